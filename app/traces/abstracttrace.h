@@ -1,0 +1,117 @@
+#pragma once
+
+#include "idatapostprocessor.h"
+#include "idatasinglepointprocessor.h"
+#include "tracedata.h"
+#include "tracemutex.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+// A locked view of one column set of a trace: the trace's mutex stays locked while this
+// pointer or any copy of it lives. Release it on the thread that took it, and before calling
+// any locking operation of the same trace (the lock is not recursive).
+using TraceDataView = std::shared_ptr<TraceData>;
+
+// Base of every trace. Points are kept three times: as received (rawData), after the per-point
+// chain (pointData) and after the whole-trace chain and prepareData (data, the working set that
+// plots, measurements and parameters read). All three sets have the column count given at
+// construction, and all columns of one set have the same length.
+//
+// Locking: appendPoint, clearPoints, postProcess, reprocess, crop and the chain operations take
+// `mutex`; getData and getRawData hold it while their view lives; prepareData always runs with
+// it held. columnCount, length, getRawDataUnlocked and the descriptive accessors take no lock.
+class AbstractTrace
+{
+public:
+    explicit AbstractTrace(int columnCount);
+    virtual ~AbstractTrace();
+    AbstractTrace(const AbstractTrace&) = delete;
+    AbstractTrace& operator=(const AbstractTrace&) = delete;
+
+    // Trace-specific preparation of the working set after the whole-trace chain; the caller
+    // holds the trace's lock.
+    virtual void prepareData() = 0;
+
+    QString getName() const { return name; }
+    void setName(const QString& n) { name = n; }
+    QString getFilePath() const { return filePath; }
+    void setFilePath(const QString& path) { filePath = path; }
+    int getType() const { return type; }
+    void setType(int t) { type = t; }
+    // The creation date-time in local time as "dd-MM-yyyy HH:mm:ss", UTF-8.
+    std::string creationDateString() const;
+    // Number of columns of the working set.
+    int columnCount() const { return data.size(); }
+    // Last minus first value of working column 0; 0 without points.
+    double length() const;
+
+    // Working set, locked while the view lives.
+    TraceDataView getData();
+    // Raw set, locked while the view lives.
+    TraceDataView getRawData();
+    // Raw set without locking: for callers holding a view of this trace, or traces no task fills.
+    TraceData* getRawDataUnlocked() { return &rawData; }
+    const TraceData* getRawDataUnlocked() const { return &rawData; }
+
+    // Appends a step to the per-point / whole-trace chain; the trace takes ownership.
+    void addSinglePointProcessor(IDataSinglePointProcessor* processor);
+    void addPostProcessor(IDataPostProcessor* processor);
+    // Deletes every step of the chain and empties it.
+    void clearSinglePointProcessors();
+    void clearPostProcessors();
+    // Names of the whole-trace steps in chain order.
+    QStringList postProcessorNames();
+
+    // Appends one point: raw values, then the per-point chain (changing `point` in place), then
+    // the processed values to the point-processed and working sets. A point with fewer values
+    // than the trace has columns is dropped.
+    void appendPoint(QVector<double>& point);
+    // Empties every column of the three sets; the column count stays. A thread that already
+    // holds a view of this trace may call it: it then clears under that view's lock.
+    void clearPoints();
+    // Working set := point-processed set, then the whole-trace chain in insertion order.
+    void postProcess();
+    // Rebuilds the point-processed and working sets from the raw points through both chains,
+    // then runs prepareData.
+    void reprocess();
+    // Keeps raw rows [from, to) and reprocesses; a negative start, a reversed range or one
+    // running past the last point changes nothing.
+    void crop(int from, int to);
+
+    // Counter of changes of the raw points (append, clear, crop); lets derived traces drop
+    // results computed from older points.
+    quint64 rawRevision() const { return m_rawRevision.load(std::memory_order_acquire); }
+
+    // Inspector who recorded the trace (UTF-8).
+    std::string controllerName;
+    TraceData rawData;
+    TraceData pointData;
+    TraceData data;
+    TraceMutex mutex;
+    int id;
+    QDateTime creationDate;
+    QString name;
+    int type = -1;
+    QString filePath;
+    QList<IDataSinglePointProcessor*> singlePointProcessors;
+    QList<IDataPostProcessor*> postProcessors;
+
+protected:
+    // Runs the per-point chain on one point in insertion order.
+    void processPoint(QVector<double>& point);
+
+private:
+    void clearPointsLocked();
+    void postProcessLocked();
+    void reprocessLocked();
+    void rawChanged() { m_rawRevision.fetch_add(1, std::memory_order_acq_rel); }
+
+    std::atomic<quint64> m_rawRevision{0};
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tracedata.h"
+
+#include <QString>
+#include <QVector>
+
+// A profile-parameter function of the numeric library: (profile, cut-off λc) → value.
+using ProfileParamFunction = double (*)(const TraceData&, double);
+
+// The function computing the named parameter (one of the 41 names: "Ra", "Wz", "PΔq", "D", …),
+// or null for any other name.
+ProfileParamFunction profileParamFunction(const QString& name);
+
+// Profile kind a parameter is computed on, from its first letter: 0 roughness ("R…"),
+// 1 waviness ("W…"), 2 primary (anything else, "D" included).
+int profileKindOfParam(const QString& name);
+
+// Result text of parameter values over repeat measurements, this trace's value last: with one
+// value the mean with three decimals ("0.812"); with more, "mean±sd(rel%) мкм" with the
+// population spread ("0.900±0.082(9.07%) мкм"). Non-finite values are written as they come.
+QString formatParamText(const QVector<double>& values);
+
+// Text of a parameter that cannot be computed because the trace is shorter than two cut-offs.
+extern const QString tooShortTraceText;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "abstracttrace.h"
+
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+// Trace of a surface profile (types AT_PROFILE and AT_ADDITIONAL_TRACE): columns x and height
+// (µm), the measuring speed, the cut-off, the median settings for parameter work, links to
+// repeat measurements, parameter result texts and caches of filtered profiles per cut-off.
+// Everything here runs on the GUI thread on traces whose reading has ended.
+class ProfileTrace : public AbstractTrace
+{
+public:
+    // Profile kinds of filteredProfile.
+    enum ProfileKind { Roughness = 0, Waviness = 1, Primary = 2 };
+
+    ProfileTrace();
+    ~ProfileTrace() override;
+
+    // A profile trace needs no preparation.
+    void prepareData() override {}
+
+    // Links a repeat measurement: its parent becomes this trace and its file path this trace's.
+    // A trace that is not a profile trace, this trace itself or one already linked is ignored.
+    void addAdditionalTrace(AbstractTrace* child);
+    // Unlinks the repeat measurement with that id (nothing when absent); it keeps its parent.
+    void removeAdditionalTrace(int id);
+    // Empties both filtered-profile caches.
+    void clearFilterCache();
+    // The roughness (0), waviness (1) or primary (2, the raw points) profile for the cut-off.
+    // Roughness and waviness are cached by cut-off until the caches are cleared or the raw
+    // points change; any other kind gives the primary profile.
+    TraceData filteredProfile(double cutoff, int kind);
+    // Result text of one of the 41 parameters over this trace and its repeat measurements;
+    // also stored in paramValues (except for a too short trace).
+    QString calculateParamValue(const QString& name, double cutoff);
+    // Recomputes every parameter enabled in the settings with this trace's own cut-off.
+    void recalculateParams();
+
+    QMap<QString, QString> paramValues;
+    QVector<AbstractTrace*> additionalTraces;
+    AbstractTrace* parentTrace = nullptr;
+    double speed = 0.0;
+    double filter = 800.0;
+    int medianFilterValue = 3;
+    bool medianFilterEnabled = false;
+    QMap<double, TraceData> roughnessCache;
+    QMap<double, TraceData> wavinessCache;
+
+private:
+    quint64 m_cacheRevision = 0;
+};
