@@ -1,0 +1,283 @@
+#include "settings.h"
+
+#include "constants.h"
+
+#include <QSet>
+#include <QSettings>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Upper bound for list counts read from the file: a damaged count must not make
+// loading loop for billions of keys.
+constexpr int maxListCount = 4096;
+
+const char* const consoleSuffixes[5] = {"/tool_head_radius_down", "/tool_head_radius_up",
+                                        "/double_sided_probe_high", "/needle_bias", "/roughness_ratio"};
+
+// Readers that fall back to the default when the stored text is no valid value.
+double readDouble(const QSettings& s, const QString& key, double def)
+{
+    bool ok = false;
+    const double v = s.value(key, def).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : def;
+}
+
+int readInt(const QSettings& s, const QString& key, int def)
+{
+    const QVariant raw = s.value(key, def);
+    bool ok = false;
+    int v = raw.toInt(&ok);
+    if (ok)
+        return v;
+    // "3.0" and the like are integers written as reals.
+    const double d = raw.toDouble(&ok);
+    if (ok && std::isfinite(d) && std::fabs(d) < 2.0e9)
+        return int(std::lround(d));
+    return def;
+}
+
+int readInt(const QSettings& s, const QString& key, int def, int lo, int hi)
+{
+    return std::clamp(readInt(s, key, def), lo, hi);
+}
+
+bool readBool(const QSettings& s, const QString& key, bool def)
+{
+    const QVariant raw = s.value(key, def);
+    if (raw.type() == QVariant::Bool)
+        return raw.toBool();
+    const QString t = raw.toString().trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("1"))
+        return true;
+    if (t == QLatin1String("false") || t == QLatin1String("0") || t.isEmpty())
+        return false;
+    return def;
+}
+
+QString readText(const QSettings& s, const QString& key, const QString& def)
+{
+    return s.value(key, def).toString();
+}
+
+} // namespace
+
+QVector<double> defaultConsoleCalibration()
+{
+    return {20.0, 20.0, 22.0, 0.0, 6.2};
+}
+
+Settings& Settings::instance()
+{
+    // Thread-safe first construction (magic static).
+    static Settings settings(QStringLiteral("settings.ini"));
+    return settings;
+}
+
+Settings::Settings(const QString& path) : m_path(path)
+{
+    default_trace_file_name = QStringLiteral("Деталь");
+    factory_name = QStringLiteral("Завод");
+    graph_color = defaultGraphColor;
+    selected_graph_color = defaultSelectedGraphColor;
+    visual_objects_color = defaultVisualObjectsColor;
+    current_controller_name = QStringLiteral("No name");
+    current_console = QStringLiteral("No console");
+    load();
+}
+
+void Settings::load()
+{
+    QSettings s(m_path, QSettings::IniFormat);
+
+    alternative_managment = readBool(s, "device/alternative_managment", false);
+    power_pressing = readInt(s, "device/power_pressing", 1, 1, 100);
+    spinbox_filter_length_index =
+        readInt(s, "device/spinbox_filter_length_index", 1, 0, cutoffLengths.size() - 1);
+    trace_length = readInt(s, "device/trace_length", 1, 0, 1000000);
+    measurement_mode = readInt(s, "device/measurement_mode", 0, 0, 3);
+    device_type = readInt(s, "device/device_type", 2, AT_CONTOUR, AT_PROFILE);
+
+    tool_head_radius_down = readDouble(s, "calibration/tool_head_radius_down", 20.0);
+    tool_head_radius_up = readDouble(s, "calibration/tool_head_radius_up", 20.0);
+    double_sided_probe_high = readDouble(s, "calibration/double_sided_probe_high", 22.0);
+    needle_bias = readDouble(s, "calibration/needle_bias", 0.0);
+    rack_prpendicular = readDouble(s, "calibration/rack_prpendicular", 0.0);
+    reference_ball_radius = readDouble(s, "calibration/reference_ball_radius", 15.875);
+    roughness_reference_value = readDouble(s, "calibration/roughness_reference_value", 1.2);
+    roughness_ratio = readDouble(s, "calibration/roughness_ratio", 6.2);
+    calibration_Ra_value = readDouble(s, "calibration/calibration_Ra_value", 1.0);
+    x_axis_compression_ratio = readDouble(s, "calibration/x_axis_compression_ratio", 1.0);
+    y_axis_compression_ratio = readDouble(s, "calibration/y_axis_compression_ratio", 1.0);
+    displacement_coefficient = readDouble(s, "calibration/displacement_coefficient", 0.0);
+    upload_device_settings = readBool(s, "calibration/upload_device_settings", false);
+
+    default_trace_file_name = readText(s, "servise/default_trace_file_name", default_trace_file_name);
+    factory_name = readText(s, "servise/factory_name", factory_name);
+    demo_regime = readBool(s, "servise/demo_regime", false);
+    scale_x_resolution = readInt(s, "servise/scale_x_resolution", 2);
+    scale_z_resolution = readInt(s, "servise/scale_z_resolution", 2);
+    scale_r_resolution = readInt(s, "servise/scale_r_resolution", 2);
+    is_developer_mode = readBool(s, "servise/is_developer_mode", false);
+    is_disabled_gauss_filter = readBool(s, "servise/is_disabled_gauss_filter", true);
+    is_disabled_radius_elimination = readBool(s, "servise/is_disabled_radius_elimination", true);
+
+    needle_pressing = readInt(s, "movement/needle_pressing", MovementSettings::NP_DOWN,
+                              MovementSettings::NP_UP, MovementSettings::NP_DOWN);
+    current_speed = readInt(s, "movement/current_speed", 0, 0, 1000);
+    mm_per_rotation = readDouble(s, "movement/mm_per_rotation", 1.0);
+
+    angles_in_deg = readBool(s, "view/angles_in_deg", false);
+    axis_unit = readInt(s, "view/axis_unit", 0, 0, 2);
+
+    alternative_measurement = readBool(s, "preferenses/alternative_measurement", false);
+    meadian_filter = readBool(s, "preferenses/meadian_filter", false);
+    thread_angle_compensation = readBool(s, "preferenses/thread_angle_compensation", false);
+    base_filter = readBool(s, "preferenses/base_filter", false);
+    meadian_filter_value = readInt(s, "preferenses/meadian_filter_value", 3, 1, 100001);
+    thread_angle_compensation_value = readDouble(s, "preferenses/thread_angle_compensation_value", 0.0);
+    histogramm_density_value = readInt(s, "preferenses/histogramm_density_value", 10, 1, 100);
+    standartisation_value = readInt(s, "preferenses/standartisation_value", 0, 0, 1);
+    is_ask_before_change_filter = readBool(s, "preferenses/is_ask_before_change_filter", true);
+    profile_filter_mode = readInt(s, "preferenses/profile_filter_mode", 0, 0, 2);
+    is_accept_filter = readBool(s, "preferenses/is_accept_filter", true);
+    inscribed_circle_radius_measurement =
+        readDouble(s, "preferenses/inscribed_circle_radius_measurement", 1.0);
+    graph_color = readText(s, "preferenses/graph_color", defaultGraphColor);
+    selected_graph_color = readText(s, "preferenses/selected_graph_color", defaultSelectedGraphColor);
+    visual_objects_color = readText(s, "preferenses/visual_objects_color", defaultVisualObjectsColor);
+
+    // Parameter lists, then every name missing from both goes to the hidden list.
+    enabled_params_count = readInt(s, "preferenses/enabled_params_count", 0, 0, maxListCount);
+    disabled_params_count =
+        readInt(s, "preferenses/disabled_params_count", profileParamNames.size(), 0, maxListCount);
+    enabledParams.clear();
+    disabledParams.clear();
+    for (int i = 0; i < enabled_params_count; ++i)
+        enabledParams.insert(i, readText(s, QStringLiteral("preferenses/enabled_%1").arg(i), QString()));
+    for (int i = 0; i < disabled_params_count; ++i)
+        disabledParams.insert(i, readText(s, QStringLiteral("preferenses/disabled_%1").arg(i),
+                                          profileParamNames.value(i)));
+    QSet<QString> present;
+    for (const QString& n : qAsConst(enabledParams))
+        present.insert(n);
+    for (const QString& n : qAsConst(disabledParams))
+        present.insert(n);
+    int next = disabledParams.isEmpty() ? 0 : disabledParams.lastKey() + 1;
+    for (auto it = profileParamNames.cbegin(); it != profileParamNames.cend(); ++it)
+        if (!present.contains(it.value()))
+            disabledParams.insert(next++, it.value());
+    enabled_params_count = enabledParams.size();
+    disabled_params_count = disabledParams.size();
+
+    controllers.clear();
+    const int controllerCount = readInt(s, "controllers/count", 0, 0, maxListCount);
+    for (int i = 0; i < controllerCount; ++i)
+        controllers.append(readText(s, QStringLiteral("controllers/c_%1").arg(i), QString()));
+
+    consoles.clear();
+    consoleCalibrations.clear();
+    const int consoleCount = readInt(s, "consoles/count", 0, 0, maxListCount);
+    current_console = readText(s, "consoles/current_console", current_console);
+    const QVector<double> defaults = defaultConsoleCalibration();
+    for (int i = 0; i < consoleCount; ++i) {
+        const QString prefix = QStringLiteral("consoles/p_%1").arg(i);
+        const QString name = readText(s, prefix, QString());
+        consoles.append(name);
+        QVector<double> values(5);
+        for (int k = 0; k < 5; ++k)
+            values[k] = readDouble(s, prefix + QLatin1String(consoleSuffixes[k]), defaults[k]);
+        consoleCalibrations.insert(name, values);
+    }
+    current_controller_name = readText(s, "controllers/current_controller_name", current_controller_name);
+}
+
+void Settings::save()
+{
+    QMutexLocker lock(&mutex);
+    QSettings s(m_path, QSettings::IniFormat);
+
+    s.setValue("device/alternative_managment", alternative_managment);
+    s.setValue("device/power_pressing", power_pressing);
+    s.setValue("device/spinbox_filter_length_index", spinbox_filter_length_index);
+    s.setValue("device/trace_length", trace_length);
+    s.setValue("device/measurement_mode", measurement_mode);
+    s.setValue("device/device_type", device_type);
+
+    s.setValue("calibration/tool_head_radius_down", tool_head_radius_down);
+    s.setValue("calibration/tool_head_radius_up", tool_head_radius_up);
+    s.setValue("calibration/double_sided_probe_high", double_sided_probe_high);
+    s.setValue("calibration/needle_bias", needle_bias);
+    s.setValue("calibration/rack_prpendicular", rack_prpendicular);
+    s.setValue("calibration/reference_ball_radius", reference_ball_radius);
+    s.setValue("calibration/roughness_reference_value", roughness_reference_value);
+    s.setValue("calibration/roughness_ratio", roughness_ratio);
+    s.setValue("calibration/calibration_Ra_value", calibration_Ra_value);
+    s.setValue("calibration/x_axis_compression_ratio", x_axis_compression_ratio);
+    s.setValue("calibration/y_axis_compression_ratio", y_axis_compression_ratio);
+    s.setValue("calibration/displacement_coefficient", displacement_coefficient);
+    s.setValue("calibration/upload_device_settings", upload_device_settings);
+
+    s.setValue("servise/default_trace_file_name", default_trace_file_name);
+    s.setValue("servise/factory_name", factory_name);
+    s.setValue("servise/demo_regime", demo_regime);
+    s.setValue("servise/scale_x_resolution", scale_x_resolution);
+    s.setValue("servise/scale_z_resolution", scale_z_resolution);
+    s.setValue("servise/scale_r_resolution", scale_r_resolution);
+    s.setValue("servise/is_developer_mode", is_developer_mode);
+    s.setValue("servise/is_disabled_gauss_filter", is_disabled_gauss_filter);
+    s.setValue("servise/is_disabled_radius_elimination", is_disabled_radius_elimination);
+
+    s.setValue("movement/needle_pressing", needle_pressing);
+    s.setValue("movement/current_speed", current_speed);
+    s.setValue("movement/mm_per_rotation", mm_per_rotation);
+
+    s.setValue("view/angles_in_deg", angles_in_deg);
+    s.setValue("view/axis_unit", axis_unit);
+
+    s.setValue("preferenses/alternative_measurement", alternative_measurement);
+    s.setValue("preferenses/meadian_filter", meadian_filter);
+    s.setValue("preferenses/thread_angle_compensation", thread_angle_compensation);
+    s.setValue("preferenses/base_filter", base_filter);
+    s.setValue("preferenses/meadian_filter_value", meadian_filter_value);
+    s.setValue("preferenses/thread_angle_compensation_value", thread_angle_compensation_value);
+    s.setValue("preferenses/histogramm_density_value", histogramm_density_value);
+    s.setValue("preferenses/standartisation_value", standartisation_value);
+    s.setValue("preferenses/is_ask_before_change_filter", is_ask_before_change_filter);
+    s.setValue("preferenses/profile_filter_mode", profile_filter_mode);
+    s.setValue("preferenses/is_accept_filter", is_accept_filter);
+    s.setValue("preferenses/inscribed_circle_radius_measurement", inscribed_circle_radius_measurement);
+    s.setValue("preferenses/graph_color", graph_color);
+    s.setValue("preferenses/selected_graph_color", selected_graph_color);
+    s.setValue("preferenses/visual_objects_color", visual_objects_color);
+
+    s.setValue("preferenses/enabled_params_count", enabled_params_count);
+    s.setValue("preferenses/disabled_params_count", disabled_params_count);
+    for (int i = 0; i < enabled_params_count; ++i)
+        s.setValue(QStringLiteral("preferenses/enabled_%1").arg(i), enabledParams.value(i));
+    for (int i = 0; i < disabled_params_count; ++i)
+        s.setValue(QStringLiteral("preferenses/disabled_%1").arg(i), disabledParams.value(i));
+
+    s.setValue("controllers/count", QString::number(controllers.size()));
+    s.setValue("controllers/current_controller_name", current_controller_name);
+    for (int i = 0; i < controllers.size(); ++i)
+        s.setValue(QStringLiteral("controllers/c_%1").arg(i), controllers.at(i));
+
+    s.setValue("consoles/count", QString::number(consoles.size()));
+    s.setValue("consoles/current_console", current_console);
+    const QVector<double> defaults = defaultConsoleCalibration();
+    for (int i = 0; i < consoles.size(); ++i) {
+        const QString prefix = QStringLiteral("consoles/p_%1").arg(i);
+        s.setValue(prefix, consoles.at(i));
+        // A console without an entry is written with the defaults of a new console.
+        QVector<double> values = consoleCalibrations.value(consoles.at(i), defaults);
+        if (values.size() != 5)
+            values = defaults;
+        for (int k = 0; k < 5; ++k)
+            s.setValue(prefix + QLatin1String(consoleSuffixes[k]), values[k]);
+    }
+    s.sync();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QMap>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The process-wide store of every persistent option, backed by an INI file.
+// Fields are public and named after the last part of their key; a component that
+// changes a field calls save() itself. Plain reads take no lock; save() and any
+// task that changes fields and then saves hold `mutex`.
+class Settings
+{
+public:
+    // The one object over "settings.ini" in the current directory, built on first use.
+    static Settings& instance();
+
+    // Loads every key from the INI file at `path` (missing keys take their defaults).
+    explicit Settings(const QString& path);
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // Writes every key back to the file, holding `mutex` for the whole write.
+    void save();
+
+    const QString& filePath() const { return m_path; }
+
+    // device
+    bool alternative_managment = false;
+    int power_pressing = 1;
+    int spinbox_filter_length_index = 1;
+    int trace_length = 1;
+    int measurement_mode = 0;
+    int device_type = 2;
+    // calibration
+    double tool_head_radius_down = 20.0;
+    double tool_head_radius_up = 20.0;
+    double double_sided_probe_high = 22.0;
+    double needle_bias = 0.0;
+    double rack_prpendicular = 0.0;
+    double reference_ball_radius = 15.875;
+    double roughness_reference_value = 1.2;
+    double roughness_ratio = 6.2;
+    double calibration_Ra_value = 1.0;
+    double x_axis_compression_ratio = 1.0;
+    double y_axis_compression_ratio = 1.0;
+    double displacement_coefficient = 0.0;
+    bool upload_device_settings = false;
+    // servise
+    QString default_trace_file_name;
+    QString factory_name;
+    bool demo_regime = false;
+    int scale_x_resolution = 2;
+    int scale_z_resolution = 2;
+    int scale_r_resolution = 2;
+    bool is_developer_mode = false;
+    bool is_disabled_gauss_filter = true;
+    bool is_disabled_radius_elimination = true;
+    // movement
+    int needle_pressing = 1;
+    int current_speed = 0;
+    double mm_per_rotation = 1.0;
+    // view
+    bool angles_in_deg = false;
+    int axis_unit = 0;
+    // preferenses
+    bool alternative_measurement = false;
+    bool meadian_filter = false;
+    bool thread_angle_compensation = false;
+    bool base_filter = false;
+    int meadian_filter_value = 3;
+    double thread_angle_compensation_value = 0.0;
+    int histogramm_density_value = 10;
+    int enabled_params_count = 0;
+    int disabled_params_count = 41;
+    QMap<int, QString> enabledParams;
+    QMap<int, QString> disabledParams;
+    int standartisation_value = 0;
+    bool is_ask_before_change_filter = true;
+    int profile_filter_mode = 0;
+    bool is_accept_filter = true;
+    double inscribed_circle_radius_measurement = 1.0;
+    QString graph_color;
+    QString selected_graph_color;
+    QString visual_objects_color;
+    // controllers and consoles
+    QStringList controllers;
+    QStringList consoles;
+    QString current_controller_name;
+    QString current_console;
+    QMap<QString, QVector<double>> consoleCalibrations;
+
+    // Recursive: its holder may call save().
+    QRecursiveMutex mutex;
+
+private:
+    void load();
+
+    QString m_path;
+};
+
+// The five calibration values of a new console: tool-head radius down and up,
+// double-sided probe height, needle bias, roughness ratio.
+QVector<double> defaultConsoleCalibration();

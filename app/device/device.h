@@ -1,0 +1,168 @@
+#pragma once
+
+#include "constants.h"
+#include "devicetiming.h"
+#include "portenumerator.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVector>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace serial {
+class Serial;
+}
+
+class DemoRegime;
+
+// Speed index (what Device::setSpeed sends) to its display name.
+extern const QMap<int, QString> speedNames;
+
+// The one object that talks to the instrument. It searches the host's serial ports for an
+// instrument that answers the identification command, keeps the open port, runs a reader task
+// on Qt's global thread pool that decodes the instrument's stream, and offers the instrument's
+// commands as slots. It lives in the GUI thread; the reader task emits its signals from the pool.
+class Device : public QObject
+{
+    Q_OBJECT
+public:
+    // Lists the host's ports with the serial library and uses the standard timer lengths.
+    Device();
+    // Tests and special set-ups: an own port list and own timer lengths.
+    Device(PortEnumerator enumerator, DeviceTiming timing, QObject* parent = nullptr);
+    // Stops the reader task (returns within about one read slice) and releases the port.
+    ~Device() override;
+
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // A port object exists and is open.
+    bool isOpen() const;
+    // The reader task is running.
+    bool isWorkerRunning() const;
+    // The instrument type used by the next command and by the reader loop.
+    void setType(int type);
+    // The name of the adopted port ("" before the first successful search).
+    QString portName() const;
+    // A trace runs on the instrument.
+    bool isTraceStarted() const;
+
+    // "PF" + (index + 1): the cut-off of the profile instrument.
+    void setFilter(int index);
+    // "PL" + ('0' + n): the trace length of the profile instrument.
+    void setTraceLength(int n);
+    // Uploads "O" + the 120-byte coefficient block. True when it was written whole to an open
+    // port; false when there is no port, the write failed or a value does not fit the block.
+    bool writeCoefficients();
+    // When "calibration/upload_device_settings" is set: uploads the coefficients and clears the
+    // flag (and saves) only after the upload went out. Returns true when an upload was written.
+    bool uploadPendingCoefficients();
+    // The console's text: its UTF-8 bytes with every "\n" removed, as one write.
+    void sendRawText(const QString& text);
+
+    // Values of the last point packet (on the profile instrument consoleHight is the last 'Z'
+    // frame). Written by the reader task, read by the panel's status timer.
+    std::atomic<qint32> consoleHight{0};
+    std::atomic<qint32> probeHight{0};
+    std::atomic<qint32> xpos{0};
+
+signals:
+    // One measured point; emitted on the reader task. Connect directly to append on that task.
+    void dataRecieved(double probeHight, double consoleHight, double xpos, int kBatchNotificationSize);
+    // The points sent so far are void (start of the profile instrument's bulk transfer). Emitted
+    // on the reader task before the first point of the transfer: a direct connection applies it
+    // before any point that follows.
+    void dataReset();
+    void deviceLost();
+    void deviceOpened();
+    void pushButtonStartTrace();
+    void needCalibration();
+    void pushButtonStopTrace();
+    void prepareTrace();
+    void openLoader();
+    void setStatusProgressBar(int status, int maxValue, QString processName, QString statusName);
+    void normalStatus();
+    void setBarValue(int cosoleHigh);
+    void deleteAllTrace();
+    void newDeviceType(int type);
+    void rowDataFromDevice(QString data);
+
+public slots:
+    void moveX(int val);
+    void moveY(int val);
+    void moveZ(int val);
+    void autoMinMaxCalib();
+    void calibration();
+    void startTrace(bool trace_started);
+    void startTrace();
+    void stopTrace();
+    void setSpeed(int spd);
+    void changePresingPower(MovementSettings::E_NEEDLE_PRESSING needle_pressing, int power_pressing);
+    void changeResolutionScaling();
+    void setMMPerRotation(double value);
+    void find();
+    void sendToTermalPrinter(QVector<QByteArray> byteArray);
+    E_ANALISIS_TYPE type();
+
+private:
+    void init();
+    void onSearchTimer();
+    void onScanFinished();
+    void adoptPort(std::shared_ptr<serial::Serial> port, const QString& name);
+    void stopWorker();
+    void startWorker();
+    void reportLost();
+
+    // Reader task.
+    void run();
+    void startUp();
+    bool identify();
+    QByteArray read(int count);
+    bool write(const QByteArray& bytes);
+
+    void readPacket(bool demo);
+    void handlePacketAlarm(int alarm, int status);
+    void runDemo(int alarm, int status, bool alarmChanged);
+    void readProfileStream();
+    void readBulkTrace();
+    void readCoefficients();
+
+    PortEnumerator m_enumerator;
+    DeviceTiming m_timing;
+
+    std::shared_ptr<serial::Serial> m_port;
+    std::atomic<int> m_deviceType{AT_PROFILE};
+    std::atomic<bool> m_stopFlag{false};
+    std::atomic<bool> m_traceStarted{false};
+    std::atomic<bool> m_destroying{false};
+    std::atomic<bool> m_lostReported{false};
+    QFuture<void> m_workerFuture;
+    QTimer m_searchTimer;
+    int m_searchInterval = 0;
+    bool m_searchFailed = false;
+    QFutureWatcher<ScanResult> m_scanWatcher;
+    QString m_openPortName;
+
+    // Reader task state.
+    QByteArray m_rxBuffer;
+    int m_lastAlarm = 1000000;
+    int m_lastStatus = 1000000;
+    bool m_recording = false;
+    qint32 m_lastX = 0;
+    qint32 m_sampleIndex = 0;
+    qint32 m_sampleTotal = 1;
+    QByteArray m_frameWindow;
+    std::unique_ptr<DemoRegime> m_demo;
+
+    // Pressing force and direction last sent; guarded by Settings::mutex.
+    int m_lastPowerPressing = 0;
+    int m_lastNeedlePressing = 0;
+};

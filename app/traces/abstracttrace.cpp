@@ -1,0 +1,198 @@
+#include "abstracttrace.h"
+
+#include <QDebug>
+
+#include <mutex>
+
+namespace {
+std::atomic<int> traceCounter{0};
+
+TraceData emptyColumns(int count)
+{
+    return TraceData(qMax(0, count));
+}
+} // namespace
+
+AbstractTrace::AbstractTrace(int columnCount)
+    : rawData(emptyColumns(columnCount)),
+      pointData(emptyColumns(columnCount)),
+      data(emptyColumns(columnCount)),
+      id(traceCounter.fetch_add(1)),
+      creationDate(QDateTime::currentDateTime())
+{
+}
+
+AbstractTrace::~AbstractTrace()
+{
+    qDeleteAll(singlePointProcessors);
+    qDeleteAll(postProcessors);
+}
+
+std::string AbstractTrace::creationDateString() const
+{
+    return creationDate.toLocalTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")).toStdString();
+}
+
+double AbstractTrace::length() const
+{
+    if (data.isEmpty() || data.first().isEmpty())
+        return 0.0;
+    return data.first().last() - data.first().first();
+}
+
+TraceDataView AbstractTrace::getData()
+{
+    mutex.lock();
+    return TraceDataView(&data, [this](TraceData*) { mutex.unlock(); });
+}
+
+TraceDataView AbstractTrace::getRawData()
+{
+    mutex.lock();
+    return TraceDataView(&rawData, [this](TraceData*) { mutex.unlock(); });
+}
+
+void AbstractTrace::addSinglePointProcessor(IDataSinglePointProcessor* processor)
+{
+    if (!processor)
+        return;
+    std::lock_guard<TraceMutex> lock(mutex);
+    singlePointProcessors.append(processor);
+}
+
+void AbstractTrace::addPostProcessor(IDataPostProcessor* processor)
+{
+    if (!processor)
+        return;
+    std::lock_guard<TraceMutex> lock(mutex);
+    postProcessors.append(processor);
+}
+
+void AbstractTrace::clearSinglePointProcessors()
+{
+    std::lock_guard<TraceMutex> lock(mutex);
+    qDeleteAll(singlePointProcessors);
+    singlePointProcessors.clear();
+}
+
+void AbstractTrace::clearPostProcessors()
+{
+    std::lock_guard<TraceMutex> lock(mutex);
+    qDeleteAll(postProcessors);
+    postProcessors.clear();
+}
+
+QStringList AbstractTrace::postProcessorNames()
+{
+    std::lock_guard<TraceMutex> lock(mutex);
+    QStringList names;
+    for (const IDataPostProcessor* p : qAsConst(postProcessors))
+        names << p->name;
+    return names;
+}
+
+void AbstractTrace::processPoint(QVector<double>& point)
+{
+    for (IDataSinglePointProcessor* p : qAsConst(singlePointProcessors))
+        p->process(point);
+}
+
+void AbstractTrace::appendPoint(QVector<double>& point)
+{
+    const int columns = rawData.size();
+    if (point.size() < columns) {
+        qDebug() << "AbstractTrace::appendPoint: point with" << point.size() << "values for"
+                 << columns << "columns dropped";
+        return;
+    }
+    std::lock_guard<TraceMutex> lock(mutex);
+    for (int i = 0; i < columns; ++i)
+        rawData[i].append(point[i]);
+    processPoint(point);
+    // A processor must not shorten the point; a short result keeps the raw values so that
+    // the three sets stay of equal length.
+    for (int i = 0; i < columns; ++i) {
+        const double v = i < point.size() ? point[i] : rawData[i].last();
+        pointData[i].append(v);
+        data[i].append(v);
+    }
+    rawChanged();
+}
+
+void AbstractTrace::clearPointsLocked()
+{
+    for (TraceData* set : {&rawData, &pointData, &data})
+        for (QVector<double>& column : *set)
+            column.clear();
+    rawChanged();
+}
+
+void AbstractTrace::clearPoints()
+{
+    // The profile window clears a trace while holding its raw view; the lock is not taken a
+    // second time then.
+    if (mutex.isHeldByCurrentThread()) {
+        clearPointsLocked();
+        return;
+    }
+    std::lock_guard<TraceMutex> lock(mutex);
+    clearPointsLocked();
+}
+
+void AbstractTrace::postProcessLocked()
+{
+    // Implicitly shared copy: a step that changes a column detaches it from pointData.
+    data = pointData;
+    for (IDataPostProcessor* p : qAsConst(postProcessors))
+        p->process(data);
+}
+
+void AbstractTrace::postProcess()
+{
+    std::lock_guard<TraceMutex> lock(mutex);
+    postProcessLocked();
+}
+
+void AbstractTrace::reprocessLocked()
+{
+    const int columns = rawData.size();
+    const int n = columns > 0 ? rawData.first().size() : 0;
+    pointData = emptyColumns(columns);
+    data = emptyColumns(columns);
+    for (int i = 0; i < columns; ++i) {
+        pointData[i].reserve(n);
+        data[i].reserve(n);
+    }
+    QVector<double> point(columns);
+    for (int j = 0; j < n; ++j) {
+        point.resize(columns);
+        for (int i = 0; i < columns; ++i)
+            point[i] = j < rawData[i].size() ? rawData[i][j] : 0.0;
+        processPoint(point);
+        for (int i = 0; i < columns; ++i) {
+            const double v = i < point.size() ? point[i] : rawData[i].value(j);
+            pointData[i].append(v);
+            data[i].append(v);
+        }
+    }
+    postProcessLocked();
+    prepareData();
+}
+
+void AbstractTrace::reprocess()
+{
+    std::lock_guard<TraceMutex> lock(mutex);
+    reprocessLocked();
+}
+
+void AbstractTrace::crop(int from, int to)
+{
+    std::lock_guard<TraceMutex> lock(mutex);
+    const int n = rawData.isEmpty() ? 0 : rawData.first().size();
+    if (from < 0 || to < from || to > n)
+        return;
+    for (QVector<double>& column : rawData)
+        column = column.mid(from, to - from);
+    rawChanged();
+    reprocessLocked();
+}

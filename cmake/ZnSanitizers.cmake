@@ -1,0 +1,10 @@
+# Opt-in sanitizer builds: -DZN_SANITIZE=address (ASan + UBSan) or -DZN_SANITIZE=thread (TSan).
+if(ZN_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(ZN_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT ZN_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "ZN_SANITIZE must be empty, 'address' or 'thread'")
+endif()
