@@ -182,6 +182,8 @@ void AbstractTrace::reprocessLocked()
 void AbstractTrace::reprocess()
 {
     std::lock_guard<TraceMutex> lock(mutex);
+    // A reprocess follows any change of the raw points made through a view.
+    rawChanged();
     reprocessLocked();
 }
 

@@ -1,0 +1,60 @@
+#include "contourtrace.h"
+
+#include "filters.h"
+#include "settings.h"
+
+ContourTrace::ContourTrace() : AbstractTrace(3) {}
+
+void ContourTrace::copyCalibrationFromSettings()
+{
+    const Settings& s = Settings::instance();
+    toolHeadRadiusDown = s.tool_head_radius_down;
+    toolHeadRadiusUp = s.tool_head_radius_up;
+    doubleSidedProbeHigh = s.double_sided_probe_high;
+    rackPerpendicular = s.rack_prpendicular;
+    roughnessRatio = s.roughness_ratio;
+    needleBias = s.needle_bias;
+    xAxisCompressionRatio = s.x_axis_compression_ratio;
+    yAxisCompressionRatio = s.y_axis_compression_ratio;
+    displacementCoefficient = s.displacement_coefficient;
+    measurementMode = s.measurement_mode;
+}
+
+void ContourTrace::prepareData()
+{
+    if (data.size() < 2)
+        return;
+    const double r = tipRadius();
+    const Settings& s = Settings::instance();
+    // Both "servise/is_disabled_…" switches mean "enabled" when true.
+    const bool smoothing = s.is_disabled_gauss_filter;
+    const bool radiusElimination = s.is_disabled_radius_elimination;
+
+    data[0] = spreadEqualX(data[0]);
+
+    if (smoothing && measurementMode == 0) {
+        const TraceData path{data[0], data[1]};
+        const TraceData smoothed = Algos::gaussFilter(path, Algos::kNoLongCutoff, r);
+        // The filter drops the points within r/2 of both ends; the console column keeps its
+        // length. A path it cannot filter (too few points) stays as it is.
+        if (smoothed.size() == 2) {
+            data[0] = smoothed[0];
+            data[1] = smoothed[1];
+        }
+    }
+
+    if (radiusElimination)
+        data[1] = tipCircleEnvelope(data[0], data[1], r, needlePressing == 1);
+
+    QVector<double>& x = data[0];
+    QVector<double>& y = data[1];
+    if (needlePressing != 0) {
+        const double dy = 1000.0 * doubleSidedProbeHigh;
+        for (double& v : y)
+            v += dy;
+    } else {
+        const double dx = 1000.0 * needleBias;
+        for (int i = 0; i < y.size() && i < x.size(); ++i)
+            x[i] += dx;
+    }
+}

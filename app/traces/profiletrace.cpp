@@ -1,0 +1,104 @@
+#include "profiletrace.h"
+
+#include "constants.h"
+#include "filters.h"
+#include "profileparameters.h"
+#include "settings.h"
+
+#include <cmath>
+
+ProfileTrace::ProfileTrace() : AbstractTrace(2), m_cacheRevision(rawRevision()) {}
+
+ProfileTrace::~ProfileTrace() = default;
+
+void ProfileTrace::addAdditionalTrace(AbstractTrace* child)
+{
+    auto* profile = dynamic_cast<ProfileTrace*>(child);
+    if (!profile || profile == this || additionalTraces.contains(child))
+        return;
+    profile->parentTrace = this;
+    profile->filePath = filePath;
+    additionalTraces.append(child);
+}
+
+void ProfileTrace::removeAdditionalTrace(int traceId)
+{
+    for (int i = 0; i < additionalTraces.size(); ++i) {
+        if (additionalTraces[i] && additionalTraces[i]->id == traceId) {
+            additionalTraces.remove(i);
+            return;
+        }
+    }
+}
+
+void ProfileTrace::clearFilterCache()
+{
+    roughnessCache.clear();
+    wavinessCache.clear();
+}
+
+TraceData ProfileTrace::filteredProfile(double cutoff, int kind)
+{
+    // Profiles filtered from older raw points are dropped.
+    const quint64 revision = rawRevision();
+    if (revision != m_cacheRevision) {
+        clearFilterCache();
+        m_cacheRevision = revision;
+    }
+    if (kind != Roughness && kind != Waviness)
+        return rawData;
+
+    QMap<double, TraceData>& cache = kind == Roughness ? roughnessCache : wavinessCache;
+    const auto found = cache.constFind(cutoff);
+    if (found != cache.constEnd())
+        return found.value();
+
+    const double shortCutoff = Algos::shortCutoffFor(cutoff);
+    TraceData profile = rawData;
+    if (medianFilterEnabled)
+        Algos::medianFilter(medianFilterValue, profile);
+    const TraceData filtered = kind == Roughness
+                                   ? Algos::gaussFilter(profile, cutoff, shortCutoff)
+                                   : Algos::gaussFilter(profile, cutoff, (2.0 * cutoff - shortCutoff) + shortCutoff);
+    cache.insert(cutoff, filtered);
+    return filtered;
+}
+
+QString ProfileTrace::calculateParamValue(const QString& name, double cutoff)
+{
+    if (2.0 * cutoff > length())
+        return tooShortTraceText;
+
+    const ProfileParamFunction function = profileParamFunction(name);
+    // A name that is no parameter (an edited settings file), or a cut-off that is no length,
+    // has no value.
+    if (!function || !(cutoff > 0.0) || !std::isfinite(cutoff)) {
+        paramValues.insert(name, noValueText);
+        return noValueText;
+    }
+
+    const int kind = profileKindOfParam(name);
+    QVector<double> values;
+    values.reserve(additionalTraces.size() + 1);
+    for (AbstractTrace* t : qAsConst(additionalTraces)) {
+        if (auto* repeat = dynamic_cast<ProfileTrace*>(t))
+            values.append(function(repeat->filteredProfile(cutoff, kind), cutoff));
+    }
+    values.append(function(filteredProfile(cutoff, kind), cutoff));
+
+    const QString text = formatParamText(values);
+    paramValues.insert(name, text);
+    return text;
+}
+
+void ProfileTrace::recalculateParams()
+{
+    paramValues.clear();
+    const Settings& s = Settings::instance();
+    for (int i = 0; i < s.enabled_params_count; ++i) {
+        const QString name = s.enabledParams.value(i);
+        if (name.isEmpty())
+            continue;
+        paramValues.insert(name, calculateParamValue(name, filter));
+    }
+}
