@@ -1,5 +1,6 @@
 #include "polynomialregression.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -12,18 +13,12 @@ void solve(int count, XAt xAt, YAt yAt, int m, QVector<double>& coeffs)
     std::vector<double> S(2 * m + 1, 0.0);
     for (int j = 0; j <= 2 * m; ++j)
         for (int i = 0; i < count; ++i) {
-            double p = 1;
-            for (int e = 0; e < j; ++e)
-                p *= xAt(i);
-            S[j] += p;
+            S[j] += std::pow(xAt(i), double(j));
         }
     std::vector<double> T(m + 1, 0.0);
     for (int r = 0; r <= m; ++r)
         for (int i = 0; i < count; ++i) {
-            double p = 1;
-            for (int e = 0; e < r; ++e)
-                p *= xAt(i);
-            T[r] += p * yAt(i);
+            T[r] += std::pow(xAt(i), double(r)) * yAt(i);
         }
 
     std::vector<std::vector<double>> B(m + 1, std::vector<double>(m + 2, 0.0));

@@ -2,6 +2,9 @@
 
 #include "linesums.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace Algos {
 
 RMS::RMS(const QPointF* first, const QPointF* last)

@@ -1,0 +1,404 @@
+#include "parameters.h"
+
+#include "rms.h"
+#include "windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Algos {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kSlopeScale = 57.29577951308232;
+
+// The preamble of the windowed parameters: 0 windows (and n = 0) when the parameter is 0.
+struct Split {
+    int n = 0;
+    std::vector<WindowView> windows;
+};
+
+bool prepare(const TraceData& profile, double cutoff, Split& split)
+{
+    if (profile.isEmpty())
+        return false;
+    split.n = samplingLengthCount(profile[0], cutoff);
+    if (split.n == 0)
+        return false;
+    split.windows = samplingWindows(profile, cutoff);
+    return true;
+}
+
+RMS windowLine(const WindowView& w)
+{
+    return RMS(w.x, w.y, w.n);
+}
+
+// Sums of powers of the deviations from each window's own mean line, over all windows.
+struct Moments {
+    double count = 0;
+    double abs1 = 0;
+    double sum2 = 0;
+    double sum3 = 0;
+    double sum4 = 0;
+};
+
+Moments deviationMoments(const std::vector<WindowView>& windows)
+{
+    Moments m;
+    for (const WindowView& w : windows) {
+        const RMS line = windowLine(w);
+        for (int i = 0; i < w.n; ++i) {
+            const double d = w.y[i] - line.evaluate(w.x[i]);
+            const double d2 = d * d;
+            m.abs1 += std::abs(d);
+            m.sum2 += d2;
+            m.sum3 += d2 * d;
+            m.sum4 += d2 * d2;
+        }
+        m.count += w.n;
+    }
+    return m;
+}
+
+// Largest and smallest deviation of a window from its mean line; NaN for an empty window.
+void deviationRange(const WindowView& w, double& hi, double& lo)
+{
+    if (w.n == 0) {
+        hi = lo = kNaN;
+        return;
+    }
+    const RMS line = windowLine(w);
+    hi = lo = w.y[0] - line.evaluate(w.x[0]);
+    for (int i = 1; i < w.n; ++i) {
+        const double d = w.y[i] - line.evaluate(w.x[i]);
+        if (d > hi)
+            hi = d;
+        if (d < lo)
+            lo = d;
+    }
+}
+
+// Profile elements about a line: a run below the line followed by a run above it, counted
+// when wider than widthMin and higher than heightMin; an element failing a threshold merges
+// with the next one.
+struct Elements {
+    double widths = 0;
+    double heights = 0;
+    int count = 0;
+};
+
+void addElements(const double* x, const double* y, int n, const RMS& line, double widthMin, double heightMin,
+                 Elements& e)
+{
+    int s = 0;
+    while (s < n && !(y[s] - line.evaluate(x[s]) < 0))
+        ++s;
+    if (s == n)
+        return;
+    const double d0 = y[s] - line.evaluate(x[s]);
+    double xs = x[s], xp = x[s], hi = d0, lo = d0;
+    bool above = false;
+    for (int i = s; i < n; ++i) {
+        const double level = line.evaluate(x[i]);
+        const double d = y[i] - level;
+        if (above && y[i] <= level) {
+            if (xp - xs > widthMin && hi - lo > heightMin) {
+                e.widths += xp - xs;
+                e.heights += hi - lo;
+                ++e.count;
+                xs = x[i];
+                hi = lo = d;
+            }
+            above = false;
+        } else if (!above) {
+            above = y[i] > level;
+        }
+        xp = x[i];
+        hi = std::max(hi, d);
+        lo = std::min(lo, d);
+    }
+}
+
+// Peaks of a window about its line: returns down through the line after being above it,
+// counted from the first point below the line.
+int peakCount(const WindowView& w, const RMS& line)
+{
+    int s = 0;
+    while (s < w.n && !(w.y[s] - line.evaluate(w.x[s]) < 0))
+        ++s;
+    int peaks = 0;
+    bool above = false;
+    for (int i = s; i < w.n; ++i) {
+        const double level = line.evaluate(w.x[i]);
+        if (above && w.y[i] <= level) {
+            ++peaks;
+            above = false;
+        } else if (!above) {
+            above = w.y[i] > level;
+        }
+    }
+    return peaks;
+}
+
+} // namespace
+
+double calcRa(const TraceData& profile, double cutoff)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    const Moments m = deviationMoments(split.windows);
+    return m.abs1 / m.count;
+}
+
+double calcRmax(const TraceData& profile, double cutoff)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    double sum = 0;
+    for (const WindowView& w : split.windows) {
+        if (w.n == 0) {
+            sum += kNaN;
+            continue;
+        }
+        const auto range = std::minmax_element(w.y, w.y + w.n);
+        sum += *range.second - *range.first;
+    }
+    return sum / split.n;
+}
+
+double calcRp(const TraceData& profile, double cutoff)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    double sum = 0;
+    for (const WindowView& w : split.windows) {
+        double hi, lo;
+        deviationRange(w, hi, lo);
+        sum += hi;
+    }
+    return sum / split.n;
+}
+
+double calcRv(const TraceData& profile, double cutoff)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    double sum = 0;
+    for (const WindowView& w : split.windows) {
+        double hi, lo;
+        deviationRange(w, hi, lo);
+        sum += std::abs(lo);
+    }
+    return sum / split.n;
+}
+
+double calcRz(const TraceData& profile, double cutoff)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    double sum = 0;
+    for (const WindowView& w : split.windows) {
+        double hi, lo;
+        deviationRange(w, hi, lo);
+        sum += hi - lo;
+    }
+    return sum / split.n;
+}
+
+double calcR3z(const TraceData& profile, double cutoff)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    double sum = 0;
+    std::vector<double> d;
+    for (const WindowView& w : split.windows) {
+        if (w.n < 3) {
+            sum += kNaN;
+            continue;
+        }
+        const RMS line = windowLine(w);
+        d.resize(w.n);
+        for (int i = 0; i < w.n; ++i)
+            d[i] = w.y[i] - line.evaluate(w.x[i]);
+        // Third largest and third smallest: elements 2 and m − 3 of the descending order.
+        std::nth_element(d.begin(), d.begin() + 2, d.end(), std::greater<double>());
+        const double third = d[2];
+        std::nth_element(d.begin(), d.end() - 3, d.end(), std::greater<double>());
+        sum += third - d[w.n - 3];
+    }
+    return sum / split.n;
+}
+
+double calcRq(const TraceData& profile, double cutoff)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    const Moments m = deviationMoments(split.windows);
+    return std::sqrt(m.sum2 / m.count);
+}
+
+double calcRsk(const TraceData& profile, double cutoff)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    const Moments m = deviationMoments(split.windows);
+    const double rq = std::sqrt(m.sum2 / m.count);
+    return (m.sum3 / m.count) / (rq * rq * rq);
+}
+
+double calcRku(const TraceData& profile, double cutoff)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    const Moments m = deviationMoments(split.windows);
+    const double rq = std::sqrt(m.sum2 / m.count);
+    return (m.sum4 / m.count) / (rq * rq * rq * rq);
+}
+
+double calcRt(const TraceData& profile, double /*cutoff*/)
+{
+    if (profile.size() < 2)
+        return kNaN;
+    const int n = std::min(profile[0].size(), profile[1].size());
+    if (n == 0)
+        return kNaN;
+    const WindowView whole{profile[0].constData(), profile[1].constData(), n, {}, {}};
+    double hi, lo;
+    deviationRange(whole, hi, lo);
+    return hi - lo;
+}
+
+double calcRSm(const TraceData& profile, double cutoff)
+{
+    const double rz = calcRz(profile, cutoff);
+    if (rz <= 0 || profile.size() < 2)
+        return 0;
+    const int n = std::min(profile[0].size(), profile[1].size());
+    const RMS line(profile[0].constData(), profile[1].constData(), n);
+    Elements e;
+    addElements(profile[0].constData(), profile[1].constData(), n, line, 0.01 * cutoff, 0.1 * rz, e);
+    return e.count > 0 ? e.widths / e.count : 0;
+}
+
+double calcRc(const TraceData& profile, double cutoff)
+{
+    const double rz = calcRz(profile, cutoff);
+    if (rz <= 0)
+        return 0;
+    Elements e;
+    for (const WindowView& w : samplingWindows(profile, cutoff))
+        addElements(w.x, w.y, w.n, windowLine(w), 0.01 * cutoff, 0.1 * rz, e);
+    return e.count > 0 ? e.heights / e.count : 0;
+}
+
+double calcRDeltaQ(const TraceData& profile, double cutoff)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    double sum = 0;
+    for (const WindowView& w : split.windows) {
+        if (w.n < 2) {
+            sum += kNaN;
+            continue;
+        }
+        double s2 = 0;
+        for (int i = 1; i < w.n; ++i) {
+            const double s = (w.y[i] - w.y[i - 1]) / (w.x[i] - w.x[i - 1]);
+            s2 += s * s;
+        }
+        sum += std::sqrt(s2 / (w.n - 1));
+    }
+    return sum / double(split.windows.size()) * kSlopeScale;
+}
+
+double calcRDeltaA(const TraceData& profile, double cutoff)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    double sum = 0;
+    for (const WindowView& w : split.windows) {
+        if (w.n < 2) {
+            sum += kNaN;
+            continue;
+        }
+        double s1 = 0;
+        for (int i = 1; i < w.n; ++i)
+            s1 += std::abs(w.y[i] - w.y[i - 1]) / (w.x[i] - w.x[i - 1]);
+        sum += s1 / (w.n - 1);
+    }
+    return sum / double(split.windows.size()) * kSlopeScale;
+}
+
+double calcD(const TraceData& profile, double cutoff)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    double sum = 0;
+    for (const WindowView& w : split.windows) {
+        if (w.n == 0) {
+            sum += kNaN;
+            continue;
+        }
+        const int peaks = peakCount(w, windowLine(w));
+        sum += peaks / ((w.x[w.n - 1] - w.x[0]) / 10000);
+    }
+    return sum / split.n;
+}
+
+double levelCrossingDensity(const TraceData& profile, double /*unused*/, double level)
+{
+    if (profile.size() < 2)
+        return 0;
+    const int n = std::min(profile[0].size(), profile[1].size());
+    if (n == 0)
+        return 0;
+    const double* x = profile[0].constData();
+    const double* y = profile[1].constData();
+    const RMS line(x, y, n);
+    int runs = 0;
+    bool above = false;
+    for (int i = 0; i < n; ++i) {
+        const double d = y[i] - line.evaluate(x[i]);
+        if (d > level && !above) {
+            ++runs;
+            above = true;
+        } else if (d < level) {
+            above = false;
+        }
+    }
+    return runs / (x[n - 1] - x[0]) * 10000;
+}
+
+double fractionAboveLevel(const TraceData& profile, double /*unused*/, double level)
+{
+    if (profile.size() < 2)
+        return 0;
+    const int n = std::min(profile[0].size(), profile[1].size());
+    if (n < 2)
+        return 0;
+    const double* x = profile[0].constData();
+    const double* y = profile[1].constData();
+    const RMS line(x, y, n);
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (y[i] - line.evaluate(x[i]) > level)
+            ++count;
+    return double(count) / n;
+}
+
+} // namespace Algos

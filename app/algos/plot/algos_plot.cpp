@@ -1,0 +1,113 @@
+#include "algos_plot.h"
+
+#include "../circlefit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Algos {
+
+int samplingLengthCount(const QCPCurveData& first, const QCPCurveData& last, double cutoff)
+{
+    const double L = last.key - first.key;
+    for (int k = 1; k <= 5; ++k)
+        if (k * cutoff > L)
+            return k - 1;
+    return 5;
+}
+
+std::vector<std::vector<const QCPCurveData*>> splitBySamplingLength(const QCPCurveData* first,
+                                                                    const QCPCurveData* last, double cutoff)
+{
+    std::vector<std::vector<const QCPCurveData*>> windows;
+    if (first == nullptr || last <= first)
+        return windows;
+    const double x0 = first->key;
+    const double L = (last - 1)->key - x0;
+    const double ratio = std::floor(L / cutoff);
+    int k;
+    double gap;
+    if (ratio > 5) {
+        k = 5;
+        gap = (L - 5 * cutoff) / 4;
+    } else if (ratio > 1) {
+        k = int(ratio);
+        gap = (L - k * cutoff) / (k - 1);
+    } else {
+        k = 1;
+        gap = 0;
+    }
+    windows.resize(k);
+    for (const QCPCurveData* p = first; p != last; ++p) {
+        double start = x0;
+        for (int j = 0; j < k; ++j, start += cutoff + gap)
+            if (start <= p->key && p->key <= start + cutoff) {
+                windows[j].push_back(p);
+                break;
+            }
+    }
+    return windows;
+}
+
+void hyperCircleFit(const QVector<const QCPCurveData*>& starts, const QVector<const QCPCurveData*>& ends,
+                    double* centre, double* radius)
+{
+    std::vector<const QCPCurveData*> points;
+    const int ranges = std::min(starts.size(), ends.size());
+    for (int r = 0; r < ranges; ++r)
+        for (const QCPCurveData* p = starts[r]; p < ends[r]; ++p)
+            points.push_back(p);
+    hyperCircleFitImpl(
+        (long long)points.size(),
+        [&](long long i, double& x, double& y) {
+            x = points[i]->key;
+            y = points[i]->value;
+        },
+        centre, radius);
+}
+
+void circleFit(const QCPCurveData* first, const QCPCurveData* last, double* centre, double* radius)
+{
+    hyperCircleFit(QVector<const QCPCurveData*>{first}, QVector<const QCPCurveData*>{last}, centre, radius);
+}
+
+void circleFit(const QCPCurveData* first1, const QCPCurveData* last1, const QCPCurveData* first2,
+               const QCPCurveData* last2, double* centre, double* radius)
+{
+    hyperCircleFit(QVector<const QCPCurveData*>{first1, first2}, QVector<const QCPCurveData*>{last1, last2},
+                   centre, radius);
+}
+
+TraceData subtractMovingAverage(const QCPCurveData* first, const QCPCurveData* last, double scale, double width)
+{
+    TraceData result(2);
+    if (first == nullptr || last <= first)
+        return result;
+    const int n = int(last - first);
+    const double W = width / scale;
+    result[0].resize(n);
+    result[1].resize(n);
+    // Prefix sums of the values give each window's mean in constant time.
+    std::vector<double> prefix(n + 1, 0.0);
+    for (int i = 0; i < n; ++i)
+        prefix[i + 1] = prefix[i] + first[i].value;
+    int lo = 0, hi = 0;
+    for (int i = 0; i < n; ++i) {
+        const double x = first[i].key;
+        while (lo < i && x - first[lo].key > W / 2)
+            ++lo;
+        if (hi < i)
+            hi = i;
+        while (hi + 1 < n && first[hi + 1].key - x <= W / 2)
+            ++hi;
+        // Narrow near the ends to the same number of points on each side of the centre.
+        const int side = std::min(i - lo, hi - i);
+        const int a = i - side;
+        const int b = i + side;
+        result[0][i] = x;
+        result[1][i] = first[i].value - (prefix[b + 1] - prefix[a]) / double(b - a + 1);
+    }
+    return result;
+}
+
+} // namespace Algos
