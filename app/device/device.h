@@ -1,8 +1,10 @@
 #pragma once
 
 #include "constants.h"
+#include "demoregime.h"
 #include "devicetiming.h"
 #include "portenumerator.h"
+#include "portscanner.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -20,8 +22,6 @@
 namespace serial {
 class Serial;
 }
-
-class DemoRegime;
 
 // Speed index (what Device::setSpeed sends) to its display name.
 extern const QMap<int, QString> speedNames;
@@ -127,10 +127,11 @@ private:
     bool identify();
     QByteArray read(int count);
     bool write(const QByteArray& bytes);
+    void logInfo(const QString& text);
 
     void readPacket(bool demo);
-    void handlePacketAlarm(int alarm, int status);
-    void runDemo(int alarm, int status, bool alarmChanged);
+    bool handleAlarm(int alarm, int status);
+    void runDemoActions(const DemoRegime::Actions& actions);
     void readProfileStream();
     void readBulkTrace();
     void readCoefficients();
@@ -152,7 +153,8 @@ private:
     QString m_openPortName;
 
     // Reader task state.
-    QByteArray m_rxBuffer;
+    QByteArray m_rxBuffer; // bytes read from the port and not yet consumed, from m_rxPos on
+    int m_rxPos = 0;
     int m_lastAlarm = 1000000;
     int m_lastStatus = 1000000;
     bool m_recording = false;
@@ -160,7 +162,7 @@ private:
     qint32 m_sampleIndex = 0;
     qint32 m_sampleTotal = 1;
     QByteArray m_frameWindow;
-    std::unique_ptr<DemoRegime> m_demo;
+    DemoRegime m_demo;
 
     // Pressing force and direction last sent; guarded by Settings::mutex.
     int m_lastPowerPressing = 0;

@@ -1,0 +1,744 @@
+#include "device.h"
+
+#include "coefficientblock.h"
+#include "devicecommands.h"
+#include "logger.h"
+#include "serialport.h"
+#include "settings.h"
+#include "streamdecoder.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <serial.h>
+
+const QMap<int, QString> speedNames = {
+    {0, QStringLiteral("0.25 мм/c")},
+    {1, QStringLiteral("0.50 мм/c")},
+    {2, QStringLiteral("1.00 мм/c")},
+    {3, QStringLiteral("2.00 мм/c")},
+};
+
+namespace {
+
+bool isContour(int type)
+{
+    return type == AT_CONTOUR || type == AT_CONTOUR_PROFILE;
+}
+
+QString hexBytes(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
+
+} // namespace
+
+Device::Device() : Device(systemPortEnumerator(), DeviceTiming())
+{
+}
+
+Device::Device(PortEnumerator enumerator, DeviceTiming timing, QObject* parent)
+    : QObject(parent), m_enumerator(std::move(enumerator)), m_timing(timing)
+{
+    qRegisterMetaType<QVector<QByteArray>>("QVector<QByteArray>");
+    Settings& s = Settings::instance();
+    {
+        QMutexLocker locker(&s.mutex);
+        m_deviceType = s.device_type;
+        m_lastPowerPressing = s.power_pressing;
+        m_lastNeedlePressing = s.needle_pressing;
+    }
+    m_searchTimer.setSingleShot(true);
+    connect(&m_searchTimer, &QTimer::timeout, this, &Device::onSearchTimer);
+    connect(&m_scanWatcher, &QFutureWatcherBase::finished, this, &Device::onScanFinished);
+    m_searchInterval = m_timing.firstSearchMs;
+    m_searchTimer.start(m_searchInterval);
+}
+
+Device::~Device()
+{
+    m_destroying = true;
+    m_searchTimer.stop();
+    disconnect(&m_scanWatcher, nullptr, this, nullptr);
+    m_scanWatcher.waitForFinished();
+    if (m_scanWatcher.future().resultCount() > 0) {
+        ScanResult unused = m_scanWatcher.future().result();
+        releasePort(unused.port);
+    }
+    stopWorker();
+    releasePort(m_port);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Port search and life of the reader task (GUI thread)
+
+bool Device::isOpen() const
+{
+    try {
+        return m_port && m_port->isOpen();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool Device::isWorkerRunning() const
+{
+    return m_workerFuture.isRunning();
+}
+
+void Device::setType(int type)
+{
+    m_deviceType = type;
+}
+
+QString Device::portName() const
+{
+    return m_openPortName;
+}
+
+bool Device::isTraceStarted() const
+{
+    return m_traceStarted;
+}
+
+E_ANALISIS_TYPE Device::type()
+{
+    return E_ANALISIS_TYPE(m_deviceType.load());
+}
+
+void Device::find()
+{
+    if (m_destroying || m_scanWatcher.isRunning())
+        return;
+    m_searchTimer.start(m_searchInterval);
+}
+
+void Device::onSearchTimer()
+{
+    if (m_destroying || m_scanWatcher.isRunning())
+        return;
+    // The old task ends within one read slice; only then may its port go.
+    stopWorker();
+    releasePort(m_port);
+
+    PortEnumerator enumerator = m_enumerator;
+    const DeviceTiming timing = m_timing;
+    const std::atomic<bool>* cancel = &m_destroying;
+    m_scanWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [enumerator, timing, cancel] {
+        std::vector<PortDescription> ports;
+        try {
+            if (enumerator)
+                ports = enumerator();
+        } catch (const std::exception& e) {
+            qDebug() << "Port list failed:" << e.what();
+        }
+        return scanPorts(ports, timing, *cancel);
+    }));
+}
+
+void Device::onScanFinished()
+{
+    ScanResult result;
+    if (m_scanWatcher.future().resultCount() > 0)
+        result = m_scanWatcher.future().result();
+    if (m_destroying) {
+        releasePort(result.port);
+        return;
+    }
+    if (result.port) {
+        m_searchTimer.stop();
+        adoptPort(result.port, result.name);
+        return;
+    }
+    m_searchFailed = true;
+    m_searchInterval = m_timing.retrySearchMs;
+    emit deviceLost();
+    m_searchTimer.start(m_searchInterval);
+}
+
+void Device::adoptPort(std::shared_ptr<serial::Serial> port, const QString& name)
+{
+    m_port = std::move(port);
+    m_openPortName = name;
+    m_lostReported = false;
+    emit deviceOpened();
+    m_traceStarted = false;
+    m_stopFlag = false;
+    startWorker();
+}
+
+void Device::stopWorker()
+{
+    m_stopFlag = true;
+    try {
+        m_workerFuture.waitForFinished();
+    } catch (const std::exception& e) {
+        qDebug() << "Device main thread wait exception" << e.what();
+    }
+}
+
+void Device::startWorker()
+{
+    m_workerFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this] { run(); });
+}
+
+void Device::reportLost()
+{
+    m_stopFlag = true;
+    if (m_lostReported.exchange(true))
+        return;
+    emit deviceLost();
+    // Search again even when nobody listens to deviceLost.
+    QMetaObject::invokeMethod(this, [this] { find(); }, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Port wrappers
+
+QByteArray Device::read(int count)
+{
+    if (m_stopFlag || count <= 0)
+        return {};
+    serial::Serial* port = m_port.get();
+    if (!port)
+        return {};
+    QElapsedTimer clock;
+    clock.start();
+    while (m_rxBuffer.size() - m_rxPos < count && !m_stopFlag) {
+        QByteArray chunk;
+        try {
+            chunk = readAvailable(*port, qMax(4096, count));
+        } catch (const std::exception& e) {
+            qDebug() << "Instrument read failed:" << e.what();
+            reportLost();
+            return {};
+        }
+        if (!chunk.isEmpty()) {
+            emit rowDataFromDevice(QString::fromUtf8(chunk));
+            if (m_rxPos > 0 && m_rxPos == m_rxBuffer.size()) {
+                m_rxBuffer.clear();
+                m_rxPos = 0;
+            } else if (m_rxPos > 65536) {
+                m_rxBuffer.remove(0, m_rxPos);
+                m_rxPos = 0;
+            }
+            m_rxBuffer += chunk;
+        }
+        if (clock.elapsed() >= m_timing.readTimeoutMs)
+            break;
+    }
+    if (m_stopFlag)
+        return {};
+    const int n = qMin(count, m_rxBuffer.size() - m_rxPos);
+    if (n <= 0) {
+        qDebug() << "NO BYTES";
+        return {};
+    }
+    QByteArray out = m_rxBuffer.mid(m_rxPos, n);
+    m_rxPos += n;
+    return out;
+}
+
+bool Device::write(const QByteArray& bytes)
+{
+    std::shared_ptr<serial::Serial> port = m_port;
+    if (!port)
+        return false;
+    try {
+        const size_t n = port->write(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        return n == size_t(bytes.size());
+    } catch (const serial::PortNotOpenedException&) {
+        try {
+            port->open();
+        } catch (const std::exception&) {
+            qDebug() << "Faild attempt";
+        }
+        return false;
+    } catch (const std::exception& e) {
+        qDebug() << "Instrument write failed:" << e.what();
+        reportLost();
+        return false;
+    }
+}
+
+void Device::logInfo(const QString& text)
+{
+    logger.log(LogLevel::INFO, text.toStdString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void Device::moveX(int val)
+{
+    write(moveXCommand(val));
+}
+
+void Device::moveY(int val)
+{
+    write(moveYCommand(val));
+}
+
+void Device::moveZ(int val)
+{
+    write(moveZCommand(val));
+}
+
+void Device::autoMinMaxCalib()
+{
+    logInfo("autoMaxCalib");
+    write("CV");
+}
+
+void Device::calibration()
+{
+    logInfo("Calibration");
+    if (type() == AT_PROFILE) {
+        double ra;
+        {
+            Settings& s = Settings::instance();
+            QMutexLocker locker(&s.mutex);
+            ra = s.calibration_Ra_value;
+        }
+        write(calibrationRaCommand(ra));
+    } else {
+        write("CK");
+    }
+}
+
+void Device::startTrace(bool trace_started)
+{
+    logInfo("startTrace");
+    int deviceType, mode;
+    {
+        Settings& s = Settings::instance();
+        QMutexLocker locker(&s.mutex);
+        deviceType = s.device_type;
+        mode = s.measurement_mode;
+    }
+    const QByteArray cmd = startTraceCommand(deviceType, mode);
+    if (!cmd.isEmpty())
+        write(cmd);
+    m_traceStarted = trace_started;
+}
+
+void Device::startTrace()
+{
+    startTrace(true);
+}
+
+void Device::stopTrace()
+{
+    if (!m_traceStarted)
+        return;
+    logInfo("stopTrace");
+    write("CC");
+    const int deviceType = Settings::instance().device_type;
+    if (deviceType == AT_PROFILE || deviceType == AT_ADDITIONAL_TRACE) {
+        write("CV");
+    } else {
+        m_traceStarted = false;
+        write("CA");
+    }
+}
+
+void Device::setSpeed(int spd)
+{
+    logInfo("setspeed with value " + QString::number(spd));
+    write(speedCommand(type(), spd));
+}
+
+void Device::setFilter(int index)
+{
+    qDebug() << "Filter" << index;
+    write(filterCommand(index));
+}
+
+void Device::setTraceLength(int n)
+{
+    write(traceLengthCommand(n));
+}
+
+void Device::changePresingPower(MovementSettings::E_NEEDLE_PRESSING needle_pressing, int power_pressing)
+{
+    Settings& s = Settings::instance();
+    QMutexLocker locker(&s.mutex);
+    if (needle_pressing == m_lastNeedlePressing && power_pressing == m_lastPowerPressing)
+        return;
+    m_lastNeedlePressing = needle_pressing;
+    m_lastPowerPressing = power_pressing;
+    const QByteArray cmd = pressingCommand(needle_pressing, power_pressing);
+    logInfo("changePresingPower to value: " + QString::fromLatin1(cmd));
+    write(cmd);
+    s.power_pressing = power_pressing;
+    s.needle_pressing = needle_pressing;
+    s.save();
+}
+
+void Device::changeResolutionScaling()
+{
+    if (type() == AT_PROFILE)
+        return;
+    int x, z, r;
+    {
+        Settings& s = Settings::instance();
+        QMutexLocker locker(&s.mutex);
+        x = s.scale_x_resolution;
+        z = s.scale_z_resolution;
+        r = s.scale_r_resolution;
+    }
+    for (const QByteArray& cmd : resolutionScalingCommands(x, z, r))
+        write(cmd);
+}
+
+void Device::setMMPerRotation(double value)
+{
+    write(mmPerRotationCommand(value));
+}
+
+void Device::sendToTermalPrinter(QVector<QByteArray> byteArray)
+{
+    for (const QByteArray& bytes : byteArray)
+        write(bytes);
+    write(thermalPrinterEnd());
+}
+
+void Device::sendRawText(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace("\n", "");
+    if (!bytes.isEmpty())
+        write(bytes);
+}
+
+bool Device::writeCoefficients()
+{
+    Coefficients c;
+    {
+        Settings& s = Settings::instance();
+        QMutexLocker locker(&s.mutex);
+        c.xCompression = s.x_axis_compression_ratio;
+        c.yCompression = s.y_axis_compression_ratio;
+        c.displacement = s.displacement_coefficient;
+        c.rackPerpendicular = s.rack_prpendicular;
+    }
+    const std::optional<QByteArray> block = encodeCoefficientBlock(c);
+    if (!block) {
+        logger.log(LogLevel::WARNING, "Calibration coefficients out of range, not uploaded");
+        return false;
+    }
+    if (!isOpen())
+        return false;
+    return write("O" + *block);
+}
+
+bool Device::uploadPendingCoefficients()
+{
+    Settings& s = Settings::instance();
+    QMutexLocker locker(&s.mutex);
+    if (!s.upload_device_settings)
+        return false;
+    if (!writeCoefficients())
+        return false;
+    s.upload_device_settings = false;
+    s.save();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reader task
+
+void Device::run()
+{
+    try {
+        startUp();
+        while (!m_stopFlag) {
+            if (isContour(m_deviceType)) {
+                readPacket(Settings::instance().demo_regime);
+            } else {
+                readProfileStream();
+            }
+        }
+    } catch (const std::exception& e) {
+        qDebug() << "Instrument reader stopped:" << e.what();
+        reportLost();
+    }
+}
+
+void Device::startUp()
+{
+    m_rxBuffer.clear();
+    m_rxPos = 0;
+    m_frameWindow = "1111";
+    m_lastAlarm = 1000000;
+    m_lastStatus = 1000000;
+    m_recording = false;
+    m_lastX = 0;
+    m_sampleIndex = 0;
+    m_demo.reset();
+
+    write("CM");
+    int needle, power;
+    {
+        Settings& s = Settings::instance();
+        QMutexLocker locker(&s.mutex);
+        needle = s.needle_pressing;
+        power = s.power_pressing;
+    }
+    changePresingPower(MovementSettings::E_NEEDLE_PRESSING(needle), power);
+    m_sampleTotal = 1;
+
+    if (!identify())
+        return;
+    if (m_deviceType == AT_PROFILE) {
+        emit setBarValue(65535);
+        write("Cq");
+    } else {
+        readCoefficients();
+    }
+}
+
+bool Device::identify()
+{
+    // The reply is looked for in what arrived over the last reads, so one split across two reads
+    // is still recognised.
+    QByteArray recent;
+    for (;;) {
+        write("CP");
+        recent += read(20);
+        if (recent.size() > 64)
+            recent = recent.right(64);
+        const std::optional<E_ANALISIS_TYPE> t =
+            identifyReply(recent, Settings::instance().measurement_mode);
+        if (t) {
+            m_deviceType = *t;
+            emit newDeviceType(*t);
+            Settings& s = Settings::instance();
+            QMutexLocker locker(&s.mutex);
+            s.device_type = *t;
+            s.save();
+            return true;
+        }
+        if (m_stopFlag)
+            return false;
+    }
+}
+
+void Device::readPacket(bool demo)
+{
+    for (;;) {
+        if (m_stopFlag)
+            return;
+        const QByteArray b = read(1);
+        if (b.size() == 1 && b[0] == kPacketStart)
+            break;
+    }
+    const std::optional<PointPacket> p = decodePacket(read(kPacketSize));
+    if (!p)
+        return; // cut short by a time-out: no field is taken from bytes that did not arrive
+
+    probeHight = p->probeHight;
+    consoleHight = p->consoleHight;
+    xpos = p->xpos;
+
+    if (packetNeedsAbort(p->alarm, p->status))
+        write("CA");
+
+    const bool changed = p->alarm != m_lastAlarm || p->status != m_lastStatus;
+    if (demo) {
+        const bool alarmChanged = p->alarm != m_lastAlarm;
+        runDemoActions(m_demo.step(p->alarm, p->xpos, p->probeHight));
+        if (changed) {
+            m_lastAlarm = p->alarm;
+            m_lastStatus = p->status;
+            if (alarmChanged) {
+                qDebug() << "ALARM BYTE: " << p->alarm;
+                runDemoActions(m_demo.handleAlarm(p->alarm));
+            }
+        }
+    } else if (changed) {
+        m_lastAlarm = p->alarm;
+        m_lastStatus = p->status;
+        m_recording = handleAlarm(p->alarm, p->status);
+    }
+
+    emit setBarValue(p->consoleHight);
+    if (m_recording && isPointValid(*p, m_lastX))
+        emit dataRecieved(p->probeHight, p->consoleHight, p->xpos, 8);
+    m_lastX = p->xpos;
+}
+
+bool Device::handleAlarm(int alarm, int status)
+{
+    qDebug() << "ALARM BYTE: " << alarm << " Status: " << status;
+    const AlarmAction a = alarmAction(alarm, status);
+    if (a.normalStatus)
+        emit normalStatus();
+    if (a.stopTrace) {
+        write("CA");
+        emit pushButtonStopTrace();
+    }
+    if (a.startTrace)
+        emit pushButtonStartTrace();
+    if (a.needCalibration)
+        emit needCalibration();
+    if (a.openLoader)
+        emit openLoader();
+    if (a.progress)
+        emit setStatusProgressBar(status, a.progressMax, a.processName, a.statusName);
+    if (a.prepareTrace)
+        emit prepareTrace();
+    if (a.sendAbort && !a.stopTrace)
+        write("CA");
+    return a.recording;
+}
+
+void Device::runDemoActions(const DemoRegime::Actions& actions)
+{
+    for (DemoRegime::Action action : actions) {
+        switch (action) {
+        case DemoRegime::Action::StartTrace:
+            emit pushButtonStartTrace();
+            m_recording = true;
+            break;
+        case DemoRegime::Action::StopTrace:
+            write("CA");
+            emit pushButtonStopTrace();
+            break;
+        case DemoRegime::Action::RaiseProbe:
+            moveZ(1);
+            break;
+        case DemoRegime::Action::HoldProbe:
+            moveZ(0);
+            break;
+        case DemoRegime::Action::DriveBack:
+            moveX(-1);
+            break;
+        case DemoRegime::Action::HoldCarriage:
+            moveX(0);
+            break;
+        case DemoRegime::Action::DeleteAll:
+            emit deleteAllTrace();
+            break;
+        case DemoRegime::Action::NormalStatus:
+            emit normalStatus();
+            break;
+        case DemoRegime::Action::PrepareTrace:
+            emit prepareTrace();
+            break;
+        }
+    }
+}
+
+void Device::readProfileStream()
+{
+    while (!m_stopFlag && !isContour(m_deviceType)) {
+        const QByteArray b = read(1);
+        if (b.isEmpty())
+            continue; // a time-out adds nothing to the window
+        m_frameWindow = m_frameWindow.mid(1) + b;
+        const Frame f = matchFrame(m_frameWindow);
+        switch (f.kind) {
+        case FrameKind::None:
+            continue;
+        case FrameKind::Indicator:
+            write("CT");
+            emit setBarValue(65535 - f.value);
+            consoleHight = f.value;
+            break;
+        case FrameKind::Total:
+            m_sampleIndex = 0;
+            m_sampleTotal = f.value;
+            break;
+        case FrameKind::Preview:
+            emit dataRecieved(f.value, 0, previewX(m_sampleIndex, m_sampleTotal), 1);
+            ++m_sampleIndex;
+            break;
+        case FrameKind::BulkHeader:
+            readBulkTrace();
+            break;
+        }
+        // A matched frame is consumed whole: none of its bytes starts another frame.
+        m_frameWindow = "1111";
+    }
+}
+
+void Device::readBulkTrace()
+{
+    emit dataReset();
+    QByteArray header;
+    while (header.size() < kBulkHeaderSize && !m_stopFlag) {
+        const QByteArray part = read(kBulkHeaderSize - header.size());
+        if (part.isEmpty())
+            break;
+        header += part;
+    }
+    if (m_stopFlag)
+        return;
+    const std::optional<BulkHeader> h = decodeBulkHeader(header);
+    if (h) {
+        logInfo("ADCZStep = " + QString::number(h->adczStep));
+        logInfo("newBytes = " + hexBytes(header.mid(6, 3)));
+        m_sampleTotal = h->total;
+        m_sampleIndex = 0;
+        for (int i = 0; i < h->sampleCount; ++i) {
+            const QByteArray sample = read(2);
+            if (m_stopFlag)
+                return;
+            if (sample.size() < 2) {
+                logger.log(LogLevel::WARNING, "Trace transfer cut short after " + std::to_string(i) +
+                                                  " of " + std::to_string(h->sampleCount) + " points");
+                break;
+            }
+            const double value = double(decodeBulkSample(sample)) * double(h->adczStep) * 1e-8;
+            emit dataRecieved(value, 0, bulkX(m_sampleIndex, m_sampleTotal, h->sampleCount), 100);
+            ++m_sampleIndex;
+        }
+    } else {
+        logger.log(LogLevel::WARNING, "Trace transfer header cut short");
+    }
+    m_traceStarted = false;
+    emit pushButtonStopTrace();
+}
+
+void Device::readCoefficients()
+{
+    write("CO");
+    m_frameWindow = read(3);
+    int singleReads = 0;
+    while (m_frameWindow != "AAA") {
+        if (m_stopFlag || singleReads == 202)
+            return;
+        const QByteArray b = read(1);
+        ++singleReads;
+        if (b.isEmpty())
+            continue;
+        if (m_frameWindow.size() >= 3)
+            m_frameWindow.remove(0, 1);
+        m_frameWindow += b;
+    }
+    QByteArray block;
+    while (block.size() < kCoefficientBlockSize && !m_stopFlag) {
+        const QByteArray part = read(kCoefficientBlockSize - block.size());
+        if (part.isEmpty())
+            break;
+        block += part;
+    }
+    if (m_stopFlag)
+        return;
+    const std::optional<Coefficients> c = decodeCoefficientBlock(block);
+    if (!c) {
+        logger.log(LogLevel::WARNING, "Calibration coefficient block incomplete, settings kept");
+        return;
+    }
+    Settings& s = Settings::instance();
+    QMutexLocker locker(&s.mutex);
+    s.x_axis_compression_ratio = c->xCompression;
+    s.y_axis_compression_ratio = c->yCompression;
+    s.displacement_coefficient = c->displacement;
+    s.rack_prpendicular = c->rackPerpendicular;
+    s.save();
+}
