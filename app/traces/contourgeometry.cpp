@@ -31,6 +31,8 @@ QVector<double> tipCircleEnvelope(const QVector<double>& x, const QVector<double
     const int n = x.size();
     const int m = qMin(n, y.size());
     QVector<double> out(n, 0.0);
+    // A radius is a length: a negative value from a damaged settings file counts by its size.
+    r = std::fabs(r);
     const double half = r / 2.0;
     const double r2 = r * r;
     std::deque<int> window;
@@ -55,7 +57,7 @@ QVector<double> tipCircleEnvelope(const QVector<double>& x, const QVector<double
             else
                 best = std::max(best, y[j] + s);
         }
-        // Only a damaged path (NaN x, negative radius) leaves no term; keep its height then.
+        // Only a damaged path or radius (NaN) leaves no term; keep its height then.
         out[i] = best == start ? y[i] : best;
     }
     return out;

@@ -1,0 +1,229 @@
+// Guards against faults in contour preparation: wrong equal-x spreading, tip-radius envelope, smoothing trim, the inverted "is_disabled" switches and probe offsets.
+#include "contourtrace.h"
+#include "filters.h"
+#include "settings.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+// A contour trace holding the given working columns, as a trace source leaves it before
+// prepareData (no calibration change: radii 20, probe 22 mm, needle bias 0).
+std::unique_ptr<ContourTrace> traceWith(const QVector<double>& x, const QVector<double>& y)
+{
+    auto t = std::make_unique<ContourTrace>();
+    for (int i = 0; i < x.size(); ++i) {
+        QVector<double> p{x[i], y[i], 0.0};
+        t->appendPoint(p);
+    }
+    return t;
+}
+
+void setSwitches(bool smoothing, bool radiusElimination)
+{
+    Settings& s = Settings::instance();
+    s.is_disabled_gauss_filter = smoothing;
+    s.is_disabled_radius_elimination = radiusElimination;
+}
+
+QVector<double> range(double from, double to, double step)
+{
+    QVector<double> v;
+    for (int i = 0; from + i * step <= to + 1e-9; ++i)
+        v.append(from + i * step);
+    return v;
+}
+} // namespace
+
+class TestContourTrace : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { setSwitches(true, true); }
+
+    void spread_data()
+    {
+        QTest::addColumn<QVector<double>>("in");
+        QTest::addColumn<QVector<double>>("out");
+        QTest::newRow("runs") << QVector<double>{0, 0, 0, 3, 3, 5} << QVector<double>{0, 1, 2, 3, 4, 5};
+        QTest::newRow("last run kept") << QVector<double>{1, 1, 1} << QVector<double>{1, 1, 1};
+        QTest::newRow("empty") << QVector<double>{} << QVector<double>{};
+        QTest::newRow("distinct") << QVector<double>{1, 2, 4} << QVector<double>{1, 2, 4};
+        QTest::newRow("towards smaller") << QVector<double>{4, 4, 2} << QVector<double>{4, 3, 2};
+        QTest::newRow("trailing run") << QVector<double>{0, 2, 2} << QVector<double>{0, 2, 2};
+    }
+    void spread()
+    {
+        QFETCH(QVector<double>, in);
+        QFETCH(QVector<double>, out);
+        QCOMPARE(spreadEqualX(in), out);
+    }
+
+    void envelope_data()
+    {
+        QTest::addColumn<double>("r");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("down") << 20.0 << true << -20.0;
+        QTest::newRow("up") << 20.0 << false << 20.0;
+        QTest::newRow("zero radius") << 0.0 << true << 0.0;
+    }
+    void envelope()
+    {
+        // A straight line y = 0 every 5 µm: the circle at the same x dominates.
+        QFETCH(double, r);
+        QFETCH(bool, down);
+        QFETCH(double, expected);
+        const QVector<double> x = range(0, 200, 5);
+        const QVector<double> out = tipCircleEnvelope(x, QVector<double>(x.size(), 0.0), r, down);
+        QCOMPARE(out.size(), x.size());
+        for (double v : out)
+            QCOMPARE(v, expected);
+    }
+
+    void envelopeFollowsAStep()
+    {
+        // Pressing down over a step up of 10 at x = 10 (points every 1, r = 4, window ±2): points
+        // within 2 before the step are pulled down by the low side, the others sit r below.
+        const QVector<double> x = range(0, 20, 1);
+        QVector<double> y(x.size());
+        for (int i = 0; i < x.size(); ++i)
+            y[i] = x[i] >= 10 ? 10.0 : 0.0;
+        const QVector<double> out = tipCircleEnvelope(x, y, 4.0, true);
+        QCOMPARE(out[5], -4.0);
+        QCOMPARE(out[10], 0.0 - std::sqrt(16.0 - 1.0)); // neighbour x = 9 on the low side
+        QCOMPARE(out[12], 6.0);
+        // The window is ±r/2: x = 12 no longer sees the low side at x = 9.
+        QCOMPARE(out[15], 6.0);
+    }
+
+    void envelopeWithDamagedRadius()
+    {
+        const QVector<double> x{0, 1, 2};
+        const QVector<double> y{1, 2, 3};
+        QCOMPARE(tipCircleEnvelope(x, y, -4.0, true), tipCircleEnvelope(x, y, 4.0, true));
+        QCOMPARE(tipCircleEnvelope(x, y, std::nan(""), false), y);
+    }
+
+    void switchesOffOnlySpreadAndNeedleBias()
+    {
+        setSwitches(false, false);
+        auto t = traceWith({0, 0, 2, 4}, {1, 2, 3, 4});
+        t->needlePressing = 0;
+        t->needleBias = 0.5;
+        t->reprocess();
+        QCOMPARE(t->data[0], QVector<double>({500, 501, 502, 504}));
+        QCOMPARE(t->data[1], QVector<double>({1, 2, 3, 4}));
+        QCOMPARE(t->rawData[0], QVector<double>({0, 0, 2, 4})); // raw points untouched
+    }
+
+    void pressingDownAddsProbeHeight()
+    {
+        setSwitches(false, false);
+        auto t = traceWith({0, 1}, {1, 2});
+        t->needlePressing = 1;
+        t->doubleSidedProbeHigh = 22.0;
+        t->needleBias = 0.5;
+        t->reprocess();
+        QCOMPARE(t->data[0], QVector<double>({0, 1}));
+        QCOMPARE(t->data[1], QVector<double>({22001, 22002}));
+    }
+
+    void radiusEliminationUsesRadiusOfPressingDirection_data()
+    {
+        QTest::addColumn<int>("pressing");
+        QTest::addColumn<double>("expected");
+        // Down: r = 20, y − 20 + 22000. Up: r = 8, y + 8 and the offset goes to x.
+        QTest::newRow("down") << 1 << 21980.0;
+        QTest::newRow("up") << 0 << 8.0;
+    }
+    void radiusEliminationUsesRadiusOfPressingDirection()
+    {
+        QFETCH(int, pressing);
+        QFETCH(double, expected);
+        setSwitches(false, true);
+        auto t = traceWith(range(0, 200, 5), QVector<double>(41, 0.0));
+        t->toolHeadRadiusDown = 20;
+        t->toolHeadRadiusUp = 8;
+        t->needlePressing = pressing;
+        t->reprocess();
+        for (double v : qAsConst(t->data[1]))
+            QCOMPARE(v, expected);
+    }
+
+    void smoothingTrimsPathButNotConsole()
+    {
+        setSwitches(true, false);
+        const QVector<double> x = range(0, 100, 1);
+        auto t = traceWith(x, QVector<double>(x.size(), 3.0));
+        t->measurementMode = 0;
+        t->reprocess();
+        QCOMPARE(t->data[2].size(), 101);
+        QCOMPARE(t->data[0].size(), t->data[1].size());
+        QCOMPARE(t->data[0].first(), 10.0);
+        QCOMPARE(t->data[0].last(), 90.0);
+        QCOMPARE(t->data[0].size(), 81);
+        // The same as filtering the path directly, plus the probe offset.
+        const TraceData expected = Algos::gaussFilter(TraceData{x, QVector<double>(x.size(), 3.0)},
+                                                      Algos::kNoLongCutoff, 20.0);
+        for (int i = 0; i < expected[1].size(); ++i)
+            QCOMPARE(t->data[1][i], expected[1][i] + 22000.0);
+    }
+
+    void noSmoothingOutsideMeasurementModeZero()
+    {
+        setSwitches(true, false);
+        const QVector<double> x = range(0, 100, 1);
+        auto t = traceWith(x, QVector<double>(x.size(), 3.0));
+        t->measurementMode = 2;
+        t->reprocess();
+        QCOMPARE(t->data[0], x);
+    }
+
+    void stepsDoNotAccumulateOverReprocess()
+    {
+        setSwitches(true, true);
+        const QVector<double> x = range(0, 400, 1);
+        QVector<double> y(x.size());
+        for (int i = 0; i < x.size(); ++i)
+            y[i] = std::sin(x[i] / 30.0) * 50.0;
+        auto t = traceWith(x, y);
+        t->reprocess();
+        const TraceData first = t->data;
+        t->reprocess();
+        QCOMPARE(t->data, first);
+        QVERIFY(t->data[0].size() < x.size());
+    }
+
+    void copiesCalibrationFromSettings()
+    {
+        Settings& s = Settings::instance();
+        s.tool_head_radius_down = 11;
+        s.tool_head_radius_up = 12;
+        s.double_sided_probe_high = 13;
+        s.needle_bias = 14;
+        s.rack_prpendicular = 15;
+        s.measurement_mode = 2;
+        ContourTrace t;
+        t.copyCalibrationFromSettings();
+        QCOMPARE(t.toolHeadRadiusDown, 11.0);
+        QCOMPARE(t.toolHeadRadiusUp, 12.0);
+        QCOMPARE(t.doubleSidedProbeHigh, 13.0);
+        QCOMPARE(t.needleBias, 14.0);
+        QCOMPARE(t.rackPerpendicular, 15.0);
+        QCOMPARE(t.measurementMode, 2);
+        QCOMPARE(t.needlePressing, 1);
+    }
+
+    void emptyTracePreparesWithoutCrash()
+    {
+        ContourTrace t;
+        t.reprocess();
+        QCOMPARE(t.data.size(), 3);
+        QCOMPARE(t.data[0].size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContourTrace)
+#include "tst_contourtrace.moc"

@@ -1,0 +1,268 @@
+// Guards against wrong profile-parameter texts (repeat traces, too short traces, unknown names) and stale or mixed-up filtered-profile caches.
+#include "constants.h"
+#include "contourtrace.h"
+#include "filters.h"
+#include "parameters.h"
+#include "profileparameters.h"
+#include "profiletrace.h"
+#include "settings.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+std::unique_ptr<ProfileTrace> makeTrace(double length, double step, const std::function<double(double)>& height)
+{
+    auto t = std::make_unique<ProfileTrace>();
+    for (int i = 0; i * step <= length + 1e-9; ++i) {
+        const double x = i * step;
+        QVector<double> p{x, height(x)};
+        t->appendPoint(p);
+    }
+    t->postProcess();
+    return t;
+}
+
+// Heights alternating 0 and a: every sampling window has Pmax = a.
+std::unique_ptr<ProfileTrace> sawTrace(double a)
+{
+    int i = 0;
+    return makeTrace(1000, 1, [&i, a](double) { return (i++ % 2) ? a : 0.0; });
+}
+
+double wavy(double x)
+{
+    return 2.0 * std::sin(2 * M_PI * x / 90.0) + 0.7 * std::sin(2 * M_PI * x / 23.0)
+           + 8.0 * std::sin(2 * M_PI * x / 1700.0) + 0.002 * x;
+}
+
+QString fixed3(double v)
+{
+    return QString::number(v, 'f', 3);
+}
+} // namespace
+
+class TestProfileTrace : public QObject
+{
+    Q_OBJECT
+private slots:
+    void formatText_data()
+    {
+        QTest::addColumn<QVector<double>>("values");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("single") << QVector<double>{0.8124} << "0.812";
+        QTest::newRow("repeats") << QVector<double>{0.8, 0.9, 1.0} << "0.900±0.082(9.07%) мкм";
+        QTest::newRow("equal repeats") << QVector<double>{2.0, 2.0} << "2.000±0.000(0.00%) мкм";
+        QTest::newRow("nan") << QVector<double>{std::nan("")} << "nan";
+    }
+    void formatText()
+    {
+        QFETCH(QVector<double>, values);
+        QFETCH(QString, text);
+        QCOMPARE(formatParamText(values), text);
+    }
+
+    void paramFunctionTable()
+    {
+        const QVector<double> x{0, 1};
+        int known = 0;
+        for (const QString& name : profileParamNames)
+            known += profileParamFunction(name) ? 1 : 0;
+        QCOMPARE(known, 41);
+        QVERIFY(profileParamFunction(QStringLiteral("Rx")) == nullptr);
+        QVERIFY(profileParamFunction(QString()) == nullptr);
+        QCOMPARE(profileKindOfParam(QStringLiteral("Rz")), 0);
+        QCOMPARE(profileKindOfParam(QStringLiteral("WΔq")), 1);
+        QCOMPARE(profileKindOfParam(QStringLiteral("Pz")), 2);
+        QCOMPARE(profileKindOfParam(QStringLiteral("D")), 2);
+    }
+
+    void tooShortTrace_data()
+    {
+        QTest::addColumn<double>("cutoff");
+        QTest::addColumn<bool>("computed");
+        QTest::newRow("800 on 1000") << 800.0 << false;
+        QTest::newRow("250 on 1000") << 250.0 << true;
+        QTest::newRow("exactly two cut-offs") << 500.0 << true;
+    }
+    void tooShortTrace()
+    {
+        QFETCH(double, cutoff);
+        QFETCH(bool, computed);
+        auto t = makeTrace(1000, 1, wavy);
+        const QString text = t->calculateParamValue(QStringLiteral("Ra"), cutoff);
+        QCOMPARE(text == tooShortTraceText, !computed);
+        QCOMPARE(t->paramValues.contains(QStringLiteral("Ra")), computed);
+    }
+
+    void repeatTracesGiveMeanAndSpread()
+    {
+        auto main = sawTrace(1.0);
+        QCOMPARE(main->calculateParamValue(QStringLiteral("Pmax"), 250), QStringLiteral("1.000"));
+        auto r1 = sawTrace(0.8);
+        auto r2 = sawTrace(0.9);
+        main->addAdditionalTrace(r1.get());
+        main->addAdditionalTrace(r2.get());
+        QCOMPARE(main->calculateParamValue(QStringLiteral("Pmax"), 250),
+                 QStringLiteral("0.900±0.082(9.07%) мкм"));
+        QCOMPARE(main->paramValues.value(QStringLiteral("Pmax")), QStringLiteral("0.900±0.082(9.07%) мкм"));
+        auto single = sawTrace(0.8124);
+        QCOMPARE(single->calculateParamValue(QStringLiteral("Pmax"), 250), QStringLiteral("0.812"));
+    }
+
+    void linkingRepeatTraces()
+    {
+        ProfileTrace parent;
+        parent.setFilePath(QStringLiteral("/data/a.txt"));
+        ProfileTrace child;
+        ContourTrace contour;
+        parent.addAdditionalTrace(&child);
+        parent.addAdditionalTrace(&child);   // already linked
+        parent.addAdditionalTrace(&contour); // not a profile trace
+        parent.addAdditionalTrace(&parent);  // itself
+        QCOMPARE(parent.additionalTraces.size(), 1);
+        QCOMPARE(child.parentTrace, &parent);
+        QCOMPARE(child.getFilePath(), QStringLiteral("/data/a.txt"));
+        parent.removeAdditionalTrace(contour.id);
+        QCOMPARE(parent.additionalTraces.size(), 1);
+        parent.removeAdditionalTrace(child.id);
+        QVERIFY(parent.additionalTraces.isEmpty());
+        QCOMPARE(child.parentTrace, &parent);
+    }
+
+    void textsMatchIndependentComputation_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("median");
+        QTest::newRow("Ra") << "Ra" << 0 << false;
+        QTest::newRow("Rz median") << "Rz" << 0 << true;
+        QTest::newRow("RSm") << "RSm" << 0 << false;
+        QTest::newRow("Wz") << "Wz" << 1 << false;
+        QTest::newRow("Wa median") << "Wa" << 1 << true;
+        QTest::newRow("Pz median") << "Pz" << 2 << true;
+        QTest::newRow("D median") << "D" << 2 << true;
+        QTest::newRow("PΔq") << "PΔq" << 2 << false;
+    }
+    void textsMatchIndependentComputation()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QFETCH(bool, median);
+        const double cutoff = 800;
+        auto t = makeTrace(4800, 0.5, wavy);
+        t->medianFilterEnabled = median;
+        t->medianFilterValue = 7;
+        TraceData profile = *t->getRawDataUnlocked();
+        if (kind != 2 && median)
+            Algos::medianFilter(7, profile);
+        if (kind == 0)
+            profile = Algos::gaussFilter(profile, cutoff, 2.6666666666666665);
+        else if (kind == 1)
+            profile = Algos::gaussFilter(profile, cutoff, 1600);
+        const double v = profileParamFunction(name)(profile, cutoff);
+        QVERIFY(std::isfinite(v));
+        QCOMPARE(t->calculateParamValue(name, cutoff), fixed3(v));
+    }
+
+    void kindsUseTheirOwnCaches()
+    {
+        auto t = makeTrace(4000, 1, wavy);
+        t->calculateParamValue(QStringLiteral("Rz"), 800);
+        QVERIFY(t->roughnessCache.contains(800));
+        QVERIFY(t->wavinessCache.isEmpty());
+        t->calculateParamValue(QStringLiteral("Wz"), 800);
+        QVERIFY(t->wavinessCache.contains(800));
+        QVERIFY(t->roughnessCache.value(800) != t->wavinessCache.value(800));
+        t->calculateParamValue(QStringLiteral("Pz"), 800);
+        t->calculateParamValue(QStringLiteral("D"), 800);
+        QCOMPARE(t->roughnessCache.size(), 1);
+        QCOMPARE(t->wavinessCache.size(), 1);
+        QCOMPARE(t->filteredProfile(800, ProfileTrace::Primary), *t->getRawDataUnlocked());
+    }
+
+    void secondRequestComesFromCacheUntilCleared()
+    {
+        auto t = makeTrace(4000, 1, wavy);
+        const TraceData first = t->filteredProfile(800, ProfileTrace::Roughness);
+        t->roughnessCache[800][1][0] = 12345.0; // marks the cached entry
+        QCOMPARE(t->filteredProfile(800, ProfileTrace::Roughness)[1][0], 12345.0);
+        t->medianFilterEnabled = true;
+        t->clearFilterCache();
+        const TraceData refiltered = t->filteredProfile(800, ProfileTrace::Roughness);
+        QVERIFY(refiltered[1][0] != 12345.0);
+        QVERIFY(refiltered != first);
+    }
+
+    void rawChangesDropCaches()
+    {
+        // Parameters must never come from profiles filtered before the raw points changed.
+        auto t = makeTrace(4000, 1, wavy);
+        const QString before = t->calculateParamValue(QStringLiteral("Ra"), 800);
+        t->roughnessCache[800][1][0] = 12345.0;
+        t->crop(0, 2001);
+        const TraceData cropped = t->filteredProfile(800, ProfileTrace::Roughness);
+        QVERIFY(cropped[1][0] != 12345.0);
+        QVERIFY(cropped[0].last() <= 2000 - 400);
+        QCOMPARE(t->calculateParamValue(QStringLiteral("Ra"), 800),
+                 fixed3(Algos::calcRa(Algos::gaussFilter(*t->getRawDataUnlocked(), 800, 2.6666666666666665), 800)));
+
+        t->wavinessCache[800] = TraceData{{0}, {1}};
+        QVector<double> p{2001, 0};
+        t->appendPoint(p);
+        QVERIFY(t->filteredProfile(800, ProfileTrace::Waviness)[0].size() > 1);
+        t->wavinessCache[800] = TraceData{{0}, {1}};
+        t->clearPoints();
+        QVERIFY(t->filteredProfile(800, ProfileTrace::Waviness).value(0).size() != 1);
+    }
+
+    void badNamesAndCutoffsGiveNoValue_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("cutoff");
+        QTest::newRow("unknown") << "Rx" << 800.0;
+        QTest::newRow("empty") << "" << 800.0;
+        QTest::newRow("zero cut-off") << "Ra" << 0.0;
+        QTest::newRow("negative cut-off") << "Ra" << -800.0;
+    }
+    void badNamesAndCutoffsGiveNoValue()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, cutoff);
+        auto t = makeTrace(2000, 1, wavy);
+        QCOMPARE(t->calculateParamValue(name, cutoff), noValueText);
+    }
+
+    void emptyTraceIsTooShort()
+    {
+        ProfileTrace t;
+        QCOMPARE(t.calculateParamValue(QStringLiteral("Ra"), 80), tooShortTraceText);
+    }
+
+    void recalculateUsesEnabledPositionsAndOwnCutoff()
+    {
+        Settings& s = Settings::instance();
+        s.enabledParams.clear();
+        s.enabledParams.insert(0, QStringLiteral("Rz"));
+        s.enabledParams.insert(1, QStringLiteral("Pa"));
+        s.enabledParams.insert(3, QStringLiteral("Wa")); // position 2 has no name
+        s.enabledParams.insert(4, QStringLiteral("Ra")); // beyond the count
+        s.enabled_params_count = 4;
+        auto t = makeTrace(1000, 1, wavy);
+        t->filter = 250;
+        t->calculateParamValue(QStringLiteral("Rq"), 80); // a candidate cut-off's result
+        QVERIFY(t->paramValues.contains(QStringLiteral("Rq")));
+        t->recalculateParams();
+        QCOMPARE(t->paramValues.keys(), QStringList({"Pa", "Rz", "Wa"}));
+        QCOMPARE(t->paramValues.value(QStringLiteral("Rz")), t->calculateParamValue(QStringLiteral("Rz"), 250));
+        t->filter = 800;
+        t->recalculateParams();
+        QCOMPARE(t->paramValues.value(QStringLiteral("Rz")), tooShortTraceText);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProfileTrace)
+#include "tst_profiletrace.moc"
