@@ -40,6 +40,9 @@ public:
     // means no answer at all.
     void setCoefficientReply(const QByteArray& block, const QByteArray& prefix = {});
 
+    // Answers go out in pieces of `pieceSize` bytes with `pauseMs` between them (0: whole).
+    void setReplySplit(int pieceSize, int pauseMs);
+
     // Writes bytes to the host; false when unplugged or the host did not take them within 5 s.
     bool send(const QByteArray& bytes);
     // Writes bytes in pieces with a pause between them (to split a reply across reads).
@@ -89,6 +92,8 @@ private:
     QByteArray m_idReply;
     QByteArray m_coefficientBlock;
     QByteArray m_coefficientPrefix;
+    int m_splitSize = 0;
+    int m_splitPauseMs = 0;
 
     std::mutex m_writeLock;
 };
