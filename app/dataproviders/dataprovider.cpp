@@ -1,0 +1,65 @@
+#include "dataprovider.h"
+
+#include "abstracttrace.h"
+
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <cassert>
+
+DataProvider::DataProvider(QString n) : name(std::move(n)) {}
+
+DataProvider::~DataProvider()
+{
+    stopAndWait();
+}
+
+void DataProvider::start(AbstractTrace* trace)
+{
+    assert(trace != nullptr);
+    if (!trace)
+        return;
+    m_trace = trace;
+    m_future = QtConcurrent::run(QThreadPool::globalInstance(), [this] { run(); });
+}
+
+bool DataProvider::isFinished() const
+{
+    return m_future.isFinished();
+}
+
+void DataProvider::waitForFinished()
+{
+    m_future.waitForFinished();
+}
+
+void DataProvider::stopAndWait()
+{
+    m_cancelled = true;
+    requestStop();
+    m_future.waitForFinished();
+}
+
+bool DataProvider::obtainData()
+{
+    emit dataBatchReady(0, 0);
+    return true;
+}
+
+void DataProvider::run()
+{
+    // A source deleted before its task began: the owner no longer wants the trace.
+    if (m_cancelled || !m_trace)
+        return;
+    prepare();
+    emit dataReadStarted();
+    obtainData();
+    m_trace->postProcess();
+    {
+        TraceDataView view = m_trace->getData();
+        m_trace->prepareData();
+    }
+    // A source being deleted announces nothing more: its receivers would see a dead sender.
+    if (!m_cancelled)
+        emit dataReadFinished();
+}

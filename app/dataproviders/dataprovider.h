@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+class AbstractTrace;
+
+// Base of the trace sources. start() runs one reading task on Qt's global thread pool, in this
+// order: prepare(), dataReadStarted, obtainData(), the trace's postProcess(), its prepareData()
+// under the trace lock, dataReadFinished. A source fills one trace.
+//
+// Owners: a source may be deleted at any time; its destructor asks the task to end and waits
+// for it (a live source stops waiting for the instrument at once). isFinished() tells whether
+// the task has returned.
+class DataProvider : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DataProvider(QString name);
+    ~DataProvider() override;
+
+    // The source name: the serial port of a live source, the path of a file source.
+    QString name;
+
+    // True for a source that records a trace from the instrument (the trace is then saved when
+    // it is finished); false for a file source.
+    virtual bool isLive() const { return false; }
+
+    // Stores the trace (not owned; it must outlive the source) and queues the task.
+    void start(AbstractTrace* trace);
+    AbstractTrace* trace() const { return m_trace; }
+
+    // True before start() and after the task has returned.
+    bool isFinished() const;
+    // Blocks until the task has returned (at once when there is none).
+    void waitForFinished();
+
+    // The task body.
+    void run();
+
+signals:
+    void dataReadStarted();
+    // Points [from, from + count) of the trace's raw set have been appended.
+    void dataBatchReady(int from, int count);
+    void dataReadFinished();
+    void dataReadError(QString s);
+    // The points sent so far are void (live source only; emitted on the GUI thread).
+    void dataReset();
+
+protected:
+    // Sets the trace's name, type and per-point processors; before any point arrives.
+    virtual void prepare() = 0;
+    // Fills the trace; true when the source was read to its end.
+    virtual bool obtainData();
+    // Asks a running obtainData() to return soon; called by the destructor.
+    virtual void requestStop() {}
+    // Derived destructors call this first, so the task never runs into a half-destroyed source.
+    void stopAndWait();
+
+    std::atomic<bool> m_cancelled{false};
+
+private:
+    AbstractTrace* m_trace = nullptr;
+    QFuture<void> m_future;
+};

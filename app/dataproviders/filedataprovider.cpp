@@ -1,0 +1,236 @@
+#include "filedataprovider.h"
+
+#include "abstracttrace.h"
+#include "constants.h"
+#include "contourconversionpointprocessor.h"
+#include "contourtrace.h"
+#include "filebytes.h"
+#include "linecursor.h"
+#include "logger.h"
+#include "plaincolumns.h"
+#include "profiletrace.h"
+#include "settings.h"
+#include "texttraceheader.h"
+#include "trace130format.h"
+#include "tracetextformat.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cfloat>
+
+namespace {
+constexpr int kBatch = 500;
+// The first line of a typed text file is short; a longer one names no type.
+constexpr qint64 kFirstLineLimit = 4096;
+} // namespace
+
+FileDataProvider::FileDataProvider(QString p) : DataProvider(p), path(std::move(p)) {}
+
+FileDataProvider::~FileDataProvider()
+{
+    stopAndWait();
+}
+
+void FileDataProvider::prepare()
+{
+    trace()->setName(QFileInfo(path).fileName());
+    trace()->clearSinglePointProcessors();
+}
+
+void FileDataProvider::reportCantOpen(const QString& p)
+{
+    qDebug() << "Can't open file " << p;
+    logger.log(LogLevel::ERROR, ("Can't open file " + p).toStdString());
+    emit dataReadError(QStringLiteral("Can't open file "));
+}
+
+void FileDataProvider::reportError(const QString& p)
+{
+    const QString text = QStringLiteral("Error in ") + p;
+    logger.log(LogLevel::ERROR, text.toStdString());
+    emit dataReadError(text);
+}
+
+void FileDataProvider::appendCounted(QVector<double>& point, int& appended)
+{
+    trace()->appendPoint(point);
+    ++appended;
+    if (appended % kBatch == 0)
+        emit dataBatchReady(appended - kBatch, kBatch);
+}
+
+bool FileDataProvider::obtainData()
+{
+    logger.log(LogLevel::INFO, ("FileDataProvider obtain data from " + path).toStdString());
+    QFile file(path);
+    if (!FileBytes::isRegularFile(path) || !file.open(QIODevice::ReadOnly)) {
+        reportCantOpen(path);
+        return false;
+    }
+    const QByteArray firstLine = file.readLine(kFirstLineLimit);
+    file.close();
+
+    switch (TraceTextFormat::typeOfFirstLine(firstLine)) {
+    case AT_PROFILE:
+    case AT_ADDITIONAL_TRACE:
+        return readProfileTextTrace(path);
+    case AT_CONTOUR:
+    case AT_CONTOUR_PROFILE:
+        return readContourTextTrace(path);
+    default:
+        break;
+    }
+    if (path.endsWith(QLatin1String(".130")))
+        return read130Trace(path);
+    return readPlainTrace(path);
+}
+
+bool FileDataProvider::readContourTextTrace(QString p)
+{
+    trace()->addSinglePointProcessor(new ContourConversionPointProcessor());
+    return readTextTrace(p);
+}
+
+bool FileDataProvider::readProfileTextTrace(QString p)
+{
+    return readTextTrace(p);
+}
+
+bool FileDataProvider::readTextTrace(QString p)
+{
+    FileBytes bytes(p);
+    if (!bytes.isOpen()) {
+        reportCantOpen(p);
+        return false;
+    }
+    AbstractTrace* t = trace();
+    const int columns = t->columnCount();
+    const TraceTextFormat::File file = TraceTextFormat::parse(bytes.data(), bytes.size(), columns);
+
+    // The trace was built from the first line; a header that names another kind of trace
+    // (a later "trace_type" line) cannot be read into it.
+    auto* profile = dynamic_cast<ProfileTrace*>(t);
+    auto* contour = dynamic_cast<ContourTrace*>(t);
+    const bool wantsProfile = file.type == AT_PROFILE || file.type == AT_ADDITIONAL_TRACE;
+    if ((wantsProfile && !profile) || (!wantsProfile && (!contour || columns < 3))) {
+        reportError(p);
+        return false;
+    }
+    t->setType(file.type);
+    if (profile)
+        TextTraceHeader::applyProfile(profile, file.main.header);
+    else
+        TextTraceHeader::applyContour(contour, file.main.header);
+    TextTraceHeader::applyInspectorAndDate(t, file.main.header);
+    t->setFilePath(p);
+
+    QVector<double> point(columns);
+    const TraceData& rows = file.main.rows;
+    const int n = rows.isEmpty() ? 0 : rows[0].size();
+    int appended = 0;
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < columns; ++c)
+            point[c] = rows[c][r];
+        appendCounted(point, appended);
+    }
+
+    for (const TraceTextFormat::Section& section : file.additional) {
+        auto* child = new ProfileTrace();
+        child->setType(AT_ADDITIONAL_TRACE);
+        TextTraceHeader::applyProfile(child, section.header);
+        TextTraceHeader::applyInspectorAndDate(child, section.header);
+        child->setName(p);
+        child->setFilePath(p);
+        child->parentTrace = t;
+        const int childColumns = child->columnCount();
+        const int m = section.rows.isEmpty() ? 0 : section.rows[0].size();
+        QVector<double> cp(childColumns);
+        for (int r = 0; r < m; ++r) {
+            for (int c = 0; c < childColumns; ++c)
+                cp[c] = c < section.rows.size() ? section.rows[c][r] : 0.0;
+            child->appendPoint(cp);
+        }
+        TextTraceHeader::addAdditionalTraceChain(child);
+        profile->addAdditionalTrace(child);
+    }
+    return true;
+}
+
+bool FileDataProvider::read130Trace(QString p)
+{
+    AbstractTrace* t = trace();
+    t->addSinglePointProcessor(new ContourConversionPointProcessor());
+    FileBytes bytes(p);
+    if (!bytes.isOpen()) {
+        reportCantOpen(p);
+        return false;
+    }
+    logger.log(LogLevel::INFO, ("Open file " + p).toStdString());
+    auto* contour = dynamic_cast<ContourTrace*>(t);
+    const Trace130Format::Data d = Trace130Format::parse(bytes.data(), bytes.size());
+    if (!contour || t->columnCount() < 3 || !d.ok) {
+        reportError(p);
+        return false;
+    }
+    t->setType(AT_CONTOUR);
+    contour->needlePressing = Settings::instance().needle_pressing;
+
+    QVector<double> point(t->columnCount());
+    int appended = 0;
+    for (int i = 0; i < d.samples.size(); ++i) {
+        point.fill(0.0);
+        Trace130Format::point(d, i, point.data());
+        appendCounted(point, appended);
+    }
+    logger.log(LogLevel::INFO, ("Close file " + p).toStdString());
+    return true;
+}
+
+bool FileDataProvider::readPlainTrace(QString p)
+{
+    AbstractTrace* t = trace();
+    t->addSinglePointProcessor(new ContourConversionPointProcessor());
+    FileBytes bytes(p);
+    if (!bytes.isOpen()) {
+        reportCantOpen(p);
+        return false;
+    }
+    logger.log(LogLevel::INFO, ("Open file " + p).toStdString());
+    auto* contour = dynamic_cast<ContourTrace*>(t);
+    const int columns = t->columnCount();
+    if (!contour || columns < 3) {
+        reportError(p);
+        return false;
+    }
+    t->setType(AT_CONTOUR);
+    contour->needlePressing = Settings::instance().needle_pressing;
+
+    const std::size_t bom = TraceTextFormat::bomLength(bytes.data(), bytes.size());
+    LineCursor cur(bytes.data() + bom, bytes.size() - bom);
+    QVector<double> point(columns);
+    double previousX = DBL_MIN;
+    int appended = 0;
+    const char* b;
+    const char* e;
+    while (cur.next(b, e)) {
+        if (m_cancelled)
+            return false;
+        switch (PlainColumns::parseRow(b, e, point.data(), columns)) {
+        case PlainColumns::Row::Blank:
+            continue;
+        case PlainColumns::Row::NotANumber:
+            reportError(p);
+            return false;
+        case PlainColumns::Row::Point:
+            break;
+        }
+        if (point[0] == previousX)
+            continue;
+        previousX = point[0];
+        appendCounted(point, appended);
+    }
+    logger.log(LogLevel::INFO, ("Close file " + p).toStdString());
+    return true;
+}

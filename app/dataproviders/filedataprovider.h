@@ -1,0 +1,37 @@
+#pragma once
+
+#include "dataprovider.h"
+
+// The trace source of a trace file. The first line chooses the reader: a line naming a trace
+// type ("trace_type:PROFILE", …) the system's text format, otherwise a path ending in ".130"
+// the binary ".130" reader, otherwise the plain-column reader.
+//
+// Failures are reported through dataReadError ("Can't open file " for a file that cannot be
+// opened, "Error in <path>" for one that cannot be read) and the log; the task then still
+// post-processes the points read so far and emits dataReadFinished.
+class FileDataProvider : public DataProvider
+{
+    Q_OBJECT
+public:
+    explicit FileDataProvider(QString path);
+    ~FileDataProvider() override;
+
+    QString path;
+
+    // Readers, run on the task by obtainData(); public for callers that know the format.
+    bool readContourTextTrace(QString path);
+    bool readProfileTextTrace(QString path);
+    bool readTextTrace(QString path);
+    bool read130Trace(QString path);
+    bool readPlainTrace(QString path);
+
+protected:
+    void prepare() override;
+    bool obtainData() override;
+
+private:
+    void reportCantOpen(const QString& path);
+    void reportError(const QString& path);
+    // Appends a point and announces each complete batch of 500.
+    void appendCounted(QVector<double>& point, int& appended);
+};

@@ -1,0 +1,86 @@
+#include "texttraceheader.h"
+
+#include "constants.h"
+#include "contourtrace.h"
+#include "datamedianfilterprocessor.h"
+#include "filterroughnessprofileprocessor.h"
+#include "filterwaveprofileprocessor.h"
+#include "profiletrace.h"
+#include "settings.h"
+#include "threadanglecompensationprocessor.h"
+#include "yzeronator.h"
+
+#include <QDateTime>
+
+namespace TextTraceHeader {
+
+namespace {
+
+QString g6(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+double number(const Header& h, const char* key, double fallback)
+{
+    return h.value(QLatin1String(key), g6(fallback)).toDouble();
+}
+
+double currentCutoff()
+{
+    return cutoffLengths.value(Settings::instance().spinbox_filter_length_index);
+}
+
+} // namespace
+
+void applyProfile(ProfileTrace* t, const Header& h)
+{
+    Settings& s = Settings::instance();
+    t->speed = number(h, "speed", s.current_speed * 0.25 + 0.25);
+    t->filter = number(h, "filter", currentCutoff());
+    t->medianFilterValue = s.meadian_filter_value;
+    t->medianFilterEnabled = s.meadian_filter;
+}
+
+void applyContour(ContourTrace* t, const Header& h)
+{
+    Settings& s = Settings::instance();
+    const QString pressing =
+        h.value(QStringLiteral("needle_pressing"), s.needle_pressing != 0 ? QStringLiteral("d") : QStringLiteral("u"));
+    t->needlePressing = pressing == QLatin1String("u") ? 0 : 1;
+    t->toolHeadRadiusDown = number(h, "tool_head_radius_down", s.tool_head_radius_down);
+    t->toolHeadRadiusUp = number(h, "tool_head_radius_up", s.tool_head_radius_up);
+    t->doubleSidedProbeHigh = number(h, "double_sided_probe_high", s.double_sided_probe_high);
+    t->needleBias = number(h, "needle_bias", s.needle_bias);
+    t->rackPerpendicular = number(h, "rack_perpendicular", s.rack_prpendicular);
+    t->xAxisCompressionRatio = number(h, "x_axis_compression_ratio", s.x_axis_compression_ratio);
+    t->yAxisCompressionRatio = number(h, "y_axis_compression_ratio", s.y_axis_compression_ratio);
+    t->displacementCoefficient = number(h, "displacement_coefficient", s.displacement_coefficient);
+    t->roughnessRatio = number(h, "roughness_ratio", s.roughness_ratio);
+    t->measurementMode = h.value(QStringLiteral("measurement_mode"), QString::number(s.measurement_mode)).toInt();
+}
+
+void applyInspectorAndDate(AbstractTrace* t, const Header& h)
+{
+    t->controllerName = h.value(QStringLiteral("controler_name"), QStringLiteral("no name")).toStdString();
+    t->creationDate = QDateTime::fromString(h.value(QStringLiteral("creation_date"), QStringLiteral("01-01-1970 00:00:00")),
+                                            QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+}
+
+void addAdditionalTraceChain(ProfileTrace* t)
+{
+    Settings& s = Settings::instance();
+    if (s.meadian_filter)
+        t->addPostProcessor(new DataMedianFilterProcessor(s.meadian_filter_value));
+    if (s.thread_angle_compensation)
+        t->addPostProcessor(new ThreadAngleCompensationProcessor(s.thread_angle_compensation_value));
+    // A cut-off index outside the table (a damaged settings file) gives no filter.
+    const double cutoff = currentCutoff();
+    if (s.profile_filter_mode == 1 && cutoff > 0)
+        t->addPostProcessor(new FilterRoughnessProfileProcessor(cutoff));
+    else if (s.profile_filter_mode == 2 && cutoff > 0)
+        t->addPostProcessor(new FilterWaveProfileProcessor(cutoff));
+    t->addPostProcessor(new YZeronator());
+}
+
+} // namespace TextTraceHeader

@@ -1,0 +1,188 @@
+#include "tracetextformat.h"
+
+#include "constants.h"
+#include "linecursor.h"
+#include "numbertext.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace TraceTextFormat {
+
+namespace {
+
+inline bool isBlankChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool isBlankLine(const char* b, const char* e)
+{
+    for (; b < e; ++b)
+        if (!isBlankChar(*b))
+            return false;
+    return true;
+}
+
+bool hasColon(const char* b, const char* e)
+{
+    return std::memchr(b, ':', std::size_t(e - b)) != nullptr;
+}
+
+// Reads header lines into `header`; stops before a line without ':' and before a second
+// "trace_type" line.
+void readHeader(LineCursor& cur, QHash<QString, QString>& header)
+{
+    const char* b;
+    const char* e;
+    bool first = true;
+    while (cur.peek(b, e)) {
+        if (!hasColon(b, e))
+            return;
+        QString key, value;
+        splitHeaderLine(QString::fromUtf8(b, int(e - b)).trimmed(), key, value);
+        if (!first && key == QLatin1String("trace_type"))
+            return;
+        cur.next(b, e);
+        header.insert(key, value);
+        first = false;
+    }
+}
+
+// A count from a header value: a decimal integer, 0 when it is not one or negative.
+qint64 countValue(const QString& text)
+{
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    return ok && v > 0 ? v : 0;
+}
+
+void appendRow(TraceData& rows, const char* b, const char* e, int columns)
+{
+    double values[16];
+    double* out = columns <= 16 ? values : nullptr;
+    QVector<double> big;
+    if (!out) {
+        big.resize(columns);
+        out = big.data();
+    }
+    parseRow(b, e, out, columns);
+    for (int c = 0; c < columns; ++c)
+        rows[c].append(out[c]);
+}
+
+// Reads up to `count` rows (count < 0: up to the first empty line); stops before a line
+// holding ':'.
+void readRows(LineCursor& cur, TraceData& rows, int columns, qint64 count)
+{
+    const bool counted = count >= 0;
+    if (counted) {
+        const qint64 room = qint64(std::min<std::size_t>(cur.remainingLines(), std::size_t(count)));
+        for (auto& col : rows)
+            col.reserve(int(std::min<qint64>(room, 1 << 28)));
+    }
+    const char* b;
+    const char* e;
+    qint64 read = 0;
+    while ((!counted || read < count) && cur.peek(b, e)) {
+        if (hasColon(b, e))
+            return;
+        if (!counted && isBlankLine(b, e)) {
+            cur.next(b, e);
+            return;
+        }
+        cur.next(b, e);
+        appendRow(rows, b, e, columns);
+        ++read;
+    }
+}
+
+} // namespace
+
+std::size_t bomLength(const char* data, std::size_t size)
+{
+    return size >= 3 && uchar(data[0]) == 0xEF && uchar(data[1]) == 0xBB && uchar(data[2]) == 0xBF ? 3
+                                                                                                    : 0;
+}
+
+int typeOfFirstLine(QByteArray line)
+{
+    line.remove(0, int(bomLength(line.constData(), std::size_t(line.size()))));
+    line.replace("\n", "");
+    line.replace("\r", "");
+    line.replace("trace_type:", "");
+    if (line == "PROFILE")
+        return AT_PROFILE;
+    if (line == "ADDITIONAL_TRACE")
+        return AT_ADDITIONAL_TRACE;
+    if (line == "CONTOUR")
+        return AT_CONTOUR;
+    if (line == "CNTPROF" || line == "CONTOURPROF")
+        return AT_CONTOUR_PROFILE;
+    return -1;
+}
+
+bool splitHeaderLine(const QString& line, QString& key, QString& value)
+{
+    const int colon = line.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return false;
+    key = line.left(colon).trimmed();
+    value = line.mid(colon + 1).trimmed();
+    return true;
+}
+
+void parseRow(const char* b, const char* e, double* out, int columns)
+{
+    bool bad = false;
+    for (int c = 0; c < columns; ++c) {
+        out[c] = 0.0;
+        while (b < e && isBlankChar(*b))
+            ++b;
+        const char* t = b;
+        while (b < e && !isBlankChar(*b))
+            ++b;
+        if (bad || t == b)
+            continue;
+        if (!NumberText::parseToken(t, b, out[c]))
+            bad = true;
+    }
+}
+
+File parse(const char* data, std::size_t size, int columnCount)
+{
+    File file;
+    const std::size_t bom = bomLength(data, size);
+    LineCursor cur(data + bom, size - bom);
+    const std::size_t totalLines = cur.remainingLines();
+    columnCount = std::max(columnCount, 0);
+
+    readHeader(cur, file.main.header);
+    file.type = traceTypeFromName(file.main.header.value(QStringLiteral("trace_type"), QStringLiteral("CONTOUR")));
+    file.main.rows.resize(columnCount);
+    const auto pc = file.main.header.constFind(QStringLiteral("point_count"));
+    readRows(cur, file.main.rows, columnCount, pc == file.main.header.constEnd() ? -1 : countValue(*pc));
+
+    if (file.type != AT_PROFILE)
+        return file;
+    const qint64 announced = countValue(file.main.header.value(QStringLiteral("addittional_trace_count"), QStringLiteral("0")));
+    const qint64 sections = std::min<qint64>(announced, qint64(totalLines));
+    file.additional.reserve(int(sections));
+    for (qint64 i = 0; i < sections; ++i) {
+        Section s;
+        s.rows.resize(columnCount);
+        // Blank lines and stray rows before a section are not part of it.
+        const char* b;
+        const char* e;
+        while (cur.peek(b, e) && !hasColon(b, e))
+            cur.next(b, e);
+        if (!cur.atEnd()) {
+            readHeader(cur, s.header);
+            readRows(cur, s.rows, columnCount, countValue(s.header.value(QStringLiteral("point_count"), QStringLiteral("0"))));
+        }
+        file.additional.append(std::move(s));
+    }
+    return file;
+}
+
+} // namespace TraceTextFormat

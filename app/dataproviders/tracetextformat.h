@@ -1,0 +1,59 @@
+#pragma once
+
+#include "tracedata.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <cstddef>
+
+// The system's own trace text file, as plain data: header keys and values, rows of numbers and
+// the repeat sections of a profile file. No trace, no settings: FileDataProvider maps the result
+// onto a trace and fills the defaults.
+namespace TraceTextFormat {
+
+// One section: header key → value (both trimmed, a later key replacing an earlier one) and the
+// rows, one column per trace column.
+struct Section
+{
+    QHash<QString, QString> header;
+    TraceData rows;
+};
+
+struct File
+{
+    Section main;
+    int type = 0;                  // from the main header's "trace_type" (E_ANALISIS_TYPE)
+    QVector<Section> additional;   // repeat sections, type 2 only
+};
+
+// Length of a UTF-8 byte-order mark at the start of the data (3 or 0).
+std::size_t bomLength(const char* data, std::size_t size);
+
+// The trace type a first line names ("trace_type:CONTOUR", "…CNTPROF", "…CONTOURPROF",
+// "…PROFILE", "…ADDITIONAL_TRACE"), with "\r", "\n" and a leading byte-order mark ignored;
+// -1 when the line names none (a ".130" or plain-column file). Blanks count: "trace_type: PROFILE"
+// names none.
+int typeOfFirstLine(QByteArray line);
+
+// Splits a header line at its first ':' into trimmed key and value; false without ':'.
+bool splitHeaderLine(const QString& line, QString& key, QString& value);
+
+// Reads one row into `columns` values: numbers separated by blanks or tabs; a missing value
+// is 0, a value that is not a number is 0 and so is every value after it; extra values are
+// ignored.
+void parseRow(const char* begin, const char* end, double* out, int columns);
+
+// Parses a whole file. `columnCount` is the column count of the trace being filled (rows of
+// every section get that many values).
+//
+// A header ends at a line without ':' (the first row) or at a second "trace_type" line (the
+// next section). Rows: "point_count" of them, or for a main section without that key every
+// line up to the first empty one; a line holding ':' never is a row, so a short section does
+// not eat the next header. A profile file's "addittional_trace_count" sections follow; sections
+// the file announces but does not hold come back empty, at most one per line of the file.
+File parse(const char* data, std::size_t size, int columnCount);
+
+} // namespace TraceTextFormat

@@ -1,0 +1,326 @@
+// Guards against trace-file parsing faults: lost digits, wrong types, swallowed sections, counts that size huge buffers.
+#include "numbertext.h"
+#include "plaincolumns.h"
+#include "trace130format.h"
+#include "tracetextformat.h"
+
+#include <QtEndian>
+#include <QtTest>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+TraceTextFormat::File parseText(const QByteArray& text, int columns)
+{
+    return TraceTextFormat::parse(text.constData(), std::size_t(text.size()), columns);
+}
+
+QByteArray make130(qint32 n, double step, const QVector<qint16>& samples, double scale, int truncateTo = -1)
+{
+    auto le = [](auto v) {
+        const auto x = qToLittleEndian(v);
+        return QByteArray(reinterpret_cast<const char*>(&x), int(sizeof x));
+    };
+    auto bitsOf = [](double d) {
+        quint64 bits;
+        std::memcpy(&bits, &d, 8);
+        return bits;
+    };
+    QByteArray b(700, '\0');
+    b.replace(440, 4, le(n));
+    b.replace(520, 8, le(bitsOf(step)));
+    for (qint16 s : samples)
+        b.append(le(s));
+    b.append(le(bitsOf(scale)));
+    b.append(QByteArray(72, '\0'));
+    if (truncateTo >= 0)
+        b.truncate(truncateTo);
+    return b;
+}
+} // namespace
+
+class TstTraceTextFormat : public QObject
+{
+    Q_OBJECT
+private slots:
+    void shortestNumberRoundTrips_data();
+    void shortestNumberRoundTrips();
+    void parseToken_data();
+    void parseToken();
+    void typeOfFirstLine_data();
+    void typeOfFirstLine();
+    void textRow_data();
+    void textRow();
+    void plainRow_data();
+    void plainRow();
+    void headerSplitsAtFirstColon();
+    void rowsWithoutCountEndAtEmptyLine();
+    void sectionsKeepTheirHeaders();
+    void zeroPointSectionDoesNotSwallowNext();
+    void shortSectionStopsAtNextHeader();
+    void announcedSectionsBeyondFileAreEmptyAndBounded();
+    void hugePointCountIsHarmless();
+    void trace130_data();
+    void trace130();
+};
+
+void TstTraceTextFormat::shortestNumberRoundTrips_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("integer") << 20.0 << QByteArray("20");
+    QTest::newRow("half") << 0.5 << QByteArray("0.5");
+    QTest::newRow("million") << 1e6 << QByteArray("1e+06");
+    QTest::newRow("negative") << -1.25 << QByteArray("-1.25");
+    QTest::newRow("zero") << 0.0 << QByteArray("0");
+    // A console height in nanometres: 6 significant digits would lose the last ones.
+    QTest::newRow("nanometres") << 1234.567891 << QByteArray("1234.567891");
+    QTest::newRow("third") << 1.0 / 3.0 << QByteArray("0.3333333333333333");
+    QTest::newRow("tiny") << 1.5e-05 << QByteArray("1.5e-05");
+}
+
+void TstTraceTextFormat::shortestNumberRoundTrips()
+{
+    QFETCH(double, value);
+    QFETCH(QByteArray, text);
+    QByteArray out;
+    NumberText::appendShortest(out, value);
+    QCOMPARE(out, text);
+    double back = 0;
+    QVERIFY(NumberText::parseToken(out.constData(), out.constData() + out.size(), back));
+    QCOMPARE(back, value);
+}
+
+void TstTraceTextFormat::parseToken_data()
+{
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("int") << QByteArray("42") << true << 42.0;
+    QTest::newRow("plus") << QByteArray("+3.5") << true << 3.5;
+    QTest::newRow("minus") << QByteArray("-0.25") << true << -0.25;
+    QTest::newRow("leading dot") << QByteArray(".5") << true << 0.5;
+    QTest::newRow("exponent") << QByteArray("1e+06") << true << 1e6;
+    QTest::newRow("comma") << QByteArray("1,5") << false << 0.0;
+    QTest::newRow("suffix") << QByteArray("12abc") << false << 0.0;
+    QTest::newRow("nan") << QByteArray("nan") << false << 0.0;
+    QTest::newRow("inf") << QByteArray("-inf") << false << 0.0;
+    QTest::newRow("overflow") << QByteArray("1e999") << false << 0.0;
+    QTest::newRow("double sign") << QByteArray("+-1") << false << 0.0;
+    QTest::newRow("word") << QByteArray("trace_type:") << false << 0.0;
+}
+
+void TstTraceTextFormat::parseToken()
+{
+    QFETCH(QByteArray, token);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    double v = -7;
+    QCOMPARE(NumberText::parseToken(token.constData(), token.constData() + token.size(), v), ok);
+    if (ok)
+        QCOMPARE(v, value);
+}
+
+void TstTraceTextFormat::typeOfFirstLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("type");
+    QTest::newRow("contour") << QByteArray("trace_type:CONTOUR\n") << 0;
+    QTest::newRow("cntprof") << QByteArray("trace_type:CNTPROF\n") << 1;
+    QTest::newRow("contourprof") << QByteArray("trace_type:CONTOURPROF\n") << 1;
+    QTest::newRow("profile") << QByteArray("trace_type:PROFILE\n") << 2;
+    QTest::newRow("additional") << QByteArray("trace_type:ADDITIONAL_TRACE") << 3;
+    QTest::newRow("crlf") << QByteArray("trace_type:PROFILE\r\n") << 2;
+    QTest::newRow("bom") << QByteArray("\xEF\xBB\xBFtrace_type:CONTOUR\r\n") << 0;
+    QTest::newRow("blank after colon") << QByteArray("trace_type: PROFILE\n") << -1;
+    QTest::newRow("lower case") << QByteArray("trace_type:profile\n") << -1;
+    QTest::newRow("numbers") << QByteArray("1 2 3\n") << -1;
+    QTest::newRow("empty") << QByteArray() << -1;
+}
+
+void TstTraceTextFormat::typeOfFirstLine()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, type);
+    QCOMPARE(TraceTextFormat::typeOfFirstLine(line), type);
+}
+
+void TstTraceTextFormat::textRow_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QVector<double>>("values");
+    QTest::newRow("tabs") << QByteArray("1\t2\t3\t") << QVector<double>{1, 2, 3};
+    QTest::newRow("blanks and cr") << QByteArray("  1  2 3\r") << QVector<double>{1, 2, 3};
+    QTest::newRow("missing") << QByteArray("1") << QVector<double>{1, 0, 0};
+    QTest::newRow("extra") << QByteArray("1 2 3 4 5") << QVector<double>{1, 2, 3};
+    QTest::newRow("bad middle") << QByteArray("1 x 3") << QVector<double>{1, 0, 0};
+    QTest::newRow("empty") << QByteArray("") << QVector<double>{0, 0, 0};
+}
+
+void TstTraceTextFormat::textRow()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QVector<double>, values);
+    QVector<double> out(3, -1);
+    TraceTextFormat::parseRow(row.constData(), row.constData() + row.size(), out.data(), 3);
+    QCOMPARE(out, values);
+}
+
+void TstTraceTextFormat::plainRow_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVector<double>>("values");
+    using R = PlainColumns::Row;
+    QTest::newRow("three") << QByteArray("1 5 7") << int(R::Point) << QVector<double>{1, 5, 7};
+    QTest::newRow("two") << QByteArray("1\t5") << int(R::Point) << QVector<double>{1, 5, 0};
+    QTest::newRow("extra ignored") << QByteArray("1 5 7 junk") << int(R::Point) << QVector<double>{1, 5, 7};
+    QTest::newRow("blank") << QByteArray(" \t\r") << int(R::Blank) << QVector<double>{0, 0, 0};
+    QTest::newRow("word") << QByteArray("ISO-10303-21;") << int(R::NotANumber) << QVector<double>{};
+    QTest::newRow("bad second") << QByteArray("1 a 2") << int(R::NotANumber) << QVector<double>{};
+}
+
+void TstTraceTextFormat::plainRow()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(int, kind);
+    QFETCH(QVector<double>, values);
+    QVector<double> out(3, -1);
+    QCOMPARE(int(PlainColumns::parseRow(row.constData(), row.constData() + row.size(), out.data(), 3)), kind);
+    if (!values.isEmpty())
+        QCOMPARE(out, values);
+}
+
+void TstTraceTextFormat::headerSplitsAtFirstColon()
+{
+    const auto f = parseText("trace_type:CONTOUR\nspeed: 0.5\ncreation_date:05-03-2025 09:07:02\n"
+                             "controler_name:Иванов\npoint_count:1\n1\t2\t3\t\n",
+                             3);
+    QCOMPARE(f.main.header.value("speed"), QString("0.5"));
+    QCOMPARE(f.main.header.value("creation_date"), QString("05-03-2025 09:07:02"));
+    QCOMPARE(f.main.header.value("controler_name"), QString::fromUtf8("Иванов"));
+    QCOMPARE(f.main.rows[2], QVector<double>{3});
+}
+
+void TstTraceTextFormat::rowsWithoutCountEndAtEmptyLine()
+{
+    const auto f = parseText("trace_type:CONTOUR\n1 2 3\n4 5 6\n\n7 8 9\n", 3);
+    QCOMPARE(f.main.rows[0], (QVector<double>{1, 4}));
+    const auto one = parseText("trace_type:CONTOUR\npoint_count:1\n1 2 3", 3);
+    QCOMPARE(one.main.rows[0].size(), 1);
+}
+
+void TstTraceTextFormat::sectionsKeepTheirHeaders()
+{
+    const auto f = parseText("trace_type:PROFILE\nspeed:0.5\nfilter:800\ncontroler_name:A\n"
+                             "creation_date:05-03-2025 09:07:02\naddittional_trace_count:2\npoint_count:2\n"
+                             "1\t2\t\n3\t4\t\n"
+                             "trace_type:ADDITIONAL_TRACE\nspeed:1\nfilter:250\ncontroler_name:B\n"
+                             "creation_date:05-03-2025 09:08:40\npoint_count:1\n5\t6\t\n"
+                             "trace_type:ADDITIONAL_TRACE\nspeed:2\nfilter:80\ncontroler_name:C\n"
+                             "creation_date:06-03-2025 10:00:00\npoint_count:3\n7\t8\t\n9\t10\t\n11\t12\t\n",
+                             2);
+    QCOMPARE(f.type, 2);
+    QCOMPARE(f.main.rows[1], (QVector<double>{2, 4}));
+    QCOMPARE(f.additional.size(), 2);
+    QCOMPARE(f.additional[0].header.value("creation_date"), QString("05-03-2025 09:08:40"));
+    QCOMPARE(f.additional[0].header.value("controler_name"), QString("B"));
+    QCOMPARE(f.additional[0].rows[1], QVector<double>{6});
+    QCOMPARE(f.additional[1].header.value("filter"), QString("80"));
+    QCOMPARE(f.additional[1].rows[0], (QVector<double>{7, 9, 11}));
+}
+
+void TstTraceTextFormat::zeroPointSectionDoesNotSwallowNext()
+{
+    const auto f = parseText("trace_type:PROFILE\naddittional_trace_count:2\npoint_count:0\n"
+                             "trace_type:ADDITIONAL_TRACE\nspeed:1\npoint_count:0\n"
+                             "trace_type:ADDITIONAL_TRACE\nspeed:2\npoint_count:1\n5\t6\t\n",
+                             2);
+    QCOMPARE(f.type, 2);
+    QCOMPARE(f.main.rows[0].size(), 0);
+    QCOMPARE(f.additional.size(), 2);
+    QCOMPARE(f.additional[0].header.value("speed"), QString("1"));
+    QCOMPARE(f.additional[0].rows[0].size(), 0);
+    QCOMPARE(f.additional[1].header.value("speed"), QString("2"));
+    QCOMPARE(f.additional[1].rows[0], QVector<double>{5});
+}
+
+void TstTraceTextFormat::shortSectionStopsAtNextHeader()
+{
+    // The main section promises 5 rows but holds 2: the next header is not read as rows.
+    const auto f = parseText("trace_type:PROFILE\naddittional_trace_count:1\npoint_count:5\n1 2\n3 4\n"
+                             "trace_type:ADDITIONAL_TRACE\npoint_count:1\n5 6\n",
+                             2);
+    QCOMPARE(f.main.rows[0], (QVector<double>{1, 3}));
+    QCOMPARE(f.additional.size(), 1);
+    QCOMPARE(f.additional[0].rows[0], QVector<double>{5});
+}
+
+void TstTraceTextFormat::announcedSectionsBeyondFileAreEmptyAndBounded()
+{
+    const QByteArray head = "trace_type:PROFILE\naddittional_trace_count:";
+    const QByteArray body = "\npoint_count:1\n1 2\ntrace_type:ADDITIONAL_TRACE\npoint_count:1\n3 4\n";
+    const auto three = parseText(head + "3" + body, 2);
+    QCOMPARE(three.additional.size(), 3);
+    QCOMPARE(three.additional[0].rows[0].size(), 1);
+    QCOMPARE(three.additional[1].rows[0].size(), 0);
+    QCOMPARE(three.additional[2].rows[0].size(), 0);
+    const auto huge = parseText(head + "2147483647" + body, 2);
+    QVERIFY(huge.additional.size() <= 7);
+    const auto negative = parseText(head + "-4" + body, 2);
+    QCOMPARE(negative.additional.size(), 0);
+}
+
+void TstTraceTextFormat::hugePointCountIsHarmless()
+{
+    const auto f = parseText("trace_type:CONTOUR\npoint_count:9223372036854775807\n1 2 3\n4 5 6\n", 3);
+    QCOMPARE(f.main.rows[0], (QVector<double>{1, 4}));
+    const auto bad = parseText("trace_type:CONTOUR\npoint_count:lots\n1 2 3\n", 3);
+    QCOMPARE(bad.main.rows[0].size(), 0);
+}
+
+void TstTraceTextFormat::trace130_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("samples");
+    const QVector<qint16> s{100, -100, 0};
+    QTest::newRow("three samples") << make130(3, 2.5, s, 0.01) << true << 3;
+    QTest::newRow("no samples") << make130(0, 1.0, {}, 1.0) << true << 0;
+    QTest::newRow("negative count") << make130(-5, 1.0, {}, 1.0) << true << 0;
+    QTest::newRow("no samples, no scale") << make130(0, 1.0, {}, 1.0, 700) << true << 0;
+    QTest::newRow("short header") << make130(3, 2.5, s, 0.01, 600) << false << 0;
+    QTest::newRow("empty") << QByteArray() << false << 0;
+    QTest::newRow("samples cut") << make130(3, 2.5, s, 0.01, 703) << false << 0;
+    QTest::newRow("scale cut") << make130(3, 2.5, s, 0.01, 710) << false << 0;
+    QTest::newRow("scale 8 bytes only") << make130(3, 2.5, s, 0.01, 714) << true << 3;
+    QTest::newRow("count beyond file") << make130(std::numeric_limits<qint32>::max(), 2.5, s, 0.01) << false << 0;
+    QTest::newRow("nan step") << make130(3, std::numeric_limits<double>::quiet_NaN(), s, 0.01) << false << 0;
+}
+
+void TstTraceTextFormat::trace130()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, ok);
+    QFETCH(int, samples);
+    const auto d = Trace130Format::parse(bytes.constData(), std::size_t(bytes.size()));
+    QCOMPARE(d.ok, ok);
+    QCOMPARE(d.samples.size(), samples);
+    if (ok && samples == 3) {
+        double p[3];
+        Trace130Format::point(d, 0, p);
+        QCOMPARE(p[0], 0.0);
+        QCOMPARE(p[1], 1.0);
+        Trace130Format::point(d, 1, p);
+        QCOMPARE(p[0], 2.5);
+        QCOMPARE(p[1], -1.0);
+        Trace130Format::point(d, 2, p);
+        QCOMPARE(p[0], 5.0);
+        QCOMPARE(p[1], 0.0);
+        QCOMPARE(p[2], 0.0);
+    }
+}
+
+QTEST_GUILESS_MAIN(TstTraceTextFormat)
+#include "tst_tracetextformat.moc"
