@@ -1,0 +1,478 @@
+#include "templateparser.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace ReportTemplate {
+
+using nlohmann::json;
+
+TemplateParser::TemplateParser(const LexerConfig& config, TemplateStorage& storage)
+    : m_config(config)
+    , m_storage(storage)
+    , m_lexer(config)
+{
+}
+
+void TemplateParser::nextToken()
+{
+    if (m_havePeek) {
+        m_tok = m_peek;
+        m_havePeek = false;
+    } else {
+        m_tok = m_lexer.scan();
+    }
+}
+
+void TemplateParser::peekToken()
+{
+    if (!m_havePeek) {
+        m_peek = m_lexer.scan();
+        m_havePeek = true;
+    }
+}
+
+void TemplateParser::throwError(const std::string& message) const
+{
+    throw TemplateError(TemplateError::Kind::Parser, message, m_lexer.currentPosition());
+}
+
+std::size_t TemplateParser::offset(const Template& tmpl) const
+{
+    return static_cast<std::size_t>(m_tok.text.data() - tmpl.content.data());
+}
+
+void TemplateParser::parseInto(Template& tmpl, std::string_view path)
+{
+    m_lexer.start(tmpl.content);
+    m_currentBlock = &tmpl.root;
+    m_havePeek = false;
+
+    for (;;) {
+        nextToken();
+        switch (m_tok.kind) {
+        case Token::Kind::Eof:
+            if (!m_ifStack.empty())
+                throwError("unmatched if");
+            if (!m_forStack.empty())
+                throwError("unmatched for");
+            m_currentBlock = nullptr;
+            return;
+        case Token::Kind::Text: {
+            auto node = std::make_unique<Node>();
+            node->type = Node::Type::Text;
+            node->pos = offset(tmpl);
+            node->length = m_tok.text.size();
+            m_currentBlock->nodes.push_back(std::move(node));
+            break;
+        }
+        case Token::Kind::StatementOpen:
+            nextToken();
+            if (!parseStatement(tmpl, Token::Kind::StatementClose, path))
+                throwError("expected statement, got '" + m_tok.describe() + "'");
+            if (m_tok.kind != Token::Kind::StatementClose)
+                throwError("expected statement close, got '" + m_tok.describe() + "'");
+            break;
+        case Token::Kind::LineStatementOpen:
+            nextToken();
+            if (!parseStatement(tmpl, Token::Kind::LineStatementClose, path))
+                throwError("expected statement, got '" + m_tok.describe() + "'");
+            if (m_tok.kind != Token::Kind::LineStatementClose && m_tok.kind != Token::Kind::Eof)
+                throwError("expected line statement close, got '" + m_tok.describe() + "'");
+            break;
+        case Token::Kind::ExpressionOpen: {
+            nextToken();
+            auto node = std::make_unique<Node>();
+            node->type = Node::Type::Expression;
+            node->pos = offset(tmpl);
+            Node* raw = node.get();
+            m_currentBlock->nodes.push_back(std::move(node));
+            if (!parseExpression(tmpl, Token::Kind::ExpressionClose, raw->expression))
+                throwError("expected expression, got '" + m_tok.describe() + "'");
+            if (m_tok.kind != Token::Kind::ExpressionClose)
+                throwError("expected expression close, got '" + m_tok.describe() + "'");
+            break;
+        }
+        case Token::Kind::CommentOpen:
+            nextToken();
+            if (m_tok.kind != Token::Kind::CommentClose)
+                throwError("expected comment close, got '" + m_tok.describe() + "'");
+            break;
+        default:
+            throwError("unexpected token '" + m_tok.describe() + "'");
+        }
+    }
+}
+
+bool TemplateParser::parseStatement(Template& tmpl, Token::Kind closing, std::string_view path)
+{
+    if (m_tok.kind != Token::Kind::Id)
+        return false;
+
+    if (m_tok.text == "if") {
+        nextToken();
+        auto node = std::make_unique<Node>();
+        node->type = Node::Type::If;
+        node->pos = offset(tmpl);
+        Node* raw = node.get();
+        m_currentBlock->nodes.push_back(std::move(node));
+        m_ifStack.push({raw, m_currentBlock});
+        m_currentBlock = &raw->body;
+        return parseExpression(tmpl, closing, raw->expression);
+    }
+
+    if (m_tok.text == "else") {
+        if (m_ifStack.empty())
+            throwError("else without matching if");
+        Node* ifNode = m_ifStack.top().node;
+        nextToken();
+        ifNode->hasElse = true;
+        m_currentBlock = &ifNode->elseBody;
+
+        if (m_tok.kind == Token::Kind::Id && m_tok.text == "if") {
+            nextToken();
+            auto node = std::make_unique<Node>();
+            node->type = Node::Type::If;
+            node->nestedIf = true;
+            node->pos = offset(tmpl);
+            Node* raw = node.get();
+            m_currentBlock->nodes.push_back(std::move(node));
+            m_ifStack.push({raw, m_currentBlock});
+            m_currentBlock = &raw->body;
+            return parseExpression(tmpl, closing, raw->expression);
+        }
+        return true;
+    }
+
+    if (m_tok.text == "endif") {
+        if (m_ifStack.empty())
+            throwError("endif without matching if");
+        while (m_ifStack.top().node->nestedIf)
+            m_ifStack.pop();
+        nextToken();
+        m_currentBlock = m_ifStack.top().parent;
+        m_ifStack.pop();
+        return true;
+    }
+
+    if (m_tok.text == "for") {
+        nextToken();
+        if (m_tok.kind != Token::Kind::Id)
+            throwError("expected id, got '" + m_tok.describe() + "'");
+        Token valueToken = m_tok;
+        nextToken();
+
+        auto node = std::make_unique<Node>();
+        if (m_tok.kind == Token::Kind::Comma) {
+            nextToken();
+            if (m_tok.kind != Token::Kind::Id)
+                throwError("expected id, got '" + m_tok.describe() + "'");
+            node->type = Node::Type::ForObject;
+            node->keyName = std::string(valueToken.text);
+            node->valueName = std::string(m_tok.text);
+            nextToken();
+        } else {
+            node->type = Node::Type::ForArray;
+            node->valueName = std::string(valueToken.text);
+        }
+        node->pos = offset(tmpl);
+        Node* raw = node.get();
+        m_currentBlock->nodes.push_back(std::move(node));
+        m_forStack.push({raw, m_currentBlock});
+        m_currentBlock = &raw->body;
+
+        if (m_tok.kind != Token::Kind::Id || m_tok.text != "in")
+            throwError("expected 'in', got '" + m_tok.describe() + "'");
+        nextToken();
+        return parseExpression(tmpl, closing, raw->expression);
+    }
+
+    if (m_tok.text == "endfor") {
+        if (m_forStack.empty())
+            throwError("endfor without matching for");
+        nextToken();
+        m_currentBlock = m_forStack.top().parent;
+        m_forStack.pop();
+        return true;
+    }
+
+    if (m_tok.text == "include") {
+        nextToken();
+        std::string name = parseFileName();
+        addToStorage(path, name);
+        auto node = std::make_unique<Node>();
+        node->type = Node::Type::Include;
+        node->pos = offset(tmpl);
+        node->file = name;
+        m_currentBlock->nodes.push_back(std::move(node));
+        nextToken();
+        return true;
+    }
+
+    if (m_tok.text == "set") {
+        nextToken();
+        if (m_tok.kind != Token::Kind::Id)
+            throwError("expected variable name, got '" + m_tok.describe() + "'");
+        const std::string name(m_tok.text);
+        nextToken();
+        auto node = std::make_unique<Node>();
+        node->type = Node::Type::Set;
+        node->pos = offset(tmpl);
+        node->valueName = name;
+        Node* raw = node.get();
+        m_currentBlock->nodes.push_back(std::move(node));
+        if (m_tok.text != "=")
+            throwError("expected '=', got '" + m_tok.describe() + "'");
+        nextToken();
+        return parseExpression(tmpl, closing, raw->expression);
+    }
+
+    return false;
+}
+
+std::string TemplateParser::parseFileName() const
+{
+    if (m_tok.kind != Token::Kind::String)
+        throwError("expected string, got '" + m_tok.describe() + "'");
+    if (m_tok.text.size() < 2)
+        throwError("expected filename, got '" + std::string(m_tok.text) + "'");
+    return std::string(m_tok.text.substr(1, m_tok.text.size() - 2));
+}
+
+void TemplateParser::addToStorage(std::string_view path, std::string& name)
+{
+    if (m_storage.count(name))
+        return;
+
+    name = std::string(path) + name;
+    if (name.compare(0, 2, "./") == 0)
+        name.erase(0, 2);
+    if (m_storage.count(name))
+        return;
+
+    std::ifstream file(name, std::ios::binary);
+    if (!file)
+        throw TemplateError(TemplateError::Kind::File, "failed accessing file at '" + name + "'");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        throw TemplateError(TemplateError::Kind::File, "failed accessing file at '" + name + "'");
+
+    // Stored before parsing, so a template that includes itself is parsed only once.
+    Template& included = m_storage[name];
+    included.content = std::move(text);
+    const std::string folder = name.substr(0, name.find_last_of("/\\") + 1);
+    TemplateParser sub(m_config, m_storage);
+    sub.parseInto(included, folder);
+}
+
+void TemplateParser::addLiteral(const Template& tmpl, Arguments& arguments, std::string_view literalStart)
+{
+    const char* begin = literalStart.data();
+    const char* end = m_tok.text.data() + m_tok.text.size();
+    const std::string_view text(begin, static_cast<std::size_t>(end - begin));
+    arguments.push_back(Expr::makeLiteral(json::parse(text), static_cast<std::size_t>(begin - tmpl.content.data())));
+}
+
+void TemplateParser::addOperator(Arguments& arguments, OperatorStack& operators)
+{
+    std::shared_ptr<Expr> function = operators.top();
+    operators.pop();
+    if (static_cast<int>(arguments.size()) < function->argCount)
+        throwError("too few arguments");
+    for (int i = 0; i < function->argCount; ++i) {
+        function->args.insert(function->args.begin(), arguments.back());
+        arguments.pop_back();
+    }
+    arguments.push_back(function);
+}
+
+bool TemplateParser::parseExpression(Template& tmpl, Token::Kind closing, std::shared_ptr<Expr>& target)
+{
+    Arguments arguments;
+    OperatorStack operators;
+    std::stack<std::pair<Expr*, int>> functions; // open calls and the paren level they opened at
+    int parenLevel = 0;
+    int braceLevel = 0;
+    int bracketLevel = 0;
+    std::string_view literalStart;
+
+    while (m_tok.kind != closing && m_tok.kind != Token::Kind::Eof) {
+        Op op = Op::Function;
+        bool isOperator = false;
+
+        switch (m_tok.kind) {
+        case Token::Kind::String:
+        case Token::Kind::Number:
+            if (braceLevel == 0 && bracketLevel == 0) {
+                literalStart = m_tok.text;
+                addLiteral(tmpl, arguments, literalStart);
+            }
+            break;
+        case Token::Kind::LeftBracket:
+            if (braceLevel == 0 && bracketLevel == 0)
+                literalStart = m_tok.text;
+            bracketLevel += 1;
+            break;
+        case Token::Kind::LeftBrace:
+            if (braceLevel == 0 && bracketLevel == 0)
+                literalStart = m_tok.text;
+            braceLevel += 1;
+            break;
+        case Token::Kind::RightBracket:
+            if (bracketLevel == 0)
+                throwError("unexpected ']'");
+            bracketLevel -= 1;
+            if (braceLevel == 0 && bracketLevel == 0)
+                addLiteral(tmpl, arguments, literalStart);
+            break;
+        case Token::Kind::RightBrace:
+            if (braceLevel == 0)
+                throwError("unexpected '}'");
+            braceLevel -= 1;
+            if (braceLevel == 0 && bracketLevel == 0)
+                addLiteral(tmpl, arguments, literalStart);
+            break;
+        case Token::Kind::Id:
+            peekToken();
+            if (m_tok.text == "true" || m_tok.text == "false" || m_tok.text == "null") {
+                if (braceLevel == 0 && bracketLevel == 0) {
+                    literalStart = m_tok.text;
+                    addLiteral(tmpl, arguments, literalStart);
+                }
+            } else if (m_tok.text == "and") {
+                op = Op::And;
+                isOperator = true;
+            } else if (m_tok.text == "or") {
+                op = Op::Or;
+                isOperator = true;
+            } else if (m_tok.text == "in") {
+                op = Op::In;
+                isOperator = true;
+            } else if (m_tok.text == "not") {
+                op = Op::Not;
+                isOperator = true;
+            } else if (m_peek.kind == Token::Kind::LeftParen) {
+                operators.push(Expr::makeFunction(std::string(m_tok.text), offset(tmpl)));
+                functions.emplace(operators.top().get(), parenLevel);
+            } else if (braceLevel == 0 && bracketLevel == 0) {
+                arguments.push_back(Expr::makeData(std::string(m_tok.text), offset(tmpl)));
+            }
+            break;
+        case Token::Kind::Equal:
+            op = Op::Equal;
+            isOperator = true;
+            break;
+        case Token::Kind::NotEqual:
+            op = Op::NotEqual;
+            isOperator = true;
+            break;
+        case Token::Kind::GreaterThan:
+            op = Op::Greater;
+            isOperator = true;
+            break;
+        case Token::Kind::GreaterEqual:
+            op = Op::GreaterEqual;
+            isOperator = true;
+            break;
+        case Token::Kind::LessThan:
+            op = Op::Less;
+            isOperator = true;
+            break;
+        case Token::Kind::LessEqual:
+            op = Op::LessEqual;
+            isOperator = true;
+            break;
+        case Token::Kind::Plus:
+            op = Op::Add;
+            isOperator = true;
+            break;
+        case Token::Kind::Minus:
+            op = Op::Subtract;
+            isOperator = true;
+            break;
+        case Token::Kind::Times:
+            op = Op::Multiplication;
+            isOperator = true;
+            break;
+        case Token::Kind::Slash:
+            op = Op::Division;
+            isOperator = true;
+            break;
+        case Token::Kind::Power:
+            op = Op::Power;
+            isOperator = true;
+            break;
+        case Token::Kind::Percent:
+            op = Op::Modulo;
+            isOperator = true;
+            break;
+        case Token::Kind::Dot:
+            op = Op::AtId;
+            isOperator = true;
+            break;
+        case Token::Kind::Comma:
+            if (braceLevel == 0 && bracketLevel == 0) {
+                if (functions.empty())
+                    throwError("unexpected ','");
+                functions.top().first->argCount += 1;
+            }
+            break;
+        case Token::Kind::Colon:
+            if (braceLevel == 0 && bracketLevel == 0)
+                throwError("unexpected ':'");
+            break;
+        case Token::Kind::LeftParen:
+            parenLevel += 1;
+            operators.push(Expr::makeOperation(Op::ParenLeft, offset(tmpl)));
+            peekToken();
+            if (m_peek.kind == Token::Kind::RightParen && !functions.empty() &&
+                functions.top().second == parenLevel - 1)
+                functions.top().first->argCount = 0;
+            break;
+        case Token::Kind::RightParen: {
+            parenLevel -= 1;
+            while (!operators.empty() && operators.top()->op != Op::ParenLeft)
+                addOperator(arguments, operators);
+            if (!operators.empty() && operators.top()->op == Op::ParenLeft)
+                operators.pop();
+            if (!functions.empty() && functions.top().second == parenLevel) {
+                Expr* function = functions.top().first;
+                const Op found = findFunction(function->name, function->argCount);
+                if (found == Op::Function)
+                    throwError("unknown function " + function->name);
+                function->op = found;
+                if (operators.empty())
+                    throwError("internal error at function " + function->name);
+                addOperator(arguments, operators);
+                functions.pop();
+            }
+            break;
+        }
+        default:
+            break;
+        }
+
+        if (isOperator && braceLevel == 0 && bracketLevel == 0) {
+            auto node = Expr::makeOperation(op, offset(tmpl));
+            while (!operators.empty() &&
+                   (operators.top()->precedence > node->precedence ||
+                    (operators.top()->precedence == node->precedence && !node->rightAssociative)) &&
+                   operators.top()->op != Op::ParenLeft)
+                addOperator(arguments, operators);
+            operators.push(node);
+        }
+
+        nextToken();
+    }
+
+    while (!operators.empty())
+        addOperator(arguments, operators);
+
+    if (arguments.size() == 1)
+        target = arguments.front();
+    else if (arguments.size() > 1)
+        throwError("malformed expression");
+    return true;
+}
+
+} // namespace ReportTemplate

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "templatelexer.h"
+#include "templatenodes.h"
+
+#include <stack>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ReportTemplate {
+
+// Builds the node tree of a template text. Included templates are read from files,
+// relative to the including template's folder, parsed once and kept in the storage.
+class TemplateParser
+{
+public:
+    TemplateParser(const LexerConfig& config, TemplateStorage& storage);
+
+    // Parses tmpl.content into tmpl.root; `path` is the folder of the template ("./" or "" for
+    // the current directory). Throws TemplateError.
+    void parseInto(Template& tmpl, std::string_view path);
+
+private:
+    using Arguments = std::vector<std::shared_ptr<Expr>>;
+    using OperatorStack = std::stack<std::shared_ptr<Expr>>;
+
+    void nextToken();
+    void peekToken();
+    [[noreturn]] void throwError(const std::string& message) const;
+
+    bool parseStatement(Template& tmpl, Token::Kind closing, std::string_view path);
+    bool parseExpression(Template& tmpl, Token::Kind closing, std::shared_ptr<Expr>& target);
+    void addLiteral(const Template& tmpl, Arguments& arguments, std::string_view literalStart);
+    void addOperator(Arguments& arguments, OperatorStack& operators);
+    std::string parseFileName() const;
+    void addToStorage(std::string_view path, std::string& name);
+    std::size_t offset(const Template& tmpl) const;
+
+    struct OpenBlock
+    {
+        Node* node;
+        Block* parent;
+    };
+
+    const LexerConfig& m_config;
+    TemplateStorage& m_storage;
+    TemplateLexer m_lexer;
+    Token m_tok;
+    Token m_peek;
+    bool m_havePeek = false;
+    Block* m_currentBlock = nullptr;
+    std::stack<OpenBlock> m_ifStack;
+    std::stack<OpenBlock> m_forStack;
+};
+
+} // namespace ReportTemplate

@@ -1,0 +1,407 @@
+#include "templaterenderer.h"
+
+#include "templateerror.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace ReportTemplate {
+
+using nlohmann::json;
+
+namespace {
+
+std::string mapAscii(std::string text, int (*convert)(int))
+{
+    for (char& ch : text)
+        if (static_cast<unsigned char>(ch) < 0x80)
+            ch = static_cast<char>(convert(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+std::int64_t integerPower(std::int64_t base, std::int64_t exponent)
+{
+    std::int64_t result = 1;
+    for (std::int64_t i = 0; i < exponent; ++i)
+        result *= base;
+    return result;
+}
+
+} // namespace
+
+TemplateRenderer::TemplateRenderer(const TemplateStorage& storage)
+    : m_storage(storage)
+{
+}
+
+void TemplateRenderer::render(std::string& out, const Template& tmpl, const json& data,
+                              const json* outerVariables, int depth)
+{
+    m_tmpl = &tmpl;
+    m_data = &data;
+    m_out = &out;
+    m_depth = depth;
+    m_variables = outerVariables ? *outerVariables : json::object();
+    if (!m_variables.is_object())
+        m_variables = json::object();
+    renderBlock(tmpl.root);
+}
+
+void TemplateRenderer::throwError(const std::string& message, std::size_t pos) const
+{
+    throw TemplateError(TemplateError::Kind::Render, message, sourceLocation(m_tmpl->content, pos));
+}
+
+bool TemplateRenderer::truthy(const json& value)
+{
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number())
+        return value != 0;
+    if (value.is_null())
+        return false;
+    return !value.empty(); // strings count as non-empty whatever they hold
+}
+
+void TemplateRenderer::print(const json& value)
+{
+    if (value.is_string())
+        *m_out += value.get_ref<const json::string_t&>();
+    else if (value.is_number_unsigned())
+        *m_out += std::to_string(value.get<json::number_unsigned_t>());
+    else if (value.is_number_integer())
+        *m_out += std::to_string(value.get<json::number_integer_t>());
+    else if (!value.is_null())
+        *m_out += value.dump();
+}
+
+void TemplateRenderer::renderBlock(const Block& block)
+{
+    for (const auto& node : block.nodes) {
+        switch (node->type) {
+        case Node::Type::Text:
+            m_out->append(m_tmpl->content, node->pos, node->length);
+            break;
+        case Node::Type::Expression:
+            print(evalTop(node->expression, *node));
+            break;
+        case Node::Type::If:
+            if (truthy(evalTop(node->expression, *node)))
+                renderBlock(node->body);
+            else if (node->hasElse)
+                renderBlock(node->elseBody);
+            break;
+        case Node::Type::ForArray:
+        case Node::Type::ForObject:
+            renderFor(*node);
+            break;
+        case Node::Type::Include: {
+            const auto it = m_storage.find(node->file);
+            if (it == m_storage.end())
+                throwError("include '" + node->file + "' not found", node->pos);
+            if (m_depth + 1 > maxIncludeDepth)
+                throwError("include '" + node->file + "' nested too deeply", node->pos);
+            TemplateRenderer sub(m_storage);
+            sub.render(*m_out, it->second, *m_data, &m_variables, m_depth + 1);
+            break;
+        }
+        case Node::Type::Set: {
+            std::string pointer = node->valueName;
+            std::replace(pointer.begin(), pointer.end(), '.', '/');
+            m_variables[json::json_pointer("/" + pointer)] = evalTop(node->expression, *node);
+            break;
+        }
+        }
+    }
+}
+
+void TemplateRenderer::renderFor(const Node& node)
+{
+    const bool overObject = node.type == Node::Type::ForObject;
+    const json list = evalTop(node.expression, node);
+    if (overObject && !list.is_object())
+        throwError("object must be an object", node.pos);
+    if (!overObject && !list.is_array())
+        throwError("object must be an array", node.pos);
+
+    // The enclosing loop's variables stay reachable as loop.parent.
+    if (!m_variables["loop"].empty()) {
+        json outer = m_variables["loop"];
+        m_variables["loop"]["parent"] = std::move(outer);
+    }
+
+    std::size_t index = 0;
+    m_variables["loop"]["is_first"] = true;
+    m_variables["loop"]["is_last"] = list.size() <= 1;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (overObject) {
+            m_variables[node.keyName] = it.key();
+            m_variables[node.valueName] = it.value();
+        } else {
+            m_variables[node.valueName] = *it;
+        }
+        json& loop = m_variables["loop"];
+        loop["index"] = index;
+        loop["index1"] = index + 1;
+        if (index == 1)
+            loop["is_first"] = false;
+        if (index == list.size() - 1)
+            loop["is_last"] = true;
+        renderBlock(node.body);
+        ++index;
+    }
+
+    if (overObject)
+        m_variables[node.keyName].clear();
+    m_variables[node.valueName].clear();
+    json& loop = m_variables["loop"];
+    if (loop.is_object() && loop.contains("parent") && !loop["parent"].empty()) {
+        json outer = loop["parent"];
+        m_variables["loop"] = std::move(outer);
+    }
+}
+
+json TemplateRenderer::evalTop(const std::shared_ptr<Expr>& expr, const Node& node)
+{
+    if (!expr)
+        throwError("empty expression", node.pos);
+    Value value = eval(*expr);
+    if (value.missing)
+        throwError("variable '" + value.missing->name + "' not found", value.missing->pos);
+    return value.ref ? *value.ref : std::move(value.own);
+}
+
+TemplateRenderer::Value TemplateRenderer::eval(const Expr& expr)
+{
+    Value value;
+    switch (expr.type) {
+    case Expr::Type::Literal:
+        value.ref = &expr.literal;
+        return value;
+    case Expr::Type::Data:
+        if (m_variables.contains(expr.pointer))
+            value.ref = &m_variables.at(expr.pointer);
+        else if (m_data->contains(expr.pointer))
+            value.ref = &m_data->at(expr.pointer);
+        else
+            value.missing = &expr;
+        return value;
+    case Expr::Type::Operation:
+        return evalOperation(expr);
+    }
+    return value;
+}
+
+void TemplateRenderer::argumentsPresent(const Expr& expr, std::size_t count)
+{
+    if (expr.args.size() < count)
+        throwError("too few arguments", expr.pos);
+}
+
+TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
+{
+    // Evaluates `count` arguments from `first`; a missing one is an error when `required`,
+    // the last missing one being reported.
+    auto evalArgs = [&](std::size_t first, std::size_t count, bool required) {
+        argumentsPresent(expr, first + count);
+        std::vector<Value> values;
+        values.reserve(count);
+        for (std::size_t i = first; i < first + count; ++i)
+            values.push_back(eval(*expr.args[i]));
+        if (required) {
+            for (std::size_t i = values.size(); i-- > 0;)
+                if (values[i].missing)
+                    throwError("variable '" + values[i].missing->name + "' not found", values[i].missing->pos);
+        }
+        return values;
+    };
+    auto result = [](json v) {
+        Value value;
+        value.own = std::move(v);
+        return value;
+    };
+
+    switch (expr.op) {
+    case Op::Not:
+        return result(!truthy(evalArgs(0, 1, true)[0].get()));
+    case Op::And:
+        return result(truthy(evalArgs(0, 1, true)[0].get()) && truthy(evalArgs(1, 1, true)[0].get()));
+    case Op::Or:
+        return result(truthy(evalArgs(0, 1, true)[0].get()) || truthy(evalArgs(1, 1, true)[0].get()));
+    case Op::In: {
+        const auto a = evalArgs(0, 2, true);
+        const json& list = a[1].get();
+        return result(std::find(list.begin(), list.end(), a[0].get()) != list.end());
+    }
+    case Op::Equal: {
+        const auto a = evalArgs(0, 2, true);
+        return result(a[0].get() == a[1].get());
+    }
+    case Op::NotEqual: {
+        const auto a = evalArgs(0, 2, true);
+        return result(a[0].get() != a[1].get());
+    }
+    case Op::Greater: {
+        const auto a = evalArgs(0, 2, true);
+        return result(a[0].get() > a[1].get());
+    }
+    case Op::GreaterEqual: {
+        const auto a = evalArgs(0, 2, true);
+        return result(a[0].get() >= a[1].get());
+    }
+    case Op::Less: {
+        const auto a = evalArgs(0, 2, true);
+        return result(a[0].get() < a[1].get());
+    }
+    case Op::LessEqual: {
+        const auto a = evalArgs(0, 2, true);
+        return result(a[0].get() <= a[1].get());
+    }
+    case Op::Add: {
+        const auto a = evalArgs(0, 2, true);
+        const json& x = a[0].get();
+        const json& y = a[1].get();
+        if (x.is_string() && y.is_string())
+            return result(x.get_ref<const json::string_t&>() + y.get_ref<const json::string_t&>());
+        if (x.is_number_integer() && y.is_number_integer())
+            return result(x.get<std::int64_t>() + y.get<std::int64_t>());
+        return result(x.get<double>() + y.get<double>());
+    }
+    case Op::Subtract: {
+        const auto a = evalArgs(0, 2, true);
+        const json& x = a[0].get();
+        const json& y = a[1].get();
+        if (x.is_number_integer() && y.is_number_integer())
+            return result(x.get<std::int64_t>() - y.get<std::int64_t>());
+        return result(x.get<double>() - y.get<double>());
+    }
+    case Op::Multiplication: {
+        const auto a = evalArgs(0, 2, true);
+        const json& x = a[0].get();
+        const json& y = a[1].get();
+        if (x.is_number_integer() && y.is_number_integer())
+            return result(x.get<std::int64_t>() * y.get<std::int64_t>());
+        return result(x.get<double>() * y.get<double>());
+    }
+    case Op::Division: {
+        const auto a = evalArgs(0, 2, true);
+        if (a[1].get().get<double>() == 0)
+            throwError("division by zero", expr.pos);
+        return result(a[0].get().get<double>() / a[1].get().get<double>());
+    }
+    case Op::Power: {
+        const auto a = evalArgs(0, 2, true);
+        const json& x = a[0].get();
+        const json& y = a[1].get();
+        if (x.is_number_integer() && y.is_number_integer() && y.get<std::int64_t>() >= 0)
+            return result(integerPower(x.get<std::int64_t>(), std::min<std::int64_t>(y.get<std::int64_t>(), 64)));
+        return result(std::pow(x.get<double>(), y.get<double>()));
+    }
+    case Op::Modulo: {
+        const auto a = evalArgs(0, 2, true);
+        const int divisor = a[1].get().get<int>();
+        if (divisor == 0)
+            throwError("division by zero", expr.pos);
+        return result(a[0].get().get<int>() % divisor);
+    }
+    case Op::AtId: {
+        const auto container = evalArgs(0, 1, true);
+        argumentsPresent(expr, 2);
+        const Expr& id = *expr.args[1];
+        if (id.type != Expr::Type::Data)
+            throwError("could not find element with given name", expr.pos);
+        return result(container[0].get().at(id.name));
+    }
+    case Op::At: {
+        const auto a = evalArgs(0, 2, true);
+        const json& container = a[0].get();
+        if (container.is_object())
+            return result(container.at(a[1].get().get<std::string>()));
+        return result(container.at(a[1].get().get<std::size_t>()));
+    }
+    case Op::Default: {
+        const auto test = evalArgs(0, 1, false);
+        if (!test[0].missing)
+            return result(test[0].get());
+        return result(evalArgs(1, 1, true)[0].get());
+    }
+    case Op::DivisibleBy: {
+        const auto a = evalArgs(0, 2, true);
+        const auto divisor = a[1].get().get<json::number_integer_t>();
+        return result(divisor != 0 && a[0].get().get<json::number_integer_t>() % divisor == 0);
+    }
+    case Op::Even:
+        return result(evalArgs(0, 1, true)[0].get().get<json::number_integer_t>() % 2 == 0);
+    case Op::Odd:
+        return result(evalArgs(0, 1, true)[0].get().get<json::number_integer_t>() % 2 != 0);
+    case Op::Exists: {
+        const auto a = evalArgs(0, 1, true);
+        const std::string& name = a[0].get().get_ref<const json::string_t&>();
+        return result(m_data->contains(json::json_pointer(dotsToPointer(name))));
+    }
+    case Op::ExistsIn: {
+        const auto a = evalArgs(0, 2, true);
+        const std::string& name = a[1].get().get_ref<const json::string_t&>();
+        return result(a[0].get().find(name) != a[0].get().end());
+    }
+    case Op::First:
+    case Op::Last: {
+        const auto a = evalArgs(0, 1, true);
+        const json& list = a[0].get();
+        if ((list.is_array() || list.is_object()) && list.empty())
+            throwError("empty list", expr.pos);
+        return result(expr.op == Op::First ? list.front() : list.back());
+    }
+    case Op::Length: {
+        const auto a = evalArgs(0, 1, true);
+        const json& value = a[0].get();
+        if (value.is_string())
+            return result(value.get_ref<const json::string_t&>().size());
+        return result(value.size());
+    }
+    case Op::Lower:
+        return result(mapAscii(evalArgs(0, 1, true)[0].get().get<std::string>(), ::tolower));
+    case Op::Upper:
+        return result(mapAscii(evalArgs(0, 1, true)[0].get().get<std::string>(), ::toupper));
+    case Op::Round: {
+        const auto a = evalArgs(0, 2, true);
+        const int precision = a[1].get().get<int>();
+        const double scale = std::pow(10.0, precision);
+        const double rounded = std::round(a[0].get().get<double>() * scale) / scale;
+        if (precision == 0)
+            return result(static_cast<std::int64_t>(rounded));
+        return result(rounded);
+    }
+    case Op::Join: {
+        const auto a = evalArgs(0, 2, true);
+        const std::string separator = a[1].get().get<std::string>();
+        std::string joined;
+        std::string sep;
+        for (const json& item : a[0].get()) {
+            joined += sep;
+            joined += item.is_string() ? item.get<std::string>() : item.dump();
+            sep = separator;
+        }
+        return result(joined);
+    }
+    case Op::IsArray:
+        return result(evalArgs(0, 1, true)[0].get().is_array());
+    case Op::IsBoolean:
+        return result(evalArgs(0, 1, true)[0].get().is_boolean());
+    case Op::IsNumber:
+        return result(evalArgs(0, 1, true)[0].get().is_number());
+    case Op::IsObject:
+        return result(evalArgs(0, 1, true)[0].get().is_object());
+    case Op::IsString:
+        return result(evalArgs(0, 1, true)[0].get().is_string());
+    case Op::ParenLeft:
+    case Op::Function:
+        break;
+    }
+    throwError("unknown operator in renderer", expr.pos);
+}
+
+} // namespace ReportTemplate
