@@ -212,6 +212,7 @@ bool FileDataProvider::readPlainTrace(QString p)
     QVector<double> point(columns);
     double previousX = DBL_MIN;
     int appended = 0;
+    bool anyPoint = false;
     const char* b;
     const char* e;
     while (cur.next(b, e)) {
@@ -226,10 +227,16 @@ bool FileDataProvider::readPlainTrace(QString p)
         case PlainColumns::Row::Point:
             break;
         }
+        anyPoint = true;
         if (point[0] == previousX)
             continue;
         previousX = point[0];
         appendCounted(point, appended);
+    }
+    // An empty file (or one of blank lines only) holds no trace at all.
+    if (!anyPoint) {
+        reportError(p);
+        return false;
     }
     logger.log(LogLevel::INFO, ("Close file " + p).toStdString());
     return true;

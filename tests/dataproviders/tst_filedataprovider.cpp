@@ -1,0 +1,534 @@
+// Guards against trace files that do not read back as written, and damaged files that crash, hang or fail silently.
+#include "constants.h"
+#include "contourtrace.h"
+#include "filedataprovider.h"
+#include "profiletrace.h"
+#include "settings.h"
+#include "tracefilewriter.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return qEnvironmentVariable("ZN_SOURCE_DIR") + "/tests/dataproviders/fixtures/" + name;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The trace the main window builds for a file: the type from its first line.
+std::unique_ptr<AbstractTrace> traceFor(const QString& path)
+{
+    QFile f(path);
+    QByteArray line;
+    if (f.open(QIODevice::ReadOnly))
+        line = f.readLine(4096);
+    const int type = traceTypeFromName(QString::fromUtf8(line).remove("trace_type:"));
+    std::unique_ptr<AbstractTrace> t;
+    if (type == AT_PROFILE || type == AT_ADDITIONAL_TRACE) {
+        t = std::make_unique<ProfileTrace>();
+    } else {
+        auto c = std::make_unique<ContourTrace>();
+        c->copyCalibrationFromSettings();
+        t = std::move(c);
+    }
+    t->setType(type);
+    return t;
+}
+
+void deleteAdditional(AbstractTrace* t)
+{
+    if (auto* p = dynamic_cast<ProfileTrace*>(t)) {
+        qDeleteAll(p->additionalTraces);
+        p->additionalTraces.clear();
+    }
+}
+
+// Reads the file into the trace through FileDataProvider; returns the signals in order.
+QStringList readInto(const QString& path, AbstractTrace* t)
+{
+    QStringList events;
+    QMutex m;
+    FileDataProvider p(path);
+    auto add = [&](const QString& e) {
+        QMutexLocker l(&m);
+        events << e;
+    };
+    QObject::connect(&p, &DataProvider::dataReadStarted, [&] { add("started"); });
+    QObject::connect(&p, &DataProvider::dataBatchReady,
+                     [&](int from, int count) { add(QString("batch %1 %2").arg(from).arg(count)); });
+    QObject::connect(&p, &DataProvider::dataReadError, [&](const QString& s) { add("error " + s); });
+    QObject::connect(&p, &DataProvider::dataReadFinished, [&] { add("finished"); });
+    p.start(t);
+    p.waitForFinished();
+    return events;
+}
+
+TraceData raw(AbstractTrace* t)
+{
+    return *t->getRawDataUnlocked();
+}
+
+QDateTime at(int d, int h, int m, int s)
+{
+    return QDateTime(QDate(2025, 3, d), QTime(h, m, s));
+}
+
+} // namespace
+
+class TstFileDataProvider : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void roundTrip_data();
+    void roundTrip();
+    void contourFixture();
+    void contourProfileNames_data();
+    void contourProfileNames();
+    void profileFixtureWithSections();
+    void missingKeysTakeDefaults();
+    void batchesOfFiveHundred();
+    void trace130Fixture();
+    void plainColumns();
+    void badFiles_data();
+    void badFiles();
+    void traceOfWrongClass();
+    void randomMutationsNeverCrash();
+    void writerFailsCleanly();
+    void headerAndRowText();
+};
+
+void TstFileDataProvider::initTestCase()
+{
+    QVERIFY(QFile::exists(fixture("contour.txt")));
+}
+
+void TstFileDataProvider::roundTrip_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("contour") << int(AT_CONTOUR);
+    QTest::newRow("contour profile") << int(AT_CONTOUR_PROFILE);
+    QTest::newRow("profile with repeats") << int(AT_PROFILE);
+}
+
+void TstFileDataProvider::roundTrip()
+{
+    QFETCH(int, type);
+    const bool profile = type == AT_PROFILE;
+    std::unique_ptr<AbstractTrace> src;
+    if (profile) {
+        auto p = std::make_unique<ProfileTrace>();
+        p->speed = 0.75;
+        p->filter = 2500;
+        src = std::move(p);
+    } else {
+        auto c = std::make_unique<ContourTrace>();
+        c->toolHeadRadiusDown = 25.5;
+        c->toolHeadRadiusUp = 19.25;
+        c->doubleSidedProbeHigh = 21.125;
+        c->needleBias = -0.5;
+        c->rackPerpendicular = 0.25;
+        c->xAxisCompressionRatio = 1.0025;
+        c->yAxisCompressionRatio = 0.9975;
+        c->displacementCoefficient = 0.003;
+        c->roughnessRatio = 5.5;
+        c->measurementMode = 2;
+        c->needlePressing = 0;
+        src = std::move(c);
+    }
+    src->setType(type);
+    src->controllerName = "Иванов И.И.";
+    src->creationDate = at(5, 9, 7, 2);
+    const int cols = src->columnCount();
+    for (int i = 0; i < 300; ++i) {
+        // Console heights in nanometres need more than 6 significant digits.
+        QVector<double> pt{i * 0.1234567 + 1e-9 * i, 1234.567891 + i / 7.0, 2000123.456789 - i};
+        pt.resize(cols);
+        src->appendPoint(pt);
+    }
+    std::vector<std::unique_ptr<ProfileTrace>> children;
+    if (profile) {
+        for (int k = 0; k < 2; ++k) {
+            auto ch = std::make_unique<ProfileTrace>();
+            ch->setType(AT_ADDITIONAL_TRACE);
+            ch->speed = 0.5 + k;
+            ch->filter = 800;
+            ch->controllerName = k ? "Петров" : "no name";
+            ch->creationDate = at(6 + k, 10, 11, 12 + k);
+            for (int i = 0; i < 10 + k; ++i) {
+                QVector<double> pt{i * 1.5, k + i / 3.0};
+                ch->appendPoint(pt);
+            }
+            static_cast<ProfileTrace*>(src.get())->addAdditionalTrace(ch.get());
+            children.push_back(std::move(ch));
+        }
+    }
+    const QString path = QDir::current().absoluteFilePath("round trip.txt");
+    QVERIFY(saveTraceToFile(path, src.get()));
+
+    auto back = traceFor(path);
+    const QStringList ev = readInto(path, back.get());
+    QCOMPARE(ev.first(), QString("started"));
+    QCOMPARE(ev.last(), QString("finished"));
+    QVERIFY(!ev.join(';').contains("error"));
+    QCOMPARE(back->getType(), type);
+    QCOMPARE(raw(back.get()), raw(src.get()));
+    QCOMPARE(back->controllerName, src->controllerName);
+    QCOMPARE(back->creationDate, src->creationDate);
+    QCOMPARE(back->getFilePath(), path);
+    QCOMPARE(back->getName(), QString("round trip.txt"));
+    if (profile) {
+        auto* p = static_cast<ProfileTrace*>(back.get());
+        QCOMPARE(p->speed, 0.75);
+        QCOMPARE(p->filter, 2500.0);
+        QCOMPARE(p->additionalTraces.size(), 2);
+        for (int k = 0; k < 2; ++k) {
+            auto* ch = static_cast<ProfileTrace*>(p->additionalTraces[k]);
+            QCOMPARE(ch->getType(), int(AT_ADDITIONAL_TRACE));
+            QCOMPARE(raw(ch), raw(children[k].get()));
+            QCOMPARE(ch->speed, children[k]->speed);
+            QCOMPARE(ch->controllerName, children[k]->controllerName);
+            QCOMPARE(ch->creationDate, children[k]->creationDate);
+            QCOMPARE(ch->parentTrace, back.get());
+        }
+        deleteAdditional(back.get());
+    } else {
+        auto* a = static_cast<ContourTrace*>(src.get());
+        auto* b = static_cast<ContourTrace*>(back.get());
+        QCOMPARE(b->needlePressing, 0);
+        QCOMPARE(b->toolHeadRadiusDown, a->toolHeadRadiusDown);
+        QCOMPARE(b->toolHeadRadiusUp, a->toolHeadRadiusUp);
+        QCOMPARE(b->doubleSidedProbeHigh, a->doubleSidedProbeHigh);
+        QCOMPARE(b->needleBias, a->needleBias);
+        QCOMPARE(b->rackPerpendicular, a->rackPerpendicular);
+        QCOMPARE(b->xAxisCompressionRatio, a->xAxisCompressionRatio);
+        QCOMPARE(b->yAxisCompressionRatio, a->yAxisCompressionRatio);
+        QCOMPARE(b->displacementCoefficient, a->displacementCoefficient);
+        QCOMPARE(b->roughnessRatio, a->roughnessRatio);
+        QCOMPARE(b->measurementMode, 2);
+    }
+}
+
+void TstFileDataProvider::contourFixture()
+{
+    const QString path = fixture("contour.txt");
+    auto t = traceFor(path);
+    const QStringList ev = readInto(path, t.get());
+    QCOMPARE(ev, (QStringList{"started", "finished"}));
+    auto* c = static_cast<ContourTrace*>(t.get());
+    QCOMPARE(c->getType(), int(AT_CONTOUR));
+    QCOMPARE(c->needlePressing, 0);
+    QCOMPARE(c->toolHeadRadiusUp, 30.0);
+    QCOMPARE(c->displacementCoefficient, 0.002);
+    QCOMPARE(c->measurementMode, 2);
+    QCOMPARE(QString::fromStdString(c->controllerName), QString::fromUtf8("Петров"));
+    QCOMPARE(c->creationDate, at(5, 9, 7, 2));
+    QCOMPARE(raw(c)[1], (QVector<double>{100.5, 101.25, 99.125, 98}));
+    QCOMPARE(raw(c)[2], (QVector<double>{2000, 2001, 2002, 2003}));
+    // The contour conversion ran on every point.
+    QCOMPARE(c->singlePointProcessors.size(), 1);
+}
+
+void TstFileDataProvider::contourProfileNames_data()
+{
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::newRow("CNTPROF") << QByteArray("trace_type:CNTPROF\n");
+    QTest::newRow("CONTOURPROF") << QByteArray("trace_type:CONTOURPROF\n");
+    QTest::newRow("CRLF") << QByteArray("trace_type:CNTPROF\r\n");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFtrace_type:CONTOURPROF\n");
+}
+
+void TstFileDataProvider::contourProfileNames()
+{
+    QFETCH(QByteArray, firstLine);
+    const QString path = QDir::current().absoluteFilePath("cp.txt");
+    writeFile(path, firstLine + "point_count:2\r\n1\t2\t3\t\r\n4\t5\t6\t\r\n");
+    auto t = traceFor(path);
+    QVERIFY(dynamic_cast<ContourTrace*>(t.get()));
+    const QStringList ev = readInto(path, t.get());
+    QCOMPARE(ev, (QStringList{"started", "finished"}));
+    QCOMPARE(t->getType(), int(AT_CONTOUR_PROFILE));
+    QCOMPARE(raw(t.get())[0], (QVector<double>{1, 4}));
+}
+
+void TstFileDataProvider::profileFixtureWithSections()
+{
+    Settings::instance().meadian_filter = true;
+    Settings::instance().profile_filter_mode = 1;
+    const QString path = fixture("profile.txt");
+    auto t = traceFor(path);
+    const QStringList ev = readInto(path, t.get());
+    Settings::instance().meadian_filter = false;
+    Settings::instance().profile_filter_mode = 0;
+    QCOMPARE(ev, (QStringList{"started", "finished"}));
+    auto* p = static_cast<ProfileTrace*>(t.get());
+    QCOMPARE(p->getType(), int(AT_PROFILE));
+    QCOMPARE(raw(p)[1], (QVector<double>{1.5, 2.5, 3.5}));
+    QCOMPARE(p->additionalTraces.size(), 2);
+    auto* a = static_cast<ProfileTrace*>(p->additionalTraces[0]);
+    auto* b = static_cast<ProfileTrace*>(p->additionalTraces[1]);
+    QCOMPARE(a->getType(), int(AT_ADDITIONAL_TRACE));
+    QCOMPARE(a->getName(), path);
+    QCOMPARE(a->getFilePath(), path);
+    QCOMPARE(a->parentTrace, t.get());
+    QCOMPARE(raw(a)[1], (QVector<double>{4, 5}));
+    QCOMPARE(raw(b)[1], (QVector<double>{6, 7, 8}));
+    QCOMPARE(b->speed, 1.0);
+    QCOMPARE(b->filter, 250.0);
+    QCOMPARE(QString::fromStdString(a->controllerName), QString::fromUtf8("Сидоров"));
+    QCOMPARE(a->creationDate, at(5, 9, 8, 40));
+    QCOMPARE(b->creationDate, at(5, 9, 10, 0));
+    const QString filter = "Filter " + QString::number(cutoffLengths[Settings::instance().spinbox_filter_length_index]);
+    QCOMPARE(a->postProcessorNames(), (QStringList{"Median3", filter, "YZeronator"}));
+    deleteAdditional(t.get());
+}
+
+void TstFileDataProvider::missingKeysTakeDefaults()
+{
+    Settings& s = Settings::instance();
+    s.current_speed = 2;
+    s.spinbox_filter_length_index = 2;
+    s.tool_head_radius_down = 12.3456789;
+    s.needle_pressing = 0;
+    const QString ppath = QDir::current().absoluteFilePath("p.txt");
+    writeFile(ppath, "trace_type:PROFILE\nspeed: 0.5\npoint_count:1\n1 2\n");
+    auto p = traceFor(ppath);
+    readInto(ppath, p.get());
+    auto* pt = static_cast<ProfileTrace*>(p.get());
+    QCOMPARE(pt->speed, 0.5);
+    QCOMPARE(pt->filter, cutoffLengths[2]);
+    QCOMPARE(p->controllerName, std::string("no name"));
+    QCOMPARE(p->creationDate, QDateTime(QDate(1970, 1, 1), QTime(0, 0, 0)));
+
+    const QString cpath = QDir::current().absoluteFilePath("c.txt");
+    writeFile(cpath, "trace_type:CONTOUR\n1 2 3\n4 5 6\n");
+    auto c = traceFor(cpath);
+    readInto(cpath, c.get());
+    auto* ct = static_cast<ContourTrace*>(c.get());
+    QCOMPARE(ct->toolHeadRadiusDown, 12.3457);
+    QCOMPARE(ct->needlePressing, 0);
+    QCOMPARE(raw(ct)[0].size(), 2);
+    s.needle_pressing = 1;
+    s.current_speed = 0;
+    s.spinbox_filter_length_index = 1;
+    s.tool_head_radius_down = 20.0;
+}
+
+void TstFileDataProvider::batchesOfFiveHundred()
+{
+    QByteArray text = "trace_type:CONTOUR\npoint_count:1200\n";
+    for (int i = 0; i < 1200; ++i)
+        text += QByteArray::number(i) + "\t1\t2\t\n";
+    const QString path = QDir::current().absoluteFilePath("b.txt");
+    writeFile(path, text);
+    auto t = traceFor(path);
+    QCOMPARE(readInto(path, t.get()), (QStringList{"started", "batch 0 500", "batch 500 500", "finished"}));
+    QCOMPARE(raw(t.get())[0].size(), 1200);
+
+    QByteArray plain;
+    for (int i = 0; i < 1000; ++i)
+        plain += QByteArray::number(i) + " 1 2\n";
+    writeFile(path, plain);
+    auto t2 = traceFor(path);
+    QCOMPARE(readInto(path, t2.get()), (QStringList{"started", "batch 0 500", "batch 500 500", "finished"}));
+}
+
+void TstFileDataProvider::trace130Fixture()
+{
+    Settings::instance().needle_pressing = 0;
+    auto t = traceFor(fixture("sample.130"));
+    QCOMPARE(readInto(fixture("sample.130"), t.get()), (QStringList{"started", "finished"}));
+    Settings::instance().needle_pressing = 1;
+    const TraceData r = raw(t.get());
+    QCOMPARE(r[0], (QVector<double>{0, 2.5, 5}));
+    QCOMPARE(r[1], (QVector<double>{1, -1, 0}));
+    QCOMPARE(r[2], (QVector<double>{0, 0, 0}));
+    QCOMPARE(t->getType(), int(AT_CONTOUR));
+    QCOMPARE(static_cast<ContourTrace*>(t.get())->needlePressing, 0);
+}
+
+void TstFileDataProvider::plainColumns()
+{
+    // "1 5 7", "1 6 8" (same x, skipped), "2 6 8", a blank line (skipped), "3 7" (console 0).
+    auto t = traceFor(fixture("plain.txt"));
+    QCOMPARE(readInto(fixture("plain.txt"), t.get()), (QStringList{"started", "finished"}));
+    const TraceData r = raw(t.get());
+    QCOMPARE(r[0], (QVector<double>{1, 2, 3}));
+    QCOMPARE(r[1], (QVector<double>{5, 6, 7}));
+    QCOMPARE(r[2], (QVector<double>{7, 8, 0}));
+}
+
+void TstFileDataProvider::badFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("points");
+    const QByteArray junk = QByteArray::fromHex("00ff13377f80c3a9e2829ac0afdeadbeef0a0d3a");
+    QTest::newRow("missing") << "missing.txt" << QByteArray() << "Can't open file " << 0;
+    QTest::newRow("directory") << "dir.txt" << QByteArray() << "Can't open file " << 0;
+    QTest::newRow("empty plain") << "empty.txt" << QByteArray() << "Error in " << 0;
+    QTest::newRow("blank lines only") << "blank.txt" << QByteArray("\n \r\n\t\n") << "Error in " << 0;
+    QTest::newRow("igs") << "part.igs" << readFile(fixture("part.igs")) << "Error in " << 0;
+    QTest::newRow("type with blank") << "tb.txt" << QByteArray("trace_type: PROFILE\npoint_count:1\n1 2\n")
+                                     << "Error in " << 0;
+    QTest::newRow("garbage") << "g.txt" << junk.repeated(50) << "Error in " << 0;
+    QTest::newRow("non-numeric row") << "nn.txt" << QByteArray("1 2 3\n2 3 4\n3 x 5\n4 5 6\n") << "Error in " << 2;
+    QTest::newRow("empty 130") << "e.130" << QByteArray() << "Error in " << 0;
+    QTest::newRow("truncated 130") << "t.130" << readFile(fixture("sample.130")).left(703) << "Error in " << 0;
+    QTest::newRow("garbage 130") << "g.130" << junk.repeated(100) << "Error in " << 0;
+    QByteArray huge = readFile(fixture("sample.130"));
+    huge.replace(440, 4, QByteArray("\xff\xff\xff\x7f", 4));
+    QTest::newRow("huge count 130") << "h.130" << huge << "Error in " << 0;
+    QTest::newRow("typed, no rows") << "nr.txt" << QByteArray("trace_type:CONTOUR\n") << "" << 0;
+    QTest::newRow("typed, huge count") << "hc.txt" << QByteArray("trace_type:CONTOUR\npoint_count:99999999999\n1 2 3\n")
+                                       << "" << 1;
+    QTest::newRow("typed, garbage rows") << "gr.txt" << QByteArray("trace_type:CONTOUR\n") + junk << "" << 1;
+}
+
+void TstFileDataProvider::badFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QFETCH(int, points);
+    const QString path = QDir::current().absoluteFilePath(name);
+    if (name == "dir.txt")
+        QVERIFY(QDir().mkpath(path));
+    else if (name != "missing.txt")
+        writeFile(path, bytes);
+    auto t = traceFor(path);
+    const QStringList ev = readInto(path, t.get());
+    QCOMPARE(ev.first(), QString("started"));
+    QCOMPARE(ev.last(), QString("finished"));
+    if (error.isEmpty()) {
+        QCOMPARE(ev.size(), 2);
+    } else {
+        QCOMPARE(ev.size(), 3);
+        QCOMPARE(ev[1], "error " + (error.startsWith("Error") ? error + path : error));
+    }
+    QCOMPARE(raw(t.get())[0].size(), points);
+}
+
+void TstFileDataProvider::traceOfWrongClass()
+{
+    // A caller that built the wrong kind of trace gets an error, not a crash.
+    ContourTrace contour;
+    contour.setType(AT_CONTOUR);
+    const QStringList a = readInto(fixture("profile.txt"), &contour);
+    QCOMPARE(a, (QStringList{"started", "error Error in " + fixture("profile.txt"), "finished"}));
+    ProfileTrace profile;
+    profile.setType(AT_PROFILE);
+    for (const char* f : {"contour.txt", "sample.130", "plain.txt"}) {
+        const QStringList b = readInto(fixture(f), &profile);
+        QCOMPARE(b, (QStringList{"started", "error Error in " + fixture(f), "finished"}));
+    }
+    QCOMPARE(raw(&profile)[0].size(), 0);
+}
+
+void TstFileDataProvider::randomMutationsNeverCrash()
+{
+    QRandomGenerator rng(20250305);
+    const QStringList sources{"contour.txt", "profile.txt", "sample.130", "plain.txt"};
+    int read = 0;
+    for (const QString& src : sources) {
+        const QByteArray original = readFile(fixture(src));
+        QVERIFY(!original.isEmpty());
+        const QString path = QDir::current().absoluteFilePath("mutant." + QFileInfo(src).suffix());
+        for (int round = 0; round < 150; ++round) {
+            QByteArray b = original;
+            const int edits = 1 + rng.bounded(4);
+            for (int e = 0; e < edits && !b.isEmpty(); ++e) {
+                const int pos = rng.bounded(b.size());
+                switch (rng.bounded(6)) {
+                case 0: b[pos] = char(rng.bounded(256)); break;
+                case 1: b.truncate(pos); break;
+                case 2: b.insert(pos, QByteArray(1 + rng.bounded(8), char(rng.bounded(256)))); break;
+                case 3: b.remove(pos, 1 + rng.bounded(16)); break;
+                case 4: b.insert(pos, "\n:999999999999\n"); break;
+                default: b.insert(pos, b.mid(pos, rng.bounded(64))); break;
+                }
+            }
+            writeFile(path, b);
+            auto t = traceFor(path);
+            const QStringList ev = readInto(path, t.get());
+            QVERIFY2(ev.size() >= 2 && ev.first() == "started" && ev.last() == "finished",
+                     qPrintable(src + " round " + QString::number(round) + ": " + ev.join(';')));
+            QCOMPARE(ev.count("finished"), 1);
+            deleteAdditional(t.get());
+            ++read;
+        }
+    }
+    QCOMPARE(read, 600);
+}
+
+void TstFileDataProvider::writerFailsCleanly()
+{
+    ContourTrace t;
+    t.setType(AT_CONTOUR);
+    QVector<double> pt{1, 2, 3};
+    t.appendPoint(pt);
+    QVERIFY(!saveTraceToFile(QDir::current().absoluteFilePath("no/such/dir/t.txt"), &t));
+    QVERIFY(QDir().mkpath("adir"));
+    QVERIFY(!saveTraceToFile(QDir::current().absoluteFilePath("adir"), &t));
+    QVERIFY(QFileInfo("adir").isDir());
+    QVERIFY(!saveTraceToFile(QString(), &t));
+
+    const QString path = QDir::current().absoluteFilePath("keep.txt");
+    writeFile(path, "old content that is longer than the new one would ever be ......................"
+                    "...........................................................................");
+    QVERIFY(saveTraceToFile(path, &t));
+    const QByteArray now = readFile(path);
+    QVERIFY(now.startsWith("trace_type:CONTOUR\n"));
+    QVERIFY(now.endsWith("point_count:1\n1\t2\t3\t\n"));
+    // No temporary file is left behind.
+    QCOMPARE(QDir::current().entryList({"keep.txt*"}, QDir::Files), QStringList{"keep.txt"});
+}
+
+void TstFileDataProvider::headerAndRowText()
+{
+    ProfileTrace p;
+    p.setType(AT_PROFILE);
+    p.speed = 0.5;
+    p.filter = 800;
+    p.controllerName = "No name\nforged:line";
+    p.creationDate = at(5, 9, 7, 2);
+    QCOMPARE(traceHeaderText(&p), QString("trace_type:PROFILE\nspeed:0.5\nfilter:800\n"
+                                          "controler_name:No name forged:line\ncreation_date:05-03-2025 09:07:02\n"));
+    ContourTrace c;
+    c.setType(AT_CONTOUR_PROFILE);
+    const QStringList keys = [&] {
+        QStringList k;
+        for (const QString& line : traceHeaderText(&c).split('\n', Qt::SkipEmptyParts))
+            k << line.section(':', 0, 0);
+        return k;
+    }();
+    QCOMPARE(keys, (QStringList{"trace_type", "needle_pressing", "tool_head_radius_down", "tool_head_radius_up",
+                                "double_sided_probe_high", "needle_bias", "rack_perpendicular",
+                                "x_axis_compression_ratio", "y_axis_compression_ratio", "displacement_coefficient",
+                                "roughness_ratio", "measurement_mode", "controler_name", "creation_date"}));
+    QByteArray rows;
+    appendTraceRows(rows, TraceData{{1e6, 0.5}, {-2, 1.5e-05}}, 2, 0, 2);
+    QCOMPARE(rows, QByteArray("1e+06\t-2\t\n0.5\t1.5e-05\t\n"));
+}
+
+QTEST_GUILESS_MAIN(TstFileDataProvider)
+#include "tst_filedataprovider.moc"
