@@ -37,7 +37,7 @@ void tell(QWidget* parent, ReportMessage::Kind kind, const QString& title, const
 void tellGenerationError(QWidget* parent, const char* what, const QString& templatePath)
 {
     const QString message = QString::fromUtf8(what);
-    qDebug() << message;
+    qDebug().noquote() << message;
     tell(parent, ReportMessage::Kind::Warning, QStringLiteral("Ошибка"),
          QStringLiteral("Что-то пошло не так при генерации отчета. Что именно:\n") + message +
              QStringLiteral("\n Проверьте шаблон отчета ") + templatePath);

@@ -1,0 +1,310 @@
+// Guards against reports that are lost, converted wrongly, or whose failures the operator is not told about.
+#include "logger.h"
+#include "pandocconversion.h"
+#include "reportgenerator.h"
+#include "reportpictures.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using nlohmann::json;
+
+namespace {
+
+const QString templatePath = QStringLiteral("reports/test.md");
+const QString conversionWarning =
+    QStringLiteral("Что-то пошло не так при конвертации отчета\nПроверьте, что установлен pandoc ");
+
+QStringList debugLines;
+
+void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtDebugMsg)
+        debugLines << text;
+}
+
+void writeFile(const QString& name, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(name).path());
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+QByteArray readFile(const QString& name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QPixmap picture(const QColor& color, int width)
+{
+    QPixmap pixmap(width, 12);
+    pixmap.fill(color);
+    QPainter painter(&pixmap);
+    painter.drawLine(0, 0, width - 1, 11);
+    return pixmap;
+}
+
+QStringList leftTemporaryFiles()
+{
+    return QDir().entryList({QStringLiteral("Протокол*")}, QDir::Files);
+}
+
+// Records generateReport's messages instead of showing boxes.
+struct RecordedMessages
+{
+    QList<ReportMessage> messages;
+    ReportMessageHandler previous;
+
+    RecordedMessages()
+    {
+        previous = setReportMessageHandler([this](QWidget*, const ReportMessage& m) { messages << m; });
+    }
+    ~RecordedMessages() { setReportMessageHandler(previous); }
+};
+
+} // namespace
+
+class TestReportGenerator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QVERIFY2(!QStandardPaths::findExecutable("pandoc").isEmpty(), "pandoc is not installed");
+        qInstallMessageHandler(captureDebug);
+    }
+
+    void init() { debugLines.clear(); }
+
+    void pandocArgumentOrder_data()
+    {
+        QTest::addColumn<QString>("referenceDoc");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("with reference document")
+            << "reports/contour_ref.odt"
+            << QStringList{"/t/Протокол.x", "-o", "out.html", "--reference-doc", "reports/contour_ref.odt",
+                           "--css", "reports/style.css", "-s"};
+        QTest::newRow("empty reference document")
+            << "" << QStringList{"/t/Протокол.x", "-o", "out.html", "--css", "reports/style.css", "-s"};
+    }
+
+    void pandocArgumentOrder()
+    {
+        QFETCH(QString, referenceDoc);
+        QFETCH(QStringList, expected);
+        QCOMPARE(pandocArguments("/t/Протокол.x", "out.html", referenceDoc), expected);
+    }
+
+    void twoPicturesBecomeTwoEmbeddedImages()
+    {
+        writeFile(templatePath, "# Протокол {{ part_name }}\n\n#!#! for img in imgs\n"
+                                "![Рисунок {{ loop.index1 }}](data:image/png;base64,{{ img }})\n\n#!#! endfor\n");
+        const QList<QPixmap> pictures{picture(Qt::red, 30), picture(Qt::blue, 40)};
+        json data = {{"part_name", "Вал"}};
+        RecordedMessages recorded;
+
+        generateReport(nullptr, templatePath, "out.html", "", pictures, data);
+
+        QCOMPARE(recorded.messages.size(), 1);
+        QCOMPARE(recorded.messages[0].kind, ReportMessage::Kind::Information);
+        QCOMPARE(recorded.messages[0].title, QStringLiteral("Отчет сохранен"));
+        QCOMPARE(recorded.messages[0].text, QStringLiteral("Отчёт сохранён успешно!"));
+
+        QCOMPARE(data["imgs"].size(), std::size_t(2));
+        const QString html = QString::fromUtf8(readFile("out.html"));
+        QVERIFY(html.startsWith("<!DOCTYPE html>"));
+        QVERIFY(html.contains("Вал"));
+        QVERIFY(html.contains("href=\"reports/style.css\""));
+        QCOMPARE(html.count(QRegularExpression("<img\\s+src=\"data:image/png;base64,")), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QString encoded = QString::fromStdString(data["imgs"][i].get<std::string>());
+            QCOMPARE(encoded.toLatin1(), pictureToBase64Png(pictures[i]));
+            QVERIFY(html.contains("data:image/png;base64," + encoded + "\""));
+            // The embedded PNG decodes back to the picture.
+            QImage decoded;
+            QVERIFY(decoded.loadFromData(QByteArray::fromBase64(encoded.toLatin1()), "PNG"));
+            QCOMPARE(decoded.size(), pictures[i].size());
+        }
+        QVERIFY(html.indexOf(QString::fromStdString(data["imgs"][0].get<std::string>())) <
+                html.indexOf(QString::fromStdString(data["imgs"][1].get<std::string>())));
+        QVERIFY(leftTemporaryFiles().isEmpty());
+
+        // The arguments went to the debug stream, without "--reference-doc".
+        const QString arguments = debugLines.filter("\"-o\"").value(0);
+        QVERIFY2(arguments.contains("Протокол"), qPrintable(arguments));
+        QVERIFY(arguments.contains(QDir::currentPath()));
+        QVERIFY(!arguments.contains("--reference-doc"));
+        QVERIFY(arguments.contains("\"--css\", \"reports/style.css\", \"-s\""));
+    }
+
+    void referenceDocumentIsPassedOn()
+    {
+        writeFile(templatePath, "text\n");
+        const QList<QPixmap> pictures;
+        json data = json::object();
+        RecordedMessages recorded;
+
+        generateReport(nullptr, templatePath, "ref.html", "reports/contour_ref.odt", pictures, data);
+
+        QCOMPARE(recorded.messages.size(), 1);
+        QCOMPARE(recorded.messages[0].kind, ReportMessage::Kind::Information);
+        QVERIFY(!data.contains("imgs"));
+        const QString arguments = debugLines.filter("\"-o\"").value(0);
+        QVERIFY2(arguments.contains("\"ref.html\", \"--reference-doc\", \"reports/contour_ref.odt\", \"--css\""),
+                 qPrintable(arguments));
+    }
+
+    void nullDataBecomesObjectWithImages()
+    {
+        writeFile(templatePath, "{{ length(imgs) }}\n");
+        const QList<QPixmap> pictures{picture(Qt::green, 10)};
+        json data;
+        RecordedMessages recorded;
+
+        generateReport(nullptr, templatePath, "null.html", "", pictures, data);
+
+        QVERIFY(data.is_object());
+        QCOMPARE(data.size(), std::size_t(1));
+        QCOMPARE(data["imgs"].size(), std::size_t(1));
+        QVERIFY(data["imgs"][0].is_string());
+        QCOMPARE(recorded.messages.value(0).kind, ReportMessage::Kind::Information);
+    }
+
+    void generationFailures_data()
+    {
+        QTest::addColumn<QByteArray>("templateText");
+        QTest::addColumn<QString>("logLine");
+        QTest::addColumn<QString>("engineMessage");
+        QTest::newRow("missing variable")
+            << QByteArray("Деталь: {{ part_name }}\n") << "CRITICAL: Error in inja"
+            << "[inja.exception.render_error] (at 1:18) variable 'part_name' not found"; // columns count bytes
+        QTest::newRow("syntax error")
+            << QByteArray("#!#! for r in rows\n") << "CRITICAL: Error in inja"
+            << "[inja.exception.parser_error] (at 2:1) unmatched for";
+        QTest::newRow("value of the wrong type") << QByteArray("{{ name * 2 }}") << "CRITICAL: Error std"
+                                                 << "[json.exception.type_error.302] type must be number, but is string";
+    }
+
+    void generationFailures()
+    {
+        QFETCH(QByteArray, templateText);
+        QFETCH(QString, logLine);
+        QFETCH(QString, engineMessage);
+        writeFile(templatePath, templateText);
+        const QList<QPixmap> pictures;
+        json data = {{"name", "Вал"}};
+        RecordedMessages recorded;
+        const QByteArray logBefore = readFile(QString::fromStdString(logger.fileName()));
+
+        generateReport(nullptr, templatePath, "failed.html", "", pictures, data);
+
+        QCOMPARE(recorded.messages.size(), 1);
+        QCOMPARE(recorded.messages[0].kind, ReportMessage::Kind::Warning);
+        QCOMPARE(recorded.messages[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(recorded.messages[0].text,
+                 QStringLiteral("Что-то пошло не так при генерации отчета. Что именно:\n") + engineMessage +
+                     QStringLiteral("\n Проверьте шаблон отчета ") + templatePath);
+        const QString newLog = QString::fromUtf8(readFile(QString::fromStdString(logger.fileName())).mid(logBefore.size()));
+        QVERIFY2(newLog.contains(logLine), qPrintable(newLog));
+        QVERIFY(debugLines.contains(engineMessage));
+        QVERIFY(!QFile::exists("failed.html"));
+        QVERIFY(leftTemporaryFiles().isEmpty());
+    }
+
+    // An unreadable template is a generation failure, not an empty report reported as saved.
+    void missingTemplateIsReported()
+    {
+        const QList<QPixmap> pictures{picture(Qt::red, 10)};
+        json data = json::object();
+        RecordedMessages recorded;
+
+        generateReport(nullptr, "reports/absent.md", "absent.html", "", pictures, data);
+
+        QCOMPARE(recorded.messages.size(), 1);
+        QCOMPARE(recorded.messages[0].kind, ReportMessage::Kind::Warning);
+        QVERIFY(recorded.messages[0].text.contains(
+            "[inja.exception.file_error] failed accessing file at 'reports/absent.md'"));
+        QVERIFY(recorded.messages[0].text.endsWith(" Проверьте шаблон отчета reports/absent.md"));
+        QVERIFY(!QFile::exists("absent.html"));
+    }
+
+    void missingPandocGivesConversionWarning()
+    {
+        writeFile(templatePath, "# Итог {{ n }}\n");
+        const QList<QPixmap> pictures;
+        json data = {{"n", 2.5}};
+        RecordedMessages recorded;
+        QTemporaryDir emptyBin;
+        QVERIFY(emptyBin.isValid());
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", emptyBin.path().toLocal8Bit());
+
+        generateReport(nullptr, templatePath, "nopandoc.html", "", pictures, data);
+
+        qputenv("PATH", path);
+        QCOMPARE(recorded.messages.size(), 1);
+        QCOMPARE(recorded.messages[0].kind, ReportMessage::Kind::Warning);
+        QCOMPARE(recorded.messages[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(recorded.messages[0].text, conversionWarning);
+        // The rendered Markdown stays in the output file.
+        QCOMPARE(readFile("nopandoc.html"), QByteArray("# Итог 2.5\n"));
+        QVERIFY(leftTemporaryFiles().isEmpty());
+    }
+
+    void failingPandocGivesConversionWarning()
+    {
+        writeFile(templatePath, "text\n");
+        const QList<QPixmap> pictures;
+        json data = json::object();
+        RecordedMessages recorded;
+
+        generateReport(nullptr, templatePath, "no/such/dir/out.html", "", pictures, data);
+
+        QCOMPARE(recorded.messages.size(), 1);
+        QCOMPARE(recorded.messages[0].text, conversionWarning);
+        QVERIFY(leftTemporaryFiles().isEmpty());
+    }
+
+    // Without a handler the operator gets a real modal box, answered here with OK.
+    void defaultHandlerShowsMessageBox()
+    {
+        writeFile(templatePath, "text\n");
+        const QList<QPixmap> pictures;
+        json data = json::object();
+        QString title;
+        QString text;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box && box->isVisible()) {
+                    title = box->windowTitle();
+                    text = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        timer.start(50);
+
+        generateReport(nullptr, templatePath, "boxed.html", "", pictures, data);
+
+        QCOMPARE(title, QStringLiteral("Отчет сохранен"));
+        QCOMPARE(text, QStringLiteral("Отчёт сохранён успешно!"));
+    }
+};
+
+QTEST_MAIN(TestReportGenerator)
+#include "tst_reportgenerator.moc"
