@@ -10,8 +10,8 @@ namespace Algos {
 namespace {
 
 // A 2-d tree over points, kept implicitly in one reordered array: the range [lo, hi) splits at
-// mid = (lo + hi) / 2, points before mid lie at or below the split coordinate, points from mid
-// on at or above it. The nearest point found is exactly the one an all-pairs scan finds.
+// mid = (lo + hi) / 2 on the axis and at the coordinate stored for mid: points before mid lie at
+// or below it, points from mid on at or above it. The nearest point found is exactly the one an all-pairs scan finds.
 class PointTree
 {
 public:
@@ -21,6 +21,7 @@ public:
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = int(i);
         axis.assign(x.size(), 0);
+        split.assign(x.size(), 0.0);
         build(0, int(order.size()));
         px.resize(order.size());
         py.resize(order.size());
@@ -60,6 +61,8 @@ private:
         const std::vector<double>& c = byX ? x : y;
         std::nth_element(order.begin() + lo, order.begin() + mid, order.begin() + hi,
                          [&c](int a, int b) { return c[a] < c[b]; });
+        // Kept apart: building the upper half moves the point at mid.
+        split[mid] = c[order[mid]];
         build(lo, mid);
         build(mid, hi);
     }
@@ -77,7 +80,7 @@ private:
             return;
         }
         const int mid = (lo + hi) / 2;
-        const double diff = axis[mid] == 0 ? qx - px[mid] : qy - py[mid];
+        const double diff = (axis[mid] == 0 ? qx : qy) - split[mid];
         if (diff < 0) {
             search(lo, mid, qx, qy, best);
             if (diff * diff < best)
@@ -92,6 +95,7 @@ private:
     std::vector<double> x, y;
     std::vector<int> order;
     std::vector<char> axis;
+    std::vector<double> split;
     std::vector<double> px, py;
 };
 

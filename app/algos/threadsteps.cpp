@@ -56,9 +56,15 @@ TraceData subtractMovingAverage(const TraceData& profile, double scale, double h
     int lo = 0, hi = 0;
     double sum = 0;
     for (int i = 0; i < n; ++i) {
-        while (x[i] - x[lo] > W && lo < i && lo < hi) {
-            sum -= y[lo];
+        while (x[i] - x[lo] > W && lo < i) {
+            if (lo < hi)
+                sum -= y[lo];
             ++lo;
+        }
+        if (hi <= lo) {
+            // The window has emptied (a width of 0 or less): start it again at lo.
+            hi = lo;
+            sum = 0;
         }
         while (hi < n && x[hi] - x[i] < W) {
             sum += y[hi];

@@ -1,0 +1,285 @@
+// Guards against a Gaussian filter that passes the wrong share of a wavelength, misplaces or
+// loses points, and against median and resampling faults on short or malformed profiles.
+#include "filters.h"
+
+#include <QtTest>
+#include <cmath>
+#include <random>
+
+namespace {
+
+using cd = std::complex<double>;
+
+TraceData sampled(int count, double step, const std::function<double(double)>& f, double x0 = 0)
+{
+    TraceData p(2);
+    for (int i = 0; i < count; ++i) {
+        const double x = x0 + i * step;
+        p[0] << x;
+        p[1] << f(x);
+    }
+    return p;
+}
+
+double transmission(double lambda, double lc, double ls)
+{
+    const double pi = 3.141592653589793;
+    const double s = 0.4697 * ls / lambda, l = 0.4697 * lc / lambda;
+    return std::abs(std::exp(-pi * s * s) - std::exp(-pi * l * l));
+}
+
+// The textbook recursive transform the in-place one must reproduce.
+void recursiveFft(QVector<cd>& a)
+{
+    const int n = a.size();
+    if (n < 2)
+        return;
+    QVector<cd> even(n / 2), odd(n / 2);
+    for (int i = 0; i < n / 2; ++i) {
+        even[i] = a[2 * i];
+        odd[i] = a[2 * i + 1];
+    }
+    recursiveFft(even);
+    recursiveFft(odd);
+    for (int k = 0; k < n / 2; ++k) {
+        const double angle = k * (-2 * 3.141592653589793) / n;
+        const cd t = cd(std::cos(angle), std::sin(angle)) * odd[k];
+        a[k] = even[k] + t;
+        a[k + n / 2] = even[k] - t;
+    }
+}
+
+} // namespace
+
+class TstFilters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fftMatchesRecursiveAndInverts()
+    {
+        std::mt19937 gen(7);
+        std::uniform_real_distribution<double> u(-1, 1);
+        for (int n : {1, 2, 8, 1024, 4096}) {
+            QVector<cd> a(n);
+            for (auto& v : a)
+                v = cd(u(gen), u(gen));
+            QVector<cd> b = a, c = a;
+            Algos::fft(b);
+            recursiveFft(c);
+            double scale = 0;
+            for (const auto& v : c)
+                scale = std::max(scale, std::abs(v));
+            for (int i = 0; i < n; ++i)
+                QVERIFY(std::abs(b[i] - c[i]) <= 1e-12 * scale);
+            Algos::ifft(b);
+            for (int i = 0; i < n; ++i)
+                QVERIFY(std::abs(b[i] - a[i]) < 1e-12);
+        }
+        // A size that is not a power of two is left alone instead of being read out of range.
+        QVector<cd> odd{1, 2, 3};
+        Algos::fft(odd);
+        QCOMPARE(odd, (QVector<cd>{1, 2, 3}));
+    }
+
+    void sineKeepsTheTransmissionOfItsWavelength_data()
+    {
+        QTest::addColumn<double>("periodsPerCutoff");
+        QTest::addColumn<bool>("waviness");
+        QTest::newRow("roughness 0.5 lc") << 2.0 << false;
+        QTest::newRow("roughness 1 lc") << 1.0 << false;
+        QTest::newRow("roughness 2 lc") << 0.5 << false;
+        QTest::newRow("waviness 0.5 lc") << 2.0 << true;
+        QTest::newRow("waviness 1 lc") << 1.0 << true;
+        QTest::newRow("waviness 2 lc") << 0.5 << true;
+    }
+    void sineKeepsTheTransmissionOfItsWavelength()
+    {
+        QFETCH(double, periodsPerCutoff);
+        QFETCH(bool, waviness);
+        // 4096 equally spaced points: the grid is the profile and every sine below has a whole
+        // number of periods over N·d, so the filter must give exactly T(λ)·sine.
+        const double lc = 512, ls = Algos::shortCutoffFor(lc);
+        const double longCut = lc, shortCut = waviness ? 2 * lc : ls;
+        const double lambda = lc / periodsPerCutoff;
+        const double pi = 3.141592653589793;
+        const TraceData p = sampled(4096, 1.0, [&](double x) { return 3 * std::sin(2 * pi * x / lambda) + 10; });
+        const TraceData f = Algos::gaussFilter(p, longCut, shortCut);
+        const double T = transmission(lambda, longCut, shortCut);
+        QCOMPARE(f.size(), 2);
+        QCOMPARE(f[0].first(), 256.0);
+        QCOMPARE(f[0].last(), 4095.0 - 256);
+        for (int i = 0; i < f[0].size(); ++i) {
+            const double x = f[0][i];
+            QCOMPARE(x, p[0][int(x)]);
+            QVERIFY2(std::abs(f[1][i] - T * 3 * std::sin(2 * pi * x / lambda)) < 1e-9,
+                     qPrintable(QString("x %1 got %2 want %3").arg(x).arg(f[1][i]).arg(T * 3 * std::sin(2 * pi * x / lambda))));
+        }
+        if (!waviness && periodsPerCutoff == 1.0)
+            QVERIFY(std::abs(T - 0.5) < 1e-3);
+    }
+
+    void sineAtCutoffOnAResampledProfile()
+    {
+        // 9601 points over six cut-offs of 800: resampled to 16384 points; a sine at the
+        // cut-off keeps half of its amplitude in the middle (leakage aside).
+        const double pi = 3.141592653589793;
+        const TraceData p = sampled(9601, 0.5, [&](double x) { return std::sin(2 * pi * x / 800); });
+        const TraceData f = Algos::gaussFilter(p, 800, Algos::shortCutoffFor(800));
+        double amp = 0;
+        for (int i = 0; i < f[0].size(); ++i)
+            if (f[0][i] > 1600 && f[0][i] < 3200)
+                amp = std::max(amp, std::abs(f[1][i]));
+        QVERIFY2(std::abs(amp - 0.5) < 0.01, qPrintable(QString::number(amp)));
+    }
+
+    void constantProfile()
+    {
+        const TraceData p = sampled(1000, 1.0, [](double) { return 5.0; });
+        const TraceData rough = Algos::gaussFilter(p, 250, 2.5);
+        QVERIFY(!rough[1].isEmpty());
+        for (double v : rough[1])
+            QVERIFY(std::abs(v) < 1e-9);
+        const TraceData smooth = Algos::gaussFilter(p, Algos::kNoLongCutoff, 20);
+        QCOMPARE(smooth[0].first(), 10.0);
+        QCOMPARE(smooth[0].last(), 989.0);
+        for (double v : smooth[1])
+            QVERIFY(std::abs(v - 5) < 1e-9);
+    }
+
+    void trimmingByCutoff_data()
+    {
+        QTest::addColumn<double>("cutoff");
+        QTest::addColumn<int>("count");
+        QTest::newRow("longer than lc") << 250.0 << 1000 - 250;
+        QTest::newRow("exactly lc long") << 999.0 << 1000;
+        QTest::newRow("shorter than lc") << 2500.0 << 1000;
+    }
+    void trimmingByCutoff()
+    {
+        QFETCH(double, cutoff);
+        QFETCH(int, count);
+        const TraceData p = sampled(1000, 1.0, [](double x) { return std::sin(x); });
+        const TraceData f = Algos::gaussFilter(p, cutoff, Algos::shortCutoffFor(cutoff));
+        QCOMPARE(f[0].size(), count);
+        QCOMPARE(f[1].size(), count);
+    }
+
+    void malformedInputGivesEmpty_data()
+    {
+        QTest::addColumn<TraceData>("profile");
+        QTest::newRow("empty") << TraceData{};
+        QTest::newRow("no points") << TraceData{{}, {}};
+        QTest::newRow("three columns") << TraceData{{0, 1, 2}, {0, 1, 2}, {0, 1, 2}};
+        QTest::newRow("unequal columns") << TraceData{{0, 1, 2}, {0, 1}};
+        QTest::newRow("one column") << TraceData{{0, 1, 2}};
+    }
+    void malformedInputGivesEmpty()
+    {
+        QFETCH(TraceData, profile);
+        QVERIFY(Algos::gaussFilter(profile, 800, 2.5).isEmpty());
+        QVERIFY(Algos::resampleToPowerOfTwo(profile).isEmpty());
+        QVERIFY(Algos::resampleAt(profile, {0.5}).isEmpty());
+    }
+
+    void degenerateProfilesDoNotCrash()
+    {
+        // One point, equal abscissas, NaN heights: no crash, no hang, a result of the input's size or less.
+        const TraceData one{{3}, {4}};
+        QCOMPARE(Algos::gaussFilter(one, 800, 2.5)[0], QVector<double>{3});
+        const TraceData equalX{{1, 1, 1}, {1, 2, 3}};
+        QVERIFY(Algos::gaussFilter(equalX, 800, 2.5)[0].size() <= 3);
+        TraceData withNan = sampled(100, 1.0, [](double x) { return x; });
+        withNan[1][50] = std::nan("");
+        QCOMPARE(Algos::gaussFilter(withNan, 800, 2.5)[0].size(), 100);
+    }
+
+    void resampling()
+    {
+        const TraceData p = sampled(1000, 0.5, [](double x) { return 2 * x + 1; });
+        const TraceData r = Algos::resampleToPowerOfTwo(p);
+        QCOMPARE(r[0].size(), 1024);
+        QCOMPARE(r[0].first(), 0.0);
+        QVERIFY(std::abs(r[0].last() - 499.5) < 1e-9);
+        for (int i = 0; i < 1024; ++i)
+            QVERIFY(std::abs(r[1][i] - (2 * r[0][i] + 1)) < 1e-9);
+        const TraceData pow2 = sampled(512, 0.3, [](double x) { return x * x; });
+        QCOMPARE(Algos::resampleToPowerOfTwo(pow2), pow2);
+
+        // Before the second point: first segment; past the last point: the last height.
+        const TraceData at = Algos::resampleAt(TraceData{{0, 1, 2}, {0, 10, 30}}, {-1, 0.5, 1.5, 2, 7});
+        QCOMPARE(at[0], (QVector<double>{-1, 0.5, 1.5, 2, 7}));
+        QCOMPARE(at[1], (QVector<double>{-10, 5, 20, 30, 30}));
+    }
+
+    void trimEdges_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QVector<double>>("kept");
+        QTest::newRow("inclusive ends") << 4.0 << QVector<double>{2, 3, 4, 5, 6, 7, 8};
+        QTest::newRow("width equals length") << 10.0 << QVector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        QTest::newRow("wider than length") << 12.0 << QVector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        QTest::newRow("zero") << 0.0 << QVector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    }
+    void trimEdges()
+    {
+        QFETCH(double, width);
+        QFETCH(QVector<double>, kept);
+        TraceData p = sampled(11, 1.0, [](double x) { return -x; });
+        p << p[1];
+        const TraceData t = Algos::trimEdges(p, width);
+        QCOMPARE(t.size(), 3);
+        QCOMPARE(t[0], kept);
+        for (int i = 0; i < kept.size(); ++i)
+            QCOMPARE(t[2][i], -kept[i]);
+    }
+
+    void median_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QVector<double>>("input");
+        QTest::addColumn<QVector<double>>("expected");
+        const QVector<double> in{5, 1, 9, 2, 7};
+        QTest::newRow("window 3") << 3 << in << QVector<double>{1, 5, 2, 7, 7};
+        QTest::newRow("window 4") << 4 << in << QVector<double>{5, 9, 5, 7, 7};
+        QTest::newRow("window 5") << 5 << in << QVector<double>{5, 5, 5, 7, 7};
+        QTest::newRow("window 1") << 1 << in << in;
+        QTest::newRow("window larger than count") << 6 << in << in;
+        QTest::newRow("window 0") << 0 << in << in;
+        QTest::newRow("negative window") << -3 << in << in;
+        QTest::newRow("one point") << 1 << QVector<double>{4} << QVector<double>{4};
+        QTest::newRow("empty") << 3 << QVector<double>{} << QVector<double>{};
+    }
+    void median()
+    {
+        QFETCH(int, window);
+        QFETCH(QVector<double>, input);
+        QFETCH(QVector<double>, expected);
+        QVector<double> x(input.size());
+        for (int i = 0; i < x.size(); ++i)
+            x[i] = i;
+        TraceData p{x, input};
+        Algos::medianFilter(window, p);
+        QCOMPARE(p[0], x);
+        QCOMPARE(p[1], expected);
+    }
+
+    void medianWithNanHeights()
+    {
+        TraceData p{{0, 1, 2, 3, 4}, {1, std::nan(""), 3, 4, 5}};
+        Algos::medianFilter(3, p);
+        QCOMPARE(p[1].size(), 5);
+        QCOMPARE(p[1][2], 4.0); // window 3, NaN, 4: NaN ranks above the numbers
+    }
+
+    void shortCutoffRule()
+    {
+        QCOMPARE(Algos::shortCutoffFor(80), 2.6666666666666665);
+        QCOMPARE(Algos::shortCutoffFor(250), 2.5);
+        QCOMPARE(Algos::shortCutoffFor(800), 2.6666666666666665);
+        QCOMPARE(Algos::shortCutoffFor(2500), 8.333333333333334);
+        QCOMPARE(Algos::shortCutoffFor(8000), 26.666666666666668);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFilters)
+#include "tst_filters.moc"

@@ -1,0 +1,232 @@
+// Guards against wrong profile parameters: sampling-length split at its boundaries, the
+// analytic values of a cosine, zero profiles, and windows too short for a parameter.
+#include "parameters.h"
+
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+const double pi = 3.141592653589793;
+
+TraceData sampled(double from, double to, double step, const std::function<double(double)>& f)
+{
+    TraceData p(2);
+    const int n = int(std::llround((to - from) / step));
+    for (int i = 0; i <= n; ++i) {
+        const double x = from + i * step;
+        p[0] << x;
+        p[1] << f(x);
+    }
+    return p;
+}
+
+using Param = double (*)(const TraceData&, double);
+const QVector<QPair<const char*, Param>> windowed{
+    {"Ra", Algos::calcRa},   {"Rmax", Algos::calcRmax}, {"Rp", Algos::calcRp},
+    {"Rv", Algos::calcRv},   {"Rz", Algos::calcRz},     {"R3z", Algos::calcR3z},
+    {"Rc", Algos::calcRc},   {"Rq", Algos::calcRq},     {"Rsk", Algos::calcRsk},
+    {"Rku", Algos::calcRku}, {"RSm", Algos::calcRSm},   {"RDeltaQ", Algos::calcRDeltaQ},
+    {"RDeltaA", Algos::calcRDeltaA}, {"D", Algos::calcD}};
+
+} // namespace
+
+class TstParameters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void samplingLengthCount_data()
+    {
+        QTest::addColumn<double>("length");
+        QTest::addColumn<int>("count");
+        QTest::newRow("799.9") << 799.9 << 0;
+        QTest::newRow("800") << 800.0 << 1;
+        QTest::newRow("1599.9") << 1599.9 << 1;
+        QTest::newRow("2400") << 2400.0 << 3;
+        QTest::newRow("4000") << 4000.0 << 5;
+        QTest::newRow("9000") << 9000.0 << 5;
+        QTest::newRow("negative") << -5.0 << 0;
+    }
+    void samplingLengthCount()
+    {
+        QFETCH(double, length);
+        QFETCH(int, count);
+        QCOMPARE(Algos::samplingLengthCount({100, 100 + length}, 800), count);
+        QCOMPARE(Algos::samplingLengthCount({}, 800), 0);
+    }
+
+    void splitWindows_data()
+    {
+        QTest::addColumn<double>("length");
+        QTest::addColumn<QVector<double>>("probes");
+        QTest::addColumn<QVector<int>>("windowOf"); // -1: in a gap
+        QTest::newRow("five exact") << 4000.0 << QVector<double>{0, 800, 800.5, 1600, 3999.5, 4000}
+                                    << QVector<int>{0, 0, 1, 1, 4, 4};
+        QTest::newRow("capped with gaps") << 5000.0 << QVector<double>{800, 800.5, 1049.5, 1050, 1850, 4200, 5000}
+                                          << QVector<int>{0, -1, -1, 1, 1, 4, 4};
+        QTest::newRow("two with gap") << 2000.0 << QVector<double>{800, 1000, 1199.5, 1200, 2000}
+                                      << QVector<int>{0, -1, -1, 1, 1};
+        QTest::newRow("shorter than one") << 500.0 << QVector<double>{0, 500} << QVector<int>{0, 0};
+    }
+    void splitWindows()
+    {
+        QFETCH(double, length);
+        QFETCH(QVector<double>, probes);
+        QFETCH(QVector<int>, windowOf);
+        // Heights mark each point by its abscissa so that membership can be read back.
+        const TraceData p = sampled(0, length, 0.5, [](double x) { return x; });
+        const QVector<TraceData> windows = Algos::splitBySamplingLength(p, 800);
+        for (int i = 0; i < probes.size(); ++i) {
+            int found = -1, times = 0;
+            for (int w = 0; w < windows.size(); ++w) {
+                QCOMPARE(windows[w].size(), 2);
+                if (windows[w][1].contains(probes[i])) {
+                    found = w;
+                    ++times;
+                }
+            }
+            QVERIFY2(times <= 1, "a point in two windows");
+            QVERIFY2(found == windowOf[i], qPrintable(QString("x %1 in window %2").arg(probes[i]).arg(found)));
+        }
+        QVERIFY(Algos::splitBySamplingLength(TraceData{{1, 2}}, 800).isEmpty());
+        QVERIFY(Algos::splitBySamplingLength(TraceData{{}, {}}, 800).isEmpty());
+    }
+
+    void cosineProfile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("Ra") << "Ra" << 2 / pi << 1e-4;
+        QTest::newRow("Rq") << "Rq" << 1 / std::sqrt(2.0) << 1e-4;
+        QTest::newRow("Rz") << "Rz" << 2.0 << 5e-3;
+        QTest::newRow("Rp") << "Rp" << 1.0 << 5e-3;
+        QTest::newRow("Rv") << "Rv" << 1.0 << 5e-3;
+        QTest::newRow("Rmax") << "Rmax" << 2.0 << 1e-12;
+        QTest::newRow("Rt") << "Rt" << 2.0 << 1e-3;
+        QTest::newRow("Rsk") << "Rsk" << 0.0 << 1e-3;
+        QTest::newRow("Rku") << "Rku" << 1.5 << 1e-3;
+        QTest::newRow("RSm") << "RSm" << 99.5 << 1e-9;
+        QTest::newRow("Rc") << "Rc" << 2.0 << 1e-3;
+        // 7 peaks per window (counting starts at the first valley); the first window spans 800,
+        // the others 799.5 (x = 800 belongs to the first only).
+        QTest::newRow("D") << "D" << (7 / 0.08 + 4 * 7 / 0.07995) / 5 << 1e-9;
+        // Slopes: 2π/100 amplitude; RMS slope A/√2, mean |slope| 2A/π (×57.29577951308232).
+        QTest::newRow("RDeltaQ") << "RDeltaQ" << 2 * pi / 100 / std::sqrt(2.0) * 57.29577951308232 << 1e-3;
+        QTest::newRow("RDeltaA") << "RDeltaA" << 2 * pi / 100 * 2 / pi * 57.29577951308232 << 2e-3;
+    }
+    void cosineProfile()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, expected);
+        QFETCH(double, tolerance);
+        const TraceData p = sampled(0, 4000, 0.5, [](double x) { return std::cos(2 * pi * x / 100); });
+        QCOMPARE(Algos::samplingLengthCount(p[0], 800), 5);
+        double value = std::nan("");
+        if (name == "Rt")
+            value = Algos::calcRt(p, 800);
+        for (const auto& f : windowed)
+            if (name == f.first)
+                value = f.second(p, 800);
+        QVERIFY2(std::abs(value - expected) <= tolerance, qPrintable(QString("%1 = %2").arg(name).arg(value, 0, 'g', 15)));
+    }
+
+    void cosineRaIsTwoAOverPi_data()
+    {
+        QTest::addColumn<double>("amplitude");
+        QTest::addColumn<double>("period");
+        // Cosines whose periods divide the cut-off are even about each window's middle, so the
+        // window's mean line is the zero line (a sine's would tilt and lower Ra).
+        QTest::newRow("A 1 period 80") << 1.0 << 80.0;
+        QTest::newRow("A 0.3 period 40") << 0.3 << 40.0;
+        QTest::newRow("A 5 period 160 on a slope") << 5.0 << 160.0;
+    }
+    void cosineRaIsTwoAOverPi()
+    {
+        QFETCH(double, amplitude);
+        QFETCH(double, period);
+        // A slope is removed by the mean line of each sampling length.
+        const bool slope = amplitude == 5.0;
+        const TraceData p = sampled(0, 4000, 0.25, [&](double x) {
+            return amplitude * std::cos(2 * pi * x / period) + (slope ? 0.01 * x : 0);
+        });
+        const double ra = Algos::calcRa(p, 800);
+        QVERIFY2(std::abs(ra - 2 * amplitude / pi) < 2e-3 * amplitude, qPrintable(QString::number(ra, 'g', 15)));
+    }
+
+    void zeroProfile()
+    {
+        const TraceData p = sampled(0, 4000, 0.5, [](double) { return 0.0; });
+        for (const auto& f : windowed) {
+            const double v = f.second(p, 800);
+            if (QByteArray(f.first) == "Rsk" || QByteArray(f.first) == "Rku")
+                QVERIFY2(std::isnan(v), f.first);
+            else
+                QVERIFY2(v == 0, f.first);
+        }
+        QCOMPARE(Algos::calcRt(p, 800), 0.0);
+    }
+
+    void shorterThanOneCutoffGivesZero()
+    {
+        const TraceData p = sampled(0, 799.9, 0.1, [](double x) { return std::sin(x); });
+        for (const auto& f : windowed)
+            QVERIFY2(f.second(p, 800) == 0, f.first);
+        QVERIFY(Algos::calcRt(p, 800) > 1.9);
+        for (const auto& f : windowed)
+            QVERIFY2(f.second(TraceData{}, 800) == 0, f.first);
+    }
+
+    void rmaxHasNoMeanLine()
+    {
+        const TraceData p = sampled(0, 4000, 1, [](double x) { return 0.002 * x; });
+        // The first window spans 0 … 800, the others 799 (their first point lies past the start).
+        QVERIFY(std::abs(Algos::calcRmax(p, 800) - (1.6 + 4 * 1.598) / 5) < 1e-9);
+        QVERIFY(std::abs(Algos::calcRz(p, 800)) < 1e-9);
+    }
+
+    void sparseWindowsGiveNanNotGarbage()
+    {
+        // Two points per window: R3z needs three; one point per window leaves the line and slopes
+        // undefined. Nothing may read outside a window.
+        const TraceData two{{0, 10, 790, 800, 1600, 1610, 2390, 2400}, {0, 1, 0, 1, 0, 1, 0, 1}};
+        QVERIFY(std::isnan(Algos::calcR3z(two, 800)));
+        QVERIFY(std::isfinite(Algos::calcRmax(two, 800)));
+        const TraceData one{{0, 1600}, {1, 2}};
+        QCOMPARE(Algos::samplingLengthCount(one[0], 800), 2);
+        QVERIFY(std::isnan(Algos::calcR3z(one, 800)));
+        QVERIFY(std::isnan(Algos::calcRDeltaQ(one, 800)));
+        QVERIFY(std::isnan(Algos::calcRDeltaA(one, 800)));
+        for (const auto& f : windowed)
+            f.second(one, 800); // must not crash
+        // Two windows of which the second holds no point (the sampling runs 0, 10 … 780, 2400).
+        TraceData gap(2);
+        for (int i = 0; i <= 78; ++i) {
+            gap[0] << i * 10.0;
+            gap[1] << (i % 2);
+        }
+        gap[0] << 2400;
+        gap[1] << 0;
+        for (const auto& f : windowed)
+            f.second(gap, 800);
+        QVERIFY(std::isnan(Algos::calcRz(gap, 800)));
+    }
+
+    void levelFunctions()
+    {
+        // Square wave about 0: deviation ±1, five runs above 0.5 over 10 units.
+        TraceData p(2);
+        for (int i = 0; i <= 100; ++i) {
+            p[0] << i * 0.1;
+            p[1] << ((i / 10) % 2 == 0 ? 1.0 : -1.0);
+        }
+        const double level = 0.5;
+        QVERIFY(std::abs(Algos::levelCrossingDensity(p, 0, level) - 6 / 10.0 * 10000) < 1e-6);
+        QCOMPARE(Algos::fractionAboveLevel(p, 0, level), 51.0 / 101);
+        QCOMPARE(Algos::levelCrossingDensity(TraceData{{1}}, 0, level), 0.0);
+        QCOMPARE(Algos::fractionAboveLevel(TraceData{{1}, {1}}, 0, level), 0.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstParameters)
+#include "tst_parameters.moc"
