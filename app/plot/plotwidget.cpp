@@ -1,0 +1,355 @@
+#include "plotwidget.h"
+
+#include "curvehit.h"
+#include "rangeselectionrect.h"
+
+#include <QDebug>
+#include <QMultiMap>
+
+namespace {
+
+const char* const kRegisteredProperty = "zn_curve_registered";
+// Misuse messages carry the signature of the registry function the callers know.
+const char* const kRegisterSignature = "bool QCustomPlot::registerCurve(QCPCurve*)";
+const char* const kCurveSignature = "QCPCurve* QCustomPlot::curve(int) const";
+const int kSystemFlags = PlotWidget::iKeepSelections | PlotWidget::iRangeSelection;
+
+// Reaches the selection hooks the library keeps protected for its own QCustomPlot.
+struct LayerableAccess : QCPLayerable {
+    static QCP::Interaction category(const QCPLayerable* l) { return (l->*(&LayerableAccess::selectionCategory))(); }
+    static void select(QCPLayerable* l, QMouseEvent* event, bool additive, const QVariant& details, bool* changed)
+    {
+        (l->*(&LayerableAccess::selectEvent))(event, additive, details, changed);
+    }
+    static void deselect(QCPLayerable* l, bool* changed) { (l->*(&LayerableAccess::deselectEvent))(changed); }
+};
+
+QCP::SelectionRectMode libraryRectMode(int mode)
+{
+    switch (mode) {
+    case PlotWidget::srmZoom: return QCP::srmZoom;
+    case PlotWidget::srmSelect: return QCP::srmSelect;
+    case PlotWidget::srmSelectRealtime:
+    case PlotWidget::srmCustom: return QCP::srmCustom;
+    default: return QCP::srmNone;
+    }
+}
+
+} // namespace
+
+PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent)
+{
+    addLayer(QStringLiteral("overlay2"), layer(QStringLiteral("overlay")), limAbove);
+    layer(QStringLiteral("overlay2"))->setMode(QCPLayer::lmBuffered);
+    setCurrentLayer(QStringLiteral("main"));
+    QCustomPlot::setSelectionRect(new RangeSelectionRect(this));
+}
+
+PlotWidget::~PlotWidget() = default;
+
+// ---------------------------------------------------------------- curve registry
+
+void PlotWidget::syncCurves() const
+{
+    for (auto it = mCurves.begin(); it != mCurves.end();) {
+        if (it->isNull())
+            it = mCurves.erase(it);
+        else
+            ++it;
+    }
+    // The library appends every new plottable to its list, so new curves come in creation order.
+    for (int i = 0; i < plottableCount(); ++i) {
+        QCPCurve* c = qobject_cast<QCPCurve*>(const_cast<PlotWidget*>(this)->plottable(i));
+        if (c && !c->property(kRegisteredProperty).toBool()) {
+            c->setProperty(kRegisteredProperty, true);
+            mCurves.append(c);
+        }
+    }
+}
+
+bool PlotWidget::registerCurve(QCPCurve* curve)
+{
+    if (!curve) {
+        qDebug() << kRegisterSignature << "passed graph is zero";
+        return false;
+    }
+    syncCurves();
+    if (mCurves.contains(curve)) {
+        qDebug() << kRegisterSignature << "graph already registered with this QCustomPlot";
+        return false;
+    }
+    if (curve->parentPlot() != this) {
+        qDebug() << kRegisterSignature << "graph belongs to another QCustomPlot";
+        return false;
+    }
+    curve->setProperty(kRegisteredProperty, true);
+    mCurves.append(curve);
+    return true;
+}
+
+QCPCurve* PlotWidget::curve(int index) const
+{
+    syncCurves();
+    if (index < 0 || index >= mCurves.size()) {
+        qDebug() << kCurveSignature << "index out of bounds:" << index;
+        return nullptr;
+    }
+    return mCurves.at(index).data();
+}
+
+int PlotWidget::curveCount() const
+{
+    syncCurves();
+    return mCurves.size();
+}
+
+bool PlotWidget::removePlottable(QCPAbstractPlottable* plottable)
+{
+    if (!hasPlottable(plottable))
+        return QCustomPlot::removePlottable(plottable); // the library's message and false
+    mCurves.removeOne(qobject_cast<QCPCurve*>(plottable));
+    return QCustomPlot::removePlottable(plottable);
+}
+
+bool PlotWidget::removePlottable(int index)
+{
+    return index >= 0 && index < plottableCount() ? removePlottable(plottable(index))
+                                                  : QCustomPlot::removePlottable(index);
+}
+
+// ---------------------------------------------------------------- interactions
+
+void PlotWidget::setInteractions(int interactions)
+{
+    mSystemInteractions = interactions & kSystemFlags;
+    QCustomPlot::setInteractions(QCP::Interactions(QFlag(interactions & ~kSystemFlags)));
+    applySystemFlags();
+}
+
+void PlotWidget::setInteraction(int interaction, bool enabled)
+{
+    const int current = int(mInteractions) | mSystemInteractions;
+    setInteractions(enabled ? current | interaction : current & ~interaction);
+}
+
+QCP::Interactions PlotWidget::interactions() const
+{
+    return QCP::Interactions(QFlag(int(mInteractions) | mSystemInteractions));
+}
+
+bool PlotWidget::hasInteraction(int interaction) const
+{
+    return interaction != 0 && (int(interactions()) & interaction) == interaction;
+}
+
+void PlotWidget::applySystemFlags()
+{
+    if (mSystemInteractions & iRangeSelection)
+        createSelectionMarker();
+    else
+        deleteSelectionMarker();
+}
+
+// ---------------------------------------------------------------- selection marker
+
+void PlotWidget::createSelectionMarker()
+{
+    if (mSelectionMarker)
+        return;
+    auto* marker = new QCPItemLine(this);
+    mSelectionMarker = marker;
+    marker->setLayer(QStringLiteral("overlay2"));
+    marker->setSelectable(false);
+    marker->setPen(QPen(QBrush(Qt::gray), 1.0, Qt::DashDotLine, Qt::SquareCap, Qt::BevelJoin));
+    marker->setHead(QCPLineEnding(QCPLineEnding::esLineArrow, 8, 10, false));
+    marker->setTail(QCPLineEnding(QCPLineEnding::esNone));
+    replot(rpRefreshHint);
+    qDebug() << "created selection marker";
+    if (RangeSelectionRect* r = rangeSelectionRect())
+        r->setRectVisible(false);
+}
+
+void PlotWidget::deleteSelectionMarker()
+{
+    if (!mSelectionMarker)
+        return;
+    removeItem(mSelectionMarker.data());
+    mSelectionMarker = nullptr;
+    replot(rpRefreshHint);
+    qDebug() << "deleted selection marker";
+    if (RangeSelectionRect* r = rangeSelectionRect())
+        r->setRectVisible(true);
+}
+
+void PlotWidget::setSelectionMarkerVisible(bool visible)
+{
+    if (mSelectionMarker)
+        mSelectionMarker->setVisible(visible);
+}
+
+void PlotWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    QCustomPlot::mouseMoveEvent(event);
+    if (mSystemInteractions & iRangeSelection) {
+        // Clearing the plot's items deletes the marker too; the mode still wants one.
+        if (!mSelectionMarker)
+            createSelectionMarker();
+        snapSelectionMarker(event->pos());
+    }
+    event->accept();
+}
+
+void PlotWidget::snapSelectionMarker(const QPoint& pos)
+{
+    syncCurves();
+    const CurveHit best = nearestCurveHit(mCurves, pos);
+    if (best.curve && mSelectionMarker && xAxis && yAxis) {
+        mSelectionMarker->start->setCoords(xAxis->pixelToCoord(pos.x()), yAxis->pixelToCoord(pos.y()));
+        const auto point = best.curve->data()->at(best.index);
+        mSelectionMarker->end->setCoords(point->key, point->value);
+        mSelectionMarkerIndex = best.index;
+        mSelectionMarkerCurve = best.curve;
+    }
+    if (QCPLayer* l = layer(QStringLiteral("overlay2")))
+        l->replot();
+}
+
+// ---------------------------------------------------------------- selection rectangle
+
+RangeSelectionRect* PlotWidget::rangeSelectionRect() const
+{
+    return qobject_cast<RangeSelectionRect*>(selectionRect());
+}
+
+void PlotWidget::connectRealtime()
+{
+    if (!mSelectionRect)
+        return;
+    mRealtimeConnections << connect(mSelectionRect, &QCPSelectionRect::accepted, this,
+                                    [this](const QRect& r, QMouseEvent* e) { processRectSelection(r, e); });
+    mRealtimeConnections << connect(mSelectionRect, &QCPSelectionRect::changed, this,
+                                    [this](const QRect& r, QMouseEvent* e) { processRectSelection(r, e); });
+}
+
+void PlotWidget::disconnectRealtime()
+{
+    for (const QMetaObject::Connection& c : qAsConst(mRealtimeConnections))
+        disconnect(c);
+    mRealtimeConnections.clear();
+}
+
+void PlotWidget::setSelectionRectMode(int mode)
+{
+    if (mode < srmNone || mode > srmCustom) {
+        qDebug() << Q_FUNC_INFO << "unknown selection rect mode:" << mode;
+        return;
+    }
+    disconnectRealtime();
+    QCustomPlot::setSelectionRectMode(libraryRectMode(mode));
+    mSystemRectMode = SelectionRectMode(mode);
+    if (mSystemRectMode == srmSelectRealtime)
+        connectRealtime();
+}
+
+void PlotWidget::setSelectionRect(QCPSelectionRect* selectionRect)
+{
+    disconnectRealtime();
+    QCustomPlot::setSelectionRect(selectionRect);
+    if (selectionRect && mSystemRectMode == srmSelectRealtime)
+        connectRealtime();
+    if (RangeSelectionRect* r = rangeSelectionRect())
+        r->setRectVisible(!mSelectionMarker);
+}
+
+void PlotWidget::pickRangeCurve(const QRect& rect, QMouseEvent* event)
+{
+    RangeSelectionRect* r = rangeSelectionRect();
+    if (!r || r->pickedCurve())
+        return;
+    syncCurves();
+    if (mCurves.isEmpty())
+        return;
+    // The corner of the press's x and the cursor's y, the drag's bottom-left before normalising.
+    const QPoint corner(rect.left(), rect.bottom());
+    const CurveHit hit = nearestCurveHit(mCurves, corner, selectionTolerance());
+    // The range starts at the point nearest to where the curve was picked, so that it also
+    // starts at the press when the first call comes only with the release (srmSelect).
+    Q_UNUSED(event)
+    if (hit.curve)
+        r->setPickedCurve(hit.curve, corner);
+}
+
+void PlotWidget::processRectSelection(QRect rect, QMouseEvent* event)
+{
+    using Candidate = QPair<QCPAbstractPlottable*, QCPDataSelection>;
+    bool selectionStateChanged = false;
+
+    if (mInteractions.testFlag(QCP::iSelectPlottables)) {
+        const bool rangeMode = mSystemInteractions & iRangeSelection;
+        if (rangeMode)
+            pickRangeCurve(rect, event);
+
+        const QRectF rectF(rect.normalized());
+        if (QCPAxisRect* affectedAxisRect = axisRectAt(rectF.topLeft())) {
+            QMultiMap<int, Candidate> candidates; // by number of selected points
+            if (rangeMode) {
+                RangeSelectionRect* r = rangeSelectionRect();
+                QCPCurve* picked = r ? r->pickedCurve() : nullptr;
+                if (!picked)
+                    return; // nothing picked yet: no change, no replot
+                const int a = curveIndexAt(picked, r->pickedPos());
+                const int b = curveIndexAt(picked, event->pos());
+                // The larger index is the exclusive end; equal ends select no point at all.
+                const QCPDataSelection selection =
+                    a == b ? QCPDataSelection() : QCPDataSelection(QCPDataRange(qMin(a, b), qMax(a, b)));
+                candidates.insert(selection.dataPointCount(), Candidate(picked, selection));
+            } else {
+                for (QCPAbstractPlottable* plottable : affectedAxisRect->plottables()) {
+                    if (QCPPlottableInterface1D* iface = plottable->interface1D()) {
+                        const QCPDataSelection selection = iface->selectTestRect(rectF, true);
+                        if (!selection.isEmpty())
+                            candidates.insert(selection.dataPointCount(), Candidate(plottable, selection));
+                    }
+                }
+            }
+
+            if (!mInteractions.testFlag(QCP::iMultiSelect) && candidates.size() > 1) {
+                auto it = candidates.begin();
+                while (it != candidates.end() - 1)
+                    it = candidates.erase(it);
+            }
+
+            const bool additive = event->modifiers().testFlag(mMultiSelectModifier);
+            if (!(mSystemInteractions & iKeepSelections)) {
+                for (QCPLayer* l : qAsConst(mLayers)) {
+                    for (QCPLayerable* layerable : l->children()) {
+                        if ((candidates.isEmpty() || candidates.constBegin()->first != layerable)
+                            && mInteractions.testFlag(LayerableAccess::category(layerable))) {
+                            bool changed = false;
+                            LayerableAccess::deselect(layerable, &changed);
+                            selectionStateChanged |= changed;
+                        }
+                    }
+                }
+            }
+
+            auto it = candidates.constEnd();
+            while (it != candidates.constBegin()) {
+                --it;
+                if (mInteractions.testFlag(LayerableAccess::category(it.value().first))) {
+                    bool changed = false;
+                    LayerableAccess::select(it.value().first, event, additive,
+                                            QVariant::fromValue(it.value().second), &changed);
+                    selectionStateChanged |= changed;
+                }
+            }
+        }
+    }
+
+    if (selectionStateChanged) {
+        emit selectionChangedByUser();
+        replot(rpQueuedReplot);
+    } else if (mSelectionRect) {
+        mSelectionRect->layer()->replot();
+    }
+}

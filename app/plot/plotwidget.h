@@ -1,0 +1,95 @@
+#pragma once
+
+#include <qcustomplot.h>
+
+#include <QList>
+#include <QPointer>
+
+class RangeSelectionRect;
+
+// The plot widget of every plot in the application: the library's QCustomPlot with
+//  - a registry of its parametric curves in creation order (curve, curveCount),
+//  - the selection marker, an arrow from the cursor to the nearest point of the nearest
+//    selectable curve, which follows the mouse while iRangeSelection is set,
+//  - range selection: with iRangeSelection a rectangle drag selects an index range of one
+//    curve picked near the start of the drag; iKeepSelections keeps all other selections,
+//  - the realtime selection-rectangle mode, evaluated on every move of a drag,
+//  - the layer "overlay2" above "overlay" for the marker.
+// The application's interaction flags and rectangle mode live here only: the library gets its
+// own flags and modes, so its meaning of 0x100 and of mode 3 never applies.
+class PlotWidget : public QCustomPlot
+{
+    Q_OBJECT
+public:
+    // Interaction flags of the application, combined with QCP::Interaction values.
+    enum SystemInteraction { iKeepSelections = 0x100, iRangeSelection = 0x200 };
+    // Selection-rectangle modes (the library's srmCustom is 4 here).
+    enum SelectionRectMode { srmNone = 0, srmZoom = 1, srmSelect = 2, srmSelectRealtime = 3, srmCustom = 4 };
+
+    explicit PlotWidget(QWidget* parent = nullptr);
+    ~PlotWidget() override;
+
+    // The PlotWidget behind a plot pointer, or null for a plain library plot.
+    static PlotWidget* of(QCustomPlot* plot) { return qobject_cast<PlotWidget*>(plot); }
+
+    // --- curve registry: every QCPCurve of this plot, in creation order ---
+    // Adds a curve of this plot; false with a debug message for null, for a curve of another
+    // plot and for a curve already registered (every curve registers itself on creation).
+    bool registerCurve(QCPCurve* curve);
+    // The registered curve at index; null with a debug message out of range.
+    QCPCurve* curve(int index) const;
+    int curveCount() const;
+    // Removes and deletes a plottable as the library does; a curve also leaves the registry.
+    bool removePlottable(QCPAbstractPlottable* plottable);
+    bool removePlottable(int index);
+
+    // --- interactions ---
+    // Library flags and SystemInteraction flags together; the marker exists exactly while
+    // iRangeSelection is set.
+    void setInteractions(int interactions);
+    void setInteractions(const QCP::Interactions& interactions) { setInteractions(int(interactions)); }
+    void setInteraction(int interaction, bool enabled = true);
+    // All flags, the application's included.
+    QCP::Interactions interactions() const;
+    bool hasInteraction(int interaction) const;
+
+    // --- selection rectangle ---
+    void setSelectionRectMode(int mode);
+    SelectionRectMode selectionRectMode() const { return mSystemRectMode; }
+    // Replaces the selection rectangle (the plot owns it) and connects it for the current mode.
+    void setSelectionRect(QCPSelectionRect* selectionRect);
+    // The selection rectangle when it is the plot's own kind, else null.
+    RangeSelectionRect* rangeSelectionRect() const;
+
+    // --- selection marker ---
+    // Data index and curve of the point under the marker; -1 and null until it first snapped.
+    // The curve becomes null when it is removed from the plot.
+    qint64 selectionMarkerIndex() const { return mSelectionMarkerIndex; }
+    QCPCurve* selectionMarkerCurve() const { return mSelectionMarkerCurve.data(); }
+    // Shows or hides the marker; nothing while there is none; no replot.
+    void setSelectionMarkerVisible(bool visible);
+    // The marker item, null while iRangeSelection is off.
+    QCPItemLine* selectionMarker() const { return mSelectionMarker.data(); }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void processRectSelection(QRect rect, QMouseEvent* event) override;
+
+private:
+    void applySystemFlags();
+    void createSelectionMarker();
+    void deleteSelectionMarker();
+    void snapSelectionMarker(const QPoint& pos);
+    void pickRangeCurve(const QRect& rect, QMouseEvent* event);
+    void syncCurves() const;
+    void connectRealtime();
+    void disconnectRealtime();
+
+    qint64 mSelectionMarkerIndex = -1;
+    QPointer<QCPCurve> mSelectionMarkerCurve;
+    mutable QList<QPointer<QCPCurve>> mCurves;
+    QPointer<QCPItemLine> mSelectionMarker;
+    int mSystemInteractions = 0;
+    SelectionRectMode mSystemRectMode = srmNone;
+    QList<QMetaObject::Connection> mRealtimeConnections;
+};

@@ -1,0 +1,225 @@
+// Guards the curve registry and the selection marker: order, removal, misuse, snapping, dangling pointers.
+#include "curvehit.h"
+#include "plotwidget.h"
+#include "plottesthelpers.h"
+#include "rangeselectionrect.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace PlotTest;
+
+class TestPlotWidget : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A curve of one point per given coordinate pair, drawn as scatter points only, so its hit
+    // distance is the pixel distance to the nearest point.
+    static QCPCurve* pointCurve(PlotWidget& plot, const QVector<QPointF>& points)
+    {
+        auto* c = new QCPCurve(plot.xAxis, plot.yAxis);
+        for (const QPointF& p : points)
+            c->addData(p.x(), p.y());
+        c->setLineStyle(QCPCurve::lsNone);
+        c->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 4));
+        c->setSelectable(QCP::stDataRange);
+        return c;
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void layersAndDefaults()
+    {
+        PlotWidget plot;
+        QCPLayer* overlay = plot.layer("overlay");
+        QCPLayer* overlay2 = plot.layer("overlay2");
+        QVERIFY(overlay2);
+        QCOMPARE(overlay2->index(), overlay->index() + 1);
+        QCOMPARE(plot.layerCount(), 7);
+        QCOMPARE(overlay2->mode(), QCPLayer::lmBuffered);
+        QCOMPARE(plot.currentLayer()->name(), QString("main"));
+        QCOMPARE(plot.curveCount(), 0);
+        QVERIFY(!plot.selectionMarker());
+        QCOMPARE(plot.selectionMarkerIndex(), qint64(-1));
+        QVERIFY(!plot.selectionMarkerCurve());
+    }
+
+    void registryFollowsCreationAndRemoval()
+    {
+        PlotWidget plot;
+        QCPCurve* a = new QCPCurve(plot.xAxis, plot.yAxis);
+        plot.addGraph(); // graphs are not curves
+        QCPCurve* b = new QCPCurve(plot.xAxis, plot.yAxis);
+        QCPCurve* c = new QCPCurve(plot.xAxis, plot.yAxis);
+        QCOMPARE(plot.curveCount(), 3);
+        QCOMPARE(plot.curve(0), a);
+        QCOMPARE(plot.curve(1), b);
+        QCOMPARE(plot.curve(2), c);
+
+        QTest::ignoreMessage(QtDebugMsg, "bool QCustomPlot::registerCurve(QCPCurve*) graph already registered with this QCustomPlot");
+        QVERIFY(!plot.registerCurve(b));
+        QTest::ignoreMessage(QtDebugMsg, "bool QCustomPlot::registerCurve(QCPCurve*) passed graph is zero");
+        QVERIFY(!plot.registerCurve(nullptr));
+        QCOMPARE(plot.curveCount(), 3);
+
+        QVERIFY(plot.removePlottable(b));
+        QCOMPARE(plot.curveCount(), 2);
+        QCOMPARE(plot.curve(1), c);
+        // Removal through the library's own base function is seen too.
+        QVERIFY(static_cast<QCustomPlot&>(plot).removePlottable(a));
+        QCOMPARE(plot.curveCount(), 1);
+        QCOMPARE(plot.curve(0), c);
+
+        QCPCurve* d = new QCPCurve(plot.xAxis, plot.yAxis);
+        QCOMPARE(plot.curve(1), d);
+        plot.clearPlottables();
+        QCOMPARE(plot.curveCount(), 0);
+    }
+
+    void curveOutOfBounds_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("negative") << -1;
+        QTest::newRow("count") << 2;
+        QTest::newRow("far") << 100;
+    }
+    void curveOutOfBounds()
+    {
+        QFETCH(int, index);
+        PlotWidget plot;
+        new QCPCurve(plot.xAxis, plot.yAxis);
+        new QCPCurve(plot.xAxis, plot.yAxis);
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QString("QCPCurve* QCustomPlot::curve(int) const index out of bounds: %1").arg(index)));
+        QVERIFY(!plot.curve(index));
+    }
+
+    void curveOfAnotherPlotIsRefused()
+    {
+        PlotWidget plot, other;
+        QCPCurve* foreign = new QCPCurve(other.xAxis, other.yAxis);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("graph belongs to another QCustomPlot"));
+        QVERIFY(!plot.registerCurve(foreign));
+        QCOMPARE(plot.curveCount(), 0);
+        QCOMPARE(other.curveCount(), 1);
+    }
+
+    void systemFlagsStayOutOfTheLibrary()
+    {
+        PlotWidget plot;
+        QTest::ignoreMessage(QtDebugMsg, "created selection marker");
+        plot.setInteractions(QCP::iRangeZoom | QCP::iSelectPlottables | PlotWidget::iRangeSelection);
+        QCOMPARE(int(plot.interactions()), 0x20A);
+        QCOMPARE(int(static_cast<QCustomPlot&>(plot).interactions()), 0x0A);
+        QVERIFY(plot.selectionMarker());
+        QCOMPARE(plot.selectionMarker()->layer()->name(), QString("overlay2"));
+        QVERIFY(!plot.selectionMarker()->selectable());
+        // Before the first snap the marker shows the line's default end points.
+        QCOMPARE(plot.selectionMarker()->start->coords(), QPointF(0, 0));
+        QCOMPARE(plot.selectionMarker()->end->coords(), QPointF(1, 1));
+        QVERIFY(!plot.rangeSelectionRect()->isRectVisible());
+
+        plot.setInteraction(PlotWidget::iKeepSelections, true);
+        QCOMPARE(int(plot.interactions()), 0x30A);
+        QVERIFY(!static_cast<QCustomPlot&>(plot).interactions().testFlag(QCP::iSelectPlottablesBeyondAxisRect));
+        QVERIFY(plot.hasInteraction(PlotWidget::iKeepSelections));
+
+        QPointer<QCPItemLine> marker = plot.selectionMarker();
+        QTest::ignoreMessage(QtDebugMsg, "deleted selection marker");
+        plot.setInteraction(PlotWidget::iRangeSelection, false);
+        QVERIFY(marker.isNull());
+        QVERIFY(plot.rangeSelectionRect()->isRectVisible());
+        QCOMPARE(int(plot.interactions()), 0x10A);
+    }
+
+    void markerSnapsToNearestPoint()
+    {
+        PlotWidget plot;
+        layOut(plot);
+        QVector<QPointF> points;
+        for (int i = 0; i <= 20; ++i)
+            points << QPointF(i * 5, 40);
+        QCPCurve* c = pointCurve(plot, points);
+        QCPCurve* hidden = pointCurve(plot, {QPointF(50, 60)});
+        hidden->setSelectable(QCP::stNone); // never carries the marker even when nearest
+        plot.replot();
+        QTest::ignoreMessage(QtDebugMsg, "created selection marker");
+        plot.setInteractions(QCP::iSelectPlottables | PlotWidget::iRangeSelection);
+
+        QPoint cursor = pixelOf(plot, 51, 58);
+        move(&plot, cursor);
+        QCOMPARE(plot.selectionMarkerCurve(), c);
+        QCOMPARE(plot.selectionMarkerIndex(), qint64(10));
+        QCOMPARE(plot.selectionMarker()->end->coords(), QPointF(50, 40));
+        QCOMPARE(plot.selectionMarker()->start->coords().x(), plot.xAxis->pixelToCoord(cursor.x()));
+
+        // Removing the curve clears the marker's curve instead of leaving it dangling.
+        QVERIFY(plot.removePlottable(c));
+        QVERIFY(!plot.selectionMarkerCurve());
+        // No selectable curve left: moves keep the marker where it was.
+        move(&plot, pixelOf(plot, 10, 10));
+        QVERIFY(!plot.selectionMarkerCurve());
+        QCOMPARE(plot.selectionMarkerIndex(), qint64(10));
+        QCOMPARE(plot.selectionMarker()->end->coords(), QPointF(50, 40));
+    }
+
+    void markerTruncatedDistanceRule_data()
+    {
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        QTest::addColumn<int>("winner");
+        QTest::newRow("2.7 then 2.5: first stays") << 2.7 << 2.5 << 0;
+        QTest::newRow("2.7 then 1.9: second wins") << 2.7 << 1.9 << 1;
+        QTest::newRow("3.0 then 2.9: second wins") << 3.0 << 2.9 << 1;
+        QTest::newRow("1.5 then 1.2: first stays") << 1.5 << 1.2 << 0;
+        QTest::newRow("1.5 then 0.9: second wins") << 1.5 << 0.9 << 1;
+    }
+    void markerTruncatedDistanceRule()
+    {
+        QFETCH(double, first);
+        QFETCH(double, second);
+        QFETCH(int, winner);
+        QCOMPARE(curveHitReplacesBest(std::trunc(first), second), winner == 1);
+
+        PlotWidget plot;
+        layOut(plot);
+        const QPoint cursor(300, 200);
+        // One point to the right of the cursor at the first distance, one below at the second.
+        auto coord = [&](double px, double py) {
+            return QPointF(plot.xAxis->pixelToCoord(px), plot.yAxis->pixelToCoord(py));
+        };
+        QCPCurve* a = pointCurve(plot, {coord(cursor.x() + first, cursor.y())});
+        QCPCurve* b = pointCurve(plot, {coord(cursor.x(), cursor.y() + second)});
+        plot.replot();
+        QTest::ignoreMessage(QtDebugMsg, "created selection marker");
+        plot.setInteractions(QCP::iSelectPlottables | PlotWidget::iRangeSelection);
+        move(&plot, cursor);
+        QCOMPARE(plot.selectionMarkerCurve(), winner == 0 ? a : b);
+        QCOMPARE(plot.selectionMarkerIndex(), qint64(0));
+    }
+
+    void clearingItemsLeavesNoDanglingMarker()
+    {
+        PlotWidget plot;
+        layOut(plot);
+        QCPCurve* c = pointCurve(plot, {QPointF(20, 20), QPointF(80, 80)});
+        QTest::ignoreMessage(QtDebugMsg, "created selection marker");
+        plot.setInteractions(QCP::iSelectPlottables | PlotWidget::iRangeSelection);
+        plot.clearItems();
+        QVERIFY(!plot.selectionMarker());
+        plot.setSelectionMarkerVisible(false); // no marker: nothing happens
+        // The mode is still on, so the next move brings a fresh marker back.
+        QTest::ignoreMessage(QtDebugMsg, "created selection marker");
+        move(&plot, pixelOf(plot, 78, 78));
+        QVERIFY(plot.selectionMarker());
+        QCOMPARE(plot.selectionMarkerCurve(), c);
+        QCOMPARE(plot.selectionMarkerIndex(), qint64(1));
+        plot.setSelectionMarkerVisible(false);
+        QVERIFY(!plot.selectionMarker()->visible());
+        plot.replot(); // must not touch a deleted item
+    }
+};
+
+QTEST_MAIN(TestPlotWidget)
+#include "tst_plotwidget.moc"
