@@ -175,7 +175,6 @@ bool TemplateParser::parseStatement(Template& tmpl, Token::Kind closing, std::st
             node->type = Node::Type::ForArray;
             node->valueName = std::string(valueToken.text);
         }
-        node->pos = offset(tmpl);
         Node* raw = node.get();
         m_currentBlock->nodes.push_back(std::move(node));
         m_forStack.push({raw, m_currentBlock});
@@ -184,6 +183,7 @@ bool TemplateParser::parseStatement(Template& tmpl, Token::Kind closing, std::st
         if (m_tok.kind != Token::Kind::Id || m_tok.text != "in")
             throwError("expected 'in', got '" + m_tok.describe() + "'");
         nextToken();
+        raw->pos = offset(tmpl); // errors about the list point at its expression
         return parseExpression(tmpl, closing, raw->expression);
     }
 
@@ -465,6 +465,8 @@ bool TemplateParser::parseExpression(Template& tmpl, Token::Kind closing, std::s
         nextToken();
     }
 
+    if (parenLevel != 0)
+        throwError("unmatched parenthesis");
     while (!operators.empty())
         addOperator(arguments, operators);
 

@@ -146,6 +146,15 @@ private slots:
                           "{{ loop.parent.index1 }}.{{ loop.index1 }}{{ m.name }} {{ m.value }}\n#!#! endfor\n#!#! endfor\n")
             << QByteArray("## ДЛИНЫ\n1.1 L_1 12,5 мм\n");
 
+        QTest::newRow("strip before statement only on a blank line")
+            << QByteArray("Test\n   {%- if t %}{{ name }}{% endif %}   ") << QByteArray("Test\nДеталь   ");
+        QTest::newRow("strip both sides of statements")
+            << QByteArray("   {%- if t %}{{ name }}{% endif -%}   \n   ") << QByteArray("Деталь");
+        QTest::newRow("strip both sides of expression") << QByteArray("   {{- name -}}   \n   ") << QByteArray("Деталь");
+        QTest::newRow("strip after comment") << QByteArray("{{ name }}{# note -#}    !") << QByteArray("Деталь!");
+        QTest::newRow("no strip without minus") << QByteArray("   {% if t %}{{ name }}{% endif %}\n ")
+                                                << QByteArray("   Деталь\n ");
+
         QTest::newRow("include") << QByteArray("{% include \"part.md\" %}!") << QByteArray("PДеталь!");
         QTest::newRow("include sees loop variable")
             << QByteArray("{% for r in rows %}{% include \"row.md\" %}{% endfor %}") << QByteArray(" L_1=1,5; L_2=2;");
@@ -186,7 +195,16 @@ private slots:
             << QByteArray("#!#! for r in rows\n{{ r.unit }}\n#!#! endfor\n")
             << "[inja.exception.render_error] (at 2:4) variable 'r.unit' not found";
         QTest::newRow("loop over a number")
-            << QByteArray("{% for r in n %}{% endfor %}") << "[inja.exception.render_error] (at 1:10) object must be an array";
+            << QByteArray("{%for r in n%}{% endfor %}") << "[inja.exception.render_error] (at 1:12) object must be an array";
+        QTest::newRow("missing loop list")
+            << QByteArray("{% for r in nolist %}{% endfor %}") << "[inja.exception.render_error] (at 1:13) variable 'nolist' not found";
+        QTest::newRow("for without in")
+            << QByteArray("{% for name ins rows %}a{% endfor %}") << "[inja.exception.parser_error] (at 1:13) expected 'in', got 'ins'";
+        QTest::newRow("empty expression") << QByteArray("{{ }}") << "[inja.exception.render_error] (at 1:4) empty expression";
+        QTest::newRow("unmatched parenthesis")
+            << QByteArray("{{ (n + 1 }}") << "[inja.exception.parser_error] (at 1:11) unmatched parenthesis";
+        QTest::newRow("misspelt endif")
+            << QByteArray("{% if t %}{% else if f %}{% end if %}") << "[inja.exception.parser_error] (at 1:29) expected statement, got 'end'";
         QTest::newRow("division by zero")
             << QByteArray("{{ n / 0 }}") << "[inja.exception.render_error] (at 1:6) division by zero";
         QTest::newRow("unmatched if") << QByteArray("{% if t %}x") << "[inja.exception.parser_error] (at 1:12) unmatched if";
