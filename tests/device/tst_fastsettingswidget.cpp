@@ -77,11 +77,11 @@ private slots:
     void needlePressingSendsStoredForce()
     {
         FastSettingsWidget w;
-        QSignalSpy spy(&w, &FastSettingsWidget::changePressingPower);
+        QList<QPair<int, int>> sent;
+        connect(&w, &FastSettingsWidget::changePressingPower, this,
+                [&sent](MovementSettings::E_NEEDLE_PRESSING n, int p) { sent << qMakePair(int(n), p); });
         w.form()->needlePressingComboBox->setCurrentIndex(1);
-        QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0).at(0).value<MovementSettings::E_NEEDLE_PRESSING>(), MovementSettings::NP_DOWN);
-        QCOMPARE(spy.at(0).at(1).toInt(), 3);
+        QCOMPARE(sent, (QList<QPair<int, int>>{{MovementSettings::NP_DOWN, 3}}));
         QCOMPARE(stored().needle_pressing, 1);
     }
 
@@ -92,7 +92,10 @@ private slots:
         edit->clear();
         QStringList seen;
         connect(edit, &QLineEdit::textChanged, this, [&seen] { seen << stored().default_trace_file_name; });
-        QTest::keyClicks(edit, "Вал");
+        for (const char* letter : {"В", "а", "л"}) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(letter));
+            QApplication::sendEvent(edit, &key);
+        }
         QCOMPARE(seen, (QStringList{"В", "Ва", "Вал"}));
     }
 

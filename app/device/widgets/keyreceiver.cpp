@@ -27,8 +27,10 @@ void KeyReceiver::raise(int key, bool emitReleased)
     QAbstractButton* button = m_keyMap.value(key, nullptr);
     if (!button)
         return;
+    // A button disabled while held was already raised by Qt, which emitted released().
+    const bool wasDown = button->isDown();
     button->setDown(false);
-    if (emitReleased)
+    if (emitReleased && wasDown)
         emit button->released();
 }
 

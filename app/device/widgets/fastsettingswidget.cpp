@@ -1,0 +1,195 @@
+#include "fastsettingswidget.h"
+
+#include "consolecalibration.h"
+#include "settings.h"
+#include "ui_fastsettingswidget.h"
+
+#include <QMutexLocker>
+
+namespace {
+const QString noControllerName = QStringLiteral("No name");
+const QString noConsoleName = QStringLiteral("No console");
+const int roughnessSensorMode = 2;
+} // namespace
+
+FastSettingsWidget::FastSettingsWidget(QWidget* parent) : QWidget(parent), ui(new Ui::FastSettingsWidget)
+{
+    ui->setupUi(this);
+    loadSettings();
+    connectSignals();
+}
+
+FastSettingsWidget::~FastSettingsWidget()
+{
+    delete ui;
+}
+
+void FastSettingsWidget::loadSettings()
+{
+    Settings& s = Settings::instance();
+    ui->mmPerRotationSpinBox->hide();
+    ui->mmPerRotationLabel->hide();
+    ui->needlePressingComboBox->setCurrentIndex(s.needle_pressing);
+    ui->mmPerRotationSpinBox->setValue(s.mm_per_rotation);
+    ui->measurementModeComboBox->setCurrentIndex(s.measurement_mode);
+    ui->traceFileNameLineEdit->setText(s.default_trace_file_name);
+    setInerface(s.device_type);
+    for (const QString& name : s.controllers) {
+        ui->controllersComboBox->addItem(name);
+        if (name == s.current_controller_name)
+            ui->controllersComboBox->setCurrentIndex(ui->controllersComboBox->count() - 1);
+    }
+    for (const QString& name : s.consoles) {
+        ui->consoleComboBox->addItem(name);
+        if (name == s.current_console)
+            ui->consoleComboBox->setCurrentIndex(ui->consoleComboBox->count() - 1);
+    }
+}
+
+void FastSettingsWidget::connectSignals()
+{
+    connect(ui->needlePressingComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &FastSettingsWidget::onNeedlePressingChanged);
+    connect(ui->mmPerRotationSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            &FastSettingsWidget::onMmPerRotationChanged);
+    connect(ui->measurementModeComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &FastSettingsWidget::onMeasurementModeChanged);
+    connect(ui->traceFileNameLineEdit, &QLineEdit::textChanged, this, &FastSettingsWidget::onTraceFileNameChanged);
+    connect(ui->controllersComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &FastSettingsWidget::onControllerChanged);
+    connect(ui->consoleComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &FastSettingsWidget::onConsoleChanged);
+}
+
+void FastSettingsWidget::onNeedlePressingChanged(int index)
+{
+    Settings& s = Settings::instance();
+    int power = 0;
+    {
+        QMutexLocker lock(&s.mutex);
+        s.needle_pressing = index;
+        power = s.power_pressing;
+        s.save();
+    }
+    emit changePressingPower(static_cast<MovementSettings::E_NEEDLE_PRESSING>(index), power);
+    ui->needlePressingComboBox->clearFocus();
+}
+
+void FastSettingsWidget::onMmPerRotationChanged(double value)
+{
+    Settings& s = Settings::instance();
+    {
+        QMutexLocker lock(&s.mutex);
+        s.mm_per_rotation = value;
+        s.save();
+    }
+    emit setMMPerRotation(ui->mmPerRotationSpinBox->value());
+    ui->mmPerRotationSpinBox->clearFocus();
+}
+
+void FastSettingsWidget::onMeasurementModeChanged(int mode)
+{
+    Settings& s = Settings::instance();
+    {
+        QMutexLocker lock(&s.mutex);
+        s.measurement_mode = mode;
+        s.save();
+    }
+    emit setDeviceType(mode == roughnessSensorMode ? AT_CONTOUR_PROFILE : AT_CONTOUR);
+    ui->measurementModeComboBox->clearFocus();
+}
+
+void FastSettingsWidget::onTraceFileNameChanged(const QString& text)
+{
+    Settings& s = Settings::instance();
+    QMutexLocker lock(&s.mutex);
+    s.default_trace_file_name = text;
+    s.save();
+}
+
+void FastSettingsWidget::onControllerChanged(int index)
+{
+    Settings& s = Settings::instance();
+    if (index >= 0 && !s.controllers.isEmpty() && index < s.controllers.size()) {
+        QMutexLocker lock(&s.mutex);
+        s.current_controller_name = s.controllers.at(index);
+        s.save();
+    }
+    ui->controllersComboBox->clearFocus();
+}
+
+void FastSettingsWidget::onConsoleChanged(int index)
+{
+    Settings& s = Settings::instance();
+    if (index >= 0 && !s.consoles.isEmpty()) {
+        QMutexLocker lock(&s.mutex);
+        s.current_console = ui->consoleComboBox->currentText();
+        applyConsoleCalibration(s, s.current_console);
+        s.save();
+    }
+    ui->consoleComboBox->clearFocus();
+}
+
+void FastSettingsWidget::setLocked(bool locked)
+{
+    for (QWidget* w : {static_cast<QWidget*>(ui->needlePressingComboBox), static_cast<QWidget*>(ui->traceFileNameLineEdit),
+                       static_cast<QWidget*>(ui->controllersComboBox), static_cast<QWidget*>(ui->consoleComboBox),
+                       static_cast<QWidget*>(ui->measurementModeComboBox)})
+        w->setEnabled(!locked);
+}
+
+void FastSettingsWidget::lockAllButtons()
+{
+    setLocked(true);
+}
+
+void FastSettingsWidget::unlockAllButtons()
+{
+    setLocked(false);
+}
+
+void FastSettingsWidget::enableFastSettings(bool enable)
+{
+    setEnabled(enable);
+}
+
+void FastSettingsWidget::setInerface(int type)
+{
+    const bool profile = type == AT_PROFILE;
+    for (QWidget* w : {static_cast<QWidget*>(ui->needlePressingLabel), static_cast<QWidget*>(ui->needlePressingComboBox),
+                       static_cast<QWidget*>(ui->measurementModeLabel), static_cast<QWidget*>(ui->measurementModeComboBox),
+                       static_cast<QWidget*>(ui->consoleComboBox), static_cast<QWidget*>(ui->consoleLabel)})
+        w->setVisible(!profile);
+    ui->upperLabel->setVisible(profile);
+}
+
+void FastSettingsWidget::refillLists()
+{
+    Settings& s = Settings::instance();
+    QString controller = s.current_controller_name;
+    QString console = s.current_console;
+
+    ui->controllersComboBox->clear();
+    ui->consoleComboBox->clear();
+
+    for (const QString& name : s.controllers) {
+        ui->controllersComboBox->addItem(name);
+        if (controller == noControllerName)
+            controller = name;
+        if (name == controller)
+            ui->controllersComboBox->setCurrentIndex(ui->controllersComboBox->count() - 1);
+    }
+    s.current_controller_name = controller;
+
+    for (const QString& name : s.consoles) {
+        ui->consoleComboBox->addItem(name);
+        if (console == noConsoleName)
+            console = name;
+        if (name == console)
+            ui->consoleComboBox->setCurrentIndex(ui->consoleComboBox->count() - 1);
+    }
+    s.current_console = console;
+
+    if (console != noConsoleName)
+        applyConsoleCalibration(s, console);
+}
