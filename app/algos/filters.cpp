@@ -12,23 +12,59 @@ bool isTwoColumnProfile(const TraceData& profile)
     return profile.size() == 2 && profile[0].size() == profile[1].size() && !profile[0].isEmpty();
 }
 
-// Linear interpolation of (x, y) at the abscissas xs with one forward scan index (never moving
-// back); abscissas before x[1] use the first segment, past the last x the last height.
+// Linear interpolation of the n points (xAt(k), yAt(k)) at the abscissas xs(i), i < count, with
+// one forward scan index (never moving back): abscissas before the second point use the first
+// segment, abscissas past the last point take the last height. emit(i, height) receives each result.
+template <typename XAt, typename YAt, typename Xs, typename Emit>
+void interpolateScan(int n, XAt xAt, YAt yAt, int count, Xs xs, Emit emit)
+{
+    int k = 1;
+    for (int i = 0; i < count; ++i) {
+        const double gx = xs(i);
+        while (k < n && gx > xAt(k))
+            ++k;
+        if (k >= n)
+            emit(i, yAt(n - 1));
+        else
+            emit(i, yAt(k - 1) + (gx - xAt(k - 1)) / (xAt(k) - xAt(k - 1)) * (yAt(k) - yAt(k - 1)));
+    }
+}
+
 QVector<double> interpolate(const QVector<double>& x, const QVector<double>& y, const double* xs, int count)
 {
     QVector<double> out(count);
-    const int n = x.size();
-    int k = 1;
-    for (int i = 0; i < count; ++i) {
-        const double gx = xs[i];
-        while (k < n && gx > x[k])
-            ++k;
-        if (k >= n)
-            out[i] = y[n - 1];
-        else
-            out[i] = y[k - 1] + (gx - x[k - 1]) / (x[k] - x[k - 1]) * (y[k] - y[k - 1]);
-    }
+    interpolateScan(
+        x.size(), [&](int k) { return x[k]; }, [&](int k) { return y[k]; }, count, [&](int i) { return xs[i]; },
+        [&](int i, double v) { out[i] = v; });
     return out;
+}
+
+// Size of the equally spaced grid of the filter: the count itself when it is a power of two,
+// otherwise 2^(⌊ln(count)/ln 2⌋ + 1).
+int gridSize(int count)
+{
+    if ((count & (count - 1)) == 0)
+        return count;
+    return 1 << (int(std::floor(std::log(double(count)) / 0.6931471805599453)) + 1);
+}
+
+// Transmission of the Gaussian band for a wavelength; an infinite wavelength passes nothing.
+double transmission(double lambda, double cutoff, double shortCutoff)
+{
+    constexpr double pi = 3.141592653589793;
+    if (lambda > kNoLongCutoff)
+        return 0;
+    const double s = 0.4697 * shortCutoff / lambda;
+    const double l = 0.4697 * cutoff / lambda;
+    return std::abs(std::exp(-pi * s * s) - std::exp(-pi * l * l));
+}
+
+void scaleBin(std::complex<double>& bin, double lambda, double t)
+{
+    if (lambda > kNoLongCutoff)
+        bin = 0;
+    else
+        bin = std::complex<double>(bin.real() * t, bin.imag() * t);
 }
 
 } // namespace
@@ -49,7 +85,7 @@ TraceData resampleToPowerOfTwo(const TraceData& profile)
     const int count = profile[0].size();
     if ((count & (count - 1)) == 0)
         return profile;
-    const int N = 1 << (int(std::floor(std::log(double(count)) / 0.6931471805599453)) + 1);
+    const int N = gridSize(count);
     const double first = profile[0].first();
     const double step = (profile[0].last() - first) / (N - 1);
     QVector<double> grid(N);
@@ -69,25 +105,9 @@ TraceData resampleAt(const TraceData& profile, const QVector<double>& xs)
 void applyGaussTransmission(QVector<std::complex<double>>& spectrum, const QVector<double>& wavelengths,
                             double cutoff, double shortCutoff)
 {
-    constexpr double pi = 3.141592653589793;
     const int n = std::min(spectrum.size(), wavelengths.size());
-    double lastWavelength = std::nan("");
-    double lastT = 0;
-    for (int i = 0; i < n; ++i) {
-        const double lambda = wavelengths[i];
-        if (lambda > kNoLongCutoff) {
-            spectrum[i] = 0;
-            continue;
-        }
-        // The two bins of one frequency share a wavelength: weigh it once.
-        if (lambda != lastWavelength) {
-            const double s = 0.4697 * shortCutoff / lambda;
-            const double l = 0.4697 * cutoff / lambda;
-            lastT = std::abs(std::exp(-pi * s * s) - std::exp(-pi * l * l));
-            lastWavelength = lambda;
-        }
-        spectrum[i] = std::complex<double>(spectrum[i].real() * lastT, spectrum[i].imag() * lastT);
-    }
+    for (int i = 0; i < n; ++i)
+        scaleBin(spectrum[i], wavelengths[i], transmission(wavelengths[i], cutoff, shortCutoff));
 }
 
 TraceData trimEdges(const TraceData& profile, double width)
@@ -117,39 +137,70 @@ TraceData trimEdges(const TraceData& profile, double width)
     return result;
 }
 
+// The steps of resampleToPowerOfTwo, fft, applyGaussTransmission, ifft, resampleAt and trimEdges,
+// fused so that a profile of a million points does not pass through a dozen full-size copies:
+// every value is computed by the same expressions as in those functions.
 TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutoff)
 {
-    const TraceData resampled = resampleToPowerOfTwo(profile);
-    if (resampled.isEmpty())
+    if (!isTwoColumnProfile(profile))
         return {};
-    const int N = resampled[0].size();
+    const QVector<double>& x = profile[0];
+    const QVector<double>& y = profile[1];
+    const int count = x.size();
+    const double x0 = x.first();
+    const double L = x.last() - x0;
+
+    // Heights on the equally spaced grid.
+    const int N = gridSize(count);
     QVector<std::complex<double>> spectrum(N);
-    for (int i = 0; i < N; ++i)
-        spectrum[i] = std::complex<double>(resampled[1][i], 0);
+    if (N == count) {
+        for (int i = 0; i < N; ++i)
+            spectrum[i] = std::complex<double>(y[i], 0);
+    } else {
+        const double step = L / (N - 1);
+        interpolateScan(
+            count, [&](int k) { return x[k]; }, [&](int k) { return y[k]; }, N,
+            [&](int i) { return step * i + x0; }, [&](int i, double v) { spectrum[i] = std::complex<double>(v, 0); });
+    }
     fft(spectrum);
 
     // Bin k holds the frequency min(k, N − k) / (N·d) of the grid with step d, so both bins of
-    // one frequency get the same wavelength; the constant term gets a very long one.
-    const double x0 = profile[0].first();
-    const double L = profile[0].last() - x0;
+    // one frequency get the same wavelength N·d / min(k, N − k); the constant term gets 1e9.
     const double d = N > 1 ? L / (N - 1) : 0;
-    QVector<double> wavelengths(N);
-    wavelengths[0] = 1 / 1e-9;
-    for (int k = 1; k < N; ++k)
-        wavelengths[k] = N * d / std::min(k, N - k);
-
-    applyGaussTransmission(spectrum, wavelengths, cutoff, shortCutoff);
+    const double dcWavelength = 1 / 1e-9;
+    scaleBin(spectrum[0], dcWavelength, transmission(dcWavelength, cutoff, shortCutoff));
+    for (int k = 1; k <= N / 2; ++k) {
+        const double lambda = N * d / k;
+        const double t = transmission(lambda, cutoff, shortCutoff);
+        scaleBin(spectrum[k], lambda, t);
+        if (N - k != k)
+            scaleBin(spectrum[N - k], lambda, t);
+    }
     ifft(spectrum);
 
-    TraceData filtered(2);
-    filtered[0].resize(N);
-    filtered[1].resize(N);
-    for (int j = 0; j < N; ++j) {
-        filtered[0][j] = x0 + j * d;
-        filtered[1][j] = spectrum[j].real();
-    }
-    const TraceData onInput = resampleAt(filtered, profile[0]);
-    return trimEdges(onInput, cutoff == kNoLongCutoff ? shortCutoff : cutoff);
+    // Back onto the input's abscissas (filtered point j lies at x0 + j·d), keeping the points
+    // at least width/2 from either end.
+    const double width = cutoff == kNoLongCutoff ? shortCutoff : cutoff;
+    const double xl = x.last();
+    const double h = width / 2;
+    const bool keepAll = width > xl - x0 || x0 + h >= xl - h;
+    const auto kept = [&](double xi) { return keepAll || (x0 + h <= xi && xi <= xl - h); };
+    int keptCount = 0;
+    for (int i = 0; i < count; ++i)
+        keptCount += kept(x[i]) ? 1 : 0;
+    TraceData result(2);
+    result[0].reserve(keptCount);
+    result[1].reserve(keptCount);
+    interpolateScan(
+        N, [&](int j) { return x0 + j * d; }, [&](int j) { return spectrum[j].real(); }, count,
+        [&](int i) { return x[i]; },
+        [&](int i, double v) {
+            if (kept(x[i])) {
+                result[0].append(x[i]);
+                result[1].append(v);
+            }
+        });
+    return result;
 }
 
 } // namespace Algos

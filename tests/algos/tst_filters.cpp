@@ -118,6 +118,50 @@ private slots:
             QVERIFY(std::abs(T - 0.5) < 1e-3);
     }
 
+    void filterEqualsItsSteps_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("cutoff");
+        QTest::addColumn<double>("shortCutoff");
+        QTest::newRow("resampled roughness") << 3001 << 250.0 << 2.5;
+        QTest::newRow("power of two waviness") << 2048 << 250.0 << 500.0;
+        QTest::newRow("smoothing") << 777 << Algos::kNoLongCutoff << 20.0;
+        QTest::newRow("shorter than cut-off") << 100 << 800.0 << 2.6666666666666665;
+    }
+    void filterEqualsItsSteps()
+    {
+        // The filter must give bit for bit what its documented steps give one after another.
+        QFETCH(int, count);
+        QFETCH(double, cutoff);
+        QFETCH(double, shortCutoff);
+        std::mt19937 gen(count);
+        std::uniform_real_distribution<double> u(-1, 1);
+        const TraceData p = sampled(count, 0.37, [&](double x) { return std::sin(x / 7) + 0.1 * u(gen); }, 12.5);
+
+        const TraceData r = Algos::resampleToPowerOfTwo(p);
+        const int N = r[0].size();
+        QVector<cd> spectrum(N);
+        for (int i = 0; i < N; ++i)
+            spectrum[i] = cd(r[1][i], 0);
+        Algos::fft(spectrum);
+        const double L = p[0].last() - p[0].first();
+        const double d = L / (N - 1);
+        QVector<double> wavelengths(N);
+        wavelengths[0] = 1e9;
+        for (int k = 1; k < N; ++k)
+            wavelengths[k] = N * d / std::min(k, N - k);
+        Algos::applyGaussTransmission(spectrum, wavelengths, cutoff, shortCutoff);
+        Algos::ifft(spectrum);
+        TraceData f(2);
+        for (int j = 0; j < N; ++j) {
+            f[0] << p[0].first() + j * d;
+            f[1] << spectrum[j].real();
+        }
+        const TraceData expected =
+            Algos::trimEdges(Algos::resampleAt(f, p[0]), cutoff == Algos::kNoLongCutoff ? shortCutoff : cutoff);
+        QCOMPARE(Algos::gaussFilter(p, cutoff, shortCutoff), expected);
+    }
+
     void sineAtCutoffOnAResampledProfile()
     {
         // 9601 points over six cut-offs of 800: resampled to 16384 points; a sine at the
