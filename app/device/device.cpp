@@ -64,11 +64,13 @@ Device::~Device()
     m_searchTimer.stop();
     disconnect(&m_scanWatcher, nullptr, this, nullptr);
     m_scanWatcher.waitForFinished();
-    if (m_scanWatcher.future().resultCount() > 0) {
-        ScanResult unused = m_scanWatcher.future().result();
-        releasePort(unused.port);
-    }
     stopWorker();
+    if (m_scanWatcher.future().resultCount() > 0) {
+        // A port found by a search whose result was never adopted.
+        ScanResult unused = m_scanWatcher.future().result();
+        if (unused.port != m_port)
+            releasePort(unused.port);
+    }
     releasePort(m_port);
 }
 

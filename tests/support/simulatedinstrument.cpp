@@ -1,5 +1,8 @@
 #include "simulatedinstrument.h"
 
+#include "coefficientblock.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cerrno>
@@ -15,6 +18,7 @@ SimulatedInstrument::SimulatedInstrument(Kind kind) : m_kind(kind)
     switch (kind) {
     case Kind::Contour:
         m_idReply = "Vexa_518_Q4";
+        m_coefficientBlock = *encodeCoefficientBlock(Coefficients());
         break;
     case Kind::Profile:
         m_idReply = "OK";
@@ -178,9 +182,20 @@ void SimulatedInstrument::clearReceived()
 
 bool SimulatedInstrument::waitForReceived(const QByteArray& needle, int timeoutMs, int count) const
 {
-    std::unique_lock<std::mutex> g(m_lock);
-    return m_receivedChanged.wait_for(g, std::chrono::milliseconds(timeoutMs),
-                                      [&] { return m_received.count(needle) >= count; });
+    // The caller's event loop keeps running meanwhile: Device's timers and queued signals live there.
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> g(m_lock);
+            if (m_receivedChanged.wait_for(g, std::chrono::milliseconds(5),
+                                           [&] { return m_received.count(needle) >= count; }))
+                return true;
+        }
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
 }
 
 int SimulatedInstrument::countReceived(const QByteArray& needle) const
@@ -237,9 +252,10 @@ void SimulatedInstrument::serve()
             if (m_scanPos < m_received.size() - 1)
                 m_scanPos = qMax(m_scanPos, m_received.size() - 1);
         }
-        m_receivedChanged.notify_all();
+        // Answer first, so that a test woken by the command sends its bytes after the answer.
         for (const QByteArray& c : commands)
             answer(c);
+        m_receivedChanged.notify_all();
     }
 }
 

@@ -36,8 +36,8 @@ public:
     // What "CP" is answered with (default "Vexa_518_Q4" for a contour instrument, "OK" for the
     // profile instrument, nothing when silent). An empty reply means no answer.
     void setIdentificationReply(const QByteArray& reply);
-    // What "CO" is answered with: `prefix`, "AAA", then the given 120-byte block. An empty block
-    // means no answer at all.
+    // What "CO" is answered with: `prefix`, "AAA", then the given 120-byte block (a contour
+    // instrument answers with 1, 1, 0, 0 by default). An empty block means no answer at all.
     void setCoefficientReply(const QByteArray& block, const QByteArray& prefix = {});
 
     // Answers go out in pieces of `pieceSize` bytes with `pauseMs` between them (0: whole).
@@ -51,7 +51,8 @@ public:
     // Every byte received from the host since construction or clearReceived().
     QByteArray received() const;
     void clearReceived();
-    // Waits until received() contains `needle` `count` times; false on time-out.
+    // Waits (running the caller's event loop) until received() contains `needle` `count` times;
+    // false on time-out.
     bool waitForReceived(const QByteArray& needle, int timeoutMs, int count = 1) const;
     int countReceived(const QByteArray& needle) const;
 

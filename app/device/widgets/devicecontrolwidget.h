@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "device.h"
+#include "progressbar.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -9,7 +10,6 @@
 
 class DataProvider;
 class KeyReceiver;
-class ProgressBar;
 class QAbstractButton;
 class QPushButton;
 

@@ -1,0 +1,562 @@
+// Guards against a Device that adopts the wrong port, sends wrong bytes, loses or corrupts points,
+// mishandles alarms or coefficients, crashes on bad bytes, or hangs when the instrument vanishes.
+#include "coefficientblock.h"
+#include "devicetestkit.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+namespace {
+
+using Sim = SimulatedInstrument;
+
+constexpr int kWait = 5000;
+
+// Waits until the contour reader has finished its start-up and decodes packets.
+bool syncContour(Rig& rig, Sim& sim)
+{
+    if (!sim.waitForReceived("CO", kWait))
+        return false;
+    rig.log.events.clear();
+    sim.send(Sim::contourPacket(0, 1000, 0, 0, 0));
+    return QTest::qWaitFor([&] { return rig.log.count("normal") > 0; }, kWait);
+}
+
+bool syncProfile(Rig& rig, Sim& sim)
+{
+    return sim.waitForReceived("Cq", kWait) &&
+           QTest::qWaitFor([&] { return rig.log.count("bar:65535") > 0; }, kWait);
+}
+
+} // namespace
+
+class TestDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void identification_data();
+    void identification();
+    void searchSkipsPortsWithoutInstrument();
+    void noInstrumentReportsLostAndRetries();
+    void commandBytes();
+    void profileCommandBytes();
+    void contourTraceArrivesWhole();
+    void alarmSequences();
+    void demonstrationRegime();
+    void profileStreamAndBulkTransfer();
+    void bulkTransferWithoutSamples();
+    void coefficientRoundTrip();
+    void uploadFlagClearedOnlyAfterUpload();
+    void badInputKeepsReaderRunning();
+    void splitIdentificationReply();
+    void lossMidTraceAndRediscovery();
+    void destroyWhileReaderBlocks();
+    void destroyDuringSearch();
+};
+
+void TestDevice::init()
+{
+    Settings& s = Settings::instance();
+    s.device_type = AT_CONTOUR;
+    s.measurement_mode = 0;
+    s.demo_regime = false;
+    s.power_pressing = 1;
+    s.needle_pressing = 1;
+    s.calibration_Ra_value = 1.0;
+    s.upload_device_settings = false;
+    s.x_axis_compression_ratio = 1.0;
+    s.y_axis_compression_ratio = 1.0;
+    s.displacement_coefficient = 0.0;
+    s.rack_prpendicular = 0.0;
+    s.scale_x_resolution = 2;
+    s.scale_z_resolution = 2;
+    s.scale_r_resolution = 2;
+    s.save();
+}
+
+void TestDevice::identification_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("type");
+    QTest::newRow("contour") << int(Sim::Kind::Contour) << 0 << int(AT_CONTOUR);
+    QTest::newRow("contour, profile mode") << int(Sim::Kind::Contour) << 2 << int(AT_CONTOUR_PROFILE);
+    QTest::newRow("profile") << int(Sim::Kind::Profile) << 0 << int(AT_PROFILE);
+}
+
+void TestDevice::identification()
+{
+    QFETCH(int, kind);
+    QFETCH(int, mode);
+    QFETCH(int, type);
+    Settings::instance().measurement_mode = mode;
+    Settings::instance().device_type = type == AT_PROFILE ? AT_CONTOUR : AT_PROFILE;
+    Sim sim{Sim::Kind(kind)};
+    Rig rig(sim.enumerator());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count(QString("type:%1").arg(type)) == 1, kWait);
+    QCOMPARE(rig.log.events.first(), QString("deviceOpened"));
+    QCOMPARE(rig.device->portName(), QString::fromStdString(sim.portPath()));
+    QVERIFY(rig.device->isOpen());
+    QCOMPARE(int(rig.device->type()), type);
+    QCOMPARE(Settings::instance().device_type, type);
+    if (type == AT_PROFILE)
+        QVERIFY(syncProfile(rig, sim));
+    else
+        QVERIFY(sim.waitForReceived("CO", kWait));
+    // The probe asks "CP" first; the start-up then sends "CM" and asks again.
+    const QByteArray got = sim.received();
+    QVERIFY(got.startsWith("CP"));
+    const int cm = got.indexOf("CM");
+    QVERIFY(cm > 0);
+    QVERIFY(got.indexOf("CP", cm) > cm);
+    QVERIFY(!got.contains("Pd")); // pressing unchanged since construction: not sent
+}
+
+void TestDevice::searchSkipsPortsWithoutInstrument()
+{
+    Sim silent(Sim::Kind::Silent);
+    Sim other(Sim::Kind::Silent);
+    other.setIdentificationReply("HELLO");
+    Sim instrument(Sim::Kind::Contour);
+    std::vector<PortDescription> before = {{"/dev/zn-no-such-port", "", ""},
+                                           {silent.portPath(), "", ""},
+                                           {other.portPath(), "", ""}};
+    Rig rig(instrument.enumerator(before));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deviceOpened") == 1, kWait);
+    QCOMPARE(rig.device->portName(), QString::fromStdString(instrument.portPath()));
+    QVERIFY(silent.received().startsWith("CP"));
+    QVERIFY(other.received().startsWith("CP"));
+    // Nothing but the identification question went to the ports that were not adopted.
+    QVERIFY(!silent.received().contains("CM"));
+    QVERIFY(!other.received().contains("CM"));
+    QCOMPARE(rig.log.count("deviceLost"), 0);
+}
+
+void TestDevice::noInstrumentReportsLostAndRetries()
+{
+    Sim silent(Sim::Kind::Silent);
+    Rig rig(silent.enumerator());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deviceLost") >= 2, kWait);
+    QVERIFY(!rig.device->isOpen());
+    QVERIFY(!rig.device->isWorkerRunning());
+    QCOMPARE(rig.log.count("deviceOpened"), 0);
+    // A command without a port is dropped silently.
+    rig.device->moveX(1);
+    QVERIFY(!rig.device->writeCoefficients());
+    // The instrument appears: the next search finds it.
+    silent.setIdentificationReply("Vexa_518_Q4");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deviceOpened") == 1, kWait);
+}
+
+void TestDevice::commandBytes()
+{
+    Sim sim(Sim::Kind::Contour);
+    Rig rig(sim.enumerator());
+    QVERIFY(syncContour(rig, sim));
+    Device& d = *rig.device;
+    Settings& s = Settings::instance();
+
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QByteArray expected;
+    };
+    const QVector<Case> cases = {
+        {"moveX(1)", [&] { d.moveX(1); }, "DX-"},
+        {"moveX(-1)", [&] { d.moveX(-1); }, "DX+"},
+        {"moveY(1)", [&] { d.moveY(1); }, "DY+"},
+        {"moveZ(-1)", [&] { d.moveZ(-1); }, "DZ-"},
+        {"autoMinMaxCalib", [&] { d.autoMinMaxCalib(); }, "CV"},
+        {"calibration contour", [&] { d.calibration(); }, "CK"},
+        {"setSpeed contour", [&] { d.setSpeed(2); }, "SX2"},
+        {"setFilter", [&] { d.setFilter(4); }, "PF5"},
+        {"setTraceLength", [&] { d.setTraceLength(10); }, "PL:"},
+        {"pressing", [&] { d.changePresingPower(MovementSettings::NP_UP, 3); }, "Pu3"},
+        {"scaling",
+         [&] {
+             s.scale_x_resolution = 12;
+             s.scale_z_resolution = 5;
+             s.scale_r_resolution = 10;
+             d.changeResolutionScaling();
+         },
+         "KX12KZ05KR10"},
+        {"mm per rotation", [&] { d.setMMPerRotation(1.25); }, "R0125"},
+        {"printer", [&] { d.sendToTermalPrinter({"ab", "cd"}); }, QByteArray("abcd\xD9\x31")},
+        {"raw text", [&] { d.sendRawText("DX+\nDX0"); }, "DX+DX0"},
+        {"start mode 3",
+         [&] {
+             s.measurement_mode = 3;
+             d.startTrace(true);
+         },
+         "CL"},
+        {"stop contour", [&] { d.stopTrace(); }, "CCCA"},
+    };
+    for (const Case& c : cases) {
+        sim.clearReceived();
+        c.act();
+        QVERIFY2(sim.waitForReceived(c.expected, kWait), c.name);
+        QVERIFY2(sim.received() == c.expected, c.name);
+    }
+    QCOMPARE(s.power_pressing, 3);
+    QCOMPARE(s.needle_pressing, int(MovementSettings::NP_UP));
+
+    // Cases that send nothing.
+    sim.clearReceived();
+    d.stopTrace(); // the first stop cleared the flag
+    QVERIFY(!d.isTraceStarted());
+    d.changePresingPower(MovementSettings::NP_UP, 3); // same pair again
+    s.measurement_mode = 5;
+    d.startTrace(true);
+    QVERIFY(d.isTraceStarted()); // set although no command went out
+    d.moveY(0);
+    QVERIFY(sim.waitForReceived("DY0", kWait));
+    QCOMPARE(sim.received(), QByteArray("DY0"));
+}
+
+void TestDevice::profileCommandBytes()
+{
+    Sim sim(Sim::Kind::Profile);
+    Rig rig(sim.enumerator());
+    QVERIFY(syncProfile(rig, sim));
+    Device& d = *rig.device;
+    Settings::instance().calibration_Ra_value = 1.001;
+    sim.clearReceived();
+    d.calibration();
+    d.setSpeed(2);
+    d.changeResolutionScaling(); // nothing on the profile instrument
+    d.startTrace(true);
+    d.stopTrace();
+    QVERIFY(sim.waitForReceived("CV", kWait));
+    QCOMPARE(sim.received(), QByteArray("Ka01001PS2CSCCCV"));
+    QVERIFY(d.isTraceStarted()); // the bulk transfer ends it
+}
+
+void TestDevice::contourTraceArrivesWhole()
+{
+    Sim sim(Sim::Kind::Contour);
+    Rig rig(sim.enumerator());
+    QVERIFY(syncContour(rig, sim));
+
+    // A long trace at the pseudo-terminal's full speed, with points the validity rules drop.
+    QByteArray stream = Sim::contourPacket(100, 5000, 0, 0, 2); // alarm 2 starts recording
+    QVector<PointSink::Point> expected{{100, 5000, 0, 8}};
+    qint32 lastX = 0;
+    for (int i = 1; i <= 20000; ++i) {
+        qint32 x = i * 10;
+        qint32 probe = (i * 37) % 5000 - 2500;
+        qint32 console = 100000 + i;
+        if (i % 1000 == 500)
+            probe = 2000001; // out of range: dropped
+        if (i % 1000 == 700)
+            console = 9; // dropped
+        if (i % 1000 == 900)
+            x = lastX - 5; // going back: dropped, and the next are compared with it
+        stream += Sim::contourPacket(probe, console, x, 0, 2);
+        PointSink::Point p{double(probe), double(console), double(x), 8};
+        if (probe <= 2000000 && console >= 10 && x >= lastX && x <= 2000000)
+            expected << p;
+        lastX = x;
+    }
+    stream += Sim::contourPacket(0, 5000, lastX + 10, 0, 1); // alarm 1 ends the trace
+    QVERIFY(sim.send(stream));
+
+    QVERIFY(sim.waitForReceived("CA", kWait));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("stop") == 1, kWait);
+    QCOMPARE(rig.log.count("start"), 1);
+    const QVector<PointSink::Point> got = rig.sink.points();
+    QCOMPARE(got.size(), expected.size());
+    for (int i = 0; i < got.size(); ++i) {
+        if (got[i].probe != expected[i].probe || got[i].console != expected[i].console ||
+            got[i].x != expected[i].x || got[i].batch != 8)
+            QFAIL(qPrintable(QString("point %1 differs").arg(i)));
+    }
+    QCOMPARE(rig.device->xpos.load(), lastX + 10);
+    QCOMPARE(rig.device->consoleHight.load(), 5000);
+}
+
+void TestDevice::alarmSequences()
+{
+    Sim sim(Sim::Kind::Contour);
+    Rig rig(sim.enumerator());
+    QVERIFY(syncContour(rig, sim));
+    sim.clearReceived();
+
+    QByteArray s;
+    s += Sim::contourPacket(1, 100, 0, 0, 8);    // loader, progress 0 of 100
+    s += Sim::contourPacket(1, 100, 0, 50, 8);   // progress 50
+    s += Sim::contourPacket(1, 100, 0, 50, 8);   // no change: nothing
+    s += Sim::contourPacket(1, 100, 0, 1, 10);   // calibration stage 1, loader
+    s += Sim::contourPacket(1, 100, 0, 109, 10); // "CA" (packet rule)
+    s += Sim::contourPacket(1, 100, 0, 109, 10); // "CA" again, no alarm change
+    s += Sim::contourPacket(1, 100, 0, 109, 110); // "CA" twice: packet rule and table
+    s += Sim::contourPacket(1, 100, 0, 0, 3);    // needs calibration
+    s += Sim::contourPacket(1, 100, 5, 0, 6);    // prepare, recording on: point passes
+    s += Sim::contourPacket(1, 100, 6, 0, 77);   // unknown alarm: recording off
+    s += Sim::contourPacket(1, 100, 7, 0, 77);
+    QVERIFY(sim.send(s));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("prepare") == 6, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("needCalibration") == 1, kWait);
+    QTest::qWait(100);
+    QCOMPARE(sim.countReceived("CA"), 4);
+    QCOMPARE(rig.log.count("openLoader"), 2);
+    QCOMPARE(rig.log.count("progress:0:100:Идёт поиск максимума на поверхности:"), 1);
+    QCOMPARE(rig.log.count("progress:50:100:Идёт поиск максимума на поверхности:"), 1);
+    QCOMPARE(rig.log.count("progress:1:109:Идёт калибровка:Отвод контурографа от поверхности"), 1);
+    QCOMPARE(rig.log.count("progress:109:109:Идёт калибровка:Калибровка завершена"), 1);
+    const auto points = rig.sink.points();
+    QCOMPARE(points.size(), 1);
+    QCOMPARE(points[0].x, 5.0);
+}
+
+void TestDevice::demonstrationRegime()
+{
+    Settings::instance().demo_regime = true;
+    Sim sim(Sim::Kind::Contour);
+    Rig rig(sim.enumerator());
+    QVERIFY(sim.waitForReceived("CO", kWait));
+    QTest::qWait(100);
+    sim.clearReceived();
+
+    auto step = [&](qint32 probe, qint32 x, int alarm, const QByteArray& expectSent) {
+        sim.clearReceived();
+        sim.send(Sim::contourPacket(probe, 1000, x, 0, alarm));
+        if (!expectSent.isEmpty())
+            return sim.waitForReceived(expectSent, kWait);
+        QTest::qWait(50);
+        return true;
+    };
+    // First trace, started by the instrument's alarm 2, probe heights 100 to 300, x 10 to 500.
+    QVERIFY(step(100, 10, 2, {}));
+    QVERIFY(step(300, 500, 2, {}));
+    QVERIFY(step(200, 250, 2, {}));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("start") == 1, kWait);
+    // Alarm 1 ends it.
+    QVERIFY(step(200, 500, 1, "CA"));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("stop") == 1, kWait);
+    // Return: raise until 320, then drive back to x 10.
+    QVERIFY(step(319, 500, 1, "DZ+"));
+    QVERIFY(step(320, 500, 1, "DZ0DX+"));
+    QVERIFY(step(330, 10, 1, "DZ0DX0"));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deleteAll") == 1, kWait);
+    // Restart, then the regime ends the trace itself at the largest x.
+    QVERIFY(step(100, 10, 1, {}));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("start") == 2, kWait);
+    QVERIFY(step(100, 499, 1, {}));
+    QCOMPARE(sim.received(), QByteArray());
+    QVERIFY(step(100, 500, 1, "CA"));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("stop") == 2, kWait);
+    // Points were passed on while recording.
+    QVERIFY(rig.sink.size() >= 3);
+}
+
+void TestDevice::profileStreamAndBulkTransfer()
+{
+    Sim sim(Sim::Kind::Profile);
+    Rig rig(sim.enumerator());
+    QVERIFY(syncProfile(rig, sim));
+    rig.device->startTrace(true);
+    sim.clearReceived();
+
+    QByteArray s;
+    s += Sim::indicatorFrame(1000);
+    s += QByteArray("\x11\x22", 2); // noise between frames
+    s += Sim::totalFrame(200);
+    // Preview points whose bytes look like frame starts ('Z', 'S' 'T', 'B'): taken once each.
+    const QVector<int> preview = {0x5A00, 0x5354, 0x4242, 0x0001, 7};
+    for (int v : preview)
+        s += Sim::previewFrame(v);
+    QVector<quint16> samples;
+    for (int i = 0; i < 300; ++i)
+        samples << quint16((i * 977) % 65536);
+    s += Sim::bulkTransfer(samples, 1000, 300);
+    s += Sim::indicatorFrame(0);
+    QVERIFY(sim.send(s));
+
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("stop") == 1, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("bar:65535") == 2, kWait);
+    QCOMPARE(rig.log.count("bar:64535"), 1);
+    QCOMPARE(sim.countReceived("CT"), 2);
+    QVERIFY(!rig.device->isTraceStarted());
+
+    const auto got = rig.sink.points();
+    QCOMPARE(got.size(), preview.size() + 1 + samples.size());
+    for (int i = 0; i < preview.size(); ++i) {
+        QCOMPARE(got[i].probe, double(preview[i]));
+        QCOMPARE(got[i].console, 0.0);
+        QCOMPARE(got[i].x, i * 500 / 12.5 / 200 * 1000);
+        QCOMPARE(got[i].batch, 1);
+    }
+    QVERIFY(qIsNaN(got[preview.size()].probe)); // the reset comes before the first bulk point
+    for (int i = 0; i < samples.size(); ++i) {
+        const auto& p = got[preview.size() + 1 + i];
+        QCOMPARE(p.probe, double(samples[i]) * 1000.0 * 1e-8);
+        QCOMPARE(p.x, double(i) / 300 * 1000);
+        QCOMPARE(p.batch, 100);
+    }
+}
+
+void TestDevice::bulkTransferWithoutSamples()
+{
+    Sim sim(Sim::Kind::Profile);
+    Rig rig(sim.enumerator());
+    QVERIFY(syncProfile(rig, sim));
+    rig.device->startTrace(true);
+    QVERIFY(sim.send(Sim::bulkTransferWithCode(4096, {}, 5, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("stop") == 1, kWait);
+    QCOMPARE(rig.log.count("reset"), 1);
+    QVERIFY(!rig.device->isTraceStarted());
+    QCOMPARE(rig.sink.size(), 1); // only the reset
+
+    // A transfer that stops half way ends the trace with the points that came.
+    rig.device->startTrace(true);
+    rig.sink.clear();
+    QByteArray cut = Sim::bulkTransfer({1, 2, 3, 4, 5, 6}, 1, 0);
+    cut.chop(5);
+    QVERIFY(sim.send(cut));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("stop") == 2, kWait);
+    QCOMPARE(rig.sink.size(), 1 + 3);
+    QVERIFY(!rig.device->isTraceStarted());
+}
+
+void TestDevice::coefficientRoundTrip()
+{
+    const Coefficients stored{0.998765, 1.002345, -0.000123, -0.13};
+    Sim sim(Sim::Kind::Contour);
+    sim.setCoefficientReply(*encodeCoefficientBlock(stored), "xyAAzA\x00"); // noise before the marker
+    Rig rig(sim.enumerator());
+    QVERIFY(syncContour(rig, sim));
+    Settings& s = Settings::instance();
+    QCOMPARE(s.x_axis_compression_ratio, stored.xCompression);
+    QCOMPARE(s.y_axis_compression_ratio, stored.yCompression);
+    QCOMPARE(s.displacement_coefficient, stored.displacement);
+    QCOMPARE(s.rack_prpendicular, stored.rackPerpendicular);
+    Settings reread(s.filePath());
+    QCOMPARE(reread.rack_prpendicular, stored.rackPerpendicular);
+
+    // Upload: a value kept with two decimals survives.
+    s.rack_prpendicular = 0.29;
+    s.x_axis_compression_ratio = 1.000001;
+    sim.clearReceived();
+    QVERIFY(rig.device->writeCoefficients());
+    QVERIFY(sim.waitForReceived(QByteArray(1, 'O'), kWait));
+    QTRY_COMPARE_WITH_TIMEOUT(sim.received().size(), 121, kWait);
+    const auto back = decodeCoefficientBlock(sim.received().mid(1));
+    QVERIFY(back);
+    QCOMPARE(back->rackPerpendicular, 0.29);
+    QCOMPARE(back->xCompression, 1.000001);
+}
+
+void TestDevice::uploadFlagClearedOnlyAfterUpload()
+{
+    Settings& s = Settings::instance();
+    s.upload_device_settings = true;
+    Sim sim(Sim::Kind::Contour);
+    sim.unplug();
+    Rig rig(sim.enumerator());
+    QVERIFY(!rig.device->uploadPendingCoefficients()); // no port: the request stays
+    QVERIFY(s.upload_device_settings);
+    // Out of range values are not sent and the request stays.
+    QVERIFY(sim.replug());
+    QVERIFY(syncContour(rig, sim));
+    s.y_axis_compression_ratio = 1e9;
+    QVERIFY(!rig.device->uploadPendingCoefficients());
+    QVERIFY(s.upload_device_settings);
+    s.y_axis_compression_ratio = 1.0;
+    QVERIFY(rig.device->uploadPendingCoefficients());
+    QVERIFY(!s.upload_device_settings);
+    QCOMPARE(Settings(s.filePath()).upload_device_settings, false);
+    QVERIFY(!rig.device->uploadPendingCoefficients()); // once only
+}
+
+void TestDevice::badInputKeepsReaderRunning()
+{
+    Sim sim(Sim::Kind::Contour);
+    Rig rig(sim.enumerator());
+    QVERIFY(syncContour(rig, sim));
+    QVERIFY(sim.send(Sim::contourPacket(1, 100, 0, 0, 2))); // recording
+    QByteArray garbage;
+    for (int i = 0; i < 3000; ++i)
+        garbage += char((i * 73) & 0x3F); // no 'B' (0x42) in it
+    QVERIFY(sim.send(garbage));
+    QVERIFY(sim.send(Sim::contourPacket(7, 100, 10, 0, 2)));
+    QVERIFY(sim.send(Sim::contourPacket(7, 100, 20, 0, 2).left(6))); // truncated
+    QTest::qWait(400);                                                  // longer than a read
+    QVERIFY(sim.send(Sim::contourPacket(8, 100, 30, 0, 2)));
+    QVERIFY(sim.send(Sim::contourPacket(9, 100, 40, 0, 255))); // unknown alarm: recording off
+    QVERIFY(sim.send(Sim::contourPacket(9, 100, 50, 0, 2)));   // start again
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.size(), 4, kWait);
+    const auto p = rig.sink.points();
+    QCOMPARE(p[1].x, 10.0);
+    QCOMPARE(p[2].x, 30.0);
+    QCOMPARE(p[3].x, 50.0);
+    QVERIFY(rig.device->isWorkerRunning());
+    QCOMPARE(rig.log.count("deviceLost"), 0);
+}
+
+void TestDevice::splitIdentificationReply()
+{
+    Sim sim(Sim::Kind::Contour);
+    sim.setReplySplit(3, 120);
+    DeviceTiming t = fastTiming();
+    t.identifyWaitMs = 2000;
+    Rig rig(sim.enumerator(), t);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("type:0") == 1, 10000);
+}
+
+void TestDevice::lossMidTraceAndRediscovery()
+{
+    Sim sim(Sim::Kind::Contour);
+    Rig rig(sim.enumerator());
+    QVERIFY(syncContour(rig, sim));
+    const QString firstPort = rig.device->portName();
+    rig.device->startTrace(true);
+    QByteArray s = Sim::contourPacket(1, 100, 0, 0, 2);
+    for (int i = 1; i < 2000; ++i)
+        s += Sim::contourPacket(i, 100, i, 0, 2);
+    QVERIFY(sim.send(s));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.size(), 2000, kWait);
+    sim.send(Sim::contourPacket(1, 100, 3000, 0, 2).left(7)); // plug pulled inside a packet
+    sim.unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deviceLost") == 1, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.device->isWorkerRunning(), kWait);
+    QVERIFY(rig.device->isTraceStarted()); // kept until a new port is adopted
+    rig.device->moveX(1);                  // a command to the vanished port: no crash
+    QCOMPARE(rig.sink.size(), 2000);
+
+    QVERIFY(sim.replug());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deviceOpened") == 2, kWait);
+    QCOMPARE(rig.device->portName(), QString::fromStdString(sim.portPath()));
+    QVERIFY(rig.device->portName() != firstPort || firstPort == QString::fromStdString(sim.portPath()));
+    QVERIFY(!rig.device->isTraceStarted());
+    QVERIFY(syncContour(rig, sim));
+    QCOMPARE(rig.log.count("deviceLost"), 0 /* cleared by syncContour */);
+}
+
+void TestDevice::destroyWhileReaderBlocks()
+{
+    Sim sim(Sim::Kind::Contour);
+    auto rig = std::make_unique<Rig>(sim.enumerator());
+    QVERIFY(syncContour(*rig, sim));
+    QVERIFY(rig->device->isWorkerRunning());
+    QElapsedTimer clock;
+    clock.start();
+    rig.reset();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestDevice::destroyDuringSearch()
+{
+    Sim silent(Sim::Kind::Silent);
+    DeviceTiming t = fastTiming();
+    t.identifyWaitMs = 5000;
+    auto rig = std::make_unique<Rig>(silent.enumerator(), t);
+    QVERIFY(silent.waitForReceived("CP", kWait));
+    QElapsedTimer clock;
+    clock.start();
+    rig.reset();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+QTEST_GUILESS_MAIN(TestDevice)
+#include "tst_device.moc"
