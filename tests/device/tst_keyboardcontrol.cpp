@@ -1,0 +1,163 @@
+// Guards against keys that move the wrong axis, leave an axis moving, or start and stop traces they should not.
+#include "keyreceiver.h"
+#include "paneltestrig.h"
+#include "ui_devicecontrolwidget.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+#include <QWindow>
+
+class TestKeyboardControl : public QObject
+{
+    Q_OBJECT
+
+    // A panel shown as the main window, with its key filter installed on the application.
+    struct KeyRig : PanelRig {
+        KeyReceiver* filter = nullptr;
+        KeyRig()
+        {
+            panel->createKeyReceiver();
+            filter = panel->setupKeyboardControl();
+            panel->show();
+            panel->windowHandle()->setObjectName("MainWindowWindow");
+            qApp->installEventFilter(filter);
+        }
+        ~KeyRig() { qApp->removeEventFilter(filter); }
+        void key(QEvent::Type type, int k)
+        {
+            QKeyEvent ev(type, k, Qt::NoModifier);
+            QApplication::sendEvent(panel->windowHandle(), &ev);
+        }
+        void tap(int k)
+        {
+            key(QEvent::KeyPress, k);
+            key(QEvent::KeyRelease, k);
+        }
+    };
+
+    static QPair<int, int> cell(Ui::DeviceControlWidget* ui, QWidget* w)
+    {
+        int row = -1, col = -1, rs = 0, cs = 0;
+        ui->jogGridLayout->getItemPosition(ui->jogGridLayout->indexOf(w), &row, &col, &rs, &cs);
+        return {row, col};
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void init()
+    {
+        Settings& s = Settings::instance();
+        s.device_type = AT_CONTOUR;
+        s.measurement_mode = 0;
+        s.current_speed = 0;
+        s.spinbox_filter_length_index = 1;
+        s.trace_length = 2;
+        s.alternative_managment = false;
+        s.save();
+    }
+
+    void keyMap_data()
+    {
+        QTest::addColumn<bool>("alternative");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("left") << false << int(Qt::Key_Left) << QByteArray("DX+DX0");
+        QTest::newRow("right") << false << int(Qt::Key_Right) << QByteArray("DX-DX0");
+        QTest::newRow("up") << false << int(Qt::Key_Up) << QByteArray("DZ+DZ0");
+        QTest::newRow("down") << false << int(Qt::Key_Down) << QByteArray("DZ-DZ0");
+        QTest::newRow("page up") << false << int(Qt::Key_PageUp) << QByteArray("DY+DY0");
+        QTest::newRow("page down") << false << int(Qt::Key_PageDown) << QByteArray("DY-DY0");
+        QTest::newRow("alt left") << true << int(Qt::Key_Left) << QByteArray("DX+DX0");
+        QTest::newRow("alt up") << true << int(Qt::Key_Up) << QByteArray("DY+DY0");
+        QTest::newRow("alt down") << true << int(Qt::Key_Down) << QByteArray("DY-DY0");
+        QTest::newRow("alt page up") << true << int(Qt::Key_PageUp) << QByteArray("DZ+DZ0");
+        QTest::newRow("alt page down") << true << int(Qt::Key_PageDown) << QByteArray("DZ-DZ0");
+    }
+    void keyMap()
+    {
+        QFETCH(bool, alternative);
+        QFETCH(int, key);
+        QFETCH(QByteArray, expected);
+        KeyRig rig;
+        QVERIFY(rig.connect(AT_CONTOUR));
+        Settings::instance().alternative_managment = alternative;
+        QCOMPARE(rig.panel->setupKeyboardControl(), rig.filter); // a settings change rebuilds the same filter
+        rig.key(QEvent::KeyPress, key);
+        QVERIFY(rig.expect(expected.left(3)));
+        QVERIFY(!rig.received(expected));
+        rig.key(QEvent::KeyRelease, key);
+        QVERIFY(rig.expect(expected));
+    }
+
+    void buttonsMoveWithLayout()
+    {
+        KeyRig rig;
+        auto* ui = rig.panel->form();
+        using P = QPair<int, int>;
+        QCOMPARE(cell(ui, ui->zplusButton), P(1, 1));
+        QCOMPARE(cell(ui, ui->yminusButton), P(3, 5));
+        Settings::instance().alternative_managment = true;
+        rig.panel->setupKeyboardControl();
+        QCOMPARE(cell(ui, ui->yplusButton), P(1, 1));
+        QCOMPARE(cell(ui, ui->yminusButton), P(3, 1));
+        QCOMPARE(cell(ui, ui->zplusButton), P(1, 5));
+        QCOMPARE(cell(ui, ui->zminusButton), P(3, 5));
+        QCOMPARE(cell(ui, ui->xminusButton), P(2, 0));
+        QCOMPARE(cell(ui, ui->autoMinMaxCalibButton), P(2, 1));
+    }
+
+    void returnStartsSpaceStops()
+    {
+        KeyRig rig;
+        QVERIFY(rig.connect(AT_CONTOUR));
+        rig.tap(Qt::Key_Enter); // the keypad key is not mapped
+        QVERIFY(!rig.received("CS"));
+        rig.key(QEvent::KeyPress, Qt::Key_Return);
+        QVERIFY(!rig.received("CS")); // a trace starts on the release
+        rig.key(QEvent::KeyRelease, Qt::Key_Return);
+        QVERIFY(rig.expect("SX0PF2PL2CS"));
+        QCOMPARE(rig.providers.count(), 1);
+
+        // During the trace the jog keys move nothing.
+        rig.sim.clearReceived();
+        rig.tap(Qt::Key_Right);
+        rig.tap(Qt::Key_Up);
+        QVERIFY(!rig.received("D"));
+
+        rig.tap(Qt::Key_Space);
+        QVERIFY(rig.expect("CCCA"));
+        QVERIFY(!rig.panel->isTraceRunning());
+    }
+
+    void keyPressedIntoDialogDoesNotStartTrace()
+    {
+        KeyRig rig;
+        QVERIFY(rig.connect(AT_CONTOUR));
+        rig.filter->blockSignals(true);
+        rig.key(QEvent::KeyPress, Qt::Key_Return);
+        rig.filter->blockSignals(false);
+        QTest::ignoreMessage(QtDebugMsg, "protection from release:  1");
+        rig.key(QEvent::KeyRelease, Qt::Key_Return);
+        QVERIFY(!rig.received("CS"));
+        rig.tap(Qt::Key_Return);
+        QVERIFY(rig.expect("CS"));
+    }
+
+    void switchingOffStopsHeldAxis()
+    {
+        KeyRig rig;
+        QVERIFY(rig.connect(AT_CONTOUR));
+        rig.key(QEvent::KeyPress, Qt::Key_Left);
+        QVERIFY(rig.expect("DX+"));
+        rig.filter->blockSignals(true); // e.g. a dialog opens while the key is held
+        QVERIFY(rig.expect("DX+DX0"));
+        QVERIFY(!rig.panel->form()->xminusButton->isDown());
+        rig.key(QEvent::KeyRelease, Qt::Key_Left);
+        rig.filter->blockSignals(false);
+        QCOMPARE(rig.sim.countReceived("DX0"), 1);
+    }
+};
+
+QTEST_MAIN(TestKeyboardControl)
+#include "tst_keyboardcontrol.moc"
