@@ -22,11 +22,31 @@ std::string mapAscii(std::string text, int (*convert)(int))
     return text;
 }
 
+// Integer arithmetic wraps around on overflow instead of being undefined.
+std::int64_t wrapAdd(std::int64_t a, std::int64_t b)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
+std::int64_t wrapSubtract(std::int64_t a, std::int64_t b)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+}
+
+std::int64_t wrapMultiply(std::int64_t a, std::int64_t b)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
+}
+
 std::int64_t integerPower(std::int64_t base, std::int64_t exponent)
 {
     std::int64_t result = 1;
-    for (std::int64_t i = 0; i < exponent; ++i)
-        result *= base;
+    while (exponent > 0) {
+        if (exponent & 1)
+            result = wrapMultiply(result, base);
+        base = wrapMultiply(base, base);
+        exponent >>= 1;
+    }
     return result;
 }
 
@@ -267,7 +287,7 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         if (x.is_string() && y.is_string())
             return result(x.get_ref<const json::string_t&>() + y.get_ref<const json::string_t&>());
         if (x.is_number_integer() && y.is_number_integer())
-            return result(x.get<std::int64_t>() + y.get<std::int64_t>());
+            return result(wrapAdd(x.get<std::int64_t>(), y.get<std::int64_t>()));
         return result(x.get<double>() + y.get<double>());
     }
     case Op::Subtract: {
@@ -275,7 +295,7 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         const json& x = a[0].get();
         const json& y = a[1].get();
         if (x.is_number_integer() && y.is_number_integer())
-            return result(x.get<std::int64_t>() - y.get<std::int64_t>());
+            return result(wrapSubtract(x.get<std::int64_t>(), y.get<std::int64_t>()));
         return result(x.get<double>() - y.get<double>());
     }
     case Op::Multiplication: {
@@ -283,7 +303,7 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         const json& x = a[0].get();
         const json& y = a[1].get();
         if (x.is_number_integer() && y.is_number_integer())
-            return result(x.get<std::int64_t>() * y.get<std::int64_t>());
+            return result(wrapMultiply(x.get<std::int64_t>(), y.get<std::int64_t>()));
         return result(x.get<double>() * y.get<double>());
     }
     case Op::Division: {
@@ -297,7 +317,7 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         const json& x = a[0].get();
         const json& y = a[1].get();
         if (x.is_number_integer() && y.is_number_integer() && y.get<std::int64_t>() >= 0)
-            return result(integerPower(x.get<std::int64_t>(), std::min<std::int64_t>(y.get<std::int64_t>(), 64)));
+            return result(integerPower(x.get<std::int64_t>(), y.get<std::int64_t>()));
         return result(std::pow(x.get<double>(), y.get<double>()));
     }
     case Op::Modulo: {
@@ -305,6 +325,8 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         const int divisor = a[1].get().get<int>();
         if (divisor == 0)
             throwError("division by zero", expr.pos);
+        if (divisor == -1)
+            return result(0);
         return result(a[0].get().get<int>() % divisor);
     }
     case Op::AtId: {
@@ -331,7 +353,7 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
     case Op::DivisibleBy: {
         const auto a = evalArgs(0, 2, true);
         const auto divisor = a[1].get().get<json::number_integer_t>();
-        return result(divisor != 0 && a[0].get().get<json::number_integer_t>() % divisor == 0);
+        return result(divisor == -1 || (divisor != 0 && a[0].get().get<json::number_integer_t>() % divisor == 0));
     }
     case Op::Even:
         return result(evalArgs(0, 1, true)[0].get().get<json::number_integer_t>() % 2 == 0);
@@ -371,7 +393,7 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         const int precision = a[1].get().get<int>();
         const double scale = std::pow(10.0, precision);
         const double rounded = std::round(a[0].get().get<double>() * scale) / scale;
-        if (precision == 0)
+        if (precision == 0 && std::fabs(rounded) < 9.0e18)
             return result(static_cast<std::int64_t>(rounded));
         return result(rounded);
     }

@@ -121,6 +121,8 @@ private slots:
         QTest::newRow("arithmetic")
             << QByteArray("{{ n + 1 }} {{ n * x }} {{ 7 / 2 }} {{ 4 / 2 }} {{ n - 5 }} {{ 2 ^ 3 }} {{ 7 % 3 }} {{ \"a\" + \"b\" }}")
             << QByteArray("4 4.5 3.5 2.0 -2 8 1 ab");
+        QTest::newRow("powers") << QByteArray("{{ (0 - 1) ^ 65 }} {{ 2 ^ 10 }} {{ 2 ^ -1 }} {{ 1 ^ 1000 }}")
+                                << QByteArray("-1 1024 0.5 1");
         QTest::newRow("functions")
             << QByteArray("{{ length(list) }} {{ length(\"abc\") }} {{ default(missing, \"d\") }} {{ upper(\"ab\") }} "
                           "{{ first(list) }}{{ last(list) }} {{ at(rows, 0).name }} {{ round(3.14159, 2) }}")
@@ -242,6 +244,51 @@ private slots:
         } catch (const TemplateError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), message);
         }
+    }
+
+    // Damaged templates end in an error, never in a crash or a hang.
+    void damagedTemplatesFailCleanly()
+    {
+        const QByteArray sources[] = {
+            "| a | b |\n#!#! for r in rows\n| {{ r.name }} | {{ loop.index1 }} |\n#!#! endfor\n",
+            "{% if n > 2 and not f %}{{ (n + 1) * x }}{% else if exists(\"obj.a\") %}{{ obj }}{% else %}-{% endif %}",
+            "{% for k, v in obj %}{{ k }}{# c #}{{ at(list, 1) }}{% set z = [1, {\"a\": 2}] %}{{ z.1.a }}{% endfor %}",
+            "{% include \"part.md\" %}{{- name -}}{{ round(x, 1) }}{{ default(q, length(\"ab\")) }}",
+        };
+        const json data = json::parse(sampleData);
+        const char alphabet[] = "{}%#!()[]\",.-+*/^<>=: \nabcnotandor0123456789";
+        quint32 seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) & 0x7fff;
+        };
+        int failures = 0;
+        for (const QByteArray& source : sources) {
+            for (int round = 0; round < 400; ++round) {
+                QByteArray text = source;
+                const int edits = 1 + int(next() % 4);
+                for (int e = 0; e < edits; ++e) {
+                    const int at = int(next() % quint32(text.size() + 1));
+                    switch (next() % 3) {
+                    case 0:
+                        text.remove(at, 1 + int(next() % 3));
+                        break;
+                    case 1:
+                        text.insert(at, alphabet[next() % (sizeof(alphabet) - 1)]);
+                        break;
+                    default:
+                        if (at < text.size())
+                            text[at] = alphabet[next() % (sizeof(alphabet) - 1)];
+                    }
+                }
+                try {
+                    render(text, data);
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            }
+        }
+        QVERIFY(failures > 0); // the mutations did reach the error paths
     }
 
     // Values of the wrong type are the JSON library's errors, not the template's.
