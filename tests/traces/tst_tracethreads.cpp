@@ -1,0 +1,116 @@
+// Guards against data races and torn reads when a task appends to a trace while the GUI thread reads it through views and post-processes it.
+#include "contourconversionpointprocessor.h"
+#include "contourtrace.h"
+#include "profiletrace.h"
+#include "settings.h"
+#include "threadanglecompensationprocessor.h"
+#include "yzeronator.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+using TraceOp = std::function<void(AbstractTrace&)>;
+Q_DECLARE_METATYPE(TraceOp)
+
+class TestTraceThreads : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lockingOperationWaitsForView_data()
+    {
+        QTest::addColumn<TraceOp>("op");
+        QTest::newRow("append") << TraceOp([](AbstractTrace& t) {
+            QVector<double> p{1, 2};
+            t.appendPoint(p);
+        });
+        QTest::newRow("clear") << TraceOp([](AbstractTrace& t) { t.clearPoints(); });
+        QTest::newRow("post-process") << TraceOp([](AbstractTrace& t) { t.postProcess(); });
+        QTest::newRow("reprocess") << TraceOp([](AbstractTrace& t) { t.reprocess(); });
+        QTest::newRow("crop") << TraceOp([](AbstractTrace& t) { t.crop(0, 1); });
+        QTest::newRow("chain") << TraceOp([](AbstractTrace& t) { t.addPostProcessor(new YZeronator); });
+        QTest::newRow("raw view") << TraceOp([](AbstractTrace& t) { t.getRawData(); });
+    }
+    void lockingOperationWaitsForView()
+    {
+        QFETCH(TraceOp, op);
+        ProfileTrace trace;
+        QVector<double> p{0, 1};
+        trace.appendPoint(p);
+        std::atomic<bool> done{false};
+        std::thread task;
+        {
+            TraceDataView view = trace.getData();
+            task = std::thread([&] {
+                op(trace);
+                done = true;
+            });
+            // The other thread must still be waiting while the view lives.
+            QThread::msleep(100);
+            QVERIFY(!done);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        task.join();
+    }
+
+    void appendWhileReadingAndPostProcessing()
+    {
+        Settings::instance(); // built before the tasks use it
+        constexpr int count = 20000;
+        ContourTrace trace;
+        trace.addSinglePointProcessor(new ContourConversionPointProcessor);
+        trace.addPostProcessor(new ThreadAngleCompensationProcessor(0));
+        trace.addPostProcessor(new YZeronator);
+
+        std::atomic<bool> writing{true};
+        // A plain thread stands in for the instrument's reader task (the trace's locking does not
+        // depend on the thread pool, and this keeps the sanitizer run free of Qt-internal noise).
+        std::thread writer([&] {
+            for (int i = 0; i < count; ++i) {
+                QVector<double> point{double(i), std::sin(i * 0.01), 1000.0};
+                trace.appendPoint(point);
+            }
+            writing = false;
+        });
+
+        int reads = 0;
+        int lastSeen = 0;
+        while (writing || reads == 0) {
+            {
+                TraceDataView view = trace.getData();
+                const int n = (*view)[0].size();
+                QVERIFY(n >= lastSeen);
+                lastSeen = n;
+                for (const QVector<double>& column : qAsConst(*view))
+                    QCOMPARE(column.size(), n);
+                // Under the view the raw and point-processed sets are whole rows too.
+                const TraceData* raw = trace.getRawDataUnlocked();
+                for (const QVector<double>& column : *raw)
+                    QCOMPARE(column.size(), n);
+                if (n > 0) {
+                    QCOMPARE((*raw)[0][n - 1], double(n - 1));
+                    QCOMPARE((*view)[0][n - 1], double(n - 1));
+                }
+            }
+            if (++reads % 4 == 0)
+                trace.postProcess();
+        }
+        writer.join();
+        QVERIFY(reads > 0);
+
+        trace.postProcess();
+        {
+            TraceDataView view = trace.getData();
+            trace.prepareData(); // as a trace source does, under the view
+        }
+        QCOMPARE(trace.rawData[0].size(), count);
+        QCOMPARE(trace.pointData[1][10], std::sin(0.1) + 1.0); // console/1000 added
+        QCOMPARE(trace.data[2].size(), count);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTraceThreads)
+#include "tst_tracethreads.moc"
