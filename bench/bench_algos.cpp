@@ -8,7 +8,8 @@
 #include <cmath>
 #include <random>
 
-namespace {
+namespace
+{
 
 // A ground surface: a few wavelengths, a slight form and noise, over 5 cut-offs of 800 µm
 // plus the two half cut-offs the filter trims.
@@ -24,16 +25,16 @@ TraceData syntheticProfile(int count, unsigned seed = 1)
     for (int i = 0; i < count; ++i) {
         const double x = length * i / (count - 1);
         p[0][i] = x;
-        p[1][i] = 0.8 * std::sin(2 * pi * x / 97) + 0.3 * std::sin(2 * pi * x / 31) + 2 * std::sin(2 * pi * x / 3000) +
-                  1e-4 * x + noise(gen);
+        p[1][i] = 0.8 * std::sin(2 * pi * x / 97) + 0.3 * std::sin(2 * pi * x / 31) +
+                  2 * std::sin(2 * pi * x / 3000) + 1e-4 * x + noise(gen);
     }
     return p;
 }
 
 using Param = double (*)(const TraceData&, double);
-const Param allParams[] = {Algos::calcRa,   Algos::calcRmax, Algos::calcRp,      Algos::calcRv,
-                           Algos::calcRz,   Algos::calcRc,   Algos::calcRt,      Algos::calcRq,
-                           Algos::calcRsk,  Algos::calcRku,  Algos::calcRSm,     Algos::calcRDeltaQ,
+const Param allParams[] = {Algos::calcRa,     Algos::calcRmax, Algos::calcRp,  Algos::calcRv,
+                           Algos::calcRz,     Algos::calcRc,   Algos::calcRt,  Algos::calcRq,
+                           Algos::calcRsk,    Algos::calcRku,  Algos::calcRSm, Algos::calcRDeltaQ,
                            Algos::calcRDeltaA};
 
 void BM_RoughnessFilter(benchmark::State& state)

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-namespace Algos {
+namespace Algos
+{
 
 // Hyper circle fit over n points read through at(i, x, y), in order. Shared by every overload.
-template <typename PointAt>
-void hyperCircleFitImpl(long long n, PointAt at, double* centre, double* radius)
+template <typename PointAt> void hyperCircleFitImpl(long long n, PointAt at, double* centre, double* radius)
 {
     const double N = double(n);
     double sx = 0, sy = 0;

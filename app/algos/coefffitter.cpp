@@ -2,7 +2,8 @@
 
 #include <limits>
 
-namespace Algos {
+namespace Algos
+{
 
 double CoeffFitter::getCoeff(int i) const
 {

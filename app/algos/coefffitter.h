@@ -2,7 +2,8 @@
 
 #include <QVector>
 
-namespace Algos {
+namespace Algos
+{
 
 // Base of the fitted curves: holds the coefficient vector (empty when nothing was fitted).
 // Fitters are values; they are never deleted through a base pointer.

@@ -1,6 +1,7 @@
 #include "cutoff.h"
 
-namespace Algos {
+namespace Algos
+{
 
 int standardCutoff(double Ra, int standard)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-namespace Algos {
+namespace Algos
+{
 
 // Standards of the cut-off choice (the settings' standartisation_value).
 enum E_STANDARD { ST_GOST_2789_73 = 0, ST_ISO_4288 = 1 };

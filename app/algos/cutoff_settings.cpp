@@ -2,7 +2,8 @@
 
 #include "settings.h"
 
-namespace Algos {
+namespace Algos
+{
 
 int standardCutoff(double Ra)
 {

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <vector>
 
-namespace Algos {
+namespace Algos
+{
 
-namespace {
+namespace
+{
 
 bool isPowerOfTwo(int n)
 {

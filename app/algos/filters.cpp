@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Algos {
+namespace Algos
+{
 
-namespace {
+namespace
+{
 
 bool isTwoColumnProfile(const TraceData& profile)
 {
@@ -34,8 +36,8 @@ QVector<double> interpolate(const QVector<double>& x, const QVector<double>& y, 
 {
     QVector<double> out(count);
     interpolateScan(
-        x.size(), [&](int k) { return x[k]; }, [&](int k) { return y[k]; }, count, [&](int i) { return xs[i]; },
-        [&](int i, double v) { out[i] = v; });
+        x.size(), [&](int k) { return x[k]; }, [&](int k) { return y[k]; }, count,
+        [&](int i) { return xs[i]; }, [&](int i, double v) { out[i] = v; });
     return out;
 }
 
@@ -160,7 +162,8 @@ TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutof
         const double step = L / (N - 1);
         interpolateScan(
             count, [&](int k) { return x[k]; }, [&](int k) { return y[k]; }, N,
-            [&](int i) { return step * i + x0; }, [&](int i, double v) { spectrum[i] = std::complex<double>(v, 0); });
+            [&](int i) { return step * i + x0; },
+            [&](int i, double v) { spectrum[i] = std::complex<double>(v, 0); });
     }
     fft(spectrum);
 

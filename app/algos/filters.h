@@ -5,7 +5,8 @@
 #include <QVector>
 #include <complex>
 
-namespace Algos {
+namespace Algos
+{
 
 // The largest finite double: as a long cut-off it means "no long-wave limit" (plain smoothing).
 constexpr double kNoLongCutoff = 1.7976931348623157e308;

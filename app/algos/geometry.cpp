@@ -5,23 +5,23 @@
 #include <cmath>
 #include <vector>
 
-namespace Algos {
+namespace Algos
+{
 
-void hyperCircleFit(const QVector<const QPointF*>& starts, const QVector<const QPointF*>& ends, double* centre,
-                    double* radius)
+void hyperCircleFit(const QVector<const QPointF*>& starts, const QVector<const QPointF*>& ends,
+                    double* centre, double* radius)
 {
     std::vector<const QPointF*> points;
     const int ranges = std::min(starts.size(), ends.size());
     for (int r = 0; r < ranges; ++r)
         for (const QPointF* p = starts[r]; p < ends[r]; ++p)
             points.push_back(p);
-    hyperCircleFitImpl(
-        (long long)points.size(),
-        [&](long long i, double& x, double& y) {
-            x = points[i]->x();
-            y = points[i]->y();
-        },
-        centre, radius);
+    hyperCircleFitImpl((long long)points.size(),
+                       [&](long long i, double& x, double& y) {
+                           x = points[i]->x();
+                           y = points[i]->y();
+                       },
+                       centre, radius);
 }
 
 void hyperCircleFit(const QPointF* first, const QPointF* last, double* centre, double* radius)
@@ -32,7 +32,8 @@ void hyperCircleFit(const QPointF* first, const QPointF* last, double* centre, d
 void hyperCircleFit(const QPointF* first1, const QPointF* last1, const QPointF* first2, const QPointF* last2,
                     double* centre, double* radius)
 {
-    hyperCircleFit(QVector<const QPointF*>{first1, first2}, QVector<const QPointF*>{last1, last2}, centre, radius);
+    hyperCircleFit(QVector<const QPointF*>{first1, first2}, QVector<const QPointF*>{last1, last2}, centre,
+                   radius);
 }
 
 void hyperCircleFit(const double* x, const double* y, int n, double* centre, double* radius)

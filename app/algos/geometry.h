@@ -6,13 +6,14 @@
 #include <QVector>
 
 // Circle fit and plane geometry. Ranges of points are [first, last).
-namespace Algos {
+namespace Algos
+{
 
 // Hyper circle fit (Al-Sharadqah and Chernov) of the points of all ranges [starts[i], ends[i])
 // taken as one set: centre[0] = x, centre[1] = y. No points give NaN; collinear points give
 // infinite, NaN or very large values.
-void hyperCircleFit(const QVector<const QPointF*>& starts, const QVector<const QPointF*>& ends, double* centre,
-                    double* radius);
+void hyperCircleFit(const QVector<const QPointF*>& starts, const QVector<const QPointF*>& ends,
+                    double* centre, double* radius);
 // One range.
 void hyperCircleFit(const QPointF* first, const QPointF* last, double* centre, double* radius);
 // Two ranges fitted together (two selected arcs).

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-namespace Algos {
+namespace Algos
+{
 
 QVector<QPointF> intersectCircles(const Circle& first, const Circle& second)
 {

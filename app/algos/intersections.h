@@ -5,7 +5,8 @@
 
 // Intersections of the geometry elements of a contour: circles (centre, radius), lines
 // y = k·x + b and vertical lines x = X. Results are in the units of the elements.
-namespace Algos {
+namespace Algos
+{
 
 struct Circle {
     double cx = 0;

@@ -2,7 +2,8 @@
 
 #include <QVector>
 
-namespace Algos {
+namespace Algos
+{
 
 // Running sums of the least-squares line; points are added in order.
 struct LineSums {

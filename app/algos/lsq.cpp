@@ -4,7 +4,8 @@
 
 #include <limits>
 
-namespace Algos {
+namespace Algos
+{
 
 LSQ::LSQ(const QPointF* first, const QPointF* last)
 {

@@ -4,7 +4,8 @@
 
 #include <QPointF>
 
-namespace Algos {
+namespace Algos
+{
 
 // Second-order polynomial fit (coefficients c0, c1, c2 in ascending powers);
 // evaluates its constant and linear terms only, c0 + c1·x.

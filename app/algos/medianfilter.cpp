@@ -4,7 +4,8 @@
 #include <cmath>
 #include <vector>
 
-namespace Algos {
+namespace Algos
+{
 
 void medianFilter(int window, TraceData& profile)
 {

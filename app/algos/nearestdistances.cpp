@@ -5,13 +5,16 @@
 #include <limits>
 #include <vector>
 
-namespace Algos {
+namespace Algos
+{
 
-namespace {
+namespace
+{
 
 // A 2-d tree over points, kept implicitly in one reordered array: the range [lo, hi) splits at
 // mid = (lo + hi) / 2 on the axis and at the coordinate stored for mid: points before mid lie at
-// or below it, points from mid on at or above it. The nearest point found is exactly the one an all-pairs scan finds.
+// or below it, points from mid on at or above it. The nearest point found is exactly the one an all-pairs
+// scan finds.
 class PointTree
 {
 public:

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <limits>
 
-namespace Algos {
+namespace Algos
+{
 
-namespace {
+namespace
+{
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSlopeScale = 57.29577951308232;

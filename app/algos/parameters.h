@@ -8,7 +8,8 @@
 // A profile is column 0 x and column 1 height (µm), x increasing. Windowed parameters split
 // the profile into up to five sampling lengths of one cut-off each and give 0 for a profile
 // shorter than one cut-off. A window too short for a parameter gives NaN.
-namespace Algos {
+namespace Algos
+{
 
 // Number of whole sampling lengths (0 to 5) in the span of x.
 int samplingLengthCount(const QVector<double>& x, double cutoff);
@@ -60,7 +61,8 @@ double fractionAboveLevel(const TraceData& profile, double unused, double level)
 
 #include <QPointF>
 
-namespace Algos {
+namespace Algos
+{
 // Sampling-length windows of a vector of points: the gap between windows is (L − k·λc)/k for a
 // single window and (L − k·λc)/(k − 1) otherwise; points are assigned walking alternately
 // through a window and a gap.

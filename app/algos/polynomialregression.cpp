@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Normal equations of the fit solved by row ordering, elimination and back substitution.
-template <typename XAt, typename YAt>
-void solve(int count, XAt xAt, YAt yAt, int m, QVector<double>& coeffs)
+template <typename XAt, typename YAt> void solve(int count, XAt xAt, YAt yAt, int m, QVector<double>& coeffs)
 {
     std::vector<double> S(2 * m + 1, 0.0);
     for (int j = 0; j <= 2 * m; ++j)

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <limits>
 
-namespace Algos {
+namespace Algos
+{
 
 RMS::RMS(const QPointF* first, const QPointF* last)
 {

@@ -8,7 +8,8 @@
 
 class QCPCurveData;
 
-namespace Algos {
+namespace Algos
+{
 
 // Least-squares straight line y = c0 + c1·x. Every constructor taking points fits at once,
 // taking the points in the order given; with fewer than two distinct abscissas the

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Algos {
+namespace Algos
+{
 
 void threadSteps(const TraceData& profile, const RMS& line, double pitch, double& meanStep,
                  QVector<ThreadStep>& steps)

@@ -13,7 +13,8 @@ struct ThreadStep {
     QPointF start;     // crossing that starts it
 };
 
-namespace Algos {
+namespace Algos
+{
 
 // Pitch steps of a thread profile (column 0 x, column 1 height) about the mean line: the
 // distances between consecutive rising crossings, keeping those within 10 % of the nominal

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Algos {
+namespace Algos
+{
 
 int samplingLengthCount(const QVector<double>& x, double cutoff)
 {

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace Algos {
+namespace Algos
+{
 
 // One sampling-length window: n points read through x and y. When the window's points are one
 // run of the profile it points into the profile, otherwise into its own copies.

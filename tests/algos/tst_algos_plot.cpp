@@ -31,7 +31,8 @@ private slots:
         double c[2], r, c2[2], r2;
         Algos::circleFit(pts.constData(), pts.constData() + pts.size(), c, &r);
         QVERIFY(std::abs(c[0] - 3) < 1e-8 && std::abs(c[1] + 2) < 1e-8 && std::abs(r - 5) < 1e-8);
-        Algos::circleFit(pts.constData(), pts.constData() + 10, pts.constData() + 10, pts.constData() + 40, c2, &r2);
+        Algos::circleFit(pts.constData(), pts.constData() + 10, pts.constData() + 10, pts.constData() + 40,
+                         c2, &r2);
         QCOMPARE(c2[0], c[0]);
         QCOMPARE(r2, r);
     }

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <random>
 
-namespace {
+namespace
+{
 
 using cd = std::complex<double>;
 
@@ -102,7 +103,8 @@ private slots:
         const double longCut = lc, shortCut = waviness ? 2 * lc : ls;
         const double lambda = lc / periodsPerCutoff;
         const double pi = 3.141592653589793;
-        const TraceData p = sampled(4096, 1.0, [&](double x) { return 3 * std::sin(2 * pi * x / lambda) + 10; });
+        const TraceData p =
+            sampled(4096, 1.0, [&](double x) { return 3 * std::sin(2 * pi * x / lambda) + 10; });
         const TraceData f = Algos::gaussFilter(p, longCut, shortCut);
         const double T = transmission(lambda, longCut, shortCut);
         QCOMPARE(f.size(), 2);
@@ -112,7 +114,10 @@ private slots:
             const double x = f[0][i];
             QCOMPARE(x, p[0][int(x)]);
             QVERIFY2(std::abs(f[1][i] - T * 3 * std::sin(2 * pi * x / lambda)) < 1e-9,
-                     qPrintable(QString("x %1 got %2 want %3").arg(x).arg(f[1][i]).arg(T * 3 * std::sin(2 * pi * x / lambda))));
+                     qPrintable(QString("x %1 got %2 want %3")
+                                    .arg(x)
+                                    .arg(f[1][i])
+                                    .arg(T * 3 * std::sin(2 * pi * x / lambda))));
         }
         if (!waviness && periodsPerCutoff == 1.0)
             QVERIFY(std::abs(T - 0.5) < 1e-3);
@@ -136,7 +141,8 @@ private slots:
         QFETCH(double, shortCutoff);
         std::mt19937 gen(count);
         std::uniform_real_distribution<double> u(-1, 1);
-        const TraceData p = sampled(count, 0.37, [&](double x) { return std::sin(x / 7) + 0.1 * u(gen); }, 12.5);
+        const TraceData p = sampled(
+            count, 0.37, [&](double x) { return std::sin(x / 7) + 0.1 * u(gen); }, 12.5);
 
         const TraceData r = Algos::resampleToPowerOfTwo(p);
         const int N = r[0].size();
@@ -157,8 +163,8 @@ private slots:
             f[0] << p[0].first() + j * d;
             f[1] << spectrum[j].real();
         }
-        const TraceData expected =
-            Algos::trimEdges(Algos::resampleAt(f, p[0]), cutoff == Algos::kNoLongCutoff ? shortCutoff : cutoff);
+        const TraceData expected = Algos::trimEdges(Algos::resampleAt(f, p[0]),
+                                                    cutoff == Algos::kNoLongCutoff ? shortCutoff : cutoff);
         QCOMPARE(Algos::gaussFilter(p, cutoff, shortCutoff), expected);
     }
 

@@ -18,11 +18,11 @@ private slots:
         QTest::addColumn<double>("c0");
         QTest::addColumn<double>("c1");
         QTest::newRow("exact line") << QVector<double>{0, 1, 2} << QVector<double>{1, 3, 5} << 1.0 << 2.0;
-        QTest::newRow("symmetric noise") << QVector<double>{0, 1, 2, 3} << QVector<double>{1, -1, 1, -1} << 0.6
-                                         << -0.4;
+        QTest::newRow("symmetric noise")
+            << QVector<double>{0, 1, 2, 3} << QVector<double>{1, -1, 1, -1} << 0.6 << -0.4;
         QTest::newRow("horizontal") << QVector<double>{-5, 0, 5} << QVector<double>{7, 7, 7} << 7.0 << 0.0;
-        QTest::newRow("large offset x") << QVector<double>{1000, 1001, 1002} << QVector<double>{0, 0.5, 1}
-                                        << -500.0 << 0.5;
+        QTest::newRow("large offset x")
+            << QVector<double>{1000, 1001, 1002} << QVector<double>{0, 0.5, 1} << -500.0 << 0.5;
     }
     void lineThroughPoints()
     {
@@ -111,7 +111,8 @@ private slots:
     void polynomialExampleAndErrors()
     {
         QVector<double> coeffs{9};
-        QVERIFY(PolynomialRegression().fit(QVector<double>{0, 1, 2, 3}, QVector<double>{1, 6, 17, 34}, 2, coeffs));
+        QVERIFY(PolynomialRegression().fit(QVector<double>{0, 1, 2, 3}, QVector<double>{1, 6, 17, 34}, 2,
+                                           coeffs));
         QCOMPARE(coeffs.size(), 3);
         for (int k = 0; k < 3; ++k)
             QVERIFY(std::abs(coeffs[k] - (k + 1)) < 1e-9);

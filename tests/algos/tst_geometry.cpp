@@ -7,7 +7,8 @@
 #include <limits>
 #include <random>
 
-namespace {
+namespace
+{
 
 const double pi = 3.141592653589793;
 

@@ -7,7 +7,8 @@
 
 Q_DECLARE_METATYPE(Algos::Circle)
 
-namespace {
+namespace
+{
 
 bool samePoints(const QVector<QPointF>& got, const QVector<QPointF>& want, double tol = 1e-9)
 {
@@ -40,11 +41,12 @@ private slots:
         QTest::addColumn<QVector<QPointF>>("points");
         QTest::newRow("two points") << Algos::Circle{0, 0, 5} << Algos::Circle{8, 0, 5}
                                     << QVector<QPointF>{{4, -3}, {4, 3}};
-        QTest::newRow("outside touching") << Algos::Circle{0, 0, 2} << Algos::Circle{4, 0, 2}
-                                          << QVector<QPointF>{{2, 0}};
-        QTest::newRow("inside touching") << Algos::Circle{0, 0, 5} << Algos::Circle{2, 0, 3}
-                                         << QVector<QPointF>{{5, 0}, {5, 0}};
-        QTest::newRow("concentric equal") << Algos::Circle{1, 1, 3} << Algos::Circle{1, 1, 3} << QVector<QPointF>{};
+        QTest::newRow("outside touching")
+            << Algos::Circle{0, 0, 2} << Algos::Circle{4, 0, 2} << QVector<QPointF>{{2, 0}};
+        QTest::newRow("inside touching")
+            << Algos::Circle{0, 0, 5} << Algos::Circle{2, 0, 3} << QVector<QPointF>{{5, 0}, {5, 0}};
+        QTest::newRow("concentric equal")
+            << Algos::Circle{1, 1, 3} << Algos::Circle{1, 1, 3} << QVector<QPointF>{};
         QTest::newRow("concentric") << Algos::Circle{1, 1, 3} << Algos::Circle{1, 1, 2} << QVector<QPointF>{};
         QTest::newRow("apart") << Algos::Circle{0, 0, 1} << Algos::Circle{5, 0, 1} << QVector<QPointF>{};
         QTest::newRow("nested") << Algos::Circle{0, 0, 5} << Algos::Circle{1, 0, 1} << QVector<QPointF>{};

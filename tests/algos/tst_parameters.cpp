@@ -5,7 +5,8 @@
 #include <QtTest>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const double pi = 3.141592653589793;
 
@@ -23,10 +24,10 @@ TraceData sampled(double from, double to, double step, const std::function<doubl
 
 using Param = double (*)(const TraceData&, double);
 const QVector<QPair<const char*, Param>> windowed{
-    {"Ra", Algos::calcRa},   {"Rmax", Algos::calcRmax}, {"Rp", Algos::calcRp},
-    {"Rv", Algos::calcRv},   {"Rz", Algos::calcRz},     {"R3z", Algos::calcR3z},
-    {"Rc", Algos::calcRc},   {"Rq", Algos::calcRq},     {"Rsk", Algos::calcRsk},
-    {"Rku", Algos::calcRku}, {"RSm", Algos::calcRSm},   {"RDeltaQ", Algos::calcRDeltaQ},
+    {"Ra", Algos::calcRa},           {"Rmax", Algos::calcRmax}, {"Rp", Algos::calcRp},
+    {"Rv", Algos::calcRv},           {"Rz", Algos::calcRz},     {"R3z", Algos::calcR3z},
+    {"Rc", Algos::calcRc},           {"Rq", Algos::calcRq},     {"Rsk", Algos::calcRsk},
+    {"Rku", Algos::calcRku},         {"RSm", Algos::calcRSm},   {"RDeltaQ", Algos::calcRDeltaQ},
     {"RDeltaA", Algos::calcRDeltaA}, {"D", Algos::calcD}};
 
 } // namespace
@@ -62,10 +63,11 @@ private slots:
         QTest::addColumn<QVector<int>>("windowOf"); // -1: in a gap
         QTest::newRow("five exact") << 4000.0 << QVector<double>{0, 800, 800.5, 1600, 3999.5, 4000}
                                     << QVector<int>{0, 0, 1, 1, 4, 4};
-        QTest::newRow("capped with gaps") << 5000.0 << QVector<double>{800, 800.5, 1049.5, 1050, 1850, 4200, 5000}
-                                          << QVector<int>{0, -1, -1, 1, 1, 4, 4};
-        QTest::newRow("two with gap") << 2000.0 << QVector<double>{800, 1000, 1199.5, 1200, 2000}
-                                      << QVector<int>{0, -1, -1, 1, 1};
+        QTest::newRow("capped with gaps")
+            << 5000.0 << QVector<double>{800, 800.5, 1049.5, 1050, 1850, 4200, 5000}
+            << QVector<int>{0, -1, -1, 1, 1, 4, 4};
+        QTest::newRow("two with gap")
+            << 2000.0 << QVector<double>{800, 1000, 1199.5, 1200, 2000} << QVector<int>{0, -1, -1, 1, 1};
         QTest::newRow("shorter than one") << 500.0 << QVector<double>{0, 500} << QVector<int>{0, 0};
     }
     void splitWindows()
@@ -86,7 +88,8 @@ private slots:
                 }
             }
             QVERIFY2(times <= 1, "a point in two windows");
-            QVERIFY2(found == windowOf[i], qPrintable(QString("x %1 in window %2").arg(probes[i]).arg(found)));
+            QVERIFY2(found == windowOf[i],
+                     qPrintable(QString("x %1 in window %2").arg(probes[i]).arg(found)));
         }
         QVERIFY(Algos::splitBySamplingLength(TraceData{{1, 2}}, 800).isEmpty());
         QVERIFY(Algos::splitBySamplingLength(TraceData{{}, {}}, 800).isEmpty());
@@ -128,7 +131,8 @@ private slots:
         for (const auto& f : windowed)
             if (name == f.first)
                 value = f.second(p, 800);
-        QVERIFY2(std::abs(value - expected) <= tolerance, qPrintable(QString("%1 = %2").arg(name).arg(value, 0, 'g', 15)));
+        QVERIFY2(std::abs(value - expected) <= tolerance,
+                 qPrintable(QString("%1 = %2").arg(name).arg(value, 0, 'g', 15)));
     }
 
     void cosineRaIsTwoAOverPi_data()
@@ -151,7 +155,8 @@ private slots:
             return amplitude * std::cos(2 * pi * x / period) + (slope ? 0.01 * x : 0);
         });
         const double ra = Algos::calcRa(p, 800);
-        QVERIFY2(std::abs(ra - 2 * amplitude / pi) < 2e-3 * amplitude, qPrintable(QString::number(ra, 'g', 15)));
+        QVERIFY2(std::abs(ra - 2 * amplitude / pi) < 2e-3 * amplitude,
+                 qPrintable(QString::number(ra, 'g', 15)));
     }
 
     void zeroProfile()

@@ -4,7 +4,8 @@
 #include <QtTest>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 TraceData cosineThread(double pitch)
 {

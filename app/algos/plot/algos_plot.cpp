@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Algos {
+namespace Algos
+{
 
 int samplingLengthCount(const QCPCurveData& first, const QCPCurveData& last, double cutoff)
 {
@@ -57,13 +58,12 @@ void hyperCircleFit(const QVector<const QCPCurveData*>& starts, const QVector<co
     for (int r = 0; r < ranges; ++r)
         for (const QCPCurveData* p = starts[r]; p < ends[r]; ++p)
             points.push_back(p);
-    hyperCircleFitImpl(
-        (long long)points.size(),
-        [&](long long i, double& x, double& y) {
-            x = points[i]->key;
-            y = points[i]->value;
-        },
-        centre, radius);
+    hyperCircleFitImpl((long long)points.size(),
+                       [&](long long i, double& x, double& y) {
+                           x = points[i]->key;
+                           y = points[i]->value;
+                       },
+                       centre, radius);
 }
 
 void circleFit(const QCPCurveData* first, const QCPCurveData* last, double* centre, double* radius)
@@ -78,7 +78,8 @@ void circleFit(const QCPCurveData* first1, const QCPCurveData* last1, const QCPC
                    centre, radius);
 }
 
-TraceData subtractMovingAverage(const QCPCurveData* first, const QCPCurveData* last, double scale, double width)
+TraceData subtractMovingAverage(const QCPCurveData* first, const QCPCurveData* last, double scale,
+                                double width)
 {
     TraceData result(2);
     if (first == nullptr || last <= first)

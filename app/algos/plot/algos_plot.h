@@ -8,7 +8,8 @@
 
 // Overloads of the numeric library over plot curve points (key as x, value as y).
 // Ranges are [first, last).
-namespace Algos {
+namespace Algos
+{
 
 // Number of whole sampling lengths (0 to 5) between the keys of two curve points.
 int samplingLengthCount(const QCPCurveData& first, const QCPCurveData& last, double cutoff);
@@ -27,6 +28,7 @@ void circleFit(const QCPCurveData* first1, const QCPCurveData* last1, const QCPC
 
 // Curve points minus their moving average over a window of full width width/scale centred on
 // each point, narrowed near both ends to the same number of points on each side.
-TraceData subtractMovingAverage(const QCPCurveData* first, const QCPCurveData* last, double scale, double width);
+TraceData subtractMovingAverage(const QCPCurveData* first, const QCPCurveData* last, double scale,
+                                double width);
 
 } // namespace Algos

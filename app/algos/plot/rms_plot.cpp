@@ -1,9 +1,10 @@
-#include "../rms.h"
 #include "../linesums.h"
+#include "../rms.h"
 
 #include <qcustomplot.h>
 
-namespace Algos {
+namespace Algos
+{
 
 RMS::RMS(const QCPCurveData* first, const QCPCurveData* last, const QCPCurveData* first2,
          const QCPCurveData* last2)
