@@ -13,7 +13,8 @@
 
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 void showMessageBox(QWidget* parent, const ReportMessage& message)
 {
@@ -98,7 +99,8 @@ void generateReport(QWidget* parent, const QString& templatePath, const QString&
 
         if (!runConversion(QStringLiteral("pandoc"), arguments)) {
             tell(parent, ReportMessage::Kind::Warning, QStringLiteral("Ошибка"),
-                 QStringLiteral("Что-то пошло не так при конвертации отчета\nПроверьте, что установлен pandoc "));
+                 QStringLiteral(
+                     "Что-то пошло не так при конвертации отчета\nПроверьте, что установлен pandoc "));
             return;
         }
     } catch (const ReportTemplate::TemplateError& e) {

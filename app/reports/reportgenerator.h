@@ -11,8 +11,7 @@
 class QWidget;
 
 // A message generateReport shows the operator.
-struct ReportMessage
-{
+struct ReportMessage {
     enum class Kind { Information, Warning };
     Kind kind = Kind::Information;
     QString title;

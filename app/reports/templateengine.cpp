@@ -3,12 +3,10 @@
 #include "templateparser.h"
 #include "templaterenderer.h"
 
-namespace ReportTemplate {
-
-TemplateEngine::TemplateEngine(std::string includePath)
-    : m_includePath(std::move(includePath))
+namespace ReportTemplate
 {
-}
+
+TemplateEngine::TemplateEngine(std::string includePath) : m_includePath(std::move(includePath)) {}
 
 void TemplateEngine::setLineStatement(const std::string& marker)
 {

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-namespace ReportTemplate {
+namespace ReportTemplate
+{
 
 // Parses and renders templates of the report language: {{ expressions }}, {% statements %}
 // (if / else if / else / endif, for / endfor, include, set), {# comments #} and line

@@ -1,6 +1,7 @@
 #include "templateerror.h"
 
-namespace ReportTemplate {
+namespace ReportTemplate
+{
 
 SourceLocation sourceLocation(std::string_view content, std::size_t pos)
 {
@@ -29,19 +30,16 @@ const char* TemplateError::kindName(Kind kind)
 }
 
 TemplateError::TemplateError(Kind kind, const std::string& message)
-    : std::runtime_error(std::string("[inja.exception.") + kindName(kind) + "] " + message)
-    , m_kind(kind)
-    , m_message(message)
+    : std::runtime_error(std::string("[inja.exception.") + kindName(kind) + "] " + message), m_kind(kind),
+      m_message(message)
 {
 }
 
 TemplateError::TemplateError(Kind kind, const std::string& message, SourceLocation location)
     : std::runtime_error(std::string("[inja.exception.") + kindName(kind) + "] (at " +
                          std::to_string(location.line) + ":" + std::to_string(location.column) + ") " +
-                         message)
-    , m_kind(kind)
-    , m_message(message)
-    , m_location(location)
+                         message),
+      m_kind(kind), m_message(message), m_location(location)
 {
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace ReportTemplate {
+namespace ReportTemplate
+{
 
 // 1-based line and byte column inside a template text.
-struct SourceLocation
-{
+struct SourceLocation {
     std::size_t line = 0;
     std::size_t column = 0;
 };

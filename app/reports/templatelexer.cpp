@@ -2,9 +2,11 @@
 
 #include <cctype>
 
-namespace ReportTemplate {
+namespace ReportTemplate
+{
 
-namespace {
+namespace
+{
 
 bool startsWith(std::string_view text, std::string_view prefix)
 {
@@ -51,11 +53,7 @@ std::string Token::describe() const
     }
 }
 
-TemplateLexer::TemplateLexer(const LexerConfig& config)
-    : m_config(config)
-    , m_openChars(config.openChars())
-{
-}
+TemplateLexer::TemplateLexer(const LexerConfig& config) : m_config(config), m_openChars(config.openChars()) {}
 
 void TemplateLexer::start(std::string_view input)
 {

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-namespace ReportTemplate {
+namespace ReportTemplate
+{
 
 // Delimiters of the template language. The defaults are the usual ones:
 // "{{ }}" expressions, "{% %}" statements, "{# #}" comments, "##" line statements;
 // a '-' inside a delimiter ("{%-", "-%}") strips the blanks on that side.
-struct LexerConfig
-{
+struct LexerConfig {
     std::string statementOpen = "{%";
     std::string statementOpenNoLstrip = "{%+";
     std::string statementOpenForceLstrip = "{%-";
@@ -35,8 +35,7 @@ struct LexerConfig
     std::string openChars() const;
 };
 
-struct Token
-{
+struct Token {
     enum class Kind {
         Text,
         ExpressionOpen,

@@ -1,6 +1,7 @@
 #include "templatenodes.h"
 
-namespace ReportTemplate {
+namespace ReportTemplate
+{
 
 std::string dotsToPointer(const std::string& name)
 {
@@ -22,10 +23,10 @@ std::string dotsToPointer(const std::string& name)
     return result;
 }
 
-namespace {
-
-struct FunctionEntry
+namespace
 {
+
+struct FunctionEntry {
     const char* name;
     int argCount;
     Op op;

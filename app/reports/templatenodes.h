@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace ReportTemplate {
+namespace ReportTemplate
+{
 
 // Operators and built-in functions of expressions.
 enum class Op {
@@ -59,8 +60,7 @@ std::string dotsToPointer(const std::string& name);
 Op findFunction(const std::string& name, int argCount);
 
 // One node of an expression tree. `pos` is the byte offset in its template text.
-struct Expr
-{
+struct Expr {
     enum class Type { Literal, Data, Operation };
 
     Type type = Type::Literal;
@@ -68,7 +68,7 @@ struct Expr
 
     nlohmann::json literal; // Literal
 
-    std::string name;           // Data: "a.b.0" as written; Operation: function name
+    std::string name;                     // Data: "a.b.0" as written; Operation: function name
     nlohmann::json::json_pointer pointer; // Data: "/a/b/0"
 
     Op op = Op::Function;
@@ -86,14 +86,12 @@ struct Expr
 struct Node;
 
 // A sequence of template nodes.
-struct Block
-{
+struct Block {
     std::vector<std::unique_ptr<Node>> nodes;
 };
 
 // One node of a parsed template.
-struct Node
-{
+struct Node {
     enum class Type { Text, Expression, If, ForArray, ForObject, Include, Set };
 
     Type type = Type::Text;
@@ -103,8 +101,8 @@ struct Node
 
     std::shared_ptr<Expr> expression; // Expression, If, For*, Set; null when empty
 
-    Block body;        // If (the true branch), For*
-    Block elseBody;    // If
+    Block body;     // If (the true branch), For*
+    Block elseBody; // If
     bool hasElse = false;
     bool nestedIf = false; // an "else if": closed together with its parent if
 
@@ -114,8 +112,7 @@ struct Node
 };
 
 // A template text and its parsed tree.
-struct Template
-{
+struct Template {
     std::string content;
     Block root;
 };

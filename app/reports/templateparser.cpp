@@ -3,14 +3,13 @@
 #include <fstream>
 #include <iterator>
 
-namespace ReportTemplate {
+namespace ReportTemplate
+{
 
 using nlohmann::json;
 
 TemplateParser::TemplateParser(const LexerConfig& config, TemplateStorage& storage)
-    : m_config(config)
-    , m_storage(storage)
-    , m_lexer(config)
+    : m_config(config), m_storage(storage), m_lexer(config)
 {
 }
 
@@ -270,7 +269,8 @@ void TemplateParser::addLiteral(const Template& tmpl, Arguments& arguments, std:
     const char* begin = literalStart.data();
     const char* end = m_tok.text.data() + m_tok.text.size();
     const std::string_view text(begin, static_cast<std::size_t>(end - begin));
-    arguments.push_back(Expr::makeLiteral(json::parse(text), static_cast<std::size_t>(begin - tmpl.content.data())));
+    arguments.push_back(
+        Expr::makeLiteral(json::parse(text), static_cast<std::size_t>(begin - tmpl.content.data())));
 }
 
 void TemplateParser::addOperator(Arguments& arguments, OperatorStack& operators)

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-namespace ReportTemplate {
+namespace ReportTemplate
+{
 
 // Builds the node tree of a template text. Included templates are read from files,
 // relative to the including template's folder, parsed once and kept in the storage.
@@ -38,8 +39,7 @@ private:
     void addToStorage(std::string_view path, std::string& name);
     std::size_t offset(const Template& tmpl) const;
 
-    struct OpenBlock
-    {
+    struct OpenBlock {
         Node* node;
         Block* parent;
     };

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-namespace ReportTemplate {
+namespace ReportTemplate
+{
 
 using nlohmann::json;
 
-namespace {
+namespace
+{
 
 std::string mapAscii(std::string text, int (*convert)(int))
 {
@@ -52,10 +54,7 @@ std::int64_t integerPower(std::int64_t base, std::int64_t exponent)
 
 } // namespace
 
-TemplateRenderer::TemplateRenderer(const TemplateStorage& storage)
-    : m_storage(storage)
-{
-}
+TemplateRenderer::TemplateRenderer(const TemplateStorage& storage) : m_storage(storage) {}
 
 void TemplateRenderer::render(std::string& out, const Template& tmpl, const json& data,
                               const json* outerVariables, int depth)
@@ -67,6 +66,8 @@ void TemplateRenderer::render(std::string& out, const Template& tmpl, const json
     m_variables = outerVariables ? *outerVariables : json::object();
     if (!m_variables.is_object())
         m_variables = json::object();
+    if (!m_variables.contains("loop"))
+        m_variables["loop"] = nullptr; // "loop" is always known, null outside any loop
     renderBlock(tmpl.root);
 }
 
@@ -234,7 +235,8 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         if (required) {
             for (std::size_t i = values.size(); i-- > 0;)
                 if (values[i].missing)
-                    throwError("variable '" + values[i].missing->name + "' not found", values[i].missing->pos);
+                    throwError("variable '" + values[i].missing->name + "' not found",
+                               values[i].missing->pos);
         }
         return values;
     };
@@ -353,7 +355,8 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
     case Op::DivisibleBy: {
         const auto a = evalArgs(0, 2, true);
         const auto divisor = a[1].get().get<json::number_integer_t>();
-        return result(divisor == -1 || (divisor != 0 && a[0].get().get<json::number_integer_t>() % divisor == 0));
+        return result(divisor == -1 ||
+                      (divisor != 0 && a[0].get().get<json::number_integer_t>() % divisor == 0));
     }
     case Op::Even:
         return result(evalArgs(0, 1, true)[0].get().get<json::number_integer_t>() % 2 == 0);

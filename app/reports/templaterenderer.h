@@ -6,7 +6,8 @@
 
 #include <string>
 
-namespace ReportTemplate {
+namespace ReportTemplate
+{
 
 // Renders a parsed template with a JSON data root into text.
 class TemplateRenderer
@@ -25,8 +26,7 @@ public:
 
 private:
     // An evaluated operand: a value, or the data node that was not found.
-    struct Value
-    {
+    struct Value {
         const nlohmann::json* ref = nullptr;
         nlohmann::json own;
         const Expr* missing = nullptr;

@@ -16,7 +16,8 @@
 
 using nlohmann::json;
 
-namespace {
+namespace
+{
 
 const QString templatePath = QStringLiteral("reports/test.md");
 const QString conversionWarning =
@@ -61,8 +62,7 @@ QStringList leftTemporaryFiles()
 }
 
 // Records generateReport's messages instead of showing boxes.
-struct RecordedMessages
-{
+struct RecordedMessages {
     QList<ReportMessage> messages;
     ReportMessageHandler previous;
 
@@ -95,8 +95,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("with reference document")
             << "reports/contour_ref.odt"
-            << QStringList{"/t/Протокол.x", "-o", "out.html", "--reference-doc", "reports/contour_ref.odt",
-                           "--css", "reports/style.css", "-s"};
+            << QStringList{"/t/Протокол.x",           "-o",    "out.html",          "--reference-doc",
+                           "reports/contour_ref.odt", "--css", "reports/style.css", "-s"};
         QTest::newRow("empty reference document")
             << "" << QStringList{"/t/Протокол.x", "-o", "out.html", "--css", "reports/style.css", "-s"};
     }
@@ -110,8 +110,9 @@ private slots:
 
     void twoPicturesBecomeTwoEmbeddedImages()
     {
-        writeFile(templatePath, "# Протокол {{ part_name }}\n\n#!#! for img in imgs\n"
-                                "![Рисунок {{ loop.index1 }}](data:image/png;base64,{{ img }})\n\n#!#! endfor\n");
+        writeFile(templatePath,
+                  "# Протокол {{ part_name }}\n\n#!#! for img in imgs\n"
+                  "![Рисунок {{ loop.index1 }}](data:image/png;base64,{{ img }})\n\n#!#! endfor\n");
         const QList<QPixmap> pictures{picture(Qt::red, 30), picture(Qt::blue, 40)};
         json data = {{"part_name", "Вал"}};
         RecordedMessages recorded;
@@ -163,8 +164,9 @@ private slots:
         QCOMPARE(recorded.messages[0].kind, ReportMessage::Kind::Information);
         QVERIFY(!data.contains("imgs"));
         const QString arguments = debugLines.filter("\"-o\"").value(0);
-        QVERIFY2(arguments.contains("\"ref.html\", \"--reference-doc\", \"reports/contour_ref.odt\", \"--css\""),
-                 qPrintable(arguments));
+        QVERIFY2(
+            arguments.contains("\"ref.html\", \"--reference-doc\", \"reports/contour_ref.odt\", \"--css\""),
+            qPrintable(arguments));
     }
 
     void nullDataBecomesObjectWithImages()
@@ -190,12 +192,13 @@ private slots:
         QTest::addColumn<QString>("engineMessage");
         QTest::newRow("missing variable")
             << QByteArray("Деталь: {{ part_name }}\n") << "CRITICAL: Error in inja"
-            << "[inja.exception.render_error] (at 1:18) variable 'part_name' not found"; // columns count bytes
-        QTest::newRow("syntax error")
-            << QByteArray("#!#! for r in rows\n") << "CRITICAL: Error in inja"
-            << "[inja.exception.parser_error] (at 2:1) unmatched for";
-        QTest::newRow("value of the wrong type") << QByteArray("{{ name * 2 }}") << "CRITICAL: Error std"
-                                                 << "[json.exception.type_error.302] type must be number, but is string";
+            << "[inja.exception.render_error] (at 1:18) variable 'part_name' not found"; // columns count
+                                                                                         // bytes
+        QTest::newRow("syntax error") << QByteArray("#!#! for r in rows\n") << "CRITICAL: Error in inja"
+                                      << "[inja.exception.parser_error] (at 2:1) unmatched for";
+        QTest::newRow("value of the wrong type")
+            << QByteArray("{{ name * 2 }}") << "CRITICAL: Error std"
+            << "[json.exception.type_error.302] type must be number, but is string";
     }
 
     void generationFailures()
@@ -217,7 +220,8 @@ private slots:
         QCOMPARE(recorded.messages[0].text,
                  QStringLiteral("Что-то пошло не так при генерации отчета. Что именно:\n") + engineMessage +
                      QStringLiteral("\n Проверьте шаблон отчета ") + templatePath);
-        const QString newLog = QString::fromUtf8(readFile(QString::fromStdString(logger.fileName())).mid(logBefore.size()));
+        const QString newLog =
+            QString::fromUtf8(readFile(QString::fromStdString(logger.fileName())).mid(logBefore.size()));
         QVERIFY2(newLog.contains(logLine), qPrintable(newLog));
         QVERIFY(debugLines.contains(engineMessage));
         QVERIFY(!QFile::exists("failed.html"));

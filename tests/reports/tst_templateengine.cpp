@@ -9,7 +9,8 @@ using nlohmann::json;
 using ReportTemplate::TemplateEngine;
 using ReportTemplate::TemplateError;
 
-namespace {
+namespace
+{
 
 const char* const sampleData = R"({
   "name": "Деталь", "n": 3, "x": 1.5, "y": 2.0, "f": false, "t": true, "nul": null, "s": "",
@@ -55,15 +56,18 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("expected");
 
-        QTest::newRow("plain text") << QByteArray("Протокол\n# Заголовок\n") << QByteArray("Протокол\n# Заголовок\n");
+        QTest::newRow("plain text") << QByteArray("Протокол\n# Заголовок\n")
+                                    << QByteArray("Протокол\n# Заголовок\n");
         QTest::newRow("string raw") << QByteArray("{{ name }}") << QByteArray("Деталь");
-        QTest::newRow("numbers") << QByteArray("{{ n }}|{{ x }}|{{ y }}|{{ -4 }}") << QByteArray("3|1.5|2.0|-4");
+        QTest::newRow("numbers") << QByteArray("{{ n }}|{{ x }}|{{ y }}|{{ -4 }}")
+                                 << QByteArray("3|1.5|2.0|-4");
         QTest::newRow("null prints nothing") << QByteArray("[{{ nul }}]") << QByteArray("[]");
         QTest::newRow("booleans") << QByteArray("{{ t }} {{ f }}") << QByteArray("true false");
-        QTest::newRow("array and object compact")
-            << QByteArray("{{ list }} {{ obj }} {{ empty }}") << QByteArray(R"([1,2,3] {"a":1,"b":"two"} [])");
-        QTest::newRow("dotted path with index") << QByteArray("{{ rows.1.value }}/{{ obj.b }}/{{ groups.0.measurements.0.value }}")
-                                                << QByteArray("2/two/12,5 мм");
+        QTest::newRow("array and object compact") << QByteArray("{{ list }} {{ obj }} {{ empty }}")
+                                                  << QByteArray(R"([1,2,3] {"a":1,"b":"two"} [])");
+        QTest::newRow("dotted path with index")
+            << QByteArray("{{ rows.1.value }}/{{ obj.b }}/{{ groups.0.measurements.0.value }}")
+            << QByteArray("2/two/12,5 мм");
         QTest::newRow("no spaces in braces") << QByteArray("{{name}}") << QByteArray("Деталь");
 
         QTest::newRow("for with index")
@@ -76,55 +80,66 @@ private slots:
         QTest::newRow("for one element is first and last")
             << QByteArray("{% for i in one %}{{ i }}{{ loop.is_first }}{{ loop.is_last }}{% endfor %}")
             << QByteArray("onlytruetrue");
-        QTest::newRow("for over empty list") << QByteArray("a{% for i in empty %}x{% endfor %}b") << QByteArray("ab");
+        QTest::newRow("for over empty list")
+            << QByteArray("a{% for i in empty %}x{% endfor %}b") << QByteArray("ab");
         QTest::newRow("nested for with parent")
             << QByteArray("{% for a in list %}{% for b in rows %}{{ loop.parent.index1 }}.{{ loop.index1 }} "
                           "{% endfor %}{% endfor %}")
             << QByteArray("1.1 1.2 2.1 2.2 3.1 3.2 ");
         QTest::newRow("nested for sees outer variable and restores index")
-            << QByteArray("{% for r in rows %}{% for i in list %}{{ r.value }}{{ i }}{% endfor %}#{{ loop.index }};{% endfor %}")
+            << QByteArray("{% for r in rows %}{% for i in list %}{{ r.value }}{{ i }}{% endfor %}#{{ "
+                          "loop.index }};{% endfor %}")
             << QByteArray("1,511,521,53#0;212223#1;");
         QTest::newRow("for over object")
             << QByteArray("{% for k, v in obj %}{{ k }}={{ v }};{% endfor %}") << QByteArray("a=1;b=two;");
-        QTest::newRow("for over literal") << QByteArray("{% for i in [5, 6] %}{{ i }}{% endfor %}") << QByteArray("56");
+        QTest::newRow("for over literal")
+            << QByteArray("{% for i in [5, 6] %}{{ i }}{% endfor %}") << QByteArray("56");
 
         QTest::newRow("if true") << QByteArray("{% if t %}yes{% endif %}") << QByteArray("yes");
         QTest::newRow("if else") << QByteArray("{% if f %}yes{% else %}no{% endif %}") << QByteArray("no");
         QTest::newRow("else if chain")
-            << QByteArray("{% if n == 1 %}one{% else if n == 3 %}three{% else %}other{% endif %}") << QByteArray("three");
+            << QByteArray("{% if n == 1 %}one{% else if n == 3 %}three{% else %}other{% endif %}")
+            << QByteArray("three");
         QTest::newRow("else if falls to else")
-            << QByteArray("{% if n == 1 %}one{% else if n == 2 %}two{% else if n == 4 %}four{% else %}other{% endif %}!")
+            << QByteArray("{% if n == 1 %}one{% else if n == 2 %}two{% else if n == 4 %}four{% else "
+                          "%}other{% endif %}!")
             << QByteArray("other!");
         QTest::newRow("nested if in else if")
-            << QByteArray("{% if f %}a{% else if t %}{% if n > 2 %}b{% endif %}c{% endif %}d") << QByteArray("bcd");
+            << QByteArray("{% if f %}a{% else if t %}{% if n > 2 %}b{% endif %}c{% endif %}d")
+            << QByteArray("bcd");
         QTest::newRow("truthiness")
             << QByteArray("{% if empty %}1{% endif %}{% if list %}2{% endif %}{% if nul %}3{% endif %}"
-                          "{% if 0 %}4{% endif %}{% if x %}5{% endif %}{% if s %}6{% endif %}{% if obj %}7{% endif %}")
+                          "{% if 0 %}4{% endif %}{% if x %}5{% endif %}{% if s %}6{% endif %}{% if obj %}7{% "
+                          "endif %}")
             << QByteArray("2567");
-        QTest::newRow("not and or")
-            << QByteArray("{% if not f and t %}1{% endif %}{% if f or n > 2 %}2{% endif %}{% if not t %}3{% endif %}")
-            << QByteArray("12");
+        QTest::newRow("not and or") << QByteArray("{% if not f and t %}1{% endif %}{% if f or n > 2 %}2{% "
+                                                  "endif %}{% if not t %}3{% endif %}")
+                                    << QByteArray("12");
         QTest::newRow("and or left to right")
             << QByteArray("{% if t or f and f %}y{% else %}n{% endif %}") << QByteArray("n");
         QTest::newRow("short circuit skips missing")
             << QByteArray("{% if f and missing %}y{% else %}n{% endif %}{% if t or missing %}y{% endif %}")
             << QByteArray("ny");
         QTest::newRow("comparisons")
-            << QByteArray("{{ n > 2 }} {{ n <= 2 }} {{ x >= 1.5 }} {{ name != \"a\" }} {{ n < 3.5 }} {{ y == 2 }}")
+            << QByteArray(
+                   "{{ n > 2 }} {{ n <= 2 }} {{ x >= 1.5 }} {{ name != \"a\" }} {{ n < 3.5 }} {{ y == 2 }}")
             << QByteArray("true false true true true true");
-        QTest::newRow("parentheses") << QByteArray("{% if not (f or t) %}y{% else %}n{% endif %}{{ (n + 1) * 2 }}")
+        QTest::newRow("parentheses") << QByteArray(
+                                            "{% if not (f or t) %}y{% else %}n{% endif %}{{ (n + 1) * 2 }}")
                                      << QByteArray("n8");
         QTest::newRow("exists")
-            << QByteArray("{% if exists(\"obj.a\") %}1{% endif %}{% if exists(\"missing\") %}2{% endif %}"
-                          "{% if exists(\"rows.1.name\") %}3{% endif %}{% if not exists(\"rows.5\") %}4{% endif %}")
+            << QByteArray(
+                   "{% if exists(\"obj.a\") %}1{% endif %}{% if exists(\"missing\") %}2{% endif %}"
+                   "{% if exists(\"rows.1.name\") %}3{% endif %}{% if not exists(\"rows.5\") %}4{% endif %}")
             << QByteArray("134");
-        QTest::newRow("arithmetic")
-            << QByteArray("{{ n + 1 }} {{ n * x }} {{ 7 / 2 }} {{ 4 / 2 }} {{ n - 5 }} {{ 2 ^ 3 }} {{ 7 % 3 }} {{ \"a\" + \"b\" }}")
-            << QByteArray("4 4.5 3.5 2.0 -2 8 1 ab");
+        QTest::newRow("arithmetic") << QByteArray("{{ n + 1 }} {{ n * x }} {{ 7 / 2 }} {{ 4 / 2 }} {{ n - 5 "
+                                                  "}} {{ 2 ^ 3 }} {{ 7 % 3 }} {{ \"a\" + \"b\" }}")
+                                    << QByteArray("4 4.5 3.5 2.0 -2 8 1 ab");
         QTest::newRow("powers") << QByteArray("{{ (0 - 1) ^ 65 }} {{ 2 ^ 10 }} {{ 2 ^ -1 }} {{ 1 ^ 1000 }}")
                                 << QByteArray("-1 1024 0.5 1");
         QTest::newRow("functions")
-            << QByteArray("{{ length(list) }} {{ length(\"abc\") }} {{ default(missing, \"d\") }} {{ upper(\"ab\") }} "
+            << QByteArray("{{ length(list) }} {{ length(\"abc\") }} {{ default(missing, \"d\") }} {{ "
+                          "upper(\"ab\") }} "
                           "{{ first(list) }}{{ last(list) }} {{ at(rows, 0).name }} {{ round(3.14159, 2) }}")
             << QByteArray("3 3 d AB 13  L_1 3.14");
         QTest::newRow("set") << QByteArray("{% set v = n + 1 %}{{ v }}") << QByteArray("4");
@@ -132,38 +147,45 @@ private slots:
         QTest::newRow("braces alone are text") << QByteArray("{ a } # b } %") << QByteArray("{ a } # b } %");
 
         QTest::newRow("line statements keep a table whole")
-            << QByteArray("| Имя | Значение |\n|---|---|\n#!#! for r in rows\n| {{ r.name }} | {{ r.value }} |\n"
-                          "#!#! endfor\nконец\n")
+            << QByteArray(
+                   "| Имя | Значение |\n|---|---|\n#!#! for r in rows\n| {{ r.name }} | {{ r.value }} |\n"
+                   "#!#! endfor\nконец\n")
             << QByteArray("| Имя | Значение |\n|---|---|\n|  L_1 | 1,5 |\n|  L_2 | 2 |\nконец\n");
         QTest::newRow("line statement if else")
-            << QByteArray("#!#! if exists(\"distances\")\nD\n#!#! else if n == 3\nN\n#!#! else\nE\n#!#! endif\nZ")
+            << QByteArray(
+                   "#!#! if exists(\"distances\")\nD\n#!#! else if n == 3\nN\n#!#! else\nE\n#!#! endif\nZ")
             << QByteArray("N\nZ");
         QTest::newRow("line statement at end without newline")
             << QByteArray("#!#! if t\nA\n#!#! endif") << QByteArray("A\n");
-        QTest::newRow("marker inside a line is text") << QByteArray("x #!#! y\n  #!#! z") << QByteArray("x #!#! y\n  #!#! z");
-        QTest::newRow("markdown headings are text") << QByteArray("## Итоги\n### {{ name }}\n")
-                                                    << QByteArray("## Итоги\n### Деталь\n");
+        QTest::newRow("marker inside a line is text")
+            << QByteArray("x #!#! y\n  #!#! z") << QByteArray("x #!#! y\n  #!#! z");
+        QTest::newRow("markdown headings are text")
+            << QByteArray("## Итоги\n### {{ name }}\n") << QByteArray("## Итоги\n### Деталь\n");
         QTest::newRow("nested line loops")
             << QByteArray("#!#! for g in groups\n## {{ g.name }}\n#!#! for m in g.measurements\n"
-                          "{{ loop.parent.index1 }}.{{ loop.index1 }}{{ m.name }} {{ m.value }}\n#!#! endfor\n#!#! endfor\n")
+                          "{{ loop.parent.index1 }}.{{ loop.index1 }}{{ m.name }} {{ m.value }}\n#!#! "
+                          "endfor\n#!#! endfor\n")
             << QByteArray("## ДЛИНЫ\n1.1 L_1 12,5 мм\n");
 
         QTest::newRow("strip before statement only on a blank line")
             << QByteArray("Test\n   {%- if t %}{{ name }}{% endif %}   ") << QByteArray("Test\nДеталь   ");
         QTest::newRow("strip both sides of statements")
             << QByteArray("   {%- if t %}{{ name }}{% endif -%}   \n   ") << QByteArray("Деталь");
-        QTest::newRow("strip both sides of expression") << QByteArray("   {{- name -}}   \n   ") << QByteArray("Деталь");
-        QTest::newRow("strip after comment") << QByteArray("{{ name }}{# note -#}    !") << QByteArray("Деталь!");
-        QTest::newRow("no strip without minus") << QByteArray("   {% if t %}{{ name }}{% endif %}\n ")
-                                                << QByteArray("   Деталь\n ");
+        QTest::newRow("strip both sides of expression")
+            << QByteArray("   {{- name -}}   \n   ") << QByteArray("Деталь");
+        QTest::newRow("strip after comment")
+            << QByteArray("{{ name }}{# note -#}    !") << QByteArray("Деталь!");
+        QTest::newRow("no strip without minus")
+            << QByteArray("   {% if t %}{{ name }}{% endif %}\n ") << QByteArray("   Деталь\n ");
 
         QTest::newRow("include") << QByteArray("{% include \"part.md\" %}!") << QByteArray("PДеталь!");
         QTest::newRow("include sees loop variable")
-            << QByteArray("{% for r in rows %}{% include \"row.md\" %}{% endfor %}") << QByteArray(" L_1=1,5; L_2=2;");
+            << QByteArray("{% for r in rows %}{% include \"row.md\" %}{% endfor %}")
+            << QByteArray(" L_1=1,5; L_2=2;");
         QTest::newRow("include relative to including file")
             << QByteArray("{% include \"sub/outer.md\" %}") << QByteArray("<in>");
-        QTest::newRow("image data uri")
-            << QByteArray("![]({{ \"data:image/png;base64,\" + imgs.0 }})") << QByteArray("![](data:image/png;base64,QUJD)");
+        QTest::newRow("image data uri") << QByteArray("![]({{ \"data:image/png;base64,\" + imgs.0 }})")
+                                        << QByteArray("![](data:image/png;base64,QUJD)");
     }
 
     void renders()
@@ -185,53 +207,69 @@ private slots:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("missing variable")
-            << QByteArray("{{ missing }}") << "[inja.exception.render_error] (at 1:4) variable 'missing' not found";
+            << QByteArray("{{ missing }}")
+            << "[inja.exception.render_error] (at 1:4) variable 'missing' not found";
         QTest::newRow("missing variable in condition")
             << QByteArray("line\n{% if nope %}x{% endif %}")
             << "[inja.exception.render_error] (at 2:7) variable 'nope' not found";
         QTest::newRow("missing member")
-            << QByteArray("ab {{ obj.zz }}") << "[inja.exception.render_error] (at 1:7) variable 'obj.zz' not found";
+            << QByteArray("ab {{ obj.zz }}")
+            << "[inja.exception.render_error] (at 1:7) variable 'obj.zz' not found";
         QTest::newRow("last missing operand is named")
             << QByteArray("{{ a + b }}") << "[inja.exception.render_error] (at 1:8) variable 'b' not found";
         QTest::newRow("missing in loop body")
             << QByteArray("#!#! for r in rows\n{{ r.unit }}\n#!#! endfor\n")
             << "[inja.exception.render_error] (at 2:4) variable 'r.unit' not found";
         QTest::newRow("loop over a number")
-            << QByteArray("{%for r in n%}{% endfor %}") << "[inja.exception.render_error] (at 1:12) object must be an array";
+            << QByteArray("{%for r in n%}{% endfor %}")
+            << "[inja.exception.render_error] (at 1:12) object must be an array";
         QTest::newRow("missing loop list")
-            << QByteArray("{% for r in nolist %}{% endfor %}") << "[inja.exception.render_error] (at 1:13) variable 'nolist' not found";
-        QTest::newRow("for without in")
-            << QByteArray("{% for name ins rows %}a{% endfor %}") << "[inja.exception.parser_error] (at 1:13) expected 'in', got 'ins'";
-        QTest::newRow("empty expression") << QByteArray("{{ }}") << "[inja.exception.render_error] (at 1:4) empty expression";
+            << QByteArray("{% for r in nolist %}{% endfor %}")
+            << "[inja.exception.render_error] (at 1:13) variable 'nolist' not found";
+        QTest::newRow("for without in") << QByteArray("{% for name ins rows %}a{% endfor %}")
+                                        << "[inja.exception.parser_error] (at 1:13) expected 'in', got 'ins'";
+        QTest::newRow("empty expression")
+            << QByteArray("{{ }}") << "[inja.exception.render_error] (at 1:4) empty expression";
         QTest::newRow("unmatched parenthesis")
             << QByteArray("{{ (n + 1 }}") << "[inja.exception.parser_error] (at 1:11) unmatched parenthesis";
         QTest::newRow("misspelt endif")
-            << QByteArray("{% if t %}{% else if f %}{% end if %}") << "[inja.exception.parser_error] (at 1:29) expected statement, got 'end'";
+            << QByteArray("{% if t %}{% else if f %}{% end if %}")
+            << "[inja.exception.parser_error] (at 1:29) expected statement, got 'end'";
         QTest::newRow("division by zero")
             << QByteArray("{{ n / 0 }}") << "[inja.exception.render_error] (at 1:6) division by zero";
-        QTest::newRow("unmatched if") << QByteArray("{% if t %}x") << "[inja.exception.parser_error] (at 1:12) unmatched if";
-        QTest::newRow("unmatched for")
-            << QByteArray("#!#! for r in rows\nx\n") << "[inja.exception.parser_error] (at 3:1) unmatched for";
+        QTest::newRow("unmatched if")
+            << QByteArray("{% if t %}x") << "[inja.exception.parser_error] (at 1:12) unmatched if";
+        QTest::newRow("unmatched for") << QByteArray("#!#! for r in rows\nx\n")
+                                       << "[inja.exception.parser_error] (at 3:1) unmatched for";
         QTest::newRow("endif without if")
-            << QByteArray("{% endif %}") << "[inja.exception.parser_error] (at 1:4) endif without matching if";
+            << QByteArray("{% endif %}")
+            << "[inja.exception.parser_error] (at 1:4) endif without matching if";
         QTest::newRow("unclosed expression")
-            << QByteArray("{{ name ") << "[inja.exception.parser_error] (at 1:9) expected expression close, got '<eof>'";
+            << QByteArray("{{ name ")
+            << "[inja.exception.parser_error] (at 1:9) expected expression close, got '<eof>'";
         QTest::newRow("unknown statement")
-            << QByteArray("a\n{% foo %}") << "[inja.exception.parser_error] (at 2:4) expected statement, got 'foo'";
+            << QByteArray("a\n{% foo %}")
+            << "[inja.exception.parser_error] (at 2:4) expected statement, got 'foo'";
         QTest::newRow("unknown line statement")
-            << QByteArray("#!#! foo\n") << "[inja.exception.parser_error] (at 1:6) expected statement, got 'foo'";
+            << QByteArray("#!#! foo\n")
+            << "[inja.exception.parser_error] (at 1:6) expected statement, got 'foo'";
         QTest::newRow("unclosed comment")
-            << QByteArray("{# open") << "[inja.exception.parser_error] (at 1:3) expected comment close, got '<eof>'";
+            << QByteArray("{# open")
+            << "[inja.exception.parser_error] (at 1:3) expected comment close, got '<eof>'";
         QTest::newRow("malformed expression")
             << QByteArray("{{ a b }}") << "[inja.exception.parser_error] (at 1:8) malformed expression";
         QTest::newRow("unknown function")
-            << QByteArray("{{ unknownfn(1) }}") << "[inja.exception.parser_error] (at 1:15) unknown function unknownfn";
+            << QByteArray("{{ unknownfn(1) }}")
+            << "[inja.exception.parser_error] (at 1:15) unknown function unknownfn";
         QTest::newRow("missing include")
-            << QByteArray("{% include \"nofile.md\" %}") << "[inja.exception.file_error] failed accessing file at 'nofile.md'";
+            << QByteArray("{% include \"nofile.md\" %}")
+            << "[inja.exception.file_error] failed accessing file at 'nofile.md'";
         QTest::newRow("error inside include")
-            << QByteArray("{% include \"broken.md\" %}") << "[inja.exception.render_error] (at 2:4) variable 'zz' not found";
+            << QByteArray("{% include \"broken.md\" %}")
+            << "[inja.exception.render_error] (at 2:4) variable 'zz' not found";
         QTest::newRow("include of itself")
-            << QByteArray("{% include \"self.md\" %}") << "[inja.exception.render_error] (at 1:12) include 'self.md' nested too deeply";
+            << QByteArray("{% include \"self.md\" %}")
+            << "[inja.exception.render_error] (at 1:12) include 'self.md' nested too deeply";
     }
 
     void errors()
@@ -251,8 +289,10 @@ private slots:
     {
         const QByteArray sources[] = {
             "| a | b |\n#!#! for r in rows\n| {{ r.name }} | {{ loop.index1 }} |\n#!#! endfor\n",
-            "{% if n > 2 and not f %}{{ (n + 1) * x }}{% else if exists(\"obj.a\") %}{{ obj }}{% else %}-{% endif %}",
-            "{% for k, v in obj %}{{ k }}{# c #}{{ at(list, 1) }}{% set z = [1, {\"a\": 2}] %}{{ z.1.a }}{% endfor %}",
+            "{% if n > 2 and not f %}{{ (n + 1) * x }}{% else if exists(\"obj.a\") %}{{ obj }}{% else %}-{% "
+            "endif %}",
+            "{% for k, v in obj %}{{ k }}{# c #}{{ at(list, 1) }}{% set z = [1, {\"a\": 2}] %}{{ z.1.a }}{% "
+            "endfor %}",
             "{% include \"part.md\" %}{{- name -}}{{ round(x, 1) }}{{ default(q, length(\"ab\")) }}",
         };
         const json data = json::parse(sampleData);
