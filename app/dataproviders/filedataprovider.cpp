@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cfloat>
 
 namespace {
@@ -51,6 +52,15 @@ void FileDataProvider::reportError(const QString& p)
     const QString text = QStringLiteral("Error in ") + p;
     logger.log(LogLevel::ERROR, text.toStdString());
     emit dataReadError(text);
+}
+
+void FileDataProvider::reservePoints(int count)
+{
+    AbstractTrace* t = trace();
+    TraceDataView view = t->getRawData(); // holds the trace's lock for the three sets
+    for (TraceData* set : {&t->rawData, &t->pointData, &t->data})
+        for (auto& column : *set)
+            column.reserve(column.size() + count);
 }
 
 void FileDataProvider::appendCounted(QVector<double>& point, int& appended)
@@ -107,7 +117,7 @@ bool FileDataProvider::readTextTrace(QString p)
     }
     AbstractTrace* t = trace();
     const int columns = t->columnCount();
-    const TraceTextFormat::File file = TraceTextFormat::parse(bytes.data(), bytes.size(), columns);
+    const TraceTextFormat::File file = TraceTextFormat::parse(bytes.data(), bytes.size());
 
     // The trace was built from the first line; a header that names another kind of trace
     // (a later "trace_type" line) cannot be read into it.
@@ -127,14 +137,12 @@ bool FileDataProvider::readTextTrace(QString p)
     t->setFilePath(p);
 
     QVector<double> point(columns);
-    const TraceData& rows = file.main.rows;
-    const int n = rows.isEmpty() ? 0 : rows[0].size();
     int appended = 0;
-    for (int r = 0; r < n; ++r) {
-        for (int c = 0; c < columns; ++c)
-            point[c] = rows[c][r];
+    reservePoints(file.main.rowCount);
+    TraceTextFormat::forEachRow(file.main, columns, [&](const double* v) {
+        std::copy(v, v + columns, point.begin());
         appendCounted(point, appended);
-    }
+    });
 
     for (const TraceTextFormat::Section& section : file.additional) {
         auto* child = new ProfileTrace();
@@ -144,14 +152,14 @@ bool FileDataProvider::readTextTrace(QString p)
         child->setName(p);
         child->setFilePath(p);
         child->parentTrace = t;
+        // Rows of a repeat section have the main trace's column count.
         const int childColumns = child->columnCount();
-        const int m = section.rows.isEmpty() ? 0 : section.rows[0].size();
         QVector<double> cp(childColumns);
-        for (int r = 0; r < m; ++r) {
+        TraceTextFormat::forEachRow(section, columns, [&](const double* v) {
             for (int c = 0; c < childColumns; ++c)
-                cp[c] = c < section.rows.size() ? section.rows[c][r] : 0.0;
+                cp[c] = c < columns ? v[c] : 0.0;
             child->appendPoint(cp);
-        }
+        });
         TextTraceHeader::addAdditionalTraceChain(child);
         profile->addAdditionalTrace(child);
     }
@@ -179,6 +187,7 @@ bool FileDataProvider::read130Trace(QString p)
 
     QVector<double> point(t->columnCount());
     int appended = 0;
+    reservePoints(d.samples.size());
     for (int i = 0; i < d.samples.size(); ++i) {
         point.fill(0.0);
         Trace130Format::point(d, i, point.data());

@@ -32,6 +32,9 @@ protected:
 private:
     void reportCantOpen(const QString& path);
     void reportError(const QString& path);
+    // Makes room for `count` more points in every column of the trace (the counts come from
+    // what was read, never from a number in the file).
+    void reservePoints(int count);
     // Appends a point and announces each complete batch of 500.
     void appendCounted(QVector<double>& point, int& appended);
 };

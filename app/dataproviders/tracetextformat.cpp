@@ -1,11 +1,11 @@
 #include "tracetextformat.h"
 
 #include "constants.h"
-#include "linecursor.h"
 #include "numbertext.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace TraceTextFormat {
 
@@ -57,44 +57,29 @@ qint64 countValue(const QString& text)
     return ok && v > 0 ? v : 0;
 }
 
-void appendRow(TraceData& rows, const char* b, const char* e, int columns)
-{
-    double values[16];
-    double* out = columns <= 16 ? values : nullptr;
-    QVector<double> big;
-    if (!out) {
-        big.resize(columns);
-        out = big.data();
-    }
-    parseRow(b, e, out, columns);
-    for (int c = 0; c < columns; ++c)
-        rows[c].append(out[c]);
-}
-
-// Reads up to `count` rows (count < 0: up to the first empty line); stops before a line
-// holding ':'.
-void readRows(LineCursor& cur, TraceData& rows, int columns, qint64 count)
+// Finds up to `count` rows (count < 0: up to the first empty line), stopping before a line
+// holding ':', and records where they lie.
+void findRows(LineCursor& cur, Section& s, qint64 count)
 {
     const bool counted = count >= 0;
-    if (counted) {
-        const qint64 room = qint64(std::min<std::size_t>(cur.remainingLines(), std::size_t(count)));
-        for (auto& col : rows)
-            col.reserve(int(std::min<qint64>(room, 1 << 28)));
-    }
+    s.rowsBegin = cur.position();
+    const char* afterLast = s.rowsBegin;
     const char* b;
     const char* e;
-    qint64 read = 0;
-    while ((!counted || read < count) && cur.peek(b, e)) {
+    qint64 found = 0;
+    while ((!counted || found < count) && found < (qint64(1) << 30) && cur.peek(b, e)) {
         if (hasColon(b, e))
-            return;
+            break;
         if (!counted && isBlankLine(b, e)) {
             cur.next(b, e);
-            return;
+            break;
         }
         cur.next(b, e);
-        appendRow(rows, b, e, columns);
-        ++read;
+        afterLast = cur.position();
+        ++found;
     }
+    s.rowsSize = std::size_t(afterLast - s.rowsBegin);
+    s.rowCount = int(found);
 }
 
 } // namespace
@@ -149,19 +134,29 @@ void parseRow(const char* b, const char* e, double* out, int columns)
     }
 }
 
-File parse(const char* data, std::size_t size, int columnCount)
+TraceData rows(const Section& s, int columns)
+{
+    TraceData out(std::max(columns, 0));
+    for (auto& col : out)
+        col.reserve(s.rowCount);
+    forEachRow(s, columns, [&](const double* v) {
+        for (int c = 0; c < columns; ++c)
+            out[c].append(v[c]);
+    });
+    return out;
+}
+
+File parse(const char* data, std::size_t size)
 {
     File file;
     const std::size_t bom = bomLength(data, size);
     LineCursor cur(data + bom, size - bom);
     const std::size_t totalLines = cur.remainingLines();
-    columnCount = std::max(columnCount, 0);
 
     readHeader(cur, file.main.header);
     file.type = traceTypeFromName(file.main.header.value(QStringLiteral("trace_type"), QStringLiteral("CONTOUR")));
-    file.main.rows.resize(columnCount);
     const auto pc = file.main.header.constFind(QStringLiteral("point_count"));
-    readRows(cur, file.main.rows, columnCount, pc == file.main.header.constEnd() ? -1 : countValue(*pc));
+    findRows(cur, file.main, pc == file.main.header.constEnd() ? -1 : countValue(*pc));
 
     if (file.type != AT_PROFILE)
         return file;
@@ -170,7 +165,6 @@ File parse(const char* data, std::size_t size, int columnCount)
     file.additional.reserve(int(sections));
     for (qint64 i = 0; i < sections; ++i) {
         Section s;
-        s.rows.resize(columnCount);
         // Blank lines and stray rows before a section are not part of it.
         const char* b;
         const char* e;
@@ -178,7 +172,7 @@ File parse(const char* data, std::size_t size, int columnCount)
             cur.next(b, e);
         if (!cur.atEnd()) {
             readHeader(cur, s.header);
-            readRows(cur, s.rows, columnCount, countValue(s.header.value(QStringLiteral("point_count"), QStringLiteral("0"))));
+            findRows(cur, s, countValue(s.header.value(QStringLiteral("point_count"), QStringLiteral("0"))));
         }
         file.additional.append(std::move(s));
     }

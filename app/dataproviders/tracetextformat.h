@@ -14,12 +14,15 @@
 // onto a trace and fills the defaults.
 namespace TraceTextFormat {
 
-// One section: header key → value (both trimmed, a later key replacing an earlier one) and the
-// rows, one column per trace column.
+// One section: header key → value (both trimmed, a later key replacing an earlier one) and where
+// its rows lie in the parsed bytes (they are read with forEachRow, so no copy of the numbers is
+// kept). A section points into the buffer given to parse(), which must outlive it.
 struct Section
 {
     QHash<QString, QString> header;
-    TraceData rows;
+    const char* rowsBegin = nullptr;
+    std::size_t rowsSize = 0;
+    int rowCount = 0;
 };
 
 struct File
@@ -46,14 +49,35 @@ bool splitHeaderLine(const QString& line, QString& key, QString& value);
 // ignored.
 void parseRow(const char* begin, const char* end, double* out, int columns);
 
-// Parses a whole file. `columnCount` is the column count of the trace being filled (rows of
-// every section get that many values).
+// Calls f(const double* values) for each row of the section, `columns` values per row (parseRow).
+template <class F>
+void forEachRow(const Section& s, int columns, F f);
+
+// The rows of a section as columns (for callers that want them all at once).
+TraceData rows(const Section& s, int columns);
+
+// Parses a whole file (header lines and where the rows lie; the numbers are read by forEachRow).
 //
 // A header ends at a line without ':' (the first row) or at a second "trace_type" line (the
 // next section). Rows: "point_count" of them, or for a main section without that key every
 // line up to the first empty one; a line holding ':' never is a row, so a short section does
 // not eat the next header. A profile file's "addittional_trace_count" sections follow; sections
 // the file announces but does not hold come back empty, at most one per line of the file.
-File parse(const char* data, std::size_t size, int columnCount);
+File parse(const char* data, std::size_t size);
 
 } // namespace TraceTextFormat
+
+#include "linecursor.h"
+
+template <class F>
+void TraceTextFormat::forEachRow(const Section& s, int columns, F f)
+{
+    QVector<double> values(columns > 0 ? columns : 0);
+    LineCursor cur(s.rowsBegin ? s.rowsBegin : "", s.rowsSize);
+    const char* b;
+    const char* e;
+    for (int r = 0; r < s.rowCount && cur.next(b, e); ++r) {
+        parseRow(b, e, values.data(), values.size());
+        f(static_cast<const double*>(values.constData()));
+    }
+}

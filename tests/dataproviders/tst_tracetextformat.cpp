@@ -11,9 +11,18 @@
 #include <limits>
 
 namespace {
+// The parsed sections point into the text, so it is kept alive here.
+int g_columns = 3;
+QList<QByteArray> g_texts;
 TraceTextFormat::File parseText(const QByteArray& text, int columns)
 {
-    return TraceTextFormat::parse(text.constData(), std::size_t(text.size()), columns);
+    g_columns = columns;
+    g_texts.append(text);
+    return TraceTextFormat::parse(g_texts.last().constData(), std::size_t(g_texts.last().size()));
+}
+TraceData R(const TraceTextFormat::Section& s)
+{
+    return TraceTextFormat::rows(s, g_columns);
 }
 
 QByteArray make130(qint32 n, double step, const QVector<qint16>& samples, double scale, int truncateTo = -1)
@@ -200,15 +209,15 @@ void TstTraceTextFormat::headerSplitsAtFirstColon()
     QCOMPARE(f.main.header.value("speed"), QString("0.5"));
     QCOMPARE(f.main.header.value("creation_date"), QString("05-03-2025 09:07:02"));
     QCOMPARE(f.main.header.value("controler_name"), QString::fromUtf8("Иванов"));
-    QCOMPARE(f.main.rows[2], QVector<double>{3});
+    QCOMPARE(R(f.main)[2], QVector<double>{3});
 }
 
 void TstTraceTextFormat::rowsWithoutCountEndAtEmptyLine()
 {
     const auto f = parseText("trace_type:CONTOUR\n1 2 3\n4 5 6\n\n7 8 9\n", 3);
-    QCOMPARE(f.main.rows[0], (QVector<double>{1, 4}));
+    QCOMPARE(R(f.main)[0], (QVector<double>{1, 4}));
     const auto one = parseText("trace_type:CONTOUR\npoint_count:1\n1 2 3", 3);
-    QCOMPARE(one.main.rows[0].size(), 1);
+    QCOMPARE(R(one.main)[0].size(), 1);
 }
 
 void TstTraceTextFormat::sectionsKeepTheirHeaders()
@@ -222,13 +231,13 @@ void TstTraceTextFormat::sectionsKeepTheirHeaders()
                              "creation_date:06-03-2025 10:00:00\npoint_count:3\n7\t8\t\n9\t10\t\n11\t12\t\n",
                              2);
     QCOMPARE(f.type, 2);
-    QCOMPARE(f.main.rows[1], (QVector<double>{2, 4}));
+    QCOMPARE(R(f.main)[1], (QVector<double>{2, 4}));
     QCOMPARE(f.additional.size(), 2);
     QCOMPARE(f.additional[0].header.value("creation_date"), QString("05-03-2025 09:08:40"));
     QCOMPARE(f.additional[0].header.value("controler_name"), QString("B"));
-    QCOMPARE(f.additional[0].rows[1], QVector<double>{6});
+    QCOMPARE(R(f.additional[0])[1], QVector<double>{6});
     QCOMPARE(f.additional[1].header.value("filter"), QString("80"));
-    QCOMPARE(f.additional[1].rows[0], (QVector<double>{7, 9, 11}));
+    QCOMPARE(R(f.additional[1])[0], (QVector<double>{7, 9, 11}));
 }
 
 void TstTraceTextFormat::zeroPointSectionDoesNotSwallowNext()
@@ -238,12 +247,12 @@ void TstTraceTextFormat::zeroPointSectionDoesNotSwallowNext()
                              "trace_type:ADDITIONAL_TRACE\nspeed:2\npoint_count:1\n5\t6\t\n",
                              2);
     QCOMPARE(f.type, 2);
-    QCOMPARE(f.main.rows[0].size(), 0);
+    QCOMPARE(R(f.main)[0].size(), 0);
     QCOMPARE(f.additional.size(), 2);
     QCOMPARE(f.additional[0].header.value("speed"), QString("1"));
-    QCOMPARE(f.additional[0].rows[0].size(), 0);
+    QCOMPARE(R(f.additional[0])[0].size(), 0);
     QCOMPARE(f.additional[1].header.value("speed"), QString("2"));
-    QCOMPARE(f.additional[1].rows[0], QVector<double>{5});
+    QCOMPARE(R(f.additional[1])[0], QVector<double>{5});
 }
 
 void TstTraceTextFormat::shortSectionStopsAtNextHeader()
@@ -252,9 +261,9 @@ void TstTraceTextFormat::shortSectionStopsAtNextHeader()
     const auto f = parseText("trace_type:PROFILE\naddittional_trace_count:1\npoint_count:5\n1 2\n3 4\n"
                              "trace_type:ADDITIONAL_TRACE\npoint_count:1\n5 6\n",
                              2);
-    QCOMPARE(f.main.rows[0], (QVector<double>{1, 3}));
+    QCOMPARE(R(f.main)[0], (QVector<double>{1, 3}));
     QCOMPARE(f.additional.size(), 1);
-    QCOMPARE(f.additional[0].rows[0], QVector<double>{5});
+    QCOMPARE(R(f.additional[0])[0], QVector<double>{5});
 }
 
 void TstTraceTextFormat::announcedSectionsBeyondFileAreEmptyAndBounded()
@@ -263,9 +272,9 @@ void TstTraceTextFormat::announcedSectionsBeyondFileAreEmptyAndBounded()
     const QByteArray body = "\npoint_count:1\n1 2\ntrace_type:ADDITIONAL_TRACE\npoint_count:1\n3 4\n";
     const auto three = parseText(head + "3" + body, 2);
     QCOMPARE(three.additional.size(), 3);
-    QCOMPARE(three.additional[0].rows[0].size(), 1);
-    QCOMPARE(three.additional[1].rows[0].size(), 0);
-    QCOMPARE(three.additional[2].rows[0].size(), 0);
+    QCOMPARE(R(three.additional[0])[0].size(), 1);
+    QCOMPARE(R(three.additional[1])[0].size(), 0);
+    QCOMPARE(R(three.additional[2])[0].size(), 0);
     const auto huge = parseText(head + "2147483647" + body, 2);
     QVERIFY(huge.additional.size() <= 7);
     const auto negative = parseText(head + "-4" + body, 2);
@@ -275,9 +284,9 @@ void TstTraceTextFormat::announcedSectionsBeyondFileAreEmptyAndBounded()
 void TstTraceTextFormat::hugePointCountIsHarmless()
 {
     const auto f = parseText("trace_type:CONTOUR\npoint_count:9223372036854775807\n1 2 3\n4 5 6\n", 3);
-    QCOMPARE(f.main.rows[0], (QVector<double>{1, 4}));
+    QCOMPARE(R(f.main)[0], (QVector<double>{1, 4}));
     const auto bad = parseText("trace_type:CONTOUR\npoint_count:lots\n1 2 3\n", 3);
-    QCOMPARE(bad.main.rows[0].size(), 0);
+    QCOMPARE(R(bad.main)[0].size(), 0);
 }
 
 void TstTraceTextFormat::trace130_data()
