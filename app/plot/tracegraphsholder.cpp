@@ -1,0 +1,492 @@
+#include "tracegraphsholder.h"
+
+#include "cutoffchoice.h"
+#include "iprofilewindow.h"
+#include "profilehistogram.h"
+#include "xaxismarker.h"
+
+#include <abstracttrace.h>
+#include <constants.h>
+#include <cutoff.h>
+#include <logger.h>
+#include <polynomialregression.h>
+#include <profiletrace.h>
+#include <settings.h>
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+const char* const kHolderProperty = "gholder";
+
+QPen linePen(Qt::GlobalColor color)
+{
+    return QPen(QBrush(color), 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin);
+}
+const QPen& rmsLinePen()
+{
+    static const QPen pen = linePen(Qt::red);
+    return pen;
+}
+const QPen& levelLinePen()
+{
+    static const QPen pen = linePen(Qt::blue);
+    return pen;
+}
+
+QCPItemStraightLine* makeLine(QCustomPlot* plot, const QPen& pen)
+{
+    auto* line = new QCPItemStraightLine(plot);
+    line->setSelectable(false);
+    line->setVisible(false);
+    line->setPen(pen);
+    return line;
+}
+
+// A horizontal line at height y in the plot's coordinates.
+void placeHorizontal(QCPItemStraightLine* line, double y, const QPen& pen)
+{
+    if (!line)
+        return;
+    line->point1->setCoords(0, y);
+    line->point2->setCoords(0.01, y);
+    line->setVisible(true);
+    line->setPen(pen);
+    line->setSelectable(false);
+}
+
+template <class T>
+void removeFromPlot(QPointer<T>& object)
+{
+    if (object && object->parentPlot())
+        object->parentPlot()->removePlottable(object.data());
+    object = nullptr;
+}
+
+void removeItem(QPointer<QCPItemStraightLine>& item)
+{
+    if (item && item->parentPlot())
+        item->parentPlot()->removeItem(item.data());
+    item = nullptr;
+}
+
+} // namespace
+
+TraceGraphsHolder::TraceGraphsHolder(IProfileWindow* ownerWindow, int id, AbstractTrace* t, QCustomPlot* profilePlot,
+                                     QCustomPlot* histogramPlot, QCustomPlot* ratioPlot)
+    : QObject(nullptr), trace(t), owner(ownerWindow), traceId(id)
+{
+    plots = {profilePlot, histogramPlot, ratioPlot};
+    {
+        Settings& s = Settings::instance();
+        // A density from the settings file is kept to widths the histogram can hold.
+        histogramDensity = qBound(1, s.histogramm_density_value, 100);
+    }
+
+    histogramBars = new QCPBars(histogramPlot->yAxis, histogramPlot->xAxis);
+    ratioGraph = new QCPGraph(ratioPlot->yAxis, ratioPlot->xAxis);
+    traceCurve = new QCPCurve(profilePlot->xAxis, profilePlot->yAxis);
+    fitGraph = profilePlot->addGraph();
+    fitGraph->setSelectable(QCP::stNone);
+    fitGraph->setVisible(false);
+
+    for (QCustomPlot* plot : {profilePlot, histogramPlot, ratioPlot}) {
+        rmsLines << makeLine(plot, rmsLinePen());
+        levelLines << makeLine(plot, levelLinePen());
+    }
+
+    const QVariant self = QVariant::fromValue(this);
+    ratioGraph->setProperty(kHolderProperty, self);
+    histogramBars->setProperty(kHolderProperty, self);
+    traceCurve->setProperty(kHolderProperty, self);
+
+    traceCurve->setPen(blackPen);
+    ratioGraph->setPen(blackPen);
+    fitGraph->setPen(rmsLinePen());
+    fitGraph->setSelectable(QCP::stNone);
+
+    firstMarker = new XAxisMarker(traceCurve->keyAxis());
+    lastMarker = new XAxisMarker(traceCurve->keyAxis());
+    for (XAxisMarker* m : {firstMarker.data(), lastMarker.data()})
+        m->label->setPen(magentaDashPen);
+
+    connect(traceCurve.data(), QOverload<const QCPDataSelection&>::of(&QCPAbstractPlottable::selectionChanged), this,
+            &TraceGraphsHolder::graphSelectionChanged);
+    traceCurve->setSelectable(QCP::stDataRange);
+}
+
+TraceGraphsHolder::~TraceGraphsHolder()
+{
+    delete firstMarker.data();
+    delete lastMarker.data();
+    removeFromPlot(histogramBars);
+    removeFromPlot(ratioGraph);
+    removeFromPlot(fitGraph);
+    for (int i = 0; i < levelLines.size(); ++i) {
+        removeItem(levelLines[i]);
+        removeItem(rmsLines[i]);
+    }
+    removeFromPlot(traceCurve);
+}
+
+TraceGraphsHolder* TraceGraphsHolder::fromPlottable(const QObject* plottable)
+{
+    return plottable ? plottable->property(kHolderProperty).value<TraceGraphsHolder*>() : nullptr;
+}
+
+void TraceGraphsHolder::setUnit(const QString& unit, bool update)
+{
+    if (unit == QLatin1String("mm")) {
+        unitName = QStringLiteral("мм");
+        unitFactor = 0.001;
+    } else if (unit == QLatin1String("mkm")) {
+        unitName = QStringLiteral("мкм");
+        unitFactor = 1.0;
+    } else if (unit == QLatin1String("nm")) {
+        unitName = QStringLiteral("нм");
+        unitFactor = 1000.0;
+    }
+    if (update)
+        refresh();
+}
+
+void TraceGraphsHolder::refresh()
+{
+    updateData(lastRLine, lastStraighten);
+}
+
+void TraceGraphsHolder::updateData(bool rLine, bool straighten)
+{
+    lastRLine = rLine;
+    lastStraighten = straighten;
+    xValues.clear();
+    yValues.clear();
+    if (trace) {
+        TraceDataView view = trace->getData();
+        if (view->size() >= 2 && view->at(0).size() == view->at(1).size()) {
+            xValues = view->at(0);
+            yValues = view->at(1);
+        }
+    }
+    for (double& v : xValues)
+        v *= unitFactor;
+    for (double& v : yValues)
+        v *= unitFactor;
+
+    fitX.clear();
+    fitY.clear();
+    double sum = 0;
+    for (double y : yValues)
+        sum += y * y;
+    // Without points there is no level: the lines sit at 0.
+    rms = yValues.isEmpty() ? 0.0 : std::sqrt(sum / yValues.size());
+
+    if (rLine && !xValues.isEmpty()) {
+        QVector<double> coeffs;
+        PolynomialRegression().fit(xValues, yValues, 2, coeffs);
+        if (coeffs.size() >= 3) {
+            fitX = xValues;
+            fitY.resize(xValues.size());
+            for (int i = 0; i < xValues.size(); ++i) {
+                const double x = xValues.at(i);
+                fitY[i] = coeffs[2] * x * x + coeffs[1] * x + coeffs[0];
+            }
+            if (straighten) {
+                for (int i = 0; i < yValues.size(); ++i)
+                    yValues[i] -= fitY.at(i) - rms;
+            }
+        }
+    }
+    showRmsLines(rLine);
+    if (traceCurve)
+        traceCurve->setData(xValues, yValues);
+}
+
+void TraceGraphsHolder::showRmsLines(bool shown)
+{
+    rmsShown = shown;
+    if (shown) {
+        if (fitGraph)
+            fitGraph->setVisible(false);
+        for (auto& line : rmsLines)
+            placeHorizontal(line, rms, rmsLinePen());
+    } else {
+        if (fitGraph) {
+            fitGraph->setData(fitX, fitY);
+            fitGraph->setVisible(true);
+            fitGraph->setSelectable(QCP::stNone);
+        }
+        for (auto& line : rmsLines) {
+            if (line) {
+                line->setVisible(false);
+                line->setSelectable(false);
+            }
+        }
+    }
+}
+
+void TraceGraphsHolder::setHistogramDensity(int density)
+{
+    histogramDensity = qBound(0, density, 100);
+}
+
+void TraceGraphsHolder::updateHistogram()
+{
+    if (!plots.value(0) || !traceCurve)
+        return;
+    ratioValues.clear();
+    ratioLevels.clear();
+    const QCPRange visible = plots.at(0)->yAxis->range();
+    const double lo = visible.lower;
+    const double hi = visible.upper;
+
+    QVector<double> keys, percents;
+    double width = 0;
+    if (!ProfileHistogram::histogram(yValues, lo, hi, histogramDensity, keys, percents, width))
+        return; // zero bin width: both plots keep their data
+    histogramValues = percents;
+
+    ratioLevels = ProfileHistogram::bearingLevels(lo, hi);
+    const QSharedPointer<QCPCurveDataContainer> data = traceCurve->data();
+    const QCPCurveData* points = data->isEmpty() ? nullptr : &*data->constBegin();
+    ratioValues = ProfileHistogram::bearingRatio(
+        data->size(), [points](int i) { return points[i].key; }, [points](int i) { return points[i].value; },
+        ratioLevels);
+
+    if (histogramBars) {
+        histogramBars->setData(keys, percents, false);
+        histogramBars->setWidth(width);
+        histogramBars->setPen(Qt::NoPen);
+        histogramBars->setBrush(QBrush(QColor(10, 140, 70, 160)));
+    }
+    if (ratioGraph)
+        ratioGraph->setData(ratioLevels, ratioValues, true);
+}
+
+void TraceGraphsHolder::setLevelAt(double r, double h)
+{
+    double height = 0;
+    if (ratioGraph && !ratioGraph->data()->isEmpty()) {
+        QVector<double> levels, values;
+        for (const QCPGraphData& d : *ratioGraph->data()) {
+            levels << d.key;
+            values << d.value;
+        }
+        const int i = ProfileHistogram::nearestRatioPoint(levels, values, r, h);
+        if (i >= 0)
+            height = levels.at(i);
+    }
+    for (auto& line : levelLines)
+        placeHorizontal(line, height, levelLinePen());
+    levelShown = true;
+}
+
+void TraceGraphsHolder::setScatterMode(bool scatter)
+{
+    if (!traceCurve)
+        return;
+    if (scatter) {
+        traceCurve->setLineStyle(QCPCurve::lsNone);
+        traceCurve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, Qt::black, 1));
+    } else {
+        traceCurve->setLineStyle(QCPCurve::lsLine);
+        traceCurve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone, 6));
+    }
+}
+
+void TraceGraphsHolder::setSelectable(QCP::SelectionType type)
+{
+    if (traceCurve)
+        traceCurve->setSelectable(type);
+}
+
+void TraceGraphsHolder::highlight()
+{
+    const QPen pen(QBrush(QColor(Settings::instance().selected_graph_color)), 2, Qt::SolidLine, Qt::SquareCap,
+                   Qt::BevelJoin);
+    if (traceCurve)
+        traceCurve->setPen(pen);
+    if (histogramBars)
+        histogramBars->setPen(pen);
+    if (ratioGraph)
+        ratioGraph->setPen(pen);
+}
+
+void TraceGraphsHolder::unhighlight()
+{
+    if (traceCurve)
+        traceCurve->setPen(blackPen);
+    if (histogramBars)
+        histogramBars->setPen(blackPen);
+    if (ratioGraph)
+        ratioGraph->setPen(blackPen);
+}
+
+void TraceGraphsHolder::setVisible(bool visible)
+{
+    if (traceCurve)
+        traceCurve->setVisible(visible);
+    if (ratioGraph)
+        ratioGraph->setVisible(visible);
+    if (histogramBars)
+        histogramBars->setVisible(visible);
+    for (auto& line : rmsLines) {
+        if (line)
+            line->setVisible(visible && rmsShown);
+    }
+    if (fitGraph)
+        fitGraph->setVisible(visible && !rmsShown);
+    for (auto& line : levelLines) {
+        if (line)
+            line->setVisible(visible && levelShown);
+    }
+    setMarkersVisible(visible && markersShown);
+}
+
+bool TraceGraphsHolder::isVisible() const
+{
+    return traceCurve && traceCurve->visible();
+}
+
+void TraceGraphsHolder::setMarkersVisible(bool visible)
+{
+    if (firstMarker)
+        firstMarker->setVisible(visible);
+    if (lastMarker)
+        lastMarker->setVisible(visible);
+}
+
+void TraceGraphsHolder::graphSelectionChanged(const QCPDataSelection& selection)
+{
+    if (selection.dataPointCount() == 0) {
+        setMarkersVisible(false);
+        markersShown = false;
+        return;
+    }
+    const QCPDataRange range = selection.dataRange(0);
+    const int b = range.begin();
+    const int e = range.end();
+    // The curve may hold points a reading task appended after the last copy, so the markers
+    // take their points from the curve, and only from indices it holds.
+    const int count = traceCurve ? traceCurve->dataCount() : 0;
+    if (b <= e && b >= 0 && e - 1 < count && e >= 1) {
+        const auto data = traceCurve->data();
+        const QCPCurveData& first = *(data->constBegin() + b);
+        const QCPCurveData& last = *(data->constBegin() + (e - 1));
+        firstMarker->setPosition(first.key, first.value);
+        lastMarker->setPosition(last.key, last.value);
+        firstMarker->setText(QString::number(first.key, 'g', 6));
+        lastMarker->setText(QString::number(last.key, 'g', 6));
+        markersShown = true;
+        setMarkersVisible(true);
+    }
+    qDebug() << "selection change ended";
+}
+
+void TraceGraphsHolder::cutToSelection()
+{
+    if (!traceCurve || !trace)
+        return;
+    const QCPDataSelection selection = traceCurve->selection();
+    if (selection.isEmpty())
+        return;
+    const QCPDataRange range = selection.dataRange(0);
+    int b = range.begin();
+    int e = range.end();
+    if (!(b <= e && b >= 0))
+        return;
+
+    // The selection indexes the plotted (processed) points; the trace is cropped on its raw
+    // points. When processing dropped points at the start, shift by the raw index of the
+    // first plotted point.
+    int offset = 0;
+    {
+        TraceDataView raw = trace->getRawData();
+        const TraceData& work = trace->data; // same lock as the raw view
+        if (!raw->isEmpty() && !work.isEmpty() && raw->at(0).size() != work.at(0).size() && !work.at(0).isEmpty()) {
+            const QVector<double>& rawX = raw->at(0);
+            const double x0 = work.at(0).first();
+            const auto it = std::find(rawX.constBegin(), rawX.constEnd(), x0);
+            if (it != rawX.constEnd())
+                offset = int(it - rawX.constBegin());
+        }
+        const int rawCount = raw->isEmpty() ? 0 : raw->at(0).size();
+        b += offset;
+        e = qMin(e + offset, rawCount);
+    }
+    trace->crop(b, e);
+    markersShown = false;
+    setMarkersVisible(false);
+    // The old indices mean nothing on the cut trace.
+    traceCurve->setSelection(QCPDataSelection());
+    refresh();
+}
+
+bool TraceGraphsHolder::askCutoffChange(int cutoff)
+{
+    QObject* keys = owner ? owner->keyReceiver() : nullptr;
+    const bool wasBlocked = keys ? keys->blockSignals(true) : false;
+
+    QMessageBox box(owner ? owner->dialogParent() : nullptr);
+    box.setWindowTitle(QStringLiteral("Изменение фильтра"));
+    box.setText(QStringLiteral("Согласно текущему стандарту выбранный фильтр не соответствует измерению. "
+                               "Сменить фильтр на %1 мм?")
+                    .arg(cutoff / 1000.0, 0, 'f', 3));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.setDefaultButton(QMessageBox::Yes);
+    auto* remember = new QCheckBox(QStringLiteral("Автоматически менять фильтр"), &box);
+    remember->setChecked(false);
+    box.setCheckBox(remember);
+    box.exec();
+    const bool yes = box.clickedButton() == box.button(QMessageBox::Yes);
+
+    // The key filter goes back to the state it was found in (a contour tab keeps it blocked).
+    if (keys)
+        keys->blockSignals(wasBlocked);
+
+    if (remember->isChecked()) {
+        Settings& s = Settings::instance();
+        QMutexLocker lock(&s.mutex);
+        s.is_ask_before_change_filter = false;
+        s.is_accept_filter = yes;
+        s.save();
+    }
+    return yes;
+}
+
+void TraceGraphsHolder::adjustCutoff(bool liveTrace)
+{
+    auto* profile = dynamic_cast<ProfileTrace*>(trace);
+    if (!liveTrace || !profile || trace->getType() <= AT_CONTOUR_PROFILE)
+        return;
+    const int index = Settings::instance().spinbox_filter_length_index;
+    if (index < 0 || index >= cutoffLengths.size()) {
+        logger.log(LogLevel::WARNING, "Cut-off index out of range in settings: " + std::to_string(index));
+        return;
+    }
+    CutoffChoice::Hooks hooks;
+    hooks.ra = [profile](int cutoff) {
+        return CutoffChoice::raFromText(profile->calculateParamValue(QStringLiteral("Ra"), cutoff));
+    };
+    hooks.standard = [](double ra) { return Algos::standardCutoff(ra); };
+    hooks.approve = [this](int cutoff) {
+        const Settings& settings = Settings::instance();
+        if (settings.is_ask_before_change_filter)
+            return askCutoffChange(cutoff);
+        return settings.is_accept_filter;
+    };
+    hooks.apply = [this, profile](int k, int) {
+        if (owner)
+            owner->setFilterIndex(k);
+        profile->filter = cutoffLengths.at(k);
+    };
+    CutoffChoice::run(int(cutoffLengths.at(index)), trace->length(), cutoffLengths, hooks);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <qcustomplot.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+class AbstractTrace;
+class IProfileWindow;
+class XAxisMarker;
+
+// The plot objects of one trace of the profile window on its three plots (profile, histogram,
+// bearing ratio): the trace curve, a fit graph, RMS and level lines on each plot, two range
+// markers, the histogram bars and the bearing-ratio graph. The curve, the bars and the ratio
+// graph carry the dynamic property "gholder" pointing back to the holder. The holder owns none
+// of the trace or the plots; its destructor removes its objects from the plots still alive.
+class TraceGraphsHolder : public QObject
+{
+    Q_OBJECT
+public:
+    TraceGraphsHolder(IProfileWindow* owner, int traceId, AbstractTrace* trace, QCustomPlot* profilePlot,
+                      QCustomPlot* histogramPlot, QCustomPlot* ratioPlot);
+    ~TraceGraphsHolder() override;
+
+    // The holder a plottable belongs to (its "gholder" property), or null.
+    static TraceGraphsHolder* fromPlottable(const QObject* plottable);
+
+    // "mm" (factor 0.001), "mkm" (1) or "nm" (1000), exact; any other code changes nothing.
+    // With `update` the data are refreshed afterwards.
+    void setUnit(const QString& unit, bool update);
+    // Copies the trace's working columns under its lock, scales them by the unit factor,
+    // computes the RMS level and, with rLine, the second-order form (removed from the heights
+    // when straighten is set too); shows the RMS lines with rLine, else the fit graph.
+    void updateData(bool rLine, bool straighten);
+    // updateData with the flags of the last update.
+    void refresh();
+    // Recomputes histogram bars and bearing ratio over the visible height range of the profile plot.
+    void updateHistogram();
+    // Bin width in percent of the visible height range, kept within 0 to 100 (0: no update).
+    void setHistogramDensity(int density);
+    // Horizontal level lines on the three plots at the ratio point chosen for a click at
+    // ratio r (percent) and height h.
+    void setLevelAt(double r, double h);
+    // Points only (circles, no line) or the line only.
+    void setScatterMode(bool scatter);
+    void setSelectable(QCP::SelectionType type);
+    // The selected-trace pen from the settings, or the normal black hairline.
+    void highlight();
+    void unhighlight();
+    void setVisible(bool visible);
+    bool isVisible() const;
+    // Trims the trace to the selected index range of its curve and refreshes; nothing without
+    // a selection.
+    void cutToSelection();
+    // After a profile trace read live from the instrument: checks the instrument's cut-off
+    // against the standard one for the measured Ra and changes it (asking first unless told not
+    // to ask) until the choice is stable. Nothing for other traces or when liveTrace is false.
+    void adjustCutoff(bool liveTrace);
+    // Asks whether to change the cut-off to `cutoff` µm; the key filter is blocked meanwhile and
+    // left as it was found afterwards. True for "Да".
+    virtual bool askCutoffChange(int cutoff);
+
+    AbstractTrace* trace = nullptr;
+    QVector<QPointer<QCustomPlot>> plots;
+    QPointer<QCPCurve> traceCurve;
+    QPointer<QCPGraph> fitGraph;
+    QVector<QPointer<QCPItemStraightLine>> rmsLines;
+    QVector<QPointer<QCPItemStraightLine>> levelLines;
+    QPointer<XAxisMarker> firstMarker;
+    QPointer<XAxisMarker> lastMarker;
+    QPointer<QCPBars> histogramBars;
+    QPointer<QCPGraph> ratioGraph;
+    IProfileWindow* owner = nullptr;
+    QVector<double> xValues, yValues;
+    QVector<double> fitX, fitY;
+    QVector<double> ratioValues, ratioLevels, histogramValues;
+    double rms = 0;
+    int histogramDensity = 10;
+    bool rmsShown = false;
+    bool levelShown = false;
+    bool markersShown = false;
+    int traceId = 0;
+    double unitFactor = 1.0;
+    bool lastStraighten = false;
+    bool lastRLine = false;
+    // Display unit text: "мм", "мкм" or "нм".
+    QString unitName = QStringLiteral("мм");
+
+public slots:
+    // Places the range markers at the first and last point of the first selected range.
+    void graphSelectionChanged(const QCPDataSelection& selection);
+
+private:
+    void showRmsLines(bool shown);
+    void setMarkersVisible(bool visible);
+};
+

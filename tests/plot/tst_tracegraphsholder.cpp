@@ -1,0 +1,327 @@
+// Guards one trace's plot objects: creation and removal, unit scaling, form removal, range markers (also past the copied points), visibility, highlighting and cutting.
+#include "profilefixture.h"
+#include "tracegraphsholder.h"
+#include "xaxismarker.h"
+
+#include <constants.h>
+#include <settings.h>
+
+#include <QtTest>
+
+class TestTraceGraphsHolder : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QVector<double> range(int n, double step)
+    {
+        QVector<double> v(n);
+        for (int i = 0; i < n; ++i)
+            v[i] = i * step;
+        return v;
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void objectsAppearAndGo()
+    {
+        FakeProfileWindow w;
+        auto trace = makeProfileTrace(range(5, 1), {1, 2, 3, 4, 5});
+        const int items[3] = {w.profile.itemCount(), w.histogram.itemCount(), w.ratio.itemCount()};
+        auto* holder = new TraceGraphsHolder(&w, 7, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        QCOMPARE(holder->traceId, 7);
+        QCOMPARE(w.profile.curveCount(), 1);
+        QCOMPARE(w.profile.curve(0), holder->traceCurve.data());
+        QCOMPARE(w.profile.graphCount(), 1); // the fit graph
+        QCOMPARE(w.histogram.plottableCount(), 1);
+        QCOMPARE(w.ratio.plottableCount(), 1);
+        QCOMPARE(holder->histogramBars->keyAxis(), w.histogram.yAxis);
+        QCOMPARE(holder->ratioGraph->keyAxis(), w.ratio.yAxis);
+        // RMS line, level line and (profile) two markers of two items each.
+        QCOMPARE(w.profile.itemCount(), items[0] + 2 + 4);
+        QCOMPARE(w.histogram.itemCount(), items[1] + 2);
+        QCOMPARE(w.ratio.itemCount(), items[2] + 2);
+        QCOMPARE(TraceGraphsHolder::fromPlottable(holder->traceCurve.data()), holder);
+        QCOMPARE(TraceGraphsHolder::fromPlottable(holder->histogramBars.data()), holder);
+        QCOMPARE(TraceGraphsHolder::fromPlottable(holder->ratioGraph.data()), holder);
+        QVERIFY(!TraceGraphsHolder::fromPlottable(holder->fitGraph.data()));
+        QCOMPARE(holder->traceCurve->selectable(), QCP::stDataRange);
+        QCOMPARE(holder->traceCurve->pen(), blackPen);
+        QCOMPARE(holder->unitFactor, 1.0);
+        QVERIFY(!holder->rmsShown && !holder->levelShown && !holder->markersShown);
+
+        delete holder;
+        QCOMPARE(w.profile.curveCount(), 0);
+        QCOMPARE(w.profile.plottableCount(), 0);
+        QCOMPARE(w.histogram.plottableCount(), 0);
+        QCOMPARE(w.ratio.plottableCount(), 0);
+        QCOMPARE(w.profile.itemCount(), items[0]);
+        QCOMPARE(w.histogram.itemCount(), items[1]);
+        QCOMPARE(w.ratio.itemCount(), items[2]);
+    }
+
+    void holderOutlivingItsPlots()
+    {
+        auto trace = makeProfileTrace(range(3, 1), {1, 2, 3});
+        TraceGraphsHolder* holder = nullptr;
+        {
+            FakeProfileWindow w;
+            holder = new TraceGraphsHolder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        }
+        delete holder; // must not touch the deleted plots
+    }
+
+    void unitScaling_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("lastKey");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mm") << "mm" << 4.0 << "мм";
+        QTest::newRow("mkm") << "mkm" << 4000.0 << "мкм";
+        QTest::newRow("nm") << "nm" << 4.0e6 << "нм";
+        QTest::newRow("unknown keeps mm") << "MM" << 4.0 << "мм";
+    }
+    void unitScaling()
+    {
+        QFETCH(QString, unit);
+        QFETCH(double, lastKey);
+        QFETCH(QString, name);
+        FakeProfileWindow w;
+        auto trace = makeProfileTrace(range(5, 1000), {0, 1000, 0, -1000, 0});
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        holder.setUnit("mm", false);
+        holder.updateData(false, false);
+        holder.setUnit(unit, true); // an unknown code refreshes with the old factor
+        QCOMPARE(holder.traceCurve->dataCount(), 5);
+        QCOMPARE(holder.traceCurve->data()->at(0)->key, 0.0);
+        QCOMPARE(holder.traceCurve->data()->at(4)->key, lastKey);
+        QCOMPARE(holder.traceCurve->data()->at(1)->value, lastKey / 4);
+        QCOMPARE(holder.unitName, name);
+    }
+
+    void rmsAndFormRemoval()
+    {
+        FakeProfileWindow w;
+        QVector<double> xs = range(41, 1), ys;
+        for (double x : xs)
+            ys << 0.02 * x * x - 0.5 * x + 3;
+        auto trace = makeProfileTrace(xs, ys);
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        holder.setUnit("mkm", false);
+
+        holder.updateData(false, true); // straightening alone changes nothing
+        QCOMPARE(holder.yValues, ys);
+        QVERIFY(!holder.rmsShown);
+        QVERIFY(holder.fitGraph->visible());
+        double sum = 0;
+        for (double y : ys)
+            sum += y * y;
+        QVERIFY(qFuzzyCompare(holder.rms, std::sqrt(sum / ys.size())));
+
+        holder.updateData(true, true);
+        QVERIFY(holder.rmsShown);
+        QVERIFY(!holder.fitGraph->visible());
+        for (double y : holder.yValues)
+            QVERIFY2(std::abs(y - holder.rms) < 1e-6, qPrintable(QString::number(y)));
+        for (auto& line : holder.rmsLines) {
+            QVERIFY(line->visible());
+            QCOMPARE(line->point1->coords().y(), holder.rms);
+            QCOMPARE(line->point2->coords().y(), holder.rms);
+        }
+        holder.refresh();
+        QVERIFY(holder.lastRLine && holder.lastStraighten);
+    }
+
+    void markersFollowSelectionAndCut()
+    {
+        FakeProfileWindow w;
+        auto trace = makeProfileTrace(range(10, 100), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        holder.setUnit("mm", false);
+        holder.updateData(false, false);
+
+        holder.traceCurve->setSelection(QCPDataSelection(QCPDataRange(2, 6)));
+        QVERIFY(holder.markersShown);
+        QCOMPARE(holder.firstMarker->x, 0.2);
+        QCOMPARE(holder.lastMarker->x, 0.5);
+        QCOMPARE(holder.firstMarker->label->text(), QString("0.2"));
+        QCOMPARE(holder.lastMarker->label->text(), QString("0.5"));
+        QVERIFY(holder.firstMarker->isVisible() && holder.lastMarker->isVisible());
+        QCOMPARE(holder.firstMarker->line->point1->coords(), QPointF(0.2, 0));
+        QCOMPARE(holder.firstMarker->line->point2->coords(), QPointF(0.2, 1));
+
+        // An invalid first range leaves the markers but still logs.
+        QTest::ignoreMessage(QtDebugMsg, "selection change ended");
+        holder.graphSelectionChanged(QCPDataSelection(QCPDataRange(7, 3)));
+        QCOMPARE(holder.firstMarker->x, 0.2);
+
+        // A single point: both markers on it; cutting leaves that one point.
+        holder.traceCurve->setSelection(QCPDataSelection(QCPDataRange(4, 5)));
+        QCOMPARE(holder.firstMarker->x, 0.4);
+        QCOMPARE(holder.lastMarker->x, 0.4);
+        holder.cutToSelection();
+        QCOMPARE(trace->rawData.at(0), QVector<double>{400});
+        QCOMPARE(holder.traceCurve->dataCount(), 1);
+        QCOMPARE(holder.traceCurve->data()->at(0)->key, 0.4);
+        QVERIFY(!holder.markersShown);
+        QVERIFY(!holder.firstMarker->isVisible());
+        QVERIFY(holder.traceCurve->selection().isEmpty());
+
+        // Empty selection: cutting changes nothing.
+        holder.cutToSelection();
+        QCOMPARE(trace->rawData.at(0).size(), 1);
+    }
+
+    void markersReadOnlyPointsTheCurveHolds()
+    {
+        FakeProfileWindow w;
+        auto trace = makeProfileTrace(range(4, 1), {0, 1, 2, 3});
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        holder.setUnit("mkm", false);
+        holder.updateData(false, false);
+        // The window appends a new batch to the curve while the trace is still being read.
+        holder.traceCurve->addData({4, 5, 6}, {40, 50, 60});
+        holder.graphSelectionChanged(QCPDataSelection(QCPDataRange(1, 7)));
+        QCOMPARE(holder.firstMarker->x, 1.0);
+        QCOMPARE(holder.lastMarker->x, 6.0);
+        QCOMPARE(holder.lastMarker->value, 60.0);
+        // Indices past the curve's points are not read.
+        QTest::ignoreMessage(QtDebugMsg, "selection change ended");
+        holder.graphSelectionChanged(QCPDataSelection(QCPDataRange(2, 50)));
+        QCOMPARE(holder.lastMarker->x, 6.0);
+    }
+
+    void cuttingMapsPastPointsDroppedAtTheStart()
+    {
+        FakeProfileWindow w;
+        auto trace = makeProfileTrace(range(10, 1), range(10, 1));
+        // Processing dropped the first two points of the working set (as the filters trim ends).
+        for (auto& column : trace->data)
+            column.remove(0, 2);
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        holder.setUnit("mkm", false);
+        holder.updateData(false, false);
+        holder.traceCurve->setSelection(QCPDataSelection(QCPDataRange(1, 4))); // x 3, 4, 5
+        holder.cutToSelection();
+        QCOMPARE(trace->rawData.at(0), (QVector<double>{3, 4, 5}));
+    }
+
+    void visibilityFollowsShownSets()
+    {
+        FakeProfileWindow w;
+        auto trace = makeProfileTrace(range(5, 1), {1, 2, 3, 2, 1});
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        holder.updateData(false, false);
+        holder.setVisible(false);
+        QVERIFY(!holder.isVisible());
+        QVERIFY(!holder.fitGraph->visible() && !holder.ratioGraph->visible() && !holder.histogramBars->visible());
+        holder.setVisible(true);
+        QVERIFY(holder.isVisible());
+        QVERIFY(holder.fitGraph->visible());
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!holder.rmsLines[i]->visible());
+            QVERIFY(!holder.levelLines[i]->visible());
+        }
+        QVERIFY(!holder.firstMarker->isVisible());
+
+        holder.updateData(true, false);
+        holder.setLevelAt(0, 0);
+        holder.setVisible(false);
+        holder.setVisible(true);
+        QVERIFY(!holder.fitGraph->visible());
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(holder.rmsLines[i]->visible());
+            QVERIFY(holder.levelLines[i]->visible());
+        }
+    }
+
+    void highlightingAndScatter()
+    {
+        FakeProfileWindow w;
+        auto trace = makeProfileTrace(range(3, 1), {1, 2, 3});
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        Settings::instance().selected_graph_color = "#ff0000";
+        holder.highlight();
+        QCOMPARE(holder.traceCurve->pen().color(), QColor("#ff0000"));
+        QCOMPARE(holder.traceCurve->pen().widthF(), 2.0);
+        QCOMPARE(holder.histogramBars->pen(), holder.traceCurve->pen());
+        Settings::instance().selected_graph_color = "#00ff00";
+        holder.unhighlight();
+        for (const QPen& pen : {holder.traceCurve->pen(), holder.ratioGraph->pen(), holder.histogramBars->pen()})
+            QCOMPARE(pen, blackPen);
+
+        holder.setScatterMode(true);
+        QCOMPARE(holder.traceCurve->lineStyle(), QCPCurve::lsNone);
+        QCOMPARE(holder.traceCurve->scatterStyle().shape(), QCPScatterStyle::ssCircle);
+        holder.setScatterMode(false);
+        QCOMPARE(holder.traceCurve->lineStyle(), QCPCurve::lsLine);
+        QCOMPARE(holder.traceCurve->scatterStyle().shape(), QCPScatterStyle::ssNone);
+        holder.setSelectable(QCP::stNone);
+        QCOMPARE(holder.traceCurve->selectable(), QCP::stNone);
+    }
+
+    void densityFromSettingsKeptToBins_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("default") << 10 << 10;
+        QTest::newRow("zero") << 0 << 1;
+        QTest::newRow("negative") << -5 << 1;
+        QTest::newRow("too wide") << 250 << 100;
+    }
+    void densityFromSettingsKeptToBins()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, expected);
+        Settings::instance().histogramm_density_value = stored;
+        FakeProfileWindow w;
+        auto trace = makeProfileTrace(range(3, 1), {1, 2, 3});
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        QCOMPARE(holder.histogramDensity, expected);
+        Settings::instance().histogramm_density_value = 10;
+    }
+
+    void histogramAndRatioOnThePlots()
+    {
+        FakeProfileWindow w;
+        // Heights 0 … 10 in the visible range 0 … 10; 0 and 10 are not counted but divide.
+        QVector<double> ys{0, 0.5, 1.5, 2.5, 9.5, 9.99, 10};
+        auto trace = makeProfileTrace(range(ys.size(), 1), ys);
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        holder.setUnit("mkm", false);
+        holder.updateData(false, false);
+        w.profile.yAxis->setRange(0, 10);
+        holder.setHistogramDensity(10);
+        holder.updateHistogram();
+        QCOMPARE(holder.histogramBars->dataCount(), 10);
+        QCOMPARE(holder.histogramBars->width(), 1.0);
+        QCOMPARE(holder.histogramBars->data()->at(0)->key, 0.5);
+        QCOMPARE(holder.histogramBars->data()->at(9)->key, 9.5);
+        QCOMPARE(holder.histogramBars->data()->at(0)->value, 100.0 / 7);
+        QCOMPARE(holder.histogramBars->data()->at(9)->value, 200.0 / 7);
+        QCOMPARE(holder.histogramBars->brush().color(), QColor(10, 140, 70, 160));
+        QCOMPARE(holder.ratioGraph->dataCount(), 100);
+        QCOMPARE(holder.ratioLevels.first(), 0.0);
+        QCOMPARE(holder.ratioValues.first(), 100.0);
+
+        // Density 0 keeps both plots as they were.
+        holder.setHistogramDensity(0);
+        w.profile.yAxis->setRange(0, 20);
+        holder.updateHistogram();
+        QCOMPARE(holder.histogramBars->dataCount(), 10);
+        QCOMPARE(holder.ratioGraph->data()->at(1)->key, 0.1);
+
+        // A level click puts the three level lines at the chosen ratio point's height; the ratio
+        // is flat from 2.5 up to 9.5, so the click at 3 chooses the plateau's first point.
+        holder.setLevelAt(holder.ratioValues.at(30), holder.ratioLevels.at(30));
+        QVERIFY(holder.levelShown);
+        for (auto& line : holder.levelLines) {
+            QVERIFY(line->visible());
+            QCOMPARE(line->point1->coords().y(), 2.5); // the plateau's first point wins in data order
+        }
+    }
+};
+
+QTEST_MAIN(TestTraceGraphsHolder)
+#include "tst_tracegraphsholder.moc"
