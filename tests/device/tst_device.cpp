@@ -327,6 +327,7 @@ void TestDevice::demonstrationRegime()
         return true;
     };
     // First trace, started by the instrument's alarm 2, probe heights 100 to 300, x 10 to 500.
+    QVERIFY(step(100, 10, 2, {})); // starts the first trace; learning begins with the next packet
     QVERIFY(step(100, 10, 2, {}));
     QVERIFY(step(300, 500, 2, {}));
     QVERIFY(step(200, 250, 2, {}));
@@ -423,7 +424,7 @@ void TestDevice::coefficientRoundTrip()
 {
     const Coefficients stored{0.998765, 1.002345, -0.000123, -0.13};
     Sim sim(Sim::Kind::Contour);
-    sim.setCoefficientReply(*encodeCoefficientBlock(stored), "xyAAzA\x00"); // noise before the marker
+    sim.setCoefficientReply(*encodeCoefficientBlock(stored), QByteArray("xyAAz\x00\x01A", 8)); // noise before the marker
     Rig rig(sim.enumerator());
     QVERIFY(syncContour(rig, sim));
     Settings& s = Settings::instance();
@@ -518,14 +519,17 @@ void TestDevice::lossMidTraceAndRediscovery()
     QTRY_COMPARE_WITH_TIMEOUT(rig.sink.size(), 2000, kWait);
     sim.send(Sim::contourPacket(1, 100, 3000, 0, 2).left(7)); // plug pulled inside a packet
     sim.unplug();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deviceLost") == 1, kWait);
+    // Lost once by the reader, then again by every search that finds nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deviceLost") >= 1, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.device->isWorkerRunning(), kWait);
     QVERIFY(rig.device->isTraceStarted()); // kept until a new port is adopted
     rig.device->moveX(1);                  // a command to the vanished port: no crash
     QCOMPARE(rig.sink.size(), 2000);
 
+    rig.log.events.clear();
+    sim.clearReceived();
     QVERIFY(sim.replug());
-    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deviceOpened") == 2, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deviceOpened") == 1, kWait);
     QCOMPARE(rig.device->portName(), QString::fromStdString(sim.portPath()));
     QVERIFY(rig.device->portName() != firstPort || firstPort == QString::fromStdString(sim.portPath()));
     QVERIFY(!rig.device->isTraceStarted());
