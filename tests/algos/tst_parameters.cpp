@@ -1,6 +1,7 @@
 // Guards against wrong profile parameters: sampling-length split at its boundaries, the
 // analytic values of a cosine, zero profiles, and windows too short for a parameter.
 #include "parameters.h"
+#include "rms.h"
 
 #include <QtTest>
 #include <cmath>
@@ -215,6 +216,32 @@ private slots:
         for (const auto& f : windowed)
             f.second(gap, 800);
         QVERIFY(std::isnan(Algos::calcRz(gap, 800)));
+    }
+
+    void unorderedAbscissasJoinTheirWindows()
+    {
+        // A profile whose x runs back for a stretch: a window's points are no longer one run,
+        // and the parameters must use exactly the points the split assigns to each window.
+        TraceData p = sampled(0, 2400, 1, [](double x) { return std::sin(x / 13) + 0.001 * x; });
+        std::swap(p[0][100], p[0][1700]);
+        std::swap(p[1][100], p[1][1700]);
+        const QVector<TraceData> windows = Algos::splitBySamplingLength(p, 800);
+        QCOMPARE(windows.size(), 3);
+        double sum = 0, count = 0, rz = 0;
+        for (const TraceData& w : windows) {
+            const Algos::RMS line(w);
+            double hi = -1e300, lo = 1e300;
+            for (int i = 0; i < w[0].size(); ++i) {
+                const double d = w[1][i] - line.evaluate(w[0][i]);
+                sum += std::abs(d);
+                hi = std::max(hi, d);
+                lo = std::min(lo, d);
+            }
+            count += w[0].size();
+            rz += hi - lo;
+        }
+        QCOMPARE(Algos::calcRa(p, 800), sum / count);
+        QCOMPARE(Algos::calcRz(p, 800), rz / 3);
     }
 
     void levelFunctions()
