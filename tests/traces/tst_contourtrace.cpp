@@ -216,12 +216,23 @@ private slots:
         QCOMPARE(t.needlePressing, 1);
     }
 
-    void emptyTracePreparesWithoutCrash()
+    void tinyTracesPrepareWithoutCrash_data()
     {
-        ContourTrace t;
-        t.reprocess();
-        QCOMPARE(t.data.size(), 3);
-        QCOMPARE(t.data[0].size(), 0);
+        QTest::addColumn<QVector<double>>("x");
+        QTest::newRow("empty") << QVector<double>{};
+        QTest::newRow("one point") << QVector<double>{5};
+        QTest::newRow("equal x") << QVector<double>{5, 5};
+        QTest::newRow("three points") << QVector<double>{0, 1, 2};
+    }
+    void tinyTracesPrepareWithoutCrash()
+    {
+        QFETCH(QVector<double>, x);
+        auto t = traceWith(x, QVector<double>(x.size(), 1.0));
+        t->reprocess(); // smoothing and radius elimination on, as by default
+        QCOMPARE(t->data.size(), 3);
+        QCOMPARE(t->data[0].size(), t->data[1].size());
+        QVERIFY(t->data[0].size() <= x.size());
+        QCOMPARE(t->data[2].size(), x.size());
     }
 };
 
