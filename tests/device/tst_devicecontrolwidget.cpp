@@ -164,6 +164,8 @@ private slots:
         auto* b = rig.panel->findChild<QPushButton*>(button);
         QVERIFY(b);
         const QImage black = iconImage(b->icon());
+        QVERIFY(!black.isNull());
+        QVERIFY(black != iconImage(QIcon(":/icons/icons/" + redIcon + ".png")));
         mouse(b, QEvent::MouseButtonPress);
         QVERIFY(rig.expect(onPress));
         QCOMPARE(iconImage(b->icon()), iconImage(QIcon(":/icons/icons/" + redIcon + ".png")));
@@ -348,6 +350,24 @@ private slots:
             QVERIFY(!rig.received("Ka"));
             QCOMPARE(stored.calibration_Ra_value, 1.0);
         }
+    }
+
+    void layoutFollowsIdentifiedType()
+    {
+        // Stored as the profile instrument, identified as a contour instrument.
+        Settings::instance().device_type = AT_PROFILE;
+        PanelRig rig;
+        auto* ui = rig.panel->form();
+        QVERIFY(ui->xplusButton->isHidden());
+        QVERIFY(!ui->traceLengthSpinBox->isHidden());
+        QSignalSpy types(rig.panel.get(), &DeviceControlWidget::newDeviceType);
+        QVERIFY(rig.connect(AT_CONTOUR));
+        for (QWidget* w : {static_cast<QWidget*>(ui->xplusButton), static_cast<QWidget*>(ui->zminusButton),
+                           static_cast<QWidget*>(ui->autoMinMaxCalibButton), static_cast<QWidget*>(ui->calibrationPushButton)})
+            QVERIFY2(!w->isHidden(), qPrintable(w->objectName()));
+        for (QWidget* w : {static_cast<QWidget*>(ui->traceLengthSpinBox), static_cast<QWidget*>(ui->filterLabel),
+                           static_cast<QWidget*>(ui->additionalTracePushButton), static_cast<QWidget*>(ui->calibSensorPushButton)})
+            QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
     }
 
     void consoleBarOnlyGrows()

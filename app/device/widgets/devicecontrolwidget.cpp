@@ -47,6 +47,10 @@ DeviceControlWidget::~DeviceControlWidget()
 void DeviceControlWidget::init()
 {
     initDeviceIcons();
+    // The panel's and the quick settings' signals carry these types; registered so they may
+    // also be connected across threads and observed by signal spies.
+    qRegisterMetaType<E_ANALISIS_TYPE>("E_ANALISIS_TYPE");
+    qRegisterMetaType<MovementSettings::E_NEEDLE_PRESSING>("MovementSettings::E_NEEDLE_PRESSING");
     ui = new Ui::DeviceControlWidget;
     ui->setupUi(this);
 

@@ -15,6 +15,7 @@ TermiteDialog::TermiteDialog(QWidget* parent, Device* device)
     : QDialog(parent), m_device(device), m_flushTimer(new QTimer(this)), ui(new Ui::TermiteDialog)
 {
     ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ui->startPushButton->setEnabled(false);
     ui->displayPlainTextEdit->setReadOnly(true);
 
