@@ -34,7 +34,10 @@ const QString defaultVisualObjectsColor = QStringLiteral("#9b870c");
 
 E_ANALISIS_TYPE traceTypeFromName(const QString& name)
 {
-    const QString n = name.trimmed();
+    // A byte-order mark before the first line's text is not part of the name.
+    QString n = name.trimmed();
+    while (n.startsWith(QChar(0xFEFF)))
+        n = n.mid(1).trimmed();
     if (n == QLatin1String("CNTPROF") || n == QLatin1String("CONTOURPROF"))
         return AT_CONTOUR_PROFILE;
     if (n == QLatin1String("PROFILE"))

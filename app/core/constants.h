@@ -32,7 +32,8 @@ extern const QString defaultSelectedGraphColor;
 extern const QString defaultVisualObjectsColor;
 
 // Trace type from the text after "trace_type:" ("CONTOUR", "CNTPROF"/"CONTOURPROF",
-// "PROFILE", "ADDITIONAL_TRACE"); anything else is a contour trace.
+// "PROFILE", "ADDITIONAL_TRACE"); blanks, "\r" and a leading byte-order mark are ignored;
+// anything else is a contour trace.
 E_ANALISIS_TYPE traceTypeFromName(const QString& name);
 // The name written for a trace type ("CONTOUR", "CNTPROF", "PROFILE", "ADDITIONAL_TRACE").
 QString traceTypeName(int type);

@@ -2,6 +2,7 @@
 
 #include "abstracttrace.h"
 
+#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -31,6 +32,17 @@ bool DataProvider::isFinished() const
 void DataProvider::waitForFinished()
 {
     m_future.waitForFinished();
+}
+
+void DataProvider::deleteWhenFinished()
+{
+    if (m_future.isFinished()) {
+        deleteLater();
+        return;
+    }
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, &QObject::deleteLater);
+    watcher->setFuture(m_future);
 }
 
 void DataProvider::stopAndWait()

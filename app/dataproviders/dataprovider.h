@@ -37,6 +37,8 @@ public:
     bool isFinished() const;
     // Blocks until the task has returned (at once when there is none).
     void waitForFinished();
+    // Deletes the source from the event loop once its task has returned, without blocking.
+    void deleteWhenFinished();
 
     // The task body.
     void run();

@@ -106,6 +106,7 @@ private slots:
     void stagesInOrder();
     void signalsAreQueuedToTheGuiThread();
     void deletingARunningSourceReturns();
+    void deleteWhenFinishedWaitsForTheTask();
 };
 
 void TstDataProvider::stagesInOrder_data()
@@ -174,6 +175,22 @@ void TstDataProvider::deletingARunningSourceReturns()
     // A source being deleted announces no end to anybody.
     QVERIFY(!e.list().contains("finished"));
     QVERIFY(e.list().contains("postProcess"));
+}
+
+void TstDataProvider::deleteWhenFinishedWaitsForTheTask()
+{
+    Events e;
+    RecordingTrace t(e);
+    QPointer<TestProvider> p = new TestProvider(e, 1, false);
+    p->blocking = true;
+    p->start(&t);
+    QTRY_VERIFY(e.list().contains("obtainData"));
+    p->deleteWhenFinished();
+    QTest::qWait(50);
+    QVERIFY(p); // still running: not deleted
+    p->release.release();
+    QTRY_VERIFY(!p);
+    QVERIFY(e.list().contains("prepareData locked"));
 }
 
 QTEST_GUILESS_MAIN(TstDataProvider)

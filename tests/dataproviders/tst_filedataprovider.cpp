@@ -133,6 +133,8 @@ void TstFileDataProvider::roundTrip()
 {
     QFETCH(int, type);
     const bool profile = type == AT_PROFILE;
+    // Repeat measurements outlive the trace they are linked to.
+    std::vector<std::unique_ptr<ProfileTrace>> children;
     std::unique_ptr<AbstractTrace> src;
     if (profile) {
         auto p = std::make_unique<ProfileTrace>();
@@ -164,7 +166,6 @@ void TstFileDataProvider::roundTrip()
         pt.resize(cols);
         src->appendPoint(pt);
     }
-    std::vector<std::unique_ptr<ProfileTrace>> children;
     if (profile) {
         for (int k = 0; k < 2; ++k) {
             auto ch = std::make_unique<ProfileTrace>();

@@ -1,4 +1,5 @@
 // Guards against trace-file parsing faults: lost digits, wrong types, swallowed sections, counts that size huge buffers.
+#include "constants.h"
 #include "numbertext.h"
 #include "plaincolumns.h"
 #include "trace130format.h"
@@ -153,6 +154,9 @@ void TstTraceTextFormat::typeOfFirstLine()
     QFETCH(QByteArray, line);
     QFETCH(int, type);
     QCOMPARE(TraceTextFormat::typeOfFirstLine(line), type);
+    // The opener's rule (traceTypeFromName) builds the trace class the reader then fills.
+    if (type >= 0)
+        QCOMPARE(int(traceTypeFromName(QString::fromUtf8(line).remove("trace_type:"))), type);
 }
 
 void TstTraceTextFormat::textRow_data()
