@@ -1,0 +1,70 @@
+// Cost of filling traces, preparing contours and computing a full profile-parameter table.
+#include "constants.h"
+#include "contourconversionpointprocessor.h"
+#include "contourtrace.h"
+#include "profiletrace.h"
+#include "settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+void fill(AbstractTrace& t, int n, int columns)
+{
+    for (int i = 0; i < n; ++i) {
+        QVector<double> p{i * 0.5, 20.0 * std::sin(i * 0.003) + std::sin(i * 0.21), 1000.0};
+        p.resize(columns);
+        t.appendPoint(p);
+    }
+}
+} // namespace
+
+// Appending points through the contour conversion, as the reader task does.
+static void BM_AppendContourPoints(benchmark::State& state)
+{
+    Settings::instance();
+    for (auto _ : state) {
+        ContourTrace t;
+        t.addSinglePointProcessor(new ContourConversionPointProcessor);
+        fill(t, int(state.range(0)), 3);
+        benchmark::DoNotOptimize(t.data[0].data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AppendContourPoints)->Arg(10000)->Arg(100000);
+
+// Reprocessing a contour with smoothing and tip-radius elimination (the default switches).
+static void BM_ReprocessContour(benchmark::State& state)
+{
+    Settings::instance();
+    ContourTrace t;
+    fill(t, int(state.range(0)), 3);
+    for (auto _ : state) {
+        t.reprocess();
+        benchmark::DoNotOptimize(t.data[1].data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReprocessContour)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The 41-parameter table of a profile trace at λc = 800; the caches are cleared each time
+// (one roughness and one waviness filtering per table).
+static void BM_ParameterTable(benchmark::State& state)
+{
+    Settings& s = Settings::instance();
+    s.enabledParams = profileParamNames;
+    s.enabled_params_count = profileParamNames.size();
+    ProfileTrace t;
+    fill(t, int(state.range(0)), 2);
+    t.postProcess();
+    t.filter = 800;
+    for (auto _ : state) {
+        t.clearFilterCache();
+        t.recalculateParams();
+        benchmark::DoNotOptimize(t.paramValues.size());
+    }
+}
+BENCHMARK(BM_ParameterTable)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
