@@ -1,0 +1,256 @@
+// Guards the automatic cut-off choice: proposals, the stop on repeats, the question and its stored answer, live traces only, and the key filter left as found.
+#include "cutoffchoice.h"
+#include "profilefixture.h"
+#include "tracegraphsholder.h"
+
+#include <settings.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// Answers the next question box as soon as it is open and records what it saw.
+struct QuestionAnswerer {
+    QuestionAnswerer(bool yes, bool tick, QObject* keys) : yes(yes), tick(tick), keys(keys)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
+        timer.start(5);
+    }
+    void poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        timer.stop();
+        ++asked;
+        title = box->windowTitle();
+        text = box->text();
+        keysBlocked = keys && keys->signalsBlocked();
+        defaultIsYes = box->defaultButton() == box->button(QMessageBox::Yes);
+        yesText = box->button(QMessageBox::Yes)->text();
+        noText = box->button(QMessageBox::No)->text();
+        checkText = box->checkBox() ? box->checkBox()->text() : QString();
+        if (box->checkBox())
+            box->checkBox()->setChecked(tick);
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    }
+    bool yes, tick;
+    QObject* keys;
+    QTimer timer;
+    int asked = 0;
+    bool keysBlocked = false, defaultIsYes = false;
+    QString title, text, yesText, noText, checkText;
+};
+
+// A sine profile: Ra = 2·amplitude/π for wavelengths well inside the cut-off.
+std::unique_ptr<ProfileTrace> sineTrace(double length, double amplitude, double wavelength, int type = AT_PROFILE)
+{
+    QVector<double> xs, ys;
+    for (double x = 0; x <= length; x += 1) {
+        xs << x;
+        ys << amplitude * std::sin(2 * M_PI * x / wavelength);
+    }
+    return makeProfileTrace(xs, ys, type);
+}
+
+void resetSettings(int index = 2)
+{
+    Settings& s = Settings::instance();
+    s.spinbox_filter_length_index = index;
+    s.standartisation_value = 0;
+    s.is_ask_before_change_filter = true;
+    s.is_accept_filter = true;
+}
+
+} // namespace
+
+class TestCutoffChoice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void raFromText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("ra");
+        QTest::newRow("plain") << "1.234" << 1.234;
+        QTest::newRow("with unit") << "0.800 мкм" << 0.8;
+        QTest::newRow("too short") << "Недостаточная длина измерения" << 0.0;
+        QTest::newRow("mean and spread") << "1.000±0.100(10.00%) мкм" << 0.0;
+        QTest::newRow("unit case differs") << "1.5 МКМ" << 0.0;
+    }
+    void raFromText()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, ra);
+        QCOMPARE(CutoffChoice::raFromText(text), ra);
+    }
+
+    void proposals_data()
+    {
+        QTest::addColumn<double>("length");
+        QTest::addColumn<int>("standard");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("proposal");
+        QTest::newRow("1000 µm, standard 800: 250") << 1000.0 << 800 << 2500 << 250;
+        QTest::newRow("standard 0: shortest allowed") << 20000.0 << 0 << 800 << 80;
+        QTest::newRow("allowed as is") << 20000.0 << 8000 << 800 << 8000;
+        QTest::newRow("exactly two cut-offs long") << 5000.0 << 2500 << 800 << 2500;
+        QTest::newRow("none allowed: current") << 100.0 << 800 << 2500 << 2500;
+        QTest::newRow("tie: the longer") << 600.0 << 165 << 80 << 250;
+    }
+    void proposals()
+    {
+        QFETCH(double, length);
+        QFETCH(int, standard);
+        QFETCH(int, current);
+        QFETCH(int, proposal);
+        const QVector<double> table{8000, 2500, 800, 250, 80};
+        QCOMPARE(CutoffChoice::proposeCutoff(standard, CutoffChoice::allowedCutoffs(length, table), current), proposal);
+    }
+
+    void runStopsOnRepeats_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QVector<int>>("standards"); // standard cut-off for the Ra at each step
+        QTest::addColumn<bool>("approve");
+        QTest::addColumn<QVector<int>>("applied");
+        QTest::newRow("alternating: two changes") << 2500 << QVector<int>{800, 250, 800} << true << QVector<int>{800, 250};
+        QTest::newRow("same as current") << 800 << QVector<int>{800} << true << QVector<int>{};
+        QTest::newRow("refused") << 800 << QVector<int>{250} << false << QVector<int>{};
+        QTest::newRow("walks to stable") << 8000 << QVector<int>{2500, 800, 800} << true << QVector<int>{2500, 800};
+        QTest::newRow("Ra 0 ends at once") << 800 << QVector<int>{} << true << QVector<int>{};
+    }
+    void runStopsOnRepeats()
+    {
+        QFETCH(int, current);
+        QFETCH(QVector<int>, standards);
+        QFETCH(bool, approve);
+        QFETCH(QVector<int>, applied);
+        const QVector<double> table{8000, 2500, 800, 250, 80};
+        int step = 0;
+        QVector<int> done;
+        CutoffChoice::Hooks hooks;
+        hooks.ra = [&](int) { return step < standards.size() ? 1.0 : 0.0; };
+        hooks.standard = [&](double) { return standards.at(step++); };
+        hooks.approve = [&](int) { return approve; };
+        hooks.apply = [&](int index, int cutoff) {
+            QCOMPARE(int(table.at(index)), cutoff);
+            done << cutoff;
+        };
+        CutoffChoice::run(current, 20000, table, hooks);
+        QCOMPARE(done, applied);
+    }
+
+    void askedAndChangedOnTheInstrument_data()
+    {
+        QTest::addColumn<bool>("blockedBefore");
+        QTest::newRow("profile tab: filter live") << false;
+        QTest::newRow("contour tab: filter blocked") << true;
+    }
+    void askedAndChangedOnTheInstrument()
+    {
+        QFETCH(bool, blockedBefore);
+        resetSettings(2); // 800 µm
+        FakeProfileWindow w;
+        w.keys.blockSignals(blockedBefore);
+        auto trace = sineTrace(20000, 0.2, 50); // Ra ≈ 0.127 µm: 250 µm by the standard
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        QuestionAnswerer answer(true, false, &w.keys);
+        holder.adjustCutoff(true);
+        QCOMPARE(answer.asked, 1);
+        QCOMPARE(answer.title, QString("Изменение фильтра"));
+        QCOMPARE(answer.text, QString("Согласно текущему стандарту выбранный фильтр не соответствует измерению. "
+                                      "Сменить фильтр на 0.250 мм?"));
+        QVERIFY(answer.defaultIsYes);
+        QCOMPARE(answer.yesText, QString("Да"));
+        QCOMPARE(answer.noText, QString("Нет"));
+        QCOMPARE(answer.checkText, QString("Автоматически менять фильтр"));
+        QVERIFY(answer.keysBlocked);
+        QCOMPARE(w.keys.signalsBlocked(), blockedBefore); // left as it was found
+        QCOMPARE(w.filterIndices, QVector<int>{3});
+        QCOMPARE(trace->filter, 250.0);
+        QVERIFY(Settings::instance().is_ask_before_change_filter);
+    }
+
+    void storedRefusalEndsTheQuestions()
+    {
+        resetSettings(2);
+        FakeProfileWindow w;
+        auto trace = sineTrace(20000, 0.2, 50);
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        {
+            QuestionAnswerer answer(false, true, &w.keys);
+            holder.adjustCutoff(true);
+            QCOMPARE(answer.asked, 1);
+        }
+        QVERIFY(w.filterIndices.isEmpty());
+        QVERIFY(!Settings::instance().is_ask_before_change_filter);
+        QVERIFY(!Settings::instance().is_accept_filter);
+        QSettings file("settings.ini", QSettings::IniFormat);
+        QCOMPARE(file.value("preferenses/is_ask_before_change_filter").toBool(), false);
+        QCOMPARE(file.value("preferenses/is_accept_filter").toBool(), false);
+
+        QuestionAnswerer none(true, false, &w.keys);
+        holder.adjustCutoff(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(none.asked, 0);
+        QVERIFY(w.filterIndices.isEmpty());
+    }
+
+    void storedAcceptChangesWithoutAsking()
+    {
+        resetSettings(2);
+        Settings::instance().is_ask_before_change_filter = false;
+        FakeProfileWindow w;
+        auto trace = sineTrace(20000, 0.2, 50);
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        QuestionAnswerer none(true, false, &w.keys);
+        holder.adjustCutoff(true);
+        QCOMPARE(none.asked, 0);
+        QCOMPARE(w.filterIndices, QVector<int>{3});
+    }
+
+    void leftAlone_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<int>("index");
+        QTest::newRow("file trace") << false << int(AT_PROFILE) << 20000.0 << 2;
+        QTest::newRow("contour trace") << true << int(AT_CONTOUR) << 20000.0 << 2;
+        QTest::newRow("contour profile trace") << true << int(AT_CONTOUR_PROFILE) << 20000.0 << 2;
+        QTest::newRow("too short for any parameter") << true << int(AT_PROFILE) << 1000.0 << 2;
+        QTest::newRow("index out of the table") << true << int(AT_PROFILE) << 20000.0 << 7;
+    }
+    void leftAlone()
+    {
+        QFETCH(bool, live);
+        QFETCH(int, type);
+        QFETCH(double, length);
+        QFETCH(int, index);
+        resetSettings(index);
+        FakeProfileWindow w;
+        auto trace = sineTrace(length, 0.2, 50, type);
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        QuestionAnswerer none(true, false, &w.keys);
+        holder.adjustCutoff(live);
+        QCoreApplication::processEvents();
+        QCOMPARE(none.asked, 0);
+        QVERIFY(w.filterIndices.isEmpty());
+        QCOMPARE(trace->filter, 800.0);
+    }
+};
+
+QTEST_MAIN(TestCutoffChoice)
+#include "tst_cutoffchoice.moc"
