@@ -18,7 +18,8 @@ DataProvider::~DataProvider()
 void DataProvider::start(AbstractTrace* trace)
 {
     assert(trace != nullptr);
-    if (!trace)
+    // A source fills one trace: a second start while the first task runs is ignored.
+    if (!trace || !m_future.isFinished())
         return;
     m_trace = trace;
     m_future = QtConcurrent::run(QThreadPool::globalInstance(), [this] { run(); });

@@ -29,7 +29,8 @@ public:
     // it is finished); false for a file source.
     virtual bool isLive() const { return false; }
 
-    // Stores the trace (not owned; it must outlive the source) and queues the task.
+    // Stores the trace (not owned; it must outlive the source) and queues the task. Ignored for
+    // a null trace and while an earlier task still runs.
     void start(AbstractTrace* trace);
     AbstractTrace* trace() const { return m_trace; }
 
