@@ -3,6 +3,7 @@
 #include "cutoffchoice.h"
 #include "iprofilewindow.h"
 #include "profilehistogram.h"
+#include "tracecurve.h"
 #include "xaxismarker.h"
 
 #include <abstracttrace.h>
@@ -90,7 +91,7 @@ TraceGraphsHolder::TraceGraphsHolder(IProfileWindow* ownerWindow, int id, Abstra
 
     histogramBars = new QCPBars(histogramPlot->yAxis, histogramPlot->xAxis);
     ratioGraph = new QCPGraph(ratioPlot->yAxis, ratioPlot->xAxis);
-    traceCurve = new QCPCurve(profilePlot->xAxis, profilePlot->yAxis);
+    traceCurve = new TraceCurve(profilePlot->xAxis, profilePlot->yAxis);
     fitGraph = profilePlot->addGraph();
     fitGraph->setSelectable(QCP::stNone);
     fitGraph->setVisible(false);

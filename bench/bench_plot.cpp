@@ -1,0 +1,111 @@
+// Replot of the profile window's three plots for one trace of 10^6 points with its histogram
+// and bearing ratio (offscreen). The first replot is done in the set-up.
+#include "iprofilewindow.h"
+#include "plotwidget.h"
+#include "tracegraphsholder.h"
+
+#include <constants.h>
+#include <profiletrace.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+class Window : public IProfileWindow
+{
+public:
+    QWidget* dialogParent() override { return nullptr; }
+    QObject* keyReceiver() override { return nullptr; }
+    void setFilterIndex(int) override {}
+};
+
+struct Scene {
+    explicit Scene(int points)
+    {
+        profile.setViewport(QRect(0, 0, 1400, 500));
+        histogram.setViewport(QRect(0, 0, 300, 500));
+        ratio.setViewport(QRect(0, 0, 300, 500));
+        trace = std::make_unique<ProfileTrace>();
+        trace->setType(AT_PROFILE);
+        for (int i = 0; i < points; ++i) {
+            const double x = i * 0.5;
+            QVector<double> p{x, 3 * std::sin(x / 40) + 0.7 * std::sin(x / 3.1) + 0.1 * std::sin(x * 1.7)};
+            trace->appendPoint(p);
+        }
+        trace->postProcess();
+        holder = std::make_unique<TraceGraphsHolder>(&window, 1, trace.get(), &profile, &histogram, &ratio);
+        holder->setUnit("mkm", false);
+        holder->updateData(false, false);
+        profile.rescaleAxes();
+        holder->updateHistogram();
+        histogram.rescaleAxes();
+        ratio.rescaleAxes();
+        replot();
+    }
+    void replot()
+    {
+        profile.replot();
+        histogram.replot();
+        ratio.replot();
+    }
+
+    Window window;
+    PlotWidget profile, histogram, ratio;
+    std::unique_ptr<ProfileTrace> trace;
+    std::unique_ptr<TraceGraphsHolder> holder;
+};
+
+Scene& scene()
+{
+    static Scene s(1000000);
+    return s;
+}
+
+// What the window does when the visible range changes: histogram, bearing ratio, replot.
+void BM_HistogramAndReplot(benchmark::State& state)
+{
+    Scene& s = scene();
+    for (auto _ : state) {
+        s.holder->updateHistogram();
+        s.replot();
+    }
+}
+BENCHMARK(BM_HistogramAndReplot)->Unit(benchmark::kMillisecond);
+
+// Replot of the three plots alone.
+void BM_ReplotOnly(benchmark::State& state)
+{
+    Scene& s = scene();
+    for (auto _ : state)
+        s.replot();
+}
+BENCHMARK(BM_ReplotOnly)->Unit(benchmark::kMillisecond);
+
+// The full refresh: histogram, data update from the trace, replot.
+void BM_RefreshAndReplot(benchmark::State& state)
+{
+    Scene& s = scene();
+    for (auto _ : state) {
+        s.holder->updateHistogram();
+        s.holder->refresh();
+        s.replot();
+    }
+}
+BENCHMARK(BM_RefreshAndReplot)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,200 @@
+// Guards the fast drawing and hit test of long traces: the reduced line must look like the full one, and hits must find the same point as the library's curve.
+#include "plotwidget.h"
+#include "plottesthelpers.h"
+#include "polylinedecimation.h"
+#include "tracecurve.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace PlotTest;
+
+namespace {
+
+QImage render(const QVector<QPolygonF>& pieces, const QSize& size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, 1));
+    for (const QPolygonF& piece : pieces)
+        p.drawPolyline(piece);
+    return img;
+}
+
+int darkPixels(const QImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += qGray(img.pixel(x, y)) < 128;
+    return n;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += (qGray(a.pixel(x, y)) < 128) != (qGray(b.pixel(x, y)) < 128);
+    return n;
+}
+
+// Dark pixels of a with no dark pixel of b within one pixel.
+int strayPixels(const QImage& a, const QImage& b)
+{
+    auto dark = [](const QImage& img, int x, int y) {
+        return x >= 0 && y >= 0 && x < img.width() && y < img.height() && qGray(img.pixel(x, y)) < 160;
+    };
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!dark(a, x, y))
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = dark(b, x + dx, y + dy);
+            n += !near;
+        }
+    return n;
+}
+
+} // namespace
+
+class TestTraceCurve : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void reducedLineLooksTheSame_data()
+    {
+        QTest::addColumn<double>("x0");    // pixel x of the first point
+        QTest::addColumn<double>("xStep"); // pixels per point
+        QTest::addColumn<bool>("backAndForth");
+        QTest::newRow("all visible") << 10.0 << 0.004 << false;
+        QTest::newRow("zoomed: most points outside") << -2000.0 << 0.05 << false;
+        QTest::newRow("going back and forth") << 10.0 << 0.004 << true;
+    }
+    void reducedLineLooksTheSame()
+    {
+        QFETCH(double, x0);
+        QFETCH(double, xStep);
+        QFETCH(bool, backAndForth);
+        const int n = 100000;
+        QRandomGenerator rng(11);
+        QVector<QPointF> pts(n);
+        double y = 200;
+        for (int i = 0; i < n; ++i) {
+            y = qBound(5.0, y + rng.bounded(8.0) - 4.0, 395.0);
+            const double x = backAndForth ? 10 + 380 * (0.5 + 0.5 * std::sin(i / 3000.0)) : x0 + i * xStep;
+            pts[i] = QPointF(x, y);
+        }
+        const QSize size(420, 400);
+        const auto reduced = PolylineDecimation::decimate(
+            0, n, [&](int i) { return pts[i]; }, false, -1, size.width() + 1);
+        int kept = 0;
+        for (const auto& piece : reduced)
+            kept += piece.size();
+        QVERIFY2(kept < n / 4, qPrintable(QString::number(kept)));
+        const QImage full = render({QPolygonF(pts)}, size);
+        const QImage fast = render(reduced, size);
+        const int lit = darkPixels(full);
+        QVERIFY(lit > 100);
+        const int diff = differingPixels(full, fast);
+        QVERIFY2(diff <= lit / 100, qPrintable(QString("%1 of %2").arg(diff).arg(lit)));
+    }
+
+    void nanBreaksTheLine()
+    {
+        const QVector<QPointF> pts{{1, 1}, {2, 2}, {qQNaN(), 0}, {3, 3}, {4, 4}, {5, 5}};
+        const auto pieces = PolylineDecimation::decimate(
+            0, pts.size(), [&](int i) { return pts[i]; }, false, 0, 100);
+        QCOMPARE(pieces.size(), 2);
+        QCOMPARE(pieces[0], QPolygonF(QVector<QPointF>{QPointF(1, 1), QPointF(2, 2)}));
+        QCOMPARE(pieces[1].first(), QPointF(3, 3));
+        QCOMPARE(pieces[1].last(), QPointF(5, 5));
+    }
+
+    void hitTestMatchesTheLibrary_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::newRow("on the line") << 37.3 << 50.0;
+        QTest::newRow("above") << 61.2 << 80.0;
+        QTest::newRow("below") << 5.5 << 10.0;
+        QTest::newRow("near the end") << 99.0 << 55.0;
+    }
+    void hitTestMatchesTheLibrary()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        PlotWidget plot;
+        layOut(plot);
+        auto* fast = new TraceCurve(plot.xAxis, plot.yAxis);
+        auto* plain = new QCPCurve(plot.xAxis, plot.yAxis);
+        QRandomGenerator rng(5);
+        QVector<double> keys, values;
+        for (int i = 0; i < TraceCurve::kDecimationThreshold + 1000; ++i) {
+            keys << i * 100.0 / (TraceCurve::kDecimationThreshold + 1000);
+            values << 50 + 10 * std::sin(i / 500.0) + rng.bounded(2.0);
+        }
+        fast->setData(keys, values);
+        plain->setData(keys, values);
+        plot.replot();
+        QCOMPARE(plot.curveCount(), 2);
+        const QPoint pos = pixelOf(plot, x, y);
+        QVariant fastDetails, plainDetails;
+        const double a = fast->selectTest(pos, false, &fastDetails);
+        const double b = plain->selectTest(pos, false, &plainDetails);
+        QVERIFY2(std::abs(a - b) < 0.5, qPrintable(QString("%1 vs %2").arg(a).arg(b)));
+        QCOMPARE(fastDetails.value<QCPDataSelection>(), plainDetails.value<QCPDataSelection>());
+        // Outside the axis rect: no hit.
+        QCOMPARE(fast->selectTest(QPointF(2, 2), false), -1.0);
+    }
+
+    void drawsLikeTheLibraryAndShowsSelection()
+    {
+        PlotWidget plot;
+        layOut(plot);
+        plot.setAntialiasedElements(QCP::aeNone);
+        QVector<double> keys, values;
+        const int n = TraceCurve::kDecimationThreshold * 2;
+        for (int i = 0; i < n; ++i) {
+            keys << i * 100.0 / n;
+            values << 50 + 30 * std::sin(i * 0.01);
+        }
+        auto* fast = new TraceCurve(plot.xAxis, plot.yAxis);
+        fast->setData(keys, values);
+        fast->setPen(QPen(Qt::black));
+        const QImage a = plot.toPixmap().toImage();
+        plot.removePlottable(fast);
+        auto* plain = new QCPCurve(plot.xAxis, plot.yAxis);
+        plain->setData(keys, values);
+        plain->setPen(QPen(Qt::black));
+        const QImage b = plot.toPixmap().toImage();
+        // Rasterisation of the two lines may differ by a pixel; next to nothing may be farther off.
+        QVERIFY(strayPixels(a, b) <= 5);
+        QVERIFY(strayPixels(b, a) <= 5);
+        plot.removePlottable(plain);
+
+        // A selected range is drawn with the selection pen.
+        fast = new TraceCurve(plot.xAxis, plot.yAxis);
+        fast->setData(keys, values);
+        fast->setSelectable(QCP::stDataRange);
+        fast->selectionDecorator()->setPen(QPen(Qt::blue, 3));
+        fast->setSelection(QCPDataSelection(QCPDataRange(n / 2, n / 2 + n / 10)));
+        const QImage c = plot.toPixmap().toImage();
+        const QPoint inSelection = pixelOf(plot, keys[n / 2 + n / 20], values[n / 2 + n / 20]);
+        QCOMPARE(c.pixelColor(inSelection), QColor(Qt::blue));
+        const QPoint outside = pixelOf(plot, keys[n / 10], values[n / 10]);
+        QVERIFY(c.pixelColor(outside) != QColor(Qt::blue));
+    }
+};
+
+QTEST_MAIN(TestTraceCurve)
+#include "tst_tracecurve.moc"
