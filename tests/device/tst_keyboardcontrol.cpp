@@ -14,7 +14,7 @@ class TestKeyboardControl : public QObject
     // A panel shown as the main window, with its key filter installed on the application.
     struct KeyRig : PanelRig {
         KeyReceiver* filter = nullptr;
-        KeyRig()
+        explicit KeyRig(SimulatedInstrument::Kind kind = SimulatedInstrument::Kind::Contour) : PanelRig(kind)
         {
             panel->createKeyReceiver();
             filter = panel->setupKeyboardControl();
@@ -128,6 +128,18 @@ private slots:
         rig.tap(Qt::Key_Space);
         QVERIFY(rig.expect("CCCA"));
         QVERIFY(!rig.panel->isTraceRunning());
+    }
+
+    void profileInstrumentHasNoJogAxes()
+    {
+        Settings::instance().device_type = AT_PROFILE;
+        KeyRig rig(SimulatedInstrument::Kind::Profile);
+        QVERIFY(rig.connect(AT_PROFILE));
+        for (int k : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
+            rig.tap(k);
+        QVERIFY(!rig.received("D"));
+        rig.tap(Qt::Key_Return);
+        QVERIFY(rig.expect("PS0PF2PL2CS"));
     }
 
     void keyPressedIntoDialogDoesNotStartTrace()

@@ -151,10 +151,20 @@ private slots:
         QVERIFY(f.filter.heldKeys().isEmpty());
     }
 
-    void disabledJogButtonIsNotDriven()
+    void lockedJogButtonIsNotDriven_data()
     {
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("disabled") << false;
+        QTest::newRow("hidden") << true;
+    }
+    void lockedJogButtonIsNotDriven()
+    {
+        QFETCH(bool, hidden);
         Fixture f;
-        f.jog.setEnabled(false);
+        if (hidden)
+            f.jog.hide();
+        else
+            f.jog.setEnabled(false);
         QVERIFY(f.press(Qt::Key_Right)); // taken, so it does not reach a focused widget
         QVERIFY(!f.jog.isDown());
         QVERIFY(f.release(Qt::Key_Right));

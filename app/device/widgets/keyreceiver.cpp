@@ -50,8 +50,11 @@ bool KeyReceiver::handlePress(int key)
         return false;
     }
     QAbstractButton* button = m_keyMap.value(key);
-    if (!isTriggerKey(key) && !button->isEnabled())
-        return true; // the key belongs to the panel, but a locked axis does not move
+    // The key belongs to the panel, but an axis whose button is locked (a trace runs) or hidden
+    // (the instrument has no such axis) does not move, as it could not by mouse either.
+    const bool hiddenByPanel = button->isHidden() && button->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (!isTriggerKey(key) && (!button->isEnabled() || hiddenByPanel))
+        return true;
     if (m_held.contains(key))
         return true;
     m_held.insert(key);
