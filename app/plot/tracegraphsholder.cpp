@@ -389,6 +389,64 @@ void TraceGraphsHolder::graphSelectionChanged(const QCPDataSelection& selection)
     qDebug() << "selection change ended";
 }
 
+int TraceGraphsHolder::appendFromTrace(int from, int count)
+{
+    if (!trace || !traceCurve || from < 0 || count <= 0)
+        return 0;
+    QVector<double> keys, values;
+    {
+        TraceDataView view = trace->getData();
+        if (view->size() < 2)
+            return 0;
+        const QVector<double>& xs = view->at(0);
+        const QVector<double>& ys = view->at(1);
+        const int end = int(qMin<qint64>(qint64(from) + count, qMin(xs.size(), ys.size())));
+        if (from >= end)
+            return 0;
+        keys.reserve(end - from);
+        values.reserve(end - from);
+        for (int i = from; i < end; ++i) {
+            keys << xs.at(i) * unitFactor;
+            values << ys.at(i) * unitFactor;
+        }
+    }
+    traceCurve->addData(keys, values);
+    for (int i = 0; i < keys.size(); ++i) {
+        if (std::isnan(keys.at(i)) || std::isnan(values.at(i)))
+            continue;
+        if (!mAppendedAny) {
+            mAppendedKeys = QCPRange(keys.at(i), keys.at(i));
+            mAppendedValues = QCPRange(values.at(i), values.at(i));
+            mAppendedAny = true;
+        } else {
+            mAppendedKeys.expand(keys.at(i));
+            mAppendedValues.expand(values.at(i));
+        }
+    }
+    // Enlarge only, from the bounds kept while appending: scanning the whole curve per batch
+    // would make reading a long trace quadratic.
+    if (mAppendedAny) {
+        if (QCPAxis* k = traceCurve->keyAxis()) {
+            QCPRange r = k->range();
+            r.expand(mAppendedKeys);
+            k->setRange(r);
+        }
+        if (QCPAxis* v = traceCurve->valueAxis()) {
+            QCPRange r = v->range();
+            r.expand(mAppendedValues);
+            v->setRange(r);
+        }
+    }
+    return keys.size();
+}
+
+void TraceGraphsHolder::clearCurve()
+{
+    if (traceCurve)
+        traceCurve->data()->clear();
+    mAppendedAny = false;
+}
+
 void TraceGraphsHolder::cutToSelection()
 {
     if (!traceCurve || !trace)

@@ -50,6 +50,12 @@ public:
     void unhighlight();
     void setVisible(bool visible);
     bool isVisible() const;
+    // While the trace is read: appends its working points [from, from + count) that exist, both
+    // coordinates times the unit factor, to the trace curve and enlarges the curve's axes to
+    // hold all points appended so far. Returns the number of points appended.
+    int appendFromTrace(int from, int count);
+    // Empties the trace curve (the source started over).
+    void clearCurve();
     // Trims the trace to the selected index range of its curve and refreshes; nothing without
     // a selection.
     void cutToSelection();
@@ -93,6 +99,8 @@ public slots:
 
 private:
     void showRmsLines(bool shown);
+    QCPRange mAppendedKeys, mAppendedValues;
+    bool mAppendedAny = false;
     void setMarkersVisible(bool visible);
 };
 

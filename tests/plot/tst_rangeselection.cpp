@@ -166,6 +166,15 @@ private slots:
         QVERIFY(c->selection().isEmpty());
         release(&plot, pixelOf(plot, 20, 50));
         QCOMPARE(selectedRange(c), QCPDataRange(10, 20));
+
+        // The library's own custom mode stays custom: no handler at all.
+        plot.setSelectionRectMode(QCP::srmCustom);
+        QCOMPARE(plot.selectionRectMode(), PlotWidget::srmCustom);
+        c->setSelection(QCPDataSelection());
+        drag(&plot, pixelOf(plot, 30, 50), pixelOf(plot, 40, 50));
+        QVERIFY(c->selection().isEmpty());
+        plot.setSelectionRectMode(3);
+        QCOMPARE(plot.selectionRectMode(), PlotWidget::srmSelectRealtime);
     }
 
     void noneModeCancelsRunningDrag()

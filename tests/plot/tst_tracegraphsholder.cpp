@@ -192,6 +192,29 @@ private slots:
         QCOMPARE(holder.lastMarker->x, 6.0);
     }
 
+    void batchesWhileReading()
+    {
+        FakeProfileWindow w;
+        auto trace = makeProfileTrace(range(6, 1000), {1000, -2000, 3000, 0, 500, 8000});
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        holder.setUnit("mm", false);
+        w.profile.xAxis->setRange(0, 1);
+        w.profile.yAxis->setRange(0, 1);
+        QCOMPARE(holder.appendFromTrace(0, 3), 3);
+        QCOMPARE(holder.traceCurve->dataCount(), 3);
+        QCOMPARE(holder.traceCurve->data()->at(2)->key, 2.0);
+        QCOMPARE(w.profile.xAxis->range(), QCPRange(0, 2));
+        QCOMPARE(w.profile.yAxis->range(), QCPRange(-2, 3));
+        // A batch announced past the points the trace holds appends only what is there.
+        QCOMPARE(holder.appendFromTrace(3, 10), 3);
+        QCOMPARE(holder.appendFromTrace(6, 4), 0);
+        QCOMPARE(holder.appendFromTrace(-1, 4), 0);
+        QCOMPARE(holder.traceCurve->dataCount(), 6);
+        QCOMPARE(w.profile.yAxis->range(), QCPRange(-2, 8));
+        holder.clearCurve();
+        QCOMPARE(holder.traceCurve->dataCount(), 0);
+    }
+
     void cuttingMapsPastPointsDroppedAtTheStart()
     {
         FakeProfileWindow w;
