@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 void fill(AbstractTrace& t, int n, int columns)
 {
     for (int i = 0; i < n; ++i) {

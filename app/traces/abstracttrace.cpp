@@ -4,7 +4,8 @@
 
 #include <mutex>
 
-namespace {
+namespace
+{
 std::atomic<int> traceCounter{0};
 
 TraceData emptyColumns(int count)
@@ -14,10 +15,8 @@ TraceData emptyColumns(int count)
 } // namespace
 
 AbstractTrace::AbstractTrace(int columnCount)
-    : rawData(emptyColumns(columnCount)),
-      pointData(emptyColumns(columnCount)),
-      data(emptyColumns(columnCount)),
-      id(traceCounter.fetch_add(1)),
+    : rawData(emptyColumns(columnCount)), pointData(emptyColumns(columnCount)),
+      data(emptyColumns(columnCount)), id(traceCounter.fetch_add(1)),
       creationDate(QDateTime::currentDateTime())
 {
 }
@@ -101,8 +100,8 @@ void AbstractTrace::appendPoint(QVector<double>& point)
 {
     const int columns = rawData.size();
     if (point.size() < columns) {
-        qDebug() << "AbstractTrace::appendPoint: point with" << point.size() << "values for"
-                 << columns << "columns dropped";
+        qDebug() << "AbstractTrace::appendPoint: point with" << point.size() << "values for" << columns
+                 << "columns dropped";
         return;
     }
     std::lock_guard<TraceMutex> lock(mutex);

@@ -44,8 +44,8 @@ QVector<double> tipCircleEnvelope(const QVector<double>& x, const QVector<double
             window.pop_front();
         while (next < m && x[next] <= upper)
             window.push_back(next++);
-        const double start = pressingDown ? std::numeric_limits<double>::max()
-                                          : std::numeric_limits<double>::lowest();
+        const double start =
+            pressingDown ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
         double best = start;
         for (int j : window) {
             const double dx = x[i] - x[j];

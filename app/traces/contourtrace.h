@@ -21,15 +21,15 @@ public:
     // Tip radius of the current pressing direction (µm).
     double tipRadius() const { return needlePressing == 1 ? toolHeadRadiusDown : toolHeadRadiusUp; }
 
-    double toolHeadRadiusDown = 20.0;    // µm, tip radius when pressing down
-    double toolHeadRadiusUp = 20.0;      // µm, tip radius when pressing up
-    double doubleSidedProbeHigh = 22.0;  // mm, y offset when pressing down
-    double rackPerpendicular = 0.0;      // degrees (kept for the trace file)
-    double roughnessRatio = 6.2;         // kept for the trace file
-    double needleBias = 0.0;             // mm, x offset when pressing up
-    double xAxisCompressionRatio = 1.0;  // kept for the trace file
-    double yAxisCompressionRatio = 1.0;  // kept for the trace file
+    double toolHeadRadiusDown = 20.0;     // µm, tip radius when pressing down
+    double toolHeadRadiusUp = 20.0;       // µm, tip radius when pressing up
+    double doubleSidedProbeHigh = 22.0;   // mm, y offset when pressing down
+    double rackPerpendicular = 0.0;       // degrees (kept for the trace file)
+    double roughnessRatio = 6.2;          // kept for the trace file
+    double needleBias = 0.0;              // mm, x offset when pressing up
+    double xAxisCompressionRatio = 1.0;   // kept for the trace file
+    double yAxisCompressionRatio = 1.0;   // kept for the trace file
     double displacementCoefficient = 0.0; // kept for the trace file
-    int measurementMode = 0;             // 0 allows the smoothing
-    int needlePressing = 1;              // 1 pressing down (NP_DOWN), 0 pressing up (NP_UP)
+    int measurementMode = 0;              // 0 allows the smoothing
+    int needlePressing = 1;               // 1 pressing down (NP_DOWN), 0 pressing up (NP_UP)
 };

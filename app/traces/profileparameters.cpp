@@ -60,6 +60,6 @@ QString formatParamText(const QVector<double>& values)
     for (double v : values)
         squares += (v - mean) * (v - mean);
     const double sd = std::sqrt(squares / count);
-    return QString::number(mean, 'f', 3) + QStringLiteral("±") + QString::number(sd, 'f', 3)
-           + QStringLiteral("(") + QString::number(100.0 * sd / mean, 'f', 2) + QStringLiteral("%) мкм");
+    return QString::number(mean, 'f', 3) + QStringLiteral("±") + QString::number(sd, 'f', 3) +
+           QStringLiteral("(") + QString::number(100.0 * sd / mean, 'f', 2) + QStringLiteral("%) мкм");
 }

@@ -57,9 +57,9 @@ TraceData ProfileTrace::filteredProfile(double cutoff, int kind)
     TraceData profile = rawData;
     if (medianFilterEnabled)
         Algos::medianFilter(medianFilterValue, profile);
-    const TraceData filtered = kind == Roughness
-                                   ? Algos::gaussFilter(profile, cutoff, shortCutoff)
-                                   : Algos::gaussFilter(profile, cutoff, (2.0 * cutoff - shortCutoff) + shortCutoff);
+    const TraceData filtered =
+        kind == Roughness ? Algos::gaussFilter(profile, cutoff, shortCutoff)
+                          : Algos::gaussFilter(profile, cutoff, (2.0 * cutoff - shortCutoff) + shortCutoff);
     cache.insert(cutoff, filtered);
     return filtered;
 }

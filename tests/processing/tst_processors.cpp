@@ -1,4 +1,5 @@
-// Guards against wrong results or names of the per-point and whole-trace processors (calibration conversion, median, thread angle, roughness/waviness filters, zeroing).
+// Guards against wrong results or names of the per-point and whole-trace processors (calibration conversion,
+// median, thread angle, roughness/waviness filters, zeroing).
 #include "contourconversionpointprocessor.h"
 #include "datamedianfilterprocessor.h"
 #include "filterroughnessprofileprocessor.h"
@@ -14,7 +15,8 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace
+{
 TraceData wavyProfile(double length, double step)
 {
     TraceData d(2);

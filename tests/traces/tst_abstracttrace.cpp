@@ -1,11 +1,13 @@
-// Guards against trace-container faults: points lost or mixed between the three column sets, chains run in the wrong order, bad crop ranges and lock misuse.
+// Guards against trace-container faults: points lost or mixed between the three column sets, chains run in
+// the wrong order, bad crop ranges and lock misuse.
 #include "abstracttrace.h"
 #include "contourtrace.h"
 #include "profiletrace.h"
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 // Per-point step that records its call order and shifts x.
 struct AddToX : IDataSinglePointProcessor {
     explicit AddToX(double d, QVector<int>* log = nullptr, int tag = 0) : d(d), log(log), tag(tag) {}
@@ -22,7 +24,10 @@ struct AddToX : IDataSinglePointProcessor {
 
 // Whole-trace step that multiplies the heights and records its call order.
 struct ScaleY : IDataPostProcessor {
-    ScaleY(double f, QVector<int>* log, int tag) : IDataPostProcessor(QStringLiteral("Scale")), f(f), log(log), tag(tag) {}
+    ScaleY(double f, QVector<int>* log, int tag)
+        : IDataPostProcessor(QStringLiteral("Scale")), f(f), log(log), tag(tag)
+    {
+    }
     void process(TraceData& d) override
     {
         for (double& v : d[1])

@@ -1,4 +1,5 @@
-// Guards against faults in contour preparation: wrong equal-x spreading, tip-radius envelope, smoothing trim, the inverted "is_disabled" switches and probe offsets.
+// Guards against faults in contour preparation: wrong equal-x spreading, tip-radius envelope, smoothing trim,
+// the inverted "is_disabled" switches and probe offsets.
 #include "contourtrace.h"
 #include "filters.h"
 #include "settings.h"
@@ -7,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 // A contour trace holding the given working columns, as a trace source leaves it before
 // prepareData (no calibration change: radii 20, probe 22 mm, needle bias 0).
 std::unique_ptr<ContourTrace> traceWith(const QVector<double>& x, const QVector<double>& y)
@@ -165,8 +167,8 @@ private slots:
         QCOMPARE(t->data[0].last(), 90.0);
         QCOMPARE(t->data[0].size(), 81);
         // The same as filtering the path directly, plus the probe offset.
-        const TraceData expected = Algos::gaussFilter(TraceData{x, QVector<double>(x.size(), 3.0)},
-                                                      Algos::kNoLongCutoff, 20.0);
+        const TraceData expected =
+            Algos::gaussFilter(TraceData{x, QVector<double>(x.size(), 3.0)}, Algos::kNoLongCutoff, 20.0);
         for (int i = 0; i < expected[1].size(); ++i)
             QCOMPARE(t->data[1][i], expected[1][i] + 22000.0);
     }

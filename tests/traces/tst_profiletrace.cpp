@@ -1,4 +1,5 @@
-// Guards against wrong profile-parameter texts (repeat traces, too short traces, unknown names) and stale or mixed-up filtered-profile caches.
+// Guards against wrong profile-parameter texts (repeat traces, too short traces, unknown names) and stale or
+// mixed-up filtered-profile caches.
 #include "constants.h"
 #include "contourtrace.h"
 #include "filters.h"
@@ -13,8 +14,10 @@
 #include <functional>
 #include <memory>
 
-namespace {
-std::unique_ptr<ProfileTrace> makeTrace(double length, double step, const std::function<double(double)>& height)
+namespace
+{
+std::unique_ptr<ProfileTrace> makeTrace(double length, double step,
+                                        const std::function<double(double)>& height)
 {
     auto t = std::make_unique<ProfileTrace>();
     for (int i = 0; i * step <= length + 1e-9; ++i) {
@@ -35,8 +38,8 @@ std::unique_ptr<ProfileTrace> sawTrace(double a)
 
 double wavy(double x)
 {
-    return 2.0 * std::sin(2 * M_PI * x / 90.0) + 0.7 * std::sin(2 * M_PI * x / 23.0)
-           + 8.0 * std::sin(2 * M_PI * x / 1700.0) + 0.002 * x;
+    return 2.0 * std::sin(2 * M_PI * x / 90.0) + 0.7 * std::sin(2 * M_PI * x / 23.0) +
+           8.0 * std::sin(2 * M_PI * x / 1700.0) + 0.002 * x;
 }
 
 QString fixed3(double v)
@@ -208,7 +211,8 @@ private slots:
         QVERIFY(cropped[1][0] != 12345.0);
         QVERIFY(cropped[0].last() <= 2000 - 400);
         QCOMPARE(t->calculateParamValue(QStringLiteral("Ra"), 800),
-                 fixed3(Algos::calcRa(Algos::gaussFilter(*t->getRawDataUnlocked(), 800, 2.6666666666666665), 800)));
+                 fixed3(Algos::calcRa(Algos::gaussFilter(*t->getRawDataUnlocked(), 800, 2.6666666666666665),
+                                      800)));
 
         t->wavinessCache[800] = TraceData{{0}, {1}};
         QVector<double> p{2001, 0};
@@ -257,7 +261,8 @@ private slots:
         QVERIFY(t->paramValues.contains(QStringLiteral("Rq")));
         t->recalculateParams();
         QCOMPARE(t->paramValues.keys(), QStringList({"Pa", "Rz", "Wa"}));
-        QCOMPARE(t->paramValues.value(QStringLiteral("Rz")), t->calculateParamValue(QStringLiteral("Rz"), 250));
+        QCOMPARE(t->paramValues.value(QStringLiteral("Rz")),
+                 t->calculateParamValue(QStringLiteral("Rz"), 250));
         t->filter = 800;
         t->recalculateParams();
         QCOMPARE(t->paramValues.value(QStringLiteral("Rz")), tooShortTraceText);

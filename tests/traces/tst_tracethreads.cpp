@@ -1,4 +1,5 @@
-// Guards against data races and torn reads when a task appends to a trace while the GUI thread reads it through views and post-processes it.
+// Guards against data races and torn reads when a task appends to a trace while the GUI thread reads it
+// through views and post-processes it.
 #include "contourconversionpointprocessor.h"
 #include "contourtrace.h"
 #include "profiletrace.h"
