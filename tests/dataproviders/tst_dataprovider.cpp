@@ -2,7 +2,7 @@
 #include "contourtrace.h"
 #include "dataprovider.h"
 
-#include <QMutex>
+#include <mutex>
 #include <QSemaphore>
 #include <QtTest>
 
@@ -13,17 +13,17 @@ class Events
 public:
     void add(const QString& e)
     {
-        QMutexLocker l(&m_lock);
+        std::lock_guard<std::mutex> l(m_lock);
         m_events << e;
     }
     QStringList list()
     {
-        QMutexLocker l(&m_lock);
+        std::lock_guard<std::mutex> l(m_lock);
         return m_events;
     }
 
 private:
-    QMutex m_lock;
+    std::mutex m_lock;
     QStringList m_events;
 };
 

@@ -7,7 +7,7 @@
 #include "tracefilewriter.h"
 
 #include <QDir>
-#include <QMutex>
+#include <mutex>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -65,10 +65,10 @@ void deleteAdditional(AbstractTrace* t)
 QStringList readInto(const QString& path, AbstractTrace* t)
 {
     QStringList events;
-    QMutex m;
+    std::mutex m;
     FileDataProvider p(path);
     auto add = [&](const QString& e) {
-        QMutexLocker l(&m);
+        std::lock_guard<std::mutex> l(m);
         events << e;
     };
     QObject::connect(&p, &DataProvider::dataReadStarted, [&] { add("started"); });
@@ -78,6 +78,7 @@ QStringList readInto(const QString& path, AbstractTrace* t)
     QObject::connect(&p, &DataProvider::dataReadFinished, [&] { add("finished"); });
     p.start(t);
     p.waitForFinished();
+    std::lock_guard<std::mutex> l(m);
     return events;
 }
 
