@@ -1,4 +1,5 @@
 // Guards one trace's plot objects: creation and removal, unit scaling, form removal, range markers (also past the copied points), visibility, highlighting and cutting.
+#include "plottesthelpers.h"
 #include "profilefixture.h"
 #include "tracegraphsholder.h"
 #include "xaxismarker.h"
@@ -171,6 +172,28 @@ private slots:
         // Empty selection: cutting changes nothing.
         holder.cutToSelection();
         QCOMPARE(trace->rawData.at(0).size(), 1);
+    }
+
+    void markersFollowADragOnTheProfilePlot()
+    {
+        FakeProfileWindow w;
+        QVector<double> ys(101, 50.0);
+        auto trace = makeProfileTrace(range(101, 1), ys);
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        holder.setUnit("mkm", false);
+        holder.updateData(false, false);
+        w.profile.xAxis->setRange(0, 100);
+        w.profile.yAxis->setRange(0, 100);
+        w.profile.replot();
+        QTest::ignoreMessage(QtDebugMsg, "created selection marker");
+        w.profile.setInteractions(QCP::iSelectPlottables | PlotWidget::iKeepSelections | PlotWidget::iRangeSelection);
+        w.profile.setSelectionRectMode(PlotWidget::srmSelectRealtime);
+        auto px = [&](double x) { return QPoint(qRound(w.profile.xAxis->coordToPixel(x)), qRound(w.profile.yAxis->coordToPixel(50))); };
+        PlotTest::drag(&w.profile, px(20), px(35));
+        QVERIFY(holder.markersShown);
+        QCOMPARE(holder.firstMarker->x, 20.0);
+        QCOMPARE(holder.lastMarker->x, 34.0);
+        QCOMPARE(w.profile.selectionMarkerCurve(), holder.traceCurve.data());
     }
 
     void markersReadOnlyPointsTheCurveHolds()
