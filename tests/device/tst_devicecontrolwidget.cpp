@@ -1,4 +1,5 @@
-// Guards against the instrument panel sending the wrong commands, or locking, unlocking and reporting the instrument wrongly.
+// Guards against the instrument panel sending the wrong commands, or locking, unlocking and reporting the
+// instrument wrongly.
 #include "paneltestrig.h"
 #include "progressbar.h"
 #include "ui_devicecontrolwidget.h"
@@ -9,7 +10,8 @@
 
 using Kind = SimulatedInstrument::Kind;
 
-namespace {
+namespace
+{
 QByteArray settingsFile()
 {
     QFile f(Settings::instance().filePath());
@@ -33,10 +35,14 @@ QImage iconImage(const QIcon& icon)
 // The eighteen widgets a trace locks, in the lock order.
 QList<QWidget*> lockable(Ui::DeviceControlWidget* ui)
 {
-    return {ui->startTraceButton,     ui->additionalTracePushButton, ui->xminusButton,     ui->xplusButton,
-            ui->yplusButton,          ui->yminusButton,              ui->zminusButton,     ui->zplusButton,
-            ui->autoMinMaxCalibButton, ui->stopTraceButton,          ui->traceLengthSpinBox, ui->traceLengthLabel,
-            ui->filterComboBox,       ui->filterLabel,               ui->speedComboBox,    ui->speedLabel,
+    return {ui->startTraceButton,      ui->additionalTracePushButton,
+            ui->xminusButton,          ui->xplusButton,
+            ui->yplusButton,           ui->yminusButton,
+            ui->zminusButton,          ui->zplusButton,
+            ui->autoMinMaxCalibButton, ui->stopTraceButton,
+            ui->traceLengthSpinBox,    ui->traceLengthLabel,
+            ui->filterComboBox,        ui->filterLabel,
+            ui->speedComboBox,         ui->speedLabel,
             ui->calibSensorPushButton, ui->calibrationPushButton};
 }
 } // namespace
@@ -64,7 +70,8 @@ private slots:
     void constructionSendsAndSavesNothing()
     {
         const QByteArray before = settingsFile();
-        DeviceControlWidget panel(nullptr, [] { return std::vector<PortDescription>{}; }, PanelRig::fastTiming());
+        DeviceControlWidget panel(
+            nullptr, [] { return std::vector<PortDescription>{}; }, PanelRig::fastTiming());
         auto* ui = panel.form();
         QCOMPARE(ui->speedComboBox->currentIndex(), 2);
         QCOMPARE(ui->speedComboBox->count(), 4);
@@ -294,7 +301,8 @@ private slots:
         QVERIFY(!ui->filterComboBox->isHidden());
         QSignalSpy texts(rig.panel.get(), &DeviceControlWidget::statusBarText);
         rig.sim.send(SimulatedInstrument::indicatorFrame(1234));
-        const QString live = "Устройство " + QString::fromStdString(rig.sim.portPath()) + " с показателем z: 1234";
+        const QString live =
+            "Устройство " + QString::fromStdString(rig.sim.portPath()) + " с показателем z: 1234";
         QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty() && texts.last().at(0).toString() == live, 3000);
         QTRY_COMPARE_WITH_TIMEOUT(ui->progressBar->maximum(), 65535, 3000);
 
@@ -363,10 +371,13 @@ private slots:
         QSignalSpy types(rig.panel.get(), &DeviceControlWidget::newDeviceType);
         QVERIFY(rig.connect(AT_CONTOUR));
         for (QWidget* w : {static_cast<QWidget*>(ui->xplusButton), static_cast<QWidget*>(ui->zminusButton),
-                           static_cast<QWidget*>(ui->autoMinMaxCalibButton), static_cast<QWidget*>(ui->calibrationPushButton)})
+                           static_cast<QWidget*>(ui->autoMinMaxCalibButton),
+                           static_cast<QWidget*>(ui->calibrationPushButton)})
             QVERIFY2(!w->isHidden(), qPrintable(w->objectName()));
-        for (QWidget* w : {static_cast<QWidget*>(ui->traceLengthSpinBox), static_cast<QWidget*>(ui->filterLabel),
-                           static_cast<QWidget*>(ui->additionalTracePushButton), static_cast<QWidget*>(ui->calibSensorPushButton)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(ui->traceLengthSpinBox), static_cast<QWidget*>(ui->filterLabel),
+              static_cast<QWidget*>(ui->additionalTracePushButton),
+              static_cast<QWidget*>(ui->calibSensorPushButton)})
             QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
     }
 

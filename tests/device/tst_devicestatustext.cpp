@@ -16,11 +16,14 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("contour") << 0 << 5000 << 250 << 3000000
                                  << "Устройство /dev/ttyUSB0 с показателями x: 5мм , z1: 0.25 мм, z2: 3 мм";
-        QTest::newRow("console at 1000 nm reads 0") << 1 << 1234 << -500 << 1000
-                                                     << "Устройство /dev/ttyUSB0 с показателями x: 1.234мм , z1: -0.5 мм, z2: 0 мм";
-        QTest::newRow("console just above") << 0 << 0 << 0 << 1001
-                                             << "Устройство /dev/ttyUSB0 с показателями x: 0мм , z1: 0 мм, z2: 0.001001 мм";
-        QTest::newRow("profile") << 2 << 5000 << 250 << 40000 << "Устройство /dev/ttyUSB0 с показателем z: 40000";
+        QTest::newRow("console at 1000 nm reads 0")
+            << 1 << 1234 << -500 << 1000
+            << "Устройство /dev/ttyUSB0 с показателями x: 1.234мм , z1: -0.5 мм, z2: 0 мм";
+        QTest::newRow("console just above")
+            << 0 << 0 << 0 << 1001
+            << "Устройство /dev/ttyUSB0 с показателями x: 0мм , z1: 0 мм, z2: 0.001001 мм";
+        QTest::newRow("profile") << 2 << 5000 << 250 << 40000
+                                 << "Устройство /dev/ttyUSB0 с показателем z: 40000";
     }
     void text()
     {

@@ -1,4 +1,5 @@
-// Guards against quick settings that are not saved at once, reach the instrument panel with the wrong values, or lose the current inspector and console.
+// Guards against quick settings that are not saved at once, reach the instrument panel with the wrong values,
+// or lose the current inspector and console.
 #include "fastsettingswidget.h"
 #include "settings.h"
 #include "ui_fastsettingswidget.h"
@@ -161,9 +162,11 @@ private slots:
         FastSettingsWidget w;
         auto* ui = w.form();
         w.lockAllButtons();
-        for (QWidget* c : {static_cast<QWidget*>(ui->needlePressingComboBox), static_cast<QWidget*>(ui->traceFileNameLineEdit),
-                           static_cast<QWidget*>(ui->controllersComboBox), static_cast<QWidget*>(ui->consoleComboBox),
-                           static_cast<QWidget*>(ui->measurementModeComboBox)})
+        for (QWidget* c :
+             {static_cast<QWidget*>(ui->needlePressingComboBox),
+              static_cast<QWidget*>(ui->traceFileNameLineEdit),
+              static_cast<QWidget*>(ui->controllersComboBox), static_cast<QWidget*>(ui->consoleComboBox),
+              static_cast<QWidget*>(ui->measurementModeComboBox)})
             QVERIFY(!c->isEnabled());
         QVERIFY(ui->mmPerRotationSpinBox->isEnabled());
         w.unlockAllButtons();

@@ -1,4 +1,5 @@
-// Guards against keys that move the wrong axis, leave an axis moving, or start and stop traces they should not.
+// Guards against keys that move the wrong axis, leave an axis moving, or start and stop traces they should
+// not.
 #include "keyreceiver.h"
 #include "paneltestrig.h"
 #include "ui_devicecontrolwidget.h"
@@ -135,7 +136,8 @@ private slots:
         Settings::instance().device_type = AT_PROFILE;
         KeyRig rig(SimulatedInstrument::Kind::Profile);
         QVERIFY(rig.connect(AT_PROFILE));
-        for (int k : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
+        for (int k :
+             {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
             rig.tap(k);
         QVERIFY(!rig.received("D"));
         rig.tap(Qt::Key_Return);

@@ -1,4 +1,5 @@
-// Guards against keys that leave a jog button held (an axis moving) or that drive the panel's buttons when they must not.
+// Guards against keys that leave a jog button held (an axis moving) or that drive the panel's buttons when
+// they must not.
 #include "keyreceiver.h"
 
 #include <QApplication>
@@ -7,7 +8,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+namespace
+{
 struct Fixture {
     QObject mainWindow;
     QObject otherWindow;

@@ -1,4 +1,5 @@
-// Guards against a progress dialog that stays up blocking the application, and a console-bar mark drawn off the middle.
+// Guards against a progress dialog that stays up blocking the application, and a console-bar mark drawn off
+// the middle.
 #include "markedprogressbar.h"
 #include "progressbar.h"
 

@@ -1,4 +1,5 @@
-// Guards against the command console sending line breaks or extra bytes to the instrument, or showing text while paused.
+// Guards against the command console sending line breaks or extra bytes to the instrument, or showing text
+// while paused.
 #include "paneltestrig.h"
 #include "termitedialog.h"
 #include "ui_termitedialog.h"

@@ -17,7 +17,8 @@ static void initDeviceIcons()
     Q_INIT_RESOURCE(device_icons);
 }
 
-namespace {
+namespace
+{
 const int statusIntervalMs = 1000;
 const double speedTable[] = {0.25, 0.5, 1.0, 2.0};
 const int defaultSpeedIndex = 0;
@@ -64,11 +65,13 @@ void DeviceControlWidget::init()
     // No handler is connected yet: setting the controls sends nothing and saves nothing.
     // A stored index the selectors do not have falls back to the default choice.
     const Settings& s = Settings::instance();
-    const int speed = s.current_speed >= 0 && s.current_speed < ui->speedComboBox->count() ? s.current_speed
-                                                                                          : defaultSpeedIndex;
-    const int filter = s.spinbox_filter_length_index >= 0 && s.spinbox_filter_length_index < ui->filterComboBox->count()
-                           ? s.spinbox_filter_length_index
-                           : defaultFilterIndex;
+    const int speed = s.current_speed >= 0 && s.current_speed < ui->speedComboBox->count()
+                          ? s.current_speed
+                          : defaultSpeedIndex;
+    const int filter =
+        s.spinbox_filter_length_index >= 0 && s.spinbox_filter_length_index < ui->filterComboBox->count()
+            ? s.spinbox_filter_length_index
+            : defaultFilterIndex;
     ui->speedComboBox->setCurrentIndex(speed);
     ui->filterComboBox->setCurrentIndex(filter);
     ui->traceLengthSpinBox->setValue(s.trace_length);
@@ -101,8 +104,8 @@ void DeviceControlWidget::init()
     m_statusTimer.start();
 }
 
-void DeviceControlWidget::connectJogButton(QPushButton* button, const char* pressedIcon, const char* releasedIcon,
-                                           void (Device::*move)(int), int direction)
+void DeviceControlWidget::connectJogButton(QPushButton* button, const char* pressedIcon,
+                                           const char* releasedIcon, void (Device::*move)(int), int direction)
 {
     const QIcon down(QStringLiteral(":/icons/icons/%1.png").arg(QLatin1String(pressedIcon)));
     const QIcon up(QStringLiteral(":/icons/icons/%1.png").arg(QLatin1String(releasedIcon)));
@@ -148,8 +151,10 @@ void DeviceControlWidget::connectTraceButtons()
     connect(ui->additionalTracePushButton, &QPushButton::released, this,
             &DeviceControlWidget::onAdditionalTraceReleased);
     connect(ui->stopTraceButton, &QPushButton::released, this, &DeviceControlWidget::onStopReleased);
-    connect(ui->calibrationPushButton, &QPushButton::released, &m_device, [this]() { m_device.calibration(); });
-    connect(ui->calibSensorPushButton, &QPushButton::released, this, &DeviceControlWidget::onCalibSensorReleased);
+    connect(ui->calibrationPushButton, &QPushButton::released, &m_device,
+            [this]() { m_device.calibration(); });
+    connect(ui->calibSensorPushButton, &QPushButton::released, this,
+            &DeviceControlWidget::onCalibSensorReleased);
 }
 
 // --- settings-bound controls ---------------------------------------------------------------
@@ -219,7 +224,8 @@ void DeviceControlWidget::setDeviceType(int type)
     m_device.setType(type);
 }
 
-void DeviceControlWidget::changePressingPower(MovementSettings::E_NEEDLE_PRESSING needlePressing, int pressingPorwer)
+void DeviceControlWidget::changePressingPower(MovementSettings::E_NEEDLE_PRESSING needlePressing,
+                                              int pressingPorwer)
 {
     m_device.changePresingPower(needlePressing, pressingPorwer);
 }
@@ -239,11 +245,12 @@ void DeviceControlWidget::setEnableAdditionalTraceButton(bool enabled)
 void DeviceControlWidget::updateInterface()
 {
     const bool profile = m_device.type() == AT_PROFILE;
-    const QList<QWidget*> contourOnly = {ui->xplusButton,  ui->xminusButton, ui->zplusButton,
-                                         ui->zminusButton, ui->yminusButton, ui->yplusButton,
+    const QList<QWidget*> contourOnly = {ui->xplusButton,           ui->xminusButton,         ui->zplusButton,
+                                         ui->zminusButton,          ui->yminusButton,         ui->yplusButton,
                                          ui->autoMinMaxCalibButton, ui->calibrationPushButton};
-    const QList<QWidget*> profileOnly = {ui->traceLengthSpinBox, ui->traceLengthLabel,          ui->filterComboBox,
-                                         ui->filterLabel,        ui->additionalTracePushButton, ui->calibSensorPushButton};
+    const QList<QWidget*> profileOnly = {
+        ui->traceLengthSpinBox, ui->traceLengthLabel,          ui->filterComboBox,
+        ui->filterLabel,        ui->additionalTracePushButton, ui->calibSensorPushButton};
     for (QWidget* w : contourOnly)
         w->setVisible(!profile);
     for (QWidget* w : profileOnly)
@@ -312,11 +319,13 @@ void DeviceControlWidget::closeLoader()
 
 QList<QWidget*> DeviceControlWidget::lockedWidgets(bool withSpeed) const
 {
-    QList<QWidget*> list = {ui->startTraceButton,   ui->additionalTracePushButton, ui->xminusButton,
-                            ui->xplusButton,        ui->yplusButton,               ui->yminusButton,
-                            ui->zminusButton,       ui->zplusButton,               ui->autoMinMaxCalibButton,
-                            ui->stopTraceButton,    ui->traceLengthSpinBox,        ui->traceLengthLabel,
-                            ui->filterComboBox,     ui->filterLabel};
+    QList<QWidget*> list = {ui->startTraceButton,      ui->additionalTracePushButton,
+                            ui->xminusButton,          ui->xplusButton,
+                            ui->yplusButton,           ui->yminusButton,
+                            ui->zminusButton,          ui->zplusButton,
+                            ui->autoMinMaxCalibButton, ui->stopTraceButton,
+                            ui->traceLengthSpinBox,    ui->traceLengthLabel,
+                            ui->filterComboBox,        ui->filterLabel};
     if (withSpeed)
         list << ui->speedComboBox << ui->speedLabel;
     list << ui->calibSensorPushButton << ui->calibrationPushButton;

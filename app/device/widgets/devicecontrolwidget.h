@@ -13,7 +13,8 @@ class KeyReceiver;
 class QAbstractButton;
 class QPushButton;
 
-namespace Ui {
+namespace Ui
+{
 class DeviceControlWidget;
 }
 

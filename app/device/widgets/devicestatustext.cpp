@@ -12,8 +12,9 @@ QString deviceStatusText(int type, const QString& port, qint32 xpos, qint32 prob
     const double z1 = probeHight / 1000.0;
     const double z2 = consoleHight / 1000000.0;
     const QString z2Text = z2 > 0.001 ? QString::number(z2, 'g', 6) : QStringLiteral("0");
-    return prefix + QStringLiteral(" с показателями x: ") + QString::number(x, 'g', 6) + QStringLiteral("мм , z1: ") +
-           QString::number(z1, 'g', 6) + QStringLiteral(" мм, z2: ") + z2Text + QStringLiteral(" мм");
+    return prefix + QStringLiteral(" с показателями x: ") + QString::number(x, 'g', 6) +
+           QStringLiteral("мм , z1: ") + QString::number(z1, 'g', 6) + QStringLiteral(" мм, z2: ") + z2Text +
+           QStringLiteral(" мм");
 }
 
 QString deviceConnectedText(const QString& port)

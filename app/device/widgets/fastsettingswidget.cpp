@@ -6,7 +6,8 @@
 
 #include <QMutexLocker>
 
-namespace {
+namespace
+{
 const QString noControllerName = QStringLiteral("No name");
 const QString noConsoleName = QStringLiteral("No console");
 const int roughnessSensorMode = 2;
@@ -54,7 +55,8 @@ void FastSettingsWidget::connectSignals()
             &FastSettingsWidget::onMmPerRotationChanged);
     connect(ui->measurementModeComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &FastSettingsWidget::onMeasurementModeChanged);
-    connect(ui->traceFileNameLineEdit, &QLineEdit::textChanged, this, &FastSettingsWidget::onTraceFileNameChanged);
+    connect(ui->traceFileNameLineEdit, &QLineEdit::textChanged, this,
+            &FastSettingsWidget::onTraceFileNameChanged);
     connect(ui->controllersComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &FastSettingsWidget::onControllerChanged);
     connect(ui->consoleComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -132,9 +134,10 @@ void FastSettingsWidget::onConsoleChanged(int index)
 
 void FastSettingsWidget::setLocked(bool locked)
 {
-    for (QWidget* w : {static_cast<QWidget*>(ui->needlePressingComboBox), static_cast<QWidget*>(ui->traceFileNameLineEdit),
-                       static_cast<QWidget*>(ui->controllersComboBox), static_cast<QWidget*>(ui->consoleComboBox),
-                       static_cast<QWidget*>(ui->measurementModeComboBox)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->needlePressingComboBox), static_cast<QWidget*>(ui->traceFileNameLineEdit),
+          static_cast<QWidget*>(ui->controllersComboBox), static_cast<QWidget*>(ui->consoleComboBox),
+          static_cast<QWidget*>(ui->measurementModeComboBox)})
         w->setEnabled(!locked);
 }
 
@@ -156,9 +159,10 @@ void FastSettingsWidget::enableFastSettings(bool enable)
 void FastSettingsWidget::setInerface(int type)
 {
     const bool profile = type == AT_PROFILE;
-    for (QWidget* w : {static_cast<QWidget*>(ui->needlePressingLabel), static_cast<QWidget*>(ui->needlePressingComboBox),
-                       static_cast<QWidget*>(ui->measurementModeLabel), static_cast<QWidget*>(ui->measurementModeComboBox),
-                       static_cast<QWidget*>(ui->consoleComboBox), static_cast<QWidget*>(ui->consoleLabel)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->needlePressingLabel), static_cast<QWidget*>(ui->needlePressingComboBox),
+          static_cast<QWidget*>(ui->measurementModeLabel), static_cast<QWidget*>(ui->measurementModeComboBox),
+          static_cast<QWidget*>(ui->consoleComboBox), static_cast<QWidget*>(ui->consoleLabel)})
         w->setVisible(!profile);
     ui->upperLabel->setVisible(profile);
 }

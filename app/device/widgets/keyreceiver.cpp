@@ -4,7 +4,8 @@
 #include <QDebug>
 #include <QKeyEvent>
 
-namespace {
+namespace
+{
 const char* const mainWindowObjectName = "MainWindowWindow";
 }
 

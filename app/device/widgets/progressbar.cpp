@@ -7,14 +7,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 const int closeDelayMs = 500;
 }
 
 ProgressBar::ProgressBar(QWidget* parent)
-    : QDialog(parent),
-      statusNameLabel(new QLabel(this)),
-      processNameLabel(new QLabel(this)),
+    : QDialog(parent), statusNameLabel(new QLabel(this)), processNameLabel(new QLabel(this)),
       progressBar(new QProgressBar(this))
 {
     resize(325, 100);

@@ -7,8 +7,7 @@
 #include <QVBoxLayout>
 
 ReferenceRaDialog::ReferenceRaDialog(double value, QWidget* parent)
-    : QDialog(parent),
-      valueSpinBox(new QDoubleSpinBox(this)),
+    : QDialog(parent), valueSpinBox(new QDoubleSpinBox(this)),
       acceptButton(new QPushButton(QStringLiteral("Принять"), this)),
       cancelButton(new QPushButton(QStringLiteral("Отмена"), this))
 {

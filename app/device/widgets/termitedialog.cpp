@@ -7,7 +7,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
-namespace {
+namespace
+{
 const int flushIntervalMs = 100;
 }
 

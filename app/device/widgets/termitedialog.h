@@ -6,7 +6,8 @@
 class Device;
 class QTimer;
 
-namespace Ui {
+namespace Ui
+{
 class TermiteDialog;
 }
 
