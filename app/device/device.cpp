@@ -24,6 +24,9 @@ const QMap<int, QString> speedNames = {
 
 namespace {
 
+// The reader, a port search, a live trace's task and a file reader at the same time.
+constexpr int kMinPoolThreads = 4;
+
 bool isContour(int type)
 {
     return type == AT_CONTOUR || type == AT_CONTOUR_PROFILE;
@@ -44,6 +47,11 @@ Device::Device(PortEnumerator enumerator, DeviceTiming timing, QObject* parent)
     : QObject(parent), m_enumerator(std::move(enumerator)), m_timing(timing)
 {
     qRegisterMetaType<QVector<QByteArray>>("QVector<QByteArray>");
+    // The reader task holds a pool thread for as long as the instrument is connected; with one or
+    // two processors the pool would then have no thread left for the search or a trace's task.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->maxThreadCount() < kMinPoolThreads)
+        pool->setMaxThreadCount(kMinPoolThreads);
     Settings& s = Settings::instance();
     {
         QMutexLocker locker(&s.mutex);
