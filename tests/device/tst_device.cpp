@@ -51,6 +51,7 @@ private slots:
     void badInputKeepsReaderRunning();
     void splitIdentificationReply();
     void lossMidTraceAndRediscovery();
+    void lossDuringBulkTransfer();
     void destroyWhileReaderBlocks();
     void destroyDuringSearch();
 };
@@ -94,6 +95,8 @@ void TestDevice::identification()
     Settings::instance().device_type = type == AT_PROFILE ? AT_CONTOUR : AT_PROFILE;
     Sim sim{Sim::Kind(kind)};
     Rig rig(sim.enumerator());
+    QString raw; // what the command console would show
+    QObject::connect(rig.device.get(), &Device::rowDataFromDevice, &rig.log, [&](QString t) { raw += t; });
     QTRY_VERIFY_WITH_TIMEOUT(rig.log.count(QString("type:%1").arg(type)) == 1, kWait);
     QCOMPARE(rig.log.events.first(), QString("deviceOpened"));
     QCOMPARE(rig.device->portName(), QString::fromStdString(sim.portPath()));
@@ -111,6 +114,7 @@ void TestDevice::identification()
     QVERIFY(cm > 0);
     QVERIFY(got.indexOf("CP", cm) > cm);
     QVERIFY(!got.contains("Pd")); // pressing unchanged since construction: not sent
+    QTRY_VERIFY_WITH_TIMEOUT(raw.contains(type == AT_PROFILE ? "OK" : "Vexa_518_Q4"), kWait);
 }
 
 void TestDevice::searchSkipsPortsWithoutInstrument()
@@ -535,6 +539,23 @@ void TestDevice::lossMidTraceAndRediscovery()
     QVERIFY(!rig.device->isTraceStarted());
     QVERIFY(syncContour(rig, sim));
     QCOMPARE(rig.log.count("deviceLost"), 0 /* cleared by syncContour */);
+}
+
+void TestDevice::lossDuringBulkTransfer()
+{
+    Sim sim(Sim::Kind::Profile);
+    Rig rig(sim.enumerator());
+    QVERIFY(syncProfile(rig, sim));
+    rig.device->startTrace(true);
+    QVector<quint16> samples(1000, 42);
+    QVERIFY(sim.send(Sim::bulkTransfer(samples, 10, 1000).left(13 + 4 + 2 * 500 + 1)));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.size(), 1 + 500, kWait);
+    sim.unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deviceLost") >= 1, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.device->isWorkerRunning(), kWait);
+    QCOMPARE(rig.sink.size(), 1 + 500);
+    QCOMPARE(rig.log.count("stop"), 0);
+    QVERIFY(rig.device->isTraceStarted()); // the live source learns of the loss by deviceLost
 }
 
 void TestDevice::destroyWhileReaderBlocks()
