@@ -13,7 +13,8 @@
 #include <mutex>
 #include <vector>
 
-namespace {
+namespace
+{
 constexpr auto kPollInterval = std::chrono::milliseconds(500);
 // How long the finished task lets the GUI thread apply a reset still on its way.
 constexpr auto kResetGrace = std::chrono::seconds(2);
@@ -21,10 +22,8 @@ constexpr auto kResetGrace = std::chrono::seconds(2);
 
 // Shared by the provider, its task and the handlers on the instrument's reader task; it
 // outlives the provider while a handler still runs.
-struct DeviceDataProvider::State
-{
-    struct HeldPoint
-    {
+struct DeviceDataProvider::State {
+    struct HeldPoint {
         double x, probe, console;
         int batch;
     };
@@ -100,8 +99,8 @@ DeviceDataProvider::DeviceDataProvider(Device* device)
             state->pointCount = 0;
             state->held.clear();
             state->resetPending = true;
-            QMetaObject::invokeMethod(state->provider, [p = state->provider] { p->finishReset(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                state->provider, [p = state->provider] { p->finishReset(); }, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
 
@@ -195,10 +194,9 @@ bool DeviceDataProvider::obtainData()
     lk.unlock();
     disconnect(m_dataConnection);
     if (lost)
-        logger.log(LogLevel::WARNING,
-                    ("Instrument lost during the trace on " + name + ", the trace ends with " +
-                     QString::number(points) + " points")
-                        .toStdString());
+        logger.log(LogLevel::WARNING, ("Instrument lost during the trace on " + name +
+                                       ", the trace ends with " + QString::number(points) + " points")
+                                          .toStdString());
     return true;
 }
 

@@ -21,7 +21,8 @@
 #include <algorithm>
 #include <cfloat>
 
-namespace {
+namespace
+{
 constexpr int kBatch = 500;
 // The first line of a typed text file is short; a longer one names no type.
 constexpr qint64 kFirstLineLimit = 4096;

@@ -3,7 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-namespace NumberText {
+namespace NumberText
+{
 
 void appendShortest(QByteArray& out, double value)
 {

@@ -3,7 +3,8 @@
 #include <QByteArray>
 
 // Number texts of trace files.
-namespace NumberText {
+namespace NumberText
+{
 
 // Appends the shortest text that reads back to exactly `value` ("10", "0.5", "1e+06",
 // "1234.5678901"); NaN and infinities as "nan", "inf", "-inf".

@@ -2,9 +2,11 @@
 
 #include "numbertext.h"
 
-namespace PlainColumns {
+namespace PlainColumns
+{
 
-namespace {
+namespace
+{
 inline bool isBlankChar(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';

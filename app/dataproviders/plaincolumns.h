@@ -1,7 +1,8 @@
 #pragma once
 
 // Plain numeric columns: one point per line, numbers separated by blanks or tabs.
-namespace PlainColumns {
+namespace PlainColumns
+{
 
 enum class Row { Point, Blank, NotANumber };
 

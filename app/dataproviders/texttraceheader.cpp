@@ -12,9 +12,11 @@
 
 #include <QDateTime>
 
-namespace TextTraceHeader {
+namespace TextTraceHeader
+{
 
-namespace {
+namespace
+{
 
 QString g6(double v)
 {
@@ -45,8 +47,8 @@ void applyProfile(ProfileTrace* t, const Header& h)
 void applyContour(ContourTrace* t, const Header& h)
 {
     Settings& s = Settings::instance();
-    const QString pressing =
-        h.value(QStringLiteral("needle_pressing"), s.needle_pressing != 0 ? QStringLiteral("d") : QStringLiteral("u"));
+    const QString pressing = h.value(QStringLiteral("needle_pressing"),
+                                     s.needle_pressing != 0 ? QStringLiteral("d") : QStringLiteral("u"));
     t->needlePressing = pressing == QLatin1String("u") ? 0 : 1;
     t->toolHeadRadiusDown = number(h, "tool_head_radius_down", s.tool_head_radius_down);
     t->toolHeadRadiusUp = number(h, "tool_head_radius_up", s.tool_head_radius_up);
@@ -57,14 +59,16 @@ void applyContour(ContourTrace* t, const Header& h)
     t->yAxisCompressionRatio = number(h, "y_axis_compression_ratio", s.y_axis_compression_ratio);
     t->displacementCoefficient = number(h, "displacement_coefficient", s.displacement_coefficient);
     t->roughnessRatio = number(h, "roughness_ratio", s.roughness_ratio);
-    t->measurementMode = h.value(QStringLiteral("measurement_mode"), QString::number(s.measurement_mode)).toInt();
+    t->measurementMode =
+        h.value(QStringLiteral("measurement_mode"), QString::number(s.measurement_mode)).toInt();
 }
 
 void applyInspectorAndDate(AbstractTrace* t, const Header& h)
 {
     t->controllerName = h.value(QStringLiteral("controler_name"), QStringLiteral("no name")).toStdString();
-    t->creationDate = QDateTime::fromString(h.value(QStringLiteral("creation_date"), QStringLiteral("01-01-1970 00:00:00")),
-                                            QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+    t->creationDate =
+        QDateTime::fromString(h.value(QStringLiteral("creation_date"), QStringLiteral("01-01-1970 00:00:00")),
+                              QStringLiteral("dd-MM-yyyy HH:mm:ss"));
 }
 
 void addAdditionalTraceChain(ProfileTrace* t)

@@ -9,7 +9,8 @@ class ProfileTrace;
 
 // Puts the header values of a trace text file into a trace; a missing key takes its default
 // from the settings store (numbers with 6 significant digits, as the writer writes them).
-namespace TextTraceHeader {
+namespace TextTraceHeader
+{
 
 using Header = QHash<QString, QString>;
 

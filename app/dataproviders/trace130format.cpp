@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-namespace Trace130Format {
+namespace Trace130Format
+{
 
-namespace {
+namespace
+{
 
 double readDouble(const char* p)
 {

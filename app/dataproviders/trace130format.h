@@ -7,12 +7,12 @@
 // The binary ".130" trace file, little-endian: 700 header bytes (the sample count n, a signed
 // 32-bit integer at offset 440, and the x step, a double at offset 520), n signed 16-bit
 // samples, then an 80-byte block whose first 8 bytes are the height scale (a double).
-namespace Trace130Format {
-
-struct Data
+namespace Trace130Format
 {
-    bool ok = false;      // false: the file is shorter than it announces, or step/scale not finite
-    qint32 count = 0;     // n as announced (below 1: no samples)
+
+struct Data {
+    bool ok = false;  // false: the file is shorter than it announces, or step/scale not finite
+    qint32 count = 0; // n as announced (below 1: no samples)
     double step = 0.0;
     double scale = 0.0;
     QVector<qint16> samples;

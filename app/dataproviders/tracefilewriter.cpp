@@ -10,7 +10,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 QString number(double v)
 {
@@ -140,8 +141,8 @@ bool saveTraceToFile(QString path, AbstractTrace* trace)
                 return false;
             TraceDataView childRaw = child->getRawData();
             const int childRows = rowCount(*childRaw);
-            if (!writeText(file, QStringLiteral("point_count:%1\n").arg(childRows))
-                || !writeRows(file, *childRaw, columns, childRows))
+            if (!writeText(file, QStringLiteral("point_count:%1\n").arg(childRows)) ||
+                !writeRows(file, *childRaw, columns, childRows))
                 return false;
         }
     }

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <vector>
 
-namespace TraceTextFormat {
+namespace TraceTextFormat
+{
 
-namespace {
+namespace
+{
 
 inline bool isBlankChar(char c)
 {
@@ -86,8 +88,7 @@ void findRows(LineCursor& cur, Section& s, qint64 count)
 
 std::size_t bomLength(const char* data, std::size_t size)
 {
-    return size >= 3 && uchar(data[0]) == 0xEF && uchar(data[1]) == 0xBB && uchar(data[2]) == 0xBF ? 3
-                                                                                                    : 0;
+    return size >= 3 && uchar(data[0]) == 0xEF && uchar(data[1]) == 0xBB && uchar(data[2]) == 0xBF ? 3 : 0;
 }
 
 int typeOfFirstLine(QByteArray line)
@@ -154,13 +155,15 @@ File parse(const char* data, std::size_t size)
     const std::size_t totalLines = cur.remainingLines();
 
     readHeader(cur, file.main.header);
-    file.type = traceTypeFromName(file.main.header.value(QStringLiteral("trace_type"), QStringLiteral("CONTOUR")));
+    file.type =
+        traceTypeFromName(file.main.header.value(QStringLiteral("trace_type"), QStringLiteral("CONTOUR")));
     const auto pc = file.main.header.constFind(QStringLiteral("point_count"));
     findRows(cur, file.main, pc == file.main.header.constEnd() ? -1 : countValue(*pc));
 
     if (file.type != AT_PROFILE)
         return file;
-    const qint64 announced = countValue(file.main.header.value(QStringLiteral("addittional_trace_count"), QStringLiteral("0")));
+    const qint64 announced =
+        countValue(file.main.header.value(QStringLiteral("addittional_trace_count"), QStringLiteral("0")));
     const qint64 sections = std::min<qint64>(announced, qint64(totalLines));
     file.additional.reserve(int(sections));
     for (qint64 i = 0; i < sections; ++i) {

@@ -12,24 +12,23 @@
 // The system's own trace text file, as plain data: header keys and values, rows of numbers and
 // the repeat sections of a profile file. No trace, no settings: FileDataProvider maps the result
 // onto a trace and fills the defaults.
-namespace TraceTextFormat {
+namespace TraceTextFormat
+{
 
 // One section: header key → value (both trimmed, a later key replacing an earlier one) and where
 // its rows lie in the parsed bytes (they are read with forEachRow, so no copy of the numbers is
 // kept). A section points into the buffer given to parse(), which must outlive it.
-struct Section
-{
+struct Section {
     QHash<QString, QString> header;
     const char* rowsBegin = nullptr;
     std::size_t rowsSize = 0;
     int rowCount = 0;
 };
 
-struct File
-{
+struct File {
     Section main;
-    int type = 0;                  // from the main header's "trace_type" (E_ANALISIS_TYPE)
-    QVector<Section> additional;   // repeat sections, type 2 only
+    int type = 0;                // from the main header's "trace_type" (E_ANALISIS_TYPE)
+    QVector<Section> additional; // repeat sections, type 2 only
 };
 
 // Length of a UTF-8 byte-order mark at the start of the data (3 or 0).
@@ -50,8 +49,7 @@ bool splitHeaderLine(const QString& line, QString& key, QString& value);
 void parseRow(const char* begin, const char* end, double* out, int columns);
 
 // Calls f(const double* values) for each row of the section, `columns` values per row (parseRow).
-template <class F>
-void forEachRow(const Section& s, int columns, F f);
+template <class F> void forEachRow(const Section& s, int columns, F f);
 
 // The rows of a section as columns (for callers that want them all at once).
 TraceData rows(const Section& s, int columns);
@@ -69,8 +67,7 @@ File parse(const char* data, std::size_t size);
 
 #include "linecursor.h"
 
-template <class F>
-void TraceTextFormat::forEachRow(const Section& s, int columns, F f)
+template <class F> void TraceTextFormat::forEachRow(const Section& s, int columns, F f)
 {
     QVector<double> values(columns > 0 ? columns : 0);
     LineCursor cur(s.rowsBegin ? s.rowsBegin : "", s.rowsSize);

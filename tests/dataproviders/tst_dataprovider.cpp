@@ -1,12 +1,14 @@
-// Guards against trace sources that run their stages out of order, announce incomplete batches, or cannot be deleted mid-read.
+// Guards against trace sources that run their stages out of order, announce incomplete batches, or cannot be
+// deleted mid-read.
 #include "contourtrace.h"
 #include "dataprovider.h"
 
-#include <mutex>
 #include <QSemaphore>
 #include <QtTest>
+#include <mutex>
 
-namespace {
+namespace
+{
 
 class Events
 {
@@ -41,7 +43,10 @@ class RecordingTrace : public ContourTrace
 {
 public:
     explicit RecordingTrace(Events& e) : events(e) {}
-    void prepareData() override { events.add(mutex.isHeldByCurrentThread() ? "prepareData locked" : "prepareData"); }
+    void prepareData() override
+    {
+        events.add(mutex.isHeldByCurrentThread() ? "prepareData locked" : "prepareData");
+    }
     Events& events;
 };
 
@@ -117,10 +122,11 @@ void TstDataProvider::stagesInOrder_data()
     QTest::addColumn<QStringList>("expected");
     const QStringList head{"prepare", "started", "obtainData"};
     const QStringList tail{"postProcess", "prepareData locked", "finished"};
-    QTest::newRow("ten points, batches of four") << 10 << false << false
-                                                 << head + QStringList{"batch 0 4", "batch 4 4"} + tail;
+    QTest::newRow("ten points, batches of four")
+        << 10 << false << false << head + QStringList{"batch 0 4", "batch 4 4"} + tail;
     QTest::newRow("fewer than a batch") << 3 << false << false << head + tail;
-    QTest::newRow("failure still finishes") << 2 << true << false << head + QStringList{"error broken"} + tail;
+    QTest::newRow("failure still finishes")
+        << 2 << true << false << head + QStringList{"error broken"} + tail;
     QTest::newRow("base obtainData") << 0 << false << true << head + QStringList{"batch 0 0"} + tail;
 }
 

@@ -1,4 +1,5 @@
-// Guards against live traces that lose or misnumber points, wait forever for a lost instrument, or hang or crash when closed mid-trace.
+// Guards against live traces that lose or misnumber points, wait forever for a lost instrument, or hang or
+// crash when closed mid-trace.
 #include "contourtrace.h"
 #include "device.h"
 #include "devicedataprovider.h"
@@ -12,7 +13,8 @@
 #include <memory>
 #include <thread>
 
-namespace {
+namespace
+{
 
 constexpr int kWait = 5000;
 

@@ -1,4 +1,5 @@
-// Guards against trace files that do not read back as written, and damaged files that crash, hang or fail silently.
+// Guards against trace files that do not read back as written, and damaged files that crash, hang or fail
+// silently.
 #include "constants.h"
 #include "contourtrace.h"
 #include "filedataprovider.h"
@@ -7,13 +8,14 @@
 #include "tracefilewriter.h"
 
 #include <QDir>
-#include <mutex>
 #include <QRandomGenerator>
 #include <QtTest>
+#include <mutex>
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 QString fixture(const QString& name)
 {
@@ -298,7 +300,8 @@ void TstFileDataProvider::profileFixtureWithSections()
     QCOMPARE(QString::fromStdString(a->controllerName), QString::fromUtf8("Сидоров"));
     QCOMPARE(a->creationDate, at(5, 9, 8, 40));
     QCOMPARE(b->creationDate, at(5, 9, 10, 0));
-    const QString filter = "Filter " + QString::number(cutoffLengths[Settings::instance().spinbox_filter_length_index]);
+    const QString filter =
+        "Filter " + QString::number(cutoffLengths[Settings::instance().spinbox_filter_length_index]);
     QCOMPARE(a->postProcessorNames(), (QStringList{"Median3", filter, "YZeronator"}));
     deleteAdditional(t.get());
 }
@@ -393,16 +396,18 @@ void TstFileDataProvider::badFiles_data()
     QTest::newRow("type with blank") << "tb.txt" << QByteArray("trace_type: PROFILE\npoint_count:1\n1 2\n")
                                      << "Error in " << 0;
     QTest::newRow("garbage") << "g.txt" << junk.repeated(50) << "Error in " << 0;
-    QTest::newRow("non-numeric row") << "nn.txt" << QByteArray("1 2 3\n2 3 4\n3 x 5\n4 5 6\n") << "Error in " << 2;
+    QTest::newRow("non-numeric row") << "nn.txt" << QByteArray("1 2 3\n2 3 4\n3 x 5\n4 5 6\n") << "Error in "
+                                     << 2;
     QTest::newRow("empty 130") << "e.130" << QByteArray() << "Error in " << 0;
-    QTest::newRow("truncated 130") << "t.130" << readFile(fixture("sample.130")).left(703) << "Error in " << 0;
+    QTest::newRow("truncated 130") << "t.130" << readFile(fixture("sample.130")).left(703) << "Error in "
+                                   << 0;
     QTest::newRow("garbage 130") << "g.130" << junk.repeated(100) << "Error in " << 0;
     QByteArray huge = readFile(fixture("sample.130"));
     huge.replace(440, 4, QByteArray("\xff\xff\xff\x7f", 4));
     QTest::newRow("huge count 130") << "h.130" << huge << "Error in " << 0;
     QTest::newRow("typed, no rows") << "nr.txt" << QByteArray("trace_type:CONTOUR\n") << "" << 0;
-    QTest::newRow("typed, huge count") << "hc.txt" << QByteArray("trace_type:CONTOUR\npoint_count:99999999999\n1 2 3\n")
-                                       << "" << 1;
+    QTest::newRow("typed, huge count")
+        << "hc.txt" << QByteArray("trace_type:CONTOUR\npoint_count:99999999999\n1 2 3\n") << "" << 1;
     QTest::newRow("typed, garbage rows") << "gr.txt" << QByteArray("trace_type:CONTOUR\n") + junk << "" << 1;
 }
 
@@ -461,12 +466,24 @@ void TstFileDataProvider::randomMutationsNeverCrash()
             for (int e = 0; e < edits && !b.isEmpty(); ++e) {
                 const int pos = rng.bounded(b.size());
                 switch (rng.bounded(6)) {
-                case 0: b[pos] = char(rng.bounded(256)); break;
-                case 1: b.truncate(pos); break;
-                case 2: b.insert(pos, QByteArray(1 + rng.bounded(8), char(rng.bounded(256)))); break;
-                case 3: b.remove(pos, 1 + rng.bounded(16)); break;
-                case 4: b.insert(pos, "\n:999999999999\n"); break;
-                default: b.insert(pos, b.mid(pos, rng.bounded(64))); break;
+                case 0:
+                    b[pos] = char(rng.bounded(256));
+                    break;
+                case 1:
+                    b.truncate(pos);
+                    break;
+                case 2:
+                    b.insert(pos, QByteArray(1 + rng.bounded(8), char(rng.bounded(256))));
+                    break;
+                case 3:
+                    b.remove(pos, 1 + rng.bounded(16));
+                    break;
+                case 4:
+                    b.insert(pos, "\n:999999999999\n");
+                    break;
+                default:
+                    b.insert(pos, b.mid(pos, rng.bounded(64)));
+                    break;
                 }
             }
             writeFile(path, b);
@@ -513,8 +530,9 @@ void TstFileDataProvider::headerAndRowText()
     p.filter = 800;
     p.controllerName = "No name\nforged:line";
     p.creationDate = at(5, 9, 7, 2);
-    QCOMPARE(traceHeaderText(&p), QString("trace_type:PROFILE\nspeed:0.5\nfilter:800\n"
-                                          "controler_name:No name forged:line\ncreation_date:05-03-2025 09:07:02\n"));
+    QCOMPARE(traceHeaderText(&p),
+             QString("trace_type:PROFILE\nspeed:0.5\nfilter:800\n"
+                     "controler_name:No name forged:line\ncreation_date:05-03-2025 09:07:02\n"));
     ContourTrace c;
     c.setType(AT_CONTOUR_PROFILE);
     const QStringList keys = [&] {
@@ -523,10 +541,11 @@ void TstFileDataProvider::headerAndRowText()
             k << line.section(':', 0, 0);
         return k;
     }();
-    QCOMPARE(keys, (QStringList{"trace_type", "needle_pressing", "tool_head_radius_down", "tool_head_radius_up",
-                                "double_sided_probe_high", "needle_bias", "rack_perpendicular",
-                                "x_axis_compression_ratio", "y_axis_compression_ratio", "displacement_coefficient",
-                                "roughness_ratio", "measurement_mode", "controler_name", "creation_date"}));
+    QCOMPARE(keys,
+             (QStringList{"trace_type", "needle_pressing", "tool_head_radius_down", "tool_head_radius_up",
+                          "double_sided_probe_high", "needle_bias", "rack_perpendicular",
+                          "x_axis_compression_ratio", "y_axis_compression_ratio", "displacement_coefficient",
+                          "roughness_ratio", "measurement_mode", "controler_name", "creation_date"}));
     QByteArray rows;
     appendTraceRows(rows, TraceData{{1e6, 0.5}, {-2, 1.5e-05}}, 2, 0, 2);
     QCOMPARE(rows, QByteArray("1e+06\t-2\t\n0.5\t1.5e-05\t\n"));

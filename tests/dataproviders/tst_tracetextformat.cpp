@@ -1,4 +1,5 @@
-// Guards against trace-file parsing faults: lost digits, wrong types, swallowed sections, counts that size huge buffers.
+// Guards against trace-file parsing faults: lost digits, wrong types, swallowed sections, counts that size
+// huge buffers.
 #include "constants.h"
 #include "numbertext.h"
 #include "plaincolumns.h"
@@ -11,7 +12,8 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace
+{
 // The parsed sections point into the text, so it is kept alive here.
 int g_columns = 3;
 QList<QByteArray> g_texts;
@@ -308,7 +310,8 @@ void TstTraceTextFormat::trace130_data()
     QTest::newRow("samples cut") << make130(3, 2.5, s, 0.01, 703) << false << 0;
     QTest::newRow("scale cut") << make130(3, 2.5, s, 0.01, 710) << false << 0;
     QTest::newRow("scale 8 bytes only") << make130(3, 2.5, s, 0.01, 714) << true << 3;
-    QTest::newRow("count beyond file") << make130(std::numeric_limits<qint32>::max(), 2.5, s, 0.01) << false << 0;
+    QTest::newRow("count beyond file")
+        << make130(std::numeric_limits<qint32>::max(), 2.5, s, 0.01) << false << 0;
     QTest::newRow("nan step") << make130(3, std::numeric_limits<double>::quiet_NaN(), s, 0.01) << false << 0;
 }
 
