@@ -3,7 +3,12 @@
 #include "filters.h"
 #include "settings.h"
 
-ContourTrace::ContourTrace() : AbstractTrace(3) {}
+ContourTrace::ContourTrace() : AbstractTrace(3)
+{
+    // The builder copies the calibration again right after construction; starting from the
+    // values in force keeps a trace sound even before that.
+    copyCalibrationFromSettings();
+}
 
 void ContourTrace::copyCalibrationFromSettings()
 {

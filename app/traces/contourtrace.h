@@ -9,6 +9,7 @@
 class ContourTrace : public AbstractTrace
 {
 public:
+    // An empty trace with the calibration of the settings store and needlePressing 1.
     ContourTrace();
 
     // Equal-x spreading, optional smoothing by the tip radius, optional tip-radius elimination,

@@ -207,8 +207,7 @@ private slots:
         s.needle_bias = 14;
         s.rack_prpendicular = 15;
         s.measurement_mode = 2;
-        ContourTrace t;
-        t.copyCalibrationFromSettings();
+        ContourTrace t; // the constructor takes the values in force
         QCOMPARE(t.toolHeadRadiusDown, 11.0);
         QCOMPARE(t.toolHeadRadiusUp, 12.0);
         QCOMPARE(t.doubleSidedProbeHigh, 13.0);
@@ -216,6 +215,15 @@ private slots:
         QCOMPARE(t.rackPerpendicular, 15.0);
         QCOMPARE(t.measurementMode, 2);
         QCOMPARE(t.needlePressing, 1);
+        s.double_sided_probe_high = 1;
+        t.copyCalibrationFromSettings();
+        QCOMPARE(t.doubleSidedProbeHigh, 1.0);
+        s.tool_head_radius_down = 20;
+        s.tool_head_radius_up = 20;
+        s.double_sided_probe_high = 22;
+        s.needle_bias = 0;
+        s.rack_prpendicular = 0;
+        s.measurement_mode = 0;
     }
 
     void tinyTracesPrepareWithoutCrash_data()
