@@ -8,6 +8,7 @@
 #include <profiletrace.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -97,6 +98,22 @@ void BM_RefreshAndReplot(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RefreshAndReplot)->Unit(benchmark::kMillisecond);
+
+// One mouse move over the profile plot in selection mode: the marker snaps to the nearest
+// point of the 10^6-point curve and its layer is repainted.
+void BM_MarkerMove(benchmark::State& state)
+{
+    Scene& s = scene();
+    s.profile.setInteractions(QCP::iSelectPlottables | PlotWidget::iRangeSelection);
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF pos(200 + (step++ % 800), 250);
+        QMouseEvent move(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&s.profile, &move);
+    }
+    s.profile.setInteractions(QCP::iSelectPlottables);
+}
+BENCHMARK(BM_MarkerMove)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
