@@ -55,31 +55,31 @@ Device::Device(PortEnumerator enumerator, DeviceTiming timing, QObject* parent)
     Settings& s = Settings::instance();
     {
         QMutexLocker locker(&s.mutex);
-        m_deviceType = s.device_type;
-        m_lastPowerPressing = s.power_pressing;
-        m_lastNeedlePressing = s.needle_pressing;
+        deviceType = s.device_type;
+        lastPowerPressing = s.power_pressing;
+        lastNeedlePressing = s.needle_pressing;
     }
-    m_searchTimer.setSingleShot(true);
-    connect(&m_searchTimer, &QTimer::timeout, this, &Device::onSearchTimer);
+    searchTimer.setSingleShot(true);
+    connect(&searchTimer, &QTimer::timeout, this, &Device::onSearchTimer);
     connect(&m_scanWatcher, &QFutureWatcherBase::finished, this, &Device::onScanFinished);
     m_searchInterval = m_timing.firstSearchMs;
-    m_searchTimer.start(m_searchInterval);
+    searchTimer.start(m_searchInterval);
 }
 
 Device::~Device()
 {
     m_destroying = true;
-    m_searchTimer.stop();
+    searchTimer.stop();
     disconnect(&m_scanWatcher, nullptr, this, nullptr);
     m_scanWatcher.waitForFinished();
     stopWorker();
     if (m_scanWatcher.future().resultCount() > 0) {
         // A port found by a search whose result was never adopted.
         ScanResult unused = m_scanWatcher.future().result();
-        if (unused.port != m_port)
+        if (unused.port != port)
             releasePort(unused.port);
     }
-    releasePort(m_port);
+    releasePort(port);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -88,7 +88,7 @@ Device::~Device()
 bool Device::isOpen() const
 {
     try {
-        return m_port && m_port->isOpen();
+        return port && port->isOpen();
     } catch (const std::exception&) {
         return false;
     }
@@ -96,34 +96,34 @@ bool Device::isOpen() const
 
 bool Device::isWorkerRunning() const
 {
-    return m_workerFuture.isRunning();
+    return workerFuture.isRunning();
 }
 
 void Device::setType(int type)
 {
-    m_deviceType = type;
+    deviceType = type;
 }
 
 QString Device::portName() const
 {
-    return m_openPortName;
+    return openPortName;
 }
 
 bool Device::isTraceStarted() const
 {
-    return m_traceStarted;
+    return traceStarted;
 }
 
 E_ANALISIS_TYPE Device::type()
 {
-    return E_ANALISIS_TYPE(m_deviceType.load());
+    return E_ANALISIS_TYPE(deviceType.load());
 }
 
 void Device::find()
 {
     if (m_destroying || m_scanWatcher.isRunning())
         return;
-    m_searchTimer.start(m_searchInterval);
+    searchTimer.start(m_searchInterval);
 }
 
 void Device::onSearchTimer()
@@ -132,7 +132,7 @@ void Device::onSearchTimer()
         return;
     // The old task ends within one read slice; only then may its port go.
     stopWorker();
-    releasePort(m_port);
+    releasePort(port);
 
     PortEnumerator enumerator = m_enumerator;
     const DeviceTiming timing = m_timing;
@@ -159,32 +159,31 @@ void Device::onScanFinished()
         return;
     }
     if (result.port) {
-        m_searchTimer.stop();
+        searchTimer.stop();
         adoptPort(result.port, result.name);
         return;
     }
-    m_searchFailed = true;
     m_searchInterval = m_timing.retrySearchMs;
     emit deviceLost();
-    m_searchTimer.start(m_searchInterval);
+    searchTimer.start(m_searchInterval);
 }
 
-void Device::adoptPort(std::shared_ptr<serial::Serial> port, const QString& name)
+void Device::adoptPort(std::shared_ptr<serial::Serial> found, const QString& name)
 {
-    m_port = std::move(port);
-    m_openPortName = name;
+    port = std::move(found);
+    openPortName = name;
     m_lostReported = false;
     emit deviceOpened();
-    m_traceStarted = false;
-    m_stopFlag = false;
+    traceStarted = false;
+    stopFlag = false;
     startWorker();
 }
 
 void Device::stopWorker()
 {
-    m_stopFlag = true;
+    stopFlag = true;
     try {
-        m_workerFuture.waitForFinished();
+        workerFuture.waitForFinished();
     } catch (const std::exception& e) {
         qDebug() << "Device main thread wait exception" << e.what();
     }
@@ -192,12 +191,12 @@ void Device::stopWorker()
 
 void Device::startWorker()
 {
-    m_workerFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this] { run(); });
+    workerFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this] { run(); });
 }
 
 void Device::reportLost()
 {
-    m_stopFlag = true;
+    stopFlag = true;
     if (m_lostReported.exchange(true))
         return;
     emit deviceLost();
@@ -210,17 +209,17 @@ void Device::reportLost()
 
 QByteArray Device::read(int count)
 {
-    if (m_stopFlag || count <= 0)
+    if (stopFlag || count <= 0)
         return {};
-    serial::Serial* port = m_port.get();
-    if (!port)
+    serial::Serial* serialPort = port.get();
+    if (!serialPort)
         return {};
     QElapsedTimer clock;
     clock.start();
-    while (m_rxBuffer.size() - m_rxPos < count && !m_stopFlag) {
+    while (m_rxBuffer.size() - m_rxPos < count && !stopFlag) {
         QByteArray chunk;
         try {
-            chunk = readAvailable(*port, qMax(4096, count));
+            chunk = readAvailable(*serialPort, qMax(4096, count));
         } catch (const std::exception& e) {
             qDebug() << "Instrument read failed:" << e.what();
             reportLost();
@@ -240,7 +239,7 @@ QByteArray Device::read(int count)
         if (clock.elapsed() >= m_timing.readTimeoutMs)
             break;
     }
-    if (m_stopFlag)
+    if (stopFlag)
         return {};
     const int n = qMin(count, m_rxBuffer.size() - m_rxPos);
     if (n <= 0) {
@@ -254,15 +253,15 @@ QByteArray Device::read(int count)
 
 bool Device::write(const QByteArray& bytes)
 {
-    std::shared_ptr<serial::Serial> port = m_port;
-    if (!port)
+    std::shared_ptr<serial::Serial> serialPort = port;
+    if (!serialPort)
         return false;
     try {
-        const size_t n = port->write(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        const size_t n = serialPort->write(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
         return n == size_t(bytes.size());
     } catch (const serial::PortNotOpenedException&) {
         try {
-            port->open();
+            serialPort->open();
         } catch (const std::exception&) {
             qDebug() << "Faild attempt";
         }
@@ -322,17 +321,17 @@ void Device::calibration()
 void Device::startTrace(bool trace_started)
 {
     logInfo("startTrace");
-    int deviceType, mode;
+    int settingsType, mode;
     {
         Settings& s = Settings::instance();
         QMutexLocker locker(&s.mutex);
-        deviceType = s.device_type;
+        settingsType = s.device_type;
         mode = s.measurement_mode;
     }
-    const QByteArray cmd = startTraceCommand(deviceType, mode);
+    const QByteArray cmd = startTraceCommand(settingsType, mode);
     if (!cmd.isEmpty())
         write(cmd);
-    m_traceStarted = trace_started;
+    traceStarted = trace_started;
 }
 
 void Device::startTrace()
@@ -342,15 +341,15 @@ void Device::startTrace()
 
 void Device::stopTrace()
 {
-    if (!m_traceStarted)
+    if (!traceStarted)
         return;
     logInfo("stopTrace");
     write("CC");
-    const int deviceType = Settings::instance().device_type;
-    if (deviceType == AT_PROFILE || deviceType == AT_ADDITIONAL_TRACE) {
+    const int settingsType = Settings::instance().device_type;
+    if (settingsType == AT_PROFILE || settingsType == AT_ADDITIONAL_TRACE) {
         write("CV");
     } else {
-        m_traceStarted = false;
+        traceStarted = false;
         write("CA");
     }
 }
@@ -376,10 +375,10 @@ void Device::changePresingPower(MovementSettings::E_NEEDLE_PRESSING needle_press
 {
     Settings& s = Settings::instance();
     QMutexLocker locker(&s.mutex);
-    if (needle_pressing == m_lastNeedlePressing && power_pressing == m_lastPowerPressing)
+    if (needle_pressing == lastNeedlePressing && power_pressing == lastPowerPressing)
         return;
-    m_lastNeedlePressing = needle_pressing;
-    m_lastPowerPressing = power_pressing;
+    lastNeedlePressing = needle_pressing;
+    lastPowerPressing = power_pressing;
     const QByteArray cmd = pressingCommand(needle_pressing, power_pressing);
     logInfo("changePresingPower to value: " + QString::fromLatin1(cmd));
     write(cmd);
@@ -465,8 +464,8 @@ void Device::run()
 {
     try {
         startUp();
-        while (!m_stopFlag) {
-            if (isContour(m_deviceType)) {
+        while (!stopFlag) {
+            if (isContour(deviceType)) {
                 readPacket(Settings::instance().demo_regime);
             } else {
                 readProfileStream();
@@ -482,12 +481,12 @@ void Device::startUp()
 {
     m_rxBuffer.clear();
     m_rxPos = 0;
-    m_frameWindow = "1111";
-    m_lastAlarm = 1000000;
-    m_lastStatus = 1000000;
-    m_recording = false;
-    m_lastX = 0;
-    m_sampleIndex = 0;
+    frameWindow = "1111";
+    lastAlarm = 1000000;
+    lastStatus = 1000000;
+    recording = false;
+    lastX = 0;
+    sampleIndex = 0;
     m_demo.reset();
 
     write("CM");
@@ -499,11 +498,11 @@ void Device::startUp()
         power = s.power_pressing;
     }
     changePresingPower(MovementSettings::E_NEEDLE_PRESSING(needle), power);
-    m_sampleTotal = 1;
+    sampleTotal = 1;
 
     if (!identify())
         return;
-    if (m_deviceType == AT_PROFILE) {
+    if (deviceType == AT_PROFILE) {
         emit setBarValue(65535);
         write("Cq");
     } else {
@@ -524,7 +523,7 @@ bool Device::identify()
         const std::optional<E_ANALISIS_TYPE> t =
             identifyReply(recent, Settings::instance().measurement_mode);
         if (t) {
-            m_deviceType = *t;
+            deviceType = *t;
             emit newDeviceType(*t);
             Settings& s = Settings::instance();
             QMutexLocker locker(&s.mutex);
@@ -532,7 +531,7 @@ bool Device::identify()
             s.save();
             return true;
         }
-        if (m_stopFlag)
+        if (stopFlag)
             return false;
     }
 }
@@ -540,45 +539,61 @@ bool Device::identify()
 void Device::readPacket(bool demo)
 {
     for (;;) {
-        if (m_stopFlag)
+        if (stopFlag)
             return;
         const QByteArray b = read(1);
         if (b.size() == 1 && b[0] == kPacketStart)
             break;
     }
-    const std::optional<PointPacket> p = decodePacket(read(kPacketSize));
+    const std::optional<PointPacket> p = parsePacket(read(kPacketSize));
     if (!p)
         return; // cut short by a time-out: no field is taken from bytes that did not arrive
-
-    probeHight = p->probeHight;
-    consoleHight = p->consoleHight;
-    xpos = p->xpos;
 
     if (packetNeedsAbort(p->alarm, p->status))
         write("CA");
 
-    const bool changed = p->alarm != m_lastAlarm || p->status != m_lastStatus;
+    const bool changed = p->alarm != lastAlarm || p->status != lastStatus;
     if (demo) {
-        const bool alarmChanged = p->alarm != m_lastAlarm;
-        runDemoActions(m_demo.step(p->alarm, p->xpos, p->probeHight));
+        const bool alarmChanged = p->alarm != lastAlarm;
+        demoStep(p->alarm);
         if (changed) {
-            m_lastAlarm = p->alarm;
-            m_lastStatus = p->status;
-            if (alarmChanged) {
-                qDebug() << "ALARM BYTE: " << p->alarm;
-                runDemoActions(m_demo.handleAlarm(p->alarm));
-            }
+            lastAlarm = p->alarm;
+            lastStatus = p->status;
+            if (alarmChanged)
+                handleDemoAlarm(p->alarm);
         }
     } else if (changed) {
-        m_lastAlarm = p->alarm;
-        m_lastStatus = p->status;
-        m_recording = handleAlarm(p->alarm, p->status);
+        lastAlarm = p->alarm;
+        lastStatus = p->status;
+        recording = handleAlarm(p->alarm, p->status);
     }
 
     emit setBarValue(p->consoleHight);
-    if (m_recording && isPointValid(*p, m_lastX))
+    if (recording && isPointValid(*p, lastX))
         emit dataRecieved(p->probeHight, p->consoleHight, p->xpos, 8);
-    m_lastX = p->xpos;
+    lastX = p->xpos;
+}
+
+std::optional<PointPacket> Device::parsePacket(const QByteArray& bytes)
+{
+    const std::optional<PointPacket> p = decodePacket(bytes);
+    if (p) {
+        probeHight = p->probeHight;
+        consoleHight = p->consoleHight;
+        xpos = p->xpos;
+    }
+    return p;
+}
+
+void Device::demoStep(int alarm)
+{
+    runDemoActions(m_demo.step(alarm, xpos, probeHight));
+}
+
+void Device::handleDemoAlarm(int alarm)
+{
+    qDebug() << "ALARM BYTE: " << alarm;
+    runDemoActions(m_demo.handleAlarm(alarm));
 }
 
 bool Device::handleAlarm(int alarm, int status)
@@ -612,7 +627,7 @@ void Device::runDemoActions(const DemoRegime::Actions& actions)
         switch (action) {
         case DemoRegime::Action::StartTrace:
             emit pushButtonStartTrace();
-            m_recording = true;
+            recording = true;
             break;
         case DemoRegime::Action::StopTrace:
             write("CA");
@@ -645,12 +660,12 @@ void Device::runDemoActions(const DemoRegime::Actions& actions)
 
 void Device::readProfileStream()
 {
-    while (!m_stopFlag && !isContour(m_deviceType)) {
+    while (!stopFlag && !isContour(deviceType)) {
         const QByteArray b = read(1);
         if (b.isEmpty())
             continue; // a time-out adds nothing to the window
-        m_frameWindow = m_frameWindow.mid(1) + b;
-        const Frame f = matchFrame(m_frameWindow);
+        frameWindow = frameWindow.mid(1) + b;
+        const Frame f = matchFrame(frameWindow);
         switch (f.kind) {
         case FrameKind::None:
             continue;
@@ -660,19 +675,19 @@ void Device::readProfileStream()
             consoleHight = f.value;
             break;
         case FrameKind::Total:
-            m_sampleIndex = 0;
-            m_sampleTotal = f.value;
+            sampleIndex = 0;
+            sampleTotal = f.value;
             break;
         case FrameKind::Preview:
-            emit dataRecieved(f.value, 0, previewX(m_sampleIndex, m_sampleTotal), 1);
-            ++m_sampleIndex;
+            emit dataRecieved(f.value, 0, previewX(sampleIndex, sampleTotal), 1);
+            ++sampleIndex;
             break;
         case FrameKind::BulkHeader:
             readBulkTrace();
             break;
         }
         // A matched frame is consumed whole: none of its bytes starts another frame.
-        m_frameWindow = "1111";
+        frameWindow = "1111";
     }
 }
 
@@ -680,23 +695,23 @@ void Device::readBulkTrace()
 {
     emit dataReset();
     QByteArray header;
-    while (header.size() < kBulkHeaderSize && !m_stopFlag) {
+    while (header.size() < kBulkHeaderSize && !stopFlag) {
         const QByteArray part = read(kBulkHeaderSize - header.size());
         if (part.isEmpty())
             break;
         header += part;
     }
-    if (m_stopFlag)
+    if (stopFlag)
         return;
     const std::optional<BulkHeader> h = decodeBulkHeader(header);
     if (h) {
         logInfo("ADCZStep = " + QString::number(h->adczStep));
         logInfo("newBytes = " + hexBytes(header.mid(6, 3)));
-        m_sampleTotal = h->total;
-        m_sampleIndex = 0;
+        sampleTotal = h->total;
+        sampleIndex = 0;
         for (int i = 0; i < h->sampleCount; ++i) {
             const QByteArray sample = read(2);
-            if (m_stopFlag)
+            if (stopFlag)
                 return;
             if (sample.size() < 2) {
                 logger.log(LogLevel::WARNING, "Trace transfer cut short after " + std::to_string(i) +
@@ -704,40 +719,40 @@ void Device::readBulkTrace()
                 break;
             }
             const double value = double(decodeBulkSample(sample)) * double(h->adczStep) * 1e-8;
-            emit dataRecieved(value, 0, bulkX(m_sampleIndex, m_sampleTotal, h->sampleCount), 100);
-            ++m_sampleIndex;
+            emit dataRecieved(value, 0, bulkX(sampleIndex, sampleTotal, h->sampleCount), 100);
+            ++sampleIndex;
         }
     } else {
         logger.log(LogLevel::WARNING, "Trace transfer header cut short");
     }
-    m_traceStarted = false;
+    traceStarted = false;
     emit pushButtonStopTrace();
 }
 
 void Device::readCoefficients()
 {
     write("CO");
-    m_frameWindow = read(3);
+    frameWindow = read(3);
     int singleReads = 0;
-    while (m_frameWindow != "AAA") {
-        if (m_stopFlag || singleReads == 202)
+    while (frameWindow != "AAA") {
+        if (stopFlag || singleReads == 202)
             return;
         const QByteArray b = read(1);
         ++singleReads;
         if (b.isEmpty())
             continue;
-        if (m_frameWindow.size() >= 3)
-            m_frameWindow.remove(0, 1);
-        m_frameWindow += b;
+        if (frameWindow.size() >= 3)
+            frameWindow.remove(0, 1);
+        frameWindow += b;
     }
     QByteArray block;
-    while (block.size() < kCoefficientBlockSize && !m_stopFlag) {
+    while (block.size() < kCoefficientBlockSize && !stopFlag) {
         const QByteArray part = read(kCoefficientBlockSize - block.size());
         if (part.isEmpty())
             break;
         block += part;
     }
-    if (m_stopFlag)
+    if (stopFlag)
         return;
     const std::optional<Coefficients> c = decodeCoefficientBlock(block);
     if (!c) {

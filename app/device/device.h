@@ -5,6 +5,7 @@
 #include "devicetiming.h"
 #include "portenumerator.h"
 #include "portscanner.h"
+#include "streamdecoder.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -18,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace serial {
 class Serial;
@@ -113,10 +115,9 @@ public slots:
     E_ANALISIS_TYPE type();
 
 private:
-    void init();
     void onSearchTimer();
     void onScanFinished();
-    void adoptPort(std::shared_ptr<serial::Serial> port, const QString& name);
+    void adoptPort(std::shared_ptr<serial::Serial> found, const QString& name);
     void stopWorker();
     void startWorker();
     void reportLost();
@@ -130,7 +131,11 @@ private:
     void logInfo(const QString& text);
 
     void readPacket(bool demo);
+    // Takes the point packet's values into consoleHight, probeHight, xpos; nullopt when cut short.
+    std::optional<PointPacket> parsePacket(const QByteArray& bytes);
     bool handleAlarm(int alarm, int status);
+    void demoStep(int alarm);
+    void handleDemoAlarm(int alarm);
     void runDemoActions(const DemoRegime::Actions& actions);
     void readProfileStream();
     void readBulkTrace();
@@ -139,32 +144,31 @@ private:
     PortEnumerator m_enumerator;
     DeviceTiming m_timing;
 
-    std::shared_ptr<serial::Serial> m_port;
-    std::atomic<int> m_deviceType{AT_PROFILE};
-    std::atomic<bool> m_stopFlag{false};
-    std::atomic<bool> m_traceStarted{false};
+    std::shared_ptr<serial::Serial> port;
+    std::atomic<int> deviceType{AT_PROFILE};
+    std::atomic<bool> stopFlag{false};
+    std::atomic<bool> traceStarted{false};
     std::atomic<bool> m_destroying{false};
     std::atomic<bool> m_lostReported{false};
-    QFuture<void> m_workerFuture;
-    QTimer m_searchTimer;
+    QFuture<void> workerFuture;
+    QTimer searchTimer;
     int m_searchInterval = 0;
-    bool m_searchFailed = false;
     QFutureWatcher<ScanResult> m_scanWatcher;
-    QString m_openPortName;
+    QString openPortName;
 
     // Reader task state.
     QByteArray m_rxBuffer; // bytes read from the port and not yet consumed, from m_rxPos on
     int m_rxPos = 0;
-    int m_lastAlarm = 1000000;
-    int m_lastStatus = 1000000;
-    bool m_recording = false;
-    qint32 m_lastX = 0;
-    qint32 m_sampleIndex = 0;
-    qint32 m_sampleTotal = 1;
-    QByteArray m_frameWindow;
+    int lastAlarm = 1000000;
+    int lastStatus = 1000000;
+    bool recording = false;
+    qint32 lastX = 0;
+    qint32 sampleIndex = 0;
+    qint32 sampleTotal = 1;
+    QByteArray frameWindow;
     DemoRegime m_demo;
 
     // Pressing force and direction last sent; guarded by Settings::mutex.
-    int m_lastPowerPressing = 0;
-    int m_lastNeedlePressing = 0;
+    int lastPowerPressing = 0;
+    int lastNeedlePressing = 0;
 };
