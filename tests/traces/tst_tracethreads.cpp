@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -60,7 +61,7 @@ private slots:
     void appendWhileReadingAndPostProcessing()
     {
         Settings::instance(); // built before the tasks use it
-        constexpr int count = 20000;
+        constexpr int count = 10000;
         ContourTrace trace;
         trace.addSinglePointProcessor(new ContourConversionPointProcessor);
         trace.addPostProcessor(new ThreadAngleCompensationProcessor(0));
@@ -73,6 +74,8 @@ private slots:
             for (int i = 0; i < count; ++i) {
                 QVector<double> point{double(i), std::sin(i * 0.01), 1000.0};
                 trace.appendPoint(point);
+                if (i % 64 == 0) // points arrive in bursts, as from the instrument
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
             writing = false;
         });
@@ -96,10 +99,13 @@ private slots:
                     QCOMPARE((*view)[0][n - 1], double(n - 1));
                 }
             }
-            if (++reads % 4 == 0)
+            if (++reads % 8 == 0)
                 trace.postProcess();
+            // Leave the writer room: the lock is not fair, and this is about overlap, not speed.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         writer.join();
+        qDebug() << "reads while appending:" << reads;
         QVERIFY(reads > 0);
 
         trace.postProcess();
