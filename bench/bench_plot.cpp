@@ -15,7 +15,8 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace
+{
 
 class Window : public IProfileWindow
 {

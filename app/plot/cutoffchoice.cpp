@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace CutoffChoice {
+namespace CutoffChoice
+{
 
 double raFromText(const QString& text)
 {

@@ -6,7 +6,8 @@
 #include <functional>
 
 // Pure steps of the automatic roughness cut-off choice (all values in micrometres).
-namespace CutoffChoice {
+namespace CutoffChoice
+{
 
 // Ra from a parameter result text: every " мкм" removed, then read as a number; 0 for a text
 // that is no number (a too short trace, the mean-and-spread form of repeat measurements).
@@ -25,9 +26,9 @@ int cutoffIndex(int cutoff, const QVector<double>& table);
 
 // What one run of the choice asks of its surroundings.
 struct Hooks {
-    std::function<double(int cutoff)> ra;           // Ra (µm) measured with that cut-off; 0 ends the run
-    std::function<int(double ra)> standard;         // the standard cut-off for an Ra
-    std::function<bool(int cutoff)> approve;        // whether to change to that cut-off
+    std::function<double(int cutoff)> ra;             // Ra (µm) measured with that cut-off; 0 ends the run
+    std::function<int(double ra)> standard;           // the standard cut-off for an Ra
+    std::function<bool(int cutoff)> approve;          // whether to change to that cut-off
     std::function<void(int index, int cutoff)> apply; // change to table entry `index`
 };
 

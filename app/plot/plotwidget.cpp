@@ -6,7 +6,8 @@
 #include <QDebug>
 #include <QMultiMap>
 
-namespace {
+namespace
+{
 
 const char* const kRegisteredProperty = "zn_curve_registered";
 // Misuse messages carry the signature of the registry function the callers know.
@@ -16,8 +17,12 @@ const int kSystemFlags = PlotWidget::iKeepSelections | PlotWidget::iRangeSelecti
 
 // Reaches the selection hooks the library keeps protected for its own QCustomPlot.
 struct LayerableAccess : QCPLayerable {
-    static QCP::Interaction category(const QCPLayerable* l) { return (l->*(&LayerableAccess::selectionCategory))(); }
-    static void select(QCPLayerable* l, QMouseEvent* event, bool additive, const QVariant& details, bool* changed)
+    static QCP::Interaction category(const QCPLayerable* l)
+    {
+        return (l->*(&LayerableAccess::selectionCategory))();
+    }
+    static void select(QCPLayerable* l, QMouseEvent* event, bool additive, const QVariant& details,
+                       bool* changed)
     {
         (l->*(&LayerableAccess::selectEvent))(event, additive, details, changed);
     }
@@ -27,11 +32,15 @@ struct LayerableAccess : QCPLayerable {
 QCP::SelectionRectMode libraryRectMode(int mode)
 {
     switch (mode) {
-    case PlotWidget::srmZoom: return QCP::srmZoom;
-    case PlotWidget::srmSelect: return QCP::srmSelect;
+    case PlotWidget::srmZoom:
+        return QCP::srmZoom;
+    case PlotWidget::srmSelect:
+        return QCP::srmSelect;
     case PlotWidget::srmSelectRealtime:
-    case PlotWidget::srmCustom: return QCP::srmCustom;
-    default: return QCP::srmNone;
+    case PlotWidget::srmCustom:
+        return QCP::srmCustom;
+    default:
+        return QCP::srmNone;
     }
 }
 
@@ -323,8 +332,8 @@ void PlotWidget::processRectSelection(QRect rect, QMouseEvent* event)
             if (!(mSystemInteractions & iKeepSelections)) {
                 for (QCPLayer* l : qAsConst(mLayers)) {
                     for (QCPLayerable* layerable : l->children()) {
-                        if ((candidates.isEmpty() || candidates.constBegin()->first != layerable)
-                            && mInteractions.testFlag(LayerableAccess::category(layerable))) {
+                        if ((candidates.isEmpty() || candidates.constBegin()->first != layerable) &&
+                            mInteractions.testFlag(LayerableAccess::category(layerable))) {
                             bool changed = false;
                             LayerableAccess::deselect(layerable, &changed);
                             selectionStateChanged |= changed;

@@ -57,7 +57,10 @@ public:
     // A PlotWidget::SelectionRectMode (3 is srmSelectRealtime here).
     void setSelectionRectMode(int mode);
     // A library mode: its srmCustom stays custom.
-    void setSelectionRectMode(QCP::SelectionRectMode mode) { setSelectionRectMode(mode == QCP::srmCustom ? int(srmCustom) : int(mode)); }
+    void setSelectionRectMode(QCP::SelectionRectMode mode)
+    {
+        setSelectionRectMode(mode == QCP::srmCustom ? int(srmCustom) : int(mode));
+    }
     SelectionRectMode selectionRectMode() const { return mSystemRectMode; }
     // Replaces the selection rectangle (the plot owns it) and connects it for the current mode.
     void setSelectionRect(QCPSelectionRect* selectionRect);

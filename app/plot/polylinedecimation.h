@@ -13,7 +13,8 @@
 // either end of the visible column span form one run each and keep only their first and last
 // point, since a segment between two such points is never visible. Points with a NaN
 // coordinate break the polyline. The drawn result matches the full polyline to the pixel.
-namespace PolylineDecimation {
+namespace PolylineDecimation
+{
 
 // `pointAt(i)` gives the pixel point of data point i (i in [begin, end)); `vertical` tells that
 // the key direction is the pixel y axis. Columns outside [lo, hi] count as outside.

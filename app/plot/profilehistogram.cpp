@@ -2,7 +2,8 @@
 
 #include <limits>
 
-namespace ProfileHistogram {
+namespace ProfileHistogram
+{
 
 int binCount(int density)
 {

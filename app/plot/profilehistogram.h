@@ -5,7 +5,8 @@
 #include <cmath>
 
 // Height distribution and bearing ratio of a profile over a visible height range [lo, hi].
-namespace ProfileHistogram {
+namespace ProfileHistogram
+{
 
 // Number of histogram bins for a bin width of `density` percent of the range: 100 / density
 // in whole numbers (10 bins at 10 %, 3 at 30 %), so no bin is lost to rounding of the range.

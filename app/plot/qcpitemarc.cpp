@@ -5,8 +5,7 @@
 #include <cmath>
 
 QCPItemArc::QCPItemArc(QCustomPlot* parentPlot)
-    : QCPAbstractItem(parentPlot),
-      topLeft(createPosition(QStringLiteral("topLeft"))),
+    : QCPAbstractItem(parentPlot), topLeft(createPosition(QStringLiteral("topLeft"))),
       bottomRight(createPosition(QStringLiteral("bottomRight")))
 {
     topLeft->setCoords(0, 1);
@@ -19,13 +18,31 @@ QCPItemArc::QCPItemArc(QCustomPlot* parentPlot)
 
 QCPItemArc::~QCPItemArc() = default;
 
-void QCPItemArc::setPen(const QPen& pen) { mPen = pen; }
-void QCPItemArc::setSelectedPen(const QPen& pen) { mSelectedPen = pen; }
-void QCPItemArc::setBrush(const QBrush& brush) { mBrush = brush; }
-void QCPItemArc::setSelectedBrush(const QBrush& brush) { mSelectedBrush = brush; }
+void QCPItemArc::setPen(const QPen& pen)
+{
+    mPen = pen;
+}
+void QCPItemArc::setSelectedPen(const QPen& pen)
+{
+    mSelectedPen = pen;
+}
+void QCPItemArc::setBrush(const QBrush& brush)
+{
+    mBrush = brush;
+}
+void QCPItemArc::setSelectedBrush(const QBrush& brush)
+{
+    mSelectedBrush = brush;
+}
 
-QPen QCPItemArc::mainPen() const { return mSelected ? mSelectedPen : mPen; }
-QBrush QCPItemArc::mainBrush() const { return mSelected ? mSelectedBrush : mBrush; }
+QPen QCPItemArc::mainPen() const
+{
+    return mSelected ? mSelectedPen : mPen;
+}
+QBrush QCPItemArc::mainBrush() const
+{
+    return mSelected ? mSelectedBrush : mBrush;
+}
 
 double QCPItemArc::selectTest(const QPointF& pos, bool onlySelectable, QVariant* details) const
 {
@@ -44,8 +61,8 @@ double QCPItemArc::selectTest(const QPointF& pos, bool onlySelectable, QVariant*
     // Distance to the outline of the whole ellipse; the angles play no part.
     const double c = 1.0 / std::sqrt(x * x / (a * a) + y * y / (b * b));
     double result = std::abs(c - 1) * std::sqrt(x * x + y * y);
-    if (result > mParentPlot->selectionTolerance() * 0.99 && mBrush.style() != Qt::NoBrush
-        && mBrush.color().alpha() != 0) {
+    if (result > mParentPlot->selectionTolerance() * 0.99 && mBrush.style() != Qt::NoBrush &&
+        mBrush.color().alpha() != 0) {
         if (x * x / (a * a) + y * y / (b * b) <= 1)
             result = mParentPlot->selectionTolerance() * 0.99;
     }

@@ -27,8 +27,11 @@ void setAxisLabelSuffix(QCPAxis* axis, const QString& suffix)
 QString axisUnitSuffix(int axisUnit)
 {
     switch (axisUnit) {
-    case 1: return QStringLiteral(" мкм");
-    case 2: return QStringLiteral(" нм");
-    default: return QStringLiteral(" мм");
+    case 1:
+        return QStringLiteral(" мкм");
+    case 2:
+        return QStringLiteral(" нм");
+    default:
+        return QStringLiteral(" мм");
     }
 }

@@ -4,7 +4,8 @@
 
 #include <limits>
 
-namespace {
+namespace
+{
 
 // Pixel mapping of one axis, linear axes done inline for speed.
 struct AxisMap {
@@ -38,8 +39,8 @@ TraceCurve::TraceCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPCurve(keyAxis,
 
 bool TraceCurve::useFastPath() const
 {
-    return mLineStyle == lsLine && mScatterStyle.isNone() && mDataContainer->size() >= kDecimationThreshold
-           && (mBrush.style() == Qt::NoBrush || mBrush.color().alpha() == 0) && mKeyAxis && mValueAxis;
+    return mLineStyle == lsLine && mScatterStyle.isNone() && mDataContainer->size() >= kDecimationThreshold &&
+           (mBrush.style() == Qt::NoBrush || mBrush.color().alpha() == 0) && mKeyAxis && mValueAxis;
 }
 
 void TraceCurve::draw(QCPPainter* painter)
@@ -87,8 +88,8 @@ double TraceCurve::selectTest(const QPointF& pos, bool onlySelectable, QVariant*
         return QCPCurve::selectTest(pos, onlySelectable, details);
     if ((onlySelectable && mSelectable == QCP::stNone) || mDataContainer->isEmpty())
         return -1;
-    if (!mKeyAxis->axisRect()->rect().contains(pos.toPoint())
-        && !mParentPlot->interactions().testFlag(QCP::iSelectPlottablesBeyondAxisRect))
+    if (!mKeyAxis->axisRect()->rect().contains(pos.toPoint()) &&
+        !mParentPlot->interactions().testFlag(QCP::iSelectPlottablesBeyondAxisRect))
         return -1;
 
     const AxisMap keyMap(mKeyAxis.data()), valueMap(mValueAxis.data());
@@ -119,8 +120,10 @@ double TraceCurve::selectTest(const QPointF& pos, bool onlySelectable, QVariant*
             if (prevValid) {
                 // Segments whose box lies farther away than the best so far cannot win.
                 const double reach = std::sqrt(std::min(best, lineBest));
-                if (!(std::min(prev.x(), p.x()) > pos.x() + reach || std::max(prev.x(), p.x()) < pos.x() - reach
-                      || std::min(prev.y(), p.y()) > pos.y() + reach || std::max(prev.y(), p.y()) < pos.y() - reach))
+                if (!(std::min(prev.x(), p.x()) > pos.x() + reach ||
+                      std::max(prev.x(), p.x()) < pos.x() - reach ||
+                      std::min(prev.y(), p.y()) > pos.y() + reach ||
+                      std::max(prev.y(), p.y()) < pos.y() - reach))
                     lineBest = std::min(lineBest, distanceSquaredToSegment(pos, prev, p));
             }
         }

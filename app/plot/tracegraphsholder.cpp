@@ -21,7 +21,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const char* const kHolderProperty = "gholder";
 
@@ -61,8 +62,7 @@ void placeHorizontal(QCPItemStraightLine* line, double y, const QPen& pen)
     line->setSelectable(false);
 }
 
-template <class T>
-void removeFromPlot(QPointer<T>& object)
+template <class T> void removeFromPlot(QPointer<T>& object)
 {
     if (object && object->parentPlot())
         object->parentPlot()->removePlottable(object.data());
@@ -78,8 +78,9 @@ void removeItem(QPointer<QCPItemStraightLine>& item)
 
 } // namespace
 
-TraceGraphsHolder::TraceGraphsHolder(IProfileWindow* ownerWindow, int id, AbstractTrace* t, QCustomPlot* profilePlot,
-                                     QCustomPlot* histogramPlot, QCustomPlot* ratioPlot)
+TraceGraphsHolder::TraceGraphsHolder(IProfileWindow* ownerWindow, int id, AbstractTrace* t,
+                                     QCustomPlot* profilePlot, QCustomPlot* histogramPlot,
+                                     QCustomPlot* ratioPlot)
     : QObject(nullptr), trace(t), owner(ownerWindow), traceId(id)
 {
     plots = {profilePlot, histogramPlot, ratioPlot};
@@ -116,7 +117,8 @@ TraceGraphsHolder::TraceGraphsHolder(IProfileWindow* ownerWindow, int id, Abstra
     for (XAxisMarker* m : {firstMarker.data(), lastMarker.data()})
         m->label->setPen(magentaDashPen);
 
-    connect(traceCurve.data(), QOverload<const QCPDataSelection&>::of(&QCPAbstractPlottable::selectionChanged), this,
+    connect(traceCurve.data(),
+            QOverload<const QCPDataSelection&>::of(&QCPAbstractPlottable::selectionChanged), this,
             &TraceGraphsHolder::graphSelectionChanged);
     traceCurve->setSelectable(QCP::stDataRange);
 }
@@ -467,7 +469,8 @@ void TraceGraphsHolder::cutToSelection()
     {
         TraceDataView raw = trace->getRawData();
         const TraceData& work = trace->data; // same lock as the raw view
-        if (!raw->isEmpty() && !work.isEmpty() && raw->at(0).size() != work.at(0).size() && !work.at(0).isEmpty()) {
+        if (!raw->isEmpty() && !work.isEmpty() && raw->at(0).size() != work.at(0).size() &&
+            !work.at(0).isEmpty()) {
             const QVector<double>& rawX = raw->at(0);
             const double x0 = work.at(0).first();
             const auto it = std::find(rawX.constBegin(), rawX.constEnd(), x0);

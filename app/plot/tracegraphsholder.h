@@ -103,4 +103,3 @@ private:
     bool mAppendedAny = false;
     void setMarkersVisible(bool visible);
 };
-

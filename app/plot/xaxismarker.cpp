@@ -7,7 +7,8 @@
 XAxisMarker::XAxisMarker(QCPAxis* a) : QObject(a), axis(a)
 {
     QCustomPlot* plot = a->parentPlot();
-    QCPAxis* valueAxis = a->axisRect()->axis(a->orientation() == Qt::Horizontal ? QCPAxis::atLeft : QCPAxis::atBottom);
+    QCPAxis* valueAxis =
+        a->axisRect()->axis(a->orientation() == Qt::Horizontal ? QCPAxis::atLeft : QCPAxis::atBottom);
 
     line = new QCPItemStraightLine(plot);
     line->point1->setAxes(a, valueAxis);

@@ -8,7 +8,8 @@
 
 #include <qcustomplot.h>
 
-namespace PlotTest {
+namespace PlotTest
+{
 
 // Lays the plot out at 600 x 400 pixels with both default axes running 0 to 100.
 inline void layOut(QCustomPlot& plot)

@@ -1,4 +1,5 @@
-// Guards the automatic cut-off choice: proposals, the stop on repeats, the question and its stored answer, live traces only, and the key filter left as found.
+// Guards the automatic cut-off choice: proposals, the stop on repeats, the question and its stored answer,
+// live traces only, and the key filter left as found.
 #include "cutoffchoice.h"
 #include "profilefixture.h"
 #include "tracegraphsholder.h"
@@ -15,7 +16,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Answers the next question box as soon as it is open and records what it saw.
 struct QuestionAnswerer {
@@ -51,7 +53,8 @@ struct QuestionAnswerer {
 };
 
 // A sine profile: Ra = 2·amplitude/π for wavelengths well inside the cut-off.
-std::unique_ptr<ProfileTrace> sineTrace(double length, double amplitude, double wavelength, int type = AT_PROFILE)
+std::unique_ptr<ProfileTrace> sineTrace(double length, double amplitude, double wavelength,
+                                        int type = AT_PROFILE)
 {
     QVector<double> xs, ys;
     for (double x = 0; x <= length; x += 1) {
@@ -116,7 +119,8 @@ private slots:
         QFETCH(int, current);
         QFETCH(int, proposal);
         const QVector<double> table{8000, 2500, 800, 250, 80};
-        QCOMPARE(CutoffChoice::proposeCutoff(standard, CutoffChoice::allowedCutoffs(length, table), current), proposal);
+        QCOMPARE(CutoffChoice::proposeCutoff(standard, CutoffChoice::allowedCutoffs(length, table), current),
+                 proposal);
     }
 
     void runStopsOnRepeats_data()
@@ -125,10 +129,12 @@ private slots:
         QTest::addColumn<QVector<int>>("standards"); // standard cut-off for the Ra at each step
         QTest::addColumn<bool>("approve");
         QTest::addColumn<QVector<int>>("applied");
-        QTest::newRow("alternating: two changes") << 2500 << QVector<int>{800, 250, 800} << true << QVector<int>{800, 250};
+        QTest::newRow("alternating: two changes")
+            << 2500 << QVector<int>{800, 250, 800} << true << QVector<int>{800, 250};
         QTest::newRow("same as current") << 800 << QVector<int>{800} << true << QVector<int>{};
         QTest::newRow("refused") << 800 << QVector<int>{250} << false << QVector<int>{};
-        QTest::newRow("walks to stable") << 8000 << QVector<int>{2500, 800, 800} << true << QVector<int>{2500, 800};
+        QTest::newRow("walks to stable")
+            << 8000 << QVector<int>{2500, 800, 800} << true << QVector<int>{2500, 800};
         QTest::newRow("Ra 0 ends at once") << 800 << QVector<int>{} << true << QVector<int>{};
     }
     void runStopsOnRepeats()
@@ -170,8 +176,9 @@ private slots:
         holder.adjustCutoff(true);
         QCOMPARE(answer.asked, 1);
         QCOMPARE(answer.title, QString("Изменение фильтра"));
-        QCOMPARE(answer.text, QString("Согласно текущему стандарту выбранный фильтр не соответствует измерению. "
-                                      "Сменить фильтр на 0.250 мм?"));
+        QCOMPARE(answer.text,
+                 QString("Согласно текущему стандарту выбранный фильтр не соответствует измерению. "
+                         "Сменить фильтр на 0.250 мм?"));
         QVERIFY(answer.defaultIsYes);
         QCOMPARE(answer.yesText, QString("Да"));
         QCOMPARE(answer.noText, QString("Нет"));

@@ -1,7 +1,7 @@
 // Guards the curve registry and the selection marker: order, removal, misuse, snapping, dangling pointers.
 #include "curvehit.h"
-#include "plotwidget.h"
 #include "plottesthelpers.h"
+#include "plotwidget.h"
 #include "rangeselectionrect.h"
 
 #include <QRegularExpression>
@@ -58,7 +58,9 @@ private slots:
         QCOMPARE(plot.curve(1), b);
         QCOMPARE(plot.curve(2), c);
 
-        QTest::ignoreMessage(QtDebugMsg, "bool QCustomPlot::registerCurve(QCPCurve*) graph already registered with this QCustomPlot");
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            "bool QCustomPlot::registerCurve(QCPCurve*) graph already registered with this QCustomPlot");
         QVERIFY(!plot.registerCurve(b));
         QTest::ignoreMessage(QtDebugMsg, "bool QCustomPlot::registerCurve(QCPCurve*) passed graph is zero");
         QVERIFY(!plot.registerCurve(nullptr));
@@ -91,7 +93,10 @@ private slots:
         PlotWidget plot;
         new QCPCurve(plot.xAxis, plot.yAxis);
         new QCPCurve(plot.xAxis, plot.yAxis);
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QString("QCPCurve* QCustomPlot::curve(int) const index out of bounds: %1").arg(index)));
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            qPrintable(
+                QString("QCPCurve* QCustomPlot::curve(int) const index out of bounds: %1").arg(index)));
         QVERIFY(!plot.curve(index));
     }
 
@@ -122,7 +127,8 @@ private slots:
 
         plot.setInteraction(PlotWidget::iKeepSelections, true);
         QCOMPARE(int(plot.interactions()), 0x30A);
-        QVERIFY(!static_cast<QCustomPlot&>(plot).interactions().testFlag(QCP::iSelectPlottablesBeyondAxisRect));
+        QVERIFY(
+            !static_cast<QCustomPlot&>(plot).interactions().testFlag(QCP::iSelectPlottablesBeyondAxisRect));
         QVERIFY(plot.hasInteraction(PlotWidget::iKeepSelections));
 
         QPointer<QCPItemLine> marker = plot.selectionMarker();

@@ -1,4 +1,5 @@
-// Guards histogram bins (none lost to rounding of the range), the fast bearing ratio against the plain sum, and the level choice.
+// Guards histogram bins (none lost to rounding of the range), the fast bearing ratio against the plain sum,
+// and the level choice.
 #include "profilehistogram.h"
 
 #include <QRandomGenerator>
@@ -12,7 +13,8 @@ class TestProfileHistogram : public QObject
 
 private:
     // The bearing ratio written out as a sum per level, as a reference.
-    static QVector<double> plainRatio(const QVector<double>& k, const QVector<double>& v, const QVector<double>& levels)
+    static QVector<double> plainRatio(const QVector<double>& k, const QVector<double>& v,
+                                      const QVector<double>& levels)
     {
         QVector<double> areas;
         for (double level : levels) {
@@ -45,14 +47,13 @@ private slots:
             << QVector<double>{0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5}
             << QVector<double>{20, 0, 0, 20, 0, 0, 0, 0, 0, 20};
         QTest::newRow("30 %: three bins, the last takes the rest")
-            << 30 << 0.0 << 10.0 << QVector<double>{1, 9.5, 9.99, 5}
-            << QVector<double>{1.5, 4.5, 7.5} << QVector<double>{25, 25, 50};
+            << 30 << 0.0 << 10.0 << QVector<double>{1, 9.5, 9.99, 5} << QVector<double>{1.5, 4.5, 7.5}
+            << QVector<double>{25, 25, 50};
         // 3 / (0.1 · 3) is 9.999… in doubles: still ten bins.
         QTest::newRow("awkward range keeps every bin")
-            << 10 << 0.0 << 3.0 << QVector<double>{2.9999}
-            << QVector<double>{} << QVector<double>{};
-        QTest::newRow("100 %: one bin") << 100 << -1.0 << 1.0 << QVector<double>{0, 0.5} << QVector<double>{0.0}
-                                        << QVector<double>{100};
+            << 10 << 0.0 << 3.0 << QVector<double>{2.9999} << QVector<double>{} << QVector<double>{};
+        QTest::newRow("100 %: one bin")
+            << 100 << -1.0 << 1.0 << QVector<double>{0, 0.5} << QVector<double>{0.0} << QVector<double>{100};
     }
     void bins()
     {
@@ -117,12 +118,13 @@ private slots:
                 v[3] = 2.5;
             }
             const QVector<double> levels = bearingLevels(-2, 8);
-            const QVector<double> fast =
-                bearingRatio(n, [&](int i) { return k[i]; }, [&](int i) { return v[i]; }, levels);
+            const QVector<double> fast = bearingRatio(
+                n, [&](int i) { return k[i]; }, [&](int i) { return v[i]; }, levels);
             const QVector<double> plain = plainRatio(k, v, levels);
             QCOMPARE(fast.size(), 100);
             for (int j = 0; j < 100; ++j)
-                QVERIFY2(std::abs(fast[j] - plain[j]) < 1e-9, qPrintable(QString("%1: %2 vs %3").arg(j).arg(fast[j]).arg(plain[j])));
+                QVERIFY2(std::abs(fast[j] - plain[j]) < 1e-9,
+                         qPrintable(QString("%1: %2 vs %3").arg(j).arg(fast[j]).arg(plain[j])));
         }
     }
 
@@ -133,11 +135,13 @@ private slots:
         QCOMPARE(levels[1], 0.1);
         // Every height at or below the lowest level: all zero (no division by zero).
         QVector<double> k{0, 1, 2, 3}, v{0, -1, 0, -2};
-        auto r = bearingRatio(4, [&](int i) { return k[i]; }, [&](int i) { return v[i]; }, levels);
+        auto r = bearingRatio(
+            4, [&](int i) { return k[i]; }, [&](int i) { return v[i]; }, levels);
         QCOMPARE(r, QVector<double>(100, 0.0));
         // The last pair is not counted: two points give nothing.
         QVector<double> k2{0, 1}, v2{5, 5};
-        r = bearingRatio(2, [&](int i) { return k2[i]; }, [&](int i) { return v2[i]; }, levels);
+        r = bearingRatio(
+            2, [&](int i) { return k2[i]; }, [&](int i) { return v2[i]; }, levels);
         QCOMPARE(r, QVector<double>(100, 0.0));
     }
 
@@ -151,8 +155,10 @@ private slots:
         QTest::newRow("empty") << QVector<double>{} << QVector<double>{} << 1.0 << 1.0 << -1;
         QTest::newRow("exact") << QVector<double>{0, 1, 2} << QVector<double>{100, 50, 0} << 50.0 << 1.0 << 1;
         // Nearer to the second in height but to the first in ratio: the first stays.
-        QTest::newRow("split keeps earlier") << QVector<double>{0, 1} << QVector<double>{50, 10} << 45.0 << 0.9 << 0;
-        QTest::newRow("nearer in both wins") << QVector<double>{0, 1} << QVector<double>{50, 10} << 15.0 << 0.9 << 1;
+        QTest::newRow("split keeps earlier")
+            << QVector<double>{0, 1} << QVector<double>{50, 10} << 45.0 << 0.9 << 0;
+        QTest::newRow("nearer in both wins")
+            << QVector<double>{0, 1} << QVector<double>{50, 10} << 15.0 << 0.9 << 1;
     }
     void levelChoice()
     {

@@ -1,6 +1,7 @@
-// Guards the arc item: hit testing of the whole ellipse outline (ends, across 0°, uncovered part, filled inside) and the drawn part.
-#include "plotwidget.h"
+// Guards the arc item: hit testing of the whole ellipse outline (ends, across 0°, uncovered part, filled
+// inside) and the drawn part.
 #include "plottesthelpers.h"
+#include "plotwidget.h"
 #include "qcpitemarc.h"
 
 #include <QtTest>
@@ -45,7 +46,7 @@ private slots:
 
     void hitTest_data()
     {
-        QTest::addColumn<int>("start");     // sixteenths of a degree
+        QTest::addColumn<int>("start"); // sixteenths of a degree
         QTest::addColumn<int>("span");
         QTest::addColumn<double>("angle");  // where the click is, degrees
         QTest::addColumn<double>("offset"); // pixels outwards from the outline

@@ -1,6 +1,7 @@
-// Guards range selection by dragging: the picked curve, the index range, realtime updates, kept selections, mode switching.
-#include "plotwidget.h"
+// Guards range selection by dragging: the picked curve, the index range, realtime updates, kept selections,
+// mode switching.
 #include "plottesthelpers.h"
+#include "plotwidget.h"
 #include "rangeselectionrect.h"
 
 #include <QSignalSpy>
@@ -8,10 +9,12 @@
 
 using namespace PlotTest;
 
-namespace QTest {
+namespace QTest
+{
 template <> inline char* toString(const QCPDataRange& r)
 {
-    return qstrdup(QByteArray("[" + QByteArray::number(r.begin()) + ", " + QByteArray::number(r.end()) + ")").constData());
+    return qstrdup(QByteArray("[" + QByteArray::number(r.begin()) + ", " + QByteArray::number(r.end()) + ")")
+                       .constData());
 }
 } // namespace QTest
 

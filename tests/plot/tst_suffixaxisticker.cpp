@@ -1,6 +1,7 @@
-// Guards the unit suffix of tick labels: every label of the axis ends with it, the number keeps the locale's format.
-#include "plotwidget.h"
+// Guards the unit suffix of tick labels: every label of the axis ends with it, the number keeps the locale's
+// format.
 #include "plottesthelpers.h"
+#include "plotwidget.h"
 #include "suffixaxisticker.h"
 
 #include <QtTest>

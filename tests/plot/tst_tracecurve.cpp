@@ -1,6 +1,7 @@
-// Guards the fast drawing and hit test of long traces: the reduced line must look like the full one, and hits must find the same point as the library's curve.
-#include "plotwidget.h"
+// Guards the fast drawing and hit test of long traces: the reduced line must look like the full one, and hits
+// must find the same point as the library's curve.
 #include "plottesthelpers.h"
+#include "plotwidget.h"
 #include "polylinedecimation.h"
 #include "tracecurve.h"
 
@@ -10,7 +11,8 @@
 
 using namespace PlotTest;
 
-namespace {
+namespace
+{
 
 QImage render(const QVector<QPolygonF>& pieces, const QSize& size)
 {

@@ -1,4 +1,5 @@
-// Guards one trace's plot objects: creation and removal, unit scaling, form removal, range markers (also past the copied points), visibility, highlighting and cutting.
+// Guards one trace's plot objects: creation and removal, unit scaling, form removal, range markers (also past
+// the copied points), visibility, highlighting and cutting.
 #include "plottesthelpers.h"
 #include "profilefixture.h"
 #include "tracegraphsholder.h"
@@ -186,9 +187,13 @@ private slots:
         w.profile.yAxis->setRange(0, 100);
         w.profile.replot();
         QTest::ignoreMessage(QtDebugMsg, "created selection marker");
-        w.profile.setInteractions(QCP::iSelectPlottables | PlotWidget::iKeepSelections | PlotWidget::iRangeSelection);
+        w.profile.setInteractions(QCP::iSelectPlottables | PlotWidget::iKeepSelections |
+                                  PlotWidget::iRangeSelection);
         w.profile.setSelectionRectMode(PlotWidget::srmSelectRealtime);
-        auto px = [&](double x) { return QPoint(qRound(w.profile.xAxis->coordToPixel(x)), qRound(w.profile.yAxis->coordToPixel(50))); };
+        auto px = [&](double x) {
+            return QPoint(qRound(w.profile.xAxis->coordToPixel(x)),
+                          qRound(w.profile.yAxis->coordToPixel(50)));
+        };
         PlotTest::drag(&w.profile, px(20), px(35));
         QVERIFY(holder.markersShown);
         QCOMPARE(holder.firstMarker->x, 20.0);
@@ -261,7 +266,8 @@ private slots:
         holder.updateData(false, false);
         holder.setVisible(false);
         QVERIFY(!holder.isVisible());
-        QVERIFY(!holder.fitGraph->visible() && !holder.ratioGraph->visible() && !holder.histogramBars->visible());
+        QVERIFY(!holder.fitGraph->visible() && !holder.ratioGraph->visible() &&
+                !holder.histogramBars->visible());
         holder.setVisible(true);
         QVERIFY(holder.isVisible());
         QVERIFY(holder.fitGraph->visible());
@@ -294,7 +300,8 @@ private slots:
         QCOMPARE(holder.histogramBars->pen(), holder.traceCurve->pen());
         Settings::instance().selected_graph_color = "#00ff00";
         holder.unhighlight();
-        for (const QPen& pen : {holder.traceCurve->pen(), holder.ratioGraph->pen(), holder.histogramBars->pen()})
+        for (const QPen& pen :
+             {holder.traceCurve->pen(), holder.ratioGraph->pen(), holder.histogramBars->pen()})
             QCOMPARE(pen, blackPen);
 
         holder.setScatterMode(true);
