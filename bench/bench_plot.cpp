@@ -100,6 +100,17 @@ void BM_RefreshAndReplot(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshAndReplot)->Unit(benchmark::kMillisecond);
 
+// Replot with the trace shown as points ("Показать точки").
+void BM_ReplotPoints(benchmark::State& state)
+{
+    Scene& s = scene();
+    s.holder->setScatterMode(true);
+    for (auto _ : state)
+        s.replot();
+    s.holder->setScatterMode(false);
+}
+BENCHMARK(BM_ReplotPoints)->Unit(benchmark::kMillisecond);
+
 // One mouse move over the profile plot in selection mode: the marker snaps to the nearest
 // point of the 10^6-point curve and its layer is repainted.
 void BM_MarkerMove(benchmark::State& state)

@@ -37,18 +37,75 @@ double distanceSquaredToSegment(const QPointF& p, const QPointF& a, const QPoint
 
 TraceCurve::TraceCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPCurve(keyAxis, valueAxis) {}
 
-bool TraceCurve::useFastPath() const
+bool TraceCurve::manyPoints() const
 {
-    return mLineStyle == lsLine && mScatterStyle.isNone() && mDataContainer->size() >= kDecimationThreshold &&
+    return mDataContainer->size() >= kDecimationThreshold &&
            (mBrush.style() == Qt::NoBrush || mBrush.color().alpha() == 0) && mKeyAxis && mValueAxis;
 }
 
 void TraceCurve::draw(QCPPainter* painter)
 {
-    if (!useFastPath()) {
+    if (manyPoints() && mLineStyle == lsLine && mScatterStyle.isNone())
+        drawReducedLine(painter);
+    else if (manyPoints() && mLineStyle == lsNone && !mScatterStyle.isNone())
+        drawReducedScatters(painter);
+    else
         QCPCurve::draw(painter);
-        return;
+}
+
+void TraceCurve::drawReducedScatters(QCPPainter* painter)
+{
+    const AxisMap keyMap(mKeyAxis.data()), valueMap(mValueAxis.data());
+    const bool vertical = mKeyAxis->orientation() == Qt::Vertical;
+    const QCPCurveData* points = &*mDataContainer->constBegin();
+    const QRect clip = clipRect();
+    const double margin = mScatterStyle.size() + 1;
+    const QRectF visible = QRectF(clip).adjusted(-margin, -margin, margin, margin);
+    const int width = int(visible.width()) + 1, height = int(visible.height()) + 1;
+
+    QList<QCPDataRange> selected, unselected;
+    getDataSegments(selected, unselected);
+    const QList<QCPDataRange> all = unselected + selected;
+    for (int s = 0; s < all.size(); ++s) {
+        const bool isSelected = s >= unselected.size();
+        const QCPScatterStyle style = isSelected && mSelectionDecorator
+                                          ? mSelectionDecorator->getFinalScatterStyle(mScatterStyle)
+                                          : mScatterStyle;
+        // One scatter per pixel: more in the same pixel would paint the same spot again.
+        QVector<bool> taken(width * height, false);
+        QVector<QPointF> scatters;
+        const QCPDataRange range = all.at(s);
+        for (int i = range.begin(); i < range.end(); ++i) {
+            const double k = keyMap(points[i].key), v = valueMap(points[i].value);
+            const QPointF p = vertical ? QPointF(v, k) : QPointF(k, v);
+            if (!visible.contains(p))
+                continue;
+            const int cell = int(p.y() - visible.top()) * width + int(p.x() - visible.left());
+            if (taken[cell])
+                continue;
+            taken[cell] = true;
+            scatters << p;
+        }
+        if ((style.shape() == QCPScatterStyle::ssCircle || style.shape() == QCPScatterStyle::ssDisc) &&
+            style.size() <= 2) {
+            // Circles of a pixel or two are dots: drawn in one call instead of one shape each.
+            applyScattersAntialiasingHint(painter);
+            style.applyTo(painter, mPen);
+            QPen pen = painter->pen();
+            pen.setWidthF(qMax(1.0, style.size()));
+            pen.setCapStyle(Qt::RoundCap);
+            painter->setPen(pen);
+            painter->drawPoints(scatters.constData(), scatters.size());
+        } else {
+            drawScatterPlot(painter, scatters, style);
+        }
     }
+    if (mSelectionDecorator)
+        mSelectionDecorator->drawDecoration(painter, selection());
+}
+
+void TraceCurve::drawReducedLine(QCPPainter* painter)
+{
     const AxisMap keyMap(mKeyAxis.data()), valueMap(mValueAxis.data());
     const bool vertical = mKeyAxis->orientation() == Qt::Vertical;
     const QCPCurveData* points = &*mDataContainer->constBegin();
@@ -84,8 +141,9 @@ void TraceCurve::draw(QCPPainter* painter)
 
 double TraceCurve::selectTest(const QPointF& pos, bool onlySelectable, QVariant* details) const
 {
-    if (!useFastPath())
+    if (!manyPoints() || (mLineStyle == lsNone && mScatterStyle.isNone()))
         return QCPCurve::selectTest(pos, onlySelectable, details);
+    const bool withLine = mLineStyle != lsNone;
     if ((onlySelectable && mSelectable == QCP::stNone) || mDataContainer->isEmpty())
         return -1;
     if (!mKeyAxis->axisRect()->rect().contains(pos.toPoint()) &&
@@ -117,7 +175,7 @@ double TraceCurve::selectTest(const QPointF& pos, bool onlySelectable, QVariant*
                 best = d2;
                 bestIndex = i;
             }
-            if (prevValid) {
+            if (withLine && prevValid) {
                 // Segments whose box lies farther away than the best so far cannot win.
                 const double reach = std::sqrt(std::min(best, lineBest));
                 if (!(std::min(prev.x(), p.x()) > pos.x() + reach ||

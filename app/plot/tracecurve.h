@@ -20,5 +20,7 @@ protected:
     void draw(QCPPainter* painter) override;
 
 private:
-    bool useFastPath() const;
+    bool manyPoints() const;
+    void drawReducedLine(QCPPainter* painter);
+    void drawReducedScatters(QCPPainter* painter);
 };

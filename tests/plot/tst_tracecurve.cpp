@@ -126,15 +126,20 @@ private slots:
     {
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("y");
-        QTest::newRow("on the line") << 37.3 << 50.0;
-        QTest::newRow("above") << 61.2 << 80.0;
-        QTest::newRow("below") << 5.5 << 10.0;
-        QTest::newRow("near the end") << 99.0 << 55.0;
+        QTest::addColumn<bool>("points");
+        for (bool points : {false, true}) {
+            const char* mode = points ? "points: " : "line: ";
+            QTest::addRow("%son the line", mode) << 37.3 << 50.0 << points;
+            QTest::addRow("%sabove", mode) << 61.2 << 80.0 << points;
+            QTest::addRow("%sbelow", mode) << 5.5 << 10.0 << points;
+            QTest::addRow("%snear the end", mode) << 99.0 << 55.0 << points;
+        }
     }
     void hitTestMatchesTheLibrary()
     {
         QFETCH(double, x);
         QFETCH(double, y);
+        QFETCH(bool, points);
         PlotWidget plot;
         layOut(plot);
         auto* fast = new TraceCurve(plot.xAxis, plot.yAxis);
@@ -145,8 +150,13 @@ private slots:
             keys << i * 100.0 / (TraceCurve::kDecimationThreshold + 1000);
             values << 50 + 10 * std::sin(i / 500.0) + rng.bounded(2.0);
         }
-        fast->setData(keys, values);
-        plain->setData(keys, values);
+        for (QCPCurve* c : {static_cast<QCPCurve*>(fast), plain}) {
+            c->setData(keys, values);
+            if (points) {
+                c->setLineStyle(QCPCurve::lsNone);
+                c->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 1));
+            }
+        }
         plot.replot();
         QCOMPARE(plot.curveCount(), 2);
         const QPoint pos = pixelOf(plot, x, y);
@@ -157,6 +167,34 @@ private slots:
         QCOMPARE(fastDetails.value<QCPDataSelection>(), plainDetails.value<QCPDataSelection>());
         // Outside the axis rect: no hit.
         QCOMPARE(fast->selectTest(QPointF(2, 2), false), -1.0);
+    }
+
+    void pointsDrawnLikeTheLibrary()
+    {
+        PlotWidget plot;
+        layOut(plot);
+        QRandomGenerator rng(3);
+        QVector<double> keys, values;
+        const int n = TraceCurve::kDecimationThreshold * 3;
+        for (int i = 0; i < n; ++i) {
+            keys << rng.bounded(120.0) - 10; // some outside the visible range
+            values << 50 + 20 * std::sin(keys.last() / 7) + rng.bounded(3.0);
+        }
+        auto draw = [&](QCPCurve* c) {
+            c->setData(keys, values);
+            c->setLineStyle(QCPCurve::lsNone);
+            c->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, Qt::black, 1));
+            const QImage img = plot.toPixmap().toImage();
+            plot.removePlottable(c);
+            return img;
+        };
+        const QImage fast = draw(new TraceCurve(plot.xAxis, plot.yAxis));
+        const QImage plain = draw(new QCPCurve(plot.xAxis, plot.yAxis));
+        const QImage empty = plot.toPixmap().toImage();
+        QVERIFY(darkPixels(fast) > darkPixels(empty) + 3000); // the points are really there
+        // Dots may land a pixel aside; hardly any (0.2 %) may be missing or extra.
+        QVERIFY(strayPixels(fast, plain) <= darkPixels(plain) / 500);
+        QVERIFY(strayPixels(plain, fast) <= darkPixels(plain) / 500);
     }
 
     void drawsLikeTheLibraryAndShowsSelection()
