@@ -51,7 +51,10 @@ PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent)
     addLayer(QStringLiteral("overlay2"), layer(QStringLiteral("overlay")), limAbove);
     layer(QStringLiteral("overlay2"))->setMode(QCPLayer::lmBuffered);
     setCurrentLayer(QStringLiteral("main"));
-    QCustomPlot::setSelectionRect(new RangeSelectionRect(this));
+    auto* rect = new RangeSelectionRect(this);
+    QCustomPlot::setSelectionRect(rect);
+    rect->setLayer(QStringLiteral("overlay")); // where the library keeps its own, repainted alone
+
 }
 
 PlotWidget::~PlotWidget() = default;

@@ -40,6 +40,8 @@ private slots:
         QCOMPARE(plot.layerCount(), 7);
         QCOMPARE(overlay2->mode(), QCPLayer::lmBuffered);
         QCOMPARE(plot.currentLayer()->name(), QString("main"));
+        QVERIFY(plot.rangeSelectionRect());
+        QCOMPARE(plot.selectionRect()->layer()->name(), QString("overlay"));
         QCOMPARE(plot.curveCount(), 0);
         QVERIFY(!plot.selectionMarker());
         QCOMPARE(plot.selectionMarkerIndex(), qint64(-1));
