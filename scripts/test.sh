@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Installs every dependency, builds the project and runs the whole test suite.
+# Installs every dependency, builds the threaded tests with ThreadSanitizer and runs them
+# (ZN_TSAN=0 skips that step), then builds the project and runs the whole test suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${ZN_JOBS:-$(nproc)}
 bash "$root/scripts/install-deps.sh"
+
+if [ "${ZN_TSAN:-1}" != "0" ]; then
+  tsan=$root/build-tsan
+  cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZN_SANITIZE=thread -DZN_BUILD_BENCH=OFF
+  cmake --build "$tsan" --target zn_thread_tests -j "$jobs"
+  ctest --test-dir "$tsan" -L threads --output-on-failure
+fi
+
 bash "$root/scripts/build.sh"
 build=${ZN_BUILD_DIR:-$root/build}
-ctest --test-dir "$build" --output-on-failure -j "${ZN_JOBS:-$(nproc)}"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
