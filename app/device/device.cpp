@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QMetaMethod>
 #include <QMutexLocker>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -26,6 +27,8 @@ namespace {
 
 // The reader, a port search, a live trace's task and a file reader at the same time.
 constexpr int kMinPoolThreads = 4;
+// Points kept for a trace source that is still being created (about 5 minutes at the line rate).
+constexpr int kMaxHeldPoints = 1000000;
 
 bool isContour(int type)
 {
@@ -488,6 +491,7 @@ void Device::startUp()
     lastX = 0;
     sampleIndex = 0;
     m_demo.reset();
+    dropHeldPoints();
 
     write("CM");
     int needle, power;
@@ -566,12 +570,43 @@ void Device::readPacket(bool demo)
         lastAlarm = p->alarm;
         lastStatus = p->status;
         recording = handleAlarm(p->alarm, p->status);
+        if (!recording)
+            dropHeldPoints();
     }
 
     emit setBarValue(p->consoleHight);
     if (recording && isPointValid(*p, lastX))
-        emit dataRecieved(p->probeHight, p->consoleHight, p->xpos, 8);
+        passPoint(p->probeHight, p->consoleHight, p->xpos);
     lastX = p->xpos;
+}
+
+void Device::holdPointsForSource()
+{
+    holdPoints = true;
+    heldPoints.clear();
+}
+
+void Device::dropHeldPoints()
+{
+    holdPoints = false;
+    heldPoints.clear();
+}
+
+void Device::passPoint(qint32 probe, qint32 console, qint32 x)
+{
+    if (holdPoints) {
+        static const QMetaMethod signal = QMetaMethod::fromSignal(&Device::dataRecieved);
+        if (!isSignalConnected(signal)) {
+            if (heldPoints.size() < size_t(kMaxHeldPoints))
+                heldPoints.push_back({probe, console, x});
+            return;
+        }
+        // The trace source is there now: it gets the trace from its first point on, in order.
+        for (const HeldPoint& h : heldPoints)
+            emit dataRecieved(h.probe, h.console, h.x, 8);
+        dropHeldPoints();
+    }
+    emit dataRecieved(probe, console, x, 8);
 }
 
 std::optional<PointPacket> Device::parsePacket(const QByteArray& bytes)
@@ -606,8 +641,10 @@ bool Device::handleAlarm(int alarm, int status)
         write("CA");
         emit pushButtonStopTrace();
     }
-    if (a.startTrace)
+    if (a.startTrace) {
+        holdPointsForSource();
         emit pushButtonStartTrace();
+    }
     if (a.needCalibration)
         emit needCalibration();
     if (a.openLoader)
@@ -626,6 +663,7 @@ void Device::runDemoActions(const DemoRegime::Actions& actions)
     for (DemoRegime::Action action : actions) {
         switch (action) {
         case DemoRegime::Action::StartTrace:
+            holdPointsForSource();
             emit pushButtonStartTrace();
             recording = true;
             break;

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace serial {
 class Serial;
@@ -134,6 +135,11 @@ private:
     // Takes the point packet's values into consoleHight, probeHight, xpos; nullopt when cut short.
     std::optional<PointPacket> parsePacket(const QByteArray& bytes);
     bool handleAlarm(int alarm, int status);
+    // A trace the instrument starts by itself reaches the system only after the panel has made a
+    // trace source for it; its first points are kept until a receiver of dataRecieved exists.
+    void holdPointsForSource();
+    void dropHeldPoints();
+    void passPoint(qint32 probe, qint32 console, qint32 x);
     void demoStep(int alarm);
     void handleDemoAlarm(int alarm);
     void runDemoActions(const DemoRegime::Actions& actions);
@@ -167,6 +173,11 @@ private:
     qint32 sampleTotal = 1;
     QByteArray frameWindow;
     DemoRegime m_demo;
+    struct HeldPoint {
+        qint32 probe, console, x;
+    };
+    bool holdPoints = false;
+    std::vector<HeldPoint> heldPoints;
 
     // Pressing force and direction last sent; guarded by Settings::mutex.
     int lastPowerPressing = 0;

@@ -42,6 +42,7 @@ private slots:
     void commandBytes();
     void profileCommandBytes();
     void contourTraceArrivesWhole();
+    void selfStartedTraceWaitsForItsSource();
     void alarmSequences();
     void demonstrationRegime();
     void profileStreamAndBulkTransfer();
@@ -277,6 +278,36 @@ void TestDevice::contourTraceArrivesWhole()
     }
     QCOMPARE(rig.device->xpos.load(), lastX + 10);
     QCOMPARE(rig.device->consoleHight.load(), 5000);
+}
+
+void TestDevice::selfStartedTraceWaitsForItsSource()
+{
+    Sim sim(Sim::Kind::Contour);
+    EventLog log;
+    auto device = std::make_unique<Device>(sim.enumerator(), fastTiming());
+    log.attach(device.get());
+    QVERIFY(sim.waitForReceived("CO", kWait));
+    QTest::qWait(100);
+    // The instrument starts a trace by itself (alarm 2); the panel reacts only later.
+    QByteArray s;
+    for (int i = 0; i < 300; ++i)
+        s += Sim::contourPacket(i, 100, i, 0, 2);
+    QVERIFY(sim.send(s));
+    QTRY_VERIFY_WITH_TIMEOUT(log.count("start") == 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(device->xpos.load(), 299, kWait);
+    // Now the trace source exists: it receives the trace from its first point on.
+    PointSink sink;
+    device->startTrace(true);
+    sink.attach(device.get());
+    QVERIFY(sim.send(Sim::contourPacket(300, 100, 300, 0, 2)));
+    QTRY_COMPARE_WITH_TIMEOUT(sink.size(), 301, kWait);
+    const auto points = sink.points();
+    for (int i = 0; i < points.size(); ++i)
+        QCOMPARE(points[i].x, double(i));
+    // After the trace the stream goes on to whoever listens, without holding anything back.
+    QVERIFY(sim.send(Sim::contourPacket(0, 100, 301, 0, 1) + Sim::contourPacket(0, 100, 302, 0, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(log.count("normal") == 1, kWait);
+    QCOMPARE(sink.size(), 301);
 }
 
 void TestDevice::alarmSequences()
