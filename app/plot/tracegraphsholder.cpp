@@ -491,30 +491,39 @@ void TraceGraphsHolder::cutToSelection()
 
 bool TraceGraphsHolder::askCutoffChange(int cutoff)
 {
-    QObject* keys = owner ? owner->keyReceiver() : nullptr;
+    QPointer<QObject> keys = owner ? owner->keyReceiver() : nullptr;
     const bool wasBlocked = keys ? keys->blockSignals(true) : false;
 
-    QMessageBox box(owner ? owner->dialogParent() : nullptr);
-    box.setWindowTitle(QStringLiteral("Изменение фильтра"));
-    box.setText(QStringLiteral("Согласно текущему стандарту выбранный фильтр не соответствует измерению. "
-                               "Сменить фильтр на %1 мм?")
-                    .arg(cutoff / 1000.0, 0, 'f', 3));
-    box.setIcon(QMessageBox::NoIcon);
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    box.setDefaultButton(QMessageBox::Yes);
-    auto* remember = new QCheckBox(QStringLiteral("Автоматически менять фильтр"), &box);
+    // On the heap: the window that parents it may go away while the box is open.
+    QPointer<QMessageBox> box = new QMessageBox(owner ? owner->dialogParent() : nullptr);
+    box->setWindowTitle(QStringLiteral("Изменение фильтра"));
+    box->setText(QStringLiteral("Согласно текущему стандарту выбранный фильтр не соответствует измерению. "
+                                "Сменить фильтр на %1 мм?")
+                     .arg(cutoff / 1000.0, 0, 'f', 3));
+    box->setIcon(QMessageBox::NoIcon);
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box->setDefaultButton(QMessageBox::Yes);
+    auto* remember = new QCheckBox(QStringLiteral("Автоматически менять фильтр"), box);
     remember->setChecked(false);
-    box.setCheckBox(remember);
-    box.exec();
-    const bool yes = box.clickedButton() == box.button(QMessageBox::Yes);
+    box->setCheckBox(remember);
+    QPointer<TraceGraphsHolder> self(this);
+    box->exec();
 
+    bool yes = false, ticked = false;
+    if (box) {
+        yes = box->clickedButton() == box->button(QMessageBox::Yes);
+        ticked = remember->isChecked();
+        delete box.data();
+    }
     // The key filter goes back to the state it was found in (a contour tab keeps it blocked).
     if (keys)
         keys->blockSignals(wasBlocked);
+    if (!self) // the trace went away while the question was open
+        return false;
 
-    if (remember->isChecked()) {
+    if (ticked) {
         Settings& s = Settings::instance();
         QMutexLocker lock(&s.mutex);
         s.is_ask_before_change_filter = false;

@@ -190,6 +190,31 @@ private slots:
         QVERIFY(Settings::instance().is_ask_before_change_filter);
     }
 
+    void holderGoneWhileAsking()
+    {
+        resetSettings(2);
+        FakeProfileWindow w;
+        auto trace = sineTrace(20000, 0.2, 50);
+        auto* holder = new TraceGraphsHolder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        QTimer timer;
+        int asked = 0;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            timer.stop();
+            ++asked;
+            delete holder; // the window dropped the trace meanwhile
+            box->button(QMessageBox::Yes)->click();
+        });
+        timer.start(5);
+        holder->adjustCutoff(true);
+        QCOMPARE(asked, 1);
+        QVERIFY(w.filterIndices.isEmpty());
+        QVERIFY(!w.keys.signalsBlocked());
+        QCOMPARE(w.profile.plottableCount(), 0);
+    }
+
     void storedRefusalEndsTheQuestions()
     {
         resetSettings(2);
