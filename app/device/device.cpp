@@ -219,7 +219,7 @@ QByteArray Device::read(int count)
         return {};
     QElapsedTimer clock;
     clock.start();
-    while (m_rxBuffer.size() - m_rxPos < count && !stopFlag) {
+    while (rxBuffer.size() - rxPos < count && !stopFlag) {
         QByteArray chunk;
         try {
             chunk = readAvailable(*serialPort, qMax(4096, count));
@@ -230,28 +230,36 @@ QByteArray Device::read(int count)
         }
         if (!chunk.isEmpty()) {
             emit rowDataFromDevice(QString::fromUtf8(chunk));
-            if (m_rxPos > 0 && m_rxPos == m_rxBuffer.size()) {
-                m_rxBuffer.clear();
-                m_rxPos = 0;
-            } else if (m_rxPos > 65536) {
-                m_rxBuffer.remove(0, m_rxPos);
-                m_rxPos = 0;
+            if (rxPos > 0 && rxPos == rxBuffer.size()) {
+                rxBuffer.clear();
+                rxPos = 0;
+            } else if (rxPos > 65536) {
+                rxBuffer.remove(0, rxPos);
+                rxPos = 0;
             }
-            m_rxBuffer += chunk;
+            rxBuffer += chunk;
         }
         if (clock.elapsed() >= m_timing.readTimeoutMs)
             break;
     }
     if (stopFlag)
         return {};
-    const int n = qMin(count, m_rxBuffer.size() - m_rxPos);
+    const int n = qMin(count, rxBuffer.size() - rxPos);
     if (n <= 0) {
         qDebug() << "NO BYTES";
         return {};
     }
-    QByteArray out = m_rxBuffer.mid(m_rxPos, n);
-    m_rxPos += n;
+    QByteArray out = rxBuffer.mid(rxPos, n);
+    rxPos += n;
     return out;
+}
+
+void Device::unread(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    rxBuffer = bytes + rxBuffer.mid(rxPos);
+    rxPos = 0;
 }
 
 bool Device::write(const QByteArray& bytes)
@@ -482,8 +490,8 @@ void Device::run()
 
 void Device::startUp()
 {
-    m_rxBuffer.clear();
-    m_rxPos = 0;
+    rxBuffer.clear();
+    rxPos = 0;
     frameWindow = "1111";
     lastAlarm = 1000000;
     lastStatus = 1000000;
@@ -527,6 +535,9 @@ bool Device::identify()
         const std::optional<E_ANALISIS_TYPE> t =
             identifyReply(recent, Settings::instance().measurement_mode);
         if (t) {
+            // What followed the reply belongs to the stream.
+            const QByteArray text = *t == AT_PROFILE ? QByteArray("OK") : QByteArray("Vexa_518_Q4");
+            unread(recent.mid(recent.indexOf(text) + text.size()));
             deviceType = *t;
             emit newDeviceType(*t);
             Settings& s = Settings::instance();
@@ -771,14 +782,23 @@ void Device::readCoefficients()
 {
     write("CO");
     frameWindow = read(3);
+    QByteArray scanned = frameWindow; // given back to the stream when no block comes
     int singleReads = 0;
     while (frameWindow != "AAA") {
-        if (stopFlag || singleReads == 202)
+        if (stopFlag)
             return;
+        if (singleReads == 202) {
+            // No block: whatever came meanwhile (an instrument already streaming points) is
+            // decoded as usual instead of being lost.
+            unread(scanned);
+            logger.log(LogLevel::WARNING, "No calibration coefficient block from the instrument");
+            return;
+        }
         const QByteArray b = read(1);
         ++singleReads;
         if (b.isEmpty())
             continue;
+        scanned += b;
         if (frameWindow.size() >= 3)
             frameWindow.remove(0, 1);
         frameWindow += b;

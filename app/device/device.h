@@ -128,6 +128,8 @@ private:
     void startUp();
     bool identify();
     QByteArray read(int count);
+    // Puts bytes back in front of the unread ones; the next reads return them first.
+    void unread(const QByteArray& bytes);
     bool write(const QByteArray& bytes);
     void logInfo(const QString& text);
 
@@ -163,8 +165,8 @@ private:
     QString openPortName;
 
     // Reader task state.
-    QByteArray m_rxBuffer; // bytes read from the port and not yet consumed, from m_rxPos on
-    int m_rxPos = 0;
+    QByteArray rxBuffer; // bytes read from the port and not yet consumed, from rxPos on
+    int rxPos = 0;
     int lastAlarm = 1000000;
     int lastStatus = 1000000;
     bool recording = false;

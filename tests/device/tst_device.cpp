@@ -48,6 +48,7 @@ private slots:
     void profileStreamAndBulkTransfer();
     void bulkTransferWithoutSamples();
     void coefficientRoundTrip();
+    void missingCoefficientBlockLosesNoPoints();
     void uploadFlagClearedOnlyAfterUpload();
     void badInputKeepsReaderRunning();
     void splitIdentificationReply();
@@ -481,6 +482,23 @@ void TestDevice::coefficientRoundTrip()
     QVERIFY(back);
     QCOMPARE(back->rackPerpendicular, 0.29);
     QCOMPARE(back->xCompression, 1.000001);
+}
+
+void TestDevice::missingCoefficientBlockLosesNoPoints()
+{
+    Settings::instance().rack_prpendicular = 0.5;
+    Sim sim(Sim::Kind::Contour);
+    sim.setCoefficientReply({}); // never answers "CO"
+    Rig rig(sim.enumerator());
+    QVERIFY(sim.waitForReceived("CO", kWait));
+    QByteArray s;
+    for (int i = 0; i < 300; ++i)
+        s += Sim::contourPacket(i, 100, i, 0, 2);
+    QVERIFY(sim.send(s));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.size(), 300, kWait);
+    QCOMPARE(rig.sink.points().first().x, 0.0);
+    QCOMPARE(rig.sink.points().last().x, 299.0);
+    QCOMPARE(Settings::instance().rack_prpendicular, 0.5);
 }
 
 void TestDevice::uploadFlagClearedOnlyAfterUpload()
