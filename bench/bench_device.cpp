@@ -23,7 +23,10 @@ BENCHMARK(BM_DecodePacket);
 
 static void BM_MatchFrame(benchmark::State& state)
 {
-    const QByteArray windows[] = {"Z\x01\x02\x03", "ST\x10\x27", "B\x01\x02" "B", "abcd"};
+    const QByteArray windows[] = {"Z\x01\x02\x03", "ST\x10\x27",
+                                  "B\x01\x02"
+                                  "B",
+                                  "abcd"};
     int i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(matchFrame(windows[i++ & 3]));

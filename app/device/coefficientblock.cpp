@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr double kRatioScale = 1000000.0;
 constexpr double kRackScale = 100.0;

@@ -23,7 +23,8 @@ const QMap<int, QString> speedNames = {
     {3, QStringLiteral("2.00 мм/c")},
 };
 
-namespace {
+namespace
+{
 
 // The reader, a port search, a live trace's task and a file reader at the same time.
 constexpr int kMinPoolThreads = 4;
@@ -42,9 +43,7 @@ QString hexBytes(const QByteArray& bytes)
 
 } // namespace
 
-Device::Device() : Device(systemPortEnumerator(), DeviceTiming())
-{
-}
+Device::Device() : Device(systemPortEnumerator(), DeviceTiming()) {}
 
 Device::Device(PortEnumerator enumerator, DeviceTiming timing, QObject* parent)
     : QObject(parent), m_enumerator(std::move(enumerator)), m_timing(timing)
@@ -204,7 +203,8 @@ void Device::reportLost()
         return;
     emit deviceLost();
     // Search again even when nobody listens to deviceLost.
-    QMetaObject::invokeMethod(this, [this] { find(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { find(); }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -268,7 +268,8 @@ bool Device::write(const QByteArray& bytes)
     if (!serialPort)
         return false;
     try {
-        const size_t n = serialPort->write(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        const size_t n =
+            serialPort->write(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
         return n == size_t(bytes.size());
     } catch (const serial::PortNotOpenedException&) {
         try {
@@ -532,8 +533,7 @@ bool Device::identify()
         recent += read(20);
         if (recent.size() > 64)
             recent = recent.right(64);
-        const std::optional<E_ANALISIS_TYPE> t =
-            identifyReply(recent, Settings::instance().measurement_mode);
+        const std::optional<E_ANALISIS_TYPE> t = identifyReply(recent, Settings::instance().measurement_mode);
         if (t) {
             // What followed the reply belongs to the stream.
             const QByteArray text = *t == AT_PROFILE ? QByteArray("OK") : QByteArray("Vexa_518_Q4");
@@ -763,8 +763,8 @@ void Device::readBulkTrace()
             if (stopFlag)
                 return;
             if (sample.size() < 2) {
-                logger.log(LogLevel::WARNING, "Trace transfer cut short after " + std::to_string(i) +
-                                                  " of " + std::to_string(h->sampleCount) + " points");
+                logger.log(LogLevel::WARNING, "Trace transfer cut short after " + std::to_string(i) + " of " +
+                                                  std::to_string(h->sampleCount) + " points");
                 break;
             }
             const double value = double(decodeBulkSample(sample)) * double(h->adczStep) * 1e-8;

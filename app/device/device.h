@@ -22,7 +22,8 @@
 #include <optional>
 #include <vector>
 
-namespace serial {
+namespace serial
+{
 class Serial;
 }
 

@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 QByteArray move(char axis, char positive, char negative, int val)
 {

@@ -8,7 +8,8 @@
 
 #include <serial.h>
 
-namespace {
+namespace
+{
 
 // Asks the open port "CP" (again every read time-out) until a recognised reply arrives or the
 // identification wait is over.

@@ -8,7 +8,8 @@
 #include <atomic>
 #include <memory>
 
-namespace serial {
+namespace serial
+{
 class Serial;
 }
 

@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-namespace serial {
+namespace serial
+{
 class Serial;
 }
 

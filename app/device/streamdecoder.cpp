@@ -1,6 +1,7 @@
 #include "streamdecoder.h"
 
-namespace {
+namespace
+{
 
 qint32 le32(const QByteArray& b, int at)
 {

@@ -6,7 +6,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 using Sim = SimulatedInstrument;
 
@@ -125,9 +126,8 @@ void TestDevice::searchSkipsPortsWithoutInstrument()
     Sim other(Sim::Kind::Silent);
     other.setIdentificationReply("HELLO");
     Sim instrument(Sim::Kind::Contour);
-    std::vector<PortDescription> before = {{"/dev/zn-no-such-port", "", ""},
-                                           {silent.portPath(), "", ""},
-                                           {other.portPath(), "", ""}};
+    std::vector<PortDescription> before = {
+        {"/dev/zn-no-such-port", "", ""}, {silent.portPath(), "", ""}, {other.portPath(), "", ""}};
     Rig rig(instrument.enumerator(before));
     QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deviceOpened") == 1, kWait);
     QCOMPARE(rig.device->portName(), QString::fromStdString(instrument.portPath()));
@@ -188,7 +188,11 @@ void TestDevice::commandBytes()
          },
          "KX12KZ05KR10"},
         {"mm per rotation", [&] { d.setMMPerRotation(1.25); }, "R0125"},
-        {"printer", [&] { d.sendToTermalPrinter({"ab", "cd"}); }, QByteArray("abcd\xD9\x31")},
+        {"printer",
+         [&] {
+             d.sendToTermalPrinter({"ab", "cd"});
+         },
+         QByteArray("abcd\xD9\x31")},
         {"raw text", [&] { d.sendRawText("DX+\nDX0"); }, "DX+DX0"},
         {"start mode 3",
          [&] {
@@ -319,16 +323,16 @@ void TestDevice::alarmSequences()
     sim.clearReceived();
 
     QByteArray s;
-    s += Sim::contourPacket(1, 100, 0, 0, 8);    // loader, progress 0 of 100
-    s += Sim::contourPacket(1, 100, 0, 50, 8);   // progress 50
-    s += Sim::contourPacket(1, 100, 0, 50, 8);   // no change: nothing
-    s += Sim::contourPacket(1, 100, 0, 1, 10);   // calibration stage 1, loader
-    s += Sim::contourPacket(1, 100, 0, 109, 10); // "CA" (packet rule)
-    s += Sim::contourPacket(1, 100, 0, 109, 10); // "CA" again, no alarm change
+    s += Sim::contourPacket(1, 100, 0, 0, 8);     // loader, progress 0 of 100
+    s += Sim::contourPacket(1, 100, 0, 50, 8);    // progress 50
+    s += Sim::contourPacket(1, 100, 0, 50, 8);    // no change: nothing
+    s += Sim::contourPacket(1, 100, 0, 1, 10);    // calibration stage 1, loader
+    s += Sim::contourPacket(1, 100, 0, 109, 10);  // "CA" (packet rule)
+    s += Sim::contourPacket(1, 100, 0, 109, 10);  // "CA" again, no alarm change
     s += Sim::contourPacket(1, 100, 0, 109, 110); // "CA" twice: packet rule and table
-    s += Sim::contourPacket(1, 100, 0, 0, 3);    // needs calibration
-    s += Sim::contourPacket(1, 100, 5, 0, 6);    // prepare, recording on: point passes
-    s += Sim::contourPacket(1, 100, 6, 0, 77);   // unknown alarm: recording off
+    s += Sim::contourPacket(1, 100, 0, 0, 3);     // needs calibration
+    s += Sim::contourPacket(1, 100, 5, 0, 6);     // prepare, recording on: point passes
+    s += Sim::contourPacket(1, 100, 6, 0, 77);    // unknown alarm: recording off
     s += Sim::contourPacket(1, 100, 7, 0, 77);
     QVERIFY(sim.send(s));
     QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("prepare") == 6, kWait);
@@ -460,7 +464,8 @@ void TestDevice::coefficientRoundTrip()
 {
     const Coefficients stored{0.998765, 1.002345, -0.000123, -0.13};
     Sim sim(Sim::Kind::Contour);
-    sim.setCoefficientReply(*encodeCoefficientBlock(stored), QByteArray("xyAAz\x00\x01A", 8)); // noise before the marker
+    sim.setCoefficientReply(*encodeCoefficientBlock(stored),
+                            QByteArray("xyAAz\x00\x01A", 8)); // noise before the marker
     Rig rig(sim.enumerator());
     QVERIFY(syncContour(rig, sim));
     Settings& s = Settings::instance();
@@ -535,7 +540,7 @@ void TestDevice::badInputKeepsReaderRunning()
     QVERIFY(sim.send(garbage));
     QVERIFY(sim.send(Sim::contourPacket(7, 100, 10, 0, 2)));
     QVERIFY(sim.send(Sim::contourPacket(7, 100, 20, 0, 2).left(6))); // truncated
-    QTest::qWait(400);                                                  // longer than a read
+    QTest::qWait(400);                                               // longer than a read
     QVERIFY(sim.send(Sim::contourPacket(8, 100, 30, 0, 2)));
     QVERIFY(sim.send(Sim::contourPacket(9, 100, 40, 0, 255))); // unknown alarm: recording off
     QVERIFY(sim.send(Sim::contourPacket(9, 100, 50, 0, 2)));   // start again

@@ -8,7 +8,8 @@
 
 Q_DECLARE_METATYPE(DemoRegime::Actions)
 
-namespace {
+namespace
+{
 
 QByteArray packetBody(qint32 probe, qint32 console, qint32 x, int status, int alarm)
 {
@@ -181,7 +182,8 @@ void TestProtocol::alarmTable_data()
 {
     QTest::addColumn<int>("alarm");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("signals_"); // letters: N normal, S stop, T start, C calibration, L loader, P progress, R prepare, A abort
+    QTest::addColumn<QString>("signals_"); // letters: N normal, S stop, T start, C calibration, L loader, P
+                                           // progress, R prepare, A abort
     QTest::addColumn<bool>("recording");
     QTest::newRow("0") << 0 << 0 << "N" << false;
     QTest::newRow("1") << 1 << 0 << "AS" << false;
@@ -255,10 +257,14 @@ void TestProtocol::frames_data()
     QTest::newRow("indicator 0") << QByteArray("Z\x00\x00\x00", 4) << int(FrameKind::Indicator) << 0;
     QTest::newRow("indicator max") << QByteArray("Z\xff\xff\x05") << int(FrameKind::Indicator) << 65535;
     QTest::newRow("total 10000") << QByteArray("ST\x10\x27") << int(FrameKind::Total) << 10000;
-    QTest::newRow("preview") << QByteArray("B\x01\x02" "B") << int(FrameKind::Preview) << 258;
+    QTest::newRow("preview") << QByteArray("B\x01\x02"
+                                           "B")
+                             << int(FrameKind::Preview) << 258;
     QTest::newRow("bulk header") << QByteArray("\x00\x00\x00\x01", 4) << int(FrameKind::BulkHeader) << 0;
     QTest::newRow("start-up window") << QByteArray("1111") << int(FrameKind::None) << 0;
-    QTest::newRow("B without closing B") << QByteArray("B\x01\x02" "C") << int(FrameKind::None) << 0;
+    QTest::newRow("B without closing B") << QByteArray("B\x01\x02"
+                                                       "C")
+                                         << int(FrameKind::None) << 0;
     QTest::newRow("short window") << QByteArray("ZZ") << int(FrameKind::None) << 0;
 }
 
@@ -316,7 +322,7 @@ void TestProtocol::coefficientBlock()
     QVERIFY(back);
     QCOMPARE(*back, c);
     QVERIFY(!decodeCoefficientBlock(block->left(119)));
-    QVERIFY(!encodeCoefficientBlock({3000.0, 1.0, 0.0, 0.0}));  // does not fit 32 bits
+    QVERIFY(!encodeCoefficientBlock({3000.0, 1.0, 0.0, 0.0})); // does not fit 32 bits
     QVERIFY(!encodeCoefficientBlock({1.0, qQNaN(), 0.0, 0.0}));
 }
 
@@ -324,7 +330,7 @@ void TestProtocol::coefficientRounding_data()
 {
     QTest::addColumn<double>("rack");
     QTest::addColumn<qint32>("sent");
-    QTest::newRow("two decimals") << 0.29 << 29;   // 0.29 * 100 is 28.999… in binary
+    QTest::newRow("two decimals") << 0.29 << 29; // 0.29 * 100 is 28.999… in binary
     QTest::newRow("negative two decimals") << -0.57 << -57;
     QTest::newRow("half rounds away") << -0.125 << -13;
 }

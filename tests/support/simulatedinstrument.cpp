@@ -283,7 +283,8 @@ void SimulatedInstrument::answer(const QByteArray& command)
         writeAll(reply, 2000);
 }
 
-namespace {
+namespace
+{
 
 void le(QByteArray& out, quint32 v, int bytes)
 {

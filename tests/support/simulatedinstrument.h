@@ -62,15 +62,16 @@ public:
     bool replug();
 
     // Frame builders of the instrument's stream.
-    static QByteArray contourPacket(qint32 probeHight, qint32 consoleHight, qint32 xpos, int status, int alarm);
+    static QByteArray contourPacket(qint32 probeHight, qint32 consoleHight, qint32 xpos, int status,
+                                    int alarm);
     static QByteArray indicatorFrame(int value);
     static QByteArray totalFrame(int total);
     static QByteArray previewFrame(int value);
     // Header 00 00 00 01, count code (samples + 512) * 8, ADCZStep, total, then the samples.
     static QByteArray bulkTransfer(const QVector<quint16>& samples, quint32 adczStep, int total);
     // A count code given directly (for counts of 0 or below).
-    static QByteArray bulkTransferWithCode(quint32 countCode, const QVector<quint16>& samples, quint32 adczStep,
-                                           int total);
+    static QByteArray bulkTransferWithCode(quint32 countCode, const QVector<quint16>& samples,
+                                           quint32 adczStep, int total);
 
 private:
     bool openPair();
