@@ -1,5 +1,6 @@
 #include "portscanner.h"
 
+#include "linesettings.h"
 #include "serialport.h"
 #include "streamdecoder.h"
 
@@ -44,18 +45,20 @@ ScanResult scanPorts(const std::vector<PortDescription>& ports, const DeviceTimi
             break;
         if (entry.port == "/dev/ttyS4")
             continue;
+        LineSettings before(entry.port);
         std::shared_ptr<serial::Serial> port;
         try {
             port = openInstrumentPort(entry.port, timing);
-            if (!port->isOpen())
-                continue;
-            if (answersIdentification(*port, timing, cancel))
-                return {port, QString::fromStdString(port->getPort())};
-            qDebug() << "No instrument answers on" << QString::fromStdString(entry.port);
+            if (port->isOpen()) {
+                if (answersIdentification(*port, timing, cancel))
+                    return {port, QString::fromStdString(port->getPort())};
+                qDebug() << "No instrument answers on" << QString::fromStdString(entry.port);
+            }
         } catch (const std::exception& e) {
             qDebug() << "Port" << QString::fromStdString(entry.port) << "skipped:" << e.what();
         }
         releasePort(port);
+        before.restore();
     }
     return {};
 }

@@ -6,6 +6,10 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -133,9 +137,16 @@ void TestDevice::searchSkipsPortsWithoutInstrument()
     QCOMPARE(rig.device->portName(), QString::fromStdString(instrument.portPath()));
     QVERIFY(silent.received().startsWith("CP"));
     QVERIFY(other.received().startsWith("CP"));
-    // Nothing but the identification question went to the ports that were not adopted.
+    // Nothing but the identification question went to the ports that were not adopted, and
+    // their line settings are as before (a system console keeps its speed).
     QVERIFY(!silent.received().contains("CM"));
     QVERIFY(!other.received().contains("CM"));
+    const int fd = ::open(silent.portPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    termios tio;
+    QCOMPARE(tcgetattr(fd, &tio), 0);
+    ::close(fd);
+    QCOMPARE(cfgetospeed(&tio), speed_t(B38400));
     QCOMPARE(rig.log.count("deviceLost"), 0);
 }
 
