@@ -128,43 +128,22 @@ again:
         return Token{Token::Kind::Text, text};
     }
     case State::ExpressionStart:
-        m_state = State::ExpressionBody;
-        m_minusState = MinusState::Number;
-        m_pos += m_config.expressionOpen.size();
-        return makeToken(Token::Kind::ExpressionOpen);
+        return enterBody(State::ExpressionBody, m_config.expressionOpen, Token::Kind::ExpressionOpen);
     case State::ExpressionStartForceLstrip:
-        m_state = State::ExpressionBody;
-        m_minusState = MinusState::Number;
-        m_pos += m_config.expressionOpenForceLstrip.size();
-        return makeToken(Token::Kind::ExpressionOpen);
+        return enterBody(State::ExpressionBody, m_config.expressionOpenForceLstrip,
+                         Token::Kind::ExpressionOpen);
     case State::LineStart:
-        m_state = State::LineBody;
-        m_minusState = MinusState::Number;
-        m_pos += m_config.lineStatement.size();
-        return makeToken(Token::Kind::LineStatementOpen);
+        return enterBody(State::LineBody, m_config.lineStatement, Token::Kind::LineStatementOpen);
     case State::StatementStart:
-        m_state = State::StatementBody;
-        m_minusState = MinusState::Number;
-        m_pos += m_config.statementOpen.size();
-        return makeToken(Token::Kind::StatementOpen);
+        return enterBody(State::StatementBody, m_config.statementOpen, Token::Kind::StatementOpen);
     case State::StatementStartNoLstrip:
-        m_state = State::StatementBody;
-        m_minusState = MinusState::Number;
-        m_pos += m_config.statementOpenNoLstrip.size();
-        return makeToken(Token::Kind::StatementOpen);
+        return enterBody(State::StatementBody, m_config.statementOpenNoLstrip, Token::Kind::StatementOpen);
     case State::StatementStartForceLstrip:
-        m_state = State::StatementBody;
-        m_minusState = MinusState::Number;
-        m_pos += m_config.statementOpenForceLstrip.size();
-        return makeToken(Token::Kind::StatementOpen);
+        return enterBody(State::StatementBody, m_config.statementOpenForceLstrip, Token::Kind::StatementOpen);
     case State::CommentStart:
-        m_state = State::CommentBody;
-        m_pos += m_config.commentOpen.size();
-        return makeToken(Token::Kind::CommentOpen);
+        return enterBody(State::CommentBody, m_config.commentOpen, Token::Kind::CommentOpen);
     case State::CommentStartForceLstrip:
-        m_state = State::CommentBody;
-        m_pos += m_config.commentOpenForceLstrip.size();
-        return makeToken(Token::Kind::CommentOpen);
+        return enterBody(State::CommentBody, m_config.commentOpenForceLstrip, Token::Kind::CommentOpen);
     case State::ExpressionBody:
         return scanBody(m_config.expressionClose, Token::Kind::ExpressionClose,
                         m_config.expressionCloseForceRstrip, false);
@@ -183,14 +162,20 @@ again:
         m_state = State::Text;
         m_pos = end + m_config.commentClose.size();
         const Token token = makeToken(Token::Kind::CommentClose);
-        if (mustRstrip)
-            skipBlanksAndNewlines();
-        else if (m_config.trimBlocks)
+        if (mustRstrip || m_config.trimBlocks)
             skipBlanksAndFirstNewline();
         return token;
     }
     }
     return makeToken(Token::Kind::Eof);
+}
+
+Token TemplateLexer::enterBody(State body, std::string_view open, Token::Kind kind)
+{
+    m_state = body;
+    m_minusState = MinusState::Number;
+    m_pos += open.size();
+    return makeToken(kind);
 }
 
 Token TemplateLexer::scanBody(std::string_view close, Token::Kind closeKind, std::string_view closeTrim,

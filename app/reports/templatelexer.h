@@ -112,6 +112,8 @@ private:
     // Whether a '-' starts a negative number or is the minus operator.
     enum class MinusState { Operator, Number };
 
+    // Returns the opening delimiter `open` (at the current position) and enters `body`.
+    Token enterBody(State body, std::string_view open, Token::Kind kind);
     Token scanBody(std::string_view close, Token::Kind closeKind, std::string_view closeTrim, bool trim);
     Token scanId();
     Token scanNumber();

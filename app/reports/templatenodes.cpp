@@ -89,15 +89,19 @@ std::shared_ptr<Expr> Expr::makeOperation(Op op, std::size_t pos)
     expr->type = Type::Operation;
     expr->pos = pos;
     expr->op = op;
+    // Operands, binding strength (higher binds tighter) and grouping of each operator.
+    auto shape = [&expr](int argCount, int precedence, bool rightAssociative = false) {
+        expr->argCount = argCount;
+        expr->precedence = precedence;
+        expr->rightAssociative = rightAssociative;
+    };
     switch (op) {
     case Op::Not:
-        expr->argCount = 1;
-        expr->precedence = 4;
+        shape(1, 4);
         break;
     case Op::And:
     case Op::Or:
-        expr->argCount = 2;
-        expr->precedence = 1;
+        shape(2, 1);
         break;
     case Op::In:
     case Op::Equal:
@@ -106,32 +110,25 @@ std::shared_ptr<Expr> Expr::makeOperation(Op op, std::size_t pos)
     case Op::GreaterEqual:
     case Op::Less:
     case Op::LessEqual:
-        expr->argCount = 2;
-        expr->precedence = 2;
+        shape(2, 2);
         break;
     case Op::Add:
     case Op::Subtract:
-        expr->argCount = 2;
-        expr->precedence = 3;
+        shape(2, 3);
         break;
     case Op::Multiplication:
     case Op::Division:
     case Op::Modulo:
-        expr->argCount = 2;
-        expr->precedence = 4;
+        shape(2, 4);
         break;
     case Op::Power:
-        expr->argCount = 2;
-        expr->precedence = 5;
-        expr->rightAssociative = true;
+        shape(2, 5, true);
         break;
     case Op::AtId:
-        expr->argCount = 2;
-        expr->precedence = 8;
+        shape(2, 8);
         break;
     default:
-        expr->argCount = 1;
-        expr->precedence = 1;
+        shape(1, 1);
         break;
     }
     return expr;

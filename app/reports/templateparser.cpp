@@ -8,6 +8,60 @@ namespace ReportTemplate
 
 using nlohmann::json;
 
+namespace
+{
+
+// The operator a symbol stands for in an expression; Op::Function when it is none.
+Op symbolOperator(Token::Kind kind)
+{
+    switch (kind) {
+    case Token::Kind::Equal:
+        return Op::Equal;
+    case Token::Kind::NotEqual:
+        return Op::NotEqual;
+    case Token::Kind::GreaterThan:
+        return Op::Greater;
+    case Token::Kind::GreaterEqual:
+        return Op::GreaterEqual;
+    case Token::Kind::LessThan:
+        return Op::Less;
+    case Token::Kind::LessEqual:
+        return Op::LessEqual;
+    case Token::Kind::Plus:
+        return Op::Add;
+    case Token::Kind::Minus:
+        return Op::Subtract;
+    case Token::Kind::Times:
+        return Op::Multiplication;
+    case Token::Kind::Slash:
+        return Op::Division;
+    case Token::Kind::Power:
+        return Op::Power;
+    case Token::Kind::Percent:
+        return Op::Modulo;
+    case Token::Kind::Dot:
+        return Op::AtId;
+    default:
+        return Op::Function;
+    }
+}
+
+// The operator a word stands for ("and", "or", "in", "not"); Op::Function when it is none.
+Op wordOperator(std::string_view word)
+{
+    if (word == "and")
+        return Op::And;
+    if (word == "or")
+        return Op::Or;
+    if (word == "in")
+        return Op::In;
+    if (word == "not")
+        return Op::Not;
+    return Op::Function;
+}
+
+} // namespace
+
 TemplateParser::TemplateParser(const LexerConfig& config, TemplateStorage& storage)
     : m_config(config), m_storage(storage), m_lexer(config)
 {
@@ -181,8 +235,8 @@ bool TemplateParser::parseStatement(Template& tmpl, Token::Kind closing, std::st
 
         if (m_tok.kind != Token::Kind::Id || m_tok.text != "in")
             throwError("expected 'in', got '" + m_tok.describe() + "'");
+        raw->pos = offset(tmpl); // errors about the list point at "in"
         nextToken();
-        raw->pos = offset(tmpl); // errors about the list point at its expression
         return parseExpression(tmpl, closing, raw->expression);
     }
 
@@ -296,9 +350,23 @@ bool TemplateParser::parseExpression(Template& tmpl, Token::Kind closing, std::s
     int bracketLevel = 0;
     std::string_view literalStart;
 
+    // Array and object literals are taken whole: from their first bracket to the matching one.
+    auto openNested = [&](int& level) {
+        if (braceLevel == 0 && bracketLevel == 0)
+            literalStart = m_tok.text;
+        level += 1;
+    };
+    auto closeNested = [&](int& level) {
+        if (level == 0)
+            throwError("unexpected '" + std::string(m_tok.text) + "'");
+        level -= 1;
+        if (braceLevel == 0 && bracketLevel == 0)
+            addLiteral(tmpl, arguments, literalStart);
+    };
+
     while (m_tok.kind != closing && m_tok.kind != Token::Kind::Eof) {
-        Op op = Op::Function;
-        bool isOperator = false;
+        Op op = symbolOperator(m_tok.kind);
+        bool isOperator = op != Op::Function;
 
         switch (m_tok.kind) {
         case Token::Kind::String:
@@ -309,28 +377,16 @@ bool TemplateParser::parseExpression(Template& tmpl, Token::Kind closing, std::s
             }
             break;
         case Token::Kind::LeftBracket:
-            if (braceLevel == 0 && bracketLevel == 0)
-                literalStart = m_tok.text;
-            bracketLevel += 1;
+            openNested(bracketLevel);
             break;
         case Token::Kind::LeftBrace:
-            if (braceLevel == 0 && bracketLevel == 0)
-                literalStart = m_tok.text;
-            braceLevel += 1;
+            openNested(braceLevel);
             break;
         case Token::Kind::RightBracket:
-            if (bracketLevel == 0)
-                throwError("unexpected ']'");
-            bracketLevel -= 1;
-            if (braceLevel == 0 && bracketLevel == 0)
-                addLiteral(tmpl, arguments, literalStart);
+            closeNested(bracketLevel);
             break;
         case Token::Kind::RightBrace:
-            if (braceLevel == 0)
-                throwError("unexpected '}'");
-            braceLevel -= 1;
-            if (braceLevel == 0 && bracketLevel == 0)
-                addLiteral(tmpl, arguments, literalStart);
+            closeNested(braceLevel);
             break;
         case Token::Kind::Id:
             peekToken();
@@ -339,17 +395,8 @@ bool TemplateParser::parseExpression(Template& tmpl, Token::Kind closing, std::s
                     literalStart = m_tok.text;
                     addLiteral(tmpl, arguments, literalStart);
                 }
-            } else if (m_tok.text == "and") {
-                op = Op::And;
-                isOperator = true;
-            } else if (m_tok.text == "or") {
-                op = Op::Or;
-                isOperator = true;
-            } else if (m_tok.text == "in") {
-                op = Op::In;
-                isOperator = true;
-            } else if (m_tok.text == "not") {
-                op = Op::Not;
+            } else if (wordOperator(m_tok.text) != Op::Function) {
+                op = wordOperator(m_tok.text);
                 isOperator = true;
             } else if (m_peek.kind == Token::Kind::LeftParen) {
                 operators.push(Expr::makeFunction(std::string(m_tok.text), offset(tmpl)));
@@ -357,58 +404,6 @@ bool TemplateParser::parseExpression(Template& tmpl, Token::Kind closing, std::s
             } else if (braceLevel == 0 && bracketLevel == 0) {
                 arguments.push_back(Expr::makeData(std::string(m_tok.text), offset(tmpl)));
             }
-            break;
-        case Token::Kind::Equal:
-            op = Op::Equal;
-            isOperator = true;
-            break;
-        case Token::Kind::NotEqual:
-            op = Op::NotEqual;
-            isOperator = true;
-            break;
-        case Token::Kind::GreaterThan:
-            op = Op::Greater;
-            isOperator = true;
-            break;
-        case Token::Kind::GreaterEqual:
-            op = Op::GreaterEqual;
-            isOperator = true;
-            break;
-        case Token::Kind::LessThan:
-            op = Op::Less;
-            isOperator = true;
-            break;
-        case Token::Kind::LessEqual:
-            op = Op::LessEqual;
-            isOperator = true;
-            break;
-        case Token::Kind::Plus:
-            op = Op::Add;
-            isOperator = true;
-            break;
-        case Token::Kind::Minus:
-            op = Op::Subtract;
-            isOperator = true;
-            break;
-        case Token::Kind::Times:
-            op = Op::Multiplication;
-            isOperator = true;
-            break;
-        case Token::Kind::Slash:
-            op = Op::Division;
-            isOperator = true;
-            break;
-        case Token::Kind::Power:
-            op = Op::Power;
-            isOperator = true;
-            break;
-        case Token::Kind::Percent:
-            op = Op::Modulo;
-            isOperator = true;
-            break;
-        case Token::Kind::Dot:
-            op = Op::AtId;
-            isOperator = true;
             break;
         case Token::Kind::Comma:
             if (braceLevel == 0 && bracketLevel == 0) {

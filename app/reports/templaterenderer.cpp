@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace ReportTemplate
@@ -178,10 +179,15 @@ void TemplateRenderer::renderFor(const Node& node)
     if (overObject)
         m_variables[node.keyName].clear();
     m_variables[node.valueName].clear();
+    // Back to the enclosing loop's variables. Looking "parent" up leaves it behind as null when
+    // there is none, so a later loop's loop.parent.parent is null rather than unknown.
     json& loop = m_variables["loop"];
-    if (loop.is_object() && loop.contains("parent") && !loop["parent"].empty()) {
-        json outer = loop["parent"];
-        m_variables["loop"] = std::move(outer);
+    if (loop.is_object()) {
+        json& parent = loop["parent"];
+        if (!parent.empty()) {
+            json outer = std::move(parent);
+            loop = std::move(outer);
+        }
     }
 }
 
@@ -245,6 +251,18 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         value.own = std::move(v);
         return value;
     };
+    // Both operands evaluated and compared as JSON values (numbers by value, whatever their kind).
+    auto compare = [&](auto relation) {
+        const auto a = evalArgs(0, 2, true);
+        return result(relation(a[0].get(), a[1].get()));
+    };
+    // Two integers give an integer (wrapping around on overflow), anything else a double.
+    auto arithmetic = [&](const json& x, const json& y,
+                          std::int64_t (*onIntegers)(std::int64_t, std::int64_t), auto onDoubles) {
+        if (x.is_number_integer() && y.is_number_integer())
+            return result(onIntegers(x.get<std::int64_t>(), y.get<std::int64_t>()));
+        return result(onDoubles(x.get<double>(), y.get<double>()));
+    };
 
     switch (expr.op) {
     case Op::Not:
@@ -258,55 +276,33 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         const json& list = a[1].get();
         return result(std::find(list.begin(), list.end(), a[0].get()) != list.end());
     }
-    case Op::Equal: {
-        const auto a = evalArgs(0, 2, true);
-        return result(a[0].get() == a[1].get());
-    }
-    case Op::NotEqual: {
-        const auto a = evalArgs(0, 2, true);
-        return result(a[0].get() != a[1].get());
-    }
-    case Op::Greater: {
-        const auto a = evalArgs(0, 2, true);
-        return result(a[0].get() > a[1].get());
-    }
-    case Op::GreaterEqual: {
-        const auto a = evalArgs(0, 2, true);
-        return result(a[0].get() >= a[1].get());
-    }
-    case Op::Less: {
-        const auto a = evalArgs(0, 2, true);
-        return result(a[0].get() < a[1].get());
-    }
-    case Op::LessEqual: {
-        const auto a = evalArgs(0, 2, true);
-        return result(a[0].get() <= a[1].get());
-    }
+    case Op::Equal:
+        return compare(std::equal_to<>());
+    case Op::NotEqual:
+        return compare(std::not_equal_to<>());
+    case Op::Greater:
+        return compare(std::greater<>());
+    case Op::GreaterEqual:
+        return compare(std::greater_equal<>());
+    case Op::Less:
+        return compare(std::less<>());
+    case Op::LessEqual:
+        return compare(std::less_equal<>());
     case Op::Add: {
         const auto a = evalArgs(0, 2, true);
         const json& x = a[0].get();
         const json& y = a[1].get();
         if (x.is_string() && y.is_string())
             return result(x.get_ref<const json::string_t&>() + y.get_ref<const json::string_t&>());
-        if (x.is_number_integer() && y.is_number_integer())
-            return result(wrapAdd(x.get<std::int64_t>(), y.get<std::int64_t>()));
-        return result(x.get<double>() + y.get<double>());
+        return arithmetic(x, y, wrapAdd, std::plus<double>());
     }
     case Op::Subtract: {
         const auto a = evalArgs(0, 2, true);
-        const json& x = a[0].get();
-        const json& y = a[1].get();
-        if (x.is_number_integer() && y.is_number_integer())
-            return result(wrapSubtract(x.get<std::int64_t>(), y.get<std::int64_t>()));
-        return result(x.get<double>() - y.get<double>());
+        return arithmetic(a[0].get(), a[1].get(), wrapSubtract, std::minus<double>());
     }
     case Op::Multiplication: {
         const auto a = evalArgs(0, 2, true);
-        const json& x = a[0].get();
-        const json& y = a[1].get();
-        if (x.is_number_integer() && y.is_number_integer())
-            return result(wrapMultiply(x.get<std::int64_t>(), y.get<std::int64_t>()));
-        return result(x.get<double>() * y.get<double>());
+        return arithmetic(a[0].get(), a[1].get(), wrapMultiply, std::multiplies<double>());
     }
     case Op::Division: {
         const auto a = evalArgs(0, 2, true);

@@ -90,6 +90,13 @@ private slots:
             << QByteArray("{% for r in rows %}{% for i in list %}{{ r.value }}{{ i }}{% endfor %}#{{ "
                           "loop.index }};{% endfor %}")
             << QByteArray("1,511,521,53#0;212223#1;");
+        QTest::newRow("loop after a finished loop")
+            << QByteArray("{% for i in one %}{% endfor %}{% for j in list %}{{ loop.parent.index1 }}{{ "
+                          "loop.parent.parent }}{{ loop.index1 }}{% endfor %}{{ loop.index1 }}")
+            << QByteArray("1112131");
+        QTest::newRow("loop variable after its loop")
+            << QByteArray("{% for r in rows %}{% endfor %}[{{ r }}]{% for i in list %}{% endfor %}[{{ i }}]")
+            << QByteArray("[{}][0]");
         QTest::newRow("for over object")
             << QByteArray("{% for k, v in obj %}{{ k }}={{ v }};{% endfor %}") << QByteArray("a=1;b=two;");
         QTest::newRow("for over literal")
@@ -175,6 +182,8 @@ private slots:
             << QByteArray("   {{- name -}}   \n   ") << QByteArray("Деталь");
         QTest::newRow("strip after comment")
             << QByteArray("{{ name }}{# note -#}    !") << QByteArray("Деталь!");
+        QTest::newRow("comment strip takes blanks and one newline")
+            << QByteArray("{# note -#}  \n\n!") << QByteArray("\n!");
         QTest::newRow("no strip without minus")
             << QByteArray("   {% if t %}{{ name }}{% endif %}\n ") << QByteArray("   Деталь\n ");
 
@@ -222,7 +231,10 @@ private slots:
             << "[inja.exception.render_error] (at 2:4) variable 'r.unit' not found";
         QTest::newRow("loop over a number")
             << QByteArray("{%for r in n%}{% endfor %}")
-            << "[inja.exception.render_error] (at 1:12) object must be an array";
+            << "[inja.exception.render_error] (at 1:9) object must be an array";
+        QTest::newRow("loop over an array as an object")
+            << QByteArray("x\n{% for k, v in list %}{% endfor %}")
+            << "[inja.exception.render_error] (at 2:13) object must be an object";
         QTest::newRow("missing loop list")
             << QByteArray("{% for r in nolist %}{% endfor %}")
             << "[inja.exception.render_error] (at 1:13) variable 'nolist' not found";
