@@ -19,6 +19,22 @@ struct PanelRig {
     QList<DataProvider*> providers;
     QList<E_ANALISIS_TYPE> traceTypes;
 
+    // Stores and saves what the panel reads when it is built: a contour instrument in mode 0
+    // with these choices, the default key layout, no demonstration regime.
+    static void storeSettings(int speed, int filterIndex, int traceLength)
+    {
+        Settings& s = Settings::instance();
+        s.device_type = AT_CONTOUR;
+        s.measurement_mode = 0;
+        s.current_speed = speed;
+        s.spinbox_filter_length_index = filterIndex;
+        s.trace_length = traceLength;
+        s.calibration_Ra_value = 1.0;
+        s.alternative_managment = false;
+        s.demo_regime = false;
+        s.save();
+    }
+
     static DeviceTiming fastTiming()
     {
         DeviceTiming t;

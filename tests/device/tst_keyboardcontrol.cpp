@@ -46,17 +46,7 @@ class TestKeyboardControl : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
-    void init()
-    {
-        Settings& s = Settings::instance();
-        s.device_type = AT_CONTOUR;
-        s.measurement_mode = 0;
-        s.current_speed = 0;
-        s.spinbox_filter_length_index = 1;
-        s.trace_length = 2;
-        s.alternative_managment = false;
-        s.save();
-    }
+    void init() { PanelRig::storeSettings(0, 1, 2); }
 
     void keyMap_data()
     {
@@ -131,17 +121,21 @@ private slots:
         QVERIFY(!rig.panel->isTraceRunning());
     }
 
-    void profileInstrumentHasNoJogAxes()
+    void profileInstrumentKeys()
     {
+        // The jog buttons are hidden on the profile instrument, but the keys still drive them.
         Settings::instance().device_type = AT_PROFILE;
         KeyRig rig(SimulatedInstrument::Kind::Profile);
         QVERIFY(rig.connect(AT_PROFILE));
-        for (int k :
-             {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
-            rig.tap(k);
-        QVERIFY(!rig.received("D"));
+        QVERIFY(rig.panel->form()->xminusButton->isHidden());
+        rig.tap(Qt::Key_Left);
+        QVERIFY(rig.expect("DX+DX0"));
+        rig.sim.clearReceived();
         rig.tap(Qt::Key_Return);
         QVERIFY(rig.expect("PS0PF2PL2CS"));
+        // During the trace the locked jog buttons move nothing.
+        rig.tap(Qt::Key_Up);
+        QVERIFY(!rig.received("D"));
     }
 
     void keyPressedIntoDialogDoesNotStartTrace()

@@ -153,25 +153,30 @@ private slots:
         QVERIFY(f.filter.heldKeys().isEmpty());
     }
 
-    void lockedJogButtonIsNotDriven_data()
-    {
-        QTest::addColumn<bool>("hidden");
-        QTest::newRow("disabled") << false;
-        QTest::newRow("hidden") << true;
-    }
     void lockedJogButtonIsNotDriven()
     {
-        QFETCH(bool, hidden);
         Fixture f;
-        if (hidden)
-            f.jog.hide();
-        else
-            f.jog.setEnabled(false);
+        f.jog.setEnabled(false);
         QVERIFY(f.press(Qt::Key_Right)); // taken, so it does not reach a focused widget
         QVERIFY(!f.jog.isDown());
         QVERIFY(f.release(Qt::Key_Right));
         QCOMPARE(f.jogPressed.count(), 0);
         QCOMPARE(f.jogReleased.count(), 0);
+    }
+
+    void disabledTraceButtonsAreDriven()
+    {
+        // The start and stop roads decide for themselves whether a release does anything.
+        Fixture f;
+        QSignalSpy stopReleased(&f.stop, &QPushButton::released);
+        f.start.setEnabled(false);
+        f.stop.setEnabled(false);
+        QVERIFY(f.press(Qt::Key_Return));
+        QVERIFY(f.release(Qt::Key_Return));
+        QVERIFY(f.press(Qt::Key_Space));
+        QVERIFY(f.release(Qt::Key_Space));
+        QCOMPARE(f.startReleased.count(), 1);
+        QCOMPARE(stopReleased.count(), 1);
     }
 
     void jogDisabledWhileHeldStopsOnce()

@@ -51,10 +51,9 @@ bool KeyReceiver::handlePress(int key)
         return false;
     }
     QAbstractButton* button = m_keyMap.value(key);
-    // The key belongs to the panel, but an axis whose button is locked (a trace runs) or hidden
-    // (the instrument has no such axis) does not move, as it could not by mouse either.
-    const bool hiddenByPanel = button->isHidden() && button->testAttribute(Qt::WA_WState_ExplicitShowHide);
-    if (!isTriggerKey(key) && (!button->isEnabled() || hiddenByPanel))
+    // The key belongs to the panel, but an axis whose button is locked (a trace runs) does not
+    // move, as it could not by mouse either.
+    if (!isTriggerKey(key) && !button->isEnabled())
         return true;
     if (m_held.contains(key))
         return true;

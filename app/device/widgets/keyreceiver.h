@@ -14,7 +14,7 @@ class QAbstractButton;
 // Every other mapped key is a jog key: its button is held exactly while the key is held.
 // A jog button that the filter set down is always raised again: by the release of its key
 // in whichever window it arrives, when the filter is switched off, and when a window of the
-// application loses activation. Disabled or hidden jog buttons are not driven.
+// application loses activation. Disabled jog buttons are not driven.
 class KeyReceiver : public QObject
 {
     Q_OBJECT
