@@ -66,21 +66,26 @@ Moments deviationMoments(const std::vector<WindowView>& windows)
 }
 
 // Largest and smallest deviation of a window from its mean line; NaN for an empty window.
-void deviationRange(const WindowView& w, double& hi, double& lo)
+struct DeviationRange {
+    double hi;
+    double lo;
+};
+
+DeviationRange deviationRange(const WindowView& w)
 {
-    if (w.n == 0) {
-        hi = lo = kNaN;
-        return;
-    }
+    if (w.n == 0)
+        return {kNaN, kNaN};
     const RMS line = windowLine(w);
-    hi = lo = w.y[0] - line.evaluate(w.x[0]);
+    DeviationRange r;
+    r.hi = r.lo = w.y[0] - line.evaluate(w.x[0]);
     for (int i = 1; i < w.n; ++i) {
         const double d = w.y[i] - line.evaluate(w.x[i]);
-        if (d > hi)
-            hi = d;
-        if (d < lo)
-            lo = d;
+        if (d > r.hi)
+            r.hi = d;
+        if (d < r.lo)
+            r.lo = d;
     }
+    return r;
 }
 
 // Profile elements about a line: a run below the line followed by a run above it, counted
@@ -145,88 +150,87 @@ int peakCount(const WindowView& w, const RMS& line)
     return peaks;
 }
 
+// The windowed parameters: 0 for a profile without windows, otherwise
+// (Σ over the windows of perWindow(window)) / n.
+template <typename PerWindow>
+double sumOverWindowsByCount(const TraceData& profile, double cutoff, PerWindow perWindow)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    double sum = 0;
+    for (const WindowView& w : split.windows)
+        sum += perWindow(w);
+    return sum / split.n;
+}
+
+// Slope parameters: 0 without windows, otherwise the mean of perWindow over the windows of
+// the split (NaN for a window below two points), scaled to degrees-like units.
+template <typename PerWindow>
+double meanSlopeOverWindows(const TraceData& profile, double cutoff, PerWindow perWindow)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return 0;
+    double sum = 0;
+    for (const WindowView& w : split.windows)
+        sum += w.n < 2 ? kNaN : perWindow(w);
+    return sum / double(split.windows.size()) * kSlopeScale;
+}
+
+// Moments of the deviations over all windows; false (the parameter is 0) without windows.
+bool windowMoments(const TraceData& profile, double cutoff, Moments& m)
+{
+    Split split;
+    if (!prepare(profile, cutoff, split))
+        return false;
+    m = deviationMoments(split.windows);
+    return true;
+}
+
 } // namespace
 
 double calcRa(const TraceData& profile, double cutoff)
 {
-    Split split;
-    if (!prepare(profile, cutoff, split))
-        return 0;
-    const Moments m = deviationMoments(split.windows);
-    return m.abs1 / m.count;
+    Moments m;
+    return windowMoments(profile, cutoff, m) ? m.abs1 / m.count : 0;
 }
 
 double calcRmax(const TraceData& profile, double cutoff)
 {
-    Split split;
-    if (!prepare(profile, cutoff, split))
-        return 0;
-    double sum = 0;
-    for (const WindowView& w : split.windows) {
-        if (w.n == 0) {
-            sum += kNaN;
-            continue;
-        }
+    return sumOverWindowsByCount(profile, cutoff, [](const WindowView& w) {
+        if (w.n == 0)
+            return kNaN;
         const auto range = std::minmax_element(w.y, w.y + w.n);
-        sum += *range.second - *range.first;
-    }
-    return sum / split.n;
+        return *range.second - *range.first;
+    });
 }
 
 double calcRp(const TraceData& profile, double cutoff)
 {
-    Split split;
-    if (!prepare(profile, cutoff, split))
-        return 0;
-    double sum = 0;
-    for (const WindowView& w : split.windows) {
-        double hi, lo;
-        deviationRange(w, hi, lo);
-        sum += hi;
-    }
-    return sum / split.n;
+    return sumOverWindowsByCount(profile, cutoff, [](const WindowView& w) { return deviationRange(w).hi; });
 }
 
 double calcRv(const TraceData& profile, double cutoff)
 {
-    Split split;
-    if (!prepare(profile, cutoff, split))
-        return 0;
-    double sum = 0;
-    for (const WindowView& w : split.windows) {
-        double hi, lo;
-        deviationRange(w, hi, lo);
-        sum += std::abs(lo);
-    }
-    return sum / split.n;
+    return sumOverWindowsByCount(profile, cutoff,
+                                 [](const WindowView& w) { return std::abs(deviationRange(w).lo); });
 }
 
 double calcRz(const TraceData& profile, double cutoff)
 {
-    Split split;
-    if (!prepare(profile, cutoff, split))
-        return 0;
-    double sum = 0;
-    for (const WindowView& w : split.windows) {
-        double hi, lo;
-        deviationRange(w, hi, lo);
-        sum += hi - lo;
-    }
-    return sum / split.n;
+    return sumOverWindowsByCount(profile, cutoff, [](const WindowView& w) {
+        const DeviationRange r = deviationRange(w);
+        return r.hi - r.lo;
+    });
 }
 
 double calcR3z(const TraceData& profile, double cutoff)
 {
-    Split split;
-    if (!prepare(profile, cutoff, split))
-        return 0;
-    double sum = 0;
     std::vector<double> d;
-    for (const WindowView& w : split.windows) {
-        if (w.n < 3) {
-            sum += kNaN;
-            continue;
-        }
+    return sumOverWindowsByCount(profile, cutoff, [&d](const WindowView& w) {
+        if (w.n < 3)
+            return kNaN;
         const RMS line = windowLine(w);
         d.resize(w.n);
         for (int i = 0; i < w.n; ++i)
@@ -235,36 +239,30 @@ double calcR3z(const TraceData& profile, double cutoff)
         std::nth_element(d.begin(), d.begin() + 2, d.end(), std::greater<double>());
         const double third = d[2];
         std::nth_element(d.begin(), d.end() - 3, d.end(), std::greater<double>());
-        sum += third - d[w.n - 3];
-    }
-    return sum / split.n;
+        return third - d[w.n - 3];
+    });
 }
 
 double calcRq(const TraceData& profile, double cutoff)
 {
-    Split split;
-    if (!prepare(profile, cutoff, split))
-        return 0;
-    const Moments m = deviationMoments(split.windows);
-    return std::sqrt(m.sum2 / m.count);
+    Moments m;
+    return windowMoments(profile, cutoff, m) ? std::sqrt(m.sum2 / m.count) : 0;
 }
 
 double calcRsk(const TraceData& profile, double cutoff)
 {
-    Split split;
-    if (!prepare(profile, cutoff, split))
+    Moments m;
+    if (!windowMoments(profile, cutoff, m))
         return 0;
-    const Moments m = deviationMoments(split.windows);
     const double rq = std::sqrt(m.sum2 / m.count);
     return (m.sum3 / m.count) / (rq * rq * rq);
 }
 
 double calcRku(const TraceData& profile, double cutoff)
 {
-    Split split;
-    if (!prepare(profile, cutoff, split))
+    Moments m;
+    if (!windowMoments(profile, cutoff, m))
         return 0;
-    const Moments m = deviationMoments(split.windows);
     const double rq = std::sqrt(m.sum2 / m.count);
     return (m.sum4 / m.count) / (rq * rq * rq * rq);
 }
@@ -276,10 +274,9 @@ double calcRt(const TraceData& profile, double /*cutoff*/)
     const int n = std::min(profile[0].size(), profile[1].size());
     if (n == 0)
         return kNaN;
-    const WindowView whole{profile[0].constData(), profile[1].constData(), n, {}, {}};
-    double hi, lo;
-    deviationRange(whole, hi, lo);
-    return hi - lo;
+    const DeviationRange r =
+        deviationRange(WindowView{profile[0].constData(), profile[1].constData(), n, {}, {}});
+    return r.hi - r.lo;
 }
 
 double calcRSm(const TraceData& profile, double cutoff)
@@ -307,59 +304,34 @@ double calcRc(const TraceData& profile, double cutoff)
 
 double calcRDeltaQ(const TraceData& profile, double cutoff)
 {
-    Split split;
-    if (!prepare(profile, cutoff, split))
-        return 0;
-    double sum = 0;
-    for (const WindowView& w : split.windows) {
-        if (w.n < 2) {
-            sum += kNaN;
-            continue;
-        }
+    return meanSlopeOverWindows(profile, cutoff, [](const WindowView& w) {
         double s2 = 0;
         for (int i = 1; i < w.n; ++i) {
             const double s = (w.y[i] - w.y[i - 1]) / (w.x[i] - w.x[i - 1]);
             s2 += s * s;
         }
-        sum += std::sqrt(s2 / (w.n - 1));
-    }
-    return sum / double(split.windows.size()) * kSlopeScale;
+        return std::sqrt(s2 / (w.n - 1));
+    });
 }
 
 double calcRDeltaA(const TraceData& profile, double cutoff)
 {
-    Split split;
-    if (!prepare(profile, cutoff, split))
-        return 0;
-    double sum = 0;
-    for (const WindowView& w : split.windows) {
-        if (w.n < 2) {
-            sum += kNaN;
-            continue;
-        }
+    return meanSlopeOverWindows(profile, cutoff, [](const WindowView& w) {
         double s1 = 0;
         for (int i = 1; i < w.n; ++i)
             s1 += std::abs(w.y[i] - w.y[i - 1]) / (w.x[i] - w.x[i - 1]);
-        sum += s1 / (w.n - 1);
-    }
-    return sum / double(split.windows.size()) * kSlopeScale;
+        return s1 / (w.n - 1);
+    });
 }
 
 double calcD(const TraceData& profile, double cutoff)
 {
-    Split split;
-    if (!prepare(profile, cutoff, split))
-        return 0;
-    double sum = 0;
-    for (const WindowView& w : split.windows) {
-        if (w.n == 0) {
-            sum += kNaN;
-            continue;
-        }
+    return sumOverWindowsByCount(profile, cutoff, [](const WindowView& w) {
+        if (w.n == 0)
+            return kNaN;
         const int peaks = peakCount(w, windowLine(w));
-        sum += peaks / ((w.x[w.n - 1] - w.x[0]) / 10000);
-    }
-    return sum / split.n;
+        return peaks / ((w.x[w.n - 1] - w.x[0]) / 10000);
+    });
 }
 
 double levelCrossingDensity(const TraceData& profile, double /*unused*/, double level)

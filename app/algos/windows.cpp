@@ -8,15 +8,33 @@
 namespace Algos
 {
 
+int samplingLengthCountOfSpan(double span, double cutoff)
+{
+    for (int k = 1; k <= 5; ++k)
+        if (k * cutoff > span)
+            return k - 1;
+    return 5;
+}
+
 int samplingLengthCount(const QVector<double>& x, double cutoff)
 {
     if (x.isEmpty())
         return 0;
-    const double L = x.last() - x.first();
-    for (int k = 1; k <= 5; ++k)
-        if (k * cutoff > L)
-            return k - 1;
-    return 5;
+    return samplingLengthCountOfSpan(x.last() - x.first(), cutoff);
+}
+
+WindowLayout windowLayout(double span, double cutoff)
+{
+    const double ratio = std::floor(span / cutoff);
+    WindowLayout layout;
+    if (ratio > 5) {
+        layout.k = 5;
+        layout.gap = (span - 5 * cutoff) / 4;
+    } else if (ratio > 1) {
+        layout.k = int(ratio);
+        layout.gap = (span - layout.k * cutoff) / (layout.k - 1);
+    }
+    return layout;
 }
 
 std::vector<WindowView> samplingWindows(const TraceData& profile, double cutoff)
@@ -28,20 +46,9 @@ std::vector<WindowView> samplingWindows(const TraceData& profile, double cutoff)
     const QVector<double>& y = profile[1];
     const int n = std::min(x.size(), y.size());
 
-    const double L = x.last() - x.first();
-    const double ratio = std::floor(L / cutoff);
-    int k;
-    double gap;
-    if (ratio > 5) {
-        k = 5;
-        gap = (L - 5 * cutoff) / 4;
-    } else if (ratio > 1) {
-        k = int(ratio);
-        gap = (L - k * cutoff) / (k - 1);
-    } else {
-        k = 1;
-        gap = 0;
-    }
+    const WindowLayout layout = windowLayout(x.last() - x.first(), cutoff);
+    const int k = layout.k;
+    const double gap = layout.gap;
     std::vector<double> starts(k);
     starts[0] = x.first();
     for (int j = 1; j < k; ++j)
@@ -109,8 +116,7 @@ QVector<QVector<QPointF>> splitBySamplingLength(const QVector<QPointF>& points, 
     if (points.isEmpty())
         return result;
     const double L = points.last().x() - points.first().x();
-    const double ratio = std::floor(L / cutoff);
-    const int k = ratio > 5 ? 5 : (ratio > 1 ? int(ratio) : 1);
+    const int k = windowLayout(L, cutoff).k;
     const double gap = k == 1 ? (L - k * cutoff) / k : (L - k * cutoff) / (k - 1);
     result.resize(k);
 

@@ -1,6 +1,7 @@
 #include "algos_plot.h"
 
 #include "../circlefit.h"
+#include "../windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +11,7 @@ namespace Algos
 
 int samplingLengthCount(const QCPCurveData& first, const QCPCurveData& last, double cutoff)
 {
-    const double L = last.key - first.key;
-    for (int k = 1; k <= 5; ++k)
-        if (k * cutoff > L)
-            return k - 1;
-    return 5;
+    return samplingLengthCountOfSpan(last.key - first.key, cutoff);
 }
 
 std::vector<std::vector<const QCPCurveData*>> splitBySamplingLength(const QCPCurveData* first,
@@ -24,20 +21,9 @@ std::vector<std::vector<const QCPCurveData*>> splitBySamplingLength(const QCPCur
     if (first == nullptr || last <= first)
         return windows;
     const double x0 = first->key;
-    const double L = (last - 1)->key - x0;
-    const double ratio = std::floor(L / cutoff);
-    int k;
-    double gap;
-    if (ratio > 5) {
-        k = 5;
-        gap = (L - 5 * cutoff) / 4;
-    } else if (ratio > 1) {
-        k = int(ratio);
-        gap = (L - k * cutoff) / (k - 1);
-    } else {
-        k = 1;
-        gap = 0;
-    }
+    const WindowLayout layout = windowLayout((last - 1)->key - x0, cutoff);
+    const int k = layout.k;
+    const double gap = layout.gap;
     windows.resize(k);
     for (const QCPCurveData* p = first; p != last; ++p) {
         double start = x0;
