@@ -136,6 +136,49 @@ private slots:
                  qPrintable(QString("%1 = %2").arg(name).arg(value, 0, 'g', 15)));
     }
 
+    // Worked by hand: heights 0, 2, 0, −2, 0 at x = 0 … 4 with λc = 2 split into [0, 2] (three
+    // points, x = 2 joins the first window only) and [3, 4] (two points on their own line).
+    // Window lines y = 2/3 and y = 2x − 8; deviations −2/3, 4/3, −2/3 and 0, 0; whole-profile
+    // line y = 0.8 − 0.4x. Pins which count divides and the window boundary rule.
+    void handWorkedSmallProfile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("expected");
+        const double rq = std::sqrt(8.0 / 15);
+        QTest::newRow("Ra over all window points") << "Ra" << 8.0 / 15;
+        QTest::newRow("Rq") << "Rq" << rq;
+        QTest::newRow("Rsk") << "Rsk" << (16.0 / 45) / (rq * rq * rq);
+        QTest::newRow("Rku") << "Rku" << 2.5;
+        QTest::newRow("Rz over n") << "Rz" << 1.0;
+        QTest::newRow("Rp") << "Rp" << 2.0 / 3;
+        QTest::newRow("Rv") << "Rv" << 1.0 / 3;
+        QTest::newRow("Rmax") << "Rmax" << 2.0;
+        QTest::newRow("R3z two-point window") << "R3z" << std::nan("");
+        QTest::newRow("Rt whole line") << "Rt" << 3.2;
+        QTest::newRow("RSm") << "RSm" << 1.0;
+        QTest::newRow("Rc") << "Rc" << 2.0;
+        QTest::newRow("RDeltaQ") << "RDeltaQ" << 2 * 57.29577951308232;
+        QTest::newRow("RDeltaA") << "RDeltaA" << 2 * 57.29577951308232;
+        QTest::newRow("D") << "D" << (1 / (2.0 / 10000) + 0) / 2;
+    }
+    void handWorkedSmallProfile()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, expected);
+        const TraceData p{{0, 1, 2, 3, 4}, {0, 2, 0, -2, 0}};
+        double value = -1;
+        if (name == "Rt")
+            value = Algos::calcRt(p, 2);
+        for (const auto& f : windowed)
+            if (name == f.first)
+                value = f.second(p, 2);
+        if (std::isnan(expected))
+            QVERIFY2(std::isnan(value), qPrintable(QString::number(value)));
+        else
+            QVERIFY2(std::abs(value - expected) <= 1e-12 * std::max(1.0, std::abs(expected)),
+                     qPrintable(QString("%1 = %2").arg(name).arg(value, 0, 'g', 17)));
+    }
+
     void cosineRaIsTwoAOverPi_data()
     {
         QTest::addColumn<double>("amplitude");
