@@ -1,8 +1,10 @@
 // Guards against the instrument panel sending the wrong commands, or locking, unlocking and reporting the
 // instrument wrongly.
+#include "fastsettingswidget.h"
 #include "paneltestrig.h"
 #include "progressbar.h"
 #include "ui_devicecontrolwidget.h"
+#include "ui_fastsettingswidget.h"
 
 #include <QFile>
 #include <QLocale>
@@ -25,6 +27,12 @@ void mouse(QWidget* w, QEvent::Type type)
     QMouseEvent ev(type, pos, w->mapToGlobal(pos), Qt::LeftButton,
                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &ev);
+}
+
+// A point packet that carries the alarm byte `code` and the status byte `status`.
+QByteArray alarm(int code, int status = 0)
+{
+    return SimulatedInstrument::contourPacket(0, 100, 0, status, code);
 }
 
 QImage iconImage(const QIcon& icon)
@@ -53,19 +61,7 @@ class TestDeviceControlWidget : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
-    void init()
-    {
-        Settings& s = Settings::instance();
-        s.device_type = AT_CONTOUR;
-        s.measurement_mode = 0;
-        s.current_speed = 2;
-        s.spinbox_filter_length_index = 3;
-        s.trace_length = 5;
-        s.calibration_Ra_value = 1.0;
-        s.alternative_managment = false;
-        s.demo_regime = false;
-        s.save();
-    }
+    void init() { PanelRig::storeSettings(2, 3, 5); }
 
     void constructionSendsAndSavesNothing()
     {
@@ -101,14 +97,25 @@ private slots:
         const QString live = "Устройство " + port + " с показателями x: 5мм , z1: 0.25 мм, z2: 3 мм";
         QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty() && texts.last().at(0).toString() == live, 3000);
 
-        // Losing the instrument disables the panel and the quick settings.
+        // Losing the instrument during a trace disables the panel and the quick settings.
+        emit rig.panel->form()->startTraceButton->released();
+        QCOMPARE(rig.providers.count(), 1);
         rig.sim.unplug();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.panel->isEnabled(), 5000);
         QVERIFY(texts.contains(QVariantList{"Устройство не найдено"}));
         QCOMPARE(fast.last().at(0).toBool(), false);
-        // ...and the instrument is found again.
+        // ...and the instrument is found again, with the trace still counted as running: the
+        // start button only repeats the choices.
         QVERIFY(rig.sim.replug());
         QTRY_VERIFY_WITH_TIMEOUT(rig.panel->isEnabled(), 8000);
+        QVERIFY(rig.panel->isTraceRunning());
+        QVERIFY(rig.expect("CO", 5000)); // the start-up exchange is over
+        QTest::qWait(300);
+        rig.sim.clearReceived();
+        emit rig.panel->form()->startTraceButton->released();
+        QVERIFY(rig.expect("SX2PF4PL5"));
+        QVERIFY(!rig.received("CS"));
+        QCOMPARE(rig.providers.count(), 1);
     }
 
     void speedIsSavedAndSentAtOpen()
@@ -181,6 +188,24 @@ private slots:
         QCOMPARE(iconImage(b->icon()), black);
     }
 
+    void quickSettingsReachTheInstrument()
+    {
+        // Wired as the profile window wires them.
+        Settings::instance().needle_pressing = MovementSettings::NP_UP;
+        Settings::instance().power_pressing = 3;
+        PanelRig rig;
+        QVERIFY(rig.connect(AT_CONTOUR));
+        FastSettingsWidget fast;
+        QObject::connect(&fast, &FastSettingsWidget::changePressingPower, rig.panel.get(),
+                         &DeviceControlWidget::changePressingPower);
+        QObject::connect(&fast, &FastSettingsWidget::setMMPerRotation, rig.panel.get(),
+                         &DeviceControlWidget::setMMPerRotation);
+        fast.form()->needlePressingComboBox->setCurrentIndex(MovementSettings::NP_DOWN);
+        QVERIFY(rig.expect("Pd3"));
+        fast.form()->mmPerRotationSpinBox->setValue(2.5);
+        QVERIFY(rig.expect("Pd3R0250"));
+    }
+
     void autoMinMaxOnPress()
     {
         PanelRig rig;
@@ -232,25 +257,30 @@ private slots:
         PanelRig rig;
         QVERIFY(rig.connect(AT_CONTOUR));
         auto* ui = rig.panel->form();
-        const QList<DataProvider*>& traces = rig.providers;
         // Preparation by the instrument holds the panel.
-        rig.sim.send(SimulatedInstrument::contourPacket(0, 100, 0, 0, 6));
+        rig.sim.send(alarm(6));
         QTRY_VERIFY_WITH_TIMEOUT(!ui->startTraceButton->isEnabled(), 3000);
         QVERIFY(!rig.panel->isTraceRunning());
         // The instrument's start button starts a trace as the panel's would.
-        rig.sim.send(SimulatedInstrument::contourPacket(0, 100, 0, 0, 2));
-        QTRY_COMPARE_WITH_TIMEOUT(traces.count(), 1, 3000);
-        QVERIFY(rig.expect("CS"));
+        rig.sim.send(alarm(2));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.providers.count(), 1, 3000);
+        QVERIFY(rig.expect("SX2PF4PL5CS"));
         QVERIFY(ui->stopTraceButton->isEnabled());
         // A preparation alarm during a running trace changes nothing.
-        rig.sim.send(SimulatedInstrument::contourPacket(0, 100, 0, 1, 6));
+        rig.sim.send(alarm(6, 1));
         QTest::qWait(300);
         QVERIFY(rig.panel->isTraceRunning());
         QVERIFY(ui->stopTraceButton->isEnabled());
+        // The instrument's start button during a running trace repeats the choices only.
+        rig.sim.clearReceived();
+        rig.sim.send(alarm(2, 1));
+        QVERIFY(rig.expect("SX2PF4PL5"));
+        QVERIFY(!rig.received("CS"));
+        QCOMPARE(rig.providers.count(), 1);
         // The instrument's stop runs the stop road before unlocking.
         rig.sim.clearReceived();
-        rig.sim.send(SimulatedInstrument::contourPacket(0, 100, 0, 0, 1));
-        QVERIFY(rig.expect("CC"));
+        rig.sim.send(alarm(1));
+        QVERIFY(rig.expect("CACCCA"));
         QTRY_VERIFY_WITH_TIMEOUT(ui->startTraceButton->isEnabled(), 3000);
         QVERIFY(!ui->stopTraceButton->isEnabled());
         QVERIFY(!rig.panel->isTraceRunning());
@@ -262,7 +292,7 @@ private slots:
         QVERIFY(rig.connect(AT_CONTOUR));
         auto* ui = rig.panel->form();
         const QList<DataProvider*>& traces = rig.providers;
-        rig.sim.send(SimulatedInstrument::contourPacket(0, 100, 0, 0, 3));
+        rig.sim.send(alarm(3));
         QTRY_VERIFY_WITH_TIMEOUT(rig.panel->isCalibrationPending(), 3000);
         QCOMPARE(ui->startTraceButton->text(), QString("Калибровка"));
         rig.sim.clearReceived();

@@ -86,6 +86,17 @@ private slots:
         QCOMPARE(stored().needle_pressing, 1);
     }
 
+    void mmPerRotationSavedAndSent()
+    {
+        Settings::instance().mm_per_rotation = 1.0;
+        FastSettingsWidget w;
+        QSignalSpy spy(&w, &FastSettingsWidget::setMMPerRotation);
+        w.form()->mmPerRotationSpinBox->setValue(1.25);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toDouble(), 1.25);
+        QCOMPARE(stored().mm_per_rotation, 1.25);
+    }
+
     void fileNameSavedOnEveryEdit()
     {
         FastSettingsWidget w;

@@ -171,17 +171,25 @@ void DeviceControlWidget::onSpeedChanged(int index)
     ui->speedComboBox->clearFocus();
 }
 
-void DeviceControlWidget::onTraceLengthChanged(int value)
+// Changes a setting with `store`, sends the matching command with `send`, then saves.
+template <typename Store, typename Send>
+static void storeSendAndSave(Store store, Send send)
 {
     Settings& s = Settings::instance();
     {
         QMutexLocker lock(&s.mutex);
-        s.trace_length = value;
+        store(s);
     }
     // The command goes out without the settings lock: a write may block for its time-out.
-    m_device.setTraceLength(value);
+    send();
     QMutexLocker lock(&s.mutex);
     s.save();
+}
+
+void DeviceControlWidget::onTraceLengthChanged(int value)
+{
+    storeSendAndSave([value](Settings& s) { s.trace_length = value; },
+                     [this, value]() { m_device.setTraceLength(value); });
 }
 
 void DeviceControlWidget::setFilterIndex(int index)
@@ -190,16 +198,8 @@ void DeviceControlWidget::setFilterIndex(int index)
         qDebug() << "Filter index out of range:" << index;
         return;
     }
-    Settings& s = Settings::instance();
-    {
-        QMutexLocker lock(&s.mutex);
-        s.spinbox_filter_length_index = index;
-    }
-    m_device.setFilter(index);
-    {
-        QMutexLocker lock(&s.mutex);
-        s.save();
-    }
+    storeSendAndSave([index](Settings& s) { s.spinbox_filter_length_index = index; },
+                     [this, index]() { m_device.setFilter(index); });
     ui->filterComboBox->setCurrentIndex(index);
 }
 
