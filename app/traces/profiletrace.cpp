@@ -9,7 +9,23 @@
 
 ProfileTrace::ProfileTrace() : AbstractTrace(2), m_cacheRevision(rawRevision()) {}
 
-ProfileTrace::~ProfileTrace() = default;
+ProfileTrace::~ProfileTrace()
+{
+    for (ProfileTrace* other : qAsConst(m_links)) {
+        other->additionalTraces.removeAll(this);
+        if (other->parentTrace == this)
+            other->parentTrace = nullptr;
+        other->m_links.removeAll(this);
+    }
+}
+
+void ProfileTrace::link(ProfileTrace* other)
+{
+    if (!m_links.contains(other))
+        m_links.append(other);
+    if (!other->m_links.contains(this))
+        other->m_links.append(this);
+}
 
 void ProfileTrace::addAdditionalTrace(AbstractTrace* child)
 {
@@ -19,6 +35,7 @@ void ProfileTrace::addAdditionalTrace(AbstractTrace* child)
     profile->parentTrace = this;
     profile->filePath = filePath;
     additionalTraces.append(child);
+    link(profile);
 }
 
 void ProfileTrace::removeAdditionalTrace(int traceId)

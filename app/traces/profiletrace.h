@@ -26,6 +26,9 @@ public:
     // A trace that is not a profile trace, this trace itself or one already linked is ignored.
     void addAdditionalTrace(AbstractTrace* child);
     // Unlinks the repeat measurement with that id (nothing when absent); it keeps its parent.
+    // Destroying either trace of a link clears the other's pointer to it: a destroyed repeat
+    // measurement leaves additionalTraces (so delete repeats from a copy of that list, not
+    // while iterating it), a destroyed parent leaves parentTrace null.
     void removeAdditionalTrace(int id);
     // Empties both filtered-profile caches.
     void clearFilterCache();
@@ -50,5 +53,12 @@ public:
     QMap<double, TraceData> wavinessCache;
 
 private:
+    // Records that this trace and other point at each other as parent and repeat measurement
+    // (in either direction), so that whichever of the two is destroyed first clears the other's
+    // pointer to it.
+    void link(ProfileTrace* other);
+
     quint64 m_cacheRevision = 0;
+    // Traces whose parentTrace or additionalTraces may point at this one, and the reverse.
+    QVector<ProfileTrace*> m_links;
 };

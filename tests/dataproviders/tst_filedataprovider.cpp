@@ -58,8 +58,10 @@ std::unique_ptr<AbstractTrace> traceFor(const QString& path)
 void deleteAdditional(AbstractTrace* t)
 {
     if (auto* p = dynamic_cast<ProfileTrace*>(t)) {
-        qDeleteAll(p->additionalTraces);
+        // A destroyed repeat leaves its parent's list: delete from a copy of it.
+        const QVector<AbstractTrace*> children = p->additionalTraces;
         p->additionalTraces.clear();
+        qDeleteAll(children);
     }
 }
 

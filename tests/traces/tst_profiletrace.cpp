@@ -136,6 +136,32 @@ private slots:
         QCOMPARE(child.parentTrace, &parent);
     }
 
+    // Whichever of a parent and its repeat measurements goes first, the other is left without
+    // a pointer to it (an unlinked repeat still points at its parent until then).
+    void destroyingLinkedTracesInEitherOrder()
+    {
+        auto parent = std::make_unique<ProfileTrace>();
+        auto first = std::make_unique<ProfileTrace>();
+        auto second = std::make_unique<ProfileTrace>();
+        auto unlinked = std::make_unique<ProfileTrace>();
+        parent->addAdditionalTrace(first.get());
+        parent->addAdditionalTrace(second.get());
+        parent->addAdditionalTrace(unlinked.get());
+        parent->removeAdditionalTrace(unlinked->id);
+
+        first.reset();
+        QCOMPARE(parent->additionalTraces, QVector<AbstractTrace*>{second.get()});
+        parent.reset();
+        QCOMPARE(second->parentTrace, nullptr);
+        QCOMPARE(unlinked->parentTrace, nullptr);
+
+        // A parent destroyed after all its repeats touches nothing.
+        auto lone = std::make_unique<ProfileTrace>();
+        lone->addAdditionalTrace(second.get());
+        second.reset();
+        QVERIFY(lone->additionalTraces.isEmpty());
+    }
+
     void textsMatchIndependentComputation_data()
     {
         QTest::addColumn<QString>("name");
