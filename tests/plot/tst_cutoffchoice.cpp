@@ -73,6 +73,20 @@ void resetSettings(int index = 2)
     s.is_accept_filter = true;
 }
 
+// A finished profile trace on the window's plots, with the settings of a fresh start and the
+// cut-off at table position `index` (2: 800 µm).
+struct ProfileScene {
+    explicit ProfileScene(int index = 2, double length = 20000, int type = AT_PROFILE)
+    {
+        resetSettings(index);
+        trace = sineTrace(length, 0.2, 50, type); // Ra ≈ 0.127 µm: 250 µm by the standard
+        holder = std::make_unique<TraceGraphsHolder>(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+    }
+    FakeProfileWindow w;
+    std::unique_ptr<ProfileTrace> trace;
+    std::unique_ptr<TraceGraphsHolder> holder;
+};
+
 } // namespace
 
 class TestCutoffChoice : public QObject
@@ -167,13 +181,11 @@ private slots:
     void askedAndChangedOnTheInstrument()
     {
         QFETCH(bool, blockedBefore);
-        resetSettings(2); // 800 µm
-        FakeProfileWindow w;
+        ProfileScene scene;
+        FakeProfileWindow& w = scene.w;
         w.keys.blockSignals(blockedBefore);
-        auto trace = sineTrace(20000, 0.2, 50); // Ra ≈ 0.127 µm: 250 µm by the standard
-        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
         QuestionAnswerer answer(true, false, &w.keys);
-        holder.adjustCutoff(true);
+        scene.holder->adjustCutoff(true);
         QCOMPARE(answer.asked, 1);
         QCOMPARE(answer.title, QString("Изменение фильтра"));
         QCOMPARE(answer.text,
@@ -186,16 +198,15 @@ private slots:
         QVERIFY(answer.keysBlocked);
         QCOMPARE(w.keys.signalsBlocked(), blockedBefore); // left as it was found
         QCOMPARE(w.filterIndices, QVector<int>{3});
-        QCOMPARE(trace->filter, 250.0);
+        QCOMPARE(scene.trace->filter, 250.0);
         QVERIFY(Settings::instance().is_ask_before_change_filter);
     }
 
     void holderGoneWhileAsking()
     {
-        resetSettings(2);
-        FakeProfileWindow w;
-        auto trace = sineTrace(20000, 0.2, 50);
-        auto* holder = new TraceGraphsHolder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        ProfileScene scene;
+        FakeProfileWindow& w = scene.w;
+        TraceGraphsHolder* holder = scene.holder.release(); // deleted while the question is open
         QTimer timer;
         int asked = 0;
         QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -217,13 +228,11 @@ private slots:
 
     void storedRefusalEndsTheQuestions()
     {
-        resetSettings(2);
-        FakeProfileWindow w;
-        auto trace = sineTrace(20000, 0.2, 50);
-        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        ProfileScene scene;
+        FakeProfileWindow& w = scene.w;
         {
             QuestionAnswerer answer(false, true, &w.keys);
-            holder.adjustCutoff(true);
+            scene.holder->adjustCutoff(true);
             QCOMPARE(answer.asked, 1);
         }
         QVERIFY(w.filterIndices.isEmpty());
@@ -234,7 +243,7 @@ private slots:
         QCOMPARE(file.value("preferenses/is_accept_filter").toBool(), false);
 
         QuestionAnswerer none(true, false, &w.keys);
-        holder.adjustCutoff(true);
+        scene.holder->adjustCutoff(true);
         QCoreApplication::processEvents();
         QCOMPARE(none.asked, 0);
         QVERIFY(w.filterIndices.isEmpty());
@@ -242,15 +251,12 @@ private slots:
 
     void storedAcceptChangesWithoutAsking()
     {
-        resetSettings(2);
+        ProfileScene scene;
         Settings::instance().is_ask_before_change_filter = false;
-        FakeProfileWindow w;
-        auto trace = sineTrace(20000, 0.2, 50);
-        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
-        QuestionAnswerer none(true, false, &w.keys);
-        holder.adjustCutoff(true);
+        QuestionAnswerer none(true, false, &scene.w.keys);
+        scene.holder->adjustCutoff(true);
         QCOMPARE(none.asked, 0);
-        QCOMPARE(w.filterIndices, QVector<int>{3});
+        QCOMPARE(scene.w.filterIndices, QVector<int>{3});
     }
 
     void leftAlone_data()
@@ -271,16 +277,13 @@ private slots:
         QFETCH(int, type);
         QFETCH(double, length);
         QFETCH(int, index);
-        resetSettings(index);
-        FakeProfileWindow w;
-        auto trace = sineTrace(length, 0.2, 50, type);
-        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
-        QuestionAnswerer none(true, false, &w.keys);
-        holder.adjustCutoff(live);
+        ProfileScene scene(index, length, type);
+        QuestionAnswerer none(true, false, &scene.w.keys);
+        scene.holder->adjustCutoff(live);
         QCoreApplication::processEvents();
         QCOMPARE(none.asked, 0);
-        QVERIFY(w.filterIndices.isEmpty());
-        QCOMPARE(trace->filter, 800.0);
+        QVERIFY(scene.w.filterIndices.isEmpty());
+        QCOMPARE(scene.trace->filter, 800.0);
     }
 };
 

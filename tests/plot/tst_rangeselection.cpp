@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <utility>
+
 using namespace PlotTest;
 
 namespace QTest
@@ -31,6 +33,22 @@ private:
             c->addData(i, y);
         c->setSelectable(QCP::stDataRange);
         return c;
+    }
+
+    // Lays the plot out with one line curve at height y and draws it once.
+    static QCPCurve* layOutWithLine(PlotWidget& plot, double y)
+    {
+        layOut(plot);
+        QCPCurve* c = lineCurve(plot, y);
+        plot.replot();
+        return c;
+    }
+
+    // The same with two line curves, created in this order.
+    static std::pair<QCPCurve*, QCPCurve*> layOutWithLines(PlotWidget& plot, double y1, double y2)
+    {
+        QCPCurve* first = layOutWithLine(plot, y1);
+        return {first, lineCurve(plot, y2)};
     }
 
     static void setUpRangeMode(PlotWidget& plot, int extraFlags, int mode = PlotWidget::srmSelectRealtime)
@@ -65,10 +83,7 @@ private slots:
         QFETCH(int, begin);
         QFETCH(int, end);
         PlotWidget plot;
-        layOut(plot);
-        QCPCurve* other = lineCurve(plot, 80);
-        QCPCurve* c = lineCurve(plot, 50);
-        plot.replot();
+        const auto [other, c] = layOutWithLines(plot, 80, 50);
         setUpRangeMode(plot, 0);
         QSignalSpy changes(c, SIGNAL(selectionChanged(QCPDataSelection)));
 
@@ -85,10 +100,7 @@ private slots:
     void dragOnOnePointLeavesNoSelection()
     {
         PlotWidget plot;
-        layOut(plot);
-        QCPCurve* a = lineCurve(plot, 20);
-        QCPCurve* b = lineCurve(plot, 60);
-        plot.replot();
+        const auto [a, b] = layOutWithLines(plot, 20, 60);
         setUpRangeMode(plot, 0);
         drag(&plot, pixelOf(plot, 10, 20), pixelOf(plot, 30, 20));
         QCOMPARE(selectedRange(a), QCPDataRange(10, 30));
@@ -109,10 +121,7 @@ private slots:
     {
         QFETCH(bool, keep);
         PlotWidget plot;
-        layOut(plot);
-        QCPCurve* a = lineCurve(plot, 30);
-        QCPCurve* b = lineCurve(plot, 70);
-        plot.replot();
+        const auto [a, b] = layOutWithLines(plot, 30, 70);
         setUpRangeMode(plot, keep ? PlotWidget::iKeepSelections : 0);
         drag(&plot, pixelOf(plot, 10, 30), pixelOf(plot, 20, 30));
         drag(&plot, pixelOf(plot, 60, 70), pixelOf(plot, 75, 70));
@@ -126,9 +135,7 @@ private slots:
     void nothingPickedNothingChanges()
     {
         PlotWidget plot;
-        layOut(plot);
-        QCPCurve* a = lineCurve(plot, 30);
-        plot.replot();
+        QCPCurve* a = layOutWithLine(plot, 30);
         setUpRangeMode(plot, 0);
         drag(&plot, pixelOf(plot, 10, 30), pixelOf(plot, 20, 30));
         QSignalSpy byUser(&plot, SIGNAL(selectionChangedByUser()));
@@ -142,9 +149,7 @@ private slots:
     void leavingTheAxisRectRunsToIndexZero()
     {
         PlotWidget plot;
-        layOut(plot);
-        QCPCurve* c = lineCurve(plot, 50);
-        plot.replot();
+        QCPCurve* c = layOutWithLine(plot, 50);
         setUpRangeMode(plot, 0);
         const QPoint start = pixelOf(plot, 30, 50);
         drag(&plot, start, start + QPoint(5, 0), false);
@@ -158,9 +163,7 @@ private slots:
     void selectModeSelectsOnReleaseOnly()
     {
         PlotWidget plot;
-        layOut(plot);
-        QCPCurve* c = lineCurve(plot, 50);
-        plot.replot();
+        QCPCurve* c = layOutWithLine(plot, 50);
         setUpRangeMode(plot, 0, PlotWidget::srmSelectRealtime);
         plot.setSelectionRectMode(PlotWidget::srmSelect); // realtime connections must go
         QCOMPARE(plot.selectionRectMode(), PlotWidget::srmSelect);
@@ -183,9 +186,7 @@ private slots:
     void noneModeCancelsRunningDrag()
     {
         PlotWidget plot;
-        layOut(plot);
-        QCPCurve* c = lineCurve(plot, 50);
-        plot.replot();
+        QCPCurve* c = layOutWithLine(plot, 50);
         setUpRangeMode(plot, 0);
         drag(&plot, pixelOf(plot, 10, 50), pixelOf(plot, 20, 50), false);
         QVERIFY(plot.selectionRect()->isActive());
@@ -200,9 +201,7 @@ private slots:
     void plainRectangleSelectionWithoutRangeMode()
     {
         PlotWidget plot;
-        layOut(plot);
-        QCPCurve* c = lineCurve(plot, 50);
-        plot.replot();
+        QCPCurve* c = layOutWithLine(plot, 50);
         plot.setInteractions(QCP::iSelectPlottables);
         plot.setSelectionRectMode(PlotWidget::srmSelect);
         QVERIFY(plot.rangeSelectionRect()->isRectVisible());
