@@ -28,6 +28,10 @@ public:
 
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
 
+    // The selected pen or brush while the item is selected, else the normal one.
+    QPen mainPen() const;
+    QBrush mainBrush() const;
+
     QCPItemPosition* const topLeft;
     QCPItemPosition* const bottomRight;
     int startAngle = 0;
@@ -35,9 +39,6 @@ public:
 
 protected:
     void draw(QCPPainter* painter) override;
-
-    QPen mainPen() const;
-    QBrush mainBrush() const;
 
     QPen mPen;
     QPen mSelectedPen;

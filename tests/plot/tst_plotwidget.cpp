@@ -122,6 +122,18 @@ private slots:
         QVERIFY(plot.selectionMarker());
         QCOMPARE(plot.selectionMarker()->layer()->name(), QString("overlay2"));
         QVERIFY(!plot.selectionMarker()->selectable());
+        const QPen pen = plot.selectionMarker()->pen();
+        QCOMPARE(pen.color(), QColor(Qt::gray));
+        QCOMPARE(pen.widthF(), 1.0);
+        QCOMPARE(pen.style(), Qt::DashDotLine);
+        QCOMPARE(pen.capStyle(), Qt::SquareCap);
+        QCOMPARE(pen.joinStyle(), Qt::BevelJoin);
+        const QCPLineEnding head = plot.selectionMarker()->head();
+        QCOMPARE(head.style(), QCPLineEnding::esLineArrow);
+        QCOMPARE(head.width(), 8.0);
+        QCOMPARE(head.length(), 10.0);
+        QVERIFY(!head.inverted());
+        QCOMPARE(plot.selectionMarker()->tail().style(), QCPLineEnding::esNone);
         // Before the first snap the marker shows the line's default end points.
         QCOMPARE(plot.selectionMarker()->start->coords(), QPointF(0, 0));
         QCOMPARE(plot.selectionMarker()->end->coords(), QPointF(1, 1));

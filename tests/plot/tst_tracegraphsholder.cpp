@@ -52,6 +52,25 @@ private slots:
         QCOMPARE(holder->traceCurve->pen(), blackPen);
         QCOMPARE(holder->unitFactor, 1.0);
         QVERIFY(!holder->rmsShown && !holder->levelShown && !holder->markersShown);
+        for (XAxisMarker* m : {holder->firstMarker.data(), holder->lastMarker.data()}) {
+            QCOMPARE(m->parent(), holder->traceCurve->keyAxis());
+            QCOMPARE(m->line->pen(), magentaDashPen);
+            QCOMPARE(m->label->pen(), magentaDashPen);
+            QCOMPARE(m->label->layer()->name(), QString("overlay"));
+            QVERIFY(!m->label->clipToAxisRect());
+            QCOMPARE(m->label->padding(), QMargins(3, -1, 3, -1));
+            QCOMPARE(m->label->positionAlignment(), Qt::AlignHCenter | Qt::AlignBottom);
+            QCOMPARE(m->label->position->typeX(), QCPItemPosition::ptPlotCoords);
+            QCOMPARE(m->label->position->typeY(), QCPItemPosition::ptAxisRectRatio);
+            QVERIFY(!m->label->selectable());
+            QVERIFY(!m->isVisible() && !m->label->visible());
+        }
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(holder->rmsLines[i]->pen().color(), QColor(Qt::red));
+            QCOMPARE(holder->rmsLines[i]->pen().style(), Qt::DotLine);
+            QCOMPARE(holder->levelLines[i]->pen().color(), QColor(Qt::blue));
+            QCOMPARE(holder->levelLines[i]->pen().style(), Qt::DotLine);
+        }
 
         delete holder;
         QCOMPARE(w.profile.curveCount(), 0);
@@ -278,7 +297,9 @@ private slots:
         QVERIFY(!holder.firstMarker->isVisible());
 
         holder.updateData(true, false);
-        holder.setLevelAt(0, 0);
+        holder.setLevelAt(0, 0); // no ratio points yet: the level lines go to height 0
+        for (auto& line : holder.levelLines)
+            QCOMPARE(line->point1->coords().y(), 0.0);
         holder.setVisible(false);
         holder.setVisible(true);
         QVERIFY(!holder.fitGraph->visible());
