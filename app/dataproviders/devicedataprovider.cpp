@@ -31,7 +31,9 @@ struct DeviceDataProvider::State {
     std::mutex lock;
     std::condition_variable wake;
     DeviceDataProvider* provider = nullptr; // null once the provider is being destroyed
-    Device* device = nullptr;               // null once the Device is destroyed
+    // The Device's trace-started flag, shared so the task may test it after the Device is gone.
+    std::shared_ptr<const std::atomic<bool>> started;
+    bool deviceGone = false; // the Device has been destroyed
     AbstractTrace* trace = nullptr;         // set when the trace is prepared
     bool accepting = true;                  // false once the wait has ended
     bool waiting = false;
@@ -40,7 +42,7 @@ struct DeviceDataProvider::State {
     int pointCount = 0;
     std::vector<HeldPoint> held;
 
-    bool traceStarted() const { return device && device->isTraceStarted(); }
+    bool traceStarted() const { return !deviceGone && started && started->load(); }
 
     // With `lock` held and the trace prepared.
     void append(const HeldPoint& p)
@@ -70,9 +72,11 @@ DeviceDataProvider::DeviceDataProvider(Device* device)
     : DataProvider(device ? device->portName() : QString()), m_state(std::make_shared<State>())
 {
     m_state->provider = this;
-    m_state->device = device;
-    if (!device)
+    if (!device) {
+        m_state->deviceGone = true;
         return;
+    }
+    m_state->started = device->traceStartedFlag();
     const std::shared_ptr<State> state = m_state;
 
     m_dataConnection = connect(
@@ -119,7 +123,7 @@ DeviceDataProvider::DeviceDataProvider(Device* device)
         device, &QObject::destroyed, this,
         [state] {
             std::lock_guard<std::mutex> g(state->lock);
-            state->device = nullptr;
+            state->deviceGone = true;
             state->stopWaiting();
         },
         Qt::DirectConnection);
@@ -127,6 +131,8 @@ DeviceDataProvider::DeviceDataProvider(Device* device)
 
 DeviceDataProvider::~DeviceDataProvider()
 {
+    // Before the wait ends: the task must not announce the end of a source being deleted.
+    m_cancelled = true;
     {
         std::lock_guard<std::mutex> g(m_state->lock);
         m_state->provider = nullptr;
@@ -176,7 +182,7 @@ bool DeviceDataProvider::obtainData()
     s.waiting = !m_cancelled;
     while (s.traceStarted() && s.waiting && !m_cancelled)
         s.wake.wait_for(lk, kPollInterval);
-    const bool lost = s.lost || (!s.device && !m_cancelled);
+    const bool lost = s.lost || (s.deviceGone && !m_cancelled);
 
     // A reset still on its way to the GUI thread: let it arrive, else apply it here.
     if (s.resetPending && !m_cancelled)

@@ -30,6 +30,8 @@ namespace
 constexpr int kMinPoolThreads = 4;
 // Points kept for a trace source that is still being created (about 5 minutes at the line rate).
 constexpr int kMaxHeldPoints = 1000000;
+// Single-byte reads the coefficient request waits for its "AAA" marker.
+constexpr int kMarkerReads = 202;
 
 bool isContour(int type)
 {
@@ -113,7 +115,7 @@ QString Device::portName() const
 
 bool Device::isTraceStarted() const
 {
-    return traceStarted;
+    return *traceStarted;
 }
 
 E_ANALISIS_TYPE Device::type()
@@ -176,7 +178,7 @@ void Device::adoptPort(std::shared_ptr<serial::Serial> found, const QString& nam
     openPortName = name;
     m_lostReported = false;
     emit deviceOpened();
-    traceStarted = false;
+    *traceStarted = false;
     stopFlag = false;
     startWorker();
 }
@@ -252,6 +254,18 @@ QByteArray Device::read(int count)
     QByteArray out = rxBuffer.mid(rxPos, n);
     rxPos += n;
     return out;
+}
+
+QByteArray Device::readField(int count)
+{
+    QByteArray field;
+    while (field.size() < count && !stopFlag) {
+        const QByteArray part = read(count - field.size());
+        if (part.isEmpty())
+            break; // a read time-out without a byte: the field is cut short
+        field += part;
+    }
+    return field;
 }
 
 void Device::unread(const QByteArray& bytes)
@@ -343,7 +357,7 @@ void Device::startTrace(bool trace_started)
     const QByteArray cmd = startTraceCommand(settingsType, mode);
     if (!cmd.isEmpty())
         write(cmd);
-    traceStarted = trace_started;
+    *traceStarted = trace_started;
 }
 
 void Device::startTrace()
@@ -353,7 +367,7 @@ void Device::startTrace()
 
 void Device::stopTrace()
 {
-    if (!traceStarted)
+    if (!*traceStarted)
         return;
     logInfo("stopTrace");
     write("CC");
@@ -361,7 +375,7 @@ void Device::stopTrace()
     if (settingsType == AT_PROFILE || settingsType == AT_ADDITIONAL_TRACE) {
         write("CV");
     } else {
-        traceStarted = false;
+        *traceStarted = false;
         write("CA");
     }
 }
@@ -568,18 +582,22 @@ void Device::readPacket(bool demo)
         write("CA");
 
     const bool changed = p->alarm != lastAlarm || p->status != lastStatus;
+    const bool newAlarm = p->alarm != lastAlarm;
     if (demo) {
-        const bool alarmChanged = p->alarm != lastAlarm;
         demoStep(p->alarm);
         if (changed) {
             lastAlarm = p->alarm;
             lastStatus = p->status;
-            if (alarmChanged)
+            if (newAlarm) {
+                emit alarmChanged(p->alarm);
                 handleDemoAlarm(p->alarm);
+            }
         }
     } else if (changed) {
         lastAlarm = p->alarm;
         lastStatus = p->status;
+        if (newAlarm)
+            emit alarmChanged(p->alarm);
         recording = handleAlarm(p->alarm, p->status);
         if (!recording)
             dropHeldPoints();
@@ -743,13 +761,7 @@ void Device::readProfileStream()
 void Device::readBulkTrace()
 {
     emit dataReset();
-    QByteArray header;
-    while (header.size() < kBulkHeaderSize && !stopFlag) {
-        const QByteArray part = read(kBulkHeaderSize - header.size());
-        if (part.isEmpty())
-            break;
-        header += part;
-    }
+    const QByteArray header = readField(kBulkHeaderSize);
     if (stopFlag)
         return;
     const std::optional<BulkHeader> h = decodeBulkHeader(header);
@@ -774,7 +786,7 @@ void Device::readBulkTrace()
     } else {
         logger.log(LogLevel::WARNING, "Trace transfer header cut short");
     }
-    traceStarted = false;
+    *traceStarted = false;
     emit pushButtonStopTrace();
 }
 
@@ -783,19 +795,20 @@ void Device::readCoefficients()
     write("CO");
     frameWindow = read(3);
     QByteArray scanned = frameWindow; // given back to the stream when no block comes
-    int singleReads = 0;
-    while (frameWindow != "AAA") {
+    // The window is tested before each single-byte read, not after the last one.
+    for (int singleReads = 0;; ++singleReads) {
         if (stopFlag)
             return;
-        if (singleReads == 202) {
+        if (singleReads == kMarkerReads) {
             // No block: whatever came meanwhile (an instrument already streaming points) is
             // decoded as usual instead of being lost.
             unread(scanned);
             logger.log(LogLevel::WARNING, "No calibration coefficient block from the instrument");
             return;
         }
+        if (frameWindow == "AAA")
+            break;
         const QByteArray b = read(1);
-        ++singleReads;
         if (b.isEmpty())
             continue;
         scanned += b;
@@ -803,13 +816,7 @@ void Device::readCoefficients()
             frameWindow.remove(0, 1);
         frameWindow += b;
     }
-    QByteArray block;
-    while (block.size() < kCoefficientBlockSize && !stopFlag) {
-        const QByteArray part = read(kCoefficientBlockSize - block.size());
-        if (part.isEmpty())
-            break;
-        block += part;
-    }
+    const QByteArray block = readField(kCoefficientBlockSize);
     if (stopFlag)
         return;
     const std::optional<Coefficients> c = decodeCoefficientBlock(block);

@@ -58,6 +58,9 @@ public:
     QString portName() const;
     // A trace runs on the instrument.
     bool isTraceStarted() const;
+    // The same flag as a shared object that outlives the Device: for tasks on other threads that
+    // may still test it after the Device is gone.
+    std::shared_ptr<const std::atomic<bool>> traceStartedFlag() const { return traceStarted; }
 
     // "PF" + (index + 1): the cut-off of the profile instrument.
     void setFilter(int index);
@@ -98,6 +101,9 @@ signals:
     void deleteAllTrace();
     void newDeviceType(int type);
     void rowDataFromDevice(QString data);
+    // The alarm byte of a point packet differs from the previous packet's; emitted before the
+    // alarm's own signals, also for alarms that have none.
+    void alarmChanged(int alarm);
 
 public slots:
     void moveX(int val);
@@ -129,6 +135,9 @@ private:
     void startUp();
     bool identify();
     QByteArray read(int count);
+    // Reads until `count` bytes have come, a whole read time-out passes without a byte, or the
+    // stop flag is set; returns what came.
+    QByteArray readField(int count);
     // Puts bytes back in front of the unread ones; the next reads return them first.
     void unread(const QByteArray& bytes);
     bool write(const QByteArray& bytes);
@@ -156,7 +165,8 @@ private:
     std::shared_ptr<serial::Serial> port;
     std::atomic<int> deviceType{AT_PROFILE};
     std::atomic<bool> stopFlag{false};
-    std::atomic<bool> traceStarted{false};
+    // Shared with the live trace sources, whose tasks may outlive the Device.
+    const std::shared_ptr<std::atomic<bool>> traceStarted = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool> m_destroying{false};
     std::atomic<bool> m_lostReported{false};
     QFuture<void> workerFuture;

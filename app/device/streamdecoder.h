@@ -52,6 +52,13 @@ struct AlarmAction {
 };
 AlarmAction alarmAction(int alarm, int status);
 
+// Alarms whose status byte is the progress of a longer operation (8: search for the surface's
+// maximum, 10: calibration); a progress dialog follows them.
+inline bool isProgressAlarm(int alarm)
+{
+    return alarm == 8 || alarm == 10;
+}
+
 // Stage text of the calibration alarm 10 by its status byte.
 QString calibrationStageText(int status);
 

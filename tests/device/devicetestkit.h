@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device.h"
+#include "fasttiming.h"
 #include "settings.h"
 #include "simulatedinstrument.h"
 
@@ -10,19 +11,6 @@
 #include <QTest>
 
 #include <memory>
-
-// Short timer lengths so the tests do not wait for the application's 1 s and 10 s.
-inline DeviceTiming fastTiming()
-{
-    DeviceTiming t;
-    t.firstSearchMs = 10;
-    t.retrySearchMs = 200;
-    t.identifyWaitMs = 600;
-    t.readTimeoutMs = 200;
-    t.writeTimeoutMs = 200;
-    t.readSliceMs = 50;
-    return t;
-}
 
 // Records the Device's signals as they reach the GUI thread (queued), as short texts.
 class EventLog : public QObject
@@ -43,6 +31,7 @@ public:
         connect(d, &Device::normalStatus, this, [this] { events << "normal"; });
         connect(d, &Device::deleteAllTrace, this, [this] { events << "deleteAll"; });
         connect(d, &Device::dataReset, this, [this] { events << "reset"; });
+        connect(d, &Device::alarmChanged, this, [this](int a) { events << QString("alarm:%1").arg(a); });
         connect(d, &Device::setBarValue, this, [this](int v) { events << QString("bar:%1").arg(v); });
         connect(d, &Device::setStatusProgressBar, this, [this](int s, int m, QString p, QString n) {
             events << QString("progress:%1:%2:%3:%4").arg(s).arg(m).arg(p, n);

@@ -3,6 +3,7 @@
 #include "coefficientblock.h"
 #include "dataprovider.h"
 #include "devicecontrolwidget.h"
+#include "fasttiming.h"
 #include "settings.h"
 #include "simulatedinstrument.h"
 
@@ -35,10 +36,11 @@ struct PanelRig {
         s.save();
     }
 
+    // The device tests' timings, with a longer identification wait (widgets start slower) and
+    // shorter reads (the panel tests check bytes soon after an action).
     static DeviceTiming fastTiming()
     {
-        DeviceTiming t;
-        t.firstSearchMs = 10;
+        DeviceTiming t = ::fastTiming();
         t.retrySearchMs = 300;
         t.identifyWaitMs = 1500;
         t.readTimeoutMs = 100;

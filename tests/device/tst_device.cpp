@@ -53,6 +53,8 @@ private slots:
     void profileStreamAndBulkTransfer();
     void bulkTransferWithoutSamples();
     void coefficientRoundTrip();
+    void coefficientMarkerSearchLimit_data();
+    void coefficientMarkerSearchLimit();
     void missingCoefficientBlockLosesNoPoints();
     void uploadFlagClearedOnlyAfterUpload();
     void badInputKeepsReaderRunning();
@@ -358,6 +360,14 @@ void TestDevice::alarmSequences()
     const auto points = rig.sink.points();
     QCOMPARE(points.size(), 1);
     QCOMPARE(points[0].x, 5.0);
+    // Every change of the alarm byte is announced, first, also for an alarm without a signal of
+    // its own; a change of the status byte alone is not.
+    QStringList alarms;
+    for (const QString& e : rig.log.events)
+        if (e.startsWith("alarm:"))
+            alarms << e;
+    QCOMPARE(alarms, (QStringList{"alarm:0", "alarm:8", "alarm:10", "alarm:110", "alarm:3", "alarm:6", "alarm:77"}));
+    QCOMPARE(rig.log.events.indexOf("alarm:8") + 1, rig.log.events.indexOf("openLoader"));
 }
 
 void TestDevice::demonstrationRegime()
@@ -498,6 +508,28 @@ void TestDevice::coefficientRoundTrip()
     QVERIFY(back);
     QCOMPARE(back->rackPerpendicular, 0.29);
     QCOMPARE(back->xCompression, 1.000001);
+}
+
+void TestDevice::coefficientMarkerSearchLimit_data()
+{
+    QTest::addColumn<int>("noise");
+    QTest::addColumn<bool>("taken");
+    // After the first three bytes the marker is looked for over at most 202 single bytes, the
+    // window being tested before each of them.
+    QTest::newRow("marker completed by the 201st byte") << 201 << true;
+    QTest::newRow("marker completed by the 202nd byte") << 202 << false;
+}
+
+void TestDevice::coefficientMarkerSearchLimit()
+{
+    QFETCH(int, noise);
+    QFETCH(bool, taken);
+    Settings::instance().rack_prpendicular = 0.5;
+    Sim sim(Sim::Kind::Contour);
+    sim.setCoefficientReply(*encodeCoefficientBlock({1.0, 1.0, 0.0, 0.25}), QByteArray(noise, 'x'));
+    Rig rig(sim.enumerator());
+    QVERIFY(syncContour(rig, sim));
+    QCOMPARE(Settings::instance().rack_prpendicular, taken ? 0.25 : 0.5);
 }
 
 void TestDevice::missingCoefficientBlockLosesNoPoints()

@@ -432,6 +432,7 @@ private slots:
         QTest::newRow("normal status") << S::contourPacket(0, 100, 0, 0, 0) << false;
         QTest::newRow("needs calibration") << S::contourPacket(0, 100, 0, 0, 3) << false;
         QTest::newRow("other alarm") << S::contourPacket(0, 100, 0, 0, 6) << false;
+        QTest::newRow("alarm without a signal of its own") << S::contourPacket(0, 100, 0, 0, 4) << false;
         QTest::newRow("instrument lost") << QByteArray() << true;
     }
     void loaderCloses()

@@ -143,6 +143,11 @@ void DeviceControlWidget::connectDevice()
     connect(&m_device, &Device::pushButtonStopTrace, this, &DeviceControlWidget::onPushButtonStopTrace);
     connect(&m_device, &Device::normalStatus, this, &DeviceControlWidget::onNormalStatus);
     connect(&m_device, &Device::needCalibration, this, &DeviceControlWidget::onNeedCalibration);
+    // Another alarm ends the operation the loader follows; the progress alarms keep it.
+    connect(&m_device, &Device::alarmChanged, this, [this](int alarm) {
+        if (!isProgressAlarm(alarm))
+            closeLoader();
+    });
 }
 
 void DeviceControlWidget::connectTraceButtons()
