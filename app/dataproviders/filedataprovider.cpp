@@ -167,24 +167,36 @@ bool FileDataProvider::readTextTrace(QString p)
     return true;
 }
 
-bool FileDataProvider::read130Trace(QString p)
+ContourTrace* FileDataProvider::beginContourRead(const QString& p, const FileBytes& bytes)
 {
     AbstractTrace* t = trace();
     t->addSinglePointProcessor(new ContourConversionPointProcessor());
-    FileBytes bytes(p);
     if (!bytes.isOpen()) {
         reportCantOpen(p);
-        return false;
+        return nullptr;
     }
     logger.log(LogLevel::INFO, ("Open file " + p).toStdString());
     auto* contour = dynamic_cast<ContourTrace*>(t);
-    const Trace130Format::Data d = Trace130Format::parse(bytes.data(), bytes.size());
-    if (!contour || t->columnCount() < 3 || !d.ok) {
+    if (!contour || t->columnCount() < 3) {
         reportError(p);
-        return false;
+        return nullptr;
     }
     t->setType(AT_CONTOUR);
     contour->needlePressing = Settings::instance().needle_pressing;
+    return contour;
+}
+
+bool FileDataProvider::read130Trace(QString p)
+{
+    const FileBytes bytes(p);
+    ContourTrace* t = beginContourRead(p, bytes);
+    if (!t)
+        return false;
+    const Trace130Format::Data d = Trace130Format::parse(bytes.data(), bytes.size());
+    if (!d.ok) {
+        reportError(p);
+        return false;
+    }
 
     QVector<double> point(t->columnCount());
     int appended = 0;
@@ -200,22 +212,11 @@ bool FileDataProvider::read130Trace(QString p)
 
 bool FileDataProvider::readPlainTrace(QString p)
 {
-    AbstractTrace* t = trace();
-    t->addSinglePointProcessor(new ContourConversionPointProcessor());
-    FileBytes bytes(p);
-    if (!bytes.isOpen()) {
-        reportCantOpen(p);
+    const FileBytes bytes(p);
+    ContourTrace* t = beginContourRead(p, bytes);
+    if (!t)
         return false;
-    }
-    logger.log(LogLevel::INFO, ("Open file " + p).toStdString());
-    auto* contour = dynamic_cast<ContourTrace*>(t);
     const int columns = t->columnCount();
-    if (!contour || columns < 3) {
-        reportError(p);
-        return false;
-    }
-    t->setType(AT_CONTOUR);
-    contour->needlePressing = Settings::instance().needle_pressing;
 
     const std::size_t bom = TraceTextFormat::bomLength(bytes.data(), bytes.size());
     LineCursor cur(bytes.data() + bom, bytes.size() - bom);

@@ -2,6 +2,9 @@
 
 #include "dataprovider.h"
 
+class ContourTrace;
+class FileBytes;
+
 // The trace source of a trace file. The first line chooses the reader: a line naming a trace
 // type ("trace_type:PROFILE", …) the system's text format, otherwise a path ending in ".130"
 // the binary ".130" reader, otherwise the plain-column reader.
@@ -32,6 +35,10 @@ protected:
 private:
     void reportCantOpen(const QString& path);
     void reportError(const QString& path);
+    // The start the ".130" and plain readers share: the contour conversion, the file's bytes
+    // and a three-column contour trace made type CONTOUR with the current needle pressing.
+    // Null after a reported failure.
+    ContourTrace* beginContourRead(const QString& path, const FileBytes& bytes);
     // Makes room for `count` more points in every column of the trace (the counts come from
     // what was read, never from a number in the file).
     void reservePoints(int count);

@@ -35,4 +35,23 @@ bool parseToken(const char* begin, const char* end, double& value)
     return true;
 }
 
+RowScan scanRow(const char* b, const char* e, double* out, int columns)
+{
+    RowScan scan;
+    for (int c = 0; c < columns; ++c) {
+        out[c] = 0.0;
+        while (b < e && isBlankChar(*b))
+            ++b;
+        const char* t = b;
+        while (b < e && !isBlankChar(*b))
+            ++b;
+        if (t == b)
+            continue;
+        ++scan.tokens;
+        if (!scan.bad && !parseToken(t, b, out[c]))
+            scan.bad = true;
+    }
+    return scan;
+}
+
 } // namespace NumberText

@@ -6,6 +6,12 @@
 namespace NumberText
 {
 
+// Blanks between the values of a row ("\r" of a CRLF line end among them).
+inline bool isBlankChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // Appends the shortest text that reads back to exactly `value` ("10", "0.5", "1e+06",
 // "1234.5678901"); NaN and infinities as "nan", "inf", "-inf".
 void appendShortest(QByteArray& out, double value);
@@ -14,5 +20,16 @@ void appendShortest(QByteArray& out, double value);
 // number: an optional sign, digits with an optional '.', an optional exponent. Returns false
 // for anything else (empty, "1,5", "12abc", "nan", "inf", out of range).
 bool parseToken(const char* begin, const char* end, double& value);
+
+// What scanRow found on a line.
+struct RowScan {
+    int tokens = 0;   // values present among the first `columns` (0: a blank line)
+    bool bad = false; // one of them is not a number
+};
+
+// Reads up to `columns` values of one line, separated by blanks or tabs ("\r" counts as a
+// blank). A missing value is 0; a value that is not a number is 0 and so is every value after
+// it; tokens beyond `columns` are not looked at.
+RowScan scanRow(const char* begin, const char* end, double* out, int columns);
 
 } // namespace NumberText

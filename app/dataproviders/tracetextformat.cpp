@@ -13,15 +13,10 @@ namespace TraceTextFormat
 namespace
 {
 
-inline bool isBlankChar(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
 bool isBlankLine(const char* b, const char* e)
 {
     for (; b < e; ++b)
-        if (!isBlankChar(*b))
+        if (!NumberText::isBlankChar(*b))
             return false;
     return true;
 }
@@ -120,19 +115,7 @@ bool splitHeaderLine(const QString& line, QString& key, QString& value)
 
 void parseRow(const char* b, const char* e, double* out, int columns)
 {
-    bool bad = false;
-    for (int c = 0; c < columns; ++c) {
-        out[c] = 0.0;
-        while (b < e && isBlankChar(*b))
-            ++b;
-        const char* t = b;
-        while (b < e && !isBlankChar(*b))
-            ++b;
-        if (bad || t == b)
-            continue;
-        if (!NumberText::parseToken(t, b, out[c]))
-            bad = true;
-    }
+    NumberText::scanRow(b, e, out, columns);
 }
 
 TraceData rows(const Section& s, int columns)
