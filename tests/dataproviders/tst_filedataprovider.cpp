@@ -2,10 +2,16 @@
 // silently.
 #include "constants.h"
 #include "contourtrace.h"
+#include "datamedianfilterprocessor.h"
 #include "filedataprovider.h"
+#include "filterroughnessprofileprocessor.h"
+#include "filterwaveprofileprocessor.h"
 #include "profiletrace.h"
 #include "settings.h"
+#include "threadanglecompensationprocessor.h"
+#include "trace130bytes.h"
 #include "tracefilewriter.h"
+#include "yzeronator.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -119,6 +125,15 @@ private slots:
     void randomMutationsNeverCrash();
     void writerFailsCleanly();
     void headerAndRowText();
+    void wholeFileText();
+    void handWrittenContourProfile();
+    void handWrittenAdditional();
+    void built130_data();
+    void built130();
+    void plainLayouts_data();
+    void plainLayouts();
+    void repeatChains_data();
+    void repeatChains();
 };
 
 void TstFileDataProvider::initTestCase()
@@ -551,6 +566,249 @@ void TstFileDataProvider::headerAndRowText()
     QByteArray rows;
     appendTraceRows(rows, TraceData{{1e6, 0.5}, {-2, 1.5e-05}}, 2, 0, 2);
     QCOMPARE(rows, QByteArray("1e+06\t-2\t\n0.5\t1.5e-05\t\n"));
+}
+
+void TstFileDataProvider::wholeFileText()
+{
+    // A profile trace with one repeat measurement, line for line as the format lays it out.
+    ProfileTrace p;
+    p.setType(AT_PROFILE);
+    p.speed = 0.5;
+    p.filter = 800;
+    p.controllerName = "No name";
+    p.creationDate = at(5, 9, 7, 2);
+    ProfileTrace r;
+    r.setType(AT_ADDITIONAL_TRACE);
+    r.speed = 0.5;
+    r.filter = 800;
+    r.controllerName = "No name";
+    r.creationDate = at(5, 9, 8, 40);
+    for (int i = 0; i < 3; ++i) {
+        QVector<double> a{double(i), 1.5 + i};
+        QVector<double> b{double(i), 2 - 0.25 * i};
+        p.appendPoint(a);
+        r.appendPoint(b);
+    }
+    p.addAdditionalTrace(&r);
+    const QString path = QDir::current().absoluteFilePath("whole.txt");
+    QVERIFY(saveTraceToFile(path, &p));
+    p.additionalTraces.clear();
+    QCOMPARE(readFile(path), QByteArray("trace_type:PROFILE\nspeed:0.5\nfilter:800\ncontroler_name:No name\n"
+                                        "creation_date:05-03-2025 09:07:02\naddittional_trace_count:1\n"
+                                        "point_count:3\n0\t1.5\t\n1\t2.5\t\n2\t3.5\t\n"
+                                        "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:800\n"
+                                        "controler_name:No name\ncreation_date:05-03-2025 09:08:40\n"
+                                        "point_count:3\n0\t2\t\n1\t1.75\t\n2\t1.5\t\n"));
+
+    ContourTrace c;
+    c.setType(AT_CONTOUR_PROFILE);
+    c.needlePressing = 1;
+    c.toolHeadRadiusDown = 20;
+    c.toolHeadRadiusUp = 1234567;
+    c.doubleSidedProbeHigh = 21.5;
+    c.needleBias = -0.1;
+    c.rackPerpendicular = 0;
+    c.xAxisCompressionRatio = 1.0001236;
+    c.yAxisCompressionRatio = 1;
+    c.displacementCoefficient = 1.5e-05;
+    c.roughnessRatio = 1e6;
+    c.measurementMode = 3;
+    c.controllerName = "Иванов";
+    c.creationDate = at(5, 9, 7, 2);
+    QVector<double> pt{0.1, 1234.567891, 2000123.5};
+    c.appendPoint(pt);
+    QVERIFY(saveTraceToFile(path, &c));
+    QCOMPARE(readFile(path), QByteArray("trace_type:CNTPROF\nneedle_pressing:d\ntool_head_radius_down:20\n"
+                                        "tool_head_radius_up:1.23457e+06\ndouble_sided_probe_high:21.5\n"
+                                        "needle_bias:-0.1\nrack_perpendicular:0\n"
+                                        "x_axis_compression_ratio:1.00012\ny_axis_compression_ratio:1\n"
+                                        "displacement_coefficient:1.5e-05\nroughness_ratio:1e+06\n"
+                                        "measurement_mode:3\ncontroler_name:Иванов\n"
+                                        "creation_date:05-03-2025 09:07:02\npoint_count:1\n"
+                                        "0.1\t1234.567891\t2000123.5\t\n"));
+}
+
+void TstFileDataProvider::handWrittenContourProfile()
+{
+    // Written by hand with CRLF line ends, blanks around values and every header key.
+    const QString path = QDir::current().absoluteFilePath("hand cntprof.txt");
+    writeFile(path, "trace_type:CNTPROF\r\nneedle_pressing:d\r\ntool_head_radius_down:25.5\r\n"
+                    "tool_head_radius_up: 19.25 \r\ndouble_sided_probe_high:21.125\r\nneedle_bias:-0.5\r\n"
+                    "rack_perpendicular:0.25\r\nx_axis_compression_ratio:1.0025\r\n"
+                    "y_axis_compression_ratio:0.9975\r\ndisplacement_coefficient:0.003\r\n"
+                    "roughness_ratio:5.5\r\nmeasurement_mode:1\r\ncontroler_name:Smith: J.\r\n"
+                    "creation_date:31-12-2024 23:59:58\r\npoint_count:3\r\n"
+                    "0 10.5 2000\r\n0.5\t11  2001.25\t\r\n1.0   12.75\t2002\t\r\n");
+    auto t = traceFor(path);
+    QCOMPARE(readInto(path, t.get()), (QStringList{"started", "finished"}));
+    auto* c = static_cast<ContourTrace*>(t.get());
+    QCOMPARE(c->getType(), int(AT_CONTOUR_PROFILE));
+    QCOMPARE(c->needlePressing, 1);
+    QCOMPARE(c->toolHeadRadiusDown, 25.5);
+    QCOMPARE(c->toolHeadRadiusUp, 19.25);
+    QCOMPARE(c->doubleSidedProbeHigh, 21.125);
+    QCOMPARE(c->needleBias, -0.5);
+    QCOMPARE(c->rackPerpendicular, 0.25);
+    QCOMPARE(c->xAxisCompressionRatio, 1.0025);
+    QCOMPARE(c->yAxisCompressionRatio, 0.9975);
+    QCOMPARE(c->displacementCoefficient, 0.003);
+    QCOMPARE(c->roughnessRatio, 5.5);
+    QCOMPARE(c->measurementMode, 1);
+    QCOMPARE(c->controllerName, std::string("Smith: J."));
+    QCOMPARE(c->creationDate, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
+    QCOMPARE(c->getName(), QString("hand cntprof.txt"));
+    const TraceData r = raw(c);
+    QCOMPARE(r[0], (QVector<double>{0, 0.5, 1}));
+    QCOMPARE(r[1], (QVector<double>{10.5, 11, 12.75}));
+    QCOMPARE(r[2], (QVector<double>{2000, 2001.25, 2002}));
+    QCOMPARE(c->singlePointProcessors.size(), 1);
+}
+
+void TstFileDataProvider::handWrittenAdditional()
+{
+    // A repeat measurement saved on its own: a profile trace of type 3, no sections of its own.
+    const QString path = QDir::current().absoluteFilePath("repeat.txt");
+    writeFile(path, "trace_type:ADDITIONAL_TRACE\nspeed:1.5\nfilter:250\ncontroler_name:Q\n"
+                    "creation_date:01-02-2025 03:04:05\naddittional_trace_count:3\npoint_count:2\n"
+                    "0\t1\t\n0.5\t-2\t\ntrace_type:ADDITIONAL_TRACE\npoint_count:1\n9\t9\t\n");
+    auto t = traceFor(path);
+    QCOMPARE(readInto(path, t.get()), (QStringList{"started", "finished"}));
+    auto* p = static_cast<ProfileTrace*>(t.get());
+    QCOMPARE(p->getType(), int(AT_ADDITIONAL_TRACE));
+    QCOMPARE(p->speed, 1.5);
+    QCOMPARE(p->filter, 250.0);
+    QCOMPARE(p->controllerName, std::string("Q"));
+    QCOMPARE(p->creationDate, QDateTime(QDate(2025, 2, 1), QTime(3, 4, 5)));
+    QCOMPARE(raw(p), (TraceData{{0, 0.5}, {1, -2}}));
+    QVERIFY(p->additionalTraces.isEmpty());
+    QVERIFY(p->singlePointProcessors.isEmpty());
+}
+
+void TstFileDataProvider::built130_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<TraceData>("points");
+    QTest::newRow("three samples") << make130(3, 2.5, {100, -100, 0}, 0.01)
+                                   << QStringList{"started", "finished"}
+                                   << TraceData{{0, 2.5, 5}, {1, -1, 0}, {0, 0, 0}};
+    QTest::newRow("no samples") << make130(0, 1, {}, 1) << QStringList{"started", "finished"}
+                                << TraceData{{}, {}, {}};
+    QTest::newRow("negative count") << make130(-7, 1, {}, 1) << QStringList{"started", "finished"}
+                                    << TraceData{{}, {}, {}};
+    QTest::newRow("extreme samples") << make130(2, 0.5, {32767, -32768}, 0.5)
+                                     << QStringList{"started", "finished"}
+                                     << TraceData{{0, 0.5}, {16383.5, -16384}, {0, 0}};
+    QTest::newRow("samples cut short")
+        << make130(3, 2.5, {100, -100, 0}, 0.01, 704)
+        << QStringList{"started", "error Error in %1", "finished"} << TraceData{{}, {}, {}};
+    QVector<qint16> many(1001, 7);
+    TraceData manyPoints(3);
+    for (int i = 0; i < 1001; ++i) {
+        manyPoints[0] << i * 0.25;
+        manyPoints[1] << 14;
+        manyPoints[2] << 0;
+    }
+    QTest::newRow("batches") << make130(1001, 0.25, many, 2)
+                             << QStringList{"started", "batch 0 500", "batch 500 500", "finished"}
+                             << manyPoints;
+}
+
+void TstFileDataProvider::built130()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, events);
+    QFETCH(TraceData, points);
+    const QString path = QDir::current().absoluteFilePath("built.130");
+    writeFile(path, bytes);
+    auto t = traceFor(path);
+    QCOMPARE(readInto(path, t.get()), events.replaceInStrings("%1", path));
+    QCOMPARE(raw(t.get()), points);
+    QCOMPARE(t->getType(), int(AT_CONTOUR));
+    QCOMPARE(t->singlePointProcessors.size(), 1);
+}
+
+void TstFileDataProvider::plainLayouts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TraceData>("points");
+    const TraceData two{{1, 2}, {5, 6}, {7, 8}};
+    QTest::newRow("spaces") << QByteArray("1 5 7\n2 6 8\n") << two;
+    QTest::newRow("tabs and trailing tab") << QByteArray("1\t5\t7\t\n2\t6\t8\t\n") << two;
+    QTest::newRow("CRLF, no final line end") << QByteArray("1 5 7\r\n2 6 8") << two;
+    QTest::newRow("runs of blanks") << QByteArray("  1 \t 5    7  \n\t2\t\t6 8\n") << two;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "1 5 7\n2 6 8\n")
+                                     << two;
+    QTest::newRow("blank lines between") << QByteArray("\n1 5 7\r\n\r\n   \n2 6 8\n\n") << two;
+    QTest::newRow("extra columns ignored") << QByteArray("1 5 7 99 x\n2 6 8 1\n") << two;
+    QTest::newRow("exponents and signs")
+        << QByteArray("-1e-3 +5 7.0E2\n2 -6 .5\n") << TraceData{{-0.001, 2}, {5, -6}, {700, 0.5}};
+    QTest::newRow("zero x first") << QByteArray("0 1 2\n0 3 4\n1 5 6\n") << TraceData{{0, 1}, {1, 5}, {2, 6}};
+}
+
+void TstFileDataProvider::plainLayouts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TraceData, points);
+    const QString path = QDir::current().absoluteFilePath("columns.txt");
+    writeFile(path, bytes);
+    auto t = traceFor(path);
+    QCOMPARE(readInto(path, t.get()), (QStringList{"started", "finished"}));
+    QCOMPARE(raw(t.get()), points);
+    QCOMPARE(t->getType(), int(AT_CONTOUR));
+}
+
+void TstFileDataProvider::repeatChains_data()
+{
+    QTest::addColumn<bool>("median");
+    QTest::addColumn<bool>("angle");
+    QTest::addColumn<int>("filterMode");
+    QTest::addColumn<QStringList>("chain");
+    QTest::newRow("nothing set") << false << false << 0 << QStringList{"zero"};
+    QTest::newRow("roughness") << false << false << 1 << QStringList{"roughness", "zero"};
+    QTest::newRow("all, waviness") << true << true << 2 << QStringList{"median", "angle", "waviness", "zero"};
+}
+
+void TstFileDataProvider::repeatChains()
+{
+    QFETCH(bool, median);
+    QFETCH(bool, angle);
+    QFETCH(int, filterMode);
+    QFETCH(QStringList, chain);
+    Settings& s = Settings::instance();
+    s.meadian_filter = median;
+    s.thread_angle_compensation = angle;
+    s.profile_filter_mode = filterMode;
+    const QString path = fixture("profile.txt");
+    auto t = traceFor(path);
+    readInto(path, t.get());
+    s.meadian_filter = false;
+    s.thread_angle_compensation = false;
+    s.profile_filter_mode = 0;
+    auto* p = static_cast<ProfileTrace*>(t.get());
+    QCOMPARE(p->additionalTraces.size(), 2);
+    for (AbstractTrace* child : p->additionalTraces) {
+        QStringList kinds;
+        for (IDataPostProcessor* proc : child->postProcessors) {
+            if (dynamic_cast<DataMedianFilterProcessor*>(proc))
+                kinds << "median";
+            else if (dynamic_cast<ThreadAngleCompensationProcessor*>(proc))
+                kinds << "angle";
+            else if (dynamic_cast<FilterRoughnessProfileProcessor*>(proc))
+                kinds << "roughness";
+            else if (dynamic_cast<FilterWaveProfileProcessor*>(proc))
+                kinds << "waviness";
+            else if (dynamic_cast<YZeronator*>(proc))
+                kinds << "zero";
+            else
+                kinds << "other";
+        }
+        QCOMPARE(kinds, chain);
+    }
+    // The main trace's own chain is left to the window that shows it.
+    QVERIFY(p->postProcessors.isEmpty());
+    deleteAdditional(t.get());
 }
 
 QTEST_GUILESS_MAIN(TstFileDataProvider)

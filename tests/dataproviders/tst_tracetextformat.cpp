@@ -3,13 +3,12 @@
 #include "constants.h"
 #include "numbertext.h"
 #include "plaincolumns.h"
+#include "trace130bytes.h"
 #include "trace130format.h"
 #include "tracetextformat.h"
 
-#include <QtEndian>
 #include <QtTest>
 
-#include <cstring>
 #include <limits>
 
 namespace
@@ -28,28 +27,6 @@ TraceData R(const TraceTextFormat::Section& s)
     return TraceTextFormat::rows(s, g_columns);
 }
 
-QByteArray make130(qint32 n, double step, const QVector<qint16>& samples, double scale, int truncateTo = -1)
-{
-    auto le = [](auto v) {
-        const auto x = qToLittleEndian(v);
-        return QByteArray(reinterpret_cast<const char*>(&x), int(sizeof x));
-    };
-    auto bitsOf = [](double d) {
-        quint64 bits;
-        std::memcpy(&bits, &d, 8);
-        return bits;
-    };
-    QByteArray b(700, '\0');
-    b.replace(440, 4, le(n));
-    b.replace(520, 8, le(bitsOf(step)));
-    for (qint16 s : samples)
-        b.append(le(s));
-    b.append(le(bitsOf(scale)));
-    b.append(QByteArray(72, '\0'));
-    if (truncateTo >= 0)
-        b.truncate(truncateTo);
-    return b;
-}
 } // namespace
 
 class TstTraceTextFormat : public QObject
@@ -209,7 +186,8 @@ void TstTraceTextFormat::plainRow()
 
 void TstTraceTextFormat::headerSplitsAtFirstColon()
 {
-    const auto f = parseText("trace_type:CONTOUR\nspeed: 0.5\ncreation_date:05-03-2025 09:07:02\n"
+    // A later line with the same key replaces the earlier one.
+    const auto f = parseText("trace_type:CONTOUR\nspeed:9\nspeed: 0.5\ncreation_date:05-03-2025 09:07:02\n"
                              "controler_name:Иванов\npoint_count:1\n1\t2\t3\t\n",
                              3);
     QCOMPARE(f.main.header.value("speed"), QString("0.5"));
