@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QVector>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Algos
 {
@@ -68,6 +72,21 @@ template <typename PointAt> void hyperCircleFitImpl(long long n, PointAt at, dou
     centre[0] = meanX + Xc;
     centre[1] = meanY + Yc;
     *radius = std::sqrt(Xc * Xc + Yc * Yc + Mz - 2 * t);
+}
+
+// The fit over the points of all ranges [starts[i], ends[i]) taken as one set; xy(point, x, y)
+// reads a point's coordinates.
+template <typename Point, typename XY>
+void hyperCircleFitOfRanges(const QVector<const Point*>& starts, const QVector<const Point*>& ends, XY xy,
+                            double* centre, double* radius)
+{
+    std::vector<const Point*> points;
+    const int ranges = std::min(starts.size(), ends.size());
+    for (int r = 0; r < ranges; ++r)
+        for (const Point* p = starts[r]; p < ends[r]; ++p)
+            points.push_back(p);
+    hyperCircleFitImpl((long long)points.size(),
+                       [&](long long i, double& x, double& y) { xy(*points[i], x, y); }, centre, radius);
 }
 
 } // namespace Algos

@@ -11,17 +11,13 @@ namespace Algos
 void hyperCircleFit(const QVector<const QPointF*>& starts, const QVector<const QPointF*>& ends,
                     double* centre, double* radius)
 {
-    std::vector<const QPointF*> points;
-    const int ranges = std::min(starts.size(), ends.size());
-    for (int r = 0; r < ranges; ++r)
-        for (const QPointF* p = starts[r]; p < ends[r]; ++p)
-            points.push_back(p);
-    hyperCircleFitImpl((long long)points.size(),
-                       [&](long long i, double& x, double& y) {
-                           x = points[i]->x();
-                           y = points[i]->y();
-                       },
-                       centre, radius);
+    hyperCircleFitOfRanges(
+        starts, ends,
+        [](const QPointF& p, double& x, double& y) {
+            x = p.x();
+            y = p.y();
+        },
+        centre, radius);
 }
 
 void hyperCircleFit(const QPointF* first, const QPointF* last, double* centre, double* radius)

@@ -150,18 +150,26 @@ int peakCount(const WindowView& w, const RMS& line)
     return peaks;
 }
 
-// The windowed parameters: 0 for a profile without windows, otherwise
-// (Σ over the windows of perWindow(window)) / n.
+// Σ over the windows of perWindow(window) and the split it came from; false (the parameter
+// is 0) for a profile without windows.
+template <typename PerWindow>
+bool sumOverWindows(const TraceData& profile, double cutoff, PerWindow perWindow, Split& split, double& sum)
+{
+    if (!prepare(profile, cutoff, split))
+        return false;
+    sum = 0;
+    for (const WindowView& w : split.windows)
+        sum += perWindow(w);
+    return true;
+}
+
+// The windowed parameters: 0 without windows, otherwise (Σ over the windows) / n.
 template <typename PerWindow>
 double sumOverWindowsByCount(const TraceData& profile, double cutoff, PerWindow perWindow)
 {
     Split split;
-    if (!prepare(profile, cutoff, split))
-        return 0;
-    double sum = 0;
-    for (const WindowView& w : split.windows)
-        sum += perWindow(w);
-    return sum / split.n;
+    double sum;
+    return sumOverWindows(profile, cutoff, perWindow, split, sum) ? sum / split.n : 0;
 }
 
 // Slope parameters: 0 without windows, otherwise the mean of perWindow over the windows of
@@ -170,12 +178,11 @@ template <typename PerWindow>
 double meanSlopeOverWindows(const TraceData& profile, double cutoff, PerWindow perWindow)
 {
     Split split;
-    if (!prepare(profile, cutoff, split))
-        return 0;
-    double sum = 0;
-    for (const WindowView& w : split.windows)
-        sum += w.n < 2 ? kNaN : perWindow(w);
-    return sum / double(split.windows.size()) * kSlopeScale;
+    double sum;
+    const auto slope = [&perWindow](const WindowView& w) { return w.n < 2 ? kNaN : perWindow(w); };
+    return sumOverWindows(profile, cutoff, slope, split, sum)
+               ? sum / double(split.windows.size()) * kSlopeScale
+               : 0;
 }
 
 // Moments of the deviations over all windows; false (the parameter is 0) without windows.

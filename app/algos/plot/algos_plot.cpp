@@ -39,17 +39,13 @@ std::vector<std::vector<const QCPCurveData*>> splitBySamplingLength(const QCPCur
 void hyperCircleFit(const QVector<const QCPCurveData*>& starts, const QVector<const QCPCurveData*>& ends,
                     double* centre, double* radius)
 {
-    std::vector<const QCPCurveData*> points;
-    const int ranges = std::min(starts.size(), ends.size());
-    for (int r = 0; r < ranges; ++r)
-        for (const QCPCurveData* p = starts[r]; p < ends[r]; ++p)
-            points.push_back(p);
-    hyperCircleFitImpl((long long)points.size(),
-                       [&](long long i, double& x, double& y) {
-                           x = points[i]->key;
-                           y = points[i]->value;
-                       },
-                       centre, radius);
+    hyperCircleFitOfRanges(
+        starts, ends,
+        [](const QCPCurveData& p, double& x, double& y) {
+            x = p.key;
+            y = p.value;
+        },
+        centre, radius);
 }
 
 void circleFit(const QCPCurveData* first, const QCPCurveData* last, double* centre, double* radius)
