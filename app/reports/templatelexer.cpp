@@ -260,29 +260,13 @@ Token TemplateLexer::scanBody(std::string_view close, Token::Kind closeKind, std
         m_minusState = MinusState::Operator;
         return makeToken(Token::Kind::RightBrace);
     case '>':
-        if (m_pos < m_in.size() && m_in[m_pos] == '=') {
-            m_pos += 1;
-            return makeToken(Token::Kind::GreaterEqual);
-        }
-        return makeToken(Token::Kind::GreaterThan);
+        return scanPair('=', Token::Kind::GreaterEqual, Token::Kind::GreaterThan);
     case '<':
-        if (m_pos < m_in.size() && m_in[m_pos] == '=') {
-            m_pos += 1;
-            return makeToken(Token::Kind::LessEqual);
-        }
-        return makeToken(Token::Kind::LessThan);
+        return scanPair('=', Token::Kind::LessEqual, Token::Kind::LessThan);
     case '=':
-        if (m_pos < m_in.size() && m_in[m_pos] == '=') {
-            m_pos += 1;
-            return makeToken(Token::Kind::Equal);
-        }
-        return makeToken(Token::Kind::Unknown);
+        return scanPair('=', Token::Kind::Equal, Token::Kind::Unknown);
     case '!':
-        if (m_pos < m_in.size() && m_in[m_pos] == '=') {
-            m_pos += 1;
-            return makeToken(Token::Kind::NotEqual);
-        }
-        return makeToken(Token::Kind::Unknown);
+        return scanPair('=', Token::Kind::NotEqual, Token::Kind::Unknown);
     case '"':
         return scanString();
     case '0':
@@ -305,6 +289,15 @@ Token TemplateLexer::scanBody(std::string_view close, Token::Kind closeKind, std
     default:
         return makeToken(Token::Kind::Unknown);
     }
+}
+
+Token TemplateLexer::scanPair(char second, Token::Kind pairKind, Token::Kind singleKind)
+{
+    if (m_pos < m_in.size() && m_in[m_pos] == second) {
+        m_pos += 1;
+        return makeToken(pairKind);
+    }
+    return makeToken(singleKind);
 }
 
 Token TemplateLexer::scanId()

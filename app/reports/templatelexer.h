@@ -115,6 +115,8 @@ private:
     // Returns the opening delimiter `open` (at the current position) and enters `body`.
     Token enterBody(State body, std::string_view open, Token::Kind kind);
     Token scanBody(std::string_view close, Token::Kind closeKind, std::string_view closeTrim, bool trim);
+    // A two-character token when `second` follows, else the one character alone.
+    Token scanPair(char second, Token::Kind pairKind, Token::Kind singleKind);
     Token scanId();
     Token scanNumber();
     Token scanString();

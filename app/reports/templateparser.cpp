@@ -112,11 +112,7 @@ void TemplateParser::parseInto(Template& tmpl, std::string_view path)
             m_currentBlock = nullptr;
             return;
         case Token::Kind::Text: {
-            auto node = std::make_unique<Node>();
-            node->type = Node::Type::Text;
-            node->pos = offset(tmpl);
-            node->length = m_tok.text.size();
-            m_currentBlock->nodes.push_back(std::move(node));
+            appendNode(Node::Type::Text, tmpl)->length = m_tok.text.size();
             break;
         }
         case Token::Kind::StatementOpen:
@@ -135,12 +131,8 @@ void TemplateParser::parseInto(Template& tmpl, std::string_view path)
             break;
         case Token::Kind::ExpressionOpen: {
             nextToken();
-            auto node = std::make_unique<Node>();
-            node->type = Node::Type::Expression;
-            node->pos = offset(tmpl);
-            Node* raw = node.get();
-            m_currentBlock->nodes.push_back(std::move(node));
-            if (!parseExpression(tmpl, Token::Kind::ExpressionClose, raw->expression))
+            Node* node = appendNode(Node::Type::Expression, tmpl);
+            if (!parseExpression(tmpl, Token::Kind::ExpressionClose, node->expression))
                 throwError("expected expression, got '" + m_tok.describe() + "'");
             if (m_tok.kind != Token::Kind::ExpressionClose)
                 throwError("expected expression close, got '" + m_tok.describe() + "'");
@@ -157,22 +149,53 @@ void TemplateParser::parseInto(Template& tmpl, std::string_view path)
     }
 }
 
+Node* TemplateParser::appendNode(Node::Type type, const Template& tmpl)
+{
+    auto node = std::make_unique<Node>();
+    node->type = type;
+    node->pos = offset(tmpl);
+    Node* raw = node.get();
+    m_currentBlock->nodes.push_back(std::move(node));
+    return raw;
+}
+
+void TemplateParser::openBlock(std::stack<OpenBlock>& open, Node* node)
+{
+    open.push({node, m_currentBlock});
+    m_currentBlock = &node->body;
+}
+
+void TemplateParser::closeBlock(std::stack<OpenBlock>& open)
+{
+    m_currentBlock = open.top().parent;
+    open.pop();
+}
+
+bool TemplateParser::parseIf(Template& tmpl, Token::Kind closing, bool nested)
+{
+    nextToken();
+    Node* node = appendNode(Node::Type::If, tmpl);
+    node->nestedIf = nested;
+    openBlock(m_ifStack, node);
+    return parseExpression(tmpl, closing, node->expression);
+}
+
+std::string TemplateParser::expectId()
+{
+    if (m_tok.kind != Token::Kind::Id)
+        throwError("expected id, got '" + m_tok.describe() + "'");
+    const std::string id(m_tok.text);
+    nextToken();
+    return id;
+}
+
 bool TemplateParser::parseStatement(Template& tmpl, Token::Kind closing, std::string_view path)
 {
     if (m_tok.kind != Token::Kind::Id)
         return false;
 
-    if (m_tok.text == "if") {
-        nextToken();
-        auto node = std::make_unique<Node>();
-        node->type = Node::Type::If;
-        node->pos = offset(tmpl);
-        Node* raw = node.get();
-        m_currentBlock->nodes.push_back(std::move(node));
-        m_ifStack.push({raw, m_currentBlock});
-        m_currentBlock = &raw->body;
-        return parseExpression(tmpl, closing, raw->expression);
-    }
+    if (m_tok.text == "if")
+        return parseIf(tmpl, closing, false);
 
     if (m_tok.text == "else") {
         if (m_ifStack.empty())
@@ -181,19 +204,8 @@ bool TemplateParser::parseStatement(Template& tmpl, Token::Kind closing, std::st
         nextToken();
         ifNode->hasElse = true;
         m_currentBlock = &ifNode->elseBody;
-
-        if (m_tok.kind == Token::Kind::Id && m_tok.text == "if") {
-            nextToken();
-            auto node = std::make_unique<Node>();
-            node->type = Node::Type::If;
-            node->nestedIf = true;
-            node->pos = offset(tmpl);
-            Node* raw = node.get();
-            m_currentBlock->nodes.push_back(std::move(node));
-            m_ifStack.push({raw, m_currentBlock});
-            m_currentBlock = &raw->body;
-            return parseExpression(tmpl, closing, raw->expression);
-        }
+        if (m_tok.kind == Token::Kind::Id && m_tok.text == "if")
+            return parseIf(tmpl, closing, true);
         return true;
     }
 
@@ -203,49 +215,37 @@ bool TemplateParser::parseStatement(Template& tmpl, Token::Kind closing, std::st
         while (m_ifStack.top().node->nestedIf)
             m_ifStack.pop();
         nextToken();
-        m_currentBlock = m_ifStack.top().parent;
-        m_ifStack.pop();
+        closeBlock(m_ifStack);
         return true;
     }
 
     if (m_tok.text == "for") {
         nextToken();
-        if (m_tok.kind != Token::Kind::Id)
-            throwError("expected id, got '" + m_tok.describe() + "'");
-        Token valueToken = m_tok;
-        nextToken();
-
-        auto node = std::make_unique<Node>();
-        if (m_tok.kind == Token::Kind::Comma) {
+        std::string keyName;
+        std::string valueName = expectId();
+        const bool overObject = m_tok.kind == Token::Kind::Comma;
+        if (overObject) {
             nextToken();
-            if (m_tok.kind != Token::Kind::Id)
-                throwError("expected id, got '" + m_tok.describe() + "'");
-            node->type = Node::Type::ForObject;
-            node->keyName = std::string(valueToken.text);
-            node->valueName = std::string(m_tok.text);
-            nextToken();
-        } else {
-            node->type = Node::Type::ForArray;
-            node->valueName = std::string(valueToken.text);
+            keyName = std::move(valueName);
+            valueName = expectId();
         }
-        Node* raw = node.get();
-        m_currentBlock->nodes.push_back(std::move(node));
-        m_forStack.push({raw, m_currentBlock});
-        m_currentBlock = &raw->body;
+        // Errors about the list point at "in".
+        Node* node = appendNode(overObject ? Node::Type::ForObject : Node::Type::ForArray, tmpl);
+        node->keyName = std::move(keyName);
+        node->valueName = std::move(valueName);
+        openBlock(m_forStack, node);
 
         if (m_tok.kind != Token::Kind::Id || m_tok.text != "in")
             throwError("expected 'in', got '" + m_tok.describe() + "'");
-        raw->pos = offset(tmpl); // errors about the list point at "in"
         nextToken();
-        return parseExpression(tmpl, closing, raw->expression);
+        return parseExpression(tmpl, closing, node->expression);
     }
 
     if (m_tok.text == "endfor") {
         if (m_forStack.empty())
             throwError("endfor without matching for");
         nextToken();
-        m_currentBlock = m_forStack.top().parent;
-        m_forStack.pop();
+        closeBlock(m_forStack);
         return true;
     }
 
@@ -253,11 +253,7 @@ bool TemplateParser::parseStatement(Template& tmpl, Token::Kind closing, std::st
         nextToken();
         std::string name = parseFileName();
         addToStorage(path, name);
-        auto node = std::make_unique<Node>();
-        node->type = Node::Type::Include;
-        node->pos = offset(tmpl);
-        node->file = name;
-        m_currentBlock->nodes.push_back(std::move(node));
+        appendNode(Node::Type::Include, tmpl)->file = name;
         nextToken();
         return true;
     }
@@ -268,16 +264,12 @@ bool TemplateParser::parseStatement(Template& tmpl, Token::Kind closing, std::st
             throwError("expected variable name, got '" + m_tok.describe() + "'");
         const std::string name(m_tok.text);
         nextToken();
-        auto node = std::make_unique<Node>();
-        node->type = Node::Type::Set;
-        node->pos = offset(tmpl);
+        Node* node = appendNode(Node::Type::Set, tmpl);
         node->valueName = name;
-        Node* raw = node.get();
-        m_currentBlock->nodes.push_back(std::move(node));
         if (m_tok.text != "=")
             throwError("expected '=', got '" + m_tok.describe() + "'");
         nextToken();
-        return parseExpression(tmpl, closing, raw->expression);
+        return parseExpression(tmpl, closing, node->expression);
     }
 
     return false;

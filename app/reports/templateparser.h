@@ -32,6 +32,9 @@ private:
     [[noreturn]] void throwError(const std::string& message) const;
 
     bool parseStatement(Template& tmpl, Token::Kind closing, std::string_view path);
+    bool parseIf(Template& tmpl, Token::Kind closing, bool nested);
+    // The current Id token's text, moving past it; a parser error for any other token.
+    std::string expectId();
     bool parseExpression(Template& tmpl, Token::Kind closing, std::shared_ptr<Expr>& target);
     void addLiteral(const Template& tmpl, Arguments& arguments, std::string_view literalStart);
     void addOperator(Arguments& arguments, OperatorStack& operators);
@@ -43,6 +46,12 @@ private:
         Node* node;
         Block* parent;
     };
+
+    // A new node of `type` at the current token, appended to the current block.
+    Node* appendNode(Node::Type type, const Template& tmpl);
+    // Makes `node`'s body the current block until closeBlock() on the same stack.
+    void openBlock(std::stack<OpenBlock>& open, Node* node);
+    void closeBlock(std::stack<OpenBlock>& open);
 
     const LexerConfig& m_config;
     TemplateStorage& m_storage;

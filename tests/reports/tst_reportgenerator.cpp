@@ -73,6 +73,16 @@ struct RecordedMessages {
     ~RecordedMessages() { setReportMessageHandler(previous); }
 };
 
+// generateReport on a one-line template without pictures; returns the messages it gave.
+QList<ReportMessage> generatePlainReport(const QString& output, const QString& referenceDoc, json& data)
+{
+    writeFile(templatePath, "text\n");
+    const QList<QPixmap> pictures;
+    RecordedMessages recorded;
+    generateReport(nullptr, templatePath, output, referenceDoc, pictures, data);
+    return recorded.messages;
+}
+
 } // namespace
 
 class TestReportGenerator : public QObject
@@ -153,15 +163,12 @@ private slots:
 
     void referenceDocumentIsPassedOn()
     {
-        writeFile(templatePath, "text\n");
-        const QList<QPixmap> pictures;
         json data = json::object();
-        RecordedMessages recorded;
+        const QList<ReportMessage> messages =
+            generatePlainReport("ref.html", "reports/contour_ref.odt", data);
 
-        generateReport(nullptr, templatePath, "ref.html", "reports/contour_ref.odt", pictures, data);
-
-        QCOMPARE(recorded.messages.size(), 1);
-        QCOMPARE(recorded.messages[0].kind, ReportMessage::Kind::Information);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, ReportMessage::Kind::Information);
         QVERIFY(!data.contains("imgs"));
         const QString arguments = debugLines.filter("\"-o\"").value(0);
         QVERIFY2(
@@ -270,15 +277,11 @@ private slots:
 
     void failingPandocGivesConversionWarning()
     {
-        writeFile(templatePath, "text\n");
-        const QList<QPixmap> pictures;
         json data = json::object();
-        RecordedMessages recorded;
+        const QList<ReportMessage> messages = generatePlainReport("no/such/dir/out.html", "", data);
 
-        generateReport(nullptr, templatePath, "no/such/dir/out.html", "", pictures, data);
-
-        QCOMPARE(recorded.messages.size(), 1);
-        QCOMPARE(recorded.messages[0].text, conversionWarning);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, conversionWarning);
         QVERIFY(leftTemporaryFiles().isEmpty());
     }
 
