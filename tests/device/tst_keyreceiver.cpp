@@ -108,6 +108,18 @@ private slots:
         QCOMPARE(f.jogReleased.count(), 1);
     }
 
+    void traceKeyReleasedInAnotherWindowStartsNothing()
+    {
+        // Return pressed in the main window, released in a dialog that opened meanwhile: the
+        // start button comes up, no trace starts, and the release goes on to the dialog.
+        Fixture f;
+        QVERIFY(f.press(Qt::Key_Return));
+        QVERIFY(!f.release(Qt::Key_Return, &f.otherWindow));
+        QVERIFY(!f.start.isDown());
+        QCOMPARE(f.startReleased.count(), 0);
+        QVERIFY(f.filter.heldKeys().isEmpty());
+    }
+
     void heldJogStopsWhenProtectionWouldSwallowIt()
     {
         // A key pressed into a dialog left protection at 0; a jog pressed afterwards still stops.

@@ -69,8 +69,10 @@ bool KeyReceiver::handleRelease(QObject* watched, int key)
         // The press was acted on: pair it, whichever window the release went to. A trace
         // button only reacts when the release reaches the main window, as a click would.
         const bool inMainWindow = watched->objectName() == QLatin1String(mainWindowObjectName);
-        raise(key, !isTriggerKey(key) || inMainWindow);
-        return true;
+        const bool acted = !isTriggerKey(key) || inMainWindow;
+        raise(key, acted);
+        // A trace key's release in another window goes on to that window.
+        return acted;
     }
     if (watched->objectName() != QLatin1String(mainWindowObjectName))
         return false;
