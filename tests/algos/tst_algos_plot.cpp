@@ -17,6 +17,8 @@ private slots:
         // An empty second range is ignored; a given one joins the first.
         const Algos::RMS same(pts.constData(), pts.constData() + 3, pts.constData() + 3, pts.constData() + 3);
         QCOMPARE(same.coeffs, one.coeffs);
+        const Algos::RMS missingEnd(pts.constData(), pts.constData() + 3, pts.constData() + 3, nullptr);
+        QCOMPARE(missingEnd.coeffs, one.coeffs);
         const Algos::RMS both(pts.constData(), pts.constData() + 2, pts.constData() + 2, pts.constData() + 3);
         QCOMPARE(both.coeffs, one.coeffs);
     }
