@@ -310,24 +310,23 @@ void TraceGraphsHolder::setSelectable(QCP::SelectionType type)
 
 void TraceGraphsHolder::highlight()
 {
-    const QPen pen(QBrush(QColor(Settings::instance().selected_graph_color)), 2, Qt::SolidLine, Qt::SquareCap,
-                   Qt::BevelJoin);
+    setTracePen(QPen(QBrush(QColor(Settings::instance().selected_graph_color)), 2, Qt::SolidLine,
+                     Qt::SquareCap, Qt::BevelJoin));
+}
+
+void TraceGraphsHolder::unhighlight()
+{
+    setTracePen(blackPen);
+}
+
+void TraceGraphsHolder::setTracePen(const QPen& pen)
+{
     if (traceCurve)
         traceCurve->setPen(pen);
     if (histogramBars)
         histogramBars->setPen(pen);
     if (ratioGraph)
         ratioGraph->setPen(pen);
-}
-
-void TraceGraphsHolder::unhighlight()
-{
-    if (traceCurve)
-        traceCurve->setPen(blackPen);
-    if (histogramBars)
-        histogramBars->setPen(blackPen);
-    if (ratioGraph)
-        ratioGraph->setPen(blackPen);
 }
 
 void TraceGraphsHolder::setVisible(bool visible)

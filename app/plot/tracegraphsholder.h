@@ -99,6 +99,8 @@ public slots:
 
 private:
     void showRmsLines(bool shown);
+    // The pen of the trace curve, the histogram bars and the ratio graph.
+    void setTracePen(const QPen& pen);
     QCPRange mAppendedKeys, mAppendedValues;
     bool mAppendedAny = false;
     void setMarkersVisible(bool visible);

@@ -106,12 +106,17 @@ private slots:
         arc->setPen(QPen(Qt::red, 3));
         arc->topLeft->setPixelPosition(QPointF(200, 100));
         arc->bottomRight->setPixelPosition(QPointF(400, 300));
-        arc->spanAngle = 1440; // from three o'clock to twelve o'clock
-        const QImage img = plot.toPixmap().toImage();
+        QImage img = plot.toPixmap().toImage();
         auto red = [&](const QPointF& p) {
             const QColor c = img.pixelColor(p.toPoint());
             return c.red() > 200 && c.green() < 100 && c.blue() < 100;
         };
+        // A new item draws the whole ellipse.
+        for (double deg : {45.0, 135.0, 225.0, 315.0})
+            QVERIFY(red(onCircle(QPointF(300, 200), 100, deg)));
+
+        arc->spanAngle = 1440; // from three o'clock to twelve o'clock
+        img = plot.toPixmap().toImage();
         QVERIFY(red(onCircle(QPointF(300, 200), 100, 45)));
         QVERIFY(!red(onCircle(QPointF(300, 200), 100, 135)));
         QVERIFY(!red(onCircle(QPointF(300, 200), 100, 225)));
