@@ -176,6 +176,48 @@ private slots:
             qPrintable(arguments));
     }
 
+    // A contour report written with line statements comes out of pandoc with its tables intact.
+    void lineStatementTablesReachTheHtml()
+    {
+        writeFile(templatePath, "# Протокол\n\nДеталь: {{ part_name }}\n\n"
+                                "#!#! for t in traces\n#!#! if loop.is_last\n"
+                                "| № | Автор | Дата |\n|---|---|---|\n"
+                                "#!#! for p in t.traces\n"
+                                "| {{ p.id }} | {{ p.trace_author }} | {{ p.creation_date }} |\n"
+                                "#!#! endfor\n#!#! endif\n#!#! endfor\n\n"
+                                "#!#! if exists(\"distances\")\n## {{ distances.0.name }}\n\n"
+                                "| Обозначение | Значение |\n|---|---|\n"
+                                "#!#! for m in distances.0.measurements\n| {{ m.name }} | {{ m.value }} |\n"
+                                "#!#! endfor\n\n#!#! endif\n"
+                                "#!#! if exists(\"angles\")\n## {{ angles.0.name }}\n#!#! endif\n"
+                                "![Рисунок]({{ \"data:image/png;base64,\" + imgs.0 }})\n");
+        const json first = {{"id", 1}, {"trace_author", "Иванов"}, {"creation_date", "01-02-2026 10:00:00"}};
+        const json second = {{"id", 2}, {"trace_author", "Петров"}, {"creation_date", "01-02-2026 11:00:00"}};
+        json data = {
+            {"part_name", "Вал"},
+            {"traces", {first, second}},
+            {"distances",
+             {{{"name", "ДЛИНЫ"},
+               {"measurements",
+                {{{"name", " L_1"}, {"value", "12,5 мм"}}, {{"name", " L_2"}, {"value", "3 мм"}}}}}}}};
+        data["traces"][0]["traces"] = {first};
+        data["traces"][1]["traces"] = {first, second};
+        const QList<QPixmap> pictures{picture(Qt::red, 20)};
+        RecordedMessages recorded;
+
+        generateReport(nullptr, templatePath, "tables.html", "", pictures, data);
+
+        QCOMPARE(recorded.messages.value(0).kind, ReportMessage::Kind::Information);
+        const QString html = QString::fromUtf8(readFile("tables.html"));
+        QCOMPARE(html.count("<table"), 2);
+        QCOMPARE(html.count(QRegularExpression("<tr[ >]")), 6); // two headers, two traces, two lengths
+        QVERIFY(html.contains("Петров"));
+        QVERIFY(html.contains("L_2"));
+        QVERIFY(html.contains("<h2") && html.contains("ДЛИНЫ"));
+        QVERIFY(!html.contains("#!#!"));
+        QCOMPARE(html.count("<img"), 1);
+    }
+
     void nullDataBecomesObjectWithImages()
     {
         writeFile(templatePath, "{{ length(imgs) }}\n");
