@@ -198,6 +198,33 @@ private slots:
         QVERIFY(c->selection().isEmpty());
     }
 
+    void rectangleNotDrawnWhileMarkerShows_data()
+    {
+        QTest::addColumn<bool>("marker");
+        QTest::newRow("range mode: marker, no rectangle") << true;
+        QTest::newRow("plain selection: rectangle drawn") << false;
+    }
+    void rectangleNotDrawnWhileMarkerShows()
+    {
+        QFETCH(bool, marker);
+        PlotWidget plot;
+        layOutWithLine(plot, 50);
+        if (marker) {
+            setUpRangeMode(plot, 0);
+        } else {
+            plot.setInteractions(QCP::iSelectPlottables);
+            plot.setSelectionRectMode(PlotWidget::srmSelectRealtime);
+        }
+        plot.selectionRect()->setPen(QPen(Qt::red, 3));
+        const QPoint from = pixelOf(plot, 20, 80), to = pixelOf(plot, 60, 20);
+        drag(&plot, from, to, false);
+        QVERIFY(plot.selectionRect()->isActive());
+        const QImage img = plot.toPixmap().toImage();
+        const QColor edge = img.pixelColor(from.x(), pixelOf(plot, 20, 65).y()); // left edge, off the curve
+        QCOMPARE(edge.red() > 200 && edge.green() < 100 && edge.blue() < 100, !marker);
+        release(&plot, to);
+    }
+
     void plainRectangleSelectionWithoutRangeMode()
     {
         PlotWidget plot;
