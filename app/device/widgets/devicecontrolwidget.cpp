@@ -129,17 +129,11 @@ void DeviceControlWidget::connectDevice()
         emit newDeviceType(type);
     });
     connect(&m_device, &Device::deleteAllTrace, this, &DeviceControlWidget::deleteAllTrace);
-    connect(&m_device, &Device::setStatusProgressBar, this,
-            [this](int status, int maxValue, QString processName, QString statusName) {
-                m_progressSinceLastPrepare = true;
-                emit setStatusProgressBar(status, maxValue, processName, statusName);
-            });
+    connect(&m_device, &Device::setStatusProgressBar, this, &DeviceControlWidget::setStatusProgressBar);
     connect(&m_device, &Device::openLoader, this, &DeviceControlWidget::onOpenLoader);
     connect(&m_device, &Device::prepareTrace, this, &DeviceControlWidget::onPrepareTrace);
-    connect(&m_device, &Device::pushButtonStartTrace, this, [this]() {
-        closeLoader();
-        emit ui->startTraceButton->released();
-    });
+    connect(&m_device, &Device::pushButtonStartTrace, this,
+            [this]() { emit ui->startTraceButton->released(); });
     connect(&m_device, &Device::pushButtonStopTrace, this, &DeviceControlWidget::onPushButtonStopTrace);
     connect(&m_device, &Device::normalStatus, this, &DeviceControlWidget::onNormalStatus);
     connect(&m_device, &Device::needCalibration, this, &DeviceControlWidget::onNeedCalibration);
@@ -177,8 +171,7 @@ void DeviceControlWidget::onSpeedChanged(int index)
 }
 
 // Changes a setting with `store`, sends the matching command with `send`, then saves.
-template <typename Store, typename Send>
-static void storeSendAndSave(Store store, Send send)
+template <typename Store, typename Send> static void storeSendAndSave(Store store, Send send)
 {
     Settings& s = Settings::instance();
     {
@@ -306,7 +299,6 @@ void DeviceControlWidget::onOpenLoader()
     auto* loader = new ProgressBar(this);
     loader->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     m_loader = loader;
-    m_progressSinceLastPrepare = false;
     loader->exec();
     if (!self)
         return;
@@ -404,11 +396,6 @@ void DeviceControlWidget::onStopReleased()
 
 void DeviceControlWidget::onPrepareTrace()
 {
-    // A prepareTrace without a progress step before it means the instrument left the
-    // operation the loader shows.
-    if (m_loader && !m_progressSinceLastPrepare)
-        closeLoader();
-    m_progressSinceLastPrepare = false;
     if (m_traceRunning)
         return;
     lockControls();

@@ -107,7 +107,4 @@ private:
     KeyReceiver* m_keyReceiver = nullptr;
     QTimer m_statusTimer;
     QPointer<ProgressBar> m_loader;
-    // A progress step arrived since the last prepareTrace: the instrument is still in the
-    // operation the loader shows.
-    bool m_progressSinceLastPrepare = false;
 };
