@@ -54,7 +54,6 @@ PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent)
     auto* rect = new RangeSelectionRect(this);
     QCustomPlot::setSelectionRect(rect);
     rect->setLayer(QStringLiteral("overlay")); // where the library keeps its own, repainted alone
-
 }
 
 PlotWidget::~PlotWidget() = default;
