@@ -125,9 +125,15 @@ private slots:
         QVERIFY(rig.expect("SX0", 8000)); // sent on opening, whatever the selector shows
         QVERIFY(rig.connect(AT_CONTOUR));
         QCOMPARE(rig.sim.countReceived("PF"), 0);
-        rig.panel->form()->speedComboBox->setCurrentIndex(1);
+        QComboBox* speed = rig.panel->form()->speedComboBox;
+        rig.panel->show();
+        QVERIFY(QTest::qWaitForWindowActive(rig.panel.get()));
+        speed->setFocus();
+        QVERIFY(speed->hasFocus());
+        speed->setCurrentIndex(1);
         QCOMPARE(Settings(Settings::instance().filePath()).current_speed, 1);
         QVERIFY(rig.expect("SX1"));
+        QVERIFY(!speed->hasFocus());
     }
 
     void filterAndLengthCommands()
