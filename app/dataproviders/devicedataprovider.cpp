@@ -33,9 +33,9 @@ struct DeviceDataProvider::State {
     DeviceDataProvider* provider = nullptr; // null once the provider is being destroyed
     // The Device's trace-started flag, shared so the task may test it after the Device is gone.
     std::shared_ptr<const std::atomic<bool>> started;
-    bool deviceGone = false; // the Device has been destroyed
-    AbstractTrace* trace = nullptr;         // set when the trace is prepared
-    bool accepting = true;                  // false once the wait has ended
+    bool deviceGone = false;        // the Device has been destroyed
+    AbstractTrace* trace = nullptr; // set when the trace is prepared
+    bool accepting = true;          // false once the wait has ended
     bool waiting = false;
     bool lost = false;
     bool resetPending = false;

@@ -186,16 +186,51 @@ void Device::adoptPort(std::shared_ptr<serial::Serial> found, const QString& nam
 void Device::stopWorker()
 {
     stopFlag = true;
+    m_inbox.arrived.notify_all();
     try {
         workerFuture.waitForFinished();
     } catch (const std::exception& e) {
         qDebug() << "Device main thread wait exception" << e.what();
     }
+    // The drainer's read returns within one read slice.
+    m_drainStop = true;
+    if (m_drainer.joinable())
+        m_drainer.join();
 }
 
 void Device::startWorker()
 {
+    {
+        std::lock_guard<std::mutex> g(m_inbox.lock);
+        m_inbox.bytes.clear();
+        m_inbox.failed = false;
+        m_inbox.error.clear();
+    }
+    m_drainStop = false;
+    m_drainer = std::thread([this, p = port] { drain(p); });
     workerFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this] { run(); });
+}
+
+void Device::drain(std::shared_ptr<serial::Serial> serialPort)
+{
+    while (!m_drainStop) {
+        QByteArray chunk;
+        try {
+            chunk = readAvailable(*serialPort, 1 << 16);
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> g(m_inbox.lock);
+            m_inbox.failed = true;
+            m_inbox.error = QString::fromLocal8Bit(e.what());
+            m_inbox.arrived.notify_all();
+            return;
+        }
+        // Once the reader task has ended, nobody takes the bytes.
+        if (chunk.isEmpty() || stopFlag)
+            continue;
+        std::lock_guard<std::mutex> g(m_inbox.lock);
+        m_inbox.bytes += chunk;
+        m_inbox.arrived.notify_all();
+    }
 }
 
 void Device::reportLost()
@@ -216,17 +251,27 @@ QByteArray Device::read(int count)
 {
     if (stopFlag || count <= 0)
         return {};
-    serial::Serial* serialPort = port.get();
-    if (!serialPort)
+    if (!port)
         return {};
     QElapsedTimer clock;
     clock.start();
     while (rxBuffer.size() - rxPos < count && !stopFlag) {
         QByteArray chunk;
-        try {
-            chunk = readAvailable(*serialPort, qMax(4096, count));
-        } catch (const std::exception& e) {
-            qDebug() << "Instrument read failed:" << e.what();
+        bool failed = false;
+        QString error;
+        {
+            std::unique_lock<std::mutex> g(m_inbox.lock);
+            const qint64 left = m_timing.readTimeoutMs - clock.elapsed();
+            if (m_inbox.bytes.isEmpty() && !m_inbox.failed && left > 0)
+                m_inbox.arrived.wait_for(g,
+                                         std::chrono::milliseconds(qMin<qint64>(left, m_timing.readSliceMs)));
+            chunk.swap(m_inbox.bytes);
+            // A port error counts once every byte that came before it has been taken.
+            failed = m_inbox.failed && chunk.isEmpty();
+            error = m_inbox.error;
+        }
+        if (failed) {
+            qDebug() << "Instrument read failed:" << error;
             reportLost();
             return {};
         }

@@ -18,8 +18,11 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace serial
@@ -128,6 +131,9 @@ private:
     void adoptPort(std::shared_ptr<serial::Serial> found, const QString& name);
     void stopWorker();
     void startWorker();
+    // The drainer: a thread of its own that takes every byte from the port as soon as it comes
+    // and queues it for the reader task, so a vanishing device loses nothing that had arrived.
+    void drain(std::shared_ptr<serial::Serial> serialPort);
     void reportLost();
 
     // Reader task.
@@ -170,6 +176,17 @@ private:
     std::atomic<bool> m_destroying{false};
     std::atomic<bool> m_lostReported{false};
     QFuture<void> workerFuture;
+    // Bytes the drainer took from the port and the reader task has not yet.
+    struct Inbox {
+        std::mutex lock;
+        std::condition_variable arrived;
+        QByteArray bytes;
+        bool failed = false; // the port reported an error: nothing more comes
+        QString error;
+    };
+    Inbox m_inbox;
+    std::thread m_drainer;
+    std::atomic<bool> m_drainStop{false};
     QTimer searchTimer;
     int m_searchInterval = 0;
     QFutureWatcher<ScanResult> m_scanWatcher;

@@ -3,10 +3,12 @@
 #include "contourtrace.h"
 #include "device.h"
 #include "devicedataprovider.h"
+#include "fasttiming.h"
 #include "profiletrace.h"
 #include "settings.h"
 #include "simulatedinstrument.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QtTest>
 
@@ -26,18 +28,6 @@ std::unique_ptr<Device> portlessDevice()
     return std::make_unique<Device>([] { return std::vector<PortDescription>{}; }, t);
 }
 
-DeviceTiming fastTiming()
-{
-    DeviceTiming t;
-    t.firstSearchMs = 10;
-    t.retrySearchMs = 200;
-    t.identifyWaitMs = 600;
-    t.readTimeoutMs = 200;
-    t.writeTimeoutMs = 200;
-    t.readSliceMs = 50;
-    return t;
-}
-
 // Sends points as the instrument's reader task does: from another thread, one after another.
 void sendFromReaderThread(Device* d, int from, int count, int batch)
 {
@@ -55,6 +45,14 @@ class Consumer : public QObject
 public:
     QStringList events;
     bool finished = false;
+
+    // Records `p`, starts it on `t` and waits until its task has prepared the trace.
+    bool start(DataProvider* p, AbstractTrace* t)
+    {
+        attach(p);
+        p->start(t);
+        return QTest::qWaitFor([this] { return events.contains("started"); }, kWait);
+    }
 
     void attach(DataProvider* p)
     {
@@ -77,6 +75,35 @@ TraceData raw(AbstractTrace* t)
     return *t->getRawDataUnlocked();
 }
 
+// The instrument's line: 460800 baud, 10 bits a byte.
+constexpr double kLineBytesPerMs = 46.08;
+
+// Sends `bytes` from a thread of its own, either paced to the line rate or as fast as the
+// pseudo-terminal takes them; then, once the line has drained, cuts it.
+std::thread sendThenUnplug(SimulatedInstrument& sim, QByteArray bytes, bool paced)
+{
+    return std::thread([&sim, bytes, paced] {
+        if (!paced) {
+            sim.send(bytes);
+        } else {
+            QElapsedTimer clock;
+            clock.start();
+            int sent = 0;
+            while (sent < bytes.size()) {
+                const int due = qMin(bytes.size(), int(clock.nsecsElapsed() / 1e6 * kLineBytesPerMs) + 1);
+                if (due > sent) {
+                    if (!sim.send(bytes.mid(sent, due - sent)))
+                        return;
+                    sent = due;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        sim.waitUntilTaken(10000);
+        sim.unplug();
+    });
+}
+
 } // namespace
 
 class TstDeviceDataProvider : public QObject
@@ -92,6 +119,8 @@ private slots:
     void deletingTheSourceMidTrace();
     void deviceDestroyedMidTrace();
     void simulatedInstrumentUnpluggedMidTrace();
+    void lineRateTraceThenUnplug_data();
+    void lineRateTraceThenUnplug();
 };
 
 void TstDeviceDataProvider::init()
@@ -108,9 +137,7 @@ void TstDeviceDataProvider::batchesOfTheLinkSize()
     DeviceDataProvider p(d.get());
     QVERIFY(p.isLive());
     Consumer c;
-    c.attach(&p);
-    p.start(&t);
-    QTRY_VERIFY(c.events.contains("started"));
+    QVERIFY(c.start(&p, &t));
     sendFromReaderThread(d.get(), 0, 20, 8);
     d->startTrace(false);
     QTRY_VERIFY_WITH_TIMEOUT(c.finished, kWait);
@@ -133,8 +160,7 @@ void TstDeviceDataProvider::pointsOutsideATraceAreDropped()
     t.setType(AT_PROFILE);
     DeviceDataProvider p(d.get());
     Consumer c;
-    c.attach(&p);
-    p.start(&t);
+    QVERIFY(c.start(&p, &t));
     sendFromReaderThread(d.get(), 0, 3, 1);
     d->startTrace(false);
     sendFromReaderThread(d.get(), 3, 5, 1); // the instrument reports no running trace
@@ -151,8 +177,7 @@ void TstDeviceDataProvider::traceAlreadyEnded()
     t.setType(AT_CONTOUR_PROFILE);
     DeviceDataProvider p(d.get());
     Consumer c;
-    c.attach(&p);
-    p.start(&t);
+    QVERIFY(c.start(&p, &t));
     QTRY_VERIFY_WITH_TIMEOUT(c.finished, kWait);
     QCOMPARE(c.events, (QStringList{"started", "finished"}));
     QCOMPARE(t.getType(), int(AT_CONTOUR_PROFILE));
@@ -166,9 +191,7 @@ void TstDeviceDataProvider::resetRestartsTheCount()
     t.setType(AT_PROFILE);
     DeviceDataProvider p(d.get());
     Consumer c;
-    c.attach(&p);
-    p.start(&t);
-    QTRY_VERIFY(c.events.contains("started"));
+    QVERIFY(c.start(&p, &t));
     // Preview points, then the bulk transfer right behind its reset on the same reader task.
     std::thread reader([&] {
         for (int i = 0; i < 3; ++i)
@@ -196,9 +219,7 @@ void TstDeviceDataProvider::lostInstrumentEndsTheTrace()
     t.setType(AT_CONTOUR);
     DeviceDataProvider p(d.get());
     Consumer c;
-    c.attach(&p);
-    p.start(&t);
-    QTRY_VERIFY(c.events.contains("started"));
+    QVERIFY(c.start(&p, &t));
     sendFromReaderThread(d.get(), 0, 5, 8);
     std::thread reader([&] { emit d->deviceLost(); });
     reader.join();
@@ -216,9 +237,7 @@ void TstDeviceDataProvider::deletingTheSourceMidTrace()
     t.setType(AT_CONTOUR);
     auto* p = new DeviceDataProvider(d.get());
     Consumer c;
-    c.attach(p);
-    p->start(&t);
-    QTRY_VERIFY(c.events.contains("started"));
+    QVERIFY(c.start(p, &t));
     sendFromReaderThread(d.get(), 0, 4, 8);
     std::atomic<bool> stop{false};
     std::thread reader([&] {
@@ -243,9 +262,7 @@ void TstDeviceDataProvider::deviceDestroyedMidTrace()
     t.setType(AT_CONTOUR);
     DeviceDataProvider p(d.get());
     Consumer c;
-    c.attach(&p);
-    p.start(&t);
-    QTRY_VERIFY(c.events.contains("started"));
+    QVERIFY(c.start(&p, &t));
     sendFromReaderThread(d.get(), 0, 3, 8);
     d.reset();
     QTRY_VERIFY_WITH_TIMEOUT(c.finished, kWait);
@@ -264,9 +281,7 @@ void TstDeviceDataProvider::simulatedInstrumentUnpluggedMidTrace()
     t.setType(AT_CONTOUR);
     DeviceDataProvider p(&d);
     Consumer c;
-    c.attach(&p);
-    p.start(&t);
-    QTRY_VERIFY(c.events.contains("started"));
+    QVERIFY(c.start(&p, &t));
     QByteArray stream;
     for (int i = 0; i < 20; ++i)
         stream += Sim::contourPacket(100 + i, 5000, 10 * i, 0, 2); // alarm 2: recording
@@ -276,6 +291,92 @@ void TstDeviceDataProvider::simulatedInstrumentUnpluggedMidTrace()
     QTRY_VERIFY_WITH_TIMEOUT(c.finished, kWait);
     QCOMPARE(raw(&t)[0].size(), 20);
     QCOMPARE(c.events.mid(0, 3), (QStringList{"started", "batch 0 8", "batch 8 8"}));
+}
+
+void TstDeviceDataProvider::lineRateTraceThenUnplug_data()
+{
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<bool>("paced");
+    QTest::newRow("contour, line rate") << false << true;
+    QTest::newRow("contour, as fast as possible") << false << false;
+    QTest::newRow("profile, line rate") << true << true;
+    QTest::newRow("profile, as fast as possible") << true << false;
+}
+
+// A whole trace through Device and the live source, the plug pulled inside the last packet or in
+// the middle of the bulk transfer: every point sent is in the trace, and the instrument is found
+// again when it comes back.
+void TstDeviceDataProvider::lineRateTraceThenUnplug()
+{
+    QFETCH(bool, profile);
+    QFETCH(bool, paced);
+    using Sim = SimulatedInstrument;
+    Settings::instance().device_type = AT_CONTOUR;
+    Sim sim(profile ? Sim::Kind::Profile : Sim::Kind::Contour);
+    Device d(sim.enumerator(), fastTiming());
+    QSignalSpy types(&d, &Device::newDeviceType);
+    QVERIFY(sim.waitForReceived(profile ? "Cq" : "CO", kWait));
+    QCOMPARE(types.count(), 1);
+    d.startTrace(true);
+    ContourTrace contour;
+    ProfileTrace prof;
+    AbstractTrace* t = profile ? static_cast<AbstractTrace*>(&prof) : &contour;
+    t->setType(profile ? AT_PROFILE : AT_CONTOUR);
+    DeviceDataProvider p(&d);
+    Consumer c;
+    QVERIFY(c.start(&p, t));
+
+    QByteArray stream;
+    QVector<double> xs;         // x of every point that must end in the trace
+    int previews = 0, bulk = 0; // points announced one by one, and bulk samples sent
+    if (!profile) {
+        // About 3 s of packets at the line rate, recording from the first one.
+        for (int i = 0; i < 10000; ++i) {
+            stream += Sim::contourPacket(i % 3000 - 1500, 100000 + i, i, 0, 2);
+            xs << i;
+        }
+        stream += Sim::contourPacket(0, 100000, 10000, 0, 2).left(9); // the plug goes here
+    } else {
+        previews = 2000;
+        stream += Sim::indicatorFrame(100) + Sim::totalFrame(previews);
+        for (int i = 0; i < previews; ++i)
+            stream += Sim::previewFrame(i);
+        const int total = 60000;
+        QVector<quint16> samples;
+        for (int i = 0; i < total; ++i)
+            samples << quint16(i);
+        bulk = total / 2;
+        const QByteArray transfer = Sim::bulkTransfer(samples, 1000, total);
+        stream += transfer.left(4 + 13 + 2 * bulk + 1); // the plug goes here
+        for (int i = 0; i < bulk; ++i)
+            xs << double(i) / total * 1000;
+    }
+    std::thread sender = sendThenUnplug(sim, stream, paced);
+    QTRY_VERIFY_WITH_TIMEOUT(c.finished, 30000);
+    sender.join();
+
+    // The wait ended on the loss; the trace holds every point, in order.
+    const TraceData r = raw(t);
+    QCOMPARE(r[0].size(), xs.size());
+    QCOMPARE(r[0], xs);
+    QStringList expected{"started"};
+    for (int i = 0; i < previews; ++i)
+        expected << QString("batch %1 1").arg(i);
+    if (profile)
+        expected << "reset";
+    const int batch = profile ? 100 : 8;
+    for (int i = 0; i + batch <= xs.size(); i += batch)
+        expected << QString("batch %1 %2").arg(i).arg(batch);
+    expected << "finished";
+    QCOMPARE(c.events, expected);
+    if (profile)
+        QCOMPARE(r[1].last(), (bulk - 1) * 1000 * 1e-8);
+
+    // The instrument comes back on another node and is found and identified again.
+    QVERIFY(sim.replug());
+    QTRY_COMPARE_WITH_TIMEOUT(types.count(), 2, kWait);
+    QCOMPARE(d.portName(), QString::fromStdString(sim.portPath()));
+    QVERIFY(d.isWorkerRunning());
 }
 
 QTEST_GUILESS_MAIN(TstDeviceDataProvider)

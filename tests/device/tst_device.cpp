@@ -366,7 +366,8 @@ void TestDevice::alarmSequences()
     for (const QString& e : rig.log.events)
         if (e.startsWith("alarm:"))
             alarms << e;
-    QCOMPARE(alarms, (QStringList{"alarm:0", "alarm:8", "alarm:10", "alarm:110", "alarm:3", "alarm:6", "alarm:77"}));
+    QCOMPARE(alarms,
+             (QStringList{"alarm:0", "alarm:8", "alarm:10", "alarm:110", "alarm:3", "alarm:6", "alarm:77"}));
     QCOMPARE(rig.log.events.indexOf("alarm:8") + 1, rig.log.events.indexOf("openLoader"));
 }
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -202,6 +203,26 @@ int SimulatedInstrument::countReceived(const QByteArray& needle) const
 {
     std::lock_guard<std::mutex> g(m_lock);
     return m_received.count(needle);
+}
+
+bool SimulatedInstrument::waitUntilTaken(int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        int pending = 0;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            // The idle descriptor sees the input queue the host reads from.
+            if (m_idleSlave < 0 || ::ioctl(m_idleSlave, FIONREAD, &pending) != 0)
+                return false;
+        }
+        if (pending == 0)
+            return true;
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void SimulatedInstrument::unplug()

@@ -56,7 +56,11 @@ public:
     bool waitForReceived(const QByteArray& needle, int timeoutMs, int count = 1) const;
     int countReceived(const QByteArray& needle) const;
 
-    // Closes the simulator's end: the host's reads and writes fail from now on.
+    // Waits until the host has read every byte sent so far (the line has drained); false on
+    // time-out or when unplugged.
+    bool waitUntilTaken(int timeoutMs) const;
+    // Closes the simulator's end: the host's reads and writes fail from now on, and bytes it has
+    // not read yet are gone.
     void unplug();
     // Opens a new pair; returns false when no pseudo-terminal could be made.
     bool replug();
