@@ -81,6 +81,20 @@ private slots:
         QCOMPARE(settingsFile(), before);
     }
 
+    void storedIndexOutOfRangeFallsBack()
+    {
+        // A hand-edited settings file must not leave the selectors empty.
+        PanelRig::storeSettings(9, -1, 5);
+        DeviceControlWidget panel(
+            nullptr, [] { return std::vector<PortDescription>{}; }, PanelRig::fastTiming());
+        QCOMPARE(panel.form()->speedComboBox->currentIndex(), 0);
+        QCOMPARE(panel.form()->filterComboBox->currentIndex(), 1);
+        QCOMPARE(panel.currentSpeed(), 0.25);
+        const QSignalBlocker quiet(panel.form()->speedComboBox); // nothing to save or send here
+        panel.form()->speedComboBox->clear();
+        QCOMPARE(panel.currentSpeed(), 0.0);
+    }
+
     void openingSendsSpeedZeroAndStatusTexts()
     {
         PanelRig rig;
