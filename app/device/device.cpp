@@ -200,6 +200,10 @@ void Device::stopWorker()
 
 void Device::startWorker()
 {
+    if (m_drainer.joinable()) { // never two drainers on one port
+        m_drainStop = true;
+        m_drainer.join();
+    }
     {
         std::lock_guard<std::mutex> g(m_inbox.lock);
         m_inbox.bytes.clear();
