@@ -12,7 +12,10 @@ ContourTrace::ContourTrace() : AbstractTrace(3)
 
 void ContourTrace::copyCalibrationFromSettings()
 {
-    const Settings& s = Settings::instance();
+    Settings& s = Settings::instance();
+    // The instrument's reader task changes the coefficients under this lock; take a
+    // consistent copy instead of reading half-written values.
+    QMutexLocker lock(&s.mutex);
     toolHeadRadiusDown = s.tool_head_radius_down;
     toolHeadRadiusUp = s.tool_head_radius_up;
     doubleSidedProbeHigh = s.double_sided_probe_high;
