@@ -1,0 +1,8 @@
+#include "appicons.h"
+
+#include <QtGlobal>
+
+void initAppIcons()
+{
+    Q_INIT_RESOURCE(app_icons);
+}
