@@ -134,6 +134,9 @@ bool FileDataProvider::readTextTrace(QString p)
         TextTraceHeader::applyProfile(profile, file.main.header);
     else
         TextTraceHeader::applyContour(contour, file.main.header);
+    // A joined trace was saved as its final contour: its points get no conversion.
+    if (contour && contour->preparedPoints)
+        t->clearSinglePointProcessors();
     TextTraceHeader::applyInspectorAndDate(t, file.main.header);
     t->setFilePath(p);
 

@@ -61,6 +61,7 @@ void applyContour(ContourTrace* t, const Header& h)
     t->roughnessRatio = number(h, "roughness_ratio", s.roughness_ratio);
     t->measurementMode =
         h.value(QStringLiteral("measurement_mode"), QString::number(s.measurement_mode)).toInt();
+    t->preparedPoints = h.value(QStringLiteral("prepared_points")) == QLatin1String("1");
 }
 
 void applyInspectorAndDate(AbstractTrace* t, const Header& h)

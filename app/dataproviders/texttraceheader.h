@@ -16,7 +16,7 @@ using Header = QHash<QString, QString>;
 
 // "speed", "filter" and the median settings of the settings store.
 void applyProfile(ProfileTrace* trace, const Header& header);
-// "needle_pressing", the nine calibration values and "measurement_mode".
+// "needle_pressing", the nine calibration values, "measurement_mode" and "prepared_points".
 void applyContour(ContourTrace* trace, const Header& header);
 // "controler_name" (default "no name") and "creation_date" (default 01-01-1970 00:00:00;
 // text that does not match "dd-MM-yyyy HH:mm:ss" gives an invalid date-time).

@@ -89,6 +89,8 @@ QString traceHeaderText(AbstractTrace* trace)
         addLine(out, "displacement_coefficient", number(c->displacementCoefficient));
         addLine(out, "roughness_ratio", number(c->roughnessRatio));
         addLine(out, "measurement_mode", QString::number(c->measurementMode));
+        if (c->preparedPoints)
+            addLine(out, "prepared_points", QStringLiteral("1"));
     }
     addLine(out, "controler_name", QString::fromStdString(trace->controllerName));
     addLine(out, "creation_date", QString::fromStdString(trace->creationDateString()));

@@ -30,7 +30,7 @@ void ContourTrace::copyCalibrationFromSettings()
 
 void ContourTrace::prepareData()
 {
-    if (data.size() < 2)
+    if (data.size() < 2 || preparedPoints)
         return;
     const double r = tipRadius();
     const Settings& s = Settings::instance();

@@ -33,4 +33,8 @@ public:
     double displacementCoefficient = 0.0; // kept for the trace file
     int measurementMode = 0;              // 0 allows the smoothing
     int needlePressing = 1;               // 1 pressing down (NP_DOWN), 0 pressing up (NP_UP)
+    // The raw points are already the part's contour (a trace joined from two others): no
+    // preparation, and the trace file says so ("prepared_points:1") so that reading it back
+    // applies no contour conversion either.
+    bool preparedPoints = false;
 };
