@@ -1,0 +1,93 @@
+#include "anglegeometry.h"
+
+#include "constants.h"
+
+#include <QLineF>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace AngleGeometry
+{
+
+QPointF lineIntersection(double s1, double c1, double s2, double c2)
+{
+    const double x = (c2 - c1) / (s1 - s2);
+    return QPointF(x, x * s1 + c1);
+}
+
+QVector2D slopeDirection(double slope)
+{
+    return QVector2D(10.0f, float(10.0 * slope)).normalized();
+}
+
+AngleShape angleShape(QPointF vertex, QVector2D d1, QVector2D d2, QPointF cursor)
+{
+    AngleShape s;
+    const QVector2D toCursor(cursor - vertex);
+    s.radius = toCursor.length();
+
+    // Turn both directions into the cursor's half-plane.
+    const QVector2D u = toCursor.normalized();
+    if (QVector2D::dotProduct(d1, u) < 0)
+        d1 = -d1;
+    if (QVector2D::dotProduct(d2, u) < 0)
+        d2 = -d2;
+
+    // QLineF measures angles for a y axis pointing down: in plot coordinates m is the
+    // counter-clockwise angle of d1 from +x, o the clockwise angle from d1 to d2.
+    const QLineF a(0.0, 0.0, d1.x(), d1.y());
+    const QLineF h(0.0, 0.0, 1.0, 0.0);
+    const QLineF b(0.0, 0.0, d2.x(), d2.y());
+    const double m = a.angleTo(h);
+    double o = a.angleTo(b);
+    if (o > 180.0)
+        o = -b.angleTo(a);
+    s.angle = std::abs(o);
+
+    const double r = s.radius;
+    s.arcTopLeft = QPointF(vertex.x() - r, vertex.y() - r);
+    s.arcBottomRight = QPointF(vertex.x() + r, vertex.y() + r);
+    s.startAngle16 = int(m * 16);
+    s.spanAngle16 = int(-o * 16);
+
+    const QVector2D v(vertex);
+    s.firstLegFrom = (v - 0.2f * s.radius * d1).toPointF();
+    s.firstLegTo = (v + 1.1f * s.radius * d1).toPointF();
+    s.secondLegFrom = (v - 0.2f * s.radius * d2).toPointF();
+    s.secondLegTo = (v + 1.1f * s.radius * d2).toPointF();
+    return s;
+}
+
+QString angleText(double degrees, bool inDegrees)
+{
+    if (!std::isfinite(degrees))
+        return noValueText;
+    if (inDegrees)
+        return QString::number(degrees, 'f', 4) + QStringLiteral("°");
+    // Whole seconds, rounded, carried into minutes and degrees.
+    const long long total = std::llround(degrees * 3600.0);
+    const long long t = std::llabs(total);
+    const long long d = t / 3600;
+    const long long min = (t % 3600) / 60;
+    const long long sec = t % 60;
+    return (total < 0 ? QStringLiteral("-") : QString()) + QString::number(d) + QStringLiteral("° ") + QString::number(min) + QStringLiteral("' ")
+           + QString::number(sec) + QStringLiteral("''");
+}
+
+double nominalAngle(double value)
+{
+    static const int standard[] = {45, 90, 135, 180};
+    int best = 45;
+    double result = std::trunc(value);
+    for (int e : standard) {
+        const double distance = std::abs(e - value);
+        if (distance < best) {
+            result = e;
+            best = int(distance);
+        }
+    }
+    return result;
+}
+
+} // namespace AngleGeometry

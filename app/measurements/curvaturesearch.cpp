@@ -1,0 +1,138 @@
+#include "curvaturesearch.h"
+
+#include <cmath>
+#include <limits>
+
+namespace CurvatureSearch
+{
+
+namespace
+{
+bool finitePoint(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+bool usableRadius(double R)
+{
+    return std::isfinite(R) && R > 0;
+}
+} // namespace
+
+double fitError(const std::vector<QPointF>& points, QPointF c, double R)
+{
+    double sum = 0;
+    for (const QPointF& p : points) {
+        const double dx = p.x() - c.x();
+        const double dy = p.y() - c.y();
+        sum += std::abs(R - std::sqrt(dx * dx + dy * dy));
+    }
+    return sum;
+}
+
+bool allPointsOutside(const std::vector<QPointF>& points, QPointF c, double R)
+{
+    const double R2 = R * R;
+    for (const QPointF& p : points) {
+        const double dx = p.x() - c.x();
+        const double dy = p.y() - c.y();
+        if (!(dx * dx + dy * dy > R2))
+            return false;
+    }
+    return true;
+}
+
+QPointF searchCircleCentre(const std::vector<QPointF>& points, QPointF start, double R, int maxMoves)
+{
+    if (!finitePoint(start) || !usableRadius(R))
+        return start;
+    QPointF c = start;
+    double e = fitError(points, c, R);
+    double b = 0.1 * R;
+    int moves = 0;
+    while (b > R * 0.00001 && moves < maxMoves) {
+        const QPointF steps[4] = {QPointF(b, 0), QPointF(-b, 0), QPointF(0, b), QPointF(0, -b)};
+        double probes[4];
+        for (int i = 0; i < 4; ++i)
+            probes[i] = fitError(points, c + steps[i], R);
+        // The first of equal smallest probes; the current centre stays only when strictly better.
+        int best = 0;
+        for (int i = 1; i < 4; ++i)
+            if (probes[i] < probes[best])
+                best = i;
+        if (probes[best] <= e) {
+            c += steps[best];
+            e = probes[best];
+            ++moves;
+        } else {
+            b /= 2;
+        }
+    }
+    return c;
+}
+
+QPointF touchCircleToProfile(const std::vector<QPointF>& points, QPointF start, double R, int maxMoves)
+{
+    if (!finitePoint(start) || !usableRadius(R))
+        return start;
+    int above = 0;
+    int below = 0;
+    for (const QPointF& p : points) {
+        if (p.y() > start.y())
+            ++above;
+        else
+            ++below;
+    }
+    if (above == below)
+        return start;
+
+    // +1: the points lie mostly below, so the circle settles on them from above.
+    const double away = above < below ? 1.0 : -1.0;
+    QPointF c = start;
+    auto clearAt = [&](double y) { return allPointsOutside(points, QPointF(c.x(), y), R); };
+    double a = R / 10;
+    int moves = 0;
+    while (a > R * 0.00001) {
+        if (clearAt(c.y() - away * a)) {
+            c.ry() -= away * a;
+        } else if (!clearAt(c.y())) {
+            c.ry() += away * a;
+        } else {
+            a /= 2;
+            continue;
+        }
+        if (++moves > maxMoves)
+            return start;
+    }
+    return c;
+}
+
+QPointF centroid(const std::vector<QPointF>& points)
+{
+    if (points.empty())
+        return QPointF(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
+    double sx = 0;
+    double sy = 0;
+    for (const QPointF& p : points) {
+        sx += p.x();
+        sy += p.y();
+    }
+    return QPointF(sx / double(points.size()), sy / double(points.size()));
+}
+
+bool placeCircle(const std::vector<QPointF>& points, QPointF fittedCentre, double R, QPointF* centre)
+{
+    if (points.empty() || !usableRadius(R))
+        return false;
+    QPointF start = finitePoint(fittedCentre) ? fittedCentre : centroid(points);
+    if (!finitePoint(start))
+        return false;
+    const QPointF found = searchCircleCentre(points, start, R);
+    const QPointF placed = touchCircleToProfile(points, found, R);
+    if (!finitePoint(placed))
+        return false;
+    *centre = placed;
+    return true;
+}
+
+} // namespace CurvatureSearch
