@@ -1,0 +1,482 @@
+#include "tracelist.h"
+
+#include "abstracttrace.h"
+#include "constants.h"
+#include "joindialog.h"
+#include "logger.h"
+#include "paramsdialog.h"
+#include "profiletrace.h"
+#include "settings.h"
+#include "tracefilewriter.h"
+#include "tracejoin.h"
+#include "tracelistrules.h"
+#include "ui_tracelist.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QShortcut>
+
+namespace
+{
+
+// The trace id stored in an entry; -1 when the entry carries none.
+int entryId(const QTreeWidgetItem* entry)
+{
+    if (!entry)
+        return -1;
+    bool ok = false;
+    const int id = entry->data(0, Qt::UserRole).toInt(&ok);
+    return ok ? id : -1;
+}
+
+ProfileTrace* asProfile(AbstractTrace* trace)
+{
+    return dynamic_cast<ProfileTrace*>(trace);
+}
+
+} // namespace
+
+TraceList::TraceList(QWidget* parent)
+    : QWidget(parent), ui(new Ui::traceList), m_prompts(TraceListPrompts::standard())
+{
+    ui->setupUi(this);
+    ui->tracesListTreeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->tracesListTreeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->tracesListTreeWidget->setFont(plotFont);
+    ui->paramsListTreeWidget->setHeaderLabels({QStringLiteral("Параметр"), QStringLiteral("Значение")});
+    ui->paramsListTreeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    setInfoVisible(false);
+
+    connect(ui->tracesListTreeWidget, &QTreeWidget::customContextMenuRequested, this, &TraceList::onTraceMenu);
+    connect(ui->tracesListTreeWidget, &QTreeWidget::itemSelectionChanged, this, &TraceList::onSelectionChanged);
+    connect(ui->tracesListTreeWidget, &QTreeWidget::itemChanged, this, &TraceList::onItemChanged);
+    connect(ui->paramsListTreeWidget, &QTreeWidget::customContextMenuRequested, this, &TraceList::onParamsMenu);
+    connect(ui->filterComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &TraceList::onCutoffChosen);
+}
+
+TraceList::~TraceList()
+{
+    // The entries go with the form; no signal of theirs may reach a half-destroyed list.
+    ui->tracesListTreeWidget->blockSignals(true);
+    delete ui;
+}
+
+QTreeWidgetItem* TraceList::createTraceItem(AbstractTrace* trace, const QString& name, bool checked)
+{
+    auto* entry = new QTreeWidgetItem();
+    entry->setText(0, name);
+    entry->setData(0, Qt::UserRole, trace ? trace->id : -1);
+    entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+    entry->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    entry->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    entry->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    if (trace) {
+        const QString date = QString::fromStdString(trace->creationDateString());
+        entry->setText(1, date);
+        // The tree shows one column: the date is the entry's tool tip.
+        entry->setToolTip(0, date);
+    }
+    return entry;
+}
+
+void TraceList::addMainTrace(AbstractTrace* trace)
+{
+    if (!trace)
+        return;
+    QTreeWidgetItem* entry = createTraceItem(trace, mainTraceEntryName(trace->getFilePath()), true);
+    ui->tracesListTreeWidget->addTopLevelItem(entry);
+    traces.insert(trace->id, trace);
+    logger.log(LogLevel::INFO, "End of adding new trace");
+}
+
+void TraceList::addAdditionalTrace(AbstractTrace* trace, bool unchecked)
+{
+    if (!trace)
+        return;
+    QTreeWidget* tree = ui->tracesListTreeWidget;
+    QTreeWidgetItem* parentEntry = tree->topLevelItemCount() > 0 ? tree->topLevelItem(tree->topLevelItemCount() - 1)
+                                                                  : nullptr;
+    const int childCount = parentEntry ? parentEntry->childCount() : 0;
+    QTreeWidgetItem* entry = createTraceItem(trace, additionalTraceEntryName(childCount), !unchecked);
+    if (parentEntry) {
+        parentEntry->addChild(entry);
+        if (!unchecked) {
+            const int parentId = entryId(parentEntry);
+            if (ProfileTrace* parentTrace = traces.contains(parentId) ? asProfile(traces.value(parentId)) : nullptr)
+                parentTrace->addAdditionalTrace(trace);
+        }
+    } else {
+        // Without a main entry the trace is listed on its own.
+        tree->addTopLevelItem(entry);
+    }
+    traces.insert(trace->id, trace);
+}
+
+void TraceList::onItemChanged(QTreeWidgetItem* entry, int column)
+{
+    if (column != 0)
+        return;
+    const int id = entryId(entry);
+    if (id < 0)
+        return;
+    emit setGraphVisible(id, entry->checkState(0) == Qt::Checked);
+}
+
+void TraceList::uncheckProfileTraces()
+{
+    QTreeWidget* tree = ui->tracesListTreeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = tree->topLevelItem(i);
+        const int id = entryId(top);
+        if (traces.contains(id) && traces.value(id)->getType() == AT_PROFILE)
+            top->setCheckState(0, Qt::Unchecked);
+        for (int c = 0; c < top->childCount(); ++c) {
+            QTreeWidgetItem* child = top->child(c);
+            if (traces.contains(entryId(child)))
+                child->setCheckState(0, Qt::Unchecked);
+        }
+    }
+}
+
+void TraceList::dropShortcut(QShortcut* shortcut)
+{
+    // The shortcut may be the one whose activated signal is being delivered right now: it is
+    // switched off at once and deleted once control is back in the event loop.
+    shortcut->setEnabled(false);
+    shortcut->deleteLater();
+}
+
+void TraceList::onSelectionChanged()
+{
+    const QList<QTreeWidgetItem*> selected = ui->tracesListTreeWidget->selectedItems();
+    if (selected.isEmpty()) {
+        selectedTrace = nullptr;
+        setInfoVisible(false);
+    }
+    for (auto it = traces.cbegin(); it != traces.cend(); ++it) {
+        emit setGraphSelected(it.key(), false);
+        if (!deleteShortcuts.isEmpty())
+            dropShortcut(deleteShortcuts.takeFirst());
+    }
+    if (selected.isEmpty())
+        return;
+    QTreeWidgetItem* entry = selected.first();
+    const int id = entryId(entry);
+    if (!traces.contains(id))
+        return;
+    AbstractTrace* trace = traces.value(id);
+    selectedTrace = trace;
+    if (trace == readingTrace) {
+        entry->setSelected(false);
+        return;
+    }
+    if (isProfileTraceType(trace->getType()))
+        showTraceInfo(id);
+    emit setGraphSelected(id, true);
+
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Delete), this, nullptr, nullptr, Qt::WindowShortcut);
+    deleteShortcuts.append(shortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, id]() {
+        // The entry is looked up again: it may have gone since the shortcut was made.
+        if (QTreeWidgetItem* e = findEntry(id))
+            removeTraceItem(e, id);
+    });
+}
+
+QTreeWidgetItem* TraceList::findEntry(int id) const
+{
+    QTreeWidget* tree = ui->tracesListTreeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = tree->topLevelItem(i);
+        if (entryId(top) == id)
+            return top;
+        for (int c = 0; c < top->childCount(); ++c)
+            if (entryId(top->child(c)) == id)
+                return top->child(c);
+    }
+    return nullptr;
+}
+
+void TraceList::selectTrace(int id)
+{
+    QTreeWidgetItem* entry = findEntry(id);
+    if (!entry)
+        return;
+    QTreeWidget* tree = ui->tracesListTreeWidget;
+    tree->clearSelection();
+    tree->setCurrentItem(entry);
+    entry->setSelected(true);
+    tree->scrollToItem(entry);
+}
+
+void TraceList::setInfoVisible(bool visible)
+{
+    ui->filterLabel->setVisible(visible);
+    ui->filterComboBox->setVisible(visible);
+    ui->speedLable->setVisible(visible);
+    ui->speedValueLable->setVisible(visible);
+    ui->traceLenghtLabel->setVisible(visible);
+    ui->traceLengthValuLabel->setVisible(visible);
+    ui->paramsListTreeWidget->setVisible(visible);
+}
+
+void TraceList::showTraceInfo(int id)
+{
+    ProfileTrace* trace = traces.contains(id) ? asProfile(traces.value(id)) : nullptr;
+    if (!trace)
+        return;
+    ui->paramsListTreeWidget->clear();
+    setInfoVisible(true);
+    ui->speedValueLable->setText(speedText(trace->speed));
+
+    {
+        const QSignalBlocker block(ui->filterComboBox);
+        ui->filterComboBox->setCurrentIndex(cutoffIndexOf(trace->filter));
+    }
+
+    QString length;
+    {
+        TraceDataView view = trace->getData();
+        // A trace without points (a file that failed to open) has no length to show.
+        if (!view->isEmpty() && !view->at(0).isEmpty())
+            length = traceLengthText(view->at(0).last() - view->at(0).first(), Settings::instance().axis_unit);
+    }
+    ui->traceLengthValuLabel->setText(length);
+
+    const Settings& settings = Settings::instance();
+    for (int i = 0; i < settings.enabled_params_count; ++i) {
+        const QString name = settings.enabledParams.value(i);
+        auto* row = new QTreeWidgetItem();
+        row->setText(0, name);
+        row->setText(1, trace->paramValues.value(name));
+        ui->paramsListTreeWidget->addTopLevelItem(row);
+    }
+}
+
+void TraceList::onCutoffChosen(int index)
+{
+    ProfileTrace* trace = asProfile(selectedTrace);
+    if (!trace || !isProfileTraceType(trace->getType()) || index < 0 || index >= cutoffLengths.size())
+        return;
+    trace->filter = cutoffLengths[index];
+
+    if (trace->getType() == AT_ADDITIONAL_TRACE) {
+        // An additional trace lives in its parent's file, together with its siblings.
+        if (AbstractTrace* parent = trace->parentTrace)
+            saveTraceToFile(parent->getFilePath(), parent);
+    } else {
+        saveTraceToFile(trace->getFilePath(), trace);
+    }
+    trace->recalculateParams();
+    showTraceInfo(trace->id);
+    emit fileterChanged();
+}
+
+void TraceList::recalculateParams()
+{
+    for (AbstractTrace* t : traces) {
+        if (!isProfileTraceType(t->getType()))
+            continue;
+        ProfileTrace* trace = asProfile(t);
+        if (!trace)
+            continue;
+        trace->clearFilterCache();
+        trace->recalculateParams();
+        if (trace == selectedTrace)
+            showTraceInfo(trace->id);
+    }
+}
+
+void TraceList::applySettings()
+{
+    recalculateParams();
+}
+
+void TraceList::setMedianFilter(bool enabled, int window)
+{
+    for (AbstractTrace* t : traces) {
+        if (!isProfileTraceType(t->getType()))
+            continue;
+        ProfileTrace* trace = asProfile(t);
+        if (!trace)
+            continue;
+        trace->medianFilterEnabled = enabled;
+        trace->medianFilterValue = window;
+        trace->clearFilterCache();
+        if (trace == selectedTrace) {
+            trace->recalculateParams();
+            showTraceInfo(trace->id);
+        }
+    }
+}
+
+void TraceList::onTraceMenu(const QPoint& pos)
+{
+    QTreeWidgetItem* entry = ui->tracesListTreeWidget->itemAt(pos);
+    const int id = entryId(entry);
+    if (!entry || !traces.contains(id) || traces.value(id) == readingTrace)
+        return;
+
+    QList<int> types;
+    for (AbstractTrace* t : traces)
+        types.append(t->getType());
+
+    QMenu menu(this);
+    for (TraceMenuEntry e : traceMenuEntries(types)) {
+        QAction* action = menu.addAction(traceMenuEntryText(e));
+        switch (e) {
+        case TraceMenuEntry::Remove:
+            connect(action, &QAction::triggered, this, [this, id]() {
+                if (QTreeWidgetItem* found = findEntry(id))
+                    removeTraceItem(found, id);
+            });
+            break;
+        case TraceMenuEntry::ShowFile:
+            connect(action, &QAction::triggered, this, [this, id]() { showTraceFile(id); });
+            break;
+        case TraceMenuEntry::Join:
+            connect(action, &QAction::triggered, this, [this, id]() { showJoinDialog(id); });
+            break;
+        }
+    }
+    m_prompts.execMenu(&menu, ui->tracesListTreeWidget->viewport()->mapToGlobal(pos));
+}
+
+void TraceList::onParamsMenu(const QPoint& pos)
+{
+    if (!ui->paramsListTreeWidget->itemAt(pos))
+        return;
+    QMenu menu(this);
+    QAction* choose = menu.addAction(QStringLiteral("Отображённые параметры"));
+    connect(choose, &QAction::triggered, this, [this]() {
+        auto* dialog = new ParamsDialog(this);
+        dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+        m_prompts.execDialog(dialog);
+        delete dialog;
+    });
+    m_prompts.execMenu(&menu, ui->paramsListTreeWidget->viewport()->mapToGlobal(pos));
+    recalculateParams();
+}
+
+void TraceList::showTraceFile(int id)
+{
+    if (!traces.contains(id))
+        return;
+    const QString path = traces.value(id)->getFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    if (!m_prompts.showInFileManager(path))
+        m_prompts.warning(this, QStringLiteral("Ошибка"),
+                          QStringLiteral("Не удалось открыть файловый менеджер. Файл трассы:\n")
+                              + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
+void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
+{
+    if (!entry)
+        return;
+    auto forget = [this](int gone) {
+        AbstractTrace* t = traces.take(gone);
+        if (t && t == selectedTrace)
+            selectedTrace = nullptr;
+        if (t && t == readingTrace)
+            readingTrace = nullptr;
+    };
+
+    if (QTreeWidgetItem* parentEntry = entry->parent()) {
+        logger.log(LogLevel::INFO, "Remove additional trace with ID " + std::to_string(id + 1));
+        if (!traces.contains(id))
+            return;
+        const int parentId = entryId(parentEntry);
+        if (ProfileTrace* parentTrace = traces.contains(parentId) ? asProfile(traces.value(parentId)) : nullptr)
+            parentTrace->removeAdditionalTrace(id);
+        forget(id);
+        emit traceDeleted(id);
+        parentEntry->removeChild(entry);
+        delete entry;
+        return;
+    }
+
+    logger.log(LogLevel::INFO, "Remove main trace with ID " + std::to_string(id + 1));
+    const bool listed = traces.contains(id);
+    if (listed)
+        forget(id);
+    const QList<QTreeWidgetItem*> children = entry->takeChildren();
+    for (QTreeWidgetItem* child : children) {
+        const int childId = entryId(child);
+        if (traces.contains(childId)) {
+            forget(childId);
+            emit traceDeleted(childId);
+        }
+    }
+    qDeleteAll(children);
+    if (listed)
+        emit traceDeleted(id);
+    const int index = ui->tracesListTreeWidget->indexOfTopLevelItem(entry);
+    if (index >= 0)
+        delete ui->tracesListTreeWidget->takeTopLevelItem(index);
+}
+
+void TraceList::removeTrace(AbstractTrace* trace)
+{
+    if (!trace)
+        return;
+    int id = -1;
+    for (auto it = traces.cbegin(); it != traces.cend(); ++it) {
+        if (it.value() == trace) {
+            id = it.key();
+            break;
+        }
+    }
+    if (id < 0)
+        return;
+    if (QTreeWidgetItem* entry = findEntry(id))
+        removeTraceItem(entry, id);
+}
+
+void TraceList::showJoinDialog(int leftId)
+{
+    if (!traces.contains(leftId))
+        return;
+    QMap<int, int> types;
+    for (auto it = traces.cbegin(); it != traces.cend(); ++it)
+        types.insert(it.key(), it.value()->getType());
+
+    JoinDialog dialog(
+        joinCandidates(types, leftId), m_prompts, [this](int id) { return traces.contains(id); },
+        [this, leftId](int rightId, double overlapMm) {
+            return traces.contains(leftId) && traces.contains(rightId)
+                && joinTraces(traces.value(leftId), traces.value(rightId), overlapMm);
+        },
+        this);
+    m_prompts.execDialog(&dialog);
+}
+
+bool TraceList::joinTraces(AbstractTrace* left, AbstractTrace* right, double overlapMm)
+{
+    if (!left || !right || left == right)
+        return false;
+    // The columns are copied one trace at a time, and both locked views are released before
+    // anything is emitted: the receivers delete these traces.
+    TraceData l, r;
+    {
+        TraceDataView view = left->getData();
+        l = *view;
+    }
+    {
+        TraceDataView view = right->getData();
+        r = *view;
+    }
+    TraceJoin::Result result = TraceJoin::join(l, r, overlapMm);
+    if (!result.ok) {
+        m_prompts.warning(this, QStringLiteral("Ошибка"), result.error);
+        return false;
+    }
+    emit createTrace(result.joined);
+    removeTrace(right);
+    removeTrace(left);
+    return true;
+}

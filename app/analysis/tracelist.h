@@ -1,0 +1,99 @@
+#pragma once
+
+#include "tracelistprompts.h"
+
+#include <QList>
+#include <QMap>
+#include <QVector>
+#include <QWidget>
+
+class AbstractTrace;
+class QPoint;
+class QShortcut;
+class QTreeWidgetItem;
+
+namespace Ui {
+class traceList;
+}
+
+// The profile window's list of traces: one top-level entry per main trace, its additional
+// (repeat) traces as child entries. A check box per entry shows or hides the trace's graphs;
+// for a selected profile trace the information area shows speed, length, cut-off and the
+// parameter table. The list never owns a trace: the profile window owns them and deletes a
+// trace when the list reports it gone (traceDeleted). GUI thread only.
+class TraceList : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TraceList(QWidget* parent = nullptr);
+    ~TraceList() override;
+
+    // Adds a top-level entry, check box on, named after the trace file's base name.
+    void addMainTrace(AbstractTrace* trace);
+    // Adds a child entry "Доп. трасса n" under the last top-level entry. unchecked: the trace
+    // was read from a file whose reader already linked it (box off, no link made); otherwise
+    // the box is on and the trace is linked to its parent profile trace.
+    void addAdditionalTrace(AbstractTrace* trace, bool unchecked);
+    // Turns off the boxes of profile main traces and of every additional trace.
+    void uncheckProfileTraces();
+    // Selects the entry of trace `id` (top-level or child); an unknown id changes nothing.
+    void selectTrace(int id);
+    // Removes the entry of `trace` (with its additional traces for a main trace).
+    void removeTrace(AbstractTrace* trace);
+    // Recalculates the parameters of every profile trace (the settings changed).
+    void applySettings();
+    // New median settings for every profile trace; the selected one is recalculated at once.
+    void setMedianFilter(bool enabled, int window);
+    // Joins `right` onto the tail of `left` (overlap in mm): emits createTrace with the joined
+    // columns, then removes right and left. A join without enough points is refused with a
+    // warning and changes nothing; returns whether the join was made.
+    bool joinTraces(AbstractTrace* left, AbstractTrace* right, double overlapMm);
+
+    // Replaces the operator prompts (tests); the list starts with TraceListPrompts::standard().
+    void setPrompts(const TraceListPrompts& prompts) { m_prompts = prompts; }
+    TraceListPrompts& prompts() { return m_prompts; }
+    // The generated form, for the window's layout and for tests.
+    Ui::traceList* form() const { return ui; }
+
+    // Every listed trace, main and additional, by trace id. The profile window also enters
+    // every trace it builds here, so a trace being read is in the map before its entry exists.
+    QMap<int, AbstractTrace*> traces;
+    // The Delete-key shortcut of the current selection.
+    QList<QShortcut*> deleteShortcuts;
+    // The trace of the selected entry; null when nothing is selected.
+    AbstractTrace* selectedTrace = nullptr;
+    // The trace being read or recorded now (set and cleared by the profile window); it cannot
+    // be selected and has no context menu.
+    AbstractTrace* readingTrace = nullptr;
+
+signals:
+    void traceDeleted(int trace_id);
+    void setGraphSelected(int trace_id, bool is_selected);
+    void setGraphVisible(int trace_id, bool is_selected);
+    void fileterChanged();
+    void createTrace(QVector<QVector<double>> data);
+
+public:
+    // Used inside the list; public for the profile window's tests and the join dialog.
+    QTreeWidgetItem* createTraceItem(AbstractTrace* trace, const QString& name, bool checked);
+    void removeTraceItem(QTreeWidgetItem* entry, int id);
+    void showTraceInfo(int id);
+    void recalculateParams();
+    void setInfoVisible(bool visible);
+    void showTraceFile(int id);
+    void showJoinDialog(int leftId);
+    // The entry carrying trace id `id`, top-level or child; null when none does.
+    QTreeWidgetItem* findEntry(int id) const;
+
+private:
+    void onItemChanged(QTreeWidgetItem* entry, int column);
+    void onSelectionChanged();
+    void onCutoffChosen(int index);
+    void onTraceMenu(const QPoint& pos);
+    void onParamsMenu(const QPoint& pos);
+    void dropShortcut(QShortcut* shortcut);
+
+    Ui::traceList* ui;
+    TraceListPrompts m_prompts;
+};

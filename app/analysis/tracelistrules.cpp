@@ -1,0 +1,108 @@
+#include "tracelistrules.h"
+
+#include "constants.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+bool isProfileTraceType(int type)
+{
+    return type == AT_PROFILE || type == AT_ADDITIONAL_TRACE;
+}
+
+bool isContourTraceType(int type)
+{
+    return type == AT_CONTOUR || type == AT_CONTOUR_PROFILE;
+}
+
+QString mainTraceEntryName(const QString& filePath)
+{
+    return QFileInfo(filePath).completeBaseName();
+}
+
+QString additionalTraceEntryName(int childCount)
+{
+    return QStringLiteral("Доп. трасса ") + QString::number(childCount + 1);
+}
+
+int cutoffIndexOf(double cutoffUm)
+{
+    for (int i = 0; i < cutoffLengths.size(); ++i)
+        if (cutoffLengths[i] == cutoffUm)
+            return i;
+    return -1;
+}
+
+QString speedText(double speedMmPerS)
+{
+    return QString::number(speedMmPerS, 'g', 6) + QStringLiteral(" мм/с");
+}
+
+QString traceLengthText(double lengthUm, int axisUnit)
+{
+    if (!std::isfinite(lengthUm))
+        return QString();
+    double factor = 0.001;
+    QString suffix = QStringLiteral(" мм");
+    if (axisUnit == 1) {
+        factor = 1;
+        suffix = QStringLiteral(" мкм");
+    } else if (axisUnit == 2) {
+        factor = 1000;
+        suffix = QStringLiteral(" нм");
+    }
+    return QString::number(lengthUm * factor, 'g', 6) + suffix;
+}
+
+QVector<TraceMenuEntry> traceMenuEntries(const QList<int>& listedTypes)
+{
+    QVector<TraceMenuEntry> entries{TraceMenuEntry::Remove, TraceMenuEntry::ShowFile};
+    bool joinable = listedTypes.size() > 1;
+    for (int type : listedTypes)
+        if (isProfileTraceType(type))
+            joinable = false;
+    if (joinable)
+        entries.append(TraceMenuEntry::Join);
+    return entries;
+}
+
+QString traceMenuEntryText(TraceMenuEntry entry)
+{
+    switch (entry) {
+    case TraceMenuEntry::Remove:
+        return QStringLiteral("Удалить трассу");
+    case TraceMenuEntry::ShowFile:
+        return QStringLiteral("Перейти к файлу трассы");
+    case TraceMenuEntry::Join:
+        return QStringLiteral("Соединить трассы");
+    }
+    return QString();
+}
+
+QList<int> joinCandidates(const QMap<int, int>& typesById, int leftId)
+{
+    QList<int> ids;
+    for (auto it = typesById.cbegin(); it != typesById.cend(); ++it)
+        if (it.key() != leftId && isContourTraceType(it.value()))
+            ids.append(it.key());
+    return ids;
+}
+
+QString joinCandidateText(int id)
+{
+    return QStringLiteral("Трасса ") + QString::number(id + 1);
+}
+
+bool joinCandidateId(const QString& text, int* id)
+{
+    QString digits = text;
+    digits.remove(QStringLiteral("Трасса "), Qt::CaseSensitive);
+    bool ok = false;
+    const int shown = digits.toInt(&ok, 10);
+    if (!ok)
+        return false;
+    if (id)
+        *id = shown - 1;
+    return true;
+}

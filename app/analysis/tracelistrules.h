@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+// The trace list's decisions and texts as plain functions (no widgets).
+
+// Profile or additional trace (types 2, 3): has speed, cut-off and parameters.
+bool isProfileTraceType(int type);
+// Contour trace (types 0, 1): can be joined.
+bool isContourTraceType(int type);
+
+// Entry name of a main trace: the file's name without folder and last extension.
+QString mainTraceEntryName(const QString& filePath);
+// Entry name of an additional trace whose parent entry already has `childCount` children:
+// "Доп. трасса " followed by childCount + 1.
+QString additionalTraceEntryName(int childCount);
+
+// Position of a cut-off (µm) in the cut-off table (exact equality); -1 when not there.
+int cutoffIndexOf(double cutoffUm);
+// "<speed> мм/с", the speed with 6 significant digits.
+QString speedText(double speedMmPerS);
+// The trace length (µm) in the display unit (0 mm, 1 µm, 2 nm; another code counts as mm),
+// 6 significant digits and the unit suffix, e.g. "4 мм", "4e+06 нм"; empty when not finite.
+QString traceLengthText(double lengthUm, int axisUnit);
+
+// Entries of a trace entry's context menu, in menu order.
+enum class TraceMenuEntry { Remove, ShowFile, Join };
+// "Удалить трассу" and "Перейти к файлу трассы" always; "Соединить трассы" only when more than
+// one trace is listed and none of them is a profile or additional trace. `listedTypes` holds
+// the type of every listed trace.
+QVector<TraceMenuEntry> traceMenuEntries(const QList<int>& listedTypes);
+QString traceMenuEntryText(TraceMenuEntry entry);
+
+// Right-trace candidates of a join: every contour trace other than the left one, ascending
+// id. `typesById` maps every listed trace id to its type.
+QList<int> joinCandidates(const QMap<int, int>& typesById, int leftId);
+// A candidate's button text, "Трасса " followed by id + 1.
+QString joinCandidateText(int id);
+// The trace id back from a candidate's text; false when the text does not carry one.
+bool joinCandidateId(const QString& text, int* id);
