@@ -1,0 +1,68 @@
+#include "drawinggeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace DrawingGeometry
+{
+
+namespace {
+constexpr double twoPi = 6.283185307179586;
+}
+
+double pointDistance(const QPointF& a, const QPointF& b)
+{
+    const double dx = a.x() - b.x();
+    const double dy = a.y() - b.y();
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+QPointF projectOnLine(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    if (!(len2 > 0))
+        return a;
+    const double t = ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2;
+    return QPointF(a.x() + t * dx, a.y() + t * dy);
+}
+
+double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    if (!(len2 > 0))
+        return pointDistance(p, a);
+    // The foot's parameter decides, not a box test on the rounded foot: for an axis-parallel
+    // segment the rounded foot can fall just outside its zero-height box.
+    const double t = ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2;
+    if (t >= 0 && t <= 1)
+        return pointDistance(p, QPointF(a.x() + t * dx, a.y() + t * dy));
+    return std::min(pointDistance(p, a), pointDistance(p, b));
+}
+
+double directionAngle(const QPointF& a, const QPointF& b)
+{
+    return std::atan2(b.y() - a.y(), b.x() - a.x());
+}
+
+double distanceToArc(const QPointF& p, const QPointF& c, double r, double start, double end)
+{
+    const double dist = pointDistance(p, c);
+    const double h = directionAngle(c, p);
+    if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(h))
+        return std::abs(dist - r);
+    // h brought into [start, start + 2π): on the arc when it does not pass end.
+    double shifted = std::fmod(h - start, twoPi);
+    if (shifted < 0)
+        shifted += twoPi;
+    if (start + shifted <= end)
+        return std::abs(dist - r);
+    const QPointF first(c.x() + r * std::cos(start), c.y() + r * std::sin(start));
+    const QPointF last(c.x() + r * std::cos(end), c.y() + r * std::sin(end));
+    return std::min(pointDistance(p, first), pointDistance(p, last));
+}
+
+} // namespace DrawingGeometry

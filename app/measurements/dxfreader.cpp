@@ -1,0 +1,318 @@
+#include "dxfreader.h"
+
+#include "settings.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QIODevice>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// One entity's group values, in file order.
+struct Group {
+    int code;
+    QByteArray value;
+};
+
+class Reader
+{
+public:
+    Reader(QIODevice& file, double scale) : m_file(file), m_scale(scale) {}
+
+    DxfImport run();
+
+private:
+    // Reads the next code/value pair; false at the end of the file (with `m_error` set when
+    // the file ends between a code and its value, or a code line is no group code).
+    bool nextPair(int* code, QByteArray* value);
+    QByteArray nextLine(bool* atEnd);
+    void fail(const QString& text) { if (m_error.isEmpty()) m_error = text; }
+
+    void takeEntity(const QByteArray& type, const std::vector<Group>& groups);
+    bool number(const Group& g, double* out);
+    bool integer(const Group& g, qint64* out);
+
+    void readLine(const std::vector<Group>& groups);
+    void readCircle(const std::vector<Group>& groups, bool arc);
+    void readEllipse(const std::vector<Group>& groups);
+    void readPolyline(const std::vector<Group>& groups);
+
+    QIODevice& m_file;
+    double m_scale;
+    int m_lineNo = 0;
+    QString m_error;
+    Drawing m_drawing;
+};
+
+QByteArray Reader::nextLine(bool* atEnd)
+{
+    if (m_file.atEnd()) {
+        *atEnd = true;
+        return QByteArray();
+    }
+    *atEnd = false;
+    ++m_lineNo;
+    return m_file.readLine().trimmed();
+}
+
+bool Reader::nextPair(int* code, QByteArray* value)
+{
+    bool atEnd = false;
+    QByteArray codeLine = nextLine(&atEnd);
+    // Blank lines at the very end of a file are no pair.
+    while (!atEnd && codeLine.isEmpty()) {
+        codeLine = nextLine(&atEnd);
+        if (!atEnd && !codeLine.isEmpty()) {
+            fail(QStringLiteral("строка %1: пустая строка вместо кода группы").arg(m_lineNo - 1));
+            return false;
+        }
+    }
+    if (atEnd)
+        return false;
+    bool isNumber = false;
+    const int c = codeLine.toInt(&isNumber);
+    if (!isNumber || c < -5 || c > 1071) {
+        fail(QStringLiteral("строка %1: «%2» не код группы DXF")
+                 .arg(m_lineNo)
+                 .arg(QString::fromLatin1(codeLine.left(40))));
+        return false;
+    }
+    *value = nextLine(&atEnd);
+    if (atEnd) {
+        fail(QStringLiteral("файл обрывается после кода группы %1").arg(c));
+        return false;
+    }
+    *code = c;
+    return true;
+}
+
+bool Reader::number(const Group& g, double* out)
+{
+    bool ok = false;
+    const double v = g.value.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) {
+        fail(QStringLiteral("значение кода %1 «%2» не число").arg(g.code).arg(QString::fromLatin1(g.value.left(40))));
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+bool Reader::integer(const Group& g, qint64* out)
+{
+    bool ok = false;
+    const qint64 v = g.value.toLongLong(&ok);
+    if (!ok) {
+        fail(QStringLiteral("значение кода %1 «%2» не целое число").arg(g.code).arg(QString::fromLatin1(g.value.left(40))));
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+DxfImport Reader::run()
+{
+    DxfImport result;
+    if (m_file.peek(22).startsWith("AutoCAD Binary DXF")) {
+        result.error = QStringLiteral("двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF");
+        return result;
+    }
+    bool inSection = false;
+    bool expectSectionName = false;
+    bool inEntities = false;
+    bool entitiesDone = false;
+    QByteArray entityType;
+    std::vector<Group> groups;
+
+    int code = 0;
+    QByteArray value;
+    while (nextPair(&code, &value)) {
+        if (expectSectionName) {
+            expectSectionName = false;
+            if (code == 2 && value == "ENTITIES")
+                inEntities = true;
+            continue;
+        }
+        if (code != 0) {
+            if (inEntities && !entityType.isEmpty())
+                groups.push_back(Group{code, value});
+            continue;
+        }
+        // Code 0 ends the entity being gathered.
+        if (inEntities && !entityType.isEmpty()) {
+            const int before = m_drawing.size();
+            takeEntity(entityType, groups);
+            for (int i = before; i < m_drawing.size() && m_error.isEmpty(); ++i)
+                for (double v : m_drawing.entities[i].params)
+                    if (!std::isfinite(v))
+                        fail(QStringLiteral("координаты объекта %1 вне допустимого диапазона").arg(QString::fromLatin1(entityType)));
+            if (!m_error.isEmpty())
+                break;
+        }
+        entityType.clear();
+        groups.clear();
+        if (value == "SECTION") {
+            inSection = true;
+            expectSectionName = true;
+        } else if (value == "ENDSEC") {
+            inSection = false;
+            if (inEntities) {
+                entitiesDone = true;
+                break;
+            }
+        } else if (value == "EOF") {
+            break;
+        } else if (inEntities) {
+            entityType = value;
+        }
+    }
+    Q_UNUSED(inSection);
+    if (m_error.isEmpty() && inEntities && !entitiesDone)
+        m_error = QStringLiteral("файл обрывается в разделе ENTITIES (нет ENDSEC)");
+    if (!m_error.isEmpty()) {
+        result.error = QStringLiteral("Чертёж не прочитан: ") + m_error;
+        return result;
+    }
+    result.drawing = std::move(m_drawing);
+    return result;
+}
+
+void Reader::takeEntity(const QByteArray& type, const std::vector<Group>& groups)
+{
+    if (type == "LINE")
+        readLine(groups);
+    else if (type == "CIRCLE")
+        readCircle(groups, false);
+    else if (type == "ARC")
+        readCircle(groups, true);
+    else if (type == "ELLIPSE")
+        readEllipse(groups);
+    else if (type == "LWPOLYLINE")
+        readPolyline(groups);
+}
+
+void Reader::readLine(const std::vector<Group>& groups)
+{
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    for (const Group& g : groups) {
+        double* target = g.code == 10 ? &x1 : g.code == 20 ? &y1 : g.code == 11 ? &x2 : g.code == 21 ? &y2 : nullptr;
+        if (target && !number(g, target))
+            return;
+    }
+    m_drawing.entities.append(makeLine(x1 * m_scale, y1 * m_scale, x2 * m_scale, y2 * m_scale));
+}
+
+void Reader::readCircle(const std::vector<Group>& groups, bool arc)
+{
+    double cx = 0, cy = 0, r = 0, start = 0, end = 0;
+    for (const Group& g : groups) {
+        double* target = g.code == 10 ? &cx : g.code == 20 ? &cy : g.code == 40 ? &r : nullptr;
+        if (arc && !target)
+            target = g.code == 50 ? &start : g.code == 51 ? &end : nullptr;
+        if (target && !number(g, target))
+            return;
+    }
+    if (r < 0) {
+        fail(QStringLiteral("отрицательный радиус окружности"));
+        return;
+    }
+    if (arc)
+        m_drawing.entities.append(makeArc(cx * m_scale, cy * m_scale, r * m_scale, start, end));
+    else
+        m_drawing.entities.append(makeCircle(cx * m_scale, cy * m_scale, r * m_scale));
+}
+
+void Reader::readEllipse(const std::vector<Group>& groups)
+{
+    double cx = 0, cy = 0, dx = 0, dy = 0, ratio = 0;
+    for (const Group& g : groups) {
+        double* target = g.code == 10 ? &cx
+                         : g.code == 20 ? &cy
+                         : g.code == 11 ? &dx
+                         : g.code == 21 ? &dy
+                         : g.code == 40 ? &ratio
+                                        : nullptr;
+        if (target && !number(g, target))
+            return;
+    }
+    // Kept with its axes along x and y: the major half-axis lies along the axis its end point
+    // leans to.
+    const double major = std::sqrt(dx * dx + dy * dy) * m_scale;
+    const double minor = std::abs(ratio) * major;
+    if (std::abs(dy) > std::abs(dx))
+        m_drawing.entities.append(makeEllipse(cx * m_scale, cy * m_scale, minor, major));
+    else
+        m_drawing.entities.append(makeEllipse(cx * m_scale, cy * m_scale, major, minor));
+}
+
+void Reader::readPolyline(const std::vector<Group>& groups)
+{
+    qint64 count = -1;
+    qint64 flags = 0;
+    double x = 0;
+    QVector<QPointF> vertices;
+    for (const Group& g : groups) {
+        if (g.code == 90) {
+            if (!integer(g, &count))
+                return;
+            if (count < 0) {
+                fail(QStringLiteral("отрицательное число вершин полилинии"));
+                return;
+            }
+        } else if (g.code == 70) {
+            if (!integer(g, &flags))
+                return;
+        } else if (g.code == 10) {
+            if (!number(g, &x))
+                return;
+        } else if (g.code == 20) {
+            double y = 0;
+            if (!number(g, &y))
+                return;
+            if (count < 0 || vertices.size() < count)
+                vertices << QPointF(x * m_scale, y * m_scale);
+        }
+    }
+    for (int i = 0; i + 1 < vertices.size(); ++i)
+        m_drawing.entities.append(makeLine(vertices[i].x(), vertices[i].y(), vertices[i + 1].x(), vertices[i + 1].y()));
+    // Any flag closes the polyline.
+    if ((flags & 0xFFFF) != 0 && !vertices.isEmpty())
+        m_drawing.entities.append(
+            makeLine(vertices.first().x(), vertices.first().y(), vertices.last().x(), vertices.last().y()));
+}
+
+} // namespace
+
+DxfImport importDrawing(QIODevice& file, double unitScale)
+{
+    Reader reader(file, unitScale);
+    return reader.run();
+}
+
+DxfImport importDrawing(const QByteArray& text, double unitScale)
+{
+    QByteArray copy = text;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return importDrawing(buffer, unitScale);
+}
+
+double unitScaleFor(int axisUnit)
+{
+    switch (axisUnit) {
+    case 0:
+        return 1;
+    case 1:
+        return 1000;
+    default:
+        return 1000000;
+    }
+}
+
+double unitScale()
+{
+    return unitScaleFor(Settings::instance().axis_unit);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "drawingmodel.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+// Reading an ASCII DXF drawing: the entities LINE, CIRCLE, ARC, ELLIPSE and LWPOLYLINE of the
+// ENTITIES section (blocks, tables and everything else are not read). Lengths are taken as
+// millimetres and multiplied by `unitScale`; angles are kept in degrees.
+//
+// The file is read as group-code / value line pairs. A file that is not such a sequence (a
+// code line that is not a group code, a number that does not read as one, binary DXF) or that
+// ends inside the ENTITIES section is refused: `error` says why and the drawing is empty, so
+// nothing of a damaged file is imported. A file without an ENTITIES section is a drawing
+// without entities.
+struct DxfImport {
+    Drawing drawing;
+    QString error; // empty on success
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+DxfImport importDrawing(QIODevice& file, double unitScale);
+DxfImport importDrawing(const QByteArray& text, double unitScale);
+
+// 1 mm in the display unit of `axisUnit` ("view/axis_unit"): 1 for mm (0), 1000 for µm (1),
+// 1000000 for nm (any other value).
+double unitScaleFor(int axisUnit);
+// The same for the current setting.
+double unitScale();
