@@ -1,0 +1,103 @@
+#include "processingchain.h"
+
+#include "abstracttrace.h"
+#include "constants.h"
+#include "datamedianfilterprocessor.h"
+#include "filterroughnessprofileprocessor.h"
+#include "filterwaveprofileprocessor.h"
+#include "threadanglecompensationprocessor.h"
+#include "yzeronator.h"
+
+#include <QDir>
+
+QVector<ProcessingStep> processingChain(int traceType, const ProcessingControls& c, double cutoff)
+{
+    QVector<ProcessingStep> chain;
+    if (c.median)
+        chain.push_back({ProcessingStep::Median, double(c.medianWindow)});
+    if (c.threadAngle)
+        chain.push_back({ProcessingStep::ThreadAngle, c.threadAngleDeg});
+    if (traceType == AT_PROFILE || traceType == AT_ADDITIONAL_TRACE) {
+        if (cutoff > 0 && c.profileMode == 1)
+            chain.push_back({ProcessingStep::Roughness, cutoff});
+        else if (cutoff > 0 && c.profileMode == 2)
+            chain.push_back({ProcessingStep::Waviness, cutoff});
+        chain.push_back({ProcessingStep::YZero, 0.0});
+    }
+    return chain;
+}
+
+void installProcessingChain(AbstractTrace* trace, const QVector<ProcessingStep>& chain)
+{
+    if (!trace)
+        return;
+    trace->clearPostProcessors();
+    for (const ProcessingStep& s : chain) {
+        switch (s.kind) {
+        case ProcessingStep::Median:
+            trace->addPostProcessor(new DataMedianFilterProcessor(int(s.value)));
+            break;
+        case ProcessingStep::ThreadAngle:
+            trace->addPostProcessor(new ThreadAngleCompensationProcessor(s.value));
+            break;
+        case ProcessingStep::Roughness:
+            trace->addPostProcessor(new FilterRoughnessProfileProcessor(s.value));
+            break;
+        case ProcessingStep::Waviness:
+            trace->addPostProcessor(new FilterWaveProfileProcessor(s.value));
+            break;
+        case ProcessingStep::YZero:
+            trace->addPostProcessor(new YZeronator());
+            break;
+        }
+    }
+}
+
+double cutoffForIndex(int index)
+{
+    return cutoffLengths.value(index, 0.0);
+}
+
+QString automaticTraceFolder(const QString& applicationDir)
+{
+    return applicationDir + QStringLiteral("/Профили");
+}
+
+QString suggestedTraceFileName(const QString& baseName, const QDateTime& when)
+{
+    QString base = baseName;
+    base.replace(QLatin1Char('/'), QLatin1Char('_'));
+    base.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return base + when.toString(QStringLiteral("_yyyy_MM_dd_HH_mm_ss"));
+}
+
+QString automaticTraceFilePath(const QString& applicationDir, const QString& baseName, const QDateTime& when)
+{
+    return QStringLiteral("%1/%2.txt").arg(automaticTraceFolder(applicationDir), suggestedTraceFileName(baseName, when));
+}
+
+QString axisUnitCode(int axisUnit)
+{
+    switch (axisUnit) {
+    case 0:
+        return QStringLiteral("mm");
+    case 1:
+        return QStringLiteral("mkm");
+    case 2:
+        return QStringLiteral("nm");
+    default:
+        return QString();
+    }
+}
+
+HandOver checkHandOver(int traceCount, const QVector<int>& visibleTypes)
+{
+    if (traceCount <= 0)
+        return HandOver::NoTrace;
+    if (visibleTypes.isEmpty())
+        return HandOver::NoneVisible;
+    for (int t : visibleTypes)
+        if (t != visibleTypes.first())
+            return HandOver::MixedTypes;
+    return HandOver::Ok;
+}

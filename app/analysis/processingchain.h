@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+class AbstractTrace;
+
+// What the profile window decides about a trace's processing and files, as plain functions
+// that need no window.
+
+// The state of the profile window's processing controls.
+struct ProcessingControls {
+    bool median = false;
+    int medianWindow = 3;        // points
+    bool threadAngle = false;
+    double threadAngleDeg = 0.0; // degrees
+    int profileMode = 0;         // 0 primary, 1 roughness, 2 waviness
+};
+
+// One whole-trace step of a processing chain.
+struct ProcessingStep {
+    enum Kind { Median, ThreadAngle, Roughness, Waviness, YZero };
+    Kind kind;
+    double value = 0.0; // median window, angle in degrees or cut-off in µm; 0 for YZero
+    bool operator==(const ProcessingStep& o) const { return kind == o.kind && value == o.value; }
+};
+
+// The whole-trace chain of a trace of `traceType` (E_ANALISIS_TYPE) for the controls, in the
+// order the steps run: median, thread-angle compensation, then for profile and additional
+// traces the roughness or waviness filter with `cutoff` (µm) and the zeroing. The same order
+// is used when a trace is made and when its chain is rebuilt, so rebuilding with unchanged
+// controls gives the same points. A cut-off of 0 or less (no valid cut-off) gives no filter.
+QVector<ProcessingStep> processingChain(int traceType, const ProcessingControls& controls, double cutoff);
+
+// Replaces the trace's whole-trace steps by `chain` (the trace owns the new steps). The caller
+// makes sure no task runs the old chain at the same time.
+void installProcessingChain(AbstractTrace* trace, const QVector<ProcessingStep>& chain);
+
+// The cut-off of the instrument panel's selector index, in µm; 0 for an index outside the table.
+double cutoffForIndex(int index);
+
+// Folder of the automatic trace copies: "<applicationDir>/Профили".
+QString automaticTraceFolder(const QString& applicationDir);
+// "<folder>/<baseName>_yyyy_MM_dd_HH_mm_ss.txt" for the time `when`. Path separators in the
+// base name are replaced by "_", so a part name never places the file outside the folder.
+QString automaticTraceFilePath(const QString& applicationDir, const QString& baseName, const QDateTime& when);
+// The name a save dialog suggests: "<baseName>_yyyy_MM_dd_HH_mm_ss".
+QString suggestedTraceFileName(const QString& baseName, const QDateTime& when);
+
+// Holder unit code of the setting "view/axis_unit": 0 "mm", 1 "mkm", 2 "nm", else empty.
+QString axisUnitCode(int axisUnit);
+
+// Whether the visible traces can go to measurement together.
+enum class HandOver { NoTrace, NoneVisible, MixedTypes, Ok };
+// `traceCount`: traces with plot objects; `visibleTypes`: the types of the visible ones in
+// ascending id.
+HandOver checkHandOver(int traceCount, const QVector<int>& visibleTypes);

@@ -1,0 +1,1030 @@
+#include "profileanalisiswidget.h"
+#include "ui_profileanalisiswidget.h"
+
+#include "appicons.h"
+#include "constants.h"
+#include "contourtrace.h"
+#include "dataprovider.h"
+#include "devicecontrolwidget.h"
+#include "fastsettingswidget.h"
+#include "logger.h"
+#include "plotwidget.h"
+#include "profiletrace.h"
+#include "settings.h"
+#include "suffixaxisticker.h"
+#include "tracecurve.h"
+#include "tracefilewriter.h"
+#include "tracegraphsholder.h"
+#include "tracelist.h"
+#include "tracelistrules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+void logInfo(const QString& text)
+{
+    logger.log(LogLevel::INFO, text.toStdString());
+}
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("enabled") : QStringLiteral("disabled");
+}
+
+// Blocks the keyboard filter's signals while a box of this window is open and gives it back
+// the state it had.
+class KeyFilterPause
+{
+public:
+    explicit KeyFilterPause(QObject* filter) : m_filter(filter)
+    {
+        if (m_filter)
+            m_wasBlocked = m_filter->blockSignals(true);
+    }
+    ~KeyFilterPause()
+    {
+        if (m_filter)
+            m_filter->blockSignals(m_wasBlocked);
+    }
+
+private:
+    QObject* m_filter;
+    bool m_wasBlocked = false;
+};
+
+// Longest time the profile plot waits to follow the points a read appends.
+constexpr int kViewFrameMs = 40;
+
+} // namespace
+
+ProfileAnalisisWidget::ProfileAnalisisWidget(QWidget* mainWindow)
+    : AnalisysWidget(QStringLiteral("ПРОФИЛЬ"))
+{
+    Q_UNUSED(mainWindow)
+    construct(new DeviceControlWidget(nullptr));
+}
+
+ProfileAnalisisWidget::ProfileAnalisisWidget(QWidget* mainWindow, PortEnumerator enumerator, DeviceTiming timing)
+    : AnalisysWidget(QStringLiteral("ПРОФИЛЬ"))
+{
+    Q_UNUSED(mainWindow)
+    construct(new DeviceControlWidget(nullptr, std::move(enumerator), timing));
+}
+
+ProfileAnalisisWidget::~ProfileAnalisisWidget()
+{
+    // A task still filling a trace ends before the traces go.
+    stopDataProvider();
+    m_viewTimer.stop();
+    // The holders take their objects off the plots, so they go while the plots exist.
+    qDeleteAll(graphHolders);
+    graphHolders.clear();
+    if (traceList()) {
+        traceList()->readingTrace = nullptr;
+        traceList()->selectedTrace = nullptr;
+        traceList()->traces.clear();
+    }
+    // Repeat traces unlink themselves from their parents when deleted, so no pointer dangles
+    // whatever the order.
+    const QList<AbstractTrace*> all = tracesMap.values();
+    tracesMap.clear();
+    qDeleteAll(all);
+    delete ui;
+    ui = nullptr;
+}
+
+void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
+{
+    initAppIcons();
+    ui = new Ui::ProfileAnalisisWidget;
+    ui->setupUi(this);
+    m_deviceControl = panel;
+    m_deviceControl->setObjectName(QStringLiteral("deviceControlWidget"));
+    ui->groupBox_2->layout()->addWidget(m_deviceControl);
+
+    ui->actionTermalPrinter->setVisible(false);
+    ui->actionReport->setVisible(false);
+    connect(ui->actionToMeasurement, &QAction::triggered, this, &ProfileAnalisisWidget::onHandOver);
+
+    setupPlots();
+    resetView();
+    connectPanels();
+    createProcessingControls();
+    adaptToDeviceType(Settings::instance().device_type);
+    connectProcessingControls();
+
+    m_viewTimer.setSingleShot(true);
+    m_viewTimer.setInterval(kViewFrameMs);
+    connect(&m_viewTimer, &QTimer::timeout, this, &ProfileAnalisisWidget::resetView);
+
+    m_deviceControl->createKeyReceiver();
+    m_keyReceiver = m_deviceControl->setupKeyboardControl();
+    applyAxisUnit();
+}
+
+FastSettingsWidget* ProfileAnalisisWidget::fastSettingsWidget() const
+{
+    return ui ? ui->fastSettingsWidget : nullptr;
+}
+
+TraceList* ProfileAnalisisWidget::traceList() const
+{
+    return ui ? ui->traceList : nullptr;
+}
+
+QList<QAction*> ProfileAnalisisWidget::toolbarActions() const
+{
+    return {ui->actionReset,         ui->actionPAN,     ui->actionPTS, ui->actionRLine,
+            ui->actionRFit,          ui->actionSelectionZoom, ui->actionMarkers, ui->actionCut,
+            ui->actionToMeasurement, ui->actionReport,  ui->actionTermalPrinter};
+}
+
+void ProfileAnalisisWidget::connectPanels()
+{
+    DeviceControlWidget* panel = m_deviceControl;
+    FastSettingsWidget* quick = ui->fastSettingsWidget;
+    TraceList* list = ui->traceList;
+
+    connect(panel, &DeviceControlWidget::newTrace, this, [this](DataProvider* p, E_ANALISIS_TYPE type) {
+        setDataProvider(p);
+        startReading(type);
+    });
+    connect(panel, &DeviceControlWidget::lockButtons, this, [this] {
+        lockActions();
+        emit lockButtons();
+    });
+    connect(panel, &DeviceControlWidget::unlockButtons, this, [this] {
+        unlockActions();
+        emit unlockButtons();
+    });
+    connect(panel, &DeviceControlWidget::lockButtons, quick, [this, quick] {
+        quick->lockAllButtons();
+        setProcessingControlsEnabled(false);
+    });
+    connect(panel, &DeviceControlWidget::unlockButtons, quick, [this, quick] {
+        quick->unlockAllButtons();
+        setProcessingControlsEnabled(true);
+    });
+    connect(panel, &DeviceControlWidget::enableFastSettings, quick, &FastSettingsWidget::enableFastSettings);
+    connect(panel, &DeviceControlWidget::newDeviceType, quick, [this, quick](int type) {
+        quick->setInerface(type);
+        adaptToDeviceType(type);
+    });
+    connect(quick, &FastSettingsWidget::setDeviceType, panel, &DeviceControlWidget::setDeviceType);
+    connect(quick, &FastSettingsWidget::changePressingPower, panel, &DeviceControlWidget::changePressingPower);
+    connect(quick, &FastSettingsWidget::setMMPerRotation, panel, &DeviceControlWidget::setMMPerRotation);
+
+    connect(list, &TraceList::traceDeleted, this, &ProfileAnalisisWidget::deleteTrace);
+    connect(list, &TraceList::setGraphSelected, this, &ProfileAnalisisWidget::onGraphSelected);
+    connect(list, &TraceList::setGraphVisible, this, &ProfileAnalisisWidget::onGraphVisible);
+    connect(ui->actionPAN, &QAction::toggled, this, &ProfileAnalisisWidget::onPan);
+    connect(ui->actionReset, &QAction::triggered, this, &ProfileAnalisisWidget::onReset);
+    connect(panel, &DeviceControlWidget::deleteAllTrace, this, &ProfileAnalisisWidget::onRemoveOldestTrace);
+    connect(list, &TraceList::fileterChanged, this, &ProfileAnalisisWidget::rebuildProcessing);
+    connect(list, &TraceList::createTrace, this, &ProfileAnalisisWidget::addJoinedTrace);
+    connect(ui->actionPTS, &QAction::toggled, this, &ProfileAnalisisWidget::onPoints);
+    connect(ui->actionRLine, &QAction::toggled, this, &ProfileAnalisisWidget::onRLine);
+    connect(ui->actionRFit, &QAction::toggled, this, &ProfileAnalisisWidget::onRFit);
+    connect(ui->actionSelectionZoom, &QAction::toggled, this, &ProfileAnalisisWidget::onSelectionZoom);
+    connect(ui->actionMarkers, &QAction::toggled, this, &ProfileAnalisisWidget::onMarkers);
+    connect(ui->actionCut, &QAction::triggered, this, &ProfileAnalisisWidget::onCut);
+
+    // The side plots follow the profile plot's height range.
+    connect(plotMain->yAxis, SIGNAL(rangeChanged(QCPRange)), plotHist->yAxis, SLOT(setRange(QCPRange)));
+    connect(plotMain->yAxis, SIGNAL(rangeChanged(QCPRange)), plotRMR->yAxis, SLOT(setRange(QCPRange)));
+    connect(plotMain, &QCustomPlot::afterReplot, this, &ProfileAnalisisWidget::recalcParamPlots);
+    connect(plotRMR, &QCustomPlot::mousePress, this, &ProfileAnalisisWidget::onRatioPlotPress);
+    connect(panel, &DeviceControlWidget::statusBarText, this,
+            [this](const QString& text) { ui->statusBar->showMessage(text); });
+}
+
+void ProfileAnalisisWidget::createProcessingControls()
+{
+    const Settings& s = Settings::instance();
+    auto* spacer = new QWidget(this);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    auto* box = new QWidget(this);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    profileModeComboBox = new QComboBox(box);
+    profileModeComboBox->addItems({QStringLiteral("Первичный профиль"), QStringLiteral("Профиль шероховатости"),
+                                   QStringLiteral("Профиль волнистости")});
+    profileModeComboBox->setCurrentIndex(s.profile_filter_mode >= 0 && s.profile_filter_mode < 3
+                                             ? s.profile_filter_mode
+                                             : 0);
+
+    threadAngleCheckBox = new QCheckBox(QStringLiteral("Компенсация угла резьбы"), box);
+    threadAngleCheckBox->setChecked(s.thread_angle_compensation);
+    threadAngleSpinBox = new QDoubleSpinBox(box);
+    threadAngleSpinBox->setDecimals(2);
+    threadAngleSpinBox->setSingleStep(0.01);
+    threadAngleSpinBox->setSuffix(QStringLiteral(" °"));
+    // Set within the box's default range first, then narrowed: a stored value above 70 shows 70.
+    threadAngleSpinBox->setValue(s.thread_angle_compensation_value);
+    threadAngleSpinBox->setRange(0, 70);
+    threadAngleSpinBox->setEnabled(threadAngleCheckBox->isChecked());
+
+    medianFilterCheckBox = new QCheckBox(QStringLiteral("Медианный фильтр"), box);
+    medianFilterCheckBox->setChecked(s.meadian_filter);
+    medianFilterSpinBox = new QSpinBox(box);
+    medianFilterSpinBox->setRange(3, 50);
+    medianFilterSpinBox->setSuffix(QStringLiteral(" точек"));
+    medianFilterSpinBox->setValue(s.meadian_filter_value);
+    medianFilterSpinBox->setEnabled(medianFilterCheckBox->isChecked());
+
+    auto* densityLabel = new QLabel(QStringLiteral("Плотность гистограммы:"), box);
+    histogramDensitySpinBox = new QSpinBox(box);
+    histogramDensitySpinBox->setObjectName(QStringLiteral("histogramDensitySpinBox"));
+    histogramDensitySpinBox->setRange(1, 50);
+    histogramDensitySpinBox->setSuffix(QStringLiteral("%"));
+    histogramDensitySpinBox->setValue(s.histogramm_density_value);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{profileModeComboBox, threadAngleCheckBox, threadAngleSpinBox,
+                                                      medianFilterCheckBox, medianFilterSpinBox, densityLabel,
+                                                      histogramDensitySpinBox})
+        layout->addWidget(w);
+    ui->toolBar->addWidget(spacer);
+    ui->toolBar->addWidget(box);
+}
+
+void ProfileAnalisisWidget::connectProcessingControls()
+{
+    connect(threadAngleCheckBox, &QCheckBox::stateChanged, this, &ProfileAnalisisWidget::onThreadAngleChecked);
+    connect(threadAngleSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &ProfileAnalisisWidget::onThreadAngleValue);
+    connect(medianFilterCheckBox, &QCheckBox::stateChanged, this, &ProfileAnalisisWidget::onMedianChecked);
+    connect(medianFilterSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ProfileAnalisisWidget::onMedianValue);
+    connect(profileModeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &ProfileAnalisisWidget::onProfileMode);
+    connect(histogramDensitySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ProfileAnalisisWidget::onHistogramDensity);
+}
+
+void ProfileAnalisisWidget::adaptToDeviceType(int type)
+{
+    const bool contour = type == AT_CONTOUR || type == AT_CONTOUR_PROFILE;
+    threadAngleCheckBox->setVisible(contour);
+    threadAngleSpinBox->setVisible(contour);
+    profileModeComboBox->setEnabled(!contour);
+}
+
+void ProfileAnalisisWidget::setProcessingControlsEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{profileModeComboBox, threadAngleCheckBox, threadAngleSpinBox,
+                                                      medianFilterCheckBox, medianFilterSpinBox})
+        w->setEnabled(enabled);
+}
+
+void ProfileAnalisisWidget::lockActions()
+{
+    for (QAction* a : toolbarActions()) {
+        a->setChecked(false);
+        a->setEnabled(false);
+    }
+}
+
+void ProfileAnalisisWidget::unlockActions()
+{
+    for (QAction* a : toolbarActions())
+        if (a != ui->actionCut && a != ui->actionRFit)
+            a->setEnabled(true);
+}
+
+ProcessingControls ProfileAnalisisWidget::processingControls() const
+{
+    ProcessingControls c;
+    c.median = medianFilterCheckBox->isChecked();
+    c.medianWindow = medianFilterSpinBox->value();
+    c.threadAngle = threadAngleCheckBox->isChecked();
+    c.threadAngleDeg = threadAngleSpinBox->value();
+    c.profileMode = profileModeComboBox->currentIndex();
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Traces and their chains
+
+AbstractTrace* ProfileAnalisisWidget::buildTrace(int type)
+{
+    const Settings& s = Settings::instance();
+    const double cutoff = cutoffForIndex(s.spinbox_filter_length_index);
+    AbstractTrace* trace = nullptr;
+    if (type == AT_PROFILE || type == AT_ADDITIONAL_TRACE) {
+        auto* p = new ProfileTrace();
+        p->speed = m_deviceControl->currentSpeed();
+        p->filter = cutoff;
+        p->medianFilterValue = medianFilterSpinBox->value();
+        p->medianFilterEnabled = medianFilterCheckBox->isChecked();
+        trace = p;
+    } else {
+        auto* c = new ContourTrace();
+        c->copyCalibrationFromSettings();
+        trace = c;
+    }
+    tracesMap.insert(trace->id, trace);
+    traceList()->traces.insert(trace->id, trace);
+    trace->setType(type);
+    trace->creationDate = QDateTime::currentDateTime();
+
+    const QString appDir = QCoreApplication::applicationDirPath();
+    QDir().mkpath(automaticTraceFolder(appDir));
+    trace->setFilePath(automaticTraceFilePath(appDir, s.default_trace_file_name, QDateTime::currentDateTime()));
+    trace->controllerName = s.current_controller_name.toStdString();
+    installProcessingChain(trace, processingChain(type, processingControls(), cutoff));
+    return trace;
+}
+
+bool ProfileAnalisisWidget::isJoinedTrace(const AbstractTrace* trace) const
+{
+    auto* c = dynamic_cast<const ContourTrace*>(trace);
+    return c && c->preparedPoints;
+}
+
+void ProfileAnalisisWidget::rebuildProcessing()
+{
+    const ProcessingControls controls = processingControls();
+    for (auto it = graphHolders.constBegin(); it != graphHolders.constEnd(); ++it) {
+        TraceGraphsHolder* holder = it.value();
+        AbstractTrace* trace = holder ? holder->trace : nullptr;
+        if (!trace)
+            continue;
+        // A joined trace's points are final: it keeps its empty chain.
+        if (!isJoinedTrace(trace)) {
+            double cutoff = 0;
+            if (auto* p = dynamic_cast<ProfileTrace*>(trace))
+                cutoff = p->filter;
+            installProcessingChain(trace, processingChain(trace->getType(), controls, cutoff));
+        }
+        trace->reprocess();
+        holder->refresh();
+    }
+    plotMain->replot(QCustomPlot::rpRefreshHint);
+    resetView();
+}
+
+TraceGraphsHolder* ProfileAnalisisWidget::makeHolder(AbstractTrace* trace)
+{
+    delete graphHolders.take(trace->id);
+    auto* holder = new TraceGraphsHolder(this, trace->id, trace, plotMain, plotHist, plotRMR);
+    graphHolders.insert(trace->id, holder);
+    holder->setUnit(axisUnitCode(Settings::instance().axis_unit), false);
+    holder->setHistogramDensity(histogramDensitySpinBox->value());
+    return holder;
+}
+
+TraceGraphsHolder* ProfileAnalisisWidget::holderOfSender() const
+{
+    DataProvider* p = sendingProvider();
+    AbstractTrace* trace = p ? p->trace() : nullptr;
+    return trace ? graphHolders.value(trace->id, nullptr) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+void ProfileAnalisisWidget::dataReadStarted()
+{
+    DataProvider* p = sendingProvider();
+    AbstractTrace* trace = p ? p->trace() : nullptr;
+    if (!trace)
+        return;
+    lockActions();
+    traceList()->uncheckProfileTraces();
+    emit lockButtons();
+    traceList()->readingTrace = trace;
+    makeHolder(trace);
+    isReading = true;
+    if (trace->getType() == AT_ADDITIONAL_TRACE)
+        traceList()->addAdditionalTrace(trace, false);
+    else
+        traceList()->addMainTrace(trace);
+}
+
+void ProfileAnalisisWidget::dataBatchReady(int from, int count)
+{
+    // A batch announced before the read's start (a live source) finds no plot objects yet:
+    // its points appear when the read ends.
+    TraceGraphsHolder* holder = holderOfSender();
+    if (!holder || !holder->traceCurve || from < 0 || count <= 0)
+        return;
+    QVector<double> keys, values;
+    {
+        TraceDataView raw = holder->trace->getRawData();
+        if (raw->size() < 2)
+            return;
+        const QVector<double>& xs = raw->at(0);
+        const QVector<double>& ys = raw->at(1);
+        const int end = int(std::min<qint64>(qint64(from) + count, std::min(xs.size(), ys.size())));
+        if (from >= end)
+            return;
+        keys = xs.mid(from, end - from);
+        values = ys.mid(from, end - from);
+    }
+    const double f = holder->unitFactor;
+    for (int i = 0; i < keys.size(); ++i) {
+        keys[i] *= f;
+        values[i] *= f;
+    }
+    holder->traceCurve->addData(keys, values);
+    // The view follows once per frame, not per batch: rescaling scans every point plotted.
+    if (!m_viewTimer.isActive())
+        m_viewTimer.start();
+}
+
+void ProfileAnalisisWidget::dataReset()
+{
+    // The source has cleared the trace's points itself; only the curve is emptied here.
+    if (TraceGraphsHolder* holder = holderOfSender())
+        holder->clearCurve();
+}
+
+void ProfileAnalisisWidget::dataReadError(QString text)
+{
+    isReading = false;
+    showWarning(QStringLiteral("Error"), text);
+}
+
+void ProfileAnalisisWidget::flushPendingView()
+{
+    m_viewTimer.stop();
+}
+
+void ProfileAnalisisWidget::dataReadFinished()
+{
+    DataProvider* p = sendingProvider();
+    AbstractTrace* trace = p ? p->trace() : nullptr;
+    if (!p)
+        return;
+    flushPendingView();
+    if (!trace || !tracesMap.contains(trace->id)) {
+        // The trace is gone (deleted while read): only the window's lock ends.
+        isReading = false;
+        unlockActions();
+        traceList()->readingTrace = nullptr;
+        emit unlockButtons();
+        return;
+    }
+    const bool live = p->isLive();
+    auto* profile = dynamic_cast<ProfileTrace*>(trace);
+
+    if (live) {
+        if (trace->getType() == AT_ADDITIONAL_TRACE) {
+            if (profile && profile->parentTrace)
+                saveTraceToFile(profile->parentTrace->getFilePath(), profile->parentTrace);
+        } else {
+            saveTraceToFile(trace->getFilePath(), trace);
+        }
+    }
+
+    const bool rLine = ui->actionRLine->isChecked();
+    const bool rFit = ui->actionRFit->isChecked();
+    const bool points = ui->actionPTS->isChecked();
+    if (profile && (trace->getType() == AT_PROFILE || trace->getType() == AT_ADDITIONAL_TRACE)) {
+        const QVector<AbstractTrace*> repeats = profile->additionalTraces;
+        for (AbstractTrace* child : repeats) {
+            if (!child || tracesMap.contains(child->id))
+                continue;
+            child->postProcess();
+            tracesMap.insert(child->id, child);
+            TraceGraphsHolder* h = makeHolder(child);
+            h->updateData(rLine, rFit);
+            h->setScatterMode(points);
+            if (auto* c = dynamic_cast<ProfileTrace*>(child))
+                c->recalculateParams();
+            traceList()->addAdditionalTrace(child, true);
+            h->setVisible(false);
+        }
+        profile->recalculateParams();
+    }
+
+    if (TraceGraphsHolder* holder = graphHolders.value(trace->id, nullptr)) {
+        holder->updateData(rLine, rFit);
+        holder->setScatterMode(points);
+    }
+    isReading = false;
+    settingsChanged();
+    if (live) {
+        if (TraceGraphsHolder* holder = graphHolders.value(trace->id, nullptr))
+            holder->adjustCutoff(true);
+    }
+    plotMain->rescaleAxes(true);
+    resetView();
+    unlockActions();
+    traceList()->readingTrace = nullptr;
+    emit unlockButtons();
+    traceList()->selectTrace(trace->id);
+}
+
+void ProfileAnalisisWidget::settingsChanged()
+{
+    Settings& s = Settings::instance();
+    m_deviceControl->applyPressingSettings(s.needle_pressing, s.power_pressing);
+    ui->fastSettingsWidget->refillLists();
+    traceList()->applySettings();
+    applyAxisUnit();
+    m_keyReceiver = m_deviceControl->setupKeyboardControl();
+    if (s.upload_device_settings) {
+        s.upload_device_settings = false;
+        s.save();
+        m_deviceControl->device()->writeCoefficients();
+    }
+}
+
+void ProfileAnalisisWidget::setFilterIndex(int index)
+{
+    m_deviceControl->setFilterIndex(index);
+}
+
+void ProfileAnalisisWidget::saveReport(QWidget* parent)
+{
+    if (m_reportWriter)
+        m_reportWriter(this, parent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plots
+
+void ProfileAnalisisWidget::setupPlots()
+{
+    plotMain = ui->plotMain;
+    plotHist = ui->plotHist;
+    plotRMR = ui->plotRMR;
+    for (PlotWidget* p : {plotMain, plotHist, plotRMR}) {
+        p->setFont(plotFont);
+        p->axisRect()->setupFullAxesBox(true);
+        for (QCPAxis* a : p->axisRect()->axes())
+            a->setTickLabelFont(plotFont);
+    }
+    plotMain->yAxis2->setVisible(false);
+    plotHist->yAxis->setVisible(false);
+    plotHist->yAxis2->setVisible(false);
+    plotRMR->yAxis->setVisible(false);
+    plotRMR->yAxis2->setTickLabels(true);
+    for (QCPAxis* a : {plotMain->xAxis, plotMain->yAxis, plotMain->yAxis2, plotHist->yAxis, plotHist->yAxis2,
+                       plotRMR->yAxis, plotRMR->yAxis2}) {
+        a->setNumberFormat(QStringLiteral("f"));
+        a->setNumberPrecision(3);
+    }
+    plotRMR->setCursor(Qt::CrossCursor);
+}
+
+void ProfileAnalisisWidget::resetView()
+{
+    m_viewTimer.stop();
+    plotMain->rescaleAxes(true);
+    for (QCPAxis* a : {plotMain->xAxis, plotMain->yAxis}) {
+        const QCPRange r = a->range();
+        const double w = r.size();
+        a->setRange(r.lower - 0.05 * w, r.upper + 0.05 * w);
+    }
+    plotMain->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ProfileAnalisisWidget::applyAxisUnit()
+{
+    const int unit = Settings::instance().axis_unit;
+    const QString code = axisUnitCode(unit);
+    if (!code.isEmpty()) {
+        const QString suffix = axisUnitSuffix(unit);
+        setAxisLabelSuffix(plotMain->xAxis, suffix);
+        setAxisLabelSuffix(plotMain->yAxis, suffix);
+    }
+    setAxisLabelSuffix(plotHist->xAxis, QStringLiteral("%"));
+    setAxisLabelSuffix(plotRMR->xAxis, QStringLiteral("%"));
+    for (TraceGraphsHolder* h : qAsConst(graphHolders))
+        h->setUnit(code, true);
+    ui->actionReset->trigger();
+}
+
+void ProfileAnalisisWidget::recalcParamPlots()
+{
+    if (!isReading)
+        updateParamPlots();
+}
+
+void ProfileAnalisisWidget::updateParamPlots()
+{
+    const bool rLine = ui->actionRLine->isChecked();
+    const bool rFit = ui->actionRFit->isChecked();
+    const bool points = ui->actionPTS->isChecked();
+    for (TraceGraphsHolder* h : qAsConst(graphHolders)) {
+        if (h->isVisible())
+            h->updateHistogram();
+        h->updateData(rLine, rFit);
+        h->setScatterMode(points);
+    }
+    plotHist->xAxis->rescale(true);
+    plotHist->replot(QCustomPlot::rpRefreshHint);
+    plotRMR->xAxis->rescale(true);
+    plotRMR->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ProfileAnalisisWidget::onRatioPlotPress(QMouseEvent* event)
+{
+    if (!event || event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->pos();
+    const double ratio = plotRMR->xAxis->pixelToCoord(pos.x());
+    const double height = plotRMR->yAxis->pixelToCoord(pos.y());
+    QCPAbstractPlottable* hit = plotRMR->plottableAt(pos, true);
+    if (TraceGraphsHolder* holder = TraceGraphsHolder::fromPlottable(hit))
+        holder->setLevelAt(ratio, height);
+    plotMain->replot(QCustomPlot::rpRefreshHint);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hand-over, deletion, joining, saving
+
+QList<AbstractTrace*> ProfileAnalisisWidget::traces() const
+{
+    return tracesMap.values();
+}
+
+QList<AbstractTrace*> ProfileAnalisisWidget::visibleTraces() const
+{
+    QList<AbstractTrace*> out;
+    for (auto it = graphHolders.constBegin(); it != graphHolders.constEnd(); ++it)
+        if (it.value() && it.value()->isVisible() && it.value()->trace)
+            out.append(it.value()->trace);
+    return out;
+}
+
+bool ProfileAnalisisWidget::hasVisibleTrace()
+{
+    QVector<int> types;
+    for (AbstractTrace* t : visibleTraces())
+        types.append(t->getType());
+    switch (checkHandOver(graphHolders.size(), types)) {
+    case HandOver::NoTrace:
+        showWarning(QStringLiteral("Ошибка"), QStringLiteral("Нет трассы для измерения."));
+        return false;
+    case HandOver::NoneVisible:
+        showWarning(QStringLiteral("Ошибка"),
+                    QStringLiteral("Нет видимых трасс, сделайте хотя бы одну трассу видимой для дальнейших измерений"));
+        return false;
+    default:
+        return true;
+    }
+}
+
+void ProfileAnalisisWidget::onHandOver()
+{
+    logInfo(QStringLiteral("actionToMeasurement was pressed"));
+    if (!hasVisibleTrace())
+        return;
+    QVector<AbstractTrace*> chosen;
+    QVector<int> types;
+    for (AbstractTrace* t : visibleTraces()) {
+        chosen.append(t);
+        types.append(t->getType());
+    }
+    if (checkHandOver(graphHolders.size(), types) == HandOver::MixedTypes) {
+        showCritical(QStringLiteral("Ошибка"), QStringLiteral("Нельзя проводить измерения разных типов трасс"));
+        return;
+    }
+    emit readyForMeasurment(chosen);
+}
+
+void ProfileAnalisisWidget::deleteTrace(int id)
+{
+    AbstractTrace* trace = tracesMap.value(id, nullptr);
+    if (trace && isTraceHeld(trace)) {
+        // A contour tab still shows it: the trace stays, and so does its entry.
+        TraceList* list = traceList();
+        auto* profile = dynamic_cast<ProfileTrace*>(trace);
+        ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
+        QTreeWidgetItem* parentEntry = parent ? list->findEntry(parent->id) : nullptr;
+        if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
+            parent->addAdditionalTrace(trace);
+            QTreeWidgetItem* entry = list->createTraceItem(
+                trace, additionalTraceEntryName(parentEntry->childCount()), true);
+            parentEntry->addChild(entry);
+            list->traces.insert(id, trace);
+        } else if (trace->getType() != AT_ADDITIONAL_TRACE) {
+            list->addMainTrace(trace);
+        } else {
+            list->traces.insert(id, trace);
+        }
+        if (TraceGraphsHolder* h = graphHolders.value(id, nullptr))
+            h->setVisible(true);
+        showWarning(QStringLiteral("Ошибка"),
+                    QStringLiteral("Трасса открыта на вкладке измерений. Закройте эту вкладку, чтобы удалить трассу."));
+        resetView();
+        return;
+    }
+
+    if (TraceGraphsHolder* h = graphHolders.take(id))
+        delete h;
+    if (trace) {
+        tracesMap.remove(id);
+        auto* profile = dynamic_cast<ProfileTrace*>(trace);
+        if (trace->getType() == AT_ADDITIONAL_TRACE && profile && profile->parentTrace &&
+            traceList()->traces.contains(profile->parentTrace->id))
+            saveTraceToFile(profile->parentTrace->getFilePath(), profile->parentTrace);
+        if (traceList()->readingTrace == trace)
+            traceList()->readingTrace = nullptr;
+        if (traceList()->selectedTrace == trace)
+            traceList()->selectedTrace = nullptr;
+        delete trace;
+    }
+    resetView();
+    for (TraceGraphsHolder* h : qAsConst(graphHolders))
+        h->refresh();
+    if (!isReading)
+        updateParamPlots();
+    if (tracesMap.isEmpty())
+        m_deviceControl->setEnableAdditionalTraceButton(false);
+}
+
+void ProfileAnalisisWidget::onRemoveOldestTrace()
+{
+    if (tracesMap.isEmpty())
+        return;
+    const int id = tracesMap.firstKey();
+    traceList()->removeTrace(tracesMap.first());
+    logInfo(QStringLiteral("Remove trace from tracelist ") + QString::number(id + 1));
+}
+
+void ProfileAnalisisWidget::addJoinedTrace(const QVector<QVector<double>>& data)
+{
+    if (data.size() < 2 || data.at(0).size() != data.at(1).size() || data.at(0).isEmpty())
+        return;
+    const QVector<double>& xs = data.at(0);
+    const QVector<double>& ys = data.at(1);
+    AbstractTrace* trace = buildTrace(AT_CONTOUR);
+    // Its points are the joined contour as shown: no chain and no preparation, now or later.
+    trace->clearPostProcessors();
+    if (auto* c = dynamic_cast<ContourTrace*>(trace))
+        c->preparedPoints = true;
+    {
+        TraceDataView work = trace->getData();
+        (*work)[0] += xs;
+        (*work)[1] += ys;
+        if (work->size() > 2)
+            (*work)[2].fill(0.0, xs.size());
+    }
+    {
+        TraceDataView raw = trace->getRawData();
+        (*raw)[0] = xs;
+        (*raw)[1] = ys;
+        (*raw)[2].fill(0.0, xs.size());
+        trace->pointData = *raw;
+    }
+    TraceGraphsHolder* holder = makeHolder(trace);
+    traceList()->addMainTrace(trace);
+    const double f = holder->unitFactor;
+    QVector<double> keys = xs, values = ys;
+    for (int i = 0; i < keys.size(); ++i) {
+        keys[i] *= f;
+        values[i] *= f;
+    }
+    if (holder->traceCurve) {
+        holder->traceCurve->addData(keys, values);
+        holder->traceCurve->rescaleAxes(true);
+    }
+    plotMain->rescaleAxes(true);
+    resetView();
+    holder->updateData(ui->actionRLine->isChecked(), ui->actionRFit->isChecked());
+    holder->setScatterMode(ui->actionPTS->isChecked());
+    plotMain->rescaleAxes(true);
+    resetView();
+}
+
+void ProfileAnalisisWidget::saveData()
+{
+    if (graphHolders.isEmpty()) {
+        showWarning(QStringLiteral("Ошибка сохранения трассы"),
+                    QStringLiteral("Нет трассы для сохранения, для начала откройте или измерьте трассу"));
+        return;
+    }
+    const QList<AbstractTrace*> all = tracesMap.values();
+    for (AbstractTrace* trace : all) {
+        if (!tracesMap.contains(trace->id) || trace->getType() == AT_ADDITIONAL_TRACE)
+            continue;
+        const QString suggested =
+            suggestedTraceFileName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime());
+        const QString path = askSaveFileName(trace->getName(), suggested, QStringLiteral("Text files (*.txt);"));
+        if (path.isEmpty())
+            continue;
+        trace->setFilePath(path);
+        saveTraceToFile(path, trace);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toolbar and processing controls
+
+void ProfileAnalisisWidget::onPan(bool on)
+{
+    logInfo(QStringLiteral("actionPAN in profilewidget ") + onOff(on));
+    if (on) {
+        ui->actionMarkers->setChecked(false);
+        ui->actionSelectionZoom->setChecked(false);
+        plotMain->setInteractions(int(QCP::iRangeDrag | QCP::iRangeZoom));
+        plotMain->setSelectionRectMode(int(PlotWidget::srmNone));
+        plotMain->setCursor(Qt::OpenHandCursor);
+    } else {
+        plotMain->unsetCursor();
+    }
+}
+
+void ProfileAnalisisWidget::onSelectionZoom(bool on)
+{
+    logInfo(QStringLiteral("actionSelectionZoom in profileAyaliswidget ") + onOff(on));
+    if (on) {
+        ui->actionPAN->setChecked(false);
+        ui->actionMarkers->setChecked(false);
+        plotMain->setSelectionRectMode(int(PlotWidget::srmZoom));
+    } else {
+        plotMain->setSelectionRectMode(int(PlotWidget::srmNone));
+    }
+}
+
+void ProfileAnalisisWidget::onMarkers(bool on)
+{
+    logInfo(QStringLiteral("actionMarkers in profileAyaliswidget ") + onOff(on));
+    if (on) {
+        ui->actionCut->setEnabled(true);
+        ui->actionPAN->setChecked(false);
+        ui->actionSelectionZoom->setChecked(false);
+        plotMain->setInteractions(int(QCP::iSelectPlottables) | PlotWidget::iKeepSelections |
+                                  PlotWidget::iRangeSelection);
+        plotMain->setSelectionRectMode(int(PlotWidget::srmSelectRealtime));
+        for (TraceGraphsHolder* h : qAsConst(graphHolders))
+            h->setSelectable(QCP::stDataRange);
+    } else {
+        plotMain->setInteractions(int(QCP::iSelectPlottables));
+        plotMain->setSelectionRectMode(int(PlotWidget::srmNone));
+        ui->actionCut->setEnabled(false);
+    }
+}
+
+void ProfileAnalisisWidget::onPoints(bool on)
+{
+    logInfo(QStringLiteral("actionPTS in profileAyaliswidget ") + onOff(on));
+    for (TraceGraphsHolder* h : qAsConst(graphHolders))
+        h->setScatterMode(on);
+    plotMain->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ProfileAnalisisWidget::onRLine(bool on)
+{
+    logInfo(QStringLiteral("actionRLine in profileAyaliswidget ") + onOff(on));
+    if (!on)
+        ui->actionRFit->setChecked(false);
+    for (TraceGraphsHolder* h : qAsConst(graphHolders)) {
+        if (!h->isVisible())
+            continue;
+        h->updateData(on, false);
+        ui->actionRFit->setEnabled(on);
+    }
+    plotMain->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ProfileAnalisisWidget::onRFit(bool on)
+{
+    logInfo(QStringLiteral("actionRFit in profileAyaliswidget ") + onOff(on));
+    for (TraceGraphsHolder* h : qAsConst(graphHolders))
+        if (h->isVisible())
+            h->updateData(true, on);
+    plotMain->rescaleAxes(true);
+    plotMain->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ProfileAnalisisWidget::onCut()
+{
+    logInfo(QStringLiteral("actionCut in profileAyaliswidget"));
+    for (TraceGraphsHolder* h : qAsConst(graphHolders))
+        h->cutToSelection();
+    traceList()->recalculateParams();
+    plotMain->rescaleAxes(true);
+    plotMain->deselectAll();
+    plotMain->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ProfileAnalisisWidget::onReset()
+{
+    logInfo(QStringLiteral("Reset action in profileanaliswidget"));
+    resetView();
+}
+
+void ProfileAnalisisWidget::onThreadAngleChecked(int state)
+{
+    const bool on = state == Qt::Checked;
+    logInfo(on ? QStringLiteral("Thread compensation turn on") : QStringLiteral("Thread compensation turn off"));
+    Settings& s = Settings::instance();
+    s.thread_angle_compensation = on;
+    threadAngleSpinBox->setEnabled(on);
+    rebuildProcessing();
+    s.save();
+}
+
+void ProfileAnalisisWidget::onThreadAngleValue(double value)
+{
+    logInfo(QStringLiteral("Thread compensation change value to ") + QString::number(value, 'f', 6));
+    Settings& s = Settings::instance();
+    s.thread_angle_compensation_value = value;
+    s.save();
+    rebuildProcessing();
+}
+
+void ProfileAnalisisWidget::onMedianChecked(int state)
+{
+    const bool on = state == Qt::Checked;
+    logInfo(on ? QStringLiteral("Median filter turn on") : QStringLiteral("Median filter turn off"));
+    Settings& s = Settings::instance();
+    s.meadian_filter = on;
+    medianFilterSpinBox->setEnabled(on);
+    traceList()->setMedianFilter(on, medianFilterSpinBox->value());
+    s.save();
+    rebuildProcessing();
+}
+
+void ProfileAnalisisWidget::onMedianValue(int value)
+{
+    logInfo(QStringLiteral("Median filter change value to ") + QString::number(value));
+    Settings& s = Settings::instance();
+    s.meadian_filter_value = value;
+    s.save();
+    traceList()->setMedianFilter(medianFilterCheckBox->isChecked(), value);
+    rebuildProcessing();
+}
+
+void ProfileAnalisisWidget::onProfileMode(int index)
+{
+    logInfo(QStringLiteral("Profile fiter mode change value"));
+    Settings& s = Settings::instance();
+    s.profile_filter_mode = index;
+    s.save();
+    rebuildProcessing();
+}
+
+void ProfileAnalisisWidget::onHistogramDensity(int value)
+{
+    logInfo(QStringLiteral("Histogram densyty spinner change value to ") + QString::number(value));
+    Settings& s = Settings::instance();
+    s.histogramm_density_value = value;
+    s.save();
+    for (TraceGraphsHolder* h : qAsConst(graphHolders))
+        h->setHistogramDensity(value);
+    plotMain->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ProfileAnalisisWidget::onGraphSelected(int id, bool selected)
+{
+    if (TraceGraphsHolder* h = graphHolders.value(id, nullptr)) {
+        if (selected)
+            h->highlight();
+        else
+            h->unhighlight();
+    }
+    plotMain->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ProfileAnalisisWidget::onGraphVisible(int id, bool visible)
+{
+    if (TraceGraphsHolder* h = graphHolders.value(id, nullptr)) {
+        h->setVisible(visible);
+        resetView();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boxes and dialogs
+
+void ProfileAnalisisWidget::showWarning(const QString& title, const QString& text)
+{
+    KeyFilterPause pause(m_keyReceiver);
+    QMessageBox::warning(this, title, text, QMessageBox::Ok);
+}
+
+void ProfileAnalisisWidget::showCritical(const QString& title, const QString& text)
+{
+    KeyFilterPause pause(m_keyReceiver);
+    QMessageBox::critical(this, title, text, QMessageBox::Ok);
+}
+
+QString ProfileAnalisisWidget::askSaveFileName(const QString& caption, const QString& suggested, const QString& filter)
+{
+    KeyFilterPause pause(m_keyReceiver);
+    return QFileDialog::getSaveFileName(this, caption, suggested, filter);
+}

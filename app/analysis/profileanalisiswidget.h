@@ -1,0 +1,173 @@
+#pragma once
+
+#include "analisyswidget.h"
+#include "devicetiming.h"
+#include "iprofilewindow.h"
+#include "keyreceiver.h"
+#include "portenumerator.h"
+#include "processingchain.h"
+
+#include <QList>
+#include <QMap>
+#include <QTimer>
+#include <QVector>
+
+#include <functional>
+
+class AbstractTrace;
+class DeviceControlWidget;
+class FastSettingsWidget;
+class PlotWidget;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QMouseEvent;
+class QSpinBox;
+class TraceGraphsHolder;
+class TraceList;
+
+namespace Ui
+{
+class ProfileAnalisisWidget;
+}
+
+// The profile window, tab 0 of the main window: every trace is read here, from a file or from
+// the instrument. It builds each trace with its processing chain, plots it with its histogram
+// and bearing ratio (one TraceGraphsHolder per trace), lists it in the trace list, saves the
+// automatic copy of a live trace and hands visible traces on to measurement. It owns every
+// trace and every holder; contour tabs only point at the traces they show, and a trace shown
+// on an open tab is not deleted (AnalisysWidget::holdTraces).
+class ProfileAnalisisWidget : public AnalisysWidget, public IProfileWindow
+{
+    Q_OBJECT
+public:
+    // `mainWindow` is not the Qt parent: the main window's tab widget takes the window in.
+    explicit ProfileAnalisisWidget(QWidget* mainWindow = nullptr);
+    // The instrument panel's Device lists its ports with `enumerator` and uses `timing`
+    // (tests and special set-ups).
+    ProfileAnalisisWidget(QWidget* mainWindow, PortEnumerator enumerator, DeviceTiming timing);
+    ~ProfileAnalisisWidget() override;
+
+    AbstractTrace* buildTrace(int type) override;
+    void enterReportMode() override {}
+    void leaveReportMode() override {}
+    // Runs the report writer set with setReportWriter; nothing without one.
+    void saveReport(QWidget* parent) override;
+    // The profile report (written by the report module) is plugged in here.
+    using ReportWriter = std::function<void(ProfileAnalisisWidget* window, QWidget* parent)>;
+    void setReportWriter(ReportWriter writer) { m_reportWriter = std::move(writer); }
+
+    // IProfileWindow: the parent of the plot objects' questions, the instrument panel's
+    // keyboard filter and its cut-off selector.
+    QWidget* dialogParent() override { return this; }
+    KeyReceiver* keyReceiver() override { return m_keyReceiver; }
+    void setFilterIndex(int index) override;
+
+    DeviceControlWidget* deviceControlWidget() const { return m_deviceControl; }
+    FastSettingsWidget* fastSettingsWidget() const;
+    TraceList* traceList() const;
+    Ui::ProfileAnalisisWidget* form() const { return ui; }
+    // The eleven toolbar actions in the order the read locks them.
+    QList<QAction*> toolbarActions() const;
+
+    // Axes, fonts and tick formats of the three plots.
+    void setupPlots();
+    // Profile plot rescaled to its visible curves, widened by 5 % on each side, replotted.
+    void resetView();
+    // Tick suffixes and holder units of the setting "view/axis_unit".
+    void applyAxisUnit();
+    // Histogram and bearing ratio of every holder, then both side plots replotted.
+    void updateParamPlots();
+    // Replaces the processing chain of every trace that has plot objects and reprocesses it.
+    void rebuildProcessing();
+    // The state of the processing controls.
+    ProcessingControls processingControls() const;
+
+    // True when some trace is visible; otherwise warns and returns false.
+    bool hasVisibleTrace();
+    // Drops the plot objects of trace `id` and deletes the trace (the list has let it go).
+    void deleteTrace(int id);
+    // A new contour trace of two columns (x, height in µm) of equal length, already prepared.
+    void addJoinedTrace(const QVector<QVector<double>>& data);
+    // Every trace, resp. every trace with visible plot objects, in ascending id.
+    QList<AbstractTrace*> traces() const;
+    QList<AbstractTrace*> visibleTraces() const;
+
+    QMap<int, AbstractTrace*> tracesMap;
+    PlotWidget* plotMain = nullptr;
+    PlotWidget* plotHist = nullptr;
+    PlotWidget* plotRMR = nullptr;
+    QCheckBox* medianFilterCheckBox = nullptr;
+    QSpinBox* medianFilterSpinBox = nullptr;
+    QCheckBox* threadAngleCheckBox = nullptr;
+    QDoubleSpinBox* threadAngleSpinBox = nullptr;
+    QComboBox* profileModeComboBox = nullptr;
+    QSpinBox* histogramDensitySpinBox = nullptr;
+    QMap<int, TraceGraphsHolder*> graphHolders;
+    bool isReading = false;
+
+signals:
+    void readyForMeasurment(QVector<AbstractTrace*> traces);
+    void lockButtons();
+    void unlockButtons();
+
+public slots:
+    void dataBatchReady(int from, int count) override;
+    void dataReadStarted() override;
+    void dataReadFinished() override;
+    void dataReadError(QString text) override;
+    void dataReset() override;
+    void saveData() override;
+    void recalcParamPlots();
+    void settingsChanged();
+
+protected:
+    // The window's blocking questions, in one place so tests can answer them. The keyboard
+    // filter is blocked while a box is open.
+    virtual void showWarning(const QString& title, const QString& text);
+    virtual void showCritical(const QString& title, const QString& text);
+    // A save dialog; empty when cancelled.
+    virtual QString askSaveFileName(const QString& caption, const QString& suggested, const QString& filter);
+
+private:
+    void construct(DeviceControlWidget* panel);
+    void connectPanels();
+    void createProcessingControls();
+    void connectProcessingControls();
+    void adaptToDeviceType(int type);
+    TraceGraphsHolder* makeHolder(AbstractTrace* trace);
+    TraceGraphsHolder* holderOfSender() const;
+    void flushPendingView();
+    void lockActions();
+    void unlockActions();
+    void setProcessingControlsEnabled(bool enabled);
+    bool isJoinedTrace(const AbstractTrace* trace) const;
+
+    void onHandOver();
+    void onRemoveOldestTrace();
+    void onGraphSelected(int id, bool selected);
+    void onGraphVisible(int id, bool visible);
+    void onRatioPlotPress(QMouseEvent* event);
+    void onPan(bool on);
+    void onSelectionZoom(bool on);
+    void onMarkers(bool on);
+    void onPoints(bool on);
+    void onRLine(bool on);
+    void onRFit(bool on);
+    void onCut();
+    void onReset();
+    void onThreadAngleChecked(int state);
+    void onThreadAngleValue(double value);
+    void onMedianChecked(int state);
+    void onMedianValue(int value);
+    void onProfileMode(int index);
+    void onHistogramDensity(int value);
+
+    Ui::ProfileAnalisisWidget* ui = nullptr;
+    DeviceControlWidget* m_deviceControl = nullptr;
+    KeyReceiver* m_keyReceiver = nullptr;
+    ReportWriter m_reportWriter;
+    // Batches only append points; the view follows at most once per frame of this timer.
+    QTimer m_viewTimer;
+};
