@@ -1,0 +1,131 @@
+#include "emeasurements.h"
+
+namespace
+{
+
+using G = MeasurementTreeGroup;
+using S = MeasurementSelects;
+
+const QString kHeight = QStringLiteral("Высота");
+const QString kMeanHeight = QStringLiteral("Ср. Высота");
+const QString kLevelling = QStringLiteral("Выравнивание");
+const QString kLineDeviation = QStringLiteral("Отклонение от прямой");
+const QString kCircleDeviation = QStringLiteral("Отклонение от окружности");
+const QString kCircle = QStringLiteral("Окружность");
+
+// One row per code, in code order. "Радиус (A)" ends in a Latin A; "Угол (В)" and "Угол (Г)"
+// in Cyrillic letters.
+const MeasurementTypeInfo kTypes[] = {
+    {M_VERTICAL_DISTANCE, "M_VERTICAL_DISTANCE", "VerticalDistanceMeasurment", "DistanceMeasurement", kHeight,
+     G::Lengths, 2, 0, S::MarkerPoints, true},
+    {M_HORIZONTAL_DISTANCE, "M_HORIZONTAL_DISTANCE", "HorisontalDistanceMeasurment", "DistanceMeasurement",
+     QStringLiteral("Длина"), G::Lengths, 2, 1, S::MarkerPoints, true},
+    {M_DIRECT_DISTANCE, "M_DIRECT_DISTANCE", "DirectDistanceMeasurement", "DistanceMeasurement",
+     QStringLiteral("Прямая"), G::Lengths, 2, 2, S::MarkerPoints, true},
+    {M_VERTICAL_ANGLE, "M_VERTICAL_ANGLE", "VerticalAngleMeasurement", "AngleMeasurement",
+     QStringLiteral("Угол (В)"), G::Angles, 1, 3, S::DataRanges, true},
+    {M_HORIZONTAL_ANGLE, "M_HORIZONTAL_ANGLE", "HorizontalAngleMeasurement", "AngleMeasurement",
+     QStringLiteral("Угол (Г)"), G::Angles, 1, 4, S::DataRanges, true},
+    {M_REGULAR_ANGLE, "M_REGULAR_ANGLE", "RegularAngleMeasurement", "AngleMeasurement", QStringLiteral("Угол"),
+     G::Angles, 1, 5, S::DataRanges, true},
+    {M_REGULAR_RADIUS, "M_REGULAR_RADIUS", "RegularRadiusMeasurement", "CurvatureMeasurement",
+     QStringLiteral("Радиус"), G::Radii, 1, 6, S::DataRanges, true},
+    {M_ARCS_RADIUS, "M_ARCS_RADIUS", "ArcsRadiusMeasurement", "CurvatureMeasurement",
+     QStringLiteral("Радиус (A)"), G::Radii, 1, 7, S::DataRanges, true},
+    {M_LAY_FLAT, "M_LAY_FLAT", "LayFlatMeasurement", "Measurement", kLevelling, G::None, 0, 8, S::DataRanges,
+     true},
+    {M_LAY_FLAT_BY_TWO, "M_LAY_FLAT_BY_TWO", "LayFlatByTwoMeasurement", "Measurement", kLevelling, G::None, 0, 9,
+     S::DataRanges, true},
+    {M_MEAN_HEIGHT, "M_MEAN_HEIGHT", "MeanHeightMeasurement", "DistanceMeasurement", kMeanHeight, G::Lengths, 2,
+     10, S::DataRanges, true},
+    {M_RMSE, "M_RMSE", "RMSEMeasurement", "ErrorMeasurement", kLineDeviation, G::Deviations, 1, 11,
+     S::DataRanges, true},
+    {M_RDE, "M_RDE", "RDEMeasurement", "ErrorMeasurement", kCircleDeviation, G::Deviations, 1, 12, S::DataRanges,
+     true},
+    {M_RDE_SPECIFIED, "M_RDE_SPECIFIED", "RDEMSpecified", "ErrorMeasurement", kCircleDeviation, G::Deviations, 1,
+     12, S::DataRanges, true},
+    {M_RDE_FILTER, "M_RDE_FILTER", "RadiusDisplacementFilterErrorMeasurement", "ErrorMeasurement",
+     kCircleDeviation, G::Deviations, 1, 12, S::DataRanges, true},
+    {M_RDE_BY_TWO_SEGMENT, "M_RDE_BY_TWO_SEGMENT", "RadiusDisplacementErrorMeasurementByTwoSegment",
+     "ErrorMeasurement", kCircleDeviation, G::Deviations, -1, 12, S::DataRanges, true},
+    {M_RDE_FILTER_BY_TWO_SEGMENT, "M_RDE_FILTER_BY_TWO_SEGMENT", "RDEMFiterByTwoSegment", "ErrorMeasurement",
+     kCircleDeviation, G::Deviations, -1, 12, S::DataRanges, true},
+    {M_AVG_DIAMETER, "M_AVG_DIAMETER", "AvgDiametertMeasurement", "DistanceMeasurement", kMeanHeight, G::Lengths,
+     2, 17, S::DataRanges, true},
+    {M_RA, "M_RA", "RAMeasurement", "RoughnessMeasurement", QStringLiteral("Ra"), G::Roughness, 2, 18,
+     S::DataRanges, true},
+    {M_RZ, "M_RZ", "RZMeasurement", "RoughnessMeasurement", QStringLiteral("Rz"), G::Roughness, 2, 19,
+     S::DataRanges, true},
+    {M_CIRCUMF_AG, "M_CIRCUMF_AG", "CircumfAGMeasurement", "CurvatureMeasurement", kCircle, G::ExtraGeometry, 1,
+     20, S::DataRanges, false},
+    {M_CIRCUMF_AG_SPECIFIED, "M_CIRCUMF_AG_SPECIFIED", "CircumfAGSpecified", "CurvatureMeasurement", kCircle,
+     G::ExtraGeometry, 1, 21, S::DataRanges, false},
+    {M_CLICK_HORIZONTAL_LINE, "M_CLICK_HORIZONTAL_LINE", "ClickHorizontalLine", "ClickDistaceMeasurement",
+     QStringLiteral("Горизонтальная прямая"), G::ExtraGeometry, 0, 22, S::ClickPoints, false},
+    {M_CLICK_VERTICAL_LINE, "M_CLICK_VERTICAL_LINE", "ClickVerticalLine", "ClickDistaceMeasurement",
+     QStringLiteral("Вертикальная прямая"), G::ExtraGeometry, 0, 23, S::ClickPoints, false},
+    {M_CLICK_DOUBLE_LINE, "M_CLICK_DOUBLE_LINE", "ClickDoubleLine", "ClickDistaceMeasurement",
+     QStringLiteral("Прямая по двум точкам"), G::ExtraGeometry, 0, 24, S::ClickPoints, false},
+    {M_CLICK_POINT, "M_CLICK_POINT", "ClickPoint", "ClickDistaceMeasurement", QStringLiteral("Точка на трассе"),
+     G::ExtraGeometry, 1, 25, S::ClickPoints, false},
+    {M_MIDDLE_POINT, "M_MIDDLE_POINT", "MiddlePoint", "ClickDistaceMeasurement", QStringLiteral("Средняя точка"),
+     G::ExtraGeometry, 1, 26, S::ClickPoints, false},
+    {M_THREAD, "M_THREAD", "Thread", "ClickDistaceMeasurement", QStringLiteral("Средний диаметр"),
+     G::ExtraGeometry, 0, 27, S::ClickPoints, false},
+    {M_FIND_MAX_POINT, "M_FIND_MAX_POINT", "FindMaxPoint", "AdditionalGeometrySelection",
+     QStringLiteral("Точка максимума"), G::ExtraGeometry, 1, 28, S::DataRanges, true},
+    {M_FIND_MIN_POINT, "M_FIND_MIN_POINT", "FindMinPoint", "AdditionalGeometrySelection",
+     QStringLiteral("Точка минимума"), G::ExtraGeometry, 1, 29, S::DataRanges, true},
+    {M_TEXT_PLACEMENT, "M_TEXT_PLACEMENT", "Agtextplacement", "Measurement", QStringLiteral("Текст"),
+     G::ExtraGeometry, 0, 30, S::Nothing, false},
+    {M_COMPARE_PLANE_DXF, "M_COMPARE_PLANE_DXF", "ComparePlaneDXF", "ComparePlaneMeasurement",
+     QStringLiteral("Чертёж DXF"), G::ExtraGeometry, 0, 31, S::TraceThenDrawingPoint, true},
+    {M_ERROR_PLANE, "M_ERROR_PLANE", "ErrorPlane", "ErrorMeasurement", kLineDeviation, G::Deviations, 1, 32,
+     S::DataRanges, true},
+};
+
+static_assert(sizeof(kTypes) / sizeof(kTypes[0]) == M_NONE, "one row per code below M_NONE");
+
+} // namespace
+
+const MeasurementTypeInfo* measurementTypeInfo(int code)
+{
+    if (code < 0 || code >= M_NONE)
+        return nullptr;
+    return &kTypes[code];
+}
+
+QString measurementTypeName(int code)
+{
+    const MeasurementTypeInfo* info = measurementTypeInfo(code);
+    return info ? info->name : QString();
+}
+
+MeasurementTreeGroup measurementTreeGroup(int type)
+{
+    const MeasurementTypeInfo* info = measurementTypeInfo(type);
+    if (!info || type == M_LAY_FLAT || type == M_LAY_FLAT_BY_TWO || type == M_RDE_SPECIFIED)
+        return MeasurementTreeGroup::Lengths;
+    return info->group;
+}
+
+QString measurementTreeGroupTitle(MeasurementTreeGroup group)
+{
+    switch (group) {
+    case MeasurementTreeGroup::Lengths:
+        return QStringLiteral("ДЛИНЫ");
+    case MeasurementTreeGroup::Angles:
+        return QStringLiteral("УГЛЫ");
+    case MeasurementTreeGroup::Radii:
+        return QStringLiteral("РАДИУСЫ");
+    case MeasurementTreeGroup::Deviations:
+        return QStringLiteral("ОТКЛОНЕНИЯ");
+    case MeasurementTreeGroup::Roughness:
+        return QStringLiteral("ШЕРОХОВАТОСТИ");
+    case MeasurementTreeGroup::ExtraGeometry:
+        return QStringLiteral("ДОП. ГЕОМЕТРИИ");
+    case MeasurementTreeGroup::None:
+        break;
+    }
+    return QString();
+}

@@ -1,0 +1,199 @@
+#include "measurement.h"
+
+#include "plotwidget.h"
+#include "reperpoint.h"
+
+#include <settings.h>
+
+#include <QMouseEvent>
+
+namespace
+{
+
+// Ids are handed out once per process and never reused.
+int nextMeasurementId = 0;
+int liveMeasurements = 0;
+
+double unitToMillimetres(int axisUnit)
+{
+    switch (axisUnit) {
+    case 1:
+        return 0.001;
+    case 2:
+        return 0.000001;
+    default:
+        return 1.0;
+    }
+}
+
+double millimetresToUnit(int axisUnit)
+{
+    switch (axisUnit) {
+    case 1:
+        return 1000.0;
+    case 2:
+        return 1000000.0;
+    default:
+        return 1.0;
+    }
+}
+
+} // namespace
+
+Measurement::Measurement(int type, PlotWidget* plot, int reperPointCount)
+    : parentPlot(plot), measurementType(type)
+{
+    measurementId = ++nextMeasurementId;
+    ++liveMeasurements;
+    if (parentPlot) {
+        for (int i = 0; i < parentPlot->plottableCount(); ++i) {
+            addConnection(connect(parentPlot->plottable(i),
+                                  QOverload<const QCPDataSelection&>::of(&QCPAbstractPlottable::selectionChanged),
+                                  this, &Measurement::graphSelectionChanged));
+        }
+        addConnection(connect(parentPlot, &QCustomPlot::mouseMove, this, &Measurement::onMouseMove));
+    }
+    createReperPoints(reperPointCount);
+}
+
+Measurement::~Measurement()
+{
+    disconnectAll();
+    --liveMeasurements;
+    for (ReperPoint* p : qAsConst(reperPoints)) {
+        emit reperPointRemoved(p);
+        delete p;
+    }
+    reperPoints.clear();
+}
+
+int Measurement::lastIssuedId()
+{
+    return nextMeasurementId;
+}
+
+int Measurement::liveCount()
+{
+    return liveMeasurements;
+}
+
+SelectionStep* Measurement::selection(int i)
+{
+    return i >= 0 && i < selectionSteps.size() ? &selectionSteps[i] : nullptr;
+}
+
+const SelectionStep* Measurement::selection(int i) const
+{
+    return i >= 0 && i < selectionSteps.size() ? &selectionSteps[i] : nullptr;
+}
+
+bool Measurement::allStepsSelected() const
+{
+    if (selectionSteps.isEmpty())
+        return false;
+    for (const SelectionStep& s : selectionSteps)
+        if (!s.plottable)
+            return false;
+    return true;
+}
+
+void Measurement::nextStep()
+{
+    selectionSteps.append(SelectionStep());
+    currentStep = selectionSteps.size() - 1;
+}
+
+void Measurement::freezeSelection()
+{
+    selectionFrozen = true;
+}
+
+void Measurement::finish()
+{
+    finished = true;
+    disconnectAll();
+    setHighlighted(false);
+    if (parentPlot)
+        parentPlot->replot(QCustomPlot::rpRefreshHint);
+}
+
+QPointF Measurement::cursorInDisplayUnits() const
+{
+    return cursor * millimetresToUnit(Settings::instance().axis_unit);
+}
+
+void Measurement::addConnection(const QMetaObject::Connection& connection)
+{
+    connections.append(connection);
+}
+
+void Measurement::disconnectAll()
+{
+    for (const QMetaObject::Connection& c : qAsConst(connections))
+        disconnect(c);
+}
+
+void Measurement::createReperPoints(int count)
+{
+    for (int i = 0; i < count; ++i)
+        reperPoints.append(new ReperPoint(parentPlot, this));
+}
+
+void Measurement::setReperPoint(int index, QPointF position)
+{
+    ReperPoint* p = reperPoints.value(index, nullptr);
+    if (!p)
+        return;
+    p->setPosition(position);
+    p->setVisible(true);
+    emit reperPointChanged(p);
+}
+
+void Measurement::removeLastReperPoint()
+{
+    if (reperPoints.isEmpty())
+        return;
+    ReperPoint* p = reperPoints.takeLast();
+    p->setVisible(false);
+    emit reperPointRemoved(p);
+    delete p;
+}
+
+void Measurement::enableReperPointSelection()
+{
+    for (ReperPoint* p : qAsConst(reperPoints))
+        p->enableSelection();
+}
+
+void Measurement::disableReperPointSelection()
+{
+    for (ReperPoint* p : qAsConst(reperPoints))
+        p->disableSelection();
+}
+
+void Measurement::onMouseMove(QMouseEvent* event)
+{
+    if (!event || !parentPlot)
+        return;
+    const QPoint pos = event->pos();
+    const double y = float(parentPlot->yAxis->pixelToCoord(pos.y()));
+    const double x = float(parentPlot->xAxis->pixelToCoord(pos.x()));
+    cursor = QPointF(x, y) * unitToMillimetres(Settings::instance().axis_unit);
+    recalculate();
+    parentPlot->replot(QCustomPlot::rpRefreshHint);
+    emit measumentChanged();
+}
+
+void Measurement::graphSelectionChanged(const QCPDataSelection& sel)
+{
+    if (selectionFrozen)
+        return;
+    auto* plottable = qobject_cast<QCPAbstractPlottable*>(sender());
+    // A click beside the curves brings an empty selection: the range 0..0 of the sender.
+    const QCPDataRange r = sel.isEmpty() ? QCPDataRange(0, 0) : sel.dataRange(0);
+    const SelectionStep step{r.begin(), r.end(), plottable};
+    if (currentStep < selectionSteps.size())
+        selectionSteps[int(currentStep)] = step;
+    else
+        selectionSteps.append(step);
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "selectionstep.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+class PlotWidget;
+class QCPDataSelection;
+class QMouseEvent;
+class ReperPoint;
+
+// Base of every measurement made with the mouse on a contour plot. It keeps the type code, a
+// process-wide serial id, the plot, one record per selection step, the last cursor position in
+// millimetres, the kept signal connections, the frozen and finished flags, the designation
+// shown in report mode and the owned reference points. It follows the plot's mouse moves and
+// recalculates on each; the families build their mouse handling from nextStep,
+// freezeSelection and finish.
+class Measurement : public QObject
+{
+    Q_OBJECT
+public:
+    // Connects every plottable the plot holds now (their selection changes fill the records)
+    // and the plot's mouse moves, then creates reperPointCount hidden reference points.
+    Measurement(int type, PlotWidget* plot, int reperPointCount);
+    // Cuts the kept connections, announces every reference point as removed and deletes it.
+    ~Measurement() override;
+
+    // --- the operations every family gives (in this order) ---
+    virtual QString name() const = 0;
+    virtual QString valueText() const = 0;
+    virtual double value() const = 0;
+    virtual void recalculate() = 0;
+    virtual QString groupName() const = 0;
+    virtual void setLabelLarge(bool large) = 0;
+    virtual void updateLabel() = 0;
+    virtual void setupSelectionMarker() {}
+    virtual void setHighlighted(bool on) = 0;
+    virtual void applySettings() {}
+    virtual double nominalValue() const { return 0.0; }
+    virtual double deviationFactor() const { return 1.0; }
+
+    int id() const { return measurementId; }
+    int type() const { return measurementType; }
+    bool isFinished() const { return finished; }
+    bool isSelectionFrozen() const { return selectionFrozen; }
+    PlotWidget* plot() const { return parentPlot; }
+    // True when finishing takes a separate click that places the value label.
+    bool placesValueLabel() const { return placeValueLabel; }
+
+    void setLabelText(const QString& text) { labelText = text; }
+    void clearLabelText() { labelText.clear(); }
+    QString designation() const { return labelText; }
+
+    // --- selection records ---
+    int selectionCount() const { return selectionSteps.size(); }
+    // Record i; null when i is negative or not below the record count.
+    SelectionStep* selection(int i);
+    const SelectionStep* selection(int i) const;
+    // False without records; else true when every record has a plottable.
+    bool allStepsSelected() const;
+    qint64 currentStepIndex() const { return currentStep; }
+    // Starts the next step: appends an empty record and makes it the current one, so the next
+    // selection change fills it.
+    void nextStep();
+    // Later selection changes are ignored.
+    void freezeSelection();
+    // Finished: every kept connection cut, items unhighlighted, replot.
+    void finish();
+
+    // --- cursor ---
+    // The last cursor position in millimetres.
+    QPointF cursorInMillimetres() const { return cursor; }
+    // The cursor in the plot's display unit ("view/axis_unit").
+    QPointF cursorInDisplayUnits() const;
+
+    // --- connections ---
+    void addConnection(const QMetaObject::Connection& connection);
+    void disconnectAll();
+
+    // --- reference points ---
+    void createReperPoints(int count);
+    // Moves point index (0 … count − 1, the caller keeps to it), shows it and announces it.
+    void setReperPoint(int index, QPointF position);
+    // Hides the last point, takes it off the list, announces its removal and deletes it;
+    // nothing without points.
+    void removeLastReperPoint();
+    void enableReperPointSelection();
+    void disableReperPointSelection();
+    const QList<ReperPoint*>& reperPointList() const { return reperPoints; }
+
+    // The id the last measurement of the process took (0 before the first); ids never repeat.
+    static int lastIssuedId();
+    // Measurements alive in the process.
+    static int liveCount();
+
+signals:
+    void measumentChanged();
+    void graphDataChanged();
+    void reperPointChanged(ReperPoint* pt);
+    void reperPointRemoved(ReperPoint* pt);
+    void statusText(QString string);
+    void measumentFinished();
+    void setNewAngleAndCenterRot(double angle, QPointF center_rot);
+
+protected slots:
+    // The cursor handler: stores the cursor in millimetres, recalculates, replots and
+    // announces the change.
+    void onMouseMove(QMouseEvent* event);
+
+private slots:
+    void graphSelectionChanged(const QCPDataSelection& sel);
+
+protected:
+    bool placeValueLabel = true;
+    QVector<SelectionStep> selectionSteps;
+    qint64 currentStep = 0;
+    QString labelText;
+    PlotWidget* parentPlot = nullptr;
+    QPointF cursor; // millimetres
+    int measurementId = 0;
+    QList<QMetaObject::Connection> connections;
+    bool finished = false;
+    bool selectionFrozen = false;
+    int measurementType = 0;
+    QList<ReperPoint*> reperPoints;
+};

@@ -1,0 +1,88 @@
+#include "reperpoint.h"
+
+#include "plotwidget.h"
+
+#include <constants.h>
+
+namespace
+{
+
+const int kTracerSize = 7;
+
+void applyLook(QCPItemTracer* tracer, bool highlighted)
+{
+    tracer->setStyle(highlighted ? QCPItemTracer::tsCircle : QCPItemTracer::tsPlus);
+    tracer->setPen(highlighted ? greenPen : magentaDashPen);
+    tracer->setBrush(QBrush(highlighted ? Qt::green : Qt::red, Qt::SolidPattern));
+    tracer->setSize(kTracerSize);
+}
+
+} // namespace
+
+ReperPoint::ReperPoint(PlotWidget* plot, Measurement* owner) : owner(owner), parentPlot(plot)
+{
+    tracer = new QCPItemTracer(plot);
+    applyLook(tracer, false);
+    tracer->setLayer(QStringLiteral("overlay"));
+    tracer->setVisible(false);
+    // A free tracer (no graph): its position is a plain plot coordinate.
+    tracer->position->setType(QCPItemPosition::ptPlotCoords);
+
+    pointCurve = new QCPCurve(plot->xAxis, plot->yAxis);
+    pointCurve->setSelectable(QCP::stNone);
+}
+
+ReperPoint::~ReperPoint()
+{
+    if (!parentPlot)
+        return;
+    if (tracer && parentPlot->hasItem(tracer))
+        parentPlot->removeItem(tracer);
+    if (pointCurve && parentPlot->hasPlottable(pointCurve))
+        parentPlot->removePlottable(pointCurve);
+}
+
+void ReperPoint::setPosition(QPointF pos)
+{
+    tracer->position->setCoords(pos);
+    if (!pointCurve->data()->isEmpty())
+        pointCurve->data()->clear();
+    pointCurve->addData(pos.x(), pos.y());
+}
+
+QPointF ReperPoint::position() const
+{
+    return tracer->position->coords();
+}
+
+bool ReperPoint::setHighlighted(bool on)
+{
+    const bool was = isHighlighted();
+    applyLook(tracer, on);
+    return was;
+}
+
+bool ReperPoint::isHighlighted() const
+{
+    return tracer->style() == QCPItemTracer::tsCircle;
+}
+
+void ReperPoint::setVisible(bool visible)
+{
+    tracer->setVisible(visible);
+}
+
+bool ReperPoint::isVisible() const
+{
+    return tracer->visible();
+}
+
+void ReperPoint::enableSelection()
+{
+    pointCurve->setSelectable(QCP::stWhole);
+}
+
+void ReperPoint::disableSelection()
+{
+    pointCurve->setSelectable(QCP::stNone);
+}

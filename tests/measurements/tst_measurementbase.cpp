@@ -1,0 +1,260 @@
+// Guards the measurement base: ids across plots never reused, selection records (a stray release
+// before any selection, a drag whose first change already holds the final range), freezing and
+// finishing cutting the mouse, the cursor in millimetres, reference points and the type table.
+#include "measurementtestkit.h"
+
+#include "curvepoints.h"
+#include "emeasurements.h"
+#include "measurement.h"
+#include "reperpoint.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace MeasurementTest;
+
+namespace
+{
+
+// The smallest concrete measurement: counts recalculations.
+class ProbeMeasurement : public Measurement
+{
+public:
+    ProbeMeasurement(PlotWidget* plot, int points = 2) : Measurement(M_MEAN_HEIGHT, plot, points) {}
+    QString name() const override { return QStringLiteral("probe"); }
+    QString valueText() const override { return QString(); }
+    double value() const override { return 0.0; }
+    void recalculate() override { ++recalculations; }
+    QString groupName() const override { return QString(); }
+    void setLabelLarge(bool) override {}
+    void updateLabel() override {}
+    void setHighlighted(bool on) override { highlighted = on; }
+    int recalculations = 0;
+    bool highlighted = true;
+};
+
+} // namespace
+
+class TestMeasurementBase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void idsAreProcessWideAndNeverReused()
+    {
+        ContourPlot a, b;
+        const int before = Measurement::lastIssuedId();
+        const int live = Measurement::liveCount();
+        auto* m1 = new ProbeMeasurement(&a.plot);
+        auto* m2 = new ProbeMeasurement(&b.plot);
+        QCOMPARE(m1->id(), before + 1);
+        QCOMPARE(m2->id(), before + 2);
+        QCOMPARE(Measurement::liveCount(), live + 2);
+        delete m1;
+        delete m2;
+        ProbeMeasurement m3(&a.plot);
+        QCOMPARE(m3.id(), before + 3);
+        QCOMPARE(Measurement::liveCount(), live + 1);
+    }
+
+    void recordsWithoutSelection()
+    {
+        ContourPlot p;
+        ProbeMeasurement m(&p.plot);
+        QCOMPARE(m.selectionCount(), 0);
+        QVERIFY(!m.selection(0));
+        QVERIFY(!m.selection(-1));
+        QVERIFY(!m.allStepsSelected());
+    }
+
+    // A release before any selection starts a step; the next drag must fill that record, not
+    // append a second one behind an empty first.
+    void strayReleaseThenDragFillsTheStartedRecord()
+    {
+        ContourPlot p(linePoints({0, 5}, {10, 5}, 101));
+        p.curve->setSelectable(QCP::stDataRange);
+        p.plot.setInteractions(QCP::iRangeZoom | QCP::iSelectPlottables | PlotWidget::iRangeSelection);
+        p.plot.setSelectionRectMode(PlotWidget::srmSelectRealtime);
+        ProbeMeasurement m(&p.plot);
+        m.nextStep(); // what a family does on a release before any selection
+        QCOMPARE(m.selectionCount(), 1);
+        QVERIFY(!m.allStepsSelected());
+        p.drag(p.pixelOf(2, 5), p.pixelOf(6, 4));
+        QCOMPARE(m.selectionCount(), 1);
+        QVERIFY(m.allStepsSelected());
+        QCOMPARE(m.selection(0)->plottable, p.curve);
+        QVERIFY(m.selection(0)->begin >= 19 && m.selection(0)->begin <= 21);
+        QVERIFY(m.selection(0)->end >= 60 && m.selection(0)->end <= 62);
+        // The next step goes into a new record, the first stays.
+        m.nextStep();
+        QCOMPARE(m.currentStepIndex(), 1);
+        p.drag(p.pixelOf(7, 5), p.pixelOf(9, 4));
+        QCOMPARE(m.selectionCount(), 2);
+        QVERIFY(m.selection(0)->end <= 62);
+        QVERIFY(m.selection(1)->begin >= 69);
+    }
+
+    // Selection changes written straight into the slot: the first change may already carry the
+    // final range; an empty selection records 0..0 of the sender; frozen changes are ignored.
+    void selectionChangesFillTheCurrentRecord()
+    {
+        ContourPlot p(linePoints({0, 5}, {10, 5}, 101));
+        ProbeMeasurement m(&p.plot);
+        emit p.curve->selectionChanged(QCPDataSelection(QCPDataRange(10, 40)));
+        QCOMPARE(m.selectionCount(), 1);
+        QCOMPARE(m.selection(0)->begin, 10);
+        QCOMPARE(m.selection(0)->end, 40);
+        emit p.curve->selectionChanged(QCPDataSelection());
+        QCOMPARE(m.selectionCount(), 1);
+        QCOMPARE(m.selection(0)->begin, 0);
+        QCOMPARE(m.selection(0)->end, 0);
+        QCOMPARE(m.selection(0)->plottable, p.curve);
+        m.freezeSelection();
+        emit p.curve->selectionChanged(QCPDataSelection(QCPDataRange(3, 5)));
+        QCOMPARE(m.selection(0)->end, 0);
+    }
+
+    // Plottables added after the measurement (its own reference-point curves) are not followed.
+    void laterPlottablesAreNotConnected()
+    {
+        ContourPlot p(linePoints({0, 5}, {10, 5}, 11));
+        ProbeMeasurement m(&p.plot);
+        QCPCurve* later = p.addCurve(linePoints({0, 1}, {10, 1}, 11));
+        emit later->selectionChanged(QCPDataSelection(QCPDataRange(1, 2)));
+        QCOMPARE(m.selectionCount(), 0);
+    }
+
+    void cursorIsKeptInMillimetres_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("plotX");
+        QTest::addColumn<double>("mmX");
+        QTest::newRow("mm") << 0 << 5.0 << 5.0;
+        QTest::newRow("um") << 1 << 1500.0 << 1.5;
+        QTest::newRow("nm") << 2 << 2000000.0 << 2.0;
+    }
+    void cursorIsKeptInMillimetres()
+    {
+        QFETCH(int, unit);
+        QFETCH(double, plotX);
+        QFETCH(double, mmX);
+        ScopedSettings s(unit, false);
+        ContourPlot p({}, QRectF(0, 0, plotX * 2, plotX * 2));
+        ProbeMeasurement m(&p.plot);
+        QSignalSpy changed(&m, &Measurement::measumentChanged);
+        const QPoint px = p.pixelOf(plotX, plotX);
+        p.move(px);
+        const QPointF exact = p.coordOf(px); // the pixel's own coordinate
+        QCOMPARE(m.recalculations, 1);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(std::abs(m.cursorInMillimetres().x() - mmX) < mmX * 0.01);
+        QVERIFY(std::abs(m.cursorInDisplayUnits().x() - exact.x()) <= std::abs(exact.x()) * 1e-6);
+        QVERIFY(std::abs(m.cursorInDisplayUnits().y() - exact.y()) <= std::abs(exact.y()) * 1e-6);
+    }
+
+    void finishCutsTheMouse()
+    {
+        ContourPlot p(linePoints({0, 5}, {10, 5}, 11));
+        ProbeMeasurement m(&p.plot);
+        p.move(p.pixelOf(3, 3));
+        const QPointF before = m.cursorInMillimetres();
+        m.finish();
+        QVERIFY(m.isFinished());
+        QVERIFY(!m.highlighted);
+        p.move(p.pixelOf(7, 7));
+        QCOMPARE(m.cursorInMillimetres(), before);
+        QCOMPARE(m.recalculations, 1);
+        emit p.curve->selectionChanged(QCPDataSelection(QCPDataRange(1, 2)));
+        QCOMPARE(m.selectionCount(), 0);
+    }
+
+    void reperPointsAnnouncedAndRemoved()
+    {
+        ContourPlot p;
+        const int curves = p.plot.curveCount();
+        auto* m = new ProbeMeasurement(&p.plot, 2);
+        QCOMPARE(p.plot.curveCount(), curves + 2);
+        QSignalSpy changed(m, &Measurement::reperPointChanged);
+        QSignalSpy removed(m, &Measurement::reperPointRemoved);
+        ReperPoint* first = m->reperPointList().at(0);
+        QVERIFY(!first->isVisible());
+        QCOMPARE(first->curve()->selectable(), QCP::stNone);
+        m->setReperPoint(0, QPointF(1.5, 2.5));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->position(), QPointF(1.5, 2.5));
+        m->setReperPoint(0, QPointF(3, 4));
+        QCOMPARE(first->curve()->data()->size(), 1);
+        QCOMPARE(first->curve()->data()->at(0)->key, 3.0);
+        m->enableReperPointSelection();
+        QCOMPARE(first->curve()->selectable(), QCP::stWhole);
+        m->disableReperPointSelection();
+        QCOMPARE(first->curve()->selectable(), QCP::stNone);
+        m->removeLastReperPoint();
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(m->reperPointList().size(), 1);
+        QCOMPARE(p.plot.curveCount(), curves + 1);
+        const int items = p.plot.itemCount();
+        delete m;
+        QCOMPARE(removed.count(), 2);
+        QCOMPARE(p.plot.curveCount(), curves);
+        QCOMPARE(p.plot.itemCount(), items - 1);
+    }
+
+    void removeLastReperPointWithoutPoints()
+    {
+        ContourPlot p;
+        ProbeMeasurement m(&p.plot, 0);
+        m.removeLastReperPoint();
+        QCOMPARE(m.reperPointList().size(), 0);
+    }
+
+    void curvePointFunctions()
+    {
+        ContourPlot p(linePoints({0, 1}, {4, 5}, 5));
+        QCPCurve* c = p.curve;
+        QCOMPARE(curvePointKey(c, 4), 4.0);
+        QCOMPARE(curvePointValue(c, 4), 5.0);
+        QCOMPARE(curvePointKey(c, 5), 0.0);
+        QCOMPARE(curvePointValue(c, -1), 0.0);
+        QCOMPARE(curvePointKey(nullptr, 0), 0.0);
+        QCOMPARE(curvePoint({2, c}), QPointF(2, 3));
+        QCOMPARE(curvePoint({2, nullptr}), QPointF(0, 0));
+        QVERIFY(!isOnCurve({5, c}));
+        // Selection indexes are limited to the points: a step's end reads the last point.
+        QCOMPARE(curveDataAt(c, 5).key, 4.0);
+        QCOMPARE(curveDataAt(c, -3).key, 0.0);
+        QCOMPARE(curveDataAt(nullptr, 0).key, 0.0);
+        const CurveRange r = curveRange(SelectionStep{1, 9, c});
+        QCOMPARE(r.size(), 4);
+        QCOMPARE(r.back().key, 4.0);
+        QVERIFY(curveRange(SelectionStep{3, 2, c}).isEmpty());
+        QVERIFY(curveRange(SelectionStep{0, 2, nullptr}).isEmpty());
+    }
+
+    void typeTable()
+    {
+        for (int code = 0; code < M_NONE; ++code) {
+            const MeasurementTypeInfo* info = measurementTypeInfo(code);
+            QVERIFY(info);
+            QCOMPARE(int(info->code), code);
+            QVERIFY(!info->name.isEmpty());
+        }
+        QVERIFY(!measurementTypeInfo(M_NONE));
+        QVERIFY(!measurementTypeInfo(-1));
+        QCOMPARE(measurementTypeName(M_VERTICAL_DISTANCE), QStringLiteral("Высота"));
+        QCOMPARE(measurementTypeName(M_AVG_DIAMETER), QStringLiteral("Ср. Высота"));
+        QCOMPARE(measurementTypeName(M_ARCS_RADIUS), QStringLiteral("Радиус (A)")); // Latin A
+        QCOMPARE(measurementTypeName(M_VERTICAL_ANGLE), QStringLiteral("Угол (В)")); // Cyrillic В
+        QCOMPARE(measurementTypeInfo(M_RDE_FILTER)->reportedType, 12);
+        QCOMPARE(measurementTypeInfo(M_RDE_BY_TWO_SEGMENT)->reperPoints, -1);
+        QCOMPARE(measurementTypeInfo(M_CLICK_POINT)->placesValueLabel, false);
+        QCOMPARE(measurementTreeGroup(M_RZ), MeasurementTreeGroup::Roughness);
+        QCOMPARE(measurementTreeGroup(M_LAY_FLAT), MeasurementTreeGroup::Lengths);
+        QCOMPARE(measurementTreeGroup(99), MeasurementTreeGroup::Lengths);
+        QCOMPARE(measurementTreeGroupTitle(measurementTreeGroup(M_THREAD)), QStringLiteral("ДОП. ГЕОМЕТРИИ"));
+    }
+};
+
+QTEST_MAIN(TestMeasurementBase)
+#include "tst_measurementbase.moc"
