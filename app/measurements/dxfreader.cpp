@@ -117,7 +117,7 @@ DxfImport Reader::run()
 {
     DxfImport result;
     if (m_file.peek(22).startsWith("AutoCAD Binary DXF")) {
-        result.error = QStringLiteral("двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF");
+        result.error = QStringLiteral("Чертёж не прочитан: двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF");
         return result;
     }
     bool inSection = false;
