@@ -1,0 +1,398 @@
+#include "deviationmath.h"
+
+#include "rms.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <set>
+#include <unordered_set>
+
+namespace
+{
+
+double distanceTo(const QCPCurveData& p, QPointF centre)
+{
+    return std::hypot(p.key - centre.x(), p.value - centre.y());
+}
+
+bool validRange(const QCPCurveData* first, const QCPCurveData* last)
+{
+    return first != nullptr && last != nullptr && first < last;
+}
+
+// Median of a sliding window that grows at the back and shrinks at the front: the lower half
+// and the upper half of the window's values, the upper one holding the element ⌊size/2⌋ of the
+// sorted window as its smallest.
+class SlidingMedian
+{
+public:
+    void add(double v)
+    {
+        if (!high.empty() && v < *high.begin())
+            low.insert(v);
+        else
+            high.insert(v);
+        balance();
+    }
+    void remove(double v)
+    {
+        auto it = low.find(v);
+        if (it != low.end()) {
+            low.erase(it);
+        } else {
+            auto jt = high.find(v);
+            if (jt != high.end())
+                high.erase(jt);
+        }
+        balance();
+    }
+    double median() const { return *high.begin(); }
+    bool empty() const { return high.empty(); }
+
+private:
+    void balance()
+    {
+        const size_t size = low.size() + high.size();
+        while (low.size() > size / 2) {
+            auto it = std::prev(low.end());
+            high.insert(*it);
+            low.erase(it);
+        }
+        while (low.size() < size / 2) {
+            low.insert(*high.begin());
+            high.erase(high.begin());
+        }
+    }
+    std::multiset<double> low;
+    std::multiset<double> high;
+};
+
+// A total order on abscissas (NaN last), so sorting never meets an inconsistent comparison.
+bool keyLess(double a, double b)
+{
+    if (std::isnan(a))
+        return false;
+    if (std::isnan(b))
+        return true;
+    return a < b;
+}
+
+} // namespace
+
+DeviationSeries lineDeviations(const QCPCurveData* first, const QCPCurveData* last)
+{
+    DeviationSeries series;
+    if (!validRange(first, last))
+        return series;
+    const Algos::RMS line(first, last);
+    const double c0 = line.getCoeff(0);
+    const double c1 = line.getCoeff(1);
+    // No finite line: every key is the same, so the points lie on one vertical.
+    const bool onVertical = !std::isfinite(c0) || !std::isfinite(c1);
+    const int n = int(last - first);
+    series.xs.resize(n);
+    series.ds.resize(n);
+    for (int i = 0; i < n; ++i) {
+        series.xs[i] = first[i].key;
+        series.ds[i] = onVertical ? 0.0 : first[i].value - line.evaluate(first[i].key);
+    }
+    return series;
+}
+
+DeviationSeries radialDeviations(const QCPCurveData* first, const QCPCurveData* last, QPointF centre,
+                                 double radius)
+{
+    DeviationSeries series;
+    if (!validRange(first, last))
+        return series;
+    const int n = int(last - first);
+    series.xs.resize(n);
+    series.ds.resize(n);
+    for (int i = 0; i < n; ++i) {
+        series.xs[i] = first[i].key;
+        series.ds[i] = radius - distanceTo(first[i], centre);
+    }
+    return series;
+}
+
+DeviationSeries segmentRadialDeviations(const QVector<CurveRun>& runs, QPointF centre, double radius)
+{
+    std::vector<std::pair<double, double>> points;
+    std::unordered_set<double> seen;
+    auto take = [&](const QCPCurveData& p) {
+        if (!seen.insert(p.key).second)
+            return;
+        points.emplace_back(p.key, radius - distanceTo(p, centre));
+    };
+    for (const CurveRun& run : runs)
+        if (validRange(run.first, run.last))
+            for (const QCPCurveData* p = run.first; p < run.last; ++p)
+                take(*p);
+
+    // The gaps: on the first run's curve, from the start of the run that starts leftmost to the
+    // end of the run that ends rightmost, in data order.
+    const CurveRun* leftmost = nullptr;
+    const CurveRun* rightmost = nullptr;
+    for (const CurveRun& run : runs) {
+        if (runs.isEmpty() || run.source != runs.first().source || !validRange(run.first, run.last))
+            continue;
+        if (leftmost == nullptr || keyLess(run.first->key, leftmost->first->key))
+            leftmost = &run;
+        if (rightmost == nullptr || keyLess((rightmost->last - 1)->key, (run.last - 1)->key))
+            rightmost = &run;
+    }
+    if (leftmost != nullptr && rightmost != nullptr)
+        for (const QCPCurveData* p = leftmost->first; p < rightmost->last; ++p)
+            take(*p);
+
+    std::sort(points.begin(), points.end(),
+              [](const std::pair<double, double>& a, const std::pair<double, double>& b) {
+                  return keyLess(a.first, b.first);
+              });
+    DeviationSeries series;
+    series.xs.reserve(int(points.size()));
+    series.ds.reserve(int(points.size()));
+    for (const auto& p : points) {
+        series.xs.append(p.first);
+        series.ds.append(p.second);
+    }
+    return series;
+}
+
+QVector<double> medianFilterDeviations(const QVector<double>& xs, const QVector<double>& ds, double window)
+{
+    QVector<double> out;
+    const int n = std::min(xs.size(), ds.size());
+    if (n == 0 || !(window > 0.0) || !std::isfinite(window))
+        return out;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(ds[i]) || !std::isfinite(xs[i]))
+            return out;
+
+    // The window holds ds[head] … ds[i − 1]; its first position is xs[head].
+    SlidingMedian median;
+    int head = 0;
+    median.add(ds[0]);
+    int c = 1;
+    while (c < n && xs[c] - xs[0] < window / 2) {
+        median.add(ds[c]);
+        ++c;
+    }
+    const double lastX = xs[n - 1];
+    for (int i = c; i < n && lastX - xs[i] >= window / 2; ++i) {
+        if (xs[i] - xs[head] > window) {
+            out.append(median.median());
+            median.remove(ds[head]);
+            ++head;
+        }
+        median.add(ds[i]);
+    }
+    return out;
+}
+
+double filterWindow(int axisUnit)
+{
+    if (axisUnit == 1)
+        return 250.0;
+    if (axisUnit == 2)
+        return 250000.0;
+    return 0.25;
+}
+
+bool deviationSpread(const QVector<double>& ds, double* spread)
+{
+    if (ds.isEmpty())
+        return false;
+    double lo = ds.first();
+    double hi = ds.first();
+    for (double d : ds) {
+        if (std::isnan(d))
+            return false;
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+    }
+    const double s = hi - lo;
+    if (!std::isfinite(s))
+        return false;
+    *spread = s;
+    return true;
+}
+
+double lowestValue(const QCPCurveData* first, const QCPCurveData* last)
+{
+    double lowest = std::numeric_limits<double>::max();
+    if (validRange(first, last))
+        for (const QCPCurveData* p = first; p < last; ++p)
+            if (p->value < lowest)
+                lowest = p->value;
+    return lowest;
+}
+
+BandBase bandBase(double lowest, double cursorY)
+{
+    BandBase band;
+    double baseY = double(float(cursorY));
+    if (baseY > lowest)
+        baseY = 2 * lowest - baseY;
+    band.baseY = baseY;
+    band.height = std::max(0.0, lowest - baseY);
+    return band;
+}
+
+QVector<double> bandHeights(const QVector<double>& ds, double baseY, double height)
+{
+    QVector<double> ys;
+    double spread = 0.0;
+    if (!deviationSpread(ds, &spread) || !(spread > 0.0) || !std::isfinite(height) || !std::isfinite(baseY))
+        return ys;
+    const double low = *std::min_element(ds.begin(), ds.end());
+    ys.resize(ds.size());
+    for (int i = 0; i < ds.size(); ++i)
+        ys[i] = (ds[i] - low) / spread * height + baseY;
+    return ys;
+}
+
+double radialErrorSum(const QCPCurveData* first, const QCPCurveData* last, QPointF centre, double radius)
+{
+    double sum = 0.0;
+    if (validRange(first, last))
+        for (const QCPCurveData* p = first; p < last; ++p)
+            sum += std::abs(radius - distanceTo(*p, centre));
+    return sum;
+}
+
+bool allPointsOutside(const QCPCurveData* first, const QCPCurveData* last, QPointF centre, double radius)
+{
+    if (!validRange(first, last))
+        return true;
+    const long double r = radius;
+    const long double cx = centre.x();
+    const long double cy = centre.y();
+    for (const QCPCurveData* p = first; p < last; ++p) {
+        const long double dx = p->key - cx;
+        const long double dy = p->value - cy;
+        if (!(std::sqrt(dx * dx + dy * dy) > r))
+            return false;
+    }
+    return true;
+}
+
+void fitCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius)
+{
+    if (!validRange(first, last) || !std::isfinite(radius) || !std::isfinite(centre.x()) ||
+        !std::isfinite(centre.y()))
+        return;
+    double current = radialErrorSum(first, last, centre, radius);
+    double step = 0.1 * radius;
+    const double limit = 1e-5 * radius;
+    for (int guard = 0; step > limit && guard < 5000; ++guard) {
+        const QPointF moves[4] = {QPointF(step, 0), QPointF(-step, 0), QPointF(0, step), QPointF(0, -step)};
+        int best = -1;
+        double bestSum = current;
+        for (int k = 0; k < 4; ++k) {
+            const double s = radialErrorSum(first, last, centre + moves[k], radius);
+            if (s < bestSum) {
+                bestSum = s;
+                best = k;
+            }
+        }
+        if (best < 0) {
+            step /= 2;
+        } else {
+            centre += moves[best];
+            current = bestSum;
+        }
+    }
+}
+
+void seatCircle(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius)
+{
+    if (!validRange(first, last) || !std::isfinite(radius) || !std::isfinite(centre.x()) ||
+        !std::isfinite(centre.y()))
+        return;
+    int above = 0;
+    int below = 0;
+    double ymin = first->value;
+    double ymax = first->value;
+    for (const QCPCurveData* p = first; p < last; ++p) {
+        if (p->value > centre.y())
+            ++above;
+        else
+            ++below;
+        ymin = std::min(ymin, p->value);
+        ymax = std::max(ymax, p->value);
+    }
+    // Beyond this extent the circle lies wholly above or below every point: no reason to go on.
+    const double floorY = ymin - std::abs(radius);
+    const double ceilY = ymax + std::abs(radius);
+    auto outside = [&](double y) { return allPointsOutside(first, last, QPointF(centre.x(), y), radius); };
+    auto moveTo = [&](double y, double& step) {
+        if (y < floorY || y > ceilY)
+            step /= 2;
+        else
+            centre.setY(y);
+    };
+
+    double step = radius / 10;
+    const double limit = 1e-5 * radius;
+    for (int guard = 0; step > limit && guard < 2000; ++guard) {
+        const double y = centre.y();
+        const bool in = outside(y);
+        const bool up = outside(y + step);
+        const bool down = outside(y - step);
+        if (above < below && down)
+            moveTo(y - step, step);
+        else if (!in && !down && above < below)
+            moveTo(y + step, step);
+        else if (above > below && up)
+            moveTo(y + step, step);
+        else if (in || up)
+            step /= 2;
+        else if (above > below)
+            moveTo(y - step, step);
+        else
+            step /= 2;
+    }
+}
+
+double convertRadius(double radius, const QString& suffix, int newAxisUnit)
+{
+    const QString mm = QStringLiteral("мм");
+    const QString um = QStringLiteral("мкм");
+    const QString nm = QStringLiteral("нм");
+    if (newAxisUnit == 1) {
+        if (suffix == mm)
+            return radius * 1000;
+        if (suffix == nm)
+            return radius * 0.001;
+    } else if (newAxisUnit == 0) {
+        if (suffix == um)
+            return radius * 0.001;
+        if (suffix == nm)
+            return radius * 0.000001;
+    } else if (newAxisUnit == 2) {
+        if (suffix == mm)
+            return radius * 1000000;
+        if (suffix == um)
+            return radius * 1000;
+    }
+    return radius;
+}
+
+QString unitSuffixFor(int axisUnit, const QString& current)
+{
+    switch (axisUnit) {
+    case 0:
+        return QStringLiteral("мм");
+    case 1:
+        return QStringLiteral("мкм");
+    case 2:
+        return QStringLiteral("нм");
+    default:
+        return current;
+    }
+}

@@ -1,0 +1,33 @@
+#include "ticksscale.h"
+
+#include <cmath>
+
+TickScale tickScale(double low, double high)
+{
+    TickScale scale;
+    const double range = high - low;
+    if (!std::isfinite(range) || !(range > 0.0))
+        return scale;
+    const double s = std::pow(10.0, std::floor(std::log10(range)));
+    const double r = range / s;
+    const double step = r <= 2.0 ? 0.2 * s : (r <= 5.0 ? 0.5 * s : s);
+    if (!(step > 0.0) || !std::isfinite(step))
+        return scale;
+    const double firstTick = std::ceil(low / step) * step;
+    const double lastTick = std::floor(high / step) * step;
+    // Counted by index, not by adding steps up, so rounding never drops the last tick.
+    const long long lastIndex = std::llround((lastTick - firstTick) / step);
+    if (lastIndex < 0 || lastIndex > 20)
+        return scale;
+    scale.step = step;
+    for (long long i = 0; i <= lastIndex; ++i)
+        scale.ticks.append(firstTick + double(i) * step);
+    return scale;
+}
+
+QString tickLabel(double value)
+{
+    if (std::abs(value) < 1e-10)
+        value = 0.0;
+    return QString::number(value, 'g', 6);
+}

@@ -1,0 +1,4 @@
+# Tests of the deviation, levelling and roughness measurements. Included by CMakeLists.txt.
+zn_add_test(NAME tst_deviationmath SOURCES tst_deviationmath.cpp LIBS zn_meas_deviation_math TIMEOUT 60)
+zn_add_test(NAME tst_layflatgeometry SOURCES tst_layflatgeometry.cpp LIBS zn_meas_deviation_math TIMEOUT 60)
+zn_add_test(NAME tst_roughnesssearch SOURCES tst_roughnesssearch.cpp LIBS zn_meas_deviation_math TIMEOUT 60)

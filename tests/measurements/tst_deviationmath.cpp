@@ -1,0 +1,327 @@
+// Guards the numbers behind the deviation band: tick steps, line and circle deviations, the
+// sliding median, the multi-selection series, the seating of a fixed-radius circle (which must
+// end even when the circle fits between the points) and the radius conversion between units.
+#include "deviationmath.h"
+#include "ticksscale.h"
+
+#include <QtTest>
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+QVector<QCPCurveData> points(const QVector<QPointF>& pts)
+{
+    QVector<QCPCurveData> data;
+    for (int i = 0; i < pts.size(); ++i)
+        data.append(QCPCurveData(i, pts[i].x(), pts[i].y()));
+    return data;
+}
+
+QVector<QCPCurveData> arc(double cx, double cy, double r, double from, double to, int n)
+{
+    QVector<QPointF> pts;
+    for (int i = 0; i < n; ++i) {
+        const double a = from + (to - from) * i / (n - 1);
+        pts << QPointF(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    return points(pts);
+}
+
+const double pi = 3.141592653589793;
+
+} // namespace
+
+class TstDeviationMath : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tickSteps_data()
+    {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("span 0.0173") << -0.0021 << 0.0152 << 0.002
+                                     << QStringList{"-0.002", "0", "0.002", "0.004", "0.006",
+                                                    "0.008", "0.01", "0.012", "0.014"};
+        QTest::newRow("span 3") << 0.0 << 3.0 << 0.5
+                                << QStringList{"0", "0.5", "1", "1.5", "2", "2.5", "3"};
+        QTest::newRow("span 7") << -2.0 << 5.0 << 1.0
+                                << QStringList{"-2", "-1", "0", "1", "2", "3", "4", "5"};
+        QTest::newRow("span 0.0004") << 0.0001 << 0.0005 << 0.00005
+                                     << QStringList{"0.0001", "0.00015", "0.0002", "0.00025", "0.0003",
+                                                    "0.00035", "0.0004", "0.00045", "0.0005"};
+        QTest::newRow("all equal") << 0.5 << 0.5 << 0.0 << QStringList{};
+        QTest::newRow("NaN") << std::nan("") << 1.0 << 0.0 << QStringList{};
+    }
+    void tickSteps()
+    {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(double, step);
+        QFETCH(QStringList, labels);
+        const TickScale scale = tickScale(low, high);
+        QVERIFY(std::abs(scale.step - step) <= 1e-12 * std::max(1.0, step));
+        QStringList got;
+        for (double t : scale.ticks)
+            got << tickLabel(t);
+        QCOMPARE(got, labels);
+        QVERIFY(scale.ticks.size() <= 11);
+    }
+
+    void tickNearZeroIsZero()
+    {
+        QCOMPARE(tickLabel(3e-11), QString("0"));
+        QCOMPARE(tickLabel(-3e-11), QString("0"));
+        QCOMPARE(tickLabel(1.23456789), QString("1.23457"));
+    }
+
+    void lineDeviations_data()
+    {
+        QTest::addColumn<QVector<QPointF>>("pts");
+        QTest::addColumn<QVector<double>>("ds");
+        QTest::newRow("three points") << QVector<QPointF>{{0, 0}, {1, 1}, {2, 0}}
+                                      << QVector<double>{-1.0 / 3, 2.0 / 3, -1.0 / 3};
+        QTest::newRow("on a line") << QVector<QPointF>{{0, 1}, {1, 3}, {2, 5}, {3, 7}}
+                                   << QVector<double>{0, 0, 0, 0};
+        QTest::newRow("two points") << QVector<QPointF>{{0, 1}, {4, -2}} << QVector<double>{0, 0};
+        QTest::newRow("one point") << QVector<QPointF>{{2, 3}} << QVector<double>{0};
+        QTest::newRow("vertical") << QVector<QPointF>{{2, 0}, {2, 1}, {2, 5}} << QVector<double>{0, 0, 0};
+    }
+    void lineDeviations()
+    {
+        QFETCH(QVector<QPointF>, pts);
+        QFETCH(QVector<double>, ds);
+        const QVector<QCPCurveData> data = points(pts);
+        const DeviationSeries s = ::lineDeviations(data.constBegin(), data.constEnd());
+        QCOMPARE(s.xs.size(), pts.size());
+        QCOMPARE(s.ds.size(), ds.size());
+        for (int i = 0; i < ds.size(); ++i) {
+            QCOMPARE(s.xs[i], pts[i].x());
+            QVERIFY2(std::abs(s.ds[i] - ds[i]) < 1e-12, qPrintable(QString::number(s.ds[i])));
+        }
+        double spread = -1;
+        QVERIFY(deviationSpread(s.ds, &spread));
+        if (pts.size() == 3 && pts[1] == QPointF(1, 1))
+            QCOMPARE(QString::number(spread, 'f', 6), QString("1.000000"));
+    }
+
+    void radialDeviationsSign()
+    {
+        const QVector<QCPCurveData> data = points({{3, 0}, {0, 5}, {-4, 0}});
+        const DeviationSeries s = radialDeviations(data.constBegin(), data.constEnd(), QPointF(0, 0), 4);
+        QCOMPARE(s.ds, (QVector<double>{1, -1, 0})); // inside is positive
+        QCOMPARE(s.xs, (QVector<double>{3, 0, -4}));
+    }
+
+    void spreadOfDegenerateSeries()
+    {
+        double spread = 42;
+        QVERIFY(!deviationSpread({}, &spread));
+        QVERIFY(!deviationSpread({1.0, std::nan("")}, &spread));
+        QCOMPARE(spread, 42.0);
+        QVERIFY(deviationSpread({0.25, 0.25}, &spread));
+        QCOMPARE(spread, 0.0);
+        // all equal: no band heights to draw, no division by zero
+        QVERIFY(bandHeights({0.25, 0.25, 0.25}, -1.0, 2.0).isEmpty());
+        QCOMPARE(bandHeights({0.0, 1.0, 0.5}, -1.0, 2.0), (QVector<double>{-1.0, 1.0, 0.0}));
+    }
+
+    void bandPlacement_data()
+    {
+        QTest::addColumn<double>("lowest");
+        QTest::addColumn<double>("cursorY");
+        QTest::addColumn<double>("baseY");
+        QTest::addColumn<double>("height");
+        QTest::newRow("cursor below") << 2.0 << -1.0 << -1.0 << 3.0;
+        QTest::newRow("cursor above mirrors") << 2.0 << 5.0 << -1.0 << 3.0;
+        QTest::newRow("cursor at lowest") << 2.0 << 2.0 << 2.0 << 0.0;
+    }
+    void bandPlacement()
+    {
+        QFETCH(double, lowest);
+        QFETCH(double, cursorY);
+        QFETCH(double, baseY);
+        QFETCH(double, height);
+        const BandBase b = bandBase(lowest, cursorY);
+        QCOMPARE(b.baseY, baseY);
+        QCOMPARE(b.height, height);
+    }
+
+    void lowestIncludesEveryPoint()
+    {
+        const QVector<QCPCurveData> data = points({{0, 3}, {1, 2}, {2, -1}});
+        QCOMPARE(lowestValue(data.constBegin(), data.constEnd()), -1.0);
+        QCOMPARE(lowestValue(data.constBegin(), data.constBegin()), std::numeric_limits<double>::max());
+    }
+
+    void medianFilter_data()
+    {
+        QTest::addColumn<QVector<double>>("xs");
+        QTest::addColumn<QVector<double>>("ds");
+        QTest::addColumn<double>("window");
+        QTest::addColumn<QVector<double>>("out");
+        // x 0 … 9 with window 4: pre-fill takes x 0, 1; the first output comes at x 5 with
+        // the window x 0 … 4, the last input examined is x 7 (9 − 7 ≥ 2).
+        QTest::newRow("window of 4 points")
+            << QVector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}
+            << QVector<double>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0} << 4.0
+            << QVector<double>{7, 6, 5};
+        // A window of 4 values gives the third smallest (the upper middle one).
+        QTest::newRow("even window upper middle")
+            << QVector<double>{0, 1, 2, 3, 4, 5, 6, 7}
+            << QVector<double>{10, 40, 20, 30, 0, 0, 0, 0} << 3.0
+            << QVector<double>{30, 30};
+        QTest::newRow("too narrow") << QVector<double>{0, 0.1, 0.2, 0.3} << QVector<double>{1, 2, 3, 4}
+                                    << 0.25 << QVector<double>{};
+        QTest::newRow("empty") << QVector<double>{} << QVector<double>{} << 0.25 << QVector<double>{};
+        QTest::newRow("NaN deviation") << QVector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}
+                                       << QVector<double>{5, 1, std::nan(""), 2, 3, 9, 0, 7, 8, 6} << 4.0
+                                       << QVector<double>{};
+    }
+    void medianFilter()
+    {
+        QFETCH(QVector<double>, xs);
+        QFETCH(QVector<double>, ds);
+        QFETCH(double, window);
+        QFETCH(QVector<double>, out);
+        QCOMPARE(medianFilterDeviations(xs, ds, window), out);
+    }
+
+    // The sliding median against a sort of each window, on a long random series.
+    void medianFilterMatchesSorting()
+    {
+        QVector<double> xs, ds;
+        std::srand(7);
+        for (int i = 0; i < 3000; ++i) {
+            xs << i * 0.001;
+            ds << double(std::rand() % 50) / 7.0;
+        }
+        const double w = 0.25;
+        QVector<double> expected;
+        int head = 0;
+        int c = 1;
+        while (c < xs.size() && xs[c] - xs[0] < w / 2)
+            ++c;
+        for (int i = c; i < xs.size() && xs.last() - xs[i] >= w / 2; ++i) {
+            if (xs[i] - xs[head] > w) {
+                QVector<double> win = ds.mid(head, i - head);
+                std::sort(win.begin(), win.end());
+                expected << win[win.size() / 2];
+                ++head;
+            }
+        }
+        QCOMPARE(medianFilterDeviations(xs, ds, w), expected);
+    }
+
+    void filterWindows()
+    {
+        QCOMPARE(filterWindow(0), 0.25);
+        QCOMPARE(filterWindow(1), 250.0);
+        QCOMPARE(filterWindow(2), 250000.0);
+    }
+
+    void segmentSeriesFillsGapsInOrder()
+    {
+        // Points at every unit of x; runs 5 … 7 then 0 … 2 (made right to left).
+        QVector<QPointF> pts;
+        for (int x = 0; x <= 9; ++x)
+            pts << QPointF(x, 0);
+        const QVector<QCPCurveData> data = points(pts);
+        const QCPCurveData* d = data.constBegin();
+        const QVector<CurveRun> runs{{d + 5, d + 8, &data}, {d + 0, d + 3, &data}};
+        const DeviationSeries s = segmentRadialDeviations(runs, QPointF(0, 10), 10);
+        QCOMPARE(s.xs, (QVector<double>{0, 1, 2, 3, 4, 5, 6, 7}));
+        for (int i = 0; i < s.xs.size(); ++i)
+            QCOMPARE(s.ds[i], 10 - std::hypot(s.xs[i], 10.0));
+
+        // Overlapping runs: shared points appear once.
+        const DeviationSeries o = segmentRadialDeviations({{d + 1, d + 5, &data}, {d + 3, d + 7, &data}},
+                                                          QPointF(0, 0), 1);
+        QCOMPARE(o.xs, (QVector<double>{1, 2, 3, 4, 5, 6}));
+    }
+
+    void segmentSeriesOnAnotherCurveAddsNoGap()
+    {
+        QVector<QPointF> a, b;
+        for (int x = 0; x <= 9; ++x) {
+            a << QPointF(x, 0);
+            b << QPointF(x + 100, 0);
+        }
+        const QVector<QCPCurveData> da = points(a);
+        const QVector<QCPCurveData> db = points(b);
+        // The second run's indices are read from its own curve only.
+        const DeviationSeries s = segmentRadialDeviations(
+            {{da.constBegin(), da.constBegin() + 2, &da}, {db.constBegin() + 8, db.constEnd(), &db}},
+            QPointF(0, 0), 1);
+        QCOMPARE(s.xs, (QVector<double>{0, 1, 108, 109}));
+    }
+
+    void fixedRadiusOnOwnCircleKeepsIt()
+    {
+        const QVector<QCPCurveData> data = arc(3, -2, 5, 0.2, 2.0, 60);
+        QPointF centre(3.3, -1.8);
+        fitCentreToRadius(data.constBegin(), data.constEnd(), centre, 5);
+        seatCircle(data.constBegin(), data.constEnd(), centre, 5);
+        QVERIFY2(std::abs(centre.x() - 3) < 1e-3 && std::abs(centre.y() + 2) < 1e-3,
+                 qPrintable(QString("%1 %2").arg(centre.x()).arg(centre.y())));
+    }
+
+    void smallerRadiusRestsInHollow()
+    {
+        // A hollow: the lower half of a circle of radius 10 about (0, 10).
+        const QVector<QCPCurveData> data = arc(0, 10, 10, 1.25 * pi, 1.75 * pi, 101);
+        const double r = 6;
+        QPointF centre(0, 10);
+        fitCentreToRadius(data.constBegin(), data.constEnd(), centre, r);
+        seatCircle(data.constBegin(), data.constEnd(), centre, r);
+        QVERIFY(allPointsOutside(data.constBegin(), data.constEnd(), centre, r));
+        // One more step down would enclose a point: it touches the hollow.
+        QVERIFY(!allPointsOutside(data.constBegin(), data.constEnd(), centre - QPointF(0, 1e-3), r));
+        QVERIFY(std::abs(centre.x()) < 1e-3);
+    }
+
+    // A circle much smaller than the point spacing slips between the points: the seating must
+    // still end, with the centre inside the points' extent widened by the radius.
+    void seatingIsBounded()
+    {
+        QVector<QPointF> pts;
+        for (int i = 0; i < 5; ++i)
+            pts << QPointF(i * 10.0, 0.0);
+        pts << QPointF(20, 5) << QPointF(20.5, 5);
+        const QVector<QCPCurveData> data = points(pts);
+        QPointF centre(5, 3); // five points below the centre, two above: lowered
+        seatCircle(data.constBegin(), data.constEnd(), centre, 0.01);
+        QVERIFY(centre.y() >= 0 - 0.01 - 1e-9 && centre.y() <= 5 + 0.01 + 1e-9);
+        QCOMPARE(centre.x(), 5.0);
+    }
+
+    void radiusConversion_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("mm to µm") << "мм" << 1 << 1000.0;
+        QTest::newRow("nm to µm") << "нм" << 1 << 0.001;
+        QTest::newRow("µm to mm") << "мкм" << 0 << 0.001;
+        QTest::newRow("nm to mm") << "нм" << 0 << 0.000001;
+        QTest::newRow("mm to nm") << "мм" << 2 << 1000000.0;
+        QTest::newRow("µm to nm") << "мкм" << 2 << 1000.0;
+        QTest::newRow("same unit") << "мм" << 0 << 1.0;
+        QTest::newRow("unknown unit") << "мм" << 7 << 1.0;
+    }
+    void radiusConversion()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(int, unit);
+        QFETCH(double, factor);
+        QCOMPARE(convertRadius(2.0, suffix, unit), 2.0 * factor);
+    }
+};
+
+QTEST_APPLESS_MAIN(TstDeviationMath)
+#include "tst_deviationmath.moc"
