@@ -65,6 +65,18 @@ QString readText(const QSettings& s, const QString& key, const QString& def)
 
 } // namespace
 
+QString defaultServicePasswordHash()
+{
+    return QStringLiteral("pbkdf2-sha256$10000$7a6e2d7365727669636532303236$"
+                          "7259abe9544bd86009e17b609584a6ff96ba66b645506c3833db86ded8744965");
+}
+
+QString defaultDeveloperCodeHash()
+{
+    return QStringLiteral("pbkdf2-sha256$10000$7a6e2d646576656c6f7065722d3236$"
+                          "d1de5ce18a5cc6adc219e646f9353fc7462ede6f22cc1a2770de7c5cd6f0d0a4");
+}
+
 QVector<double> defaultConsoleCalibration()
 {
     return {20.0, 20.0, 22.0, 0.0, 6.2};
@@ -124,6 +136,12 @@ void Settings::load()
     is_developer_mode = readBool(s, "servise/is_developer_mode", false);
     is_disabled_gauss_filter = readBool(s, "servise/is_disabled_gauss_filter", true);
     is_disabled_radius_elimination = readBool(s, "servise/is_disabled_radius_elimination", true);
+    service_password_hash = readText(s, "servise/service_password_hash", QString()).trimmed();
+    if (service_password_hash.isEmpty())
+        service_password_hash = defaultServicePasswordHash();
+    developer_code_hash = readText(s, "servise/developer_code_hash", QString()).trimmed();
+    if (developer_code_hash.isEmpty())
+        developer_code_hash = defaultDeveloperCodeHash();
 
     needle_pressing = readInt(s, "movement/needle_pressing", MovementSettings::NP_DOWN,
                               MovementSettings::NP_UP, MovementSettings::NP_DOWN);
@@ -230,6 +248,8 @@ void Settings::save()
     s.setValue("servise/is_developer_mode", is_developer_mode);
     s.setValue("servise/is_disabled_gauss_filter", is_disabled_gauss_filter);
     s.setValue("servise/is_disabled_radius_elimination", is_disabled_radius_elimination);
+    s.setValue("servise/service_password_hash", service_password_hash);
+    s.setValue("servise/developer_code_hash", developer_code_hash);
 
     s.setValue("movement/needle_pressing", needle_pressing);
     s.setValue("movement/current_speed", current_speed);

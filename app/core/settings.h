@@ -57,6 +57,10 @@ public:
     bool is_developer_mode = false;
     bool is_disabled_gauss_filter = true;
     bool is_disabled_radius_elimination = true;
+    // Salted hashes (see app/ui/secrethash.h) of the service password and the developer
+    // code; the codes themselves are kept nowhere. Empty stored values take the defaults.
+    QString service_password_hash;
+    QString developer_code_hash;
     // movement
     int needle_pressing = 1;
     int current_speed = 0;
@@ -103,3 +107,8 @@ private:
 // The five calibration values of a new console: tool-head radius down and up,
 // double-sided probe height, needle bias, roughness ratio.
 QVector<double> defaultConsoleCalibration();
+
+// Salted hashes of the factory service password and developer code (the defaults of
+// `service_password_hash` and `developer_code_hash`).
+QString defaultServicePasswordHash();
+QString defaultDeveloperCodeHash();

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class AbstractTrace;
+
+namespace Ui {
+class SettingsDialog;
+}
+
+// The options dialog behind "Параметры": four pages of settings, the service entries (users
+// and consoles behind the service password, calibration) and, in developer mode, the command
+// console and the resolution settings. Developer mode is switched by typing the developer code
+// as the organisation name.
+class SettingsDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    SettingsDialog(QWidget* parent, QList<AbstractTrace*> traces);
+    ~SettingsDialog() override;
+
+    // Fills the widgets from the settings store.
+    void loadWidgets();
+    // Shows or hides the developer-only widgets.
+    void setDeveloperWidgetsVisible(bool visible);
+    // Writes the widgets into the store and saves (on OK).
+    void acceptSettings();
+    // The handler of the first button: reference Ra (profile instrument) or contour calibration.
+    void calibrate();
+
+    Ui::SettingsDialog* form() const { return ui; }
+
+private:
+    void organisationNameEdited(const QString& text);
+    QString organisationNameToStore(const QString& text) const;
+    void openTermite();
+
+    Ui::SettingsDialog* ui;
+    QList<AbstractTrace*> m_traces;
+    // The organisation name when the dialog opened: kept in place of the developer code.
+    QString m_openingFactoryName;
+};
+
+// The service-password gate in front of the users dialog (mode 1 inspectors, 0 consoles):
+// asks for the password and opens the dialog only for the right one; anything else does nothing.
+void openUsersDialogWithPassword(int mode, QList<AbstractTrace*> traces, QWidget* parent);

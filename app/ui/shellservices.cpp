@@ -1,0 +1,7 @@
+#include "shellservices.h"
+
+ShellServices& shellServices()
+{
+    static ShellServices services;
+    return services;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+
+#include <functional>
+
+class AbstractTrace;
+class Device;
+class QWidget;
+
+// What the shell's dialogs reach in the windows above them: the instrument and the dialogs
+// owned by the analysis layer. The main window fills these in; an empty entry means the
+// service is not there (no instrument panel, no calibration window) and the dialog does nothing.
+struct ShellServices
+{
+    // The instrument panel's Device (the one of the application), or null.
+    std::function<Device*()> device;
+    // Opens the contour calibration dialog modally on the traces, with `parent` as parent.
+    std::function<void(QWidget* parent, const QList<AbstractTrace*>& traces)> openContourCalibration;
+    // Opens the parameter choice dialog modally with `parent` as parent.
+    std::function<void(QWidget* parent)> openParamsDialog;
+};
+
+ShellServices& shellServices();

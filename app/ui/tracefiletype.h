@@ -1,0 +1,16 @@
+#pragma once
+
+#include "constants.h"
+
+#include <QString>
+
+// The trace type a trace file is opened as, from its first line (line break already removed):
+// every "trace_type:" is taken out and the rest compared exactly: "CONTOUR" 0,
+// "CONTOURPROF" or "CNTPROF" 1, "PROFILE" 2, "ADDITIONAL_TRACE" 3. Anything else (the first
+// line of a ".130" file or of plain numeric columns, an empty line, other spellings) is a
+// contour trace, the three-column trace those readers fill.
+E_ANALISIS_TYPE traceTypeFromFirstLine(QString line);
+
+// Reads the first line of the file at `path` and applies traceTypeFromFirstLine. False, with
+// nothing read, when the file cannot be opened (also for an empty path).
+bool readTraceFileType(const QString& path, E_ANALISIS_TYPE* type);

@@ -1,0 +1,171 @@
+#include "usersdialog.h"
+#include "ui_usersdialog.h"
+
+#include "consolecalibration.h"
+#include "prompts.h"
+#include "settings.h"
+#include "shellservices.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+
+QString uniqueListName(const QString& base, const QStringList& taken)
+{
+    QString name = base;
+    for (int n = 1; taken.contains(name); ++n)
+        name = base + QString::number(n);
+    return name;
+}
+
+UsersDialog::UsersDialog(int mode, const QList<AbstractTrace*>& traces, QWidget* parent)
+    : QDialog(parent), ui(new Ui::UsersDialog), m_mode(mode), m_traces(traces)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("UsersDialog"));
+    ui->setupUi(this);
+    connect(ui->listWidget, &QListWidget::customContextMenuRequested, this, &UsersDialog::showContextMenu);
+    if (mode == 0) {
+        m_calibrateAction = new QAction(QStringLiteral("Откалибровать"), this);
+        connect(m_calibrateAction, &QAction::triggered, this, &UsersDialog::calibrateSelectedConsole);
+        fillConsoles();
+    } else if (mode == 1) {
+        fillControllers();
+    }
+}
+
+UsersDialog::~UsersDialog()
+{
+    delete ui;
+}
+
+void UsersDialog::addListItem(const QString& name)
+{
+    auto* item = new QListWidgetItem(name, ui->listWidget);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    m_prefilledNames.insert(item, name);
+}
+
+void UsersDialog::fillControllers()
+{
+    for (const QString& name : Settings::instance().controllers)
+        addListItem(name);
+    connect(ui->addPushButton, &QPushButton::released, this, &UsersDialog::addController);
+    connect(this, &QDialog::accepted, this, &UsersDialog::acceptControllers);
+}
+
+void UsersDialog::fillConsoles()
+{
+    setWindowTitle(QStringLiteral("Консоли"));
+    ui->addPushButton->hide();
+    for (const QString& name : Settings::instance().consoles)
+        addListItem(name);
+    connect(this, &QDialog::accepted, this, &UsersDialog::acceptConsoles);
+}
+
+void UsersDialog::addController()
+{
+    QStringList taken;
+    for (int i = 0; i < ui->listWidget->count(); ++i)
+        taken << ui->listWidget->item(i)->text();
+    auto* item = new QListWidgetItem(uniqueListName(QStringLiteral("Новый контролёр"), taken), ui->listWidget);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    ui->listWidget->setCurrentItem(item);
+    ui->listWidget->editItem(item);
+}
+
+void UsersDialog::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Delete) {
+        delete ui->listWidget->takeItem(ui->listWidget->currentRow());
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void UsersDialog::acceptControllers()
+{
+    Settings& s = Settings::instance();
+    s.controllers.clear();
+    for (int i = 0; i < ui->listWidget->count(); ++i) {
+        QListWidgetItem* item = ui->listWidget->item(i);
+        s.controllers << item->text();
+        const auto it = m_prefilledNames.constFind(item);
+        if (it != m_prefilledNames.constEnd() && *it == s.current_controller_name)
+            s.current_controller_name = item->text();
+    }
+    if (s.controllers.isEmpty())
+        s.current_controller_name = QStringLiteral("No name");
+    s.save();
+}
+
+void UsersDialog::acceptConsoles()
+{
+    Settings& s = Settings::instance();
+    const QMap<QString, QVector<double>> previous = s.consoleCalibrations;
+    s.consoles.clear();
+    s.consoleCalibrations.clear();
+    for (int i = 0; i < ui->listWidget->count(); ++i) {
+        QListWidgetItem* item = ui->listWidget->item(i);
+        const QString text = item->text();
+        s.consoles << text;
+        const QString old = m_prefilledNames.value(item, text);
+        if (old == s.current_console)
+            s.current_console = text;
+        // Every listed console keeps a complete vector, so the settings file stays consistent.
+        s.consoleCalibrations[text] = previous.value(old, defaultConsoleCalibration());
+    }
+    if (s.consoles.isEmpty())
+        s.current_console = QStringLiteral("No console");
+    s.save();
+}
+
+void UsersDialog::calibrateSelectedConsole()
+{
+    const QList<QListWidgetItem*> selected = ui->listWidget->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString name = selected.first()->text();
+    if (m_traces.isEmpty()) {
+        prompts().warning(this, QStringLiteral("Ошибка"),
+                          QStringLiteral("Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу"));
+        return;
+    }
+    Settings& s = Settings::instance();
+    s.current_console = name;
+    applyConsoleCalibration(s, name);
+    if (shellServices().openContourCalibration)
+        shellServices().openContourCalibration(this, m_traces);
+}
+
+QList<QAction*> UsersDialog::contextMenuActions(const QPoint& pos)
+{
+    QList<QAction*> actions;
+    if (!ui->listWidget->itemAt(pos))
+        return actions;
+    if (m_calibrateAction)
+        actions << m_calibrateAction;
+    auto* rename = new QAction(QStringLiteral("Переименовать"), ui->listWidget);
+    connect(rename, &QAction::triggered, this, [this] {
+        for (QListWidgetItem* item : ui->listWidget->selectedItems())
+            ui->listWidget->editItem(item);
+    });
+    auto* remove = new QAction(QStringLiteral("Удалить"), ui->listWidget);
+    connect(remove, &QAction::triggered, this,
+            [this] { delete ui->listWidget->takeItem(ui->listWidget->currentRow()); });
+    actions << rename << remove;
+    return actions;
+}
+
+void UsersDialog::showContextMenu(const QPoint& pos)
+{
+    const QList<QAction*> actions = contextMenuActions(pos);
+    if (actions.isEmpty())
+        return;
+    QMenu menu(this);
+    menu.addActions(actions);
+    menu.exec(ui->listWidget->viewport()->mapToGlobal(pos));
+    for (QAction* a : actions)
+        if (a != m_calibrateAction)
+            a->deleteLater();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class AbstractTrace;
+class QAction;
+class QListWidgetItem;
+
+namespace Ui {
+class UsersDialog;
+}
+
+// Edits the inspector list (mode 1) or the console list (mode 0) of the settings. Accepting
+// writes the list back, carries the current name along when it was edited and, for consoles,
+// each console's calibration values along with its name. In console mode the item menu also
+// offers "Откалибровать", the contour calibration of the selected console.
+class UsersDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    UsersDialog(int mode, const QList<AbstractTrace*>& traces, QWidget* parent);
+    ~UsersDialog() override;
+
+    void addListItem(const QString& name);
+    void fillControllers();
+    void fillConsoles();
+    // Appends "Новый контролёр" (made unique) and opens its editor.
+    void addController();
+    void acceptControllers();
+    void acceptConsoles();
+    void calibrateSelectedConsole();
+
+    // The item menu at `pos` (list coordinates): empty over empty space, else
+    // ["Откалибровать",] "Переименовать", "Удалить". The actions are children of the list.
+    QList<QAction*> contextMenuActions(const QPoint& pos);
+
+    Ui::UsersDialog* form() const { return ui; }
+    int mode() const { return m_mode; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void showContextMenu(const QPoint& pos);
+
+    Ui::UsersDialog* ui;
+    int m_mode;
+    QList<AbstractTrace*> m_traces;
+    QMap<QListWidgetItem*, QString> m_prefilledNames;
+    QAction* m_calibrateAction = nullptr;
+};
+
+// `base`, or `base` followed by 1, 2, … : the first that is not in `taken`.
+QString uniqueListName(const QString& base, const QStringList& taken);
