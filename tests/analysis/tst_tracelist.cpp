@@ -1,0 +1,614 @@
+// Guards against wrong entry names and numbering, lost or misordered removal signals, a trace left
+// selectable while read, wrong information texts, a cut-off change writing the wrong file, menu entries
+// offered when they must not be, and a Delete shortcut deleted inside its own signal.
+#include "constants.h"
+#include "contourtrace.h"
+#include "desktopintegration.h"
+#include "logger.h"
+#include "profiletrace.h"
+#include "settings.h"
+#include "tracelist.h"
+#include "tracelistrules.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+namespace
+{
+
+std::unique_ptr<ProfileTrace> profileTrace(const QString& path, int type = AT_PROFILE, double lengthUm = 4000,
+                                           double step = 10)
+{
+    auto t = std::make_unique<ProfileTrace>();
+    t->setType(type);
+    t->setFilePath(path);
+    for (int i = 0; i * step <= lengthUm + 1e-9; ++i) {
+        QVector<double> p{100 + i * step, 0.5 * ((i % 7) - 3)};
+        t->appendPoint(p);
+    }
+    return t;
+}
+
+std::unique_ptr<ContourTrace> contourTrace(const QString& path, int type = AT_CONTOUR)
+{
+    auto t = std::make_unique<ContourTrace>();
+    t->setType(type);
+    t->setFilePath(path);
+    for (int i = 0; i < 10; ++i) {
+        QVector<double> p{double(i), double(i % 3), 0.0};
+        t->appendPoint(p);
+    }
+    return t;
+}
+
+// Answers the list's prompts without windows and records what was asked.
+struct Prompts
+{
+    QStringList warnings;
+    QStringList menuTexts;
+    QString chooseAction; // the menu entry to choose; empty: none
+    std::function<void()> duringMenu;
+    QStringList openedFolders;
+    bool fileManagerAvailable = true;
+
+    TraceListPrompts make()
+    {
+        TraceListPrompts p;
+        p.warning = [this](QWidget*, const QString& title, const QString& text) { warnings << title + ": " + text; };
+        p.askOverlap = [](QWidget*, double*) { return false; };
+        p.execMenu = [this](QMenu* menu, const QPoint&) -> QAction* {
+            menuTexts.clear();
+            QAction* chosen = nullptr;
+            for (QAction* a : menu->actions()) {
+                menuTexts << a->text();
+                if (a->text() == chooseAction)
+                    chosen = a;
+            }
+            if (duringMenu)
+                duringMenu();
+            if (chosen)
+                chosen->trigger();
+            return chosen;
+        };
+        p.execDialog = [](QDialog*) { return 0; };
+        p.showInFileManager = [this](const QString& path) {
+            openedFolders << path;
+            return fileManagerAvailable;
+        };
+        return p;
+    }
+};
+
+struct Rig
+{
+    Rig()
+    {
+        list.setPrompts(prompts.make());
+        tree = list.findChild<QTreeWidget*>("tracesListTreeWidget");
+        params = list.findChild<QTreeWidget*>("paramsListTreeWidget");
+        combo = list.findChild<QComboBox*>("filterComboBox");
+        speed = list.findChild<QLabel*>("speedValueLable");
+        length = list.findChild<QLabel*>("traceLengthValuLabel");
+    }
+
+    // Asks for the context menu of the entry of trace `id`, as a right click would.
+    void menuFor(int id)
+    {
+        list.resize(700, 493);
+        list.show();
+        QTreeWidgetItem* entry = list.findEntry(id);
+        QVERIFY(entry);
+        tree->scrollToItem(entry);
+        const QPoint pos = tree->visualItemRect(entry).center();
+        prompts.menuTexts = QStringList{"(none)"};
+        emit tree->customContextMenuRequested(pos);
+    }
+
+    Prompts prompts;
+    TraceList list;
+    QTreeWidget* tree;
+    QTreeWidget* params;
+    QComboBox* combo;
+    QLabel* speed;
+    QLabel* length;
+};
+
+int logLines(const QString& text)
+{
+    std::ifstream in(logger.fileName());
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line))
+        n += QString::fromStdString(line).contains(text) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TestTraceList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        Settings& s = Settings::instance();
+        s.enabledParams = {{0, "Rz"}, {1, "Ra"}};
+        s.enabled_params_count = 2;
+        s.axis_unit = 0;
+    }
+
+    void entriesNamesAndAdditionalNumbering()
+    {
+        Rig rig;
+        auto main = profileTrace("data/part one.v2.txt");
+        rig.list.addMainTrace(main.get());
+        std::vector<std::unique_ptr<ProfileTrace>> extra;
+        for (int i = 0; i < 3; ++i) {
+            extra.push_back(profileTrace(QString(), AT_ADDITIONAL_TRACE));
+            rig.list.addAdditionalTrace(extra.back().get(), false);
+        }
+        QTreeWidgetItem* top = rig.tree->topLevelItem(0);
+        QCOMPARE(top->text(0), QString("part one.v2"));
+        QCOMPARE(top->data(0, Qt::UserRole).toInt(), main->id);
+        QCOMPARE(top->checkState(0), Qt::Checked);
+        QCOMPARE(top->text(1), QString::fromStdString(main->creationDateString()));
+        QCOMPARE(top->childCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(top->child(i)->text(0), QString("Доп. трасса %1").arg(i + 1));
+        // Checked additional traces are linked and take the parent's file path.
+        QCOMPARE(main->additionalTraces.size(), 3);
+        QCOMPARE(extra[0]->parentTrace, static_cast<AbstractTrace*>(main.get()));
+        QCOMPARE(extra[0]->getFilePath(), QString("data/part one.v2.txt"));
+
+        // n follows the current child count: after removing the second, the next is 3 again.
+        rig.list.removeTrace(extra[1].get());
+        QCOMPARE(main->additionalTraces.size(), 2);
+        auto late = profileTrace(QString(), AT_ADDITIONAL_TRACE);
+        rig.list.addAdditionalTrace(late.get(), true);
+        QCOMPARE(top->child(2)->text(0), QString("Доп. трасса 3"));
+        // Read from a file: box off, no link made.
+        QCOMPARE(top->child(2)->checkState(0), Qt::Unchecked);
+        QCOMPARE(main->additionalTraces.size(), 2);
+        QVERIFY(rig.list.traces.contains(late->id));
+    }
+
+    void informationTexts_data()
+    {
+        QTest::addColumn<double>("lengthUm");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("mm") << 4000.0 << 0 << "4 мм";
+        QTest::newRow("um") << 4000.0 << 1 << "4000 мкм";
+        QTest::newRow("nm") << 4000.0 << 2 << "4e+06 нм";
+        QTest::newRow("six digits") << 1234.5678 << 0 << "1.23457 мм";
+        QTest::newRow("unknown unit counts as mm") << 4000.0 << 7 << "4 мм";
+        QTest::newRow("nan") << std::nan("") << 0 << "";
+    }
+    void informationTexts()
+    {
+        QFETCH(double, lengthUm);
+        QFETCH(int, unit);
+        QFETCH(QString, text);
+        QCOMPARE(traceLengthText(lengthUm, unit), text);
+    }
+
+    void informationOfTheSelectedTrace()
+    {
+        Rig rig;
+        Settings::instance().axis_unit = 2;
+        auto t = profileTrace("a.txt");
+        t->speed = 0.5;
+        t->filter = 250;
+        t->paramValues = {{"Ra", "0.123"}, {"Rq", "9"}};
+        rig.list.addMainTrace(t.get());
+        QVERIFY(rig.params->isHidden());
+        rig.list.selectTrace(t->id);
+        Settings::instance().axis_unit = 0;
+
+        QCOMPARE(rig.list.selectedTrace, static_cast<AbstractTrace*>(t.get()));
+        QVERIFY(!rig.params->isHidden() && !rig.combo->isHidden());
+        QCOMPARE(rig.speed->text(), QString("0.5 мм/с"));
+        QCOMPARE(rig.length->text(), QString("4e+06 нм"));
+        QCOMPARE(rig.combo->currentIndex(), 3);
+        // Rows in the order of the shown parameters; a parameter without a cached text is empty.
+        QCOMPARE(rig.params->topLevelItemCount(), 2);
+        QCOMPARE(rig.params->topLevelItem(0)->text(0), QString("Rz"));
+        QCOMPARE(rig.params->topLevelItem(0)->text(1), QString());
+        QCOMPARE(rig.params->topLevelItem(1)->text(0), QString("Ra"));
+        QCOMPARE(rig.params->topLevelItem(1)->text(1), QString("0.123"));
+
+        // Deselecting hides the area.
+        rig.tree->clearSelection();
+        QVERIFY(rig.list.selectedTrace == nullptr);
+        QVERIFY(rig.params->isHidden());
+    }
+
+    void cutoffSelectorShowsOnlyTableValues_data()
+    {
+        QTest::addColumn<double>("filter");
+        QTest::addColumn<int>("index");
+        QTest::newRow("8 mm") << 8000.0 << 0;
+        QTest::newRow("0.08 mm") << 80.0 << 4;
+        QTest::newRow("not in the table") << 1000.0 << -1;
+        QTest::newRow("nearly 0.8 mm") << 800.0001 << -1;
+    }
+    void cutoffSelectorShowsOnlyTableValues()
+    {
+        QFETCH(double, filter);
+        QFETCH(int, index);
+        Rig rig;
+        auto t = profileTrace("a.txt");
+        t->filter = filter;
+        rig.list.addMainTrace(t.get());
+        QSignalSpy changed(&rig.list, &TraceList::fileterChanged);
+        rig.list.selectTrace(t->id);
+        QCOMPARE(rig.combo->currentIndex(), index);
+        QCOMPARE(rig.combo->currentText(), index < 0 ? QString() : rig.combo->itemText(index));
+        // Showing the value is no change of the cut-off.
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(t->filter, filter);
+    }
+
+    void traceWithoutPointsShowsEmptyLength()
+    {
+        Rig rig;
+        auto t = std::make_unique<ProfileTrace>();
+        t->setType(AT_PROFILE);
+        t->setFilePath("missing.txt");
+        rig.list.addMainTrace(t.get());
+        rig.list.selectTrace(t->id);
+        QCOMPARE(rig.list.selectedTrace, static_cast<AbstractTrace*>(t.get()));
+        QCOMPARE(rig.length->text(), QString());
+        QCOMPARE(rig.speed->text(), QString("0 мм/с"));
+    }
+
+    void selectionSignalsAndTheTraceBeingRead()
+    {
+        Rig rig;
+        auto p = profileTrace("p.txt");
+        p->speed = 2;
+        auto c = contourTrace("c.txt");
+        auto reading = contourTrace("r.txt");
+        rig.list.addMainTrace(p.get());
+        rig.list.addMainTrace(c.get());
+        rig.list.traces.insert(reading->id, reading.get());
+        rig.list.readingTrace = reading.get();
+        rig.list.addMainTrace(reading.get());
+
+        QList<QPair<int, bool>> selected;
+        connect(&rig.list, &TraceList::setGraphSelected, [&](int id, bool on) { selected.append({id, on}); });
+        rig.list.selectTrace(p->id);
+        QList<QPair<int, bool>> expected;
+        for (int id : rig.list.traces.keys())
+            expected.append({id, false});
+        expected.append({p->id, true});
+        QCOMPARE(selected, expected);
+
+        // A contour trace clicked after a profile trace: the profile trace's information stays.
+        rig.tree->setCurrentItem(rig.list.findEntry(c->id));
+        QCOMPARE(selected.last(), qMakePair(c->id, true));
+        QVERIFY(!rig.params->isHidden());
+        QCOMPARE(rig.speed->text(), QString("2 мм/с"));
+
+        // The trace being read never stays selected.
+        selected.clear();
+        rig.list.selectTrace(reading->id);
+        QVERIFY(rig.tree->selectedItems().isEmpty());
+        QVERIFY(!selected.contains(qMakePair(reading->id, true)));
+        QVERIFY(rig.list.selectedTrace == nullptr);
+        // And gets no menu.
+        rig.menuFor(reading->id);
+        QCOMPARE(rig.prompts.menuTexts, QStringList{"(none)"});
+    }
+
+    void checkBoxesAndUncheckingProfileTraces()
+    {
+        Rig rig;
+        auto p = profileTrace("p.txt");
+        auto extra = profileTrace(QString(), AT_ADDITIONAL_TRACE);
+        auto c = contourTrace("c.txt", AT_CONTOUR_PROFILE);
+        rig.list.addMainTrace(p.get());
+        rig.list.addAdditionalTrace(extra.get(), false);
+        rig.list.addMainTrace(c.get());
+        QSignalSpy visible(&rig.list, &TraceList::setGraphVisible);
+
+        rig.list.findEntry(c->id)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(visible.count(), 1);
+        QCOMPARE(visible.takeFirst(), (QList<QVariant>{c->id, false}));
+        rig.list.findEntry(c->id)->setCheckState(0, Qt::Checked);
+        QCOMPARE(visible.takeFirst(), (QList<QVariant>{c->id, true}));
+
+        rig.list.uncheckProfileTraces();
+        QCOMPARE(rig.list.findEntry(p->id)->checkState(0), Qt::Unchecked);
+        QCOMPARE(rig.list.findEntry(extra->id)->checkState(0), Qt::Unchecked);
+        QCOMPARE(rig.list.findEntry(c->id)->checkState(0), Qt::Checked);
+        QCOMPARE(visible.count(), 2);
+        for (const QList<QVariant>& args : visible)
+            QCOMPARE(args.at(1).toBool(), false);
+    }
+
+    void removingAMainTraceTakesItsAdditionalTracesFirst()
+    {
+        Rig rig;
+        auto p = profileTrace("p.txt");
+        auto e1 = profileTrace(QString(), AT_ADDITIONAL_TRACE);
+        auto e2 = profileTrace(QString(), AT_ADDITIONAL_TRACE);
+        auto other = contourTrace("c.txt");
+        rig.list.addMainTrace(p.get());
+        rig.list.addAdditionalTrace(e1.get(), false);
+        rig.list.addAdditionalTrace(e2.get(), false);
+        rig.list.addMainTrace(other.get());
+        rig.list.selectTrace(p->id);
+
+        QList<int> deleted;
+        bool mainListedDuringChildren = false;
+        connect(&rig.list, &TraceList::traceDeleted, [&](int id) {
+            if (id != p->id)
+                mainListedDuringChildren |= rig.list.traces.contains(p->id);
+            deleted << id;
+        });
+        const QString line = QString("Remove main trace with ID %1").arg(p->id + 1);
+        const int before = logLines(line);
+        rig.list.removeTrace(p.get());
+        QCOMPARE(deleted, (QList<int>{e1->id, e2->id, p->id}));
+        QVERIFY(!mainListedDuringChildren);
+        QCOMPARE(logLines(line), before + 1);
+        QCOMPARE(rig.list.traces.keys(), (QList<int>{other->id}));
+        QCOMPARE(rig.tree->topLevelItemCount(), 1);
+        QVERIFY(rig.list.selectedTrace != p.get());
+
+        // An entry whose trace is no longer listed only writes its log line.
+        auto ghost = contourTrace("g.txt");
+        rig.list.addMainTrace(ghost.get());
+        rig.list.traces.remove(ghost->id);
+        deleted.clear();
+        rig.list.removeTraceItem(rig.list.findEntry(ghost->id), ghost->id);
+        QVERIFY(deleted.isEmpty());
+        QVERIFY(!rig.list.findEntry(ghost->id));
+    }
+
+    void removingAnAdditionalTraceUnlinksIt()
+    {
+        Rig rig;
+        auto p = profileTrace("p.txt");
+        auto e = profileTrace(QString(), AT_ADDITIONAL_TRACE);
+        rig.list.addMainTrace(p.get());
+        rig.list.addAdditionalTrace(e.get(), false);
+        QSignalSpy deleted(&rig.list, &TraceList::traceDeleted);
+        const QString line = QString("Remove additional trace with ID %1").arg(e->id + 1);
+        rig.list.removeTrace(e.get());
+        QCOMPARE(deleted.count(), 1);
+        QCOMPARE(deleted.first().first().toInt(), e->id);
+        QVERIFY(p->additionalTraces.isEmpty());
+        QCOMPARE(rig.list.findEntry(p->id)->childCount(), 0);
+        QCOMPARE(logLines(line), 1);
+    }
+
+    void menuEntries_data()
+    {
+        QTest::addColumn<QList<int>>("types");
+        QTest::addColumn<bool>("join");
+        QTest::newRow("one contour") << QList<int>{AT_CONTOUR} << false;
+        QTest::newRow("two contours") << QList<int>{AT_CONTOUR, AT_CONTOUR_PROFILE} << true;
+        QTest::newRow("contours and a profile") << QList<int>{AT_CONTOUR, AT_CONTOUR, AT_PROFILE} << false;
+        QTest::newRow("contours and an additional") << QList<int>{AT_CONTOUR, AT_CONTOUR, AT_ADDITIONAL_TRACE} << false;
+    }
+    void menuEntries()
+    {
+        QFETCH(QList<int>, types);
+        QFETCH(bool, join);
+        Rig rig;
+        std::vector<std::unique_ptr<AbstractTrace>> owned;
+        for (int type : types) {
+            if (isProfileTraceType(type))
+                owned.push_back(profileTrace("p.txt", type));
+            else
+                owned.push_back(contourTrace("c.txt", type));
+            if (type == AT_ADDITIONAL_TRACE)
+                rig.list.addAdditionalTrace(owned.back().get(), true);
+            else
+                rig.list.addMainTrace(owned.back().get());
+        }
+        rig.menuFor(owned.front()->id);
+        QStringList expected{"Удалить трассу", "Перейти к файлу трассы"};
+        if (join)
+            expected << "Соединить трассы";
+        QCOMPARE(rig.prompts.menuTexts, expected);
+    }
+
+    void menuRemovesAndShowsTheFile()
+    {
+        Rig rig;
+        QFile file("shown.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        auto shown = contourTrace("shown.txt");
+        auto missing = contourTrace("nowhere/missing.txt");
+        rig.list.addMainTrace(shown.get());
+        rig.list.addMainTrace(missing.get());
+
+        rig.prompts.chooseAction = "Перейти к файлу трассы";
+        rig.menuFor(shown->id);
+        QCOMPARE(rig.prompts.openedFolders, QStringList{"shown.txt"});
+        QVERIFY(rig.prompts.warnings.isEmpty());
+        // No file manager: the operator gets the path.
+        rig.prompts.fileManagerAvailable = false;
+        rig.list.showTraceFile(shown->id);
+        QCOMPARE(rig.prompts.warnings.size(), 1);
+        QVERIFY(rig.prompts.warnings.first().contains(QFileInfo("shown.txt").absoluteFilePath()));
+        // A file that does not exist is not shown.
+        rig.list.showTraceFile(missing->id);
+        QCOMPARE(rig.prompts.openedFolders.size(), 2);
+        QCOMPARE(rig.prompts.warnings.size(), 1);
+
+        QSignalSpy deleted(&rig.list, &TraceList::traceDeleted);
+        rig.prompts.chooseAction = "Удалить трассу";
+        rig.menuFor(missing->id);
+        QCOMPARE(deleted.count(), 1);
+        QVERIFY(!rig.list.findEntry(missing->id));
+    }
+
+    void desktopLayerOpensTheContainingFolder()
+    {
+        QList<QUrl> urls;
+        setDesktopUrlOpener([&urls](const QUrl& url) {
+            urls << url;
+            return false;
+        });
+        QVERIFY(!showInFileManager("reports/out.html"));
+        QVERIFY(!showInFileManager(QString()));
+        QVERIFY(!openWithDesktop("reports/out.html"));
+        setDesktopUrlOpener({});
+        QCOMPARE(urls.size(), 2);
+        QCOMPARE(urls[0], QUrl::fromLocalFile(QDir::current().absoluteFilePath("reports")));
+        QCOMPARE(urls[1], QUrl::fromLocalFile(QDir::current().absoluteFilePath("reports/out.html")));
+    }
+
+    void cutoffChangeWritesTheTraceFile()
+    {
+        Rig rig;
+        auto p = profileTrace(QDir::current().absoluteFilePath("main.txt"));
+        auto e1 = profileTrace(QString(), AT_ADDITIONAL_TRACE);
+        auto e2 = profileTrace(QString(), AT_ADDITIONAL_TRACE);
+        rig.list.addMainTrace(p.get());
+        rig.list.addAdditionalTrace(e1.get(), false);
+        rig.list.addAdditionalTrace(e2.get(), false);
+        QSignalSpy changed(&rig.list, &TraceList::fileterChanged);
+
+        // The additional trace's cut-off rewrites the parent's file with the parent and both repeats.
+        rig.list.selectTrace(e2->id);
+        rig.combo->setCurrentIndex(0);
+        QCOMPARE(e2->filter, 8000.0);
+        QCOMPARE(changed.count(), 1);
+        QFile f("main.txt");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        f.close();
+        QVERIFY(text.startsWith("trace_type:PROFILE"));
+        QVERIFY(text.contains("addittional_trace_count:2"));
+        QCOMPARE(text.count("trace_type:ADDITIONAL_TRACE"), 2);
+        QCOMPARE(text.count("filter:8000"), 1);
+        // Parameters recalculated with the new cut-off and shown.
+        QVERIFY(e2->paramValues.contains("Ra"));
+        QCOMPARE(rig.params->topLevelItem(1)->text(1), e2->paramValues.value("Ra"));
+
+        // A main trace writes its own file.
+        QVERIFY(QFile::remove("main.txt"));
+        rig.list.selectTrace(p->id);
+        rig.combo->setCurrentIndex(4);
+        QCOMPARE(p->filter, 80.0);
+        QVERIFY(QFile::exists("main.txt"));
+        QCOMPARE(changed.count(), 2);
+
+        // An additional trace without a parent writes nothing.
+        QVERIFY(QFile::remove("main.txt"));
+        auto orphan = profileTrace(QDir::current().absoluteFilePath("main.txt"), AT_ADDITIONAL_TRACE);
+        rig.list.addAdditionalTrace(orphan.get(), true);
+        rig.list.selectTrace(orphan->id);
+        rig.combo->setCurrentIndex(2);
+        QCOMPARE(orphan->filter, 800.0);
+        QVERIFY(!QFile::exists("main.txt"));
+
+        // Nothing for a contour trace.
+        auto c = contourTrace("c.txt");
+        rig.list.addMainTrace(c.get());
+        rig.list.selectTrace(c->id);
+        changed.clear();
+        rig.combo->setCurrentIndex(1);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void medianSettingsReachProfileTraces()
+    {
+        Rig rig;
+        auto p = profileTrace("p.txt");
+        auto q = profileTrace("q.txt");
+        rig.list.addMainTrace(p.get());
+        rig.list.addMainTrace(q.get());
+        rig.list.selectTrace(q->id);
+        q->paramValues.clear();
+        p->paramValues.clear();
+        rig.list.setMedianFilter(true, 7);
+        QVERIFY(p->medianFilterEnabled && q->medianFilterEnabled);
+        QCOMPARE(p->medianFilterValue, 7);
+        // Only the selected trace is recalculated at once.
+        QVERIFY(p->paramValues.isEmpty());
+        QVERIFY(q->paramValues.contains("Ra"));
+    }
+
+    void paramsMenuRecalculatesAfterItCloses()
+    {
+        Rig rig;
+        auto p = profileTrace("p.txt");
+        rig.list.addMainTrace(p.get());
+        rig.list.selectTrace(p->id);
+        rig.list.resize(700, 493);
+        rig.list.show();
+        Settings& s = Settings::instance();
+        rig.prompts.duringMenu = [&s]() {
+            // As if the dialog had moved Rz to the hidden list.
+            s.enabledParams = {{0, "Ra"}};
+            s.enabled_params_count = 1;
+        };
+        emit rig.params->customContextMenuRequested(rig.params->visualItemRect(rig.params->topLevelItem(0)).center());
+        rig.prompts.duringMenu = nullptr;
+        QCOMPARE(rig.prompts.menuTexts, QStringList{"Отображённые параметры"});
+        QCOMPARE(rig.params->topLevelItemCount(), 1);
+        QCOMPARE(rig.params->topLevelItem(0)->text(0), QString("Ra"));
+        QCOMPARE(rig.params->topLevelItem(0)->text(1), p->paramValues.value("Ra"));
+        s.enabledParams = {{0, "Rz"}, {1, "Ra"}};
+        s.enabled_params_count = 2;
+    }
+
+    void deleteKeyRemovesTheSelectedTrace()
+    {
+        Rig rig;
+        auto a = contourTrace("a.txt");
+        auto b = contourTrace("b.txt");
+        auto c = contourTrace("c.txt");
+        for (auto* t : {a.get(), b.get(), c.get()})
+            rig.list.addMainTrace(t);
+        rig.list.selectTrace(a->id);
+        QCOMPARE(rig.list.deleteShortcuts.size(), 1);
+        QPointer<QShortcut> first = rig.list.deleteShortcuts.first();
+        QCOMPARE(first->key(), QKeySequence(Qt::Key_Delete));
+
+        // After the selection moves, the earlier shortcut no longer exists.
+        rig.list.selectTrace(b->id);
+        QCOMPARE(rig.list.deleteShortcuts.size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+
+        // The firing shortcut survives its own signal and goes afterwards.
+        QSignalSpy deleted(&rig.list, &TraceList::traceDeleted);
+        QPointer<QShortcut> firing = rig.list.deleteShortcuts.first();
+        rig.list.selectTrace(c->id);
+        rig.list.selectTrace(b->id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        firing = rig.list.deleteShortcuts.first();
+        emit firing->activated();
+        QCOMPARE(deleted.count(), 1);
+        QCOMPARE(deleted.first().first().toInt(), b->id);
+        QVERIFY(!rig.list.findEntry(b->id));
+        // Not deleted inside its own emission, but switched off; gone once the loop runs.
+        QVERIFY(!firing.isNull());
+        QVERIFY(!firing->isEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(firing.isNull());
+    }
+};
+
+QTEST_MAIN(TestTraceList)
+#include "tst_tracelist.moc"
