@@ -1,3 +1,5 @@
 # Tests of the drawing comparison, the click geometry and the thread line. Included by
 # CMakeLists.txt.
 zn_add_test(NAME tst_dxfreader SOURCES tst_dxfreader.cpp LIBS zn_meas_drawing TIMEOUT 60)
+zn_add_test(NAME tst_drawinggeometry SOURCES tst_drawinggeometry.cpp LIBS zn_meas_drawing TIMEOUT 60)
+zn_add_test(NAME tst_threadsearch SOURCES tst_threadsearch.cpp LIBS zn_meas_drawing TIMEOUT 60)

@@ -1,0 +1,275 @@
+// Guards the distance from a point to a drawing (segment ends, axis-parallel segments, arcs
+// across 0°, ellipses that never count), the grid index that must give exactly the same
+// distances, the snap points of each entity, the transformations (an arc stays an arc), and
+// the alignment fits that bring a moved copy of a drawing back onto its trace.
+#include "drawingfit.h"
+#include "drawinggeometry.h"
+#include "drawingindex.h"
+#include "drawingmodel.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace DrawingGeometry;
+
+namespace {
+
+const double pi = 3.141592653589793;
+
+// The outline of a stepped shaft with a fillet and a bore, in mm.
+Drawing shaft()
+{
+    Drawing d;
+    d.entities << makeLine(0, 0, 10, 0) << makeLine(10, 0, 10, 4) << makeLine(10, 4, 20, 4)
+               << makeArc(23, 4, 3, 90, 180) << makeLine(23, 7, 35, 7) << makeLine(35, 7, 35, 0)
+               << makeCircle(30, 2, 1) << makeEllipse(5, 10, 2, 1);
+    return d;
+}
+
+// Points along the lines and arcs of a drawing (no ellipses), `perEntity` each.
+QVector<QPointF> sample(const Drawing& d, int perEntity)
+{
+    QVector<QPointF> pts;
+    for (const DrawingEntity& e : d.entities) {
+        const QVector<double>& v = e.params;
+        for (int i = 0; i < perEntity; ++i) {
+            const double t = (i + 0.5) / perEntity;
+            if (e.kind == DrawingKind::Line)
+                pts << QPointF(v[0] + t * (v[2] - v[0]), v[1] + t * (v[3] - v[1]));
+            else if (e.kind == DrawingKind::Arc) {
+                const double a = (v[3] + t * (v[4] - v[3])) * pi / 180;
+                pts << QPointF(v[0] + v[2] * std::cos(a), v[1] + v[2] * std::sin(a));
+            } else if (e.kind == DrawingKind::Circle) {
+                const double a = t * 2 * pi;
+                pts << QPointF(v[0] + v[2] * std::cos(a), v[1] + v[2] * std::sin(a));
+            }
+        }
+    }
+    return pts;
+}
+
+} // namespace
+
+class TstDrawingGeometry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void segment_data()
+    {
+        QTest::addColumn<QPointF>("p");
+        QTest::addColumn<QPointF>("a");
+        QTest::addColumn<QPointF>("b");
+        QTest::addColumn<double>("distance");
+        QTest::newRow("above an axis-parallel segment") << QPointF(2, 1.1) << QPointF(1, 0.1) << QPointF(3, 0.1) << 1.0;
+        QTest::newRow("beside a vertical segment") << QPointF(0.3, 5) << QPointF(0.1, 0) << QPointF(0.1, 10) << 0.2;
+        QTest::newRow("foot on an end") << QPointF(1, 5) << QPointF(1, 0) << QPointF(3, 0) << 5.0;
+        QTest::newRow("on the line beyond the end") << QPointF(6, 0) << QPointF(1, 0) << QPointF(3, 0) << 3.0;
+        QTest::newRow("before the start") << QPointF(-2, 4) << QPointF(1, 0) << QPointF(3, 0) << 5.0;
+        QTest::newRow("slanted") << QPointF(0, 2) << QPointF(0, 0) << QPointF(2, 2) << std::sqrt(2.0);
+        QTest::newRow("reversed ends") << QPointF(2, 1.1) << QPointF(3, 0.1) << QPointF(1, 0.1) << 1.0;
+        QTest::newRow("point segment") << QPointF(3, 4) << QPointF(0, 0) << QPointF(0, 0) << 5.0;
+        QTest::newRow("µm coordinates") << QPointF(2000, 1100) << QPointF(1000, 100) << QPointF(3000, 100) << 1000.0;
+    }
+    void segment()
+    {
+        QFETCH(QPointF, p);
+        QFETCH(QPointF, a);
+        QFETCH(QPointF, b);
+        QFETCH(double, distance);
+        QVERIFY(std::abs(distanceToSegment(p, a, b) - distance) < 1e-12 * std::max(1.0, distance));
+    }
+
+    void arc_data()
+    {
+        QTest::addColumn<QPointF>("p");
+        QTest::addColumn<double>("startDeg");
+        QTest::addColumn<double>("endDeg");
+        QTest::addColumn<double>("distance");
+        // Unit arcs about the origin.
+        QTest::newRow("inside the span") << QPointF(2, 2) << 0.0 << 90.0 << 2 * std::sqrt(2.0) - 1;
+        QTest::newRow("outside: nearer end") << QPointF(0, -2) << 0.0 << 90.0 << std::sqrt(5.0);
+        QTest::newRow("across 0°, on its side") << QPointF(3, 0) << 315.0 << 405.0 << 2.0;
+        QTest::newRow("across 0°, start below 0") << QPointF(3, 0) << -45.0 << 45.0 << 2.0;
+        QTest::newRow("across 0°, opposite side") << QPointF(-3, 0) << 315.0 << 405.0
+                                                  << std::hypot(-3 - std::cos(pi / 4), std::sin(pi / 4));
+        QTest::newRow("span of a full turn") << QPointF(0, -3) << 10.0 << 370.0 << 2.0;
+        QTest::newRow("start after a rotation") << QPointF(0, 2) << 450.0 << 540.0 << 1.0;
+    }
+    void arc()
+    {
+        QFETCH(QPointF, p);
+        QFETCH(double, startDeg);
+        QFETCH(double, endDeg);
+        QFETCH(double, distance);
+        const double got = distanceToArc(p, QPointF(0, 0), 1, startDeg * pi / 180, endDeg * pi / 180);
+        QVERIFY2(std::abs(got - distance) < 1e-12, qPrintable(QString::number(got, 'g', 17)));
+    }
+
+    void arcNeverHangs()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QCOMPARE(distanceToArc(QPointF(3, 0), QPointF(0, 0), 1, inf, -inf), 2.0);
+        QCOMPARE(distanceToArc(QPointF(3, 0), QPointF(0, 0), 1, -1e300, 1e300), 2.0);
+        QVERIFY(std::isnan(distanceToArc(QPointF(nan, 0), QPointF(0, 0), 1, 0, 1)));
+    }
+
+    void drawingDistance()
+    {
+        Drawing d;
+        QCOMPARE(d.distanceTo(QPointF(1, 1)), 1e100);
+        d.entities << makeEllipse(0, 0, 2, 1);
+        QCOMPARE(d.distanceTo(QPointF(1, 1)), 1e100);
+        d.entities << makeCircle(-10, 0, 2);
+        QCOMPARE(d.distanceTo(QPointF(-10, 0)), 2.0);
+        d.entities << makeLine(1, 0.1, 3, 0.1);
+        QVERIFY(std::abs(d.distanceTo(QPointF(2, 1.1)) - 1.0) < 1e-12);
+        d.entities << makeLine(0, 0, std::numeric_limits<double>::quiet_NaN(), 1);
+        QVERIFY(std::abs(d.distanceTo(QPointF(2, 1.1)) - 1.0) < 1e-12); // a broken entity never counts
+    }
+
+    // The grid gives bit for bit the distances of the plain minimum, inside, at the edge and
+    // far outside the drawing, for drawings of many small and a few large entities.
+    void indexMatchesPlainMinimum()
+    {
+        QRandomGenerator rng(7);
+        for (int round = 0; round < 4; ++round) {
+            Drawing d;
+            const int n = round == 0 ? 1 : 300 * round;
+            for (int i = 0; i < n; ++i) {
+                const double x = rng.bounded(100.0), y = rng.bounded(40.0);
+                switch (rng.bounded(4)) {
+                case 0:
+                    d.entities << makeLine(x, y, x + rng.bounded(3.0), y);
+                    break;
+                case 1:
+                    d.entities << makeLine(x, y, x + rng.bounded(2.0) - 1, y + rng.bounded(2.0) - 1);
+                    break;
+                case 2:
+                    d.entities << makeArc(x, y, rng.bounded(2.0), rng.bounded(360.0), rng.bounded(360.0));
+                    break;
+                default:
+                    d.entities << makeCircle(x, y, i % 50 == 0 ? 60 : rng.bounded(1.5));
+                }
+            }
+            const DrawingIndex index(d);
+            for (int k = 0; k < 3000; ++k) {
+                const QPointF p(rng.bounded(240.0) - 70, rng.bounded(140.0) - 50);
+                QCOMPARE(index.distanceTo(p), d.distanceTo(p));
+            }
+        }
+        Drawing empty;
+        QCOMPARE(DrawingIndex(empty).distanceTo(QPointF(0, 0)), 1e100);
+        Drawing onePoint;
+        onePoint.entities << makeLine(1, 1, 1, 1);
+        QCOMPARE(DrawingIndex(onePoint).distanceTo(QPointF(4, 5)), 5.0);
+    }
+
+    void reperPoints()
+    {
+        // A vertical line spreads its ten inner points along y.
+        const QVector<QPointF> v = makeLine(2, 10, 2, 0).reperPoints();
+        QCOMPARE(v.size(), 12);
+        QCOMPARE(v[0], QPointF(2, 10));
+        QCOMPARE(v[1], QPointF(2, 0));
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(v[2 + i], QPointF(2, i));
+        // A slanted line from its lower x.
+        const QVector<QPointF> s = makeLine(10, 5, 0, 0).reperPoints();
+        QCOMPARE(s[2], QPointF(0, 0));
+        QCOMPARE(s[7], QPointF(5, 2.5));
+        // A circle: 26 points, none NaN even where rounding makes the root's argument negative.
+        const QVector<QPointF> c = makeCircle(0.1, 0.3, 0.7).reperPoints();
+        QCOMPARE(c.size(), 26);
+        for (const QPointF& p : c)
+            QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
+        QCOMPARE(c[0], QPointF(0.1, 1.0));
+        QCOMPARE(makeEllipse(0, 0, 2, 1).reperPoints().size(), 26);
+        // An arc: its ends, then eleven points on it, on the left half too.
+        const QVector<QPointF> a = makeArc(0, 0, 2, 90, 270).reperPoints();
+        QCOMPARE(a.size(), 13);
+        for (const QPointF& p : a) {
+            QVERIFY(p.x() <= 1e-12);
+            QVERIFY(std::abs(std::hypot(p.x(), p.y()) - 2) < 1e-12);
+        }
+        QVERIFY(std::abs(a[2 + 5].x() + 2) < 1e-12); // 180°
+    }
+
+    void transformations()
+    {
+        Drawing d;
+        d.entities << makeLine(1, 0, 2, 0) << makeArc(1, 0, 1, 0, 90) << makeEllipse(1, 0, 2, 1);
+        d.rotate(-90, QPointF(0, 0));
+        QVERIFY(std::abs(d.entities[0].params[1] + 1) < 1e-12 && std::abs(d.entities[0].params[3] + 2) < 1e-12);
+        QCOMPARE(d.entities[1].kind, DrawingKind::Arc); // still an arc
+        QCOMPARE(d.entities[1].params[3], 270.0);
+        QCOMPARE(d.entities[1].params[4], 360.0);
+        QCOMPARE(d.entities[2].params[2], 2.0); // axes stay along x and y
+        d.translate(1, 1);
+        QVERIFY(std::abs(d.entities[2].params[1]) < 1e-12);
+        d.scale(1000);
+        QCOMPARE(d.entities[1].params[2], 1000.0);
+        QCOMPARE(d.entities[1].params[3], 270.0);
+        QCOMPARE(d.entities[2].params[3], 1000.0);
+    }
+
+    // A copy of the drawing moved by (5, 3): after the two clicks on corresponding points the
+    // translation alone aligns it and the fits keep it there.
+    void shiftedCopyFittedBack()
+    {
+        const Drawing original = shaft();
+        const QVector<QPointF> trace = sample(original, 40);
+        Drawing moved = original;
+        moved.translate(5, 3);
+        // Clicks: the trace point (10, 4) and the drawing's corresponding corner (15, 7).
+        const QPointF tracePoint(10, 4);
+        moved.translate(tracePoint.x() - 15, tracePoint.y() - 7);
+        fitDrawingRotation(moved, tracePoint, trace);
+        const double error = fitDrawingShift(moved, 1.0, trace);
+        QVERIFY2(error < 1e-6, qPrintable(QString::number(error)));
+        for (int i = 0; i < original.size(); ++i)
+            for (int k = 0; k < 2; ++k)
+                QVERIFY(std::abs(moved.entities[i].params[k] - original.entities[i].params[k]) < 1e-6);
+    }
+
+    // Turned by 3° about the clicked point: the rotation search turns it back.
+    void turnedCopyFittedBack()
+    {
+        const Drawing original = shaft();
+        const QVector<QPointF> trace = sample(original, 40);
+        Drawing moved = original;
+        const QPointF tracePoint(10, 0);
+        moved.rotate(3, tracePoint);
+        QVERIFY(drawingFitError(moved, trace) / trace.size() > 0.1);
+        fitDrawingRotation(moved, tracePoint, trace);
+        const double error = fitDrawingShift(moved, 1.0, trace);
+        QVERIFY2(error / trace.size() < 1e-4, qPrintable(QString::number(error / trace.size())));
+    }
+
+    // Equal errors at 0° and 180° (here: no trace points) keep the turn by 180°.
+    void equalErrorsTurnHalfway()
+    {
+        Drawing d;
+        d.entities << makeLine(1, 0, 5, 0);
+        fitDrawingRotation(d, QPointF(0, 0), QVector<QPointF>());
+        QVERIFY(std::abs(d.entities[0].params[0] + 1) < 1e-9);
+        QVERIFY(std::abs(d.entities[0].params[2] + 5) < 1e-9);
+    }
+
+    void emptyDrawingFitsWithoutMoving()
+    {
+        Drawing d;
+        const QVector<QPointF> trace{{0, 0}, {1, 1}};
+        QCOMPARE(fitDrawingRotation(d, QPointF(0, 0), trace), 2e100);
+        QCOMPARE(fitDrawingShift(d, 1000.0, trace), 2e100);
+        Drawing ellipses;
+        ellipses.entities << makeEllipse(0, 0, 1, 1);
+        fitDrawingShift(ellipses, 1.0, trace);
+        QCOMPARE(ellipses.entities[0].params[0], 0.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDrawingGeometry)
+#include "tst_drawinggeometry.moc"
