@@ -1,0 +1,17 @@
+#include "avgdiametertmeasurement.h"
+
+#include "emeasurements.h"
+#include "plotwidget.h"
+
+AvgDiametertMeasurement::AvgDiametertMeasurement(PlotWidget* plot)
+    : DistanceMeasurement(M_AVG_DIAMETER, plot, QStringLiteral("Ср. Высота"), 2)
+{
+    // Every listed curve, the reference points' own curves included.
+    prepareRunSelection(plot->curveCount());
+    setFirstPoint(CurvePointRef{0, nullptr});
+}
+
+void AvgDiametertMeasurement::recalculate()
+{
+    recalculateRuns(&fittedLineRun);
+}

@@ -1,0 +1,16 @@
+#include "directdistancemeasurement.h"
+
+#include "distancelog.h"
+#include "emeasurements.h"
+
+DirectDistanceMeasurement::DirectDistanceMeasurement(PlotWidget* plot)
+    : DistanceMeasurement(M_DIRECT_DISTANCE, plot, QStringLiteral("Прямая"), 1)
+{
+    emit statusText(name() + QStringLiteral(": выделите участок измерения"));
+    logDistanceStart("DirectDistanceMeasurement", leftPoint());
+}
+
+void DirectDistanceMeasurement::recalculate()
+{
+    drawPointDimension(&directDimension);
+}

@@ -1,0 +1,17 @@
+#include "horisontaldistancemeasurment.h"
+
+#include "distancelog.h"
+#include "emeasurements.h"
+#include "plotwidget.h"
+
+HorisontalDistanceMeasurment::HorisontalDistanceMeasurment(PlotWidget* plot)
+    : DistanceMeasurement(M_HORIZONTAL_DISTANCE, plot, QStringLiteral("Длина"), 1)
+{
+    plot->setInteractions(QCP::iRangeZoom | PlotWidget::iRangeSelection);
+    logDistanceStart("HorisontalDistanceMeasurment", leftPoint());
+}
+
+void HorisontalDistanceMeasurment::recalculate()
+{
+    drawPointDimension(&horizontalDimension);
+}

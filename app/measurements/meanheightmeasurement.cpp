@@ -1,0 +1,18 @@
+#include "meanheightmeasurement.h"
+
+#include "emeasurements.h"
+
+#include <logger.h>
+
+MeanHeightMeasurement::MeanHeightMeasurement(PlotWidget* plot, int curveCount)
+    : DistanceMeasurement(M_MEAN_HEIGHT, plot, QStringLiteral("Ср. Высота"), 2)
+{
+    prepareRunSelection(curveCount);
+    setFirstPoint(CurvePointRef{0, nullptr});
+    logger.log(LogLevel::INFO, "MeanHeightMeasurement started");
+}
+
+void MeanHeightMeasurement::recalculate()
+{
+    recalculateRuns(&meanLevelRun);
+}

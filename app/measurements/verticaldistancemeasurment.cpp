@@ -1,0 +1,15 @@
+#include "verticaldistancemeasurment.h"
+
+#include "distancelog.h"
+#include "emeasurements.h"
+
+VerticalDistanceMeasurment::VerticalDistanceMeasurment(PlotWidget* plot)
+    : DistanceMeasurement(M_VERTICAL_DISTANCE, plot, QStringLiteral("Высота"), 1)
+{
+    logDistanceStart("VerticalDistanceMeasurment", leftPoint());
+}
+
+void VerticalDistanceMeasurment::recalculate()
+{
+    drawPointDimension(&verticalDimension);
+}
