@@ -120,6 +120,9 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
 
     ui->actionTermalPrinter->setVisible(false);
     ui->actionReport->setVisible(false);
+    // Cutting needs the selection mode and straightening the R-line: both start disabled.
+    ui->actionCut->setEnabled(false);
+    ui->actionRFit->setEnabled(false);
     connect(ui->actionToMeasurement, &QAction::triggered, this, &ProfileAnalisisWidget::onHandOver);
 
     setupPlots();
@@ -542,11 +545,9 @@ void ProfileAnalisisWidget::settingsChanged()
     traceList()->applySettings();
     applyAxisUnit();
     m_keyReceiver = m_deviceControl->setupKeyboardControl();
-    if (s.upload_device_settings) {
-        s.upload_device_settings = false;
-        s.save();
-        m_deviceControl->device()->writeCoefficients();
-    }
+    // After a calibration changed them, the coefficients go to the instrument once; the flag
+    // is cleared (and saved) only when they were sent, so an absent instrument gets them later.
+    m_deviceControl->device()->uploadPendingCoefficients();
 }
 
 void ProfileAnalisisWidget::setFilterIndex(int index)

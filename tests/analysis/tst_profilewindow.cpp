@@ -1,0 +1,821 @@
+// Guards the profile window against wrong processing chains (also after a rebuild), misplotted or
+// lost points, automatic copies written for the wrong traces, reads that stay locked after an
+// error, wrong hand-overs, deletions that leave files stale, and traces deleted or converted
+// twice under the operator's feet.
+#include "analisyswidget.h"
+#include "coefficientblock.h"
+#include "fasttiming.h"
+#include "simulatedinstrument.h"
+#include "contourtrace.h"
+#include "device.h"
+#include "devicecontrolwidget.h"
+#include "devicedataprovider.h"
+#include "filedataprovider.h"
+#include "logger.h"
+#include "plotwidget.h"
+#include "processingchain.h"
+#include "profileanalisiswidget.h"
+#include "profiletrace.h"
+#include "settings.h"
+#include "suffixaxisticker.h"
+#include "tracecurve.h"
+#include "tracegraphsholder.h"
+#include "tracelist.h"
+#include "ui_devicecontrolwidget.h"
+#include "ui_profileanalisiswidget.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPointer>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+#include <cmath>
+#include <thread>
+
+Q_DECLARE_METATYPE(AbstractTrace*)
+
+namespace
+{
+
+constexpr int kWait = 15000;
+
+DeviceTiming quietTiming()
+{
+    DeviceTiming t;
+    t.firstSearchMs = 3600000; // no port search during a test
+    return t;
+}
+
+// The profile window with its boxes and save dialog answered by the test.
+class Window : public ProfileAnalisisWidget
+{
+public:
+    Window() : ProfileAnalisisWidget(nullptr, [] { return std::vector<PortDescription>{}; }, quietTiming()) {}
+    Window(PortEnumerator ports, DeviceTiming timing) : ProfileAnalisisWidget(nullptr, std::move(ports), timing) {}
+
+    QStringList boxes; // "kind|title|text"
+    QStringList saveAnswers;
+    QStringList saveCaptions;
+
+protected:
+    void showWarning(const QString& title, const QString& text) override
+    {
+        boxes << QStringLiteral("warning|%1|%2").arg(title, text);
+    }
+    void showCritical(const QString& title, const QString& text) override
+    {
+        boxes << QStringLiteral("critical|%1|%2").arg(title, text);
+    }
+    QString askSaveFileName(const QString& caption, const QString&, const QString&) override
+    {
+        saveCaptions << caption;
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+};
+
+// A source whose steps the test scripts; `body` runs on the reading task.
+class ScriptedProvider : public DataProvider
+{
+public:
+    ScriptedProvider(QString name, bool live) : DataProvider(std::move(name)), m_live(live) {}
+    ~ScriptedProvider() override
+    {
+        gate.release(1000);
+        stopAndWait();
+    }
+    bool isLive() const override { return m_live; }
+
+    std::function<void(ScriptedProvider*)> onPrepare;
+    std::function<void(ScriptedProvider*)> body;
+    QSemaphore gate;
+
+protected:
+    void prepare() override
+    {
+        if (onPrepare)
+            onPrepare(this);
+    }
+    bool obtainData() override
+    {
+        if (body)
+            body(this);
+        return true;
+    }
+
+private:
+    bool m_live;
+};
+
+// Starts `p` on a new trace of `type` and waits for the end of the read.
+bool read(Window& w, DataProvider* p, int type)
+{
+    QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
+    w.setDataProvider(p);
+    w.startReading(type);
+    return done.wait(kWait) || !done.isEmpty();
+}
+
+bool readFile(Window& w, const QString& path, int type)
+{
+    return read(w, new FileDataProvider(path), type);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A profile of `points` points 1 µm apart: a 300 µm wave of amplitude 2 µm on a slope.
+QByteArray profileRows(int points, double phase = 0)
+{
+    QByteArray out;
+    for (int i = 0; i < points; ++i)
+        out += QByteArray::number(i) + '\t' +
+               QByteArray::number(5 + 2 * std::sin(i / 300.0 * 2 * M_PI + phase) + 0.001 * i, 'g', 12) + "\t\n";
+    return out;
+}
+
+// A profile trace file with `repeats` additional sections.
+QByteArray profileFile(int points, int repeats)
+{
+    QByteArray out = "trace_type:PROFILE\nspeed:0.5\nfilter:2500\ncontroler_name:Q\n"
+                     "creation_date:05-03-2025 09:07:02\naddittional_trace_count:" +
+                     QByteArray::number(repeats) + "\npoint_count:" + QByteArray::number(points) + "\n" +
+                     profileRows(points);
+    for (int r = 0; r < repeats; ++r)
+        out += "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:2500\npoint_count:" + QByteArray::number(points) +
+               "\n" + profileRows(points, r + 1);
+    return out;
+}
+
+// Two columns of a contour: x 0 … (n − 1)·10 µm, a bump in the middle.
+QVector<QVector<double>> contourColumns(int n)
+{
+    QVector<double> x, y;
+    for (int i = 0; i < n; ++i) {
+        x << i * 10.0;
+        y << 100.0 + 50.0 * std::exp(-std::pow((i - n / 2) / 40.0, 2));
+    }
+    return {x, y};
+}
+
+TraceData working(AbstractTrace* t)
+{
+    return *t->getData();
+}
+
+QStringList chainText(const QVector<ProcessingStep>& chain)
+{
+    QStringList out;
+    for (const ProcessingStep& s : chain) {
+        static const char* names[] = {"M", "A", "R", "W", "Z"};
+        out << QString::fromLatin1(names[s.kind]) + (s.kind == ProcessingStep::YZero ? QString() : QString::number(s.value));
+    }
+    return out;
+}
+
+} // namespace
+
+// An analysis window that only shows traces it is given, as a contour tab does.
+class HoldingTab : public AnalisysWidget
+{
+public:
+    HoldingTab() : AnalisysWidget(QStringLiteral("ИЗМЕРЕНИЯ #1")) {}
+    void enterReportMode() override {}
+    void leaveReportMode() override {}
+    void saveReport(QWidget*) override {}
+    void saveData() override {}
+};
+
+class TstProfileWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void chains_data();
+    void chains();
+    void automaticFileNames();
+    void builtTraceFieldsAndChains();
+    void rebuildKeepsTheCreationOrder();
+    void cutoffChangedByTheListFiltersThatTrace();
+    void fileWithRepeats();
+    void batchesScaledClampedAndEarlyBatchIgnored();
+    void liveTraceSavedAndFileTraceNot();
+    void errorBoxThenUnlocked();
+    void handOver();
+    void deletionRewritesTheParentFile();
+    void oldestTraceRemovedByTheDemonstrationCycle();
+    void saveDialogsPerMainTrace();
+    void toolbarModes();
+    void settingsWrittenAndLogged();
+    void deviceTypeAndStoredAngle();
+    void uploadFlag();
+    void joinedTraceKeepsItsPoints();
+    void heldTraceIsNotDeleted();
+    void replacedSourceDeletedAfterItsTask();
+};
+
+void TstProfileWindow::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    qRegisterMetaType<QVector<AbstractTrace*>>();
+}
+
+void TstProfileWindow::init()
+{
+    Settings& s = Settings::instance();
+    s.device_type = AT_PROFILE;
+    s.axis_unit = 0;
+    s.spinbox_filter_length_index = 1; // 2500 µm
+    s.profile_filter_mode = 0;
+    s.meadian_filter = false;
+    s.meadian_filter_value = 5;
+    s.thread_angle_compensation = false;
+    s.thread_angle_compensation_value = 0;
+    s.histogramm_density_value = 10;
+    s.default_trace_file_name = QStringLiteral("Деталь");
+    s.is_ask_before_change_filter = false;
+    s.is_accept_filter = false;
+    s.upload_device_settings = false;
+    s.enabledParams = {{0, QStringLiteral("Ra")}};
+    s.enabled_params_count = 1;
+    s.y_axis_compression_ratio = 1.0;
+    s.save();
+}
+
+void TstProfileWindow::chains_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("median");
+    QTest::addColumn<bool>("angle");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("cutoff");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("contour, angle, roughness mode") << 0 << false << true << 1 << 800.0 << QStringList{"A30"};
+    QTest::newRow("cntprof, all on, waviness mode") << 1 << true << true << 2 << 800.0 << QStringList{"M7", "A30"};
+    QTest::newRow("profile, primary") << 2 << false << false << 0 << 800.0 << QStringList{"Z"};
+    QTest::newRow("profile, roughness") << 2 << false << false << 1 << 2500.0 << QStringList{"R2500", "Z"};
+    QTest::newRow("repeat, median, waviness") << 3 << true << false << 2 << 250.0 << QStringList{"M7", "W250", "Z"};
+    QTest::newRow("profile, no valid cut-off") << 2 << false << false << 1 << 0.0 << QStringList{"Z"};
+}
+
+void TstProfileWindow::chains()
+{
+    QFETCH(int, type);
+    QFETCH(bool, median);
+    QFETCH(bool, angle);
+    QFETCH(int, mode);
+    QFETCH(double, cutoff);
+    QFETCH(QStringList, expected);
+    ProcessingControls c;
+    c.median = median;
+    c.medianWindow = 7;
+    c.threadAngle = angle;
+    c.threadAngleDeg = 30;
+    c.profileMode = mode;
+    QCOMPARE(chainText(processingChain(type, c, cutoff)), expected);
+}
+
+void TstProfileWindow::automaticFileNames()
+{
+    const QDateTime t(QDate(2025, 8, 15), QTime(14, 3, 7));
+    QCOMPARE(automaticTraceFilePath("/opt/z", "Деталь", t), QString("/opt/z/Профили/Деталь_2025_08_15_14_03_07.txt"));
+    QCOMPARE(automaticTraceFilePath("/opt/z", "", t), QString("/opt/z/Профили/_2025_08_15_14_03_07.txt"));
+    // A part name never places the file elsewhere.
+    QCOMPARE(automaticTraceFilePath("/opt/z", "../a/b", t), QString("/opt/z/Профили/.._a_b_2025_08_15_14_03_07.txt"));
+    QCOMPARE(suggestedTraceFileName("Деталь", t), QString("Деталь_2025_08_15_14_03_07"));
+    QCOMPARE(axisUnitCode(2), QString("nm"));
+    QVERIFY(axisUnitCode(3).isEmpty());
+}
+
+void TstProfileWindow::builtTraceFieldsAndChains()
+{
+    Settings::instance().tool_head_radius_down = 33.0;
+    Settings::instance().spinbox_filter_length_index = 2;
+    Settings::instance().device_type = AT_CONTOUR;
+    const QString folder = automaticTraceFolder(QCoreApplication::applicationDirPath());
+    QDir(folder).removeRecursively();
+    Window w;
+    w.threadAngleCheckBox->setChecked(true);
+    w.threadAngleSpinBox->setValue(30);
+    w.profileModeComboBox->setCurrentIndex(1);
+
+    AbstractTrace* c = w.buildTrace(AT_CONTOUR);
+    QVERIFY(dynamic_cast<ContourTrace*>(c));
+    QCOMPARE(c->postProcessorNames(), QStringList{"Angle 30"});
+    QCOMPARE(static_cast<ContourTrace*>(c)->toolHeadRadiusDown, 33.0);
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(c->getFilePath().startsWith(folder + "/Деталь_"));
+    QVERIFY(w.tracesMap.contains(c->id));
+    QVERIFY(w.traceList()->traces.contains(c->id));
+
+    w.threadAngleCheckBox->setChecked(false);
+    w.profileModeComboBox->setCurrentIndex(0);
+    w.medianFilterCheckBox->setChecked(true);
+    auto* p = dynamic_cast<ProfileTrace*>(w.buildTrace(AT_PROFILE));
+    QVERIFY(p);
+    QCOMPARE(p->postProcessorNames(), (QStringList{"Median5", "YZeronator"}));
+    QCOMPARE(p->filter, 800.0);
+    QVERIFY(p->medianFilterEnabled);
+    QCOMPARE(p->medianFilterValue, 5);
+    QCOMPARE(p->getType(), int(AT_PROFILE));
+    Settings::instance().tool_head_radius_down = 20.0;
+}
+
+void TstProfileWindow::rebuildKeepsTheCreationOrder()
+{
+    const QString path = QDir::current().filePath("rough.txt");
+    writeFile(path, profileFile(8000, 0));
+    Window w;
+    w.profileModeComboBox->setCurrentIndex(1);
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    AbstractTrace* t = w.tracesMap.first();
+    const TraceData before = working(t);
+    QVERIFY(before[1].size() > 100);
+    QCOMPARE(*std::min_element(before[1].begin(), before[1].end()), 0.0);
+
+    // A control that does not change the chain leaves the profile where it is.
+    w.threadAngleSpinBox->setValue(12.5);
+    QCOMPARE(t->postProcessorNames(), (QStringList{"Filter 2500", "YZeronator"}));
+    QCOMPARE(working(t), before);
+}
+
+void TstProfileWindow::cutoffChangedByTheListFiltersThatTrace()
+{
+    const QString path = QDir::current().filePath("cut.txt");
+    writeFile(path, profileFile(8000, 0));
+    Window w;
+    w.profileModeComboBox->setCurrentIndex(1);
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto* p = static_cast<ProfileTrace*>(w.tracesMap.first());
+    p->filter = 800;
+    emit w.traceList()->fileterChanged();
+    QCOMPARE(p->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}));
+    // New traces still take the instrument panel's cut-off.
+    QCOMPARE(w.buildTrace(AT_PROFILE)->postProcessorNames(), (QStringList{"Filter 2500", "YZeronator"}));
+}
+
+void TstProfileWindow::fileWithRepeats()
+{
+    const QString path = QDir::current().filePath("repeats.txt");
+    writeFile(path, profileFile(6000, 2));
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    QCOMPARE(w.tracesMap.size(), 3);
+    QCOMPARE(w.graphHolders.size(), 3);
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    QCOMPARE(main->additionalTraces.size(), 2);
+    QVERIFY(w.graphHolders.value(main->id)->isVisible());
+    QVERIFY(!main->paramValues.value("Ra").isEmpty());
+    QTreeWidgetItem* mainEntry = w.traceList()->findEntry(main->id);
+    QVERIFY(mainEntry);
+    for (AbstractTrace* repeat : main->additionalTraces) {
+        QVERIFY(w.tracesMap.contains(repeat->id));
+        QVERIFY(!w.graphHolders.value(repeat->id)->isVisible());
+        QVERIFY(!static_cast<ProfileTrace*>(repeat)->paramValues.value("Ra").isEmpty());
+        QCOMPARE(w.traceList()->findEntry(repeat->id)->parent(), mainEntry);
+        QVERIFY(!working(repeat)[0].isEmpty()); // processed
+    }
+    // The read ended: unlocked, nothing being read, the new trace selected.
+    QVERIFY(!w.isReading);
+    QVERIFY(w.form()->actionReset->isEnabled());
+    QVERIFY(w.form()->actionToMeasurement->isEnabled());
+    QVERIFY(!w.form()->actionCut->isEnabled());
+    QVERIFY(!w.form()->actionRFit->isEnabled());
+    QVERIFY(!w.traceList()->readingTrace);
+    QCOMPARE(w.traceList()->selectedTrace, static_cast<AbstractTrace*>(main));
+    // The processed points replace the raw ones on the curve.
+    QCOMPARE(w.graphHolders.value(main->id)->traceCurve->dataCount(), 6000);
+}
+
+void TstProfileWindow::batchesScaledClampedAndEarlyBatchIgnored()
+{
+    Settings::instance().axis_unit = 2;
+    Window w;
+    auto* p = new ScriptedProvider("scripted", false);
+    // Announced before the read's start: no plot objects exist yet.
+    p->onPrepare = [](ScriptedProvider* s) { emit s->dataBatchReady(0, 10); };
+    p->body = [](ScriptedProvider* s) {
+        QVector<double> a{1.5, 0.2}, b{2.5, 0.4};
+        s->trace()->appendPoint(a);
+        s->trace()->appendPoint(b);
+        emit s->dataBatchReady(0, 5); // passes the end
+        s->gate.acquire();
+    };
+    w.setDataProvider(p);
+    w.startReading(AT_PROFILE);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isReading, kWait);
+    AbstractTrace* t = w.tracesMap.first();
+    TraceGraphsHolder* h = w.graphHolders.value(t->id);
+    QVERIFY(h);
+    QTRY_COMPARE_WITH_TIMEOUT(h->traceCurve->dataCount(), 2, kWait);
+    QCOMPARE(h->traceCurve->data()->at(0)->key, 1500.0);
+    QCOMPARE(h->traceCurve->data()->at(0)->value, 200.0);
+    QCOMPARE(w.graphHolders.size(), 1);
+    QVERIFY(!w.graphHolders.values().contains(nullptr));
+    auto* ticker = dynamic_cast<SuffixAxisTicker*>(w.plotMain->xAxis->ticker().data());
+    QVERIFY(ticker);
+    QCOMPARE(ticker->labelSuffix(), QString(" нм"));
+    QVERIFY(!w.form()->actionReset->isEnabled()); // locked while reading
+
+    QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
+    p->gate.release();
+    QVERIFY(done.wait(kWait));
+    // The processed points (zeroed) replace the raw ones.
+    QCOMPARE(h->traceCurve->data()->at(0)->value, 0.0);
+}
+
+void TstProfileWindow::liveTraceSavedAndFileTraceNot()
+{
+    Window w;
+    Device* device = w.deviceControlWidget()->device();
+    // A live profile trace from the instrument link: saved under "Профили" when it ends,
+    // although its source's name does not contain "COM".
+    device->startTrace(true);
+    auto* live = new DeviceDataProvider(device);
+    QVERIFY(!live->name.contains("COM"));
+    QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
+    w.setDataProvider(live);
+    w.startReading(AT_PROFILE);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isReading, kWait);
+    std::thread([device] {
+        for (int i = 0; i < 40; ++i)
+            emit device->dataRecieved(1.0 + i, 0.0, 10.0 * i, 8);
+    }).join();
+    device->startTrace(false);
+    QVERIFY(done.wait(kWait));
+    AbstractTrace* main = w.tracesMap.first();
+    const QString saved = main->getFilePath();
+    QVERIFY(saved.contains("/Профили/"));
+    QVERIFY(fileBytes(saved).contains("point_count:40\n"));
+
+    // A live repeat measurement rewrites its parent's file with it.
+    device->startTrace(true);
+    w.setDataProvider(new DeviceDataProvider(device));
+    w.startReading(AT_ADDITIONAL_TRACE);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isReading, kWait);
+    std::thread([device] {
+        for (int i = 0; i < 16; ++i)
+            emit device->dataRecieved(2.0 + i, 0.0, 10.0 * i, 8);
+    }).join();
+    device->startTrace(false);
+    QVERIFY(done.wait(kWait));
+    QCOMPARE(w.tracesMap.size(), 2);
+    QVERIFY(fileBytes(saved).contains("addittional_trace_count:1\n"));
+
+    // A trace file whose path contains "COM" is a file all the same: never rewritten.
+    const QString comPath = QDir::current().filePath("COM3/part.txt");
+    const QByteArray original = "trace_type:PROFILE\nspeed:1\nfilter:800\npoint_count:3\n0 1\n1 2\n2 3\n";
+    writeFile(comPath, original);
+    QVERIFY(readFile(w, comPath, AT_PROFILE));
+    QCOMPARE(w.tracesMap.size(), 3);
+    QCOMPARE(fileBytes(comPath), original);
+    QVERIFY(w.boxes.isEmpty());
+}
+
+void TstProfileWindow::errorBoxThenUnlocked()
+{
+    Window w;
+    QSignalSpy locked(&w, &ProfileAnalisisWidget::lockButtons);
+    const QString missing = QDir::current().filePath("missing.txt");
+    QVERIFY(readFile(w, missing, AT_CONTOUR));
+    QCOMPARE(locked.count(), 1);
+    QCOMPARE(w.boxes.size(), 1);
+    QVERIFY(w.boxes.at(0).startsWith("warning|Error|Can't open file"));
+    QVERIFY(!w.isReading);
+    QVERIFY(w.form()->actionReset->isEnabled());
+    QVERIFY(w.form()->actionPAN->isEnabled());
+}
+
+void TstProfileWindow::handOver()
+{
+    Window w;
+    QSignalSpy sent(&w, &ProfileAnalisisWidget::readyForMeasurment);
+    w.form()->actionToMeasurement->trigger();
+    QCOMPARE(w.boxes, QStringList{"warning|Ошибка|Нет трассы для измерения."});
+
+    w.addJoinedTrace(contourColumns(200));
+    w.addJoinedTrace(contourColumns(300));
+    w.addJoinedTrace(contourColumns(400));
+    const QList<int> ids = w.tracesMap.keys();
+    w.boxes.clear();
+    w.form()->actionToMeasurement->trigger();
+    QCOMPARE(sent.count(), 1);
+    const auto traces = sent.at(0).at(0).value<QVector<AbstractTrace*>>();
+    QCOMPARE(traces.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(traces.at(i)->id, ids.at(i));
+
+    // A visible profile trace beside them: refused.
+    const QString path = QDir::current().filePath("p.txt");
+    writeFile(path, profileFile(3000, 0));
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    for (TraceGraphsHolder* h : w.graphHolders)
+        h->setVisible(true);
+    w.form()->actionToMeasurement->trigger();
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(w.boxes, QStringList{"critical|Ошибка|Нельзя проводить измерения разных типов трасс"});
+
+    w.boxes.clear();
+    for (TraceGraphsHolder* h : w.graphHolders)
+        h->setVisible(false);
+    w.form()->actionToMeasurement->trigger();
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(w.boxes, QStringList{"warning|Ошибка|Нет видимых трасс, сделайте хотя бы одну трассу видимой для "
+                                  "дальнейших измерений"});
+}
+
+void TstProfileWindow::deletionRewritesTheParentFile()
+{
+    const QString path = QDir::current().filePath("parent.txt");
+    writeFile(path, profileFile(3000, 2));
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    AbstractTrace* second = main->additionalTraces.at(1);
+    const int secondId = second->id;
+    w.traceList()->removeTrace(second);
+    QVERIFY(!w.tracesMap.contains(secondId));
+    QVERIFY(!w.graphHolders.contains(secondId));
+    const QByteArray rewritten = fileBytes(path);
+    QVERIFY(rewritten.contains("addittional_trace_count:1\n"));
+
+    // Removing the main trace (with its last repeat) writes nothing; with the last trace gone
+    // no repeat measurement can be started.
+    w.deviceControlWidget()->setEnableAdditionalTraceButton(true);
+    w.traceList()->removeTrace(main);
+    QVERIFY(w.tracesMap.isEmpty());
+    QVERIFY(w.graphHolders.isEmpty());
+    QCOMPARE(fileBytes(path), rewritten);
+    QVERIFY(!w.deviceControlWidget()->form()->additionalTracePushButton->isEnabled());
+}
+
+void TstProfileWindow::oldestTraceRemovedByTheDemonstrationCycle()
+{
+    Window w;
+    emit w.deviceControlWidget()->deleteAllTrace(); // no traces: nothing
+    w.addJoinedTrace(contourColumns(100));
+    w.addJoinedTrace(contourColumns(100));
+    const int oldest = w.tracesMap.firstKey();
+    emit w.deviceControlWidget()->deleteAllTrace();
+    QCOMPARE(w.tracesMap.size(), 1);
+    QVERIFY(!w.tracesMap.contains(oldest));
+    QFile log(QString::fromStdString(logger.fileName()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains(("INFO: Remove trace from tracelist " + QString::number(oldest + 1) + "\n").toUtf8()));
+}
+
+void TstProfileWindow::saveDialogsPerMainTrace()
+{
+    Window w;
+    w.saveData();
+    QCOMPARE(w.boxes, QStringList{"warning|Ошибка сохранения трассы|Нет трассы для сохранения, для начала откройте или "
+                                  "измерьте трассу"});
+    const QString path = QDir::current().filePath("two.txt");
+    writeFile(path, profileFile(3000, 1));
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    w.addJoinedTrace(contourColumns(100));
+    const QString target = QDir::current().filePath("saved_second.txt");
+    w.saveAnswers = QStringList{QString(), target}; // the first dialog is cancelled
+    w.saveData();
+    QCOMPARE(w.saveCaptions.size(), 2);
+    AbstractTrace* joined = w.tracesMap.last();
+    QCOMPARE(joined->getFilePath(), target);
+    QVERIFY(fileBytes(target).startsWith("trace_type:CONTOUR\n"));
+    QCOMPARE(w.tracesMap.first()->getFilePath(), path);
+}
+
+void TstProfileWindow::toolbarModes()
+{
+    Window w;
+    Ui::ProfileAnalisisWidget* ui = w.form();
+    ui->actionPAN->setChecked(true);
+    QCOMPARE(int(w.plotMain->interactions()), 3);
+    QCOMPARE(w.plotMain->cursor().shape(), Qt::OpenHandCursor);
+    ui->actionMarkers->setChecked(true);
+    QVERIFY(!ui->actionPAN->isChecked());
+    QVERIFY(!ui->actionSelectionZoom->isChecked());
+    QCOMPARE(int(w.plotMain->interactions()), 0x308);
+    QCOMPARE(w.plotMain->selectionRectMode(), PlotWidget::srmSelectRealtime);
+    QVERIFY(ui->actionCut->isEnabled());
+    ui->actionSelectionZoom->setChecked(true);
+    QVERIFY(!ui->actionMarkers->isChecked());
+    QCOMPARE(w.plotMain->selectionRectMode(), PlotWidget::srmZoom);
+    QCOMPARE(int(w.plotMain->interactions()), 8);
+    QVERIFY(!ui->actionCut->isEnabled());
+    ui->actionSelectionZoom->setChecked(false);
+    QCOMPARE(w.plotMain->selectionRectMode(), PlotWidget::srmNone);
+
+    // R-line without a visible trace leaves straightening disabled.
+    ui->actionRLine->setChecked(true);
+    QVERIFY(!ui->actionRFit->isEnabled());
+    ui->actionRLine->setChecked(false);
+
+    w.addJoinedTrace(contourColumns(300));
+    ui->actionRLine->setChecked(true);
+    QVERIFY(ui->actionRFit->isEnabled());
+    ui->actionRFit->setChecked(true);
+    TraceGraphsHolder* h = w.graphHolders.first();
+    QVERIFY(h->lastStraighten);
+    ui->actionRLine->setChecked(false);
+    QVERIFY(!ui->actionRFit->isChecked());
+    QVERIFY(!ui->actionRFit->isEnabled());
+    QVERIFY(!h->lastRLine);
+}
+
+void TstProfileWindow::settingsWrittenAndLogged()
+{
+    const QString path = QDir::current().filePath("median.txt");
+    writeFile(path, profileFile(3000, 0));
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    AbstractTrace* t = w.tracesMap.first();
+    w.medianFilterCheckBox->setChecked(true);
+    QVERIFY(w.medianFilterSpinBox->isEnabled());
+    QCOMPARE(w.medianFilterSpinBox->value(), 5);
+    w.medianFilterSpinBox->setValue(7);
+    Settings stored(Settings::instance().filePath());
+    QCOMPARE(stored.meadian_filter_value, 7);
+    QVERIFY(stored.meadian_filter);
+    QCOMPARE(t->postProcessorNames(), (QStringList{"Median7", "YZeronator"}));
+    QVERIFY(static_cast<ProfileTrace*>(t)->medianFilterEnabled);
+    QCOMPARE(static_cast<ProfileTrace*>(t)->medianFilterValue, 7);
+
+    w.threadAngleCheckBox->setChecked(true);
+    w.threadAngleSpinBox->setValue(1.5);
+    w.profileModeComboBox->setCurrentIndex(2);
+    w.histogramDensitySpinBox->setValue(20);
+    Settings again(Settings::instance().filePath());
+    QVERIFY(again.thread_angle_compensation);
+    QCOMPARE(again.thread_angle_compensation_value, 1.5);
+    QCOMPARE(again.profile_filter_mode, 2);
+    QCOMPARE(again.histogramm_density_value, 20);
+    QCOMPARE(w.graphHolders.first()->histogramDensity, 20);
+    QCOMPARE(t->postProcessorNames(), (QStringList{"Median7", "Angle 1.5", "Filter 2500", "YZeronator"}));
+
+    QFile log(QString::fromStdString(logger.fileName()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    for (const char* line : {"INFO: Median filter turn on\n", "INFO: Median filter change value to 7\n",
+                             "INFO: Thread compensation turn on\n", "INFO: Thread compensation change value to 1.500000\n",
+                             "INFO: Profile fiter mode change value\n",
+                             "INFO: Histogram densyty spinner change value to 20\n"})
+        QVERIFY2(text.contains(line), line);
+}
+
+void TstProfileWindow::deviceTypeAndStoredAngle()
+{
+    Settings::instance().thread_angle_compensation_value = 85.5;
+    Settings::instance().save();
+    Window w;
+    QVERIFY(w.threadAngleCheckBox->isHidden());
+    QVERIFY(w.threadAngleSpinBox->isHidden());
+    QVERIFY(w.profileModeComboBox->isEnabled());
+    QCOMPARE(w.threadAngleSpinBox->value(), 70.0);
+    QCOMPARE(Settings(Settings::instance().filePath()).thread_angle_compensation_value, 85.5);
+    emit w.deviceControlWidget()->newDeviceType(AT_CONTOUR);
+    QVERIFY(!w.threadAngleCheckBox->isHidden());
+    QVERIFY(!w.profileModeComboBox->isEnabled());
+
+    // The instrument's lock also takes the processing controls; its unlock gives them back.
+    emit w.deviceControlWidget()->lockButtons();
+    QVERIFY(!w.medianFilterCheckBox->isEnabled());
+    QVERIFY(!w.form()->actionReset->isEnabled());
+    emit w.deviceControlWidget()->unlockButtons();
+    QVERIFY(w.medianFilterSpinBox->isEnabled());
+    QVERIFY(w.profileModeComboBox->isEnabled());
+    QVERIFY(w.form()->actionReset->isEnabled());
+    QVERIFY(!w.form()->actionCut->isEnabled());
+}
+
+void TstProfileWindow::uploadFlag()
+{
+    // Without an instrument the flag waits for the next chance.
+    {
+        Settings::instance().upload_device_settings = true;
+        Settings::instance().save();
+        Window w;
+        w.settingsChanged();
+        QVERIFY(Settings(Settings::instance().filePath()).upload_device_settings);
+    }
+    SimulatedInstrument sim(SimulatedInstrument::Kind::Profile);
+    DeviceTiming timing = fastTiming();
+    timing.identifyWaitMs = 1500;
+    Window w(sim.enumerator(), timing);
+    QSignalSpy type(w.deviceControlWidget(), &DeviceControlWidget::newDeviceType);
+    QVERIFY(type.wait(kWait) || !type.isEmpty());
+    QTest::qWait(300);
+    Settings::instance().x_axis_compression_ratio = 1.25;
+    Settings::instance().upload_device_settings = true;
+    Settings::instance().save();
+    const QByteArray block = "O" + *encodeCoefficientBlock({1.25, 1.0, 0.0, 0.0});
+    w.settingsChanged();
+    QVERIFY(sim.waitForReceived(block, kWait));
+    QVERIFY(!Settings(Settings::instance().filePath()).upload_device_settings);
+    w.settingsChanged();
+    QTest::qWait(200);
+    QCOMPARE(sim.countReceived(block), 1);
+    Settings::instance().x_axis_compression_ratio = 1.0;
+}
+
+void TstProfileWindow::joinedTraceKeepsItsPoints()
+{
+    // Calibration values that would move the points if they were converted again.
+    Settings::instance().y_axis_compression_ratio = 1.2;
+    Window w;
+    const QVector<QVector<double>> columns = contourColumns(1000);
+    w.addJoinedTrace(columns);
+    QCOMPARE(w.tracesMap.size(), 1);
+    AbstractTrace* t = w.tracesMap.first();
+    QCOMPARE(t->getType(), int(AT_CONTOUR));
+    const TraceData raw = *t->getRawDataUnlocked();
+    QCOMPARE(raw[0], columns[0]);
+    QCOMPARE(raw[1], columns[1]);
+    QCOMPARE(raw[2], QVector<double>(1000, 0.0));
+    QTreeWidgetItem* entry = w.traceList()->findEntry(t->id);
+    QVERIFY(entry && !entry->parent());
+    QCOMPARE(working(t)[1], columns[1]);
+
+    // A rebuild leaves it as it was made...
+    w.medianFilterCheckBox->setChecked(true);
+    w.medianFilterCheckBox->setChecked(false);
+    QCOMPARE(working(t)[0], columns[0]);
+    QCOMPARE(working(t)[1], columns[1]);
+
+    // ...and so does saving and opening it again.
+    const QString path = QDir::current().filePath("joined.txt");
+    w.saveAnswers = QStringList{path};
+    w.saveData();
+    QVERIFY(readFile(w, path, AT_CONTOUR));
+    AbstractTrace* back = w.tracesMap.last();
+    QVERIFY(back != t);
+    QCOMPARE(working(back)[0], columns[0]);
+    QCOMPARE(working(back)[1], columns[1]);
+    Settings::instance().y_axis_compression_ratio = 1.0;
+}
+
+void TstProfileWindow::heldTraceIsNotDeleted()
+{
+    Window w;
+    w.addJoinedTrace(contourColumns(100));
+    w.addJoinedTrace(contourColumns(100));
+    AbstractTrace* shown = w.tracesMap.first();
+    const int id = shown->id;
+    auto* tab = new HoldingTab;
+    tab->holdTraces({shown});
+    w.traceList()->removeTrace(shown);
+    QCOMPARE(w.boxes.size(), 1);
+    QVERIFY(w.boxes.at(0).startsWith("warning|Ошибка|"));
+    QVERIFY(w.tracesMap.contains(id));
+    QVERIFY(w.graphHolders.contains(id));
+    QVERIFY(w.traceList()->traces.contains(id));
+    QVERIFY(w.traceList()->findEntry(id));
+
+    delete tab; // the tab closes: the trace may go
+    w.traceList()->removeTrace(shown);
+    QVERIFY(!w.tracesMap.contains(id));
+    QVERIFY(!w.traceList()->findEntry(id));
+    QCOMPARE(w.tracesMap.size(), 1);
+}
+
+void TstProfileWindow::replacedSourceDeletedAfterItsTask()
+{
+    Window w;
+    QPointer<ScriptedProvider> first = new ScriptedProvider("first", false);
+    first->body = [](ScriptedProvider* s) { s->gate.acquire(); };
+    w.setDataProvider(first);
+    w.startReading(AT_PROFILE);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isReading, kWait);
+
+    const QString path = QDir::current().filePath("second.txt");
+    writeFile(path, profileFile(3000, 0));
+    QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
+    w.setDataProvider(new FileDataProvider(path));
+    QCoreApplication::processEvents();
+    QVERIFY(first); // its task still runs
+    first->gate.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!first, kWait);
+    w.startReading(AT_PROFILE);
+    QVERIFY(done.wait(kWait) || !done.isEmpty());
+    QCOMPARE(w.tracesMap.size(), 2);
+}
+
+QTEST_MAIN(TstProfileWindow)
+#include "tst_profilewindow.moc"
