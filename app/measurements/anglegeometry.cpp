@@ -4,6 +4,7 @@
 
 #include <QLineF>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -14,6 +15,12 @@ QPointF lineIntersection(double s1, double c1, double s2, double c2)
 {
     const double x = (c2 - c1) / (s1 - s2);
     return QPointF(x, x * s1 + c1);
+}
+
+bool parallelSlopes(double s1, double s2)
+{
+    const double scale = std::max({1.0, std::abs(s1), std::abs(s2)});
+    return std::abs(s1 - s2) <= 1e-9 * scale;
 }
 
 QVector2D slopeDirection(double slope)

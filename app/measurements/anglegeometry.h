@@ -12,6 +12,10 @@ namespace AngleGeometry
 // Parallel lines give infinite or NaN coordinates; the caller checks them.
 QPointF lineIntersection(double s1, double c1, double s2, double c2);
 
+// True when two fitted slopes are equal up to rounding (relative difference within 1e-9):
+// such lines meet, if at all, absurdly far away, so they count as parallel.
+bool parallelSlopes(double s1, double s2);
+
 // What the angle measurement draws for a vertex, two directions and the cursor (all in plot
 // coordinates): each direction is turned towards the cursor's half-plane, so the angle whose
 // sector faces the cursor is measured.

@@ -40,6 +40,11 @@ private slots:
     {
         const QPointF v = AngleGeometry::lineIntersection(1.0, 0.0, 1.0, 2.0);
         QVERIFY(!std::isfinite(v.x()) || !std::isfinite(v.y()));
+        // Fits of parallel data differ in the last bits: still parallel.
+        QVERIFY(parallelSlopes(1.0, 1.0000000000000002));
+        QVERIFY(parallelSlopes(-2e6, -2e6 * (1 + 1e-12)));
+        QVERIFY(!parallelSlopes(1.0, 1.001));
+        QVERIFY(!parallelSlopes(0.0, 1e-6));
     }
 
     // Second direction: a slope, or the horizontal / vertical of the one-segment angles.

@@ -1,0 +1,76 @@
+#include "additionalgeometryselection.h"
+
+#include "curvepoints.h"
+#include "plotwidget.h"
+
+#include <QMouseEvent>
+
+#include <cmath>
+
+AdditionalGeometrySelection::AdditionalGeometrySelection(int type, PlotWidget* plot, const QString& name,
+                                                         int curveCount)
+    : Measurement(type, plot, 0), curveCount(curveCount), measurementName(name)
+{
+    addConnection(connect(plot, &QCustomPlot::mouseRelease, this, &AdditionalGeometrySelection::onMouseRelease));
+}
+
+QString AdditionalGeometrySelection::name() const
+{
+    return measurementName;
+}
+
+QString AdditionalGeometrySelection::valueText() const
+{
+    return QString();
+}
+
+double AdditionalGeometrySelection::value() const
+{
+    return 0.0;
+}
+
+QString AdditionalGeometrySelection::groupName() const
+{
+    return QStringLiteral("Доп геометрия Линии");
+}
+
+void AdditionalGeometrySelection::setupSelectionMarker()
+{
+    parentPlot->setSelectionMarkerVisible(true);
+}
+
+void AdditionalGeometrySelection::markExtreme(bool largest)
+{
+    if (!allStepsSelected())
+        return;
+    const CurveRange range = curveRange(*selection(0));
+    const int i = extremePointIndex(range.first, range.last, largest);
+    if (i < 0 || reperPoints.isEmpty())
+        return;
+    setReperPoint(0, QPointF(range.first[i].key, range.first[i].value));
+}
+
+void AdditionalGeometrySelection::onMouseRelease(QMouseEvent* event)
+{
+    if (!event || event->button() != Qt::LeftButton)
+        return;
+    freezeSelection();
+    for (int i = 0; i < curveCount; ++i)
+        if (QCPCurve* c = parentPlot->curve(i))
+            c->setSelectable(QCP::stSingleData);
+    parentPlot->replot(QCustomPlot::rpRefreshHint);
+    finish();
+}
+
+int extremePointIndex(const QCPCurveData* first, const QCPCurveData* last, bool largest)
+{
+    int best = -1;
+    for (const QCPCurveData* p = first; p < last; ++p) {
+        if (std::isnan(p->value) || std::isnan(p->key))
+            continue;
+        const int i = int(p - first);
+        if (best < 0 || (largest ? p->value > first[best].value : p->value < first[best].value))
+            best = i;
+    }
+    return best;
+}

@@ -1,0 +1,101 @@
+#include "agtextplacement.h"
+
+#include "emeasurements.h"
+#include "plotwidget.h"
+
+#include <QInputDialog>
+#include <QMouseEvent>
+
+namespace
+{
+bool askWithDialog(QWidget* parent, QString* text)
+{
+    bool ok = false;
+    const QString entered = QInputDialog::getText(parent, QStringLiteral("Введите текст"), QStringLiteral("Текст:"),
+                                                  QLineEdit::Normal, QString(), &ok, Qt::WindowFlags(), Qt::ImhNone);
+    if (ok)
+        *text = entered;
+    return ok;
+}
+
+Agtextplacement::TextPrompt& currentPrompt()
+{
+    static Agtextplacement::TextPrompt prompt = askWithDialog;
+    return prompt;
+}
+} // namespace
+
+Agtextplacement::Agtextplacement(QWidget* parent, PlotWidget* plot)
+    : Measurement(M_TEXT_PLACEMENT, plot, 0), measurementName(QStringLiteral("Текст")), parentWidget(parent)
+{
+    placeValueLabel = false;
+    textItem = new QCPItemText(plot);
+    addConnection(connect(plot, &QCustomPlot::mouseRelease, this, &Agtextplacement::onMouseRelease));
+}
+
+Agtextplacement::~Agtextplacement()
+{
+    if (parentPlot && textItem && parentPlot->hasItem(textItem))
+        parentPlot->removeItem(textItem);
+}
+
+Agtextplacement::TextPrompt Agtextplacement::setTextPrompt(TextPrompt prompt)
+{
+    TextPrompt previous = currentPrompt();
+    currentPrompt() = prompt ? std::move(prompt) : TextPrompt(askWithDialog);
+    return previous;
+}
+
+QString Agtextplacement::name() const
+{
+    return measurementName;
+}
+
+QString Agtextplacement::valueText() const
+{
+    return QString();
+}
+
+double Agtextplacement::value() const
+{
+    return 0.0;
+}
+
+QString Agtextplacement::groupName() const
+{
+    return QStringLiteral("Текст");
+}
+
+void Agtextplacement::setLabelLarge(bool large)
+{
+    textItem->setFont(QFont(QStringLiteral("MS Shell Dlg 2"), large ? 20 : 8));
+}
+
+void Agtextplacement::setupSelectionMarker()
+{
+    parentPlot->setSelectionMarkerVisible(false);
+}
+
+void Agtextplacement::onMouseRelease(QMouseEvent* event)
+{
+    if (!event || event->button() != Qt::LeftButton || finished)
+        return;
+    const QPoint pos = event->pos();
+    const double x = parentPlot->xAxis->pixelToCoord(pos.x());
+    const double y = parentPlot->yAxis->pixelToCoord(pos.y());
+
+    // The dialog runs its own event loop: the measurement may be gone when it returns.
+    QPointer<Agtextplacement> self(this);
+    QString text;
+    const bool accepted = currentPrompt()(parentWidget.data(), &text);
+    if (!self || !accepted || text.isEmpty())
+        return;
+
+    textItem->position->setCoords(x, y);
+    textItem->setText(text);
+    textItem->setColor(Qt::black);
+    parentPlot->replot(QCustomPlot::rpRefreshHint);
+    finish();
+    emit measumentFinished();
+    parentPlot->unsetCursor();
+}
