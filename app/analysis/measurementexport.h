@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QTreeWidgetItem;
+
+// One measurement row of the measurement tree as the report and the designation numbering
+// read it: the row's texts in UTF-8, the row itself (not owned) and the measurement's id.
+struct MeasurementRow {
+    std::string name;
+    std::string value;
+    QTreeWidgetItem* item = nullptr;
+    int id = 0;
+};
+
+// One group row of the tree with its measurement rows in row order.
+struct MeasurementGroup {
+    std::string title;
+    std::string value;
+    std::vector<MeasurementRow> rows;
+};

@@ -1,0 +1,233 @@
+#include "measurementtreewidget.h"
+
+#include "appicons.h"
+#include "constants.h"
+#include "measurement.h"
+#include "measurementtreegroups.h"
+#include "noeditdelegate.h"
+
+#include <QDebug>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QMenu>
+
+namespace {
+
+bool askDistanceWithDialog(QWidget* parent, double* distance)
+{
+    bool ok = false;
+    const double value = QInputDialog::getDouble(parent, QStringLiteral("Эквидистанта"),
+                                                 QStringLiteral("Длина эквидистанты:"), 0.0, -10000.0,
+                                                 10000.0, 2, &ok);
+    if (ok)
+        *distance = value;
+    return ok;
+}
+
+} // namespace
+
+MeasurementTreeWidget::DistanceQuestion MeasurementTreeWidget::askEquidistantDistance = askDistanceWithDialog;
+
+MeasurementTreeWidget::MeasurementTreeWidget(QWidget* parent)
+    : QTreeWidget(parent)
+{
+    initAppIcons();
+    equidistantLineTypes.insert(QStringLiteral("Горизонтальная прямая"), M_CLICK_HORIZONTAL_LINE);
+    equidistantLineTypes.insert(QStringLiteral("Вертикальная прямая"), M_CLICK_VERTICAL_LINE);
+    equidistantLineTypes.insert(QStringLiteral("Прямая по двум точкам"), M_CLICK_DOUBLE_LINE);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QTreeWidget::customContextMenuRequested, this, &MeasurementTreeWidget::showContextMenu);
+
+    setColumnCount(2);
+    lengthsGroup = makeGroupRow(int(TreeGroup::Lengths));
+    deviationsGroup = makeGroupRow(int(TreeGroup::Deviations));
+    anglesGroup = makeGroupRow(int(TreeGroup::Angles));
+    radiiGroup = makeGroupRow(int(TreeGroup::Radii));
+    roughnessGroup = makeGroupRow(int(TreeGroup::Roughness));
+    extraGeometryGroup = makeGroupRow(int(TreeGroup::ExtraGeometry));
+    addTopLevelItems({lengthsGroup, deviationsGroup, anglesGroup, radiiGroup, roughnessGroup, extraGeometryGroup});
+
+    header()->setStretchLastSection(true);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+    setFont(plotFont);
+    expandAll();
+    invisibleRootItem()->setFlags(invisibleRootItem()->flags() | Qt::ItemIsDropEnabled);
+}
+
+QTreeWidgetItem* MeasurementTreeWidget::makeGroupRow(int group)
+{
+    auto* row = new QTreeWidgetItem;
+    row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled);
+    row->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    row->setText(0, treeGroupTitle(TreeGroup(group)));
+    row->setIcon(0, QIcon(treeGroupIcon(TreeGroup(group))));
+    return row;
+}
+
+QTreeWidgetItem* MeasurementTreeWidget::groupRow(int group) const
+{
+    switch (TreeGroup(group)) {
+    case TreeGroup::Lengths: return lengthsGroup;
+    case TreeGroup::Deviations: return deviationsGroup;
+    case TreeGroup::Angles: return anglesGroup;
+    case TreeGroup::Radii: return radiiGroup;
+    case TreeGroup::Roughness: return roughnessGroup;
+    case TreeGroup::ExtraGeometry: return extraGeometryGroup;
+    }
+    return lengthsGroup;
+}
+
+bool MeasurementTreeWidget::isGroupRow(const QTreeWidgetItem* row) const
+{
+    return row && (row == lengthsGroup || row == deviationsGroup || row == anglesGroup || row == radiiGroup
+                   || row == roughnessGroup || row == extraGeometryGroup);
+}
+
+QTreeWidgetItem* MeasurementTreeWidget::insertMeasurement(Measurement* m)
+{
+    bool known = true;
+    const TreeGroup group = treeGroupForType(m->type(), &known);
+    if (!known)
+        qDebug() << "error: do not know which measurement list to put item, use distances list";
+    auto* row = new QTreeWidgetItem;
+    row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
+    row->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    row->setText(0, m->name());
+    row->setData(0, Qt::UserRole, m->id());
+    row->setText(1, m->valueText());
+    row->setData(1, Qt::UserRole, m->value());
+    groupRow(int(group))->addChild(row);
+    return row;
+}
+
+void MeasurementTreeWidget::updateMeasurement(QTreeWidgetItem* row, Measurement* m)
+{
+    if (!row || !m)
+        return;
+    row->setText(1, m->valueText());
+    row->setData(1, Qt::UserRole, m->value());
+}
+
+void MeasurementTreeWidget::updateGroupSummaries()
+{
+    if (calibrationLayout)
+        return;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* group = topLevelItem(i);
+        QVector<double> values;
+        for (int c = 0; c < group->childCount(); ++c)
+            values.append(group->child(c)->data(1, Qt::UserRole).toDouble());
+        group->setText(1, groupMeanText(values));
+    }
+}
+
+std::vector<MeasurementGroup> MeasurementTreeWidget::exportGroups() const
+{
+    std::vector<MeasurementGroup> groups;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = topLevelItem(i);
+        MeasurementGroup group;
+        group.title = top->text(0).toStdString();
+        group.value = top->text(1).toStdString();
+        for (int c = 0; c < top->childCount(); ++c) {
+            QTreeWidgetItem* child = top->child(c);
+            MeasurementRow row;
+            row.name = child->text(0).toStdString();
+            row.value = child->text(1).toStdString();
+            row.item = child;
+            row.id = child->data(0, Qt::UserRole).toInt();
+            group.rows.push_back(row);
+        }
+        groups.push_back(group);
+    }
+    return groups;
+}
+
+void MeasurementTreeWidget::setCalibrationLayout(bool on)
+{
+    calibrationLayout = on;
+    if (!on) {
+        setColumnCount(2);
+        return;
+    }
+    setHeader(new QHeaderView(Qt::Horizontal, this));
+    setColumnCount(2);
+    setHeaderLabels({QStringLiteral("ИЗМЕРЕНИЕ"), QStringLiteral("ЗНАЧЕНИЕ")});
+    setItemDelegateForColumn(0, new NoEditDelegate(this));
+    setItemDelegateForColumn(1, new NoEditDelegate(this));
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        topLevelItem(i)->setText(1, QString());
+}
+
+QMenu* MeasurementTreeWidget::buildContextMenu(QTreeWidgetItem* row)
+{
+    if (!row)
+        return nullptr;
+    auto* menu = new QMenu(this);
+    if (isGroupRow(row)) {
+        QAction* clear = menu->addAction(QStringLiteral("Очистить"));
+        connect(clear, &QAction::triggered, this, [this, row]() {
+            // Collect first: the handlers remove rows while the signals go out.
+            QVector<int> ids;
+            for (int c = 0; c < row->childCount(); ++c)
+                ids.append(row->child(c)->data(0, Qt::UserRole).toInt());
+            for (int id : ids)
+                emit deleteMeasurement(id);
+        });
+        return menu;
+    }
+    const int id = row->data(0, Qt::UserRole).toInt();
+    QAction* remove = menu->addAction(QStringLiteral("Удалить"));
+    connect(remove, &QAction::triggered, this, [this, id]() { emit deleteMeasurement(id); });
+    const QString name = row->text(0);
+    if (equidistantLineTypes.contains(name)) {
+        const E_MEASUREMENTS type = equidistantLineTypes.value(name);
+        QAction* eq = menu->addAction(QStringLiteral("Эквидистанта"));
+        connect(eq, &QAction::triggered, this, [this, id, type]() {
+            double distance = 0.0;
+            if (askEquidistantDistance && askEquidistantDistance(this, &distance))
+                emit equidistant(id, type, distance);
+        });
+    }
+    return menu;
+}
+
+void MeasurementTreeWidget::showContextMenu(const QPoint& pos)
+{
+    QMenu* menu = buildContextMenu(itemAt(pos));
+    if (!menu)
+        return;
+    menu->exec(viewport()->mapToGlobal(pos));
+    menu->deleteLater();
+}
+
+void MeasurementTreeWidget::dropEvent(QDropEvent* event)
+{
+    QTreeWidgetItem* target = itemAt(event->pos());
+    QTreeWidgetItem* moved = currentItem();
+    if (!target || !moved) {
+        event->ignore();
+        return;
+    }
+    QTreeWidgetItem* targetParent = target->parent();
+    QTreeWidgetItem* movedParent = moved->parent();
+    if (targetParent && movedParent && targetParent == movedParent) {
+        QTreeWidget::dropEvent(event);
+        updateGroupSummaries();
+        return;
+    }
+    if (!targetParent && !movedParent && dropIndicatorPosition() != QAbstractItemView::OnItem) {
+        QTreeWidget::dropEvent(event);
+        return;
+    }
+    event->ignore();
+}

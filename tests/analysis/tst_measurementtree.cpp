@@ -1,0 +1,249 @@
+// Guards the measurement tree: rows land in the group of their type, group means skip
+// measurements without a result, menus offer what the row allows, "Очистить" survives
+// handlers that remove rows, and the export mirrors the tree.
+#include "measurement.h"
+#include "measurementtreewidget.h"
+#include "plotwidget.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A measurement with a fixed type, name and value, enough for the tree.
+class FixedMeasurement : public Measurement
+{
+public:
+    FixedMeasurement(PlotWidget* plot, int type, QString name, double value)
+        : Measurement(type, plot, 0), m_name(std::move(name)), m_value(value)
+    {
+    }
+    QString name() const override { return m_name; }
+    QString valueText() const override
+    {
+        return std::isfinite(m_value) ? QString::number(m_value, 'f', 4) + "мм" : QStringLiteral("неизвестно");
+    }
+    double value() const override { return m_value; }
+    void recalculate() override {}
+    QString groupName() const override { return QString(); }
+    void setLabelLarge(bool) override {}
+    void updateLabel() override {}
+    void setHighlighted(bool) override {}
+    void setValue(double v) { m_value = v; }
+
+private:
+    QString m_name;
+    double m_value;
+};
+
+QAction* actionNamed(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+QStringList actionTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << a->text();
+    return texts;
+}
+
+} // namespace
+
+class TestMeasurementTree : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void groupsInOrder()
+    {
+        MeasurementTreeWidget tree;
+        QCOMPARE(tree.topLevelItemCount(), 6);
+        const QStringList titles = {"ДЛИНЫ", "ОТКЛОНЕНИЯ", "УГЛЫ", "РАДИУСЫ", "ШЕРОХОВАТОСТИ", "ДОП. ГЕОМЕТРИИ"};
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(tree.topLevelItem(i)->text(0), titles[i]);
+            QVERIFY(!tree.topLevelItem(i)->icon(0).isNull());
+        }
+        const auto groups = tree.exportGroups();
+        QCOMPARE(int(groups.size()), 6);
+        for (const auto& g : groups) {
+            QVERIFY(g.rows.empty());
+            QVERIFY(g.value.empty());
+        }
+    }
+
+    void rowGoesToGroupOfType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("height") << 0 << "ДЛИНЫ";
+        QTest::newRow("mean height") << 10 << "ДЛИНЫ";
+        QTest::newRow("mean diameter") << 17 << "ДЛИНЫ";
+        QTest::newRow("angle") << 5 << "УГЛЫ";
+        QTest::newRow("radius") << 6 << "РАДИУСЫ";
+        QTest::newRow("line deviation") << 11 << "ОТКЛОНЕНИЯ";
+        QTest::newRow("circle deviation") << 12 << "ОТКЛОНЕНИЯ";
+        QTest::newRow("given-radius deviation") << 13 << "ОТКЛОНЕНИЯ";
+        QTest::newRow("drawing deviation") << 32 << "ОТКЛОНЕНИЯ";
+        QTest::newRow("Ra") << 18 << "ШЕРОХОВАТОСТИ";
+        QTest::newRow("circle") << 20 << "ДОП. ГЕОМЕТРИИ";
+        QTest::newRow("drawing") << 31 << "ДОП. ГЕОМЕТРИИ";
+        QTest::newRow("unknown") << 77 << "ДЛИНЫ";
+    }
+    void rowGoesToGroupOfType()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, group);
+        PlotWidget plot;
+        MeasurementTreeWidget tree;
+        FixedMeasurement m(&plot, type, "X", 1.25);
+        QTreeWidgetItem* row = tree.insertMeasurement(&m);
+        QVERIFY(row->parent());
+        QCOMPARE(row->parent()->text(0), group);
+        QCOMPARE(row->text(0), QString("X"));
+        QCOMPARE(row->text(1), QString("1.2500мм"));
+        QCOMPARE(row->data(0, Qt::UserRole).toInt(), m.id());
+        QCOMPARE(row->data(1, Qt::UserRole).toDouble(), 1.25);
+        QVERIFY(!(row->flags() & Qt::ItemIsEditable));
+        QVERIFY(!(row->flags() & Qt::ItemIsDropEnabled));
+    }
+
+    void groupMeans()
+    {
+        PlotWidget plot;
+        MeasurementTreeWidget tree;
+        FixedMeasurement a(&plot, 6, "Радиус", 2.5), b(&plot, 6, "Радиус", 3.5);
+        FixedMeasurement pending(&plot, 6, "Радиус", std::nan(""));
+        QTreeWidgetItem* ra = tree.insertMeasurement(&a);
+        QTreeWidgetItem* rb = tree.insertMeasurement(&b);
+        QTreeWidgetItem* rp = tree.insertMeasurement(&pending);
+        tree.updateGroupSummaries();
+        // A measurement without a result does not pull the mean to NaN.
+        QCOMPARE(tree.radiiGroup->text(1), QString("3.0000"));
+        QCOMPARE(tree.lengthsGroup->text(1), QString());
+
+        b.setValue(4.5);
+        tree.updateMeasurement(rb, &b);
+        tree.updateGroupSummaries();
+        QCOMPARE(rb->text(1), QString("4.5000мм"));
+        QCOMPARE(tree.radiiGroup->text(1), QString("3.5000"));
+
+        delete ra;
+        delete rb;
+        delete rp;
+        tree.updateGroupSummaries();
+        QCOMPARE(tree.radiiGroup->text(1), QString());
+    }
+
+    void menus()
+    {
+        PlotWidget plot;
+        MeasurementTreeWidget tree;
+        FixedMeasurement line(&plot, 22, "Горизонтальная прямая", 0.0);
+        FixedMeasurement radius(&plot, 6, "Радиус", 1.0);
+        QTreeWidgetItem* lineRow = tree.insertMeasurement(&line);
+        QTreeWidgetItem* radiusRow = tree.insertMeasurement(&radius);
+
+        QVERIFY(!tree.buildContextMenu(nullptr));
+        std::unique_ptr<QMenu> lineMenu(tree.buildContextMenu(lineRow));
+        QCOMPARE(actionTexts(lineMenu.get()), QStringList({"Удалить", "Эквидистанта"}));
+        std::unique_ptr<QMenu> radiusMenu(tree.buildContextMenu(radiusRow));
+        QCOMPARE(actionTexts(radiusMenu.get()), QStringList({"Удалить"}));
+        std::unique_ptr<QMenu> groupMenu(tree.buildContextMenu(tree.radiiGroup));
+        QCOMPARE(actionTexts(groupMenu.get()), QStringList({"Очистить"}));
+
+        QSignalSpy deleted(&tree, &MeasurementTreeWidget::deleteMeasurement);
+        QSignalSpy equidistant(&tree, &MeasurementTreeWidget::equidistant);
+        actionNamed(radiusMenu.get(), "Удалить")->trigger();
+        QCOMPARE(deleted.count(), 1);
+        QCOMPARE(deleted.at(0).at(0).toInt(), radius.id());
+
+        auto saved = MeasurementTreeWidget::askEquidistantDistance;
+        MeasurementTreeWidget::askEquidistantDistance = [](QWidget*, double* d) { *d = 1.5; return true; };
+        actionNamed(lineMenu.get(), "Эквидистанта")->trigger();
+        QCOMPARE(equidistant.count(), 1);
+        QCOMPARE(equidistant.at(0).at(0).toInt(), line.id());
+        QCOMPARE(equidistant.at(0).at(1).value<E_MEASUREMENTS>(), M_CLICK_HORIZONTAL_LINE);
+        QCOMPARE(equidistant.at(0).at(2).toDouble(), 1.5);
+        // A cancelled question emits nothing.
+        MeasurementTreeWidget::askEquidistantDistance = [](QWidget*, double*) { return false; };
+        actionNamed(lineMenu.get(), "Эквидистанта")->trigger();
+        QCOMPARE(equidistant.count(), 1);
+        MeasurementTreeWidget::askEquidistantDistance = saved;
+    }
+
+    void clearGroupWhileHandlersRemoveRows()
+    {
+        PlotWidget plot;
+        MeasurementTreeWidget tree;
+        FixedMeasurement a(&plot, 0, "Высота", 1), b(&plot, 1, "Длина", 2), c(&plot, 2, "Прямая", 3);
+        QMap<int, QTreeWidgetItem*> rows;
+        for (FixedMeasurement* m : {&a, &b, &c})
+            rows[m->id()] = tree.insertMeasurement(m);
+        QList<int> order;
+        // The window removes the row inside its handler, as the contour window does.
+        connect(&tree, &MeasurementTreeWidget::deleteMeasurement, &tree, [&](int id) {
+            order << id;
+            delete rows.take(id);
+        });
+        std::unique_ptr<QMenu> menu(tree.buildContextMenu(tree.lengthsGroup));
+        actionNamed(menu.get(), "Очистить")->trigger();
+        QCOMPARE(order, QList<int>({a.id(), b.id(), c.id()}));
+        QCOMPARE(tree.lengthsGroup->childCount(), 0);
+    }
+
+    void calibrationLayout()
+    {
+        PlotWidget plot;
+        MeasurementTreeWidget tree;
+        FixedMeasurement a(&plot, 6, "Радиус", 2.0);
+        QTreeWidgetItem* row = tree.insertMeasurement(&a);
+        tree.setCalibrationLayout(true);
+        tree.updateGroupSummaries();
+        QCOMPARE(tree.headerItem()->text(0), QString("ИЗМЕРЕНИЕ"));
+        QCOMPARE(tree.headerItem()->text(1), QString("ЗНАЧЕНИЕ"));
+        QCOMPARE(tree.radiiGroup->text(1), QString());
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        // Even a row made editable gets no editor from the calibration delegates.
+        row->setFlags(row->flags() | Qt::ItemIsEditable);
+        tree.editItem(row, 1);
+        QVERIFY(!tree.findChild<QLineEdit*>());
+        QVERIFY(!tree.findChild<QDoubleSpinBox*>());
+    }
+
+    void exportMirrorsTree()
+    {
+        PlotWidget plot;
+        MeasurementTreeWidget tree;
+        FixedMeasurement a(&plot, 5, "Угол", 90.0);
+        QTreeWidgetItem* row = tree.insertMeasurement(&a);
+        tree.updateGroupSummaries();
+        const auto groups = tree.exportGroups();
+        QCOMPARE(groups[2].title, std::string("УГЛЫ"));
+        QCOMPARE(groups[2].value, std::string("90.0000"));
+        QCOMPARE(int(groups[2].rows.size()), 1);
+        QCOMPARE(groups[2].rows[0].name, std::string("Угол"));
+        QCOMPARE(groups[2].rows[0].value, std::string("90.0000мм"));
+        QCOMPARE(groups[2].rows[0].id, a.id());
+        QCOMPARE(groups[2].rows[0].item, row);
+    }
+};
+
+QTEST_MAIN(TestMeasurementTree)
+#include "tst_measurementtree.moc"
