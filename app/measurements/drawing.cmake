@@ -13,3 +13,18 @@ add_library(zn_meas_drawing STATIC
 target_include_directories(zn_meas_drawing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(zn_meas_drawing PUBLIC zn_core zn_algos zn_plot)
 zn_warnings(zn_meas_drawing)
+
+# The click geometry, the thread's mean line and the comparison with a drawing, over the
+# measurement base.
+add_library(zn_meas_click STATIC
+  clickdistacemeasurement.h clickdistacemeasurement.cpp
+  clicklines.h clicklines.cpp
+  clickpoint.h clickpoint.cpp
+  middlepoint.h middlepoint.cpp
+  threadmeasurement.h threadmeasurement.cpp
+  compareplanemeasurement.h compareplanemeasurement.cpp
+  compareplanedxf.h compareplanedxf.cpp
+)
+target_include_directories(zn_meas_click PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(zn_meas_click PUBLIC zn_measurements zn_meas_drawing Qt5::Widgets)
+zn_warnings(zn_meas_click)

@@ -1,0 +1,39 @@
+#include "clickpoint.h"
+
+#include "emeasurements.h"
+#include "plotwidget.h"
+
+#include <QMouseEvent>
+
+ClickPoint::ClickPoint(PlotWidget* plot, int curveCount)
+    : ClickDistaceMeasurement(M_CLICK_POINT, plot, QStringLiteral("Точка на трассе"), curveCount)
+{
+    line->setVisible(false);
+    createReperPoints(1);
+    addConnection(connect(plot, &QCustomPlot::mouseMove, this, &ClickPoint::onMove));
+    addConnection(connect(plot, &QCustomPlot::mouseRelease, this, &ClickPoint::onRelease));
+}
+
+void ClickPoint::onMove(QMouseEvent*)
+{
+    point = markerPoint();
+    pointTaken = true;
+    setReperPoint(0, curvePoint(point));
+}
+
+void ClickPoint::onRelease(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    point = markerPoint();
+    pointTaken = true;
+    recalculate();
+    finish();
+    emit measumentFinished();
+}
+
+void ClickPoint::recalculate()
+{
+    if (pointTaken)
+        setReperPoint(0, curvePoint(point));
+}

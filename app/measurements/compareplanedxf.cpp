@@ -1,0 +1,208 @@
+#include "compareplanedxf.h"
+
+#include "curvepoints.h"
+#include "drawingfit.h"
+#include "drawingstore.h"
+#include "dxfreader.h"
+#include "emeasurements.h"
+#include "logger.h"
+#include "plotwidget.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+QString askWithDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+ComparePlaneDXF::FileChooser& currentChooser()
+{
+    static ComparePlaneDXF::FileChooser chooser = askWithDialog;
+    return chooser;
+}
+
+QVector<QPointF> curvePoints(QCPCurve* curve)
+{
+    QVector<QPointF> pts;
+    if (!curve)
+        return pts;
+    pts.reserve(curve->data()->size());
+    for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it)
+        pts << QPointF(it->key, it->value);
+    return pts;
+}
+
+} // namespace
+
+ComparePlaneDXF::FileChooser ComparePlaneDXF::setFileChooser(FileChooser chooser)
+{
+    FileChooser previous = currentChooser();
+    currentChooser() = chooser ? std::move(chooser) : FileChooser(askWithDialog);
+    return previous;
+}
+
+ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCount)
+    : ComparePlaneMeasurement(M_COMPARE_PLANE_DXF, plot, QStringLiteral("Чертёж DXF"), curveCount),
+      traceCurveCount(curveCount)
+{
+    const QString fileName = currentChooser()(parent, QStringLiteral("Импортировать чертёж"), QString(),
+                                              QStringLiteral("Чертёж (*.dxf)"));
+    QFile file(fileName);
+    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        qDebug() << "Can't open file " << fileName;
+        if (!fileName.isEmpty())
+            refuse(QStringLiteral("Чертёж не прочитан: не удаётся открыть файл ") + fileName);
+        return;
+    }
+    const double scale = unitScale();
+    const DxfImport imported = importDrawing(file, scale);
+    file.close();
+    if (!imported.ok()) {
+        refuse(imported.error);
+        return;
+    }
+
+    DrawingStore& drawingStore = store();
+    // A drawing already on the plot is brought into the current unit first.
+    if (!drawingStore.isEmpty() && drawingStore.unitScale() > 0 && drawingStore.unitScale() != scale) {
+        Drawing d = drawingStore.drawing();
+        d.scale(scale / drawingStore.unitScale());
+        drawingStore.setDrawing(d);
+    }
+    drawingStore.setUnitScale(scale);
+    for (const DrawingEntity& entity : imported.drawing.entities) {
+        drawingStore.append(entity);
+        const QVector<QPointF> points = entity.reperPoints();
+        const int first = reperPoints.size();
+        createReperPoints(points.size());
+        for (int i = 0; i < points.size(); ++i)
+            setReperPoint(first + i, points[i]);
+        drawingReperCount += points.size();
+    }
+
+    plot->setSelectionMarkerVisible(true);
+    emit statusText(QStringLiteral("Выберите первую точку на трассе"));
+    addConnection(connect(plot, &QCustomPlot::mousePress, this, &ComparePlaneDXF::onPress));
+}
+
+ComparePlaneDXF::~ComparePlaneDXF()
+{
+    if (DrawingStore* s = DrawingStore::find(parentPlot))
+        s->clear();
+}
+
+DrawingStore& ComparePlaneDXF::store() const
+{
+    return DrawingStore::forPlot(parentPlot);
+}
+
+void ComparePlaneDXF::refuse(const QString& reason)
+{
+    importErrorText = reason;
+    logger.log(LogLevel::WARNING, reason.toStdString());
+    // The window wires a measurement after its constructor: the text goes out from the event loop.
+    QPointer<ComparePlaneDXF> self(this);
+    QTimer::singleShot(0, this, [self, reason]() {
+        if (self)
+            emit self->statusText(reason);
+    });
+}
+
+void ComparePlaneDXF::setTraceCurvesSelectable(QCP::SelectionType type)
+{
+    for (int i = 0; i < traceCurveCount && i < parentPlot->curveCount(); ++i)
+        if (QCPCurve* c = parentPlot->curve(i))
+            c->setSelectable(type);
+}
+
+void ComparePlaneDXF::onPress(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int index = int(parentPlot->selectionMarkerIndex());
+    QCPCurve* curve = parentPlot->selectionMarkerCurve();
+    const double key = curvePointKey(curve, index);
+    const double value = curvePointValue(curve, index);
+
+    if (step == 0) {
+        traceIndex = index;
+        tracePoint = QPointF(key, value);
+        // Only the drawing's reference points are left for the marker.
+        setTraceCurvesSelectable(QCP::stNone);
+        step = 1;
+        enableReperPointSelection();
+        emit statusText(QStringLiteral("Выберите соответствующую ей точку на чертеже"));
+    } else if (step == 1) {
+        setTraceCurvesSelectable(QCP::stDataRange);
+        parentPlot->setSelectionMarkerVisible(false);
+        drawingPoint = QPointF(key, value);
+        step = 2;
+        translateDrawing(tracePoint.x() - key, tracePoint.y() - value);
+        while (drawingReperCount > 0 && !reperPoints.isEmpty()) {
+            --drawingReperCount;
+            removeLastReperPoint();
+        }
+        DrawingStore& drawingStore = store();
+        const QVector<QPointF> trace = curvePoints(parentPlot->curveCount() > 0 ? parentPlot->curve(0) : nullptr);
+        if (!trace.isEmpty() && !drawingStore.isEmpty()) {
+            Drawing d = drawingStore.drawing();
+            fitDrawingRotation(d, tracePoint, trace);
+            fitDrawingShift(d, unitScale(), trace);
+            drawingStore.setDrawing(d);
+        }
+        parentPlot->replot(QCustomPlot::rpRefreshHint);
+        emit statusText(QString());
+        disableReperPointSelection();
+        finish();
+        emit measumentFinished();
+    }
+}
+
+void ComparePlaneDXF::recalculate()
+{
+    DrawingStore* s = DrawingStore::find(parentPlot);
+    if (!s || s->isEmpty() || !(s->unitScale() > 0))
+        return;
+    const double factor = unitScale() / s->unitScale();
+    if (!std::isfinite(factor) || factor == 0 || factor == 1)
+        return;
+    scaleDrawing(factor);
+    s->setUnitScale(unitScale());
+    tracePoint *= factor;
+    drawingPoint *= factor;
+}
+
+void ComparePlaneDXF::translateDrawing(double dx, double dy)
+{
+    DrawingStore& s = store();
+    Drawing d = s.drawing();
+    d.translate(dx, dy);
+    s.setDrawing(d);
+    parentPlot->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ComparePlaneDXF::rotateDrawing(double degrees)
+{
+    DrawingStore& s = store();
+    Drawing d = s.drawing();
+    d.rotate(degrees, tracePoint);
+    s.setDrawing(d);
+    parentPlot->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ComparePlaneDXF::scaleDrawing(double factor)
+{
+    DrawingStore& s = store();
+    Drawing d = s.drawing();
+    d.scale(factor);
+    s.setDrawing(d);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "compareplanemeasurement.h"
+
+#include <QPointF>
+
+#include <qcustomplot.h>
+
+#include <functional>
+
+class QMouseEvent;
+class QWidget;
+class DrawingStore;
+
+// "Чертёж DXF": lays a DXF drawing over the trace. The operator picks the file, clicks a trace
+// point and then the corresponding point of the drawing; the drawing is moved onto the trace
+// point, then turned and shifted until the sum of the trace points' distances to it is as
+// small as the search makes it. The drawing lives in the plot's DrawingStore (the deviation
+// from a drawing reads it there); destroying the measurement empties that store.
+//
+// A file that cannot be read, or that is damaged, imports nothing: the reason is logged as a
+// warning and sent as the status text once the measurement is wired, and the measurement
+// takes no clicks.
+class ComparePlaneDXF : public ComparePlaneMeasurement
+{
+    Q_OBJECT
+public:
+    // Asks for the drawing file: parent, caption, start directory, filter; an empty name
+    // when cancelled.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& dir,
+                                              const QString& filter)>;
+
+    ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCount);
+    // Empties the plot's drawing store, removing its items from the plot.
+    ~ComparePlaneDXF() override;
+
+    // Replaces the file dialog of every drawing comparison (tests answer it); an empty
+    // function restores the dialog. Returns the previous chooser.
+    static FileChooser setFileChooser(FileChooser chooser);
+
+    // Keeps the drawing in the display unit: after a unit change it is scaled about the origin
+    // by the ratio of the new unit's scale to that of its placement.
+    void recalculate() override;
+
+    // 0 before the first click, 1 before the second, 2 once fitted.
+    int stepIndex() const { return step; }
+    QPointF tracePointAt() const { return tracePoint; }
+    QPointF drawingPointAt() const { return drawingPoint; }
+    int drawingReperPointCount() const { return drawingReperCount; }
+    // Why the drawing was not imported; empty after a good import.
+    QString importError() const { return importErrorText; }
+
+    // Transformations of the whole drawing of the plot, items refreshed.
+    void translateDrawing(double dx, double dy);
+    void rotateDrawing(double degrees);
+    void scaleDrawing(double factor);
+
+private:
+    void onPress(QMouseEvent* event);
+    void refuse(const QString& reason);
+    void setTraceCurvesSelectable(QCP::SelectionType type);
+    DrawingStore& store() const;
+
+    int traceCurveCount = 0;
+    quint16 step = 0;
+    int traceIndex = 0;
+    int drawingReperCount = 0;
+    QPointF tracePoint;
+    QPointF drawingPoint;
+    QString importErrorText;
+};

@@ -1,0 +1,43 @@
+#include "middlepoint.h"
+
+#include "emeasurements.h"
+#include "plotwidget.h"
+
+#include <QMouseEvent>
+
+MiddlePoint::MiddlePoint(PlotWidget* plot, int curveCount)
+    : ClickDistaceMeasurement(M_MIDDLE_POINT, plot, QStringLiteral("Средняя точка"), curveCount)
+{
+    coefficients = {0, 0};
+    createReperPoints(1);
+    line->setVisible(false);
+    addConnection(connect(plot, &QCustomPlot::mouseRelease, this, &MiddlePoint::onRelease));
+}
+
+void MiddlePoint::onRelease(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (clickCount == 1) {
+        secondPoint = markerPoint();
+        secondTaken = true;
+        recalculate();
+        finish();
+        enableReperPointSelection();
+        emit measumentFinished();
+    } else {
+        ++clickCount;
+        firstPoint = markerPoint();
+        firstTaken = true;
+        emit statusText(QStringLiteral("Укажите вторую точку"));
+    }
+}
+
+void MiddlePoint::recalculate()
+{
+    if (!firstTaken || !secondTaken)
+        return;
+    const QPointF a = curvePoint(firstPoint);
+    const QPointF b = curvePoint(secondPoint);
+    setReperPoint(0, QPointF((a.x() + b.x()) * 0.5, (a.y() + b.y()) * 0.5));
+}
