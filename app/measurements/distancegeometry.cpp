@@ -1,5 +1,7 @@
 #include "distancegeometry.h"
 
+#include "singleprecision.h"
+
 #include <rms.h>
 
 #include <QLineF>
@@ -14,7 +16,7 @@ namespace
 // A point through single precision, as the items get it.
 QPointF single(float x, float y)
 {
-    return QPointF(double(x), double(y));
+    return toSingle(QPointF(double(x), double(y)));
 }
 
 QPointF single(QVector2D v)
@@ -36,7 +38,7 @@ Dimension horizontalDimension(QPointF left, QPointF right, QPointF cursor)
     d.extension2To = single(rx, ky);
     d.dimensionFrom = single(lx, ky);
     d.dimensionTo = single(rx, ky);
-    d.value = double(std::fabs(rx - lx));
+    d.value = toSingle(std::fabs(double(rx) - double(lx)));
     d.labelAlignment = ky > ly ? kLabelAboveAnchor : kLabelBelowAnchor;
     d.labelAnchor = single(rx - (rx - lx) / 2, ky);
     d.labelRotation = 0;
@@ -55,7 +57,7 @@ Dimension verticalDimension(QPointF left, QPointF right, QPointF cursor)
     d.extension2To = single(kx, ry);
     d.dimensionFrom = single(kx, ly);
     d.dimensionTo = single(kx, ry);
-    d.value = double(std::fabs(ry - ly));
+    d.value = toSingle(std::fabs(double(ry) - double(ly)));
     d.labelAlignment = kx < lx ? kLabelBelowAnchor : kLabelAboveAnchor;
     d.labelAnchor = single(kx, ry - (ry - ly) / 2);
     d.labelRotation = 90;
@@ -78,7 +80,7 @@ Dimension directDimension(QPointF left, QPointF right, QPointF cursor)
     d.extension2To = single(b);
     d.dimensionFrom = single(a);
     d.dimensionTo = single(b);
-    d.value = double((r - l).length());
+    d.value = toSingle(double((r - l).length()));
     d.labelAlignment = dot < 0 ? kLabelBelowAnchor : kLabelAboveAnchor;
     d.labelAnchor = single((a + b) / 2);
     d.labelRotation = QLineF(single(a), single(b)).angle();
@@ -126,5 +128,5 @@ RunLine fittedLineRun(const QCPCurveData* first, const QCPCurveData* last, doubl
 
 double runDistance(const RunLine& run1, const RunLine& run2)
 {
-    return double(std::fabs(float(run2.end.y()) - float(run1.end.y())));
+    return toSingle(std::fabs(toSingle(run2.end.y()) - toSingle(run1.end.y())));
 }

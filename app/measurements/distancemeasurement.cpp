@@ -1,6 +1,7 @@
 #include "distancemeasurement.h"
 
 #include "plotwidget.h"
+#include "singleprecision.h"
 
 #include <constants.h>
 #include <logger.h>
@@ -177,8 +178,8 @@ void DistanceMeasurement::drawPointDimension(Dimension (*geometry)(QPointF, QPoi
     setLine(extension1, d.extension1From, d.extension1To);
     setLine(extension2, d.extension2From, d.extension2To);
     setLine(dimension, d.dimensionFrom, d.dimensionTo);
-    setReperPoint(0, QPointF(float(l.x()), float(l.y())));
-    setReperPoint(1, QPointF(float(r.x()), float(r.y())));
+    setReperPoint(0, toSingle(l));
+    setReperPoint(1, toSingle(r));
     distanceValue = d.value;
     labelAlignment = d.labelAlignment;
     setLabel(valueText(), d.labelAnchor, d.labelRotation, d.labelAlignment);
@@ -255,6 +256,9 @@ void DistanceMeasurement::onRelease(QMouseEvent* event)
 
 void DistanceMeasurement::placeLabel()
 {
+    // The points may have changed since the last move (a click without moving): the value
+    // shown and finished with is the one of the points taken.
+    recalculate();
     freezeSelection();
     emit statusText(QStringLiteral("Расположите значение"));
     parentPlot->setSelectionMarkerVisible(false);

@@ -2,6 +2,7 @@
 
 #include "plotwidget.h"
 #include "reperpoint.h"
+#include "singleprecision.h"
 
 #include <settings.h>
 
@@ -176,8 +177,8 @@ void Measurement::onMouseMove(QMouseEvent* event)
     if (!event || !parentPlot)
         return;
     const QPoint pos = event->pos();
-    const double y = float(parentPlot->yAxis->pixelToCoord(pos.y()));
-    const double x = float(parentPlot->xAxis->pixelToCoord(pos.x()));
+    const double y = toSingle(parentPlot->yAxis->pixelToCoord(pos.y()));
+    const double x = toSingle(parentPlot->xAxis->pixelToCoord(pos.x()));
     cursor = QPointF(x, y) * unitToMillimetres(Settings::instance().axis_unit);
     recalculate();
     parentPlot->replot(QCustomPlot::rpRefreshHint);
