@@ -1,7 +1,7 @@
 // Guards the angle measurements driven by the mouse: the sector chosen by the cursor, the texts
 // in both formats, the log and status lines, an angle never computed reported as unknown (not
 // 0°), parallel legs leaving the drawing alone, and nothing moving once the label is placed.
-#include "measurementtestkit.h"
+#include "angletestkit.h"
 
 #include "anglemeasurement.h"
 #include "qcpitemarc.h"
@@ -13,23 +13,10 @@
 #include <QtTest>
 
 using namespace MeasurementTest;
+using namespace AngleTest;
 
 namespace
 {
-
-// Keeps "view/angles_in_deg" for one test.
-class ScopedAngleFormat
-{
-public:
-    explicit ScopedAngleFormat(bool inDegrees) : old(Settings::instance().angles_in_deg)
-    {
-        Settings::instance().angles_in_deg = inDegrees;
-    }
-    ~ScopedAngleFormat() { Settings::instance().angles_in_deg = old; }
-
-private:
-    bool old;
-};
 
 AngleMeasurement* create(int type, PlotWidget* plot)
 {
@@ -66,20 +53,6 @@ QVector<QPointF> diagonal()
 }
 
 using Drag = QPair<QPointF, QPointF>;
-
-// A drag that first nudges 4 px sideways, so the curve is picked where the press was (the pick
-// uses the press's x with the cursor's y of the first move).
-void dragAlong(ContourPlot& p, QPointF from, QPointF to)
-{
-    const QPoint a = p.pixelOf(from);
-    p.settle(a);
-    p.press(a);
-    p.move(a + QPoint(4, 0), Qt::LeftButton);
-    const QPoint b = p.pixelOf(to);
-    for (int i = 1; i <= 8; ++i)
-        p.move(a + (b - a) * i / 8, Qt::LeftButton);
-    p.release(b);
-}
 
 } // namespace
 
