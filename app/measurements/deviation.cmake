@@ -11,3 +11,23 @@ add_library(zn_meas_deviation_math STATIC
 target_include_directories(zn_meas_deviation_math PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(zn_meas_deviation_math PUBLIC zn_core zn_algos zn_algos_plot QCustomPlot::QCustomPlot)
 zn_warnings(zn_meas_deviation_math)
+
+# The measurement classes: the deviation base and band, the line, drawing and circle
+# deviations, levelling, Ra and Rz.
+add_library(zn_meas_deviation STATIC
+  deviationplot.h deviationplot.cpp
+  errormeasurement.h errormeasurement.cpp
+  rmsemeasurement.h rmsemeasurement.cpp
+  errorplane.h errorplane.cpp
+  circledeviation.h circledeviation.cpp
+  rdemeasurement.h rdemeasurement.cpp
+  rdemspecified.h rdemspecified.cpp
+  radiusdisplacementbytwosegment.h radiusdisplacementbytwosegment.cpp
+  layflatmeasurement.h layflatmeasurement.cpp
+  roughnessmeasurement.h roughnessmeasurement.cpp
+  rameasurement.h rameasurement.cpp
+  rzmeasurement.h rzmeasurement.cpp
+)
+target_include_directories(zn_meas_deviation PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(zn_meas_deviation PUBLIC zn_measurements zn_meas_drawing zn_meas_deviation_math zn_plot)
+zn_warnings(zn_meas_deviation)

@@ -81,6 +81,27 @@ bool keyLess(double a, double b)
     return a < b;
 }
 
+// Rounding leaves deviations of about 1e-16 of the coordinates on points that lie exactly on
+// their line or circle; a spread within 1e-10 of the coordinates' magnitude is that noise, not
+// a measured deviation, so the deviations become exactly 0.
+void dropRoundingNoise(QVector<double>& ds, double magnitude)
+{
+    if (ds.isEmpty())
+        return;
+    const auto range = std::minmax_element(ds.begin(), ds.end());
+    const double spread = *range.second - *range.first;
+    if (std::isfinite(spread) && spread <= 1e-10 * magnitude)
+        std::fill(ds.begin(), ds.end(), 0.0);
+}
+
+double magnitudeOf(const QCPCurveData* first, const QCPCurveData* last)
+{
+    double m = 0.0;
+    for (const QCPCurveData* p = first; p < last; ++p)
+        m = std::max(m, std::max(std::abs(p->key), std::abs(p->value)));
+    return m;
+}
+
 } // namespace
 
 DeviationSeries lineDeviations(const QCPCurveData* first, const QCPCurveData* last)
@@ -100,6 +121,7 @@ DeviationSeries lineDeviations(const QCPCurveData* first, const QCPCurveData* la
         series.xs[i] = first[i].key;
         series.ds[i] = onVertical ? 0.0 : first[i].value - line.evaluate(first[i].key);
     }
+    dropRoundingNoise(series.ds, magnitudeOf(first, last));
     return series;
 }
 
@@ -116,6 +138,7 @@ DeviationSeries radialDeviations(const QCPCurveData* first, const QCPCurveData* 
         series.xs[i] = first[i].key;
         series.ds[i] = radius - distanceTo(first[i], centre);
     }
+    dropRoundingNoise(series.ds, std::max(std::abs(radius), magnitudeOf(first, last)));
     return series;
 }
 
@@ -156,10 +179,13 @@ DeviationSeries segmentRadialDeviations(const QVector<CurveRun>& runs, QPointF c
     DeviationSeries series;
     series.xs.reserve(int(points.size()));
     series.ds.reserve(int(points.size()));
+    double magnitude = std::abs(radius);
     for (const auto& p : points) {
         series.xs.append(p.first);
         series.ds.append(p.second);
+        magnitude = std::max(magnitude, std::abs(p.first));
     }
+    dropRoundingNoise(series.ds, magnitude);
     return series;
 }
 

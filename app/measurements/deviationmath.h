@@ -9,6 +9,9 @@ class QCPCurveData;
 // the deviation band is drawn from. Plain functions over curve points; ranges are [first, last)
 // and may be empty; lengths are in the plot's display unit.
 
+// The series functions give exactly 0 for every deviation when their spread is rounding noise
+// (within 1e-10 of the coordinates' magnitude): points exactly on their line or circle.
+
 // A deviation series: abscissa and deviation of each point, in drawing order.
 struct DeviationSeries
 {

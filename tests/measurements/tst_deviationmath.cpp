@@ -118,6 +118,28 @@ private slots:
         QCOMPARE(s.xs, (QVector<double>{3, 0, -4}));
     }
 
+    // Points exactly on their circle or line: rounding noise is no deviation.
+    void exactShapesGiveExactZeros()
+    {
+        const QVector<QCPCurveData> circle = arc(3.7, -2.1, 4.3, 0.1, 2.9, 157);
+        const DeviationSeries r = radialDeviations(circle.constBegin(), circle.constEnd(), QPointF(3.7, -2.1), 4.3);
+        for (double d : r.ds)
+            QCOMPARE(d, 0.0);
+        QVector<QPointF> pts;
+        for (int i = 0; i < 50; ++i)
+            pts << QPointF(0.1 * i, 0.3 + 0.7 * 0.1 * i);
+        const QVector<QCPCurveData> line = points(pts);
+        const DeviationSeries l = ::lineDeviations(line.constBegin(), line.constEnd());
+        for (double d : l.ds)
+            QCOMPARE(d, 0.0);
+        // A real deviation of 1 µm on a 10 mm part stays.
+        pts[20].ry() += 0.001;
+        const QVector<QCPCurveData> bumped = points(pts);
+        double spread = 0;
+        QVERIFY(deviationSpread(::lineDeviations(bumped.constBegin(), bumped.constEnd()).ds, &spread));
+        QVERIFY(spread > 0.0009);
+    }
+
     void spreadOfDegenerateSeries()
     {
         double spread = 42;

@@ -1,0 +1,128 @@
+#include "deviationplot.h"
+
+#include "plotwidget.h"
+#include "ticksscale.h"
+#include "tracecurve.h"
+
+#include <constants.h>
+#include <settings.h>
+
+DeviationPlot::DeviationPlot(PlotWidget* plot) : plot(plot)
+{
+    if (!plot)
+        return;
+    // A trace curve draws long series reduced to the visible pixel columns.
+    deviationCurve = new TraceCurve(plot->xAxis, plot->yAxis);
+    deviationCurve->setSelectable(QCP::stNone);
+    deviationCurve->setAntialiased(false);
+    applyCurvePen();
+    startGuide = new QCPItemLine(plot);
+    endGuide = new QCPItemLine(plot);
+    for (QCPItemLine* guide : {startGuide, endGuide}) {
+        guide->setPen(blackPen);
+        guide->setLayer(QStringLiteral("background"));
+        guide->setSelectable(false);
+    }
+}
+
+DeviationPlot::~DeviationPlot()
+{
+    if (!plot)
+        return;
+    removeTicks();
+    if (plot->hasItem(startGuide))
+        plot->removeItem(startGuide);
+    if (plot->hasItem(endGuide))
+        plot->removeItem(endGuide);
+    if (deviationCurve && plot->hasPlottable(deviationCurve))
+        plot->removePlottable(deviationCurve);
+}
+
+void DeviationPlot::setHighlighted(bool on)
+{
+    if (!plot)
+        return;
+    startGuide->setPen(on ? greenPen : blackPen);
+    endGuide->setPen(on ? greenPen : blackPen);
+}
+
+void DeviationPlot::setAnchors(QPointF bs, QPointF be, QPointF cs, QPointF ce)
+{
+    baseStart = bs;
+    baseEnd = be;
+    curveStart = cs;
+    curveEnd = ce;
+    if (!plot)
+        return;
+    startGuide->start->setCoords(curveStart);
+    startGuide->end->setCoords(baseStart);
+    endGuide->start->setCoords(curveEnd);
+    endGuide->end->setCoords(baseEnd);
+}
+
+void DeviationPlot::setCurve(const QVector<double>& xs, const QVector<double>& ys)
+{
+    if (!plot)
+        return;
+    const int n = std::min(xs.size(), ys.size());
+    QVector<QCPCurveData> data(n);
+    for (int i = 0; i < n; ++i)
+        data[i] = QCPCurveData(i, xs[i], ys[i]);
+    deviationCurve->data()->set(data, true);
+}
+
+void DeviationPlot::clearBand()
+{
+    if (!plot)
+        return;
+    deviationCurve->data()->clear();
+    removeTicks();
+}
+
+void DeviationPlot::drawDeviationScale(double low, double high, double height, const QString& unit)
+{
+    if (!plot)
+        return;
+    removeTicks();
+    const TickScale scale = tickScale(low, high);
+    const double range = high - low;
+    for (int i = 0; i < scale.ticks.size(); ++i) {
+        const double g = scale.ticks[i];
+        const double y = (g - low) / range * height + baseEnd.y();
+        auto* line = new QCPItemLine(plot);
+        line->setSelectable(false);
+        line->start->setCoords(baseEnd.x(), y);
+        line->end->setCoords(baseEnd.x() - 0.02 * height, y);
+        tickLines.append(line);
+
+        auto* label = new QCPItemText(plot);
+        label->setSelectable(false);
+        label->setLayer(QStringLiteral("overlay"));
+        label->position->setCoords(baseEnd.x() + 0.02 * height, y);
+        QString text = tickLabel(g);
+        if (i == scale.ticks.size() - 1 && !unit.isEmpty())
+            text += QStringLiteral("\n") + unit;
+        label->setText(text);
+        tickLabels.append(label);
+    }
+    applyCurvePen();
+    plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void DeviationPlot::removeTicks()
+{
+    for (QCPItemLine* line : qAsConst(tickLines))
+        if (plot->hasItem(line))
+            plot->removeItem(line);
+    for (QCPItemText* label : qAsConst(tickLabels))
+        if (plot->hasItem(label))
+            plot->removeItem(label);
+    tickLines.clear();
+    tickLabels.clear();
+}
+
+void DeviationPlot::applyCurvePen()
+{
+    deviationCurve->setPen(QPen(QBrush(QColor(Settings::instance().visual_objects_color)), 1, Qt::SolidLine,
+                                Qt::SquareCap, Qt::BevelJoin));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+class PlotWidget;
+class QCPCurve;
+class QCPItemLine;
+class QCPItemText;
+
+// The small chart a deviation measurement draws onto the contour plot: the deviations as a
+// curve squeezed into a band under the selected stretch, two guide lines from the stretch's ends
+// down to the band's base, and a tick scale on the band's right edge. Owned by one measurement;
+// its destructor removes everything it put on the plot.
+class DeviationPlot
+{
+public:
+    explicit DeviationPlot(PlotWidget* plot);
+    ~DeviationPlot();
+    DeviationPlot(const DeviationPlot&) = delete;
+    DeviationPlot& operator=(const DeviationPlot&) = delete;
+
+    // Guide lines green when on, black when off.
+    void setHighlighted(bool on);
+
+    // The band's base line ends and the stretch's end points; the guides join them.
+    void setAnchors(QPointF baseStart, QPointF baseEnd, QPointF curveStart, QPointF curveEnd);
+    // The deviation curve's points (the shorter list decides the count).
+    void setCurve(const QVector<double>& xs, const QVector<double>& ys);
+    // No band: the curve emptied and the scale removed (the guides stay).
+    void clearBand();
+
+    // Ticks in 1-2-5 steps for deviations low … high on the band's right edge, the band being
+    // `height` high from the base; the last label gets "\n" + unit when unit is not empty.
+    // Replaces the previous ticks; no ticks when low … high has no span.
+    void drawDeviationScale(double low, double high, double height, const QString& unit);
+
+    QCPCurve* curve() const { return deviationCurve; }
+    QCPItemLine* startGuideLine() const { return startGuide; }
+    QCPItemLine* endGuideLine() const { return endGuide; }
+    const QList<QCPItemLine*>& ticks() const { return tickLines; }
+    const QList<QCPItemText*>& labels() const { return tickLabels; }
+
+private:
+    void removeTicks();
+    void applyCurvePen();
+
+    QPointF baseStart, baseEnd, curveStart, curveEnd;
+    QCPCurve* deviationCurve = nullptr;
+    QCPItemLine* startGuide = nullptr;
+    QCPItemLine* endGuide = nullptr;
+    PlotWidget* plot = nullptr;
+    QList<QCPItemLine*> tickLines;
+    QList<QCPItemText*> tickLabels;
+};

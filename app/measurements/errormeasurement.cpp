@@ -1,0 +1,203 @@
+#include "errormeasurement.h"
+
+#include "curvepoints.h"
+#include "deviationmath.h"
+#include "deviationplot.h"
+#include "plotwidget.h"
+
+#include <constants.h>
+#include <logger.h>
+#include <settings.h>
+
+#include <QLineF>
+#include <QMouseEvent>
+#include <algorithm>
+
+ErrorMeasurement::ErrorMeasurement(int type, PlotWidget* plot, const QString& name, int curveCount,
+                                   int segmentCount)
+    : Measurement(type, plot, std::max(0, segmentCount)), measurementName(name),
+      band(std::make_unique<DeviationPlot>(plot)), curveCount(curveCount), segmentCount(segmentCount)
+{
+    if (parentPlot) {
+        addConnection(connect(parentPlot, &QCustomPlot::mouseRelease, this, &ErrorMeasurement::onMouseRelease));
+        parentPlot->setInteractions(QCP::iRangeZoom | QCP::iSelectPlottables | PlotWidget::iRangeSelection);
+        parentPlot->setSelectionRectMode(int(PlotWidget::srmSelectRealtime));
+        for (int i = 0; i < curveCount && i < parentPlot->curveCount(); ++i)
+            if (QCPCurve* c = parentPlot->curve(i))
+                c->setSelectable(QCP::stDataRange);
+    }
+    ErrorMeasurement::applySettings();
+    emit statusText(measurementName + QStringLiteral(": выделите участок измерения"));
+}
+
+void ErrorMeasurement::finishConstruction(const char* startLine, bool withCircle)
+{
+    logger.log(LogLevel::INFO, startLine);
+    if (parentPlot) {
+        if (withCircle) {
+            circle = new QCPItemEllipse(parentPlot);
+            circle->setPen(blackPen);
+            circle->setLayer(QStringLiteral("background"));
+            circle->setSelectable(false);
+            circle->setVisible(false);
+        }
+        label = new QCPItemText(parentPlot);
+        label->setFont(plotFont);
+        label->setLayer(QStringLiteral("background"));
+        label->setSelectable(false);
+        label->setVisible(false);
+    }
+    setHighlighted(true);
+}
+
+ErrorMeasurement::~ErrorMeasurement()
+{
+    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
+    if (parentPlot) {
+        if (label && parentPlot->hasItem(label))
+            parentPlot->removeItem(label);
+        if (circle && parentPlot->hasItem(circle))
+            parentPlot->removeItem(circle);
+    }
+    band.reset();
+}
+
+QString ErrorMeasurement::valueText() const
+{
+    if (!selection(0) || !hasResult)
+        return noValueText;
+    return QString::number(deviationValue, 'f', 6) + unitSuffix;
+}
+
+double ErrorMeasurement::value() const
+{
+    return selection(0) ? deviationValue : 0.0;
+}
+
+void ErrorMeasurement::setLabelLarge(bool large)
+{
+    if (label)
+        label->setFont(QFont(QStringLiteral("MS Shell Dlg 2"), large ? 20 : 8));
+}
+
+void ErrorMeasurement::updateLabel()
+{
+    if (label)
+        label->setText(labelText);
+}
+
+void ErrorMeasurement::setupSelectionMarker()
+{
+    if (parentPlot)
+        parentPlot->setSelectionMarkerVisible(true);
+}
+
+void ErrorMeasurement::setHighlighted(bool on)
+{
+    if (circle)
+        circle->setPen(on ? greenPen : blackPen);
+    band->setHighlighted(on);
+}
+
+void ErrorMeasurement::applySettings()
+{
+    unitSuffix = unitSuffixFor(Settings::instance().axis_unit, unitSuffix);
+}
+
+double ErrorMeasurement::updateAnchors(QCPCurve* curve, qint64 first, qint64 last)
+{
+    curveStart = QPointF(float(curvePointKey(curve, int(first))), float(curvePointValue(curve, int(first))));
+    curveEnd = QPointF(float(curvePointKey(curve, int(last))), float(curvePointValue(curve, int(last))));
+
+    // The lowest of the stretch's points first … last, every one of them examined.
+    double lowest = lowestValue(nullptr, nullptr);
+    if (curve && !curve->data()->isEmpty() && first <= last) {
+        const qint64 count = curve->data()->size();
+        const qint64 b = std::clamp<qint64>(first, 0, count);
+        const qint64 e = std::clamp<qint64>(last + 1, 0, count);
+        const QCPCurveData* base = &*curve->data()->constBegin();
+        lowest = lowestValue(base + b, base + e);
+    }
+    const BandBase b = bandBase(lowest, cursorInDisplayUnits().y());
+    baseStart = QPointF(float(curveStart.x()), float(b.baseY));
+    baseEnd = QPointF(float(curveEnd.x()), float(b.baseY));
+    return b.height;
+}
+
+void ErrorMeasurement::placeLabel(const QString& text, QPointF position, double rotation, Qt::Alignment alignment)
+{
+    if (!label)
+        return;
+    label->setText(alignment.testFlag(Qt::AlignBottom) ? labelText + QStringLiteral("\n") + text
+                                                       : text + QStringLiteral("\n") + labelText);
+    label->position->setCoords(position);
+    label->setRotation(rotation);
+    label->setPositionAlignment(alignment);
+}
+
+void ErrorMeasurement::showResult()
+{
+    const QPointF middle(baseEnd.x() - (baseEnd.x() - baseStart.x()) / 2,
+                         baseEnd.y() - (baseEnd.y() - baseStart.y()) / 2);
+    placeLabel(QString(), middle, QLineF(baseStart, baseEnd).angle(), Qt::AlignHCenter | Qt::AlignTop);
+    emit statusText(measurementName + QStringLiteral(": ") + valueText());
+    if (label)
+        label->setVisible(true);
+}
+
+void ErrorMeasurement::showDeviations(const QVector<double>& xs, const QVector<double>& deviations,
+                                      double height)
+{
+    band->setAnchors(baseStart, baseEnd, curveStart, curveEnd);
+    const QVector<double> ys = bandHeights(deviations, baseStart.y(), height);
+    if (ys.isEmpty()) {
+        band->clearBand();
+        return;
+    }
+    const auto range = std::minmax_element(deviations.begin(), deviations.end());
+    band->setCurve(xs, ys);
+    band->drawDeviationScale(*range.first, *range.second, height, QString());
+}
+
+void ErrorMeasurement::showCircle(QPointF centre, double radius)
+{
+    if (circle) {
+        circle->topLeft->setCoords(centre.x() - radius, centre.y() - radius);
+        circle->bottomRight->setCoords(centre.x() + radius, centre.y() + radius);
+    }
+    showResult();
+    if (circle)
+        circle->setVisible(true);
+}
+
+void ErrorMeasurement::setResult(double value)
+{
+    deviationValue = value;
+    hasResult = true;
+}
+
+CurveRange ErrorMeasurement::stepRange(int i) const
+{
+    const SelectionStep* step = selection(i);
+    return step ? curveRange(*step) : CurveRange();
+}
+
+void ErrorMeasurement::onMouseRelease(QMouseEvent* event)
+{
+    if (!event || event->button() != Qt::LeftButton || !parentPlot)
+        return;
+    if (labelPending) {
+        parentPlot->setSelectionMarkerVisible(true);
+        finish();
+        emit statusText(measurementName + QStringLiteral(": ") + valueText());
+        return;
+    }
+    if (selectionCount() == segmentCount) {
+        freezeSelection();
+        labelPending = true;
+        parentPlot->setSelectionMarkerVisible(false);
+        parentPlot->replot(QCustomPlot::rpRefreshHint);
+    }
+    if (selectionCount() < segmentCount)
+        nextStep();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "measurement.h"
+
+#include <QPointF>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+class DeviationPlot;
+class QCPCurve;
+class QCPItemEllipse;
+class QCPItemText;
+class QMouseEvent;
+struct CurveRange;
+
+// Base of the deviation measurements: how far a selected stretch (or several) departs from a
+// reference shape. It holds the result and its unit, the selection hand-shake (one or several
+// data-range drags, then a click that fixes the band), the designation label, the optional
+// compared circle, and the deviation band drawn under the stretch with its own tick scale.
+// Values are in the plot's display unit and shown with six decimals and the unit right after
+// them ("0.012346мкм").
+class ErrorMeasurement : public Measurement
+{
+    Q_OBJECT
+public:
+    // Logs the name, " delete with value: " and the value text; removes the label, the circle
+    // and the band from the plot.
+    ~ErrorMeasurement() override;
+
+    QString name() const override { return measurementName; }
+    // Six decimals and the unit suffix once a value was measured, else "неизвестно".
+    QString valueText() const override;
+    double value() const override;
+    void setLabelLarge(bool large) override;
+    void updateLabel() override;
+    void setupSelectionMarker() override;
+    // The circle's pen (when there is one) and the band's guide lines.
+    void setHighlighted(bool on) override;
+    // The unit suffix from "view/axis_unit".
+    void applySettings() override;
+    double deviationFactor() const override { return 5.0; }
+
+    // For the window and the tests.
+    DeviationPlot* deviationPlot() const { return band.get(); }
+    QCPItemText* labelItem() const { return label; }
+    QCPItemEllipse* circleItem() const { return circle; }
+    bool isLabelPending() const { return labelPending; }
+    int segments() const { return segmentCount; }
+    QString unit() const { return unitSuffix; }
+    QPointF bandBaseStart() const { return baseStart; }
+    QPointF bandBaseEnd() const { return baseEnd; }
+
+protected:
+    // Steps shared by every deviation measurement: the base with segmentCount reference points,
+    // the release handler, range selection on the first curveCount curves, the unit suffix and
+    // the status text "<name>: выделите участок измерения".
+    ErrorMeasurement(int type, PlotWidget* plot, const QString& name, int curveCount, int segmentCount);
+
+    // The concrete class's construction tail: log its start line, create the label (and the
+    // circle when withCircle), hide them and highlight the measurement.
+    void finishConstruction(const char* startLine, bool withCircle);
+
+    // The stretch's end points (data points first and last of curve) and the band's base under
+    // it at the cursor's height; returns the band's height.
+    double updateAnchors(QCPCurve* curve, qint64 first, qint64 last);
+    // Label text with the designation under it (or above it for a bottom alignment).
+    void placeLabel(const QString& text, QPointF position, double rotation, Qt::Alignment alignment);
+    // Label at the middle of the base line, status text with the value, label shown.
+    void showResult();
+    // Draws the series into the band; all-equal or empty deviations draw no band and no scale.
+    void showDeviations(const QVector<double>& xs, const QVector<double>& deviations, double height);
+    // Places and shows the compared circle, then showResult.
+    void showCircle(QPointF centre, double radius);
+
+    // Step i's points, or an empty range when the step is missing or has no curve.
+    CurveRange stepRange(int i) const;
+
+    // Sets the result (a measured value: the value text shows it from now on).
+    void setResult(double value);
+
+    double deviationValue = 0.0;
+    bool hasResult = false; // a value was measured; until then the value text is "неизвестно"
+    QString measurementName;
+    QPointF baseStart, baseEnd, curveStart, curveEnd;
+    std::unique_ptr<DeviationPlot> band;
+    QString unitSuffix = QStringLiteral("мм");
+    QCPItemText* label = nullptr;
+    QCPItemEllipse* circle = nullptr;
+    bool labelPending = false;
+    int curveCount = 0;
+    int segmentCount = 1;
+
+private slots:
+    void onMouseRelease(QMouseEvent* event);
+};

@@ -1,0 +1,60 @@
+#include "errorplane.h"
+
+#include "curvepoints.h"
+#include "deviationmath.h"
+#include "drawingstore.h"
+#include "emeasurements.h"
+#include "plotwidget.h"
+
+#include <constants.h>
+
+namespace
+{
+
+// distanceToDrawing's answer for a drawing without lines, circles or arcs.
+constexpr double kNoDrawing = 1e99;
+
+} // namespace
+
+ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount)
+    : ErrorPlane(plot, curveCount, [plot](double x, double y) { return distanceToDrawing(plot, x, y); })
+{
+}
+
+ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount, DrawingDistance distance)
+    : ErrorMeasurement(M_ERROR_PLANE, plot, QStringLiteral("Отклонение от прямой"), curveCount, 1),
+      distance(std::move(distance))
+{
+    finishConstruction("ErrorPlane started", false);
+}
+
+void ErrorPlane::recalculate()
+{
+    const SelectionStep* step = selection(0);
+    if (!step || !step->plottable)
+        return;
+    if (parentPlot)
+        parentPlot->setSelectionMarkerVisible(false);
+    const CurveRange run = curveRange(*step);
+    const double height = updateAnchors(run.curve, step->begin, step->end - 1);
+    if (run.isEmpty() || !distance)
+        return;
+    DeviationSeries series;
+    series.xs.reserve(run.size());
+    series.ds.reserve(run.size());
+    double sum = 0.0;
+    for (const QCPCurveData* p = run.first; p < run.last; ++p) {
+        const double d = distance(p->key, p->value);
+        if (!(d < kNoDrawing)) {
+            // Nothing to compare with: no value, and the status says so.
+            emit statusText(measurementName + QStringLiteral(": ") + noValueText);
+            return;
+        }
+        series.xs.append(p->key);
+        series.ds.append(d);
+        sum += d;
+    }
+    setResult(sum / series.ds.size());
+    showDeviations(series.xs, series.ds, height);
+    showResult();
+}

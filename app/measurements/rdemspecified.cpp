@@ -1,0 +1,54 @@
+#include "rdemspecified.h"
+
+#include "circledeviation.h"
+#include "curvepoints.h"
+#include "emeasurements.h"
+
+#include <settings.h>
+
+#include <cmath>
+
+RDEMSpecified::RDEMSpecified(PlotWidget* plot, int curveCount, double radius)
+    : ErrorMeasurement(M_RDE, plot, QStringLiteral("Отклонение от окружности"), curveCount, 1), givenRadius(radius)
+{
+    finishConstruction("RDEMSpecified start", true);
+}
+
+void RDEMSpecified::applySettings()
+{
+    givenRadius = convertRadius(givenRadius, unitSuffix, Settings::instance().axis_unit);
+    ErrorMeasurement::applySettings();
+}
+
+void RDEMSpecified::recalculate()
+{
+    applySettings();
+    const SelectionStep* step = selection(0);
+    if (!step || !step->plottable)
+        return;
+    const CurveRange run = curveRange(*step);
+    if (run.isEmpty() || !std::isfinite(givenRadius))
+        return;
+    QPointF centre;
+    double fittedRadius = 0.0;
+    if (!fitCircle({{run.first, run.last, run.curve}}, &centre, &fittedRadius)) {
+        // Collinear points have no fitted centre: start the search from their middle.
+        double sx = 0, sy = 0;
+        for (const QCPCurveData* p = run.first; p < run.last; ++p) {
+            sx += p->key;
+            sy += p->value;
+        }
+        centre = QPointF(sx / run.size(), sy / run.size());
+    }
+    const double r = givenRadius;
+    fitCentreToRadius(run.first, run.last, centre, r);
+    seatCircle(run.first, run.last, centre, r);
+    const double height = updateAnchors(run.curve, step->begin, step->end - 1);
+    const DeviationSeries series = radialDeviations(run.first, run.last, centre, r);
+    double spread = 0.0;
+    if (!deviationSpread(series.ds, &spread))
+        return;
+    setResult(spread);
+    showCircle(centre, r);
+    showDeviations(series.xs, series.ds, height);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "errormeasurement.h"
+
+// Circularity against a circle of a radius the operator typed (in the display unit): the
+// circle is placed where its radial error over the stretch is least, then moved vertically
+// until it touches the stretch without enclosing a point. The radius follows changes of the
+// display unit.
+class RDEMSpecified : public ErrorMeasurement
+{
+    Q_OBJECT
+public:
+    RDEMSpecified(PlotWidget* plot, int curveCount, double radius);
+    void recalculate() override;
+    QString groupName() const override { return QStringLiteral("Отклонения от окружности указанного радиуса"); }
+    // Converts the radius to the new display unit, then takes the new unit suffix.
+    void applySettings() override;
+
+    double radius() const { return givenRadius; }
+
+private:
+    double givenRadius = 0.0;
+};

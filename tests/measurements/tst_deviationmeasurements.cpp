@@ -1,0 +1,377 @@
+// Guards the deviation measurements driven through the plot: the selection hand-shake (drag,
+// freeze, placing click, right button ignored), the worked values (a three-point stretch with
+// spread 1.000000, an exact circle with 0), the band under or mirrored below the stretch with
+// one set of ticks, perfect shapes and too narrow filtered stretches that draw no band and show
+// no number that was not measured, an empty drawing, the radius following the display unit,
+// several selections across a flat, and every item gone with the measurement.
+#include "measurementtestkit.h"
+
+#include "deviationplot.h"
+#include "drawingstore.h"
+#include "errorplane.h"
+#include "radiusdisplacementbytwosegment.h"
+#include "rdemeasurement.h"
+#include "rdemspecified.h"
+#include "rmsemeasurement.h"
+
+#include <constants.h>
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace MeasurementTest;
+
+namespace
+{
+
+const double pi = 3.141592653589793;
+
+// Points of the circle about (cx, cy) with radius r, from angle a0 to a1 (radians), n of them.
+QVector<QPointF> arcPoints(double cx, double cy, double r, double a0, double a1, int n)
+{
+    QVector<QPointF> pts;
+    for (int i = 0; i < n; ++i) {
+        const double a = a0 + (a1 - a0) * i / (n - 1);
+        pts << QPointF(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    return pts;
+}
+
+// y = 5 at x = 0 … 10 (unit steps) with a bump to 6 at x = 3.
+QVector<QPointF> bumpedLine()
+{
+    QVector<QPointF> pts;
+    for (int x = 0; x <= 10; ++x)
+        pts << QPointF(x, x == 3 ? 6.0 : 5.0);
+    return pts;
+}
+
+QStringList tickTexts(const DeviationPlot* band)
+{
+    QStringList out;
+    for (QCPItemText* t : band->labels())
+        out << t->text();
+    return out;
+}
+
+// A drag from one point of a curve to another: the first move is sideways, so the curve is
+// picked at the press (the plot picks it at the press x and the cursor's height).
+void dragAlong(ContourPlot& p, QPointF from, QPointF to)
+{
+    const QPoint a = p.pixelOf(from);
+    const QPoint b = p.pixelOf(to);
+    p.settle(a);
+    p.press(a);
+    p.move(a + QPoint(b.x() > a.x() ? 4 : -4, 0), Qt::LeftButton);
+    for (int i = 1; i <= 6; ++i)
+        p.move(a + (b - a) * i / 6, Qt::LeftButton);
+    p.move(b, Qt::LeftButton);
+    p.release(b);
+}
+
+// Selects [begin, end) of the curve as the plot's range selection would.
+void select(QCPCurve* curve, int begin, int end)
+{
+    emit curve->selectionChanged(QCPDataSelection(QCPDataRange(begin, end)));
+}
+
+} // namespace
+
+class TstDeviationMeasurements : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Settings::instance().axis_unit = 0; }
+
+    // The worked example driven by the mouse from the first drag to the placing click.
+    void lineDeviationByMouse()
+    {
+        ContourPlot p(bumpedLine());
+        LogTail log;
+        const int itemsBefore = p.plot.itemCount();
+        auto* m = new RMSEMeasurement(&p.plot, 1);
+        QSignalSpy status(m, &Measurement::statusText);
+        QCOMPARE(p.curve->selectable(), QCP::stDataRange);
+        QCOMPARE(m->valueText(), QString("неизвестно"));
+        QCOMPARE(m->deviationFactor(), 5.0);
+
+        p.drag(p.pixelOf(2, 5), p.pixelOf(5, 5)); // the point under the cursor ends the range
+        QCOMPARE(m->selection(0)->begin, 2);
+        QCOMPARE(m->selection(0)->end, 5);
+        QVERIFY(m->isLabelPending());
+        QCOMPARE(m->valueText(), QString("1.000000мм"));
+        QVERIFY(!p.plot.selectionMarker()->visible());
+
+        // Cursor below the stretch: the band's base is at the cursor.
+        p.move(p.pixelOf(3, 2));
+        QVERIFY(std::abs(m->bandBaseStart().y() - 2) < 0.05);
+        QCOMPARE(m->bandBaseStart().x(), 2.0);
+        QCOMPARE(m->bandBaseEnd().x(), 4.0);
+        const DeviationPlot* band = m->deviationPlot();
+        QCOMPARE(band->curve()->data()->size(), 3);
+        QVERIFY(std::abs(band->curve()->data()->at(1)->value - 5) < 0.05); // the top of the band
+        QCOMPARE(tickTexts(band), (QStringList{"-0.2", "0", "0.2", "0.4", "0.6"}));
+        const int itemsAfterFirstDraw = p.plot.itemCount();
+        // Cursor above: mirrored as far below the lowest point (5).
+        p.move(p.pixelOf(3, 7));
+        QVERIFY(std::abs(m->bandBaseStart().y() - 3) < 0.05);
+        QCOMPARE(band->ticks().size(), 5);
+        QCOMPARE(p.plot.itemCount(), itemsAfterFirstDraw); // one set of ticks
+        QCOMPARE(band->startGuideLine()->end->coords(), m->bandBaseStart());
+
+        // A right-button release changes nothing; the left one finishes.
+        p.release(p.pixelOf(3, 7), Qt::RightButton);
+        QVERIFY(!m->isFinished());
+        p.click(p.pixelOf(3, 7));
+        QVERIFY(m->isFinished());
+        QVERIFY(p.plot.selectionMarker()->visible());
+        QCOMPARE(status.last().first().toString(), QString("Отклонение от прямой: 1.000000мм"));
+        QCOMPARE(band->startGuideLine()->pen(), blackPen);
+
+        const int curves = p.plot.curveCount();
+        delete m;
+        QCOMPARE(p.plot.itemCount(), itemsBefore);
+        QCOMPARE(p.plot.curveCount(), curves - 2); // the band's curve and the reference point's
+        QVERIFY(log.infoTexts().contains("RMSEMeasurement started"));
+        QVERIFY(log.infoTexts().contains("Отклонение от прямой delete with value: 1.000000мм"));
+    }
+
+    // A perfect line keeps its value 0 but draws no band and no scale; one point measures 0 too.
+    void perfectLineDrawsNoBand_data()
+    {
+        QTest::addColumn<int>("begin");
+        QTest::addColumn<int>("end");
+        QTest::newRow("straight stretch") << 5 << 11;
+        QTest::newRow("two points") << 5 << 7;
+        QTest::newRow("one point") << 6 << 7;
+    }
+    void perfectLineDrawsNoBand()
+    {
+        QFETCH(int, begin);
+        QFETCH(int, end);
+        ScopedSettings unit(1, false);
+        ContourPlot p(bumpedLine());
+        RMSEMeasurement m(&p.plot, 1);
+        select(p.curve, begin, end);
+        p.move(p.pixelOf(7, 1));
+        QCOMPARE(m.valueText(), QString("0.000000мкм"));
+        QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0);
+        QVERIFY(m.deviationPlot()->ticks().isEmpty());
+        QVERIFY(m.labelItem()->visible());
+    }
+
+    // An empty range changes nothing of the value.
+    void emptyRangeKeepsTheValue()
+    {
+        ContourPlot p(bumpedLine());
+        RMSEMeasurement m(&p.plot, 1);
+        select(p.curve, 2, 5);
+        m.recalculate();
+        select(p.curve, 4, 4);
+        m.recalculate();
+        QCOMPARE(m.valueText(), QString("1.000000мм"));
+    }
+
+    void drawingDeviation()
+    {
+        QVector<QPointF> contour = linePoints({0, 5}, {10, 5}, 11);
+        contour[5].ry() = 4; // on the drawing's line
+        ContourPlot p(contour);
+        DrawingStore::forPlot(&p.plot).append(makeLine(0, 4, 10, 4));
+        DrawingStore::forPlot(&p.plot).append(makeArc(5, 20, 3, 0, 180)); // far above: never nearest
+        ErrorPlane m(&p.plot, 1);
+        QCOMPARE(m.groupName(), QString("Отклонения от графика"));
+        select(p.curve, 3, 8); // x 3 … 7: distances 1, 1, 0, 1, 1
+        p.move(p.pixelOf(5, 1));
+        QCOMPARE(m.valueText(), QString("0.800000мм"));
+        QCOMPARE(m.deviationPlot()->curve()->data()->size(), 5);
+        DrawingStore::forPlot(&p.plot).clear();
+    }
+
+    // No drawing: nothing to measure, and no 1e100 anywhere.
+    void drawingDeviationWithoutDrawing()
+    {
+        ContourPlot p(linePoints({0, 5}, {10, 5}, 11));
+        ErrorPlane m(&p.plot, 1);
+        QSignalSpy status(&m, &Measurement::statusText);
+        select(p.curve, 3, 8);
+        p.move(p.pixelOf(5, 1));
+        QCOMPARE(m.valueText(), QString("неизвестно"));
+        QCOMPARE(status.last().first().toString(), QString("Отклонение от прямой: неизвестно"));
+        QVERIFY(!m.labelItem()->visible());
+        QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0);
+    }
+
+    // The least-squares circle through an exact arc, by the mouse.
+    void circleDeviationByMouse()
+    {
+        ContourPlot p(arcPoints(5, 6, 4, 1.1 * pi, 1.9 * pi, 201));
+        RDEMeasurement m(&p.plot, 1);
+        QCOMPARE(m.type(), 12);
+        dragAlong(p, QPointF(p.curve->data()->at(20)->key, p.curve->data()->at(20)->value),
+                  QPointF(p.curve->data()->at(180)->key, p.curve->data()->at(180)->value));
+        QVERIFY(m.isLabelPending());
+        p.move(p.pixelOf(5, 0.5));
+        QCOMPARE(m.valueText(), QString("0.000000мм"));
+        QVERIFY(m.circleItem()->visible());
+        QVERIFY(std::abs(m.circleItem()->topLeft->coords().x() - 1) < 1e-9);
+        QVERIFY(std::abs(m.circleItem()->bottomRight->coords().y() - 10) < 1e-9);
+        QVERIFY(m.deviationPlot()->ticks().isEmpty());
+        p.click(p.pixelOf(5, 0.5));
+        QVERIFY(m.isFinished());
+        QCOMPARE(m.circleItem()->pen(), blackPen);
+    }
+
+    // Collinear points have no circle: no value, no NaN.
+    void circleDeviationOnAStraightStretch()
+    {
+        ContourPlot p(linePoints({0, 5}, {10, 5}, 11));
+        RDEMeasurement m(&p.plot, 1);
+        select(p.curve, 2, 8);
+        p.move(p.pixelOf(5, 1));
+        QCOMPARE(m.valueText(), QString("неизвестно"));
+        QVERIFY(!m.circleItem()->visible());
+    }
+
+    void givenRadiusFollowsTheUnit()
+    {
+        ScopedSettings mm(0, false);
+        ContourPlot p(arcPoints(5, 6, 4, 1.1 * pi, 1.9 * pi, 101));
+        RDEMSpecified m(&p.plot, 1, 4.0);
+        select(p.curve, 0, 101);
+        m.recalculate();
+        QVERIFY(m.value() < 1e-4); // the searches stop at steps of 1e-5 of the radius
+        Settings::instance().axis_unit = 1;
+        m.applySettings();
+        QCOMPARE(m.radius(), 4000.0);
+        QCOMPARE(m.unit(), QString("мкм"));
+        Settings::instance().axis_unit = 0;
+        m.applySettings();
+        QCOMPARE(m.radius(), 4.0);
+    }
+
+    // A smaller radius rests in the hollow with every point outside it; the value is the spread
+    // of the points' distances from the final centre.
+    void givenSmallerRadiusRestsInTheHollow()
+    {
+        const QVector<QPointF> pts = arcPoints(5, 6, 4, 1.25 * pi, 1.75 * pi, 101);
+        ContourPlot p(pts);
+        RDEMSpecified m(&p.plot, 1, 3.0);
+        select(p.curve, 0, 101);
+        m.recalculate();
+        const QPointF c = (m.circleItem()->topLeft->coords() + m.circleItem()->bottomRight->coords()) / 2;
+        double lo = 1e9, hi = -1e9;
+        for (const QPointF& q : pts) {
+            const double d = std::hypot(q.x() - c.x(), q.y() - c.y());
+            QVERIFY(d > 3.0);
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+        QVERIFY(std::abs(m.value() - (hi - lo)) < 1e-9);
+        QVERIFY(lo - 3.0 < 1e-3); // it touches
+    }
+
+    // 0.3 mm is narrower than 1.5 windows of 0.25 mm: no filtered value, no band.
+    void filteredTooNarrowHasNoValue()
+    {
+        ScopedSettings mm(0, false);
+        ContourPlot p(arcPoints(0.5, 1.4, 1, 1.45 * pi, 1.55 * pi, 61), QRectF(0, -0.5, 1, 1));
+        RadiusDisplacementFilterErrorMeasurement m(&p.plot, 1);
+        QVERIFY(p.curve->data()->at(60)->key - p.curve->data()->at(0)->key < 0.375);
+        select(p.curve, 0, 61);
+        p.move(p.pixelOf(0.25, -0.4));
+        QCOMPARE(m.valueText(), QString("неизвестно"));
+        QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0);
+        QVERIFY(m.deviationPlot()->ticks().isEmpty());
+    }
+
+    void filteredWideStretchMeasures()
+    {
+        ScopedSettings mm(0, false);
+        QVector<QPointF> pts = arcPoints(5, 6, 4, 1.1 * pi, 1.9 * pi, 801);
+        pts[400].ry() += 0.5; // one spike: the median removes it
+        ContourPlot p(pts);
+        RadiusDisplacementFilterErrorMeasurement unfilteredTwin(&p.plot, 1);
+        RDEMeasurement plain(&p.plot, 1);
+        select(p.curve, 0, 801);
+        plain.recalculate();
+        unfilteredTwin.recalculate();
+        QVERIFY(plain.value() > 0.4);
+        QVERIFY(unfilteredTwin.value() < 0.05);
+        // Each filtered value is drawn at its x shifted by the window.
+        const auto* data = unfilteredTwin.deviationPlot()->curve()->data().data();
+        QVERIFY(data->size() > 0);
+        QCOMPARE(data->at(0)->key, pts[0].x() + 0.25);
+    }
+
+    // Two selections on the two arcs around a flat cut, by the mouse: the circle fits the arcs,
+    // the flat lies inside it and makes up the value (its sagitta).
+    void twoSelectionsAcrossAFlat()
+    {
+        const double r = 4;
+        const QVector<QPointF> left = arcPoints(5, 6, r, 1.1 * pi, 1.4 * pi, 61);
+        const QVector<QPointF> right = arcPoints(5, 6, r, 1.6 * pi, 1.9 * pi, 61);
+        const QVector<QPointF> contour = joined({left, linePoints(left.last(), right.first(), 41), right});
+        ContourPlot p(contour);
+        RadiusDisplacementErrorMeasurementByTwoSegment m(&p.plot, 1, 2);
+        QSignalSpy status(&m, &Measurement::statusText);
+        QCOMPARE(m.reperPointList().size(), 2);
+
+        // Right to left: the second arc first.
+        dragAlong(p, right[5], right[55]);
+        QCOMPARE(status.last().first().toString(), QString("Продолжите выделения"));
+        QVERIFY(!m.isLabelPending());
+        dragAlong(p, left[5], left[55]);
+        QVERIFY(m.isLabelPending());
+        p.move(p.pixelOf(5, 0.5));
+        const double sagitta = r * (1 - std::cos(0.1 * pi));
+        QVERIFY2(std::abs(m.value() - sagitta) < 1e-3, qPrintable(QString::number(m.value())));
+        // The band spans from the leftmost to the rightmost selected point.
+        // (the point under the cursor ends a range without belonging to it)
+        QVERIFY(std::abs(m.bandBaseStart().x() - left[5].x()) < 1e-5);
+        QVERIFY(std::abs(m.bandBaseEnd().x() - right[54].x()) < 1e-5);
+        const auto band = m.deviationPlot()->curve()->data();
+        for (int i = 1; i < band->size(); ++i)
+            QVERIFY(band->at(i)->key > band->at(i - 1)->key);
+        p.click(p.pixelOf(5, 0.5));
+        QVERIFY(m.isFinished());
+        QCOMPARE(status.last().first().toString(), "Отклонение от окружности: " + m.valueText());
+        QVERIFY(m.valueText().startsWith("0.19"));
+    }
+
+    // Runs on different curves: each read from its own curve, no gap walked across curves.
+    void selectionsOnDifferentCurves()
+    {
+        ContourPlot p(arcPoints(5, 6, 4, 1.1 * pi, 1.4 * pi, 11));
+        QCPCurve* second = p.addCurve(arcPoints(5, 6, 4, 1.6 * pi, 1.9 * pi, 1001));
+        RDEMFiterByTwoSegment filtered(&p.plot, 2, 2);
+        RadiusDisplacementErrorMeasurementByTwoSegment m(&p.plot, 2, 2);
+        select(p.curve, 0, 11);
+        m.nextStep();
+        filtered.nextStep();
+        select(second, 900, 1001);
+        m.recalculate();
+        filtered.recalculate();
+        QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0); // an exact circle: no band
+        QCOMPARE(m.valueText(), QString("0.000000мм"));
+        QVERIFY(m.circleItem()->visible());
+        QVERIFY(std::isfinite(filtered.value()));
+    }
+
+    // A selection count that is not a number (0) never freezes and keeps asking.
+    void zeroSelectionsKeepAsking()
+    {
+        ContourPlot p(arcPoints(5, 6, 4, 1.1 * pi, 1.9 * pi, 101));
+        RadiusDisplacementErrorMeasurementByTwoSegment m(&p.plot, 1, 0);
+        QSignalSpy status(&m, &Measurement::statusText);
+        dragAlong(p, QPointF(p.curve->data()->at(10)->key, p.curve->data()->at(10)->value),
+                  QPointF(p.curve->data()->at(90)->key, p.curve->data()->at(90)->value));
+        QVERIFY(m.selection(0)->plottable);
+        QVERIFY(!m.isLabelPending());
+        QCOMPARE(status.last().first().toString(), QString("Продолжите выделения"));
+        QCOMPARE(m.valueText(), QString("неизвестно"));
+    }
+};
+
+QTEST_MAIN(TstDeviationMeasurements)
+#include "tst_deviationmeasurements.moc"
