@@ -28,3 +28,12 @@ add_library(zn_meas_click STATIC
 target_include_directories(zn_meas_click PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(zn_meas_click PUBLIC zn_measurements zn_meas_drawing Qt5::Widgets)
 zn_warnings(zn_meas_click)
+
+# Intersections of finished geometry elements read from the measurement objects (the circles
+# come from the radius family).
+add_library(zn_meas_intersections STATIC
+  measurementintersections.h measurementintersections.cpp
+)
+target_include_directories(zn_meas_intersections PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(zn_meas_intersections PUBLIC zn_meas_click zn_meas_angles zn_algos)
+zn_warnings(zn_meas_intersections)

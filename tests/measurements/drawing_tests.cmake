@@ -5,3 +5,4 @@ zn_add_test(NAME tst_drawinggeometry SOURCES tst_drawinggeometry.cpp LIBS zn_mea
 zn_add_test(NAME tst_threadsearch SOURCES tst_threadsearch.cpp LIBS zn_meas_drawing TIMEOUT 60)
 zn_add_test(NAME tst_clickgeometry SOURCES tst_clickgeometry.cpp measurementtestkit.h LIBS zn_meas_click TIMEOUT 60)
 zn_add_test(NAME tst_compareplanedxf SOURCES tst_compareplanedxf.cpp measurementtestkit.h LIBS zn_meas_click TIMEOUT 60)
+zn_add_test(NAME tst_intersectionadapters SOURCES tst_intersectionadapters.cpp measurementtestkit.h LIBS zn_meas_intersections TIMEOUT 60)
