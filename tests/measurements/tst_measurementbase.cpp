@@ -7,6 +7,7 @@
 #include "emeasurements.h"
 #include "measurement.h"
 #include "reperpoint.h"
+#include "reperpointcontroller.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -199,6 +200,78 @@ private slots:
         QCOMPARE(removed.count(), 2);
         QCOMPARE(p.plot.curveCount(), curves);
         QCOMPARE(p.plot.itemCount(), items - 1);
+    }
+
+    // Snapping within 5 px (Manhattan) onto points of finished measurements only.
+    void snapping_data()
+    {
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<bool>("snaps");
+        QTest::newRow("4 px right, finished") << QPoint(4, 0) << true << true;
+        QTest::newRow("on the point, finished") << QPoint(0, 0) << true << true;
+        QTest::newRow("3 + 2 px, finished") << QPoint(3, 2) << true << false;
+        QTest::newRow("2 + 2 px above left, finished") << QPoint(-2, -2) << true << true;
+        QTest::newRow("4 px right, being made") << QPoint(4, 0) << false << false;
+    }
+    void snapping()
+    {
+        QFETCH(QPoint, offset);
+        QFETCH(bool, finished);
+        QFETCH(bool, snaps);
+        ContourPlot p;
+        ReperPointController controller(&p.plot);
+        connect(&p.plot, &QCustomPlot::mouseMove, &controller, &ReperPointController::mouseMove);
+        ProbeMeasurement m(&p.plot, 1);
+        connect(&m, &Measurement::reperPointChanged, &controller, &ReperPointController::reperPointChanged);
+        m.setReperPoint(0, QPointF(5, 5));
+        QCOMPARE(controller.pointCount(), 1);
+        if (finished)
+            m.finish();
+        QSignalSpy snapped(&controller, &ReperPointController::cursorSnapped);
+        const QPoint at(int(p.plot.xAxis->coordToPixel(5)), int(p.plot.yAxis->coordToPixel(5)));
+        p.move(at + offset);
+        ReperPoint* point = m.reperPointList().at(0);
+        QCOMPARE(point->isHighlighted(), snaps);
+        QCOMPARE(point->tracerItem()->style(), snaps ? QCPItemTracer::tsCircle : QCPItemTracer::tsPlus);
+        QCOMPARE(snapped.count(), snaps ? 1 : 0);
+        if (snaps)
+            QCOMPARE(snapped.at(0).at(0).toPoint(), at);
+    }
+
+    void snappingReplotsOnlyOnChangeAndForgetsRemovedPoints()
+    {
+        ContourPlot p;
+        ReperPointController controller(&p.plot);
+        connect(&p.plot, &QCustomPlot::mouseMove, &controller, &ReperPointController::mouseMove);
+        auto* m = new ProbeMeasurement(&p.plot, 2);
+        connect(m, &Measurement::reperPointChanged, &controller, &ReperPointController::reperPointChanged);
+        connect(m, &Measurement::reperPointRemoved, &controller, &ReperPointController::reperPointRemoved);
+        m->setReperPoint(0, QPointF(5, 5));
+        m->setReperPoint(1, QPointF(2, 2));
+        m->finish();
+        QSignalSpy replots(&p.plot, &QCustomPlot::afterReplot);
+        p.move(p.pixelOf(5, 5));
+        QVERIFY(m->reperPointList().at(0)->isHighlighted());
+        QVERIFY(!m->reperPointList().at(1)->isHighlighted());
+        const int afterSnap = replots.count();
+        QVERIFY(afterSnap >= 1);
+        p.move(p.pixelOf(8, 8)); // leaves: one replot for the change
+        QVERIFY(!m->reperPointList().at(0)->isHighlighted());
+        const int afterLeave = replots.count();
+        QVERIFY(afterLeave > afterSnap);
+        p.move(p.pixelOf(8.5, 8)); // nothing changes: no replot
+        QCOMPARE(replots.count(), afterLeave);
+        // A removed point is no longer snapped to; deleting the owner announces the rest.
+        ReperPoint* second = m->reperPointList().at(1);
+        m->removeLastReperPoint();
+        QVERIFY(!controller.contains(second));
+        QSignalSpy snapped(&controller, &ReperPointController::cursorSnapped);
+        p.move(p.pixelOf(2, 2));
+        QCOMPARE(snapped.count(), 0);
+        delete m;
+        QCOMPARE(controller.pointCount(), 0);
+        p.move(p.pixelOf(5, 5));
     }
 
     void removeLastReperPointWithoutPoints()
