@@ -22,7 +22,8 @@ TraceData scan(double from, double dx, double dy)
     return d;
 }
 
-// Left 0–50 mm, right 40–90 mm moved by (+5000, +200) µm; overlap in mm from the argument.
+// Left 0–50 mm, right 40–90 mm moved by (+5000, +200) µm; overlap in mm from the argument
+// (60 mm: the whole left trace is the tail).
 void BM_JoinTraces(benchmark::State& state)
 {
     const TraceData left = scan(0, 0, 0);
@@ -35,7 +36,7 @@ void BM_JoinTraces(benchmark::State& state)
             state.SkipWithError("join refused");
     }
 }
-BENCHMARK(BM_JoinTraces)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JoinTraces)->Arg(2)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QVector>
 
+#include <memory>
+
 // Circle fit and plane geometry. Ranges of points are [first, last).
 namespace Algos
 {
@@ -32,6 +34,19 @@ QVector<double> rotateVector(double x, double y, double angleDeg);
 // height); a point of b with no point of a contributes 1.7976931348623157e308; 0 when b is
 // empty. Points with a NaN coordinate in a are never nearest.
 double sumOfNearestDistances(const TraceData& a, const TraceData& b);
+
+// The points of a set a (column 0 x, column 1 height) indexed once for repeated nearest-point
+// sums against other sets; sumOfDistances(b) equals sumOfNearestDistances(a, b).
+class NearestPoints
+{
+public:
+    explicit NearestPoints(const TraceData& a);
+    double sumOfDistances(const TraceData& b) const;
+
+private:
+    struct Tree;
+    std::shared_ptr<const Tree> m_tree;
+};
 
 // Adds c to every element in place.
 void addConstant(QVector<double>& values, double c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace Algos
@@ -104,35 +105,50 @@ private:
 
 } // namespace
 
-double sumOfNearestDistances(const TraceData& a, const TraceData& b)
+struct NearestPoints::Tree
+{
+    explicit Tree(const TraceData& a) : tree(points(a, 0), points(a, 1)) {}
+
+    // Column `c` of the points of a with no NaN coordinate: a point at a NaN distance is never
+    // the nearest.
+    static std::vector<double> points(const TraceData& a, int c)
+    {
+        std::vector<double> out;
+        if (a.size() < 2)
+            return out;
+        const int na = std::min(a[0].size(), a[1].size());
+        out.reserve(na);
+        for (int i = 0; i < na; ++i)
+            if (!std::isnan(a[0][i]) && !std::isnan(a[1][i]))
+                out.push_back(a[c][i]);
+        return out;
+    }
+
+    PointTree tree;
+};
+
+NearestPoints::NearestPoints(const TraceData& a) : m_tree(std::make_shared<const Tree>(a)) {}
+
+double NearestPoints::sumOfDistances(const TraceData& b) const
 {
     constexpr double kNone = 1.7976931348623157e308;
     if (b.size() < 2)
         return 0;
     const int nb = std::min(b[0].size(), b[1].size());
-
-    std::vector<double> ax, ay;
-    if (a.size() >= 2) {
-        const int na = std::min(a[0].size(), a[1].size());
-        ax.reserve(na);
-        ay.reserve(na);
-        for (int i = 0; i < na; ++i) {
-            // A point with a NaN coordinate is at a NaN distance, which is never the smallest.
-            if (std::isnan(a[0][i]) || std::isnan(a[1][i]))
-                continue;
-            ax.push_back(a[0][i]);
-            ay.push_back(a[1][i]);
-        }
-    }
-    const PointTree tree(std::move(ax), std::move(ay));
-
     double sum = 0;
     for (int i = 0; i < nb; ++i) {
-        const double d2 = tree.nearest2(b[0][i], b[1][i]);
+        const double d2 = m_tree->tree.nearest2(b[0][i], b[1][i]);
         // sqrt is monotone, so the root of the smallest square is the smallest distance.
         sum += d2 < std::numeric_limits<double>::infinity() ? std::sqrt(d2) : kNone;
     }
     return sum;
+}
+
+double sumOfNearestDistances(const TraceData& a, const TraceData& b)
+{
+    if (b.size() < 2)
+        return 0;
+    return NearestPoints(a).sumOfDistances(b);
 }
 
 } // namespace Algos

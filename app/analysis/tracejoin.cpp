@@ -31,7 +31,7 @@ void appendRow(TraceData& out, const TraceData& in, int i)
 }
 
 // Moves the probe along one axis by pattern steps and returns the accumulated move.
-double searchAxis(const TraceData& tail, TraceData& probe, int axis, double& current)
+double searchAxis(const Algos::NearestPoints& tail, TraceData& probe, int axis, double& current)
 {
     constexpr double kFirstStep = 2000.0;
     constexpr double kSmallestStep = 0.0001;
@@ -40,9 +40,9 @@ double searchAxis(const TraceData& tail, TraceData& probe, int axis, double& cur
     double g = kFirstStep;
     for (;;) {
         Algos::addConstant(column, g);
-        const double ePlus = Algos::sumOfNearestDistances(tail, probe);
+        const double ePlus = tail.sumOfDistances(probe);
         Algos::addConstant(column, -2 * g);
-        const double eMinus = Algos::sumOfNearestDistances(tail, probe);
+        const double eMinus = tail.sumOfDistances(probe);
         if (current > ePlus && eMinus > ePlus) {
             Algos::addConstant(column, 2 * g);
             total += g;
@@ -121,13 +121,15 @@ SearchResult searchShift(const TraceData& tail, const TraceData& probeIn)
     constexpr int kMaxCycles = 1000;
     SearchResult r;
     TraceData probe = probeIn;
-    double before = Algos::sumOfNearestDistances(tail, probe);
+    // The tail stays put while the probe moves: its index is built once.
+    const Algos::NearestPoints index(tail);
+    double before = index.sumOfDistances(probe);
     double after = before;
     while (r.cycles < kMaxCycles) {
         ++r.cycles;
         double current = before;
-        r.tx += searchAxis(tail, probe, 0, current);
-        r.ty += searchAxis(tail, probe, 1, current);
+        r.tx += searchAxis(index, probe, 0, current);
+        r.ty += searchAxis(index, probe, 1, current);
         after = current;
         if (QString::number(before, 'f', 3) == QString::number(after, 'f', 3))
             break;

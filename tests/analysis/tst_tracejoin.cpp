@@ -2,6 +2,7 @@
 // trace locked while the receivers delete it, or changes anything when it cannot be made.
 #include "constants.h"
 #include "contourtrace.h"
+#include "geometry.h"
 #include "joindialog.h"
 #include "profiletrace.h"
 #include "settings.h"
@@ -116,6 +117,17 @@ private slots:
         const TraceData probe = TraceJoin::thinnedProbe(head, 100);
         QCOMPARE(probe[0], (QVector<double>{0, 1, 2, 4, 4.2}));
         QCOMPARE(probe[1], (QVector<double>{0, 2, 4, 6, 7}));
+    }
+
+    void indexedTailGivesTheSameErrorAsTheDirectSum()
+    {
+        // The search indexes the tail once; the sums must equal the numeric library's direct ones.
+        const TraceData tail = columns({0, 1, std::nan(""), 3, 4}, {0, 2, 1, std::nan(""), 5});
+        const Algos::NearestPoints index(tail);
+        for (const TraceData& probe : {columns({0.5, 3.2, -7}, {1, 4, 2}), TraceData(2), columns({2}, {2})})
+            QCOMPARE(index.sumOfDistances(probe), Algos::sumOfNearestDistances(tail, probe));
+        QCOMPARE(Algos::NearestPoints(TraceData(2)).sumOfDistances(columns({1}, {1})),
+                 Algos::sumOfNearestDistances(TraceData(2), columns({1}, {1})));
     }
 
     void probeOfADenseHeadHasAboutAHundredPoints()
