@@ -47,6 +47,8 @@ DistanceMeasurement::DistanceMeasurement(int type, PlotWidget* plot, const QStri
 DistanceMeasurement::~DistanceMeasurement()
 {
     logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
+    if (!plotAlive())
+        return;
     removeItem(parentPlot, extension1);
     removeItem(parentPlot, extension2);
     removeItem(parentPlot, dimension);

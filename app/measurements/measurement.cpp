@@ -42,7 +42,7 @@ double millimetresToUnit(int axisUnit)
 } // namespace
 
 Measurement::Measurement(int type, PlotWidget* plot, int reperPointCount)
-    : parentPlot(plot), measurementType(type)
+    : parentPlot(plot), measurementType(type), plotGuard(plot)
 {
     measurementId = ++nextMeasurementId;
     ++liveMeasurements;
@@ -63,6 +63,8 @@ Measurement::~Measurement()
     --liveMeasurements;
     for (ReperPoint* p : qAsConst(reperPoints)) {
         emit reperPointRemoved(p);
+        if (!plotGuard)
+            p->forgetPlot(); // its items went with the plot
         delete p;
     }
     reperPoints.clear();
@@ -114,7 +116,7 @@ void Measurement::finish()
     finished = true;
     disconnectAll();
     setHighlighted(false);
-    if (parentPlot)
+    if (plotGuard)
         parentPlot->replot(QCustomPlot::rpRefreshHint);
 }
 

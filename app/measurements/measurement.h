@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QPointF>
 #include <QString>
 #include <QVector>
@@ -49,6 +50,9 @@ public:
     bool isFinished() const { return finished; }
     bool isSelectionFrozen() const { return selectionFrozen; }
     PlotWidget* plot() const { return parentPlot; }
+    // False once the plot has been destroyed (its items went with it): destructors that remove
+    // items from the plot check it first.
+    bool plotAlive() const { return !plotGuard.isNull(); }
     // True when finishing takes a separate click that places the value label.
     bool placesValueLabel() const { return placeValueLabel; }
 
@@ -128,4 +132,7 @@ protected:
     bool selectionFrozen = false;
     int measurementType = 0;
     QList<ReperPoint*> reperPoints;
+
+private:
+    QPointer<PlotWidget> plotGuard;
 };

@@ -33,6 +33,9 @@ public:
     void enableSelection();
     void disableSelection();
 
+    // The plot is gone (with the tracer and the curve): the destructor leaves them alone.
+    void forgetPlot() { parentPlot = nullptr; }
+
     QCPItemTracer* tracerItem() const { return tracer; }
     QCPCurve* curve() const { return pointCurve; }
 

@@ -346,6 +346,17 @@ private slots:
         QCOMPARE(p.plot.curveCount(), curves);
         QCOMPARE(log.infoTexts().value(0), QStringLiteral("Высота delete with value: 0.0000мм"));
     }
+
+    // A window may destroy its plot before the measurements: their items went with it.
+    void plotDestroyedFirst()
+    {
+        auto* p = new ContourPlot(pointContour());
+        auto* m = new DirectDistanceMeasurement(&p->plot);
+        m->setReperPoint(0, QPointF(1, 2));
+        delete p;
+        QVERIFY(!m->plotAlive());
+        delete m;
+    }
 };
 
 QTEST_MAIN(TestDistanceMeasurement)
