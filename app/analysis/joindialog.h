@@ -11,7 +11,8 @@ class QButtonGroup;
 class QPushButton;
 class QRadioButton;
 
-namespace Ui {
+namespace Ui
+{
 class JoinDialog;
 }
 
@@ -27,8 +28,8 @@ public:
     using IsListed = std::function<bool(int id)>;
     using Join = std::function<bool(int rightId, double overlapMm)>;
 
-    JoinDialog(const QList<int>& candidateIds, const TraceListPrompts& prompts, IsListed isListed,
-               Join join, QWidget* parent = nullptr);
+    JoinDialog(const QList<int>& candidateIds, const TraceListPrompts& prompts, IsListed isListed, Join join,
+               QWidget* parent = nullptr);
     ~JoinDialog() override;
 
     QList<QRadioButton*> candidateButtons() const { return m_buttons; }

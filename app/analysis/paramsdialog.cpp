@@ -50,12 +50,30 @@ ParamsDialog::~ParamsDialog()
     delete ui;
 }
 
-QListWidget* ParamsDialog::enabledList() const { return ui->enabledList; }
-QListWidget* ParamsDialog::disabledList() const { return ui->disabledList; }
-QPushButton* ParamsDialog::okButton() const { return ui->okPushButton; }
-QPushButton* ParamsDialog::cancelButton() const { return ui->cancelPushButton; }
-QPushButton* ParamsDialog::toDisabledButton() const { return ui->toDisabledPushButton; }
-QPushButton* ParamsDialog::toEnabledButton() const { return ui->toEnabledPushButton; }
+QListWidget* ParamsDialog::enabledList() const
+{
+    return ui->enabledList;
+}
+QListWidget* ParamsDialog::disabledList() const
+{
+    return ui->disabledList;
+}
+QPushButton* ParamsDialog::okButton() const
+{
+    return ui->okPushButton;
+}
+QPushButton* ParamsDialog::cancelButton() const
+{
+    return ui->cancelPushButton;
+}
+QPushButton* ParamsDialog::toDisabledButton() const
+{
+    return ui->toDisabledPushButton;
+}
+QPushButton* ParamsDialog::toEnabledButton() const
+{
+    return ui->toEnabledPushButton;
+}
 
 void ParamsDialog::moveToDisabled()
 {

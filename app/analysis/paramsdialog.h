@@ -5,7 +5,8 @@
 class QListWidget;
 class QPushButton;
 
-namespace Ui {
+namespace Ui
+{
 class ParamsDialog;
 }
 

@@ -4,8 +4,7 @@
 #include <QStringList>
 
 // The shown and hidden profile-parameter lists as the parameter dialog writes them back.
-struct ParamLists
-{
+struct ParamLists {
     QStringList enabled;
     QStringList disabled;
 };

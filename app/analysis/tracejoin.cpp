@@ -156,8 +156,8 @@ Result join(const TraceData& left, const TraceData& right, double overlapMm)
     }
     const TraceData t = tail(left, ov);
     TraceData h = head(right, ov);
-    if (rows(t) < 1 || rows(h) < 1 || !std::isfinite(t[0][0]) || !std::isfinite(t[1][0])
-        || !std::isfinite(h[0][0]) || !std::isfinite(h[1][0])) {
+    if (rows(t) < 1 || rows(h) < 1 || !std::isfinite(t[0][0]) || !std::isfinite(t[1][0]) ||
+        !std::isfinite(h[0][0]) || !std::isfinite(h[1][0])) {
         result.error = QStringLiteral("Трассы нельзя соединить: на участке нахлёста нет годных точек.");
         return result;
     }

@@ -25,8 +25,7 @@ void shift(TraceData& points, double dx, double dy);
 // Pattern search of the shift (tx, ty) that lowers the sum of nearest distances from the
 // probe to the tail: per cycle an x pass then a y pass, each starting with steps of 2000 µm
 // halved down to 0.0001 µm; cycles repeat until the error stops changing at three decimals.
-struct SearchResult
-{
+struct SearchResult {
     double tx = 0;
     double ty = 0;
     double error = 0; // the error at the final position
@@ -34,14 +33,13 @@ struct SearchResult
 };
 SearchResult searchShift(const TraceData& tail, const TraceData& probe);
 
-struct Result
-{
+struct Result {
     bool ok = false;
-    QString error;     // the operator's text of a refused join
-    double dx = 0;     // total shift applied to the right trace (initial offset + search)
+    QString error; // the operator's text of a refused join
+    double dx = 0; // total shift applied to the right trace (initial offset + search)
     double dy = 0;
     double matchError = 0;
-    TraceData joined;  // columns x, y
+    TraceData joined; // columns x, y
 };
 // The whole join. Refused (ok false, nothing computed) when the left trace has fewer than
 // two points, the right one has none, the overlap is not positive or the first points of

@@ -49,10 +49,13 @@ TraceList::TraceList(QWidget* parent)
     ui->paramsListTreeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     setInfoVisible(false);
 
-    connect(ui->tracesListTreeWidget, &QTreeWidget::customContextMenuRequested, this, &TraceList::onTraceMenu);
-    connect(ui->tracesListTreeWidget, &QTreeWidget::itemSelectionChanged, this, &TraceList::onSelectionChanged);
+    connect(ui->tracesListTreeWidget, &QTreeWidget::customContextMenuRequested, this,
+            &TraceList::onTraceMenu);
+    connect(ui->tracesListTreeWidget, &QTreeWidget::itemSelectionChanged, this,
+            &TraceList::onSelectionChanged);
     connect(ui->tracesListTreeWidget, &QTreeWidget::itemChanged, this, &TraceList::onItemChanged);
-    connect(ui->paramsListTreeWidget, &QTreeWidget::customContextMenuRequested, this, &TraceList::onParamsMenu);
+    connect(ui->paramsListTreeWidget, &QTreeWidget::customContextMenuRequested, this,
+            &TraceList::onParamsMenu);
     connect(ui->filterComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &TraceList::onCutoffChosen);
 }
@@ -97,15 +100,16 @@ void TraceList::addAdditionalTrace(AbstractTrace* trace, bool unchecked)
     if (!trace)
         return;
     QTreeWidget* tree = ui->tracesListTreeWidget;
-    QTreeWidgetItem* parentEntry = tree->topLevelItemCount() > 0 ? tree->topLevelItem(tree->topLevelItemCount() - 1)
-                                                                  : nullptr;
+    QTreeWidgetItem* parentEntry =
+        tree->topLevelItemCount() > 0 ? tree->topLevelItem(tree->topLevelItemCount() - 1) : nullptr;
     const int childCount = parentEntry ? parentEntry->childCount() : 0;
     QTreeWidgetItem* entry = createTraceItem(trace, additionalTraceEntryName(childCount), !unchecked);
     if (parentEntry) {
         parentEntry->addChild(entry);
         if (!unchecked) {
             const int parentId = entryId(parentEntry);
-            if (ProfileTrace* parentTrace = traces.contains(parentId) ? asProfile(traces.value(parentId)) : nullptr)
+            if (ProfileTrace* parentTrace =
+                    traces.contains(parentId) ? asProfile(traces.value(parentId)) : nullptr)
                 parentTrace->addAdditionalTrace(trace);
         }
     } else {
@@ -242,7 +246,8 @@ void TraceList::showTraceInfo(int id)
         TraceDataView view = trace->getData();
         // A trace without points (a file that failed to open) has no length to show.
         if (!view->isEmpty() && !view->at(0).isEmpty())
-            length = traceLengthText(view->at(0).last() - view->at(0).first(), Settings::instance().axis_unit);
+            length =
+                traceLengthText(view->at(0).last() - view->at(0).first(), Settings::instance().axis_unit);
     }
     ui->traceLengthValuLabel->setText(length);
 
@@ -370,8 +375,8 @@ void TraceList::showTraceFile(int id)
         return;
     if (!m_prompts.showInFileManager(path))
         m_prompts.warning(this, QStringLiteral("Ошибка"),
-                          QStringLiteral("Не удалось открыть файловый менеджер. Файл трассы:\n")
-                              + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+                          QStringLiteral("Не удалось открыть файловый менеджер. Файл трассы:\n") +
+                              QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
@@ -391,7 +396,8 @@ void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
         if (!traces.contains(id))
             return;
         const int parentId = entryId(parentEntry);
-        if (ProfileTrace* parentTrace = traces.contains(parentId) ? asProfile(traces.value(parentId)) : nullptr)
+        if (ProfileTrace* parentTrace =
+                traces.contains(parentId) ? asProfile(traces.value(parentId)) : nullptr)
             parentTrace->removeAdditionalTrace(id);
         forget(id);
         emit traceDeleted(id);
@@ -448,8 +454,8 @@ void TraceList::showJoinDialog(int leftId)
     JoinDialog dialog(
         joinCandidates(types, leftId), m_prompts, [this](int id) { return traces.contains(id); },
         [this, leftId](int rightId, double overlapMm) {
-            return traces.contains(leftId) && traces.contains(rightId)
-                && joinTraces(traces.value(leftId), traces.value(rightId), overlapMm);
+            return traces.contains(leftId) && traces.contains(rightId) &&
+                   joinTraces(traces.value(leftId), traces.value(rightId), overlapMm);
         },
         this);
     m_prompts.execDialog(&dialog);

@@ -12,7 +12,8 @@ class QPoint;
 class QShortcut;
 class QTreeWidgetItem;
 
-namespace Ui {
+namespace Ui
+{
 class traceList;
 }
 

@@ -12,8 +12,7 @@ class QWidget;
 
 // Everything the trace list, its join dialog and its menus ask the operator or the desktop,
 // in one place: the defaults show the real boxes, menus and dialogs; tests replace them.
-struct TraceListPrompts
-{
+struct TraceListPrompts {
     // A warning box with an Ok button.
     std::function<void(QWidget* parent, const QString& title, const QString& text)> warning;
     // The overlap of a join in mm (0.01 … 1000, 2 decimals, starting at 10); false on cancel.

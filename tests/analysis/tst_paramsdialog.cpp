@@ -82,10 +82,7 @@ class TestParamsDialog : public QObject
     QStringList startEnabled{"Ra", "Rz", "Rq", "Rmax"};
 
 private slots:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     void init()
     {
@@ -207,11 +204,12 @@ private slots:
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QStringList>("disabled");
         QTest::addColumn<QStringList>("keptEnabled");
-        QTest::newRow("unknown and empty names dropped") << QStringList{"Rx", "Ra", ""} << QStringList{}
-                                                         << QStringList{"Ra"};
-        QTest::newRow("doubled within the shown list") << QStringList{"Rz", "Ra", "Rz"} << QStringList{}
-                                                       << QStringList{"Rz", "Ra"};
-        QTest::newRow("shown wins over hidden") << QStringList{"Ra"} << QStringList{"Ra", "Rz"} << QStringList{"Ra"};
+        QTest::newRow("unknown and empty names dropped")
+            << QStringList{"Rx", "Ra", ""} << QStringList{} << QStringList{"Ra"};
+        QTest::newRow("doubled within the shown list")
+            << QStringList{"Rz", "Ra", "Rz"} << QStringList{} << QStringList{"Rz", "Ra"};
+        QTest::newRow("shown wins over hidden")
+            << QStringList{"Ra"} << QStringList{"Ra", "Rz"} << QStringList{"Ra"};
     }
     void completingLists()
     {

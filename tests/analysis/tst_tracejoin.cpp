@@ -10,9 +10,9 @@
 #include "tracelist.h"
 
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <cmath>
@@ -58,8 +58,7 @@ std::unique_ptr<ContourTrace> contourTrace(const TraceData& d, int type = AT_CON
 }
 
 // Answers every prompt of the list without a window; records the warnings.
-struct PromptRecorder
-{
+struct PromptRecorder {
     QStringList warnings;
     QList<double> overlaps; // answers to the overlap question; empty: cancelled
     std::function<void(QDialog*)> onDialog;
@@ -94,10 +93,7 @@ class TestTraceJoin : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     void windowsAndProbe()
     {
@@ -328,7 +324,8 @@ private slots:
         };
         list.showJoinDialog(a->id);
         QCOMPARE(step, 1);
-        QCOMPARE(offered, (QStringList{QString("Трасса %1").arg(b->id + 1), QString("Трасса %1").arg(c->id + 1)}));
+        QCOMPARE(offered,
+                 (QStringList{QString("Трасса %1").arg(b->id + 1), QString("Трасса %1").arg(c->id + 1)}));
         QCOMPARE(rec.warnings.size(), 2);
         QCOMPARE(list.traces.keys(), (QList<int>{c->id}));
     }
@@ -355,7 +352,6 @@ private slots:
         QVERIFY(offered.isEmpty());
     }
 };
-
 
 QTEST_MAIN(TestTraceJoin)
 #include "tst_tracejoin.moc"

@@ -52,8 +52,7 @@ std::unique_ptr<ContourTrace> contourTrace(const QString& path, int type = AT_CO
 }
 
 // Answers the list's prompts without windows and records what was asked.
-struct Prompts
-{
+struct Prompts {
     QStringList warnings;
     QStringList menuTexts;
     QString chooseAction; // the menu entry to choose; empty: none
@@ -64,7 +63,9 @@ struct Prompts
     TraceListPrompts make()
     {
         TraceListPrompts p;
-        p.warning = [this](QWidget*, const QString& title, const QString& text) { warnings << title + ": " + text; };
+        p.warning = [this](QWidget*, const QString& title, const QString& text) {
+            warnings << title + ": " + text;
+        };
         p.askOverlap = [](QWidget*, double*) { return false; };
         p.execMenu = [this](QMenu* menu, const QPoint&) -> QAction* {
             menuTexts.clear();
@@ -89,8 +90,7 @@ struct Prompts
     }
 };
 
-struct Rig
-{
+struct Rig {
     Rig()
     {
         list.setPrompts(prompts.make());
@@ -403,7 +403,8 @@ private slots:
         QTest::newRow("one contour") << QList<int>{AT_CONTOUR} << false;
         QTest::newRow("two contours") << QList<int>{AT_CONTOUR, AT_CONTOUR_PROFILE} << true;
         QTest::newRow("contours and a profile") << QList<int>{AT_CONTOUR, AT_CONTOUR, AT_PROFILE} << false;
-        QTest::newRow("contours and an additional") << QList<int>{AT_CONTOUR, AT_CONTOUR, AT_ADDITIONAL_TRACE} << false;
+        QTest::newRow("contours and an additional")
+            << QList<int>{AT_CONTOUR, AT_CONTOUR, AT_ADDITIONAL_TRACE} << false;
     }
     void menuEntries()
     {
@@ -562,7 +563,8 @@ private slots:
             s.enabledParams = {{0, "Ra"}};
             s.enabled_params_count = 1;
         };
-        emit rig.params->customContextMenuRequested(rig.params->visualItemRect(rig.params->topLevelItem(0)).center());
+        emit rig.params->customContextMenuRequested(
+            rig.params->visualItemRect(rig.params->topLevelItem(0)).center());
         rig.prompts.duringMenu = nullptr;
         QCOMPARE(rig.prompts.menuTexts, QStringList{"Отображённые параметры"});
         QCOMPARE(rig.params->topLevelItemCount(), 1);
