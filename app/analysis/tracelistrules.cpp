@@ -97,6 +97,8 @@ QString joinCandidateText(int id)
 bool joinCandidateId(const QString& text, int* id)
 {
     QString digits = text;
+    // A desktop style may have put a keyboard accelerator into the button's text.
+    digits.remove(QLatin1Char('&'));
     digits.remove(QStringLiteral("Трасса "), Qt::CaseSensitive);
     bool ok = false;
     const int shown = digits.toInt(&ok, 10);

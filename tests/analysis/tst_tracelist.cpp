@@ -184,6 +184,28 @@ private slots:
         QVERIFY(rig.list.traces.contains(late->id));
     }
 
+    void joinCandidateTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("id");
+        QTest::newRow("plain") << "Трасса 12" << true << 11;
+        QTest::newRow("with an accelerator") << "&Трасса 3" << true << 2;
+        QTest::newRow("other words") << "Trace 3" << false << -1;
+        QTest::newRow("no number") << "Трасса " << false << -1;
+    }
+    void joinCandidateTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(int, id);
+        int got = -1;
+        QCOMPARE(joinCandidateId(text, &got), ok);
+        QCOMPARE(got, id);
+        if (ok)
+            QCOMPARE(joinCandidateText(id), QString(text).remove('&'));
+    }
+
     void informationTexts_data()
     {
         QTest::addColumn<double>("lengthUm");
