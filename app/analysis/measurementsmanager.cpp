@@ -1,0 +1,242 @@
+#include "measurementsmanager.h"
+
+#include "geometrypairing.h"
+#include "geometryofmeasurement.h"
+#include "measurement.h"
+#include "measurementfactory.h"
+#include "plotwidget.h"
+#include "reperpoint.h"
+#include "reperpointcontroller.h"
+
+#include <QMouseEvent>
+
+MeasurementsManager::MeasurementsManager(PlotWidget* plot, QWidget* window)
+    : parentPlot(plot)
+    , window(window)
+{
+    qRegisterMetaType<Measurement*>("Measurement*");
+    reperPointController = new ReperPointController(plot);
+    connect(plot, &QCustomPlot::mouseMove, reperPointController, &ReperPointController::mouseMove);
+    connect(plot, &QCustomPlot::mousePress, this, &MeasurementsManager::onLeftPress);
+}
+
+MeasurementsManager::~MeasurementsManager()
+{
+    for (Measurement* m : measurements) {
+        if (m == currentMeasurement)
+            currentMeasurement = nullptr;
+        delete m;
+    }
+    measurements.clear();
+    delete currentMeasurement;
+    currentMeasurement = nullptr;
+    delete reperPointController;
+}
+
+void MeasurementsManager::setTraces(const QVector<AbstractTrace*>& shown)
+{
+    traces = shown;
+    traceCount = shown.size();
+}
+
+bool MeasurementsManager::isKept(Measurement* m) const
+{
+    return m && measurements.contains(m);
+}
+
+void MeasurementsManager::dropUnfinishedCurrent()
+{
+    Measurement* m = currentMeasurement;
+    if (!m || m->isFinished())
+        return;
+    const bool kept = isKept(m);
+    emit deleteMeasurement(m);
+    // The window removes a kept one through removeMeasurement; an unkept one is ours to delete.
+    if (!kept || isKept(m)) {
+        measurements.removeAll(m);
+        if (currentMeasurement == m)
+            currentMeasurement = nullptr;
+        delete m;
+    }
+    currentMeasurement = nullptr;
+}
+
+void MeasurementsManager::setMode(int type, bool keep, bool snap, const QString& parameter)
+{
+    if (snap)
+        reperPointController->enableSelection();
+    else
+        reperPointController->disableSelection();
+    toolParameter = parameter;
+
+    if (currentMeasurement) {
+        if (type != tool) {
+            if (!currentMeasurement->isFinished())
+                dropUnfinishedCurrent();
+            else
+                currentMeasurement->setupSelectionMarker();
+        } else {
+            currentMeasurement->setupSelectionMarker();
+        }
+    }
+    keepMeasurement = keep;
+    tool = type;
+
+    if (type == M_TEXT_PLACEMENT)
+        parentPlot->setCursor(Qt::IBeamCursor);
+    if (type == M_NONE || type == M_TEXT_PLACEMENT) {
+        parentPlot->setInteractions(int(parentPlot->interactions()) | PlotWidget::iRangeSelection);
+        parentPlot->setSelectionMarkerVisible(false);
+    } else {
+        parentPlot->setInteractions(PlotWidget::iRangeSelection);
+        parentPlot->setSelectionMarkerVisible(true);
+    }
+}
+
+void MeasurementsManager::onLeftPress(QMouseEvent* event)
+{
+    if (!event || event->button() != Qt::LeftButton)
+        return;
+    if (currentMeasurement && !currentMeasurement->isFinished())
+        return;
+    if (currentMeasurement) {
+        if (!isKept(currentMeasurement))
+            delete currentMeasurement;
+        currentMeasurement = nullptr;
+    }
+    createMeasurement(window);
+    connectMeasurement();
+}
+
+void MeasurementsManager::createMeasurement(QWidget* dialogParent)
+{
+    if (tool == M_NONE)
+        return;
+    MeasurementContext context;
+    context.plot = parentPlot;
+    context.traceCount = traceCount;
+    context.window = dialogParent;
+    context.parameter = toolParameter;
+    context.layFlatAngle = &layFlatAngle;
+    context.layFlatCenter = &layFlatCenter;
+    const int code = tool;
+    currentMeasurement = createMeasurementOfType(code, context);
+    if (code == M_TEXT_PLACEMENT)
+        parentPlot->setSelectionMarkerVisible(false);
+    if (code == M_COMPARE_PLANE_DXF) {
+        // The deviation from a drawing is offered only while this window holds a drawing.
+        emit enableButton(plotHasDrawing());
+        tool = M_NONE;
+    }
+}
+
+void MeasurementsManager::connectMeasurement()
+{
+    Measurement* m = currentMeasurement;
+    if (!m)
+        return;
+    if (keepMeasurement) {
+        measurements.append(m);
+        // Forwarded for the measurement that changed, whichever is current at that moment.
+        connect(m, &Measurement::measumentChanged, this, [this, m]() { emit measurementChanged(m); });
+        emit measurementChanged(m);
+    }
+    connect(m, &Measurement::graphDataChanged, this, &MeasurementsManager::recalculateAll);
+    connect(m, &Measurement::setNewAngleAndCenterRot, this, &MeasurementsManager::setNewAngleAndCenterRot);
+    connect(m, &Measurement::reperPointChanged, reperPointController, &ReperPointController::reperPointChanged);
+    connect(m, &Measurement::reperPointRemoved, reperPointController, &ReperPointController::reperPointRemoved);
+    connect(m, &Measurement::statusText, this, &MeasurementsManager::statusText);
+    connect(m, &Measurement::measumentFinished, this, &MeasurementsManager::pairFinishedMeasurement);
+}
+
+Measurement* MeasurementsManager::findMeasurement(int id) const
+{
+    for (Measurement* m : measurements)
+        if (m->id() == id)
+            return m;
+    return nullptr;
+}
+
+void MeasurementsManager::removeMeasurement(int id)
+{
+    Measurement* m = findMeasurement(id);
+    if (!m)
+        return;
+    measurements.removeAll(m);
+    if (currentMeasurement == m)
+        currentMeasurement = nullptr;
+    const bool drawing = m->type() == M_COMPARE_PLANE_DXF;
+    delete m;
+    if (drawing)
+        emit enableButton(plotHasDrawing());
+}
+
+void MeasurementsManager::recalculateAll()
+{
+    for (Measurement* m : measurements)
+        m->recalculate();
+    parentPlot->replot(QCustomPlot::rpRefreshHint);
+}
+
+void MeasurementsManager::pairFinishedMeasurement()
+{
+    Measurement* current = currentMeasurement;
+    if (!current)
+        return;
+    const QList<Measurement*> candidates = measurements;
+    for (Measurement* c : candidates) {
+        if (c == current || c->placesValueLabel())
+            continue;
+        pairGeometry(c, current);
+    }
+}
+
+void MeasurementsManager::pairGeometry(Measurement* other, Measurement* current)
+{
+    if (!other || !current)
+        return;
+    const QVector<QPointF> points = intersectionPoints(other, current);
+    const int k = points.size();
+    if (k > 0) {
+        current->createReperPoints(k);
+        const int n = current->reperPointList().size();
+        for (int i = 0; i < k; ++i)
+            current->setReperPoint(n - k + i, points[i]);
+    }
+    if (current->name() != QStringLiteral("Окружность"))
+        reperPointController->enableSelection();
+    parentPlot->replot(QCustomPlot::rpRefreshHint);
+}
+
+void MeasurementsManager::addEquidistant(int id, int type, double distance)
+{
+    if (!hasEquidistant(type))
+        return;
+    Measurement* source = findMeasurement(id);
+    if (!source)
+        return;
+    LineCoefficients line;
+    if (!lineCoefficientsOf(source, &line.first, &line.second))
+        return;
+    const LineCoefficients moved = equidistantCoefficients(line, distance);
+    Measurement* created = createFinishedLine(type, parentPlot, moved.first, moved.second);
+    if (!created)
+        return;
+    // A measurement in progress is dropped first, as a tool change drops it, so it is never
+    // left orphaned when the new line becomes the current one.
+    dropUnfinishedCurrent();
+    if (currentMeasurement && !isKept(currentMeasurement))
+        delete currentMeasurement;
+    currentMeasurement = created;
+    const bool keptBefore = keepMeasurement;
+    connectMeasurement();
+    pairFinishedMeasurement();
+    if (keptBefore)
+        emit measurementChanged(created);
+    parentPlot->replot(QCustomPlot::rpRefreshHint);
+}
+
+bool MeasurementsManager::plotHasDrawing() const
+{
+    return plotHoldsDrawing(parentPlot);
+}

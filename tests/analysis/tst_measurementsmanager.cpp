@@ -1,0 +1,334 @@
+// Guards the measurements manager: the factory makes the right class per tool on a left press
+// only, tool changes drop an unfinished measurement, levelling is never kept, changes are
+// forwarded for the measurement that made them, finished geometry elements get their
+// intersection points, equidistant lines are made and kept, and the deviation from a drawing
+// is offered only while the window holds a drawing.
+#include "circumfagmeasurement.h"
+#include "clicklines.h"
+#include "compareplanedxf.h"
+#include "emeasurements.h"
+#include "geometryofmeasurement.h"
+#include "measurement.h"
+#include "measurementfactory.h"
+#include "measurementsmanager.h"
+#include "measurementtestkit.h"
+#include "reperpoint.h"
+#include "reperpointcontroller.h"
+#include "agtextplacement.h"
+#include "angletestkit.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace MeasurementTest;
+
+namespace {
+
+QVector<QPointF> sawtooth()
+{
+    return joined({linePoints({0, 2}, {3, 8}, 61), linePoints({3, 8}, {6, 2}, 61), linePoints({6, 2}, {10, 6}, 81)});
+}
+
+QList<QPointF> pointsOf(Measurement* m)
+{
+    QList<QPointF> out;
+    for (ReperPoint* p : m->reperPointList())
+        out << p->position();
+    return out;
+}
+
+bool samePoints(const QList<QPointF>& a, const QList<QPointF>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (std::abs(a[i].x() - b[i].x()) > 1e-9 || std::abs(a[i].y() - b[i].y()) > 1e-9)
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestMeasurementsManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<Measurement*>("Measurement*");
+        useRussianLocale();
+        // No modal dialog may open: the file chooser and the text prompt are answered.
+        ComparePlaneDXF::setFileChooser([](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+        Agtextplacement::setTextPrompt([](QWidget*, QString* text) { *text = "A"; return true; });
+    }
+
+    void parameters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<int>("count");
+        QTest::newRow("point") << "2.5" << 2.5 << 0;
+        QTest::newRow("comma") << "2,5" << 2.5 << 0;
+        QTest::newRow("integer") << "3" << 3.0 << 3;
+        QTest::newRow("empty") << "" << 0.0 << 0;
+        QTest::newRow("text") << "abc" << 0.0 << 0;
+        QTest::newRow("negative") << "-2" << -2.0 << 0;
+        QTest::newRow("nan") << "nan" << 0.0 << 0;
+        QTest::newRow("inf") << "inf" << 0.0 << 0;
+    }
+    void parameters()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, radius);
+        QFETCH(int, count);
+        QCOMPARE(toolRadius(text), radius);
+        QCOMPARE(toolSelectionCount(text), count);
+    }
+
+    void factoryMakesEveryTool()
+    {
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        double angle = 0;
+        QPointF centre;
+        for (int code = 0; code <= 32; ++code) {
+            MeasurementContext c{&cp.plot, 1, &window, "3", &angle, &centre};
+            std::unique_ptr<Measurement> m(createMeasurementOfType(code, c));
+            QVERIFY2(m, qPrintable(QString("tool %1").arg(code)));
+            const int expected = (code >= 13 && code <= 16) ? 12 : code;
+            QCOMPARE(m->type(), expected);
+            QCOMPARE(m->name(), measurementTypeName(code));
+        }
+        MeasurementContext c{&cp.plot, 1, &window, QString(), &angle, &centre};
+        QVERIFY(!createMeasurementOfType(M_NONE, c));
+    }
+
+    void leftPressCreatesRightPressDoesNot()
+    {
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        QSignalSpy changed(&manager, &MeasurementsManager::measurementChanged);
+        manager.setMode(M_REGULAR_RADIUS, true, false, QString());
+        QCOMPARE(manager.currentTool(), int(M_REGULAR_RADIUS));
+
+        cp.press(cp.pixelOf(2, 5), Qt::RightButton);
+        QVERIFY(!manager.current());
+
+        cp.press(cp.pixelOf(2, 5));
+        QVERIFY(manager.current());
+        QCOMPARE(manager.current()->type(), int(M_REGULAR_RADIUS));
+        QCOMPARE(manager.kept().size(), 1);
+        QCOMPARE(changed.count(), 1); // the tree shows the row from the first press
+        // A second press belongs to the measurement in progress.
+        Measurement* first = manager.current();
+        cp.press(cp.pixelOf(3, 5));
+        QCOMPARE(manager.current(), first);
+        QCOMPARE(manager.kept().size(), 1);
+    }
+
+    void toolChangeDropsUnfinished()
+    {
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        // The window removes the row and the kept measurement, as the contour window does.
+        QList<int> dropped;
+        connect(&manager, &MeasurementsManager::deleteMeasurement, &manager, [&](Measurement* m) {
+            dropped << m->id();
+            manager.removeMeasurement(m->id());
+        });
+        manager.setMode(M_REGULAR_ANGLE, true, false, QString());
+        cp.press(cp.pixelOf(2, 5));
+        const int id = manager.current()->id();
+        manager.setMode(M_NONE, false, false, QString());
+        QCOMPARE(dropped, QList<int>({id}));
+        QVERIFY(!manager.current());
+        QVERIFY(manager.kept().isEmpty());
+        QVERIFY(!manager.findMeasurement(id));
+
+        // An unkept measurement is deleted by the manager itself.
+        manager.setMode(M_LAY_FLAT, false, false, QString());
+        cp.press(cp.pixelOf(2, 5));
+        QPointer<Measurement> levelling = manager.current();
+        QVERIFY(levelling);
+        manager.setMode(M_REGULAR_RADIUS, true, false, QString());
+        QVERIFY(!levelling);
+    }
+
+    void finishedLevellingIsDeletedAtNextPress()
+    {
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        QSignalSpy changed(&manager, &MeasurementsManager::measurementChanged);
+        QSignalSpy rotated(&manager, &MeasurementsManager::setNewAngleAndCenterRot);
+        manager.setMode(M_LAY_FLAT, false, false, QString());
+        // Drag over the rising flank and release: the levelling finishes by itself.
+        AngleTest::dragAlong(cp, {0.5, 3}, {2.5, 7});
+        QPointer<Measurement> levelling = manager.current();
+        QVERIFY(levelling);
+        QTRY_VERIFY_WITH_TIMEOUT(levelling->isFinished(), 5000);
+        QCOMPARE(rotated.count(), 1);
+        QCOMPARE(changed.count(), 0);
+        manager.setMode(M_NONE, false, false, QString());
+        cp.press(cp.pixelOf(5, 5));
+        QVERIFY(!levelling);
+        QVERIFY(!manager.current());
+    }
+
+    void changesForwardedForTheirMeasurement()
+    {
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        manager.setMode(M_CLICK_POINT, true, false, QString());
+        cp.click(cp.pixelOf(3, 8));
+        Measurement* first = manager.current();
+        QVERIFY(first && first->isFinished());
+        cp.press(cp.pixelOf(6, 2));
+        Measurement* second = manager.current();
+        QVERIFY(second && second != first);
+        QSignalSpy changed(&manager, &MeasurementsManager::measurementChanged);
+        emit first->measumentChanged();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).value<Measurement*>(), first);
+    }
+
+    void intersections_data()
+    {
+        QTest::addColumn<QString>("pair");
+        QTest::addColumn<QList<QPointF>>("points");
+        QTest::newRow("vertical x=3 and circle (0,0,5)") << "vertical-circle" << QList<QPointF>({{3, 4}, {3, -4}});
+        QTest::newRow("circle (0,0,5) and vertical x=3") << "circle-vertical" << QList<QPointF>({{3, 4}, {3, -4}});
+        QTest::newRow("circles (0,0,5) and (8,0,5)") << "circles" << QList<QPointF>({{4, -3}, {4, 3}});
+        QTest::newRow("two horizontals") << "horizontals" << QList<QPointF>();
+        QTest::newRow("horizontal y=1 and vertical x=2") << "horizontal-vertical" << QList<QPointF>({{2, 1}});
+        QTest::newRow("y=x and y=-x+2") << "lines" << QList<QPointF>({{1, 1}});
+    }
+    void intersections()
+    {
+        QFETCH(QString, pair);
+        QFETCH(QList<QPointF>, points);
+        ContourPlot cp(sawtooth(), QRectF(-10, -10, 20, 20));
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        auto circle = [&](double x, double y, double r) {
+            auto* c = new CircumfAGMeasurement(&cp.plot, 1);
+            c->centreX = x;
+            c->centreY = y;
+            c->radius = r;
+            return c;
+        };
+        std::unique_ptr<Measurement> a, b;
+        if (pair == "vertical-circle") {
+            a.reset(new ClickVerticalLine(&cp.plot, QVector<double>{0, 3}));
+            b.reset(circle(0, 0, 5));
+        } else if (pair == "circle-vertical") {
+            a.reset(circle(0, 0, 5));
+            b.reset(new ClickVerticalLine(&cp.plot, QVector<double>{0, 3}));
+        } else if (pair == "circles") {
+            a.reset(circle(0, 0, 5));
+            b.reset(circle(8, 0, 5));
+        } else if (pair == "horizontals") {
+            a.reset(new ClickHorizontalLine(&cp.plot, QVector<double>{0, 1}));
+            b.reset(new ClickHorizontalLine(&cp.plot, QVector<double>{0, 2}));
+        } else if (pair == "horizontal-vertical") {
+            a.reset(new ClickHorizontalLine(&cp.plot, QVector<double>{0, 1}));
+            b.reset(new ClickVerticalLine(&cp.plot, QVector<double>{0, 2}));
+        } else {
+            a.reset(new ClickDoubleLine(&cp.plot, QVector<double>{1, 0}));
+            b.reset(new ClickDoubleLine(&cp.plot, QVector<double>{-1, 2}));
+        }
+        const int before = b->reperPointList().size();
+        manager.pairGeometry(a.get(), b.get());
+        const QList<QPointF> all = pointsOf(b.get());
+        QCOMPARE(all.size(), before + points.size());
+        QVERIFY2(samePoints(all.mid(before), points), qPrintable(pair));
+    }
+
+    void nonFiniteLineTakesNoPart()
+    {
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        std::unique_ptr<Measurement> bad(new ClickDoubleLine(&cp.plot, QVector<double>{qQNaN(), 1}));
+        std::unique_ptr<Measurement> v(new ClickVerticalLine(&cp.plot, QVector<double>{0, 2}));
+        QVERIFY(intersectionPoints(bad.get(), v.get()).isEmpty());
+    }
+
+    void equidistantLine()
+    {
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        manager.setMode(M_CLICK_HORIZONTAL_LINE, true, true, QString());
+        cp.click(cp.pixelOf(3, 8));
+        Measurement* line = manager.current();
+        QVERIFY(line && line->isFinished());
+        double k = 0, b = 0;
+        QVERIFY(lineCoefficientsOf(line, &k, &b));
+        // A vertical line to cross.
+        manager.setMode(M_CLICK_VERTICAL_LINE, true, true, QString());
+        cp.click(cp.pixelOf(6, 2));
+        Measurement* vertical = manager.current();
+        QVERIFY(vertical && vertical->isFinished());
+        // A measurement in progress is dropped, never orphaned.
+        manager.setMode(M_REGULAR_RADIUS, true, false, QString());
+        cp.press(cp.pixelOf(5, 5));
+        QPointer<Measurement> inProgress = manager.current();
+        QVERIFY(inProgress && !inProgress->isFinished());
+        connect(&manager, &MeasurementsManager::deleteMeasurement, &manager,
+                [&](Measurement* m) { manager.removeMeasurement(m->id()); });
+
+        QSignalSpy changed(&manager, &MeasurementsManager::measurementChanged);
+        manager.addEquidistant(line->id(), M_CLICK_HORIZONTAL_LINE, -0.5);
+        QVERIFY(!inProgress);
+        Measurement* eq = manager.current();
+        QVERIFY(eq && eq != line && eq->isFinished());
+        double k2 = 0, b2 = 0;
+        QVERIFY(lineCoefficientsOf(eq, &k2, &b2));
+        QCOMPARE(k2, 0.0);
+        QVERIFY(std::abs(b2 - (b - 0.5)) < 1e-12);
+        QVERIFY(manager.kept().contains(eq));
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(changed.last().at(0).value<Measurement*>(), eq);
+        // Paired with the vertical line: one reference point at the crossing.
+        const QList<QPointF> pts = pointsOf(eq);
+        QVERIFY(!pts.isEmpty());
+        double vk = 0, vx = 0;
+        QVERIFY(lineCoefficientsOf(vertical, &vk, &vx));
+        QVERIFY(std::abs(pts.last().x() - vx) < 1e-9 && std::abs(pts.last().y() - b2) < 1e-9);
+
+        // Unknown ids and types that are not lines change nothing.
+        const int keptBefore = manager.kept().size();
+        manager.addEquidistant(99999, M_CLICK_HORIZONTAL_LINE, 1.0);
+        manager.addEquidistant(line->id(), M_REGULAR_RADIUS, 1.0);
+        QCOMPARE(manager.kept().size(), keptBefore);
+    }
+
+    void drawingButtonFollowsTheDrawing()
+    {
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        QSignalSpy enable(&manager, &MeasurementsManager::enableButton);
+        // A failed (cancelled) import does not offer the deviation from a drawing.
+        manager.setMode(M_COMPARE_PLANE_DXF, true, false, QString());
+        cp.press(cp.pixelOf(5, 5));
+        QCOMPARE(enable.count(), 1);
+        QCOMPARE(enable.at(0).at(0).toBool(), false);
+        QCOMPARE(manager.currentTool(), int(M_NONE));
+        QVERIFY(!plotHoldsDrawing(&cp.plot));
+    }
+};
+
+QTEST_MAIN(TestMeasurementsManager)
+#include "tst_measurementsmanager.moc"
