@@ -17,6 +17,23 @@ bool usableRadius(double R)
 {
     return std::isfinite(R) && R > 0;
 }
+
+// fitError at c + steps[i] for the four steps in one pass over the points (each sum in point
+// order, as fitError adds them).
+void fourProbeErrors(const std::vector<QPointF>& points, QPointF c, const QPointF (&steps)[4], double R,
+                     double (&errors)[4])
+{
+    double sums[4] = {0, 0, 0, 0};
+    for (const QPointF& p : points) {
+        for (int i = 0; i < 4; ++i) {
+            const double dx = p.x() - (c.x() + steps[i].x());
+            const double dy = p.y() - (c.y() + steps[i].y());
+            sums[i] += std::abs(R - std::sqrt(dx * dx + dy * dy));
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        errors[i] = sums[i];
+}
 } // namespace
 
 double fitError(const std::vector<QPointF>& points, QPointF c, double R)
@@ -53,8 +70,7 @@ QPointF searchCircleCentre(const std::vector<QPointF>& points, QPointF start, do
     while (b > R * 0.00001 && moves < maxMoves) {
         const QPointF steps[4] = {QPointF(b, 0), QPointF(-b, 0), QPointF(0, b), QPointF(0, -b)};
         double probes[4];
-        for (int i = 0; i < 4; ++i)
-            probes[i] = fitError(points, c + steps[i], R);
+        fourProbeErrors(points, c, steps, R, probes);
         // The first of equal smallest probes; the current centre stays only when strictly better.
         int best = 0;
         for (int i = 1; i < 4; ++i)
