@@ -11,5 +11,6 @@ void logDistanceStart(const char* className, const CurvePointRef* left)
         return;
     }
     const QPointF p = curvePoint(*left);
-    logger.log(LogLevel::INFO, QString::asprintf("%s started in (%f,%f)", className, p.x(), p.y()).toStdString());
+    logger.log(LogLevel::INFO,
+               QString::asprintf("%s started in (%f,%f)", className, p.x(), p.y()).toStdString());
 }

@@ -279,7 +279,8 @@ void DistanceMeasurement::finishMeasurement()
     } else {
         logger.log(LogLevel::INFO, "Finished");
     }
-    logger.log(LogLevel::INFO, (QStringLiteral("Result - ") + name() + QStringLiteral(": ") + valueText()).toStdString());
+    logger.log(LogLevel::INFO,
+               (QStringLiteral("Result - ") + name() + QStringLiteral(": ") + valueText()).toStdString());
 }
 
 void DistanceMeasurement::prepareRunSelection(int curveCount)

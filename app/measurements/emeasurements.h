@@ -50,15 +50,15 @@ enum class MeasurementSelects { MarkerPoints, DataRanges, ClickPoints, Nothing, 
 // One row of the type table.
 struct MeasurementTypeInfo {
     E_MEASUREMENTS code;
-    const char* enumerator;    // "M_VERTICAL_DISTANCE"
-    const char* className;     // the class the factory builds
-    const char* familyBase;    // its family base ("Measurement" for direct subclasses)
-    QString name;              // Measurement::name of its instances
+    const char* enumerator; // "M_VERTICAL_DISTANCE"
+    const char* className;  // the class the factory builds
+    const char* familyBase; // its family base ("Measurement" for direct subclasses)
+    QString name;           // Measurement::name of its instances
     MeasurementTreeGroup group;
-    int reperPoints;           // reference points at creation; -1: the chosen selection count
-    int reportedType;          // Measurement::type of its instances (12 for the radial deviations)
+    int reperPoints;  // reference points at creation; -1: the chosen selection count
+    int reportedType; // Measurement::type of its instances (12 for the radial deviations)
     MeasurementSelects selects;
-    bool placesValueLabel;     // the placeValueLabel flag as the class leaves it
+    bool placesValueLabel; // the placeValueLabel flag as the class leaves it
 };
 
 // The row of a code 0 … 32; null for M_NONE and any other value.

@@ -48,9 +48,10 @@ Measurement::Measurement(int type, PlotWidget* plot, int reperPointCount)
     ++liveMeasurements;
     if (parentPlot) {
         for (int i = 0; i < parentPlot->plottableCount(); ++i) {
-            addConnection(connect(parentPlot->plottable(i),
-                                  QOverload<const QCPDataSelection&>::of(&QCPAbstractPlottable::selectionChanged),
-                                  this, &Measurement::graphSelectionChanged));
+            addConnection(
+                connect(parentPlot->plottable(i),
+                        QOverload<const QCPDataSelection&>::of(&QCPAbstractPlottable::selectionChanged), this,
+                        &Measurement::graphSelectionChanged));
         }
         addConnection(connect(parentPlot, &QCustomPlot::mouseMove, this, &Measurement::onMouseMove));
     }

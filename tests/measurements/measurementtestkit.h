@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <QVector>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -86,15 +86,25 @@ public:
     }
     QPoint pixelOf(QPointF p) const { return pixelOf(p.x(), p.y()); }
     // Plot coordinates of a pixel.
-    QPointF coordOf(QPoint px) const { return QPointF(plot.xAxis->pixelToCoord(px.x()), plot.yAxis->pixelToCoord(px.y())); }
+    QPointF coordOf(QPoint px) const
+    {
+        return QPointF(plot.xAxis->pixelToCoord(px.x()), plot.yAxis->pixelToCoord(px.y()));
+    }
 
     void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
-        QMouseEvent event(type, QPointF(pos), QPointF(plot.mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+        QMouseEvent event(type, QPointF(pos), QPointF(plot.mapToGlobal(pos)), button, buttons,
+                          Qt::NoModifier);
         QApplication::sendEvent(&plot, &event);
     }
-    void move(QPoint pos, Qt::MouseButtons buttons = Qt::NoButton) { send(QEvent::MouseMove, pos, Qt::NoButton, buttons); }
-    void press(QPoint pos, Qt::MouseButton button = Qt::LeftButton) { send(QEvent::MouseButtonPress, pos, button, button); }
+    void move(QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
+    {
+        send(QEvent::MouseMove, pos, Qt::NoButton, buttons);
+    }
+    void press(QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+    {
+        send(QEvent::MouseButtonPress, pos, button, button);
+    }
     void release(QPoint pos, Qt::MouseButton button = Qt::LeftButton)
     {
         send(QEvent::MouseButtonRelease, pos, button, Qt::NoButton);

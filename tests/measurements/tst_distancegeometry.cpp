@@ -42,14 +42,14 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QPointF>("anchor");
         QTest::addColumn<int>("alignment");
-        QTest::newRow("cursor above") << QPointF(1, 2) << QPointF(4.5, 3) << QPointF(0, 5) << 3.5
-                                      << QPointF(2.75, 5) << 68;
-        QTest::newRow("cursor below") << QPointF(1, 2) << QPointF(4.5, 3) << QPointF(9, 1) << 3.5
-                                      << QPointF(2.75, 1) << 36;
-        QTest::newRow("cursor level with left") << QPointF(1, 2) << QPointF(4.5, 3) << QPointF(3, 2) << 3.5
-                                                << QPointF(2.75, 2) << 36;
-        QTest::newRow("equal points") << QPointF(2, 2) << QPointF(2, 2) << QPointF(2, 4) << 0.0 << QPointF(2, 4)
-                                      << 68;
+        QTest::newRow("cursor above")
+            << QPointF(1, 2) << QPointF(4.5, 3) << QPointF(0, 5) << 3.5 << QPointF(2.75, 5) << 68;
+        QTest::newRow("cursor below")
+            << QPointF(1, 2) << QPointF(4.5, 3) << QPointF(9, 1) << 3.5 << QPointF(2.75, 1) << 36;
+        QTest::newRow("cursor level with left")
+            << QPointF(1, 2) << QPointF(4.5, 3) << QPointF(3, 2) << 3.5 << QPointF(2.75, 2) << 36;
+        QTest::newRow("equal points")
+            << QPointF(2, 2) << QPointF(2, 2) << QPointF(2, 4) << 0.0 << QPointF(2, 4) << 68;
     }
     void horizontal()
     {
@@ -79,12 +79,12 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QPointF>("anchor");
         QTest::addColumn<int>("alignment");
-        QTest::newRow("cursor left of left point") << QPointF(2, 1) << QPointF(5, 4) << QPointF(1, 9) << 3.0
-                                                   << QPointF(1, 2.5) << 36;
-        QTest::newRow("cursor right") << QPointF(2, 1) << QPointF(5, 4) << QPointF(7, 0) << 3.0 << QPointF(7, 2.5)
-                                      << 68;
-        QTest::newRow("right point lower") << QPointF(2, 4) << QPointF(5, 1.5) << QPointF(7, 0) << 2.5
-                                           << QPointF(7, 2.75) << 68;
+        QTest::newRow("cursor left of left point")
+            << QPointF(2, 1) << QPointF(5, 4) << QPointF(1, 9) << 3.0 << QPointF(1, 2.5) << 36;
+        QTest::newRow("cursor right")
+            << QPointF(2, 1) << QPointF(5, 4) << QPointF(7, 0) << 3.0 << QPointF(7, 2.5) << 68;
+        QTest::newRow("right point lower")
+            << QPointF(2, 4) << QPointF(5, 1.5) << QPointF(7, 0) << 2.5 << QPointF(7, 2.75) << 68;
     }
     void vertical()
     {
@@ -114,15 +114,15 @@ private slots:
         QTest::addColumn<QPointF>("dimensionFrom");
         QTest::addColumn<int>("alignment");
         // The normal of (0,0)-(3,4) is (-0.8, 0.6): the cursor (0, 5) lies 3 on its side.
-        QTest::newRow("cursor on the normal's side") << QPointF(0, 0) << QPointF(3, 4) << QPointF(0, 5) << 5.0
-                                                     << QPointF(-2.4, 1.8) << 68;
-        QTest::newRow("cursor on the other side") << QPointF(0, 0) << QPointF(3, 4) << QPointF(3, -1) << 5.0
-                                                  << QPointF(2.4, -1.8) << 36;
-        QTest::newRow("horizontal segment") << QPointF(1, 1) << QPointF(5, 1) << QPointF(2, 3) << 4.0
-                                            << QPointF(1, 3) << 68;
+        QTest::newRow("cursor on the normal's side")
+            << QPointF(0, 0) << QPointF(3, 4) << QPointF(0, 5) << 5.0 << QPointF(-2.4, 1.8) << 68;
+        QTest::newRow("cursor on the other side")
+            << QPointF(0, 0) << QPointF(3, 4) << QPointF(3, -1) << 5.0 << QPointF(2.4, -1.8) << 36;
+        QTest::newRow("horizontal segment")
+            << QPointF(1, 1) << QPointF(5, 1) << QPointF(2, 3) << 4.0 << QPointF(1, 3) << 68;
         // Equal points: no direction, extension lines of length 0.
-        QTest::newRow("equal points") << QPointF(2, 2) << QPointF(2, 2) << QPointF(5, 6) << 0.0 << QPointF(2, 2)
-                                      << 68;
+        QTest::newRow("equal points")
+            << QPointF(2, 2) << QPointF(2, 2) << QPointF(5, 6) << 0.0 << QPointF(2, 2) << 68;
     }
     void direct()
     {
@@ -170,7 +170,8 @@ private slots:
         const auto r2 = run({6, 2.7}, {10, 2.5}, 41);
         const double meanHeight = (3 - 0.05 * 8) - (1 + 0.1 * 2);
         for (double cx : {0.0, 4.0, 8.0}) {
-            const double mh = runDistance(meanLevelRun(r1.cbegin(), r1.cend(), cx), meanLevelRun(r2.cbegin(), r2.cend(), cx));
+            const double mh = runDistance(meanLevelRun(r1.cbegin(), r1.cend(), cx),
+                                          meanLevelRun(r2.cbegin(), r2.cend(), cx));
             QVERIFY(std::abs(mh - meanHeight) < 1e-5);
             const RunLine a = fittedLineRun(r1.cbegin(), r1.cend(), cx);
             const RunLine b = fittedLineRun(r2.cbegin(), r2.cend(), cx);

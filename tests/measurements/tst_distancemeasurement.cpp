@@ -114,16 +114,18 @@ private slots:
                                            << "HorisontalDistanceMeasurment";
         QTest::newRow("horizontal, drag") << int(Horizontal) << true << a << b << QPointF(2, 5) << 3.5 << 68
                                           << "HorisontalDistanceMeasurment";
-        QTest::newRow("horizontal, right to left, below") << int(Horizontal) << false << b << a << QPointF(2, 0.5)
-                                                          << 3.5 << 36 << "HorisontalDistanceMeasurment";
-        QTest::newRow("vertical, cursor left") << int(Vertical) << false << a << b << QPointF(0.5, 7) << 1.0 << 36
-                                               << "VerticalDistanceMeasurment";
-        QTest::newRow("vertical, drag, cursor right") << int(Vertical) << true << a << b << QPointF(7, 7) << 1.0
-                                                      << 68 << "VerticalDistanceMeasurment";
-        QTest::newRow("direct, click") << int(Direct) << false << a << b << QPointF(2, 8) << std::hypot(3.5, 1.0)
-                                       << 68 << "DirectDistanceMeasurement";
-        QTest::newRow("direct, drag, other side") << int(Direct) << true << b << a << QPointF(6, 0.5)
-                                                  << std::hypot(3.5, 1.0) << 36 << "DirectDistanceMeasurement";
+        QTest::newRow("horizontal, right to left, below")
+            << int(Horizontal) << false << b << a << QPointF(2, 0.5) << 3.5 << 36
+            << "HorisontalDistanceMeasurment";
+        QTest::newRow("vertical, cursor left") << int(Vertical) << false << a << b << QPointF(0.5, 7) << 1.0
+                                               << 36 << "VerticalDistanceMeasurment";
+        QTest::newRow("vertical, drag, cursor right")
+            << int(Vertical) << true << a << b << QPointF(7, 7) << 1.0 << 68 << "VerticalDistanceMeasurment";
+        QTest::newRow("direct, click") << int(Direct) << false << a << b << QPointF(2, 8)
+                                       << std::hypot(3.5, 1.0) << 68 << "DirectDistanceMeasurement";
+        QTest::newRow("direct, drag, other side")
+            << int(Direct) << true << b << a << QPointF(6, 0.5) << std::hypot(3.5, 1.0) << 36
+            << "DirectDistanceMeasurement";
     }
     void pointTools()
     {
@@ -169,7 +171,8 @@ private slots:
         QVERIFY2(lines.size() >= 3, qPrintable(lines.join('\n')));
         // At its creation both points are the first one picked.
         QCOMPARE(lines.at(0), className + QString::asprintf(" started in (%f,%f)", first.x(), first.y()));
-        QCOMPARE(lines.at(lines.size() - 2), QString::asprintf("Finished in (%f,%f)", second.x(), second.y()));
+        QCOMPARE(lines.at(lines.size() - 2),
+                 QString::asprintf("Finished in (%f,%f)", second.x(), second.y()));
         QCOMPARE(lines.last(), "Result - " + m->name() + ": " + m->valueText());
 
         // Finished: the mouse no longer moves anything.
@@ -253,7 +256,8 @@ private slots:
         QTest::addColumn<bool>("tilted");
         QTest::addColumn<bool>("higherFirst");
         QTest::newRow("mean height, parallel, click") << int(MeanHeight) << false << false << false;
-        QTest::newRow("mean height, parallel, drag, higher first") << int(MeanHeight) << true << false << true;
+        QTest::newRow("mean height, parallel, drag, higher first")
+            << int(MeanHeight) << true << false << true;
         QTest::newRow("diameter, parallel") << int(AvgDiameter) << false << false << false;
         QTest::newRow("mean height, tilted") << int(MeanHeight) << false << true << false;
         QTest::newRow("diameter, tilted") << int(AvgDiameter) << true << true << true;
@@ -269,7 +273,9 @@ private slots:
         PressFactory f(p, Tool(tool));
         QSignalSpy status(&p.plot, &QCustomPlot::mouseMove); // keeps the event count visible on failure
         LogTail log;
-        auto line = [tilted](double x) { return tilted ? (x < 5 ? 1 + 0.1 * x : 3 - 0.05 * x) : (x < 5 ? 1.0 : 1.25); };
+        auto line = [tilted](double x) {
+            return tilted ? (x < 5 ? 1 + 0.1 * x : 3 - 0.05 * x) : (x < 5 ? 1.0 : 1.25);
+        };
         QPair<double, double> low(0.5, 3.5), high(6.5, 9.5);
         if (higherFirst)
             std::swap(low, high);
@@ -291,9 +297,11 @@ private slots:
         for (double cx : {2.0, 8.0}) {
             p.move(p.pixelOf(cx, 2));
             const double x = m->cursorInDisplayUnits().x();
-            const double expected = tool == MeanHeight ? std::abs(line(runMiddle(1)) - line(runMiddle(0)))
-                                                       : std::abs((tilted ? 3 - 0.05 * x : 1.25) - (tilted ? 1 + 0.1 * x : 1.0));
-            QVERIFY2(std::abs(m->value() - expected) < 1e-4, qPrintable(QString("%1 vs %2").arg(m->value()).arg(expected)));
+            const double expected =
+                tool == MeanHeight ? std::abs(line(runMiddle(1)) - line(runMiddle(0)))
+                                   : std::abs((tilted ? 3 - 0.05 * x : 1.25) - (tilted ? 1 + 0.1 * x : 1.0));
+            QVERIFY2(std::abs(m->value() - expected) < 1e-4,
+                     qPrintable(QString("%1 vs %2").arg(m->value()).arg(expected)));
             QCOMPARE(m->valueLabel()->rotation(), 90.0);
             QCOMPARE(m->alignment(), 68);
             QCOMPARE(m->dimensionLine()->start->coords().x(), x); // the cursor is kept in single precision

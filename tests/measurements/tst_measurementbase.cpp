@@ -317,7 +317,7 @@ private slots:
         QVERIFY(!measurementTypeInfo(-1));
         QCOMPARE(measurementTypeName(M_VERTICAL_DISTANCE), QStringLiteral("Высота"));
         QCOMPARE(measurementTypeName(M_AVG_DIAMETER), QStringLiteral("Ср. Высота"));
-        QCOMPARE(measurementTypeName(M_ARCS_RADIUS), QStringLiteral("Радиус (A)")); // Latin A
+        QCOMPARE(measurementTypeName(M_ARCS_RADIUS), QStringLiteral("Радиус (A)"));  // Latin A
         QCOMPARE(measurementTypeName(M_VERTICAL_ANGLE), QStringLiteral("Угол (В)")); // Cyrillic В
         QCOMPARE(measurementTypeInfo(M_RDE_FILTER)->reportedType, 12);
         QCOMPARE(measurementTypeInfo(M_RDE_BY_TWO_SEGMENT)->reperPoints, -1);
