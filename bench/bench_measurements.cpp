@@ -107,7 +107,8 @@ void runMoves(benchmark::State& state, Scene& s)
 {
     int step = 0;
     for (auto _ : state) {
-        const QPoint pos(300 + (step++ % 800), 150 + (step % 7));
+        const QPoint pos(300 + step % 800, 150 + step % 7);
+        ++step;
         send(s.plot, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton);
     }
 }
