@@ -1,21 +1,192 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "appicons.h"
+#include "devicecontrolwidget.h"
+#include "filedataprovider.h"
+#include "keyreceiver.h"
 #include "logger.h"
+#include "paramsdialog.h"
+#include "profileanalisiswidget.h"
+#include "prompts.h"
+#include "settings.h"
+#include "settingsdialog.h"
+#include "shellservices.h"
+#include "tracefiletype.h"
 
+#include <QApplication>
+#include <QShortcut>
 #include <QTabBar>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
+    initAppIcons();
     ui->setupUi(this);
-    // The profile tab stays for the whole run: no close button.
-    ui->tabWidget->tabBar()->setTabButton(0, QTabBar::RightSide, nullptr);
-    ui->tabWidget->tabBar()->setTabButton(0, QTabBar::LeftSide, nullptr);
     logger.log(LogLevel::INFO, "Start Programm");
+    construct(new ProfileAnalisisWidget(this));
+}
+
+MainWindow::MainWindow(QWidget* parent, PortEnumerator enumerator, DeviceTiming timing)
+    : QMainWindow(parent), ui(new Ui::MainWindow)
+{
+    initAppIcons();
+    ui->setupUi(this);
+    logger.log(LogLevel::INFO, "Start Programm");
+    construct(new ProfileAnalisisWidget(this, std::move(enumerator), timing));
+}
+
+void MainWindow::construct(ProfileAnalisisWidget* profile)
+{
+    m_profile = profile;
+    connect(this, &MainWindow::settingsChanged, m_profile, &ProfileAnalisisWidget::settingsChanged);
+    ui->tabWidget->addTab(m_profile, QStringLiteral("ПРОФИЛЬ"));
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
+    connect(ui->actionOpenTrace, &QAction::triggered, this, &MainWindow::openNewTrace);
+    connect(ui->actionSave, &QAction::triggered, this, &MainWindow::saveAction);
+    m_saveShortcut = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_S), this);
+    connect(m_saveShortcut, &QShortcut::activated, ui->actionSave, &QAction::trigger);
+    connect(m_profile, SIGNAL(readyForMeasurment(QVector<AbstractTrace*>)), this,
+            SLOT(createMeasurmentWidget(QVector<AbstractTrace*>)));
+    connect(ui->tabWidget, &QTabWidget::tabCloseRequested, this, &MainWindow::closeTab);
+    ui->tabWidget->setTabsClosable(true);
+    if (QWidget* button = ui->tabWidget->tabBar()->tabButton(0, QTabBar::RightSide))
+        button->deleteLater();
+    ui->tabWidget->tabBar()->setTabButton(0, QTabBar::RightSide, nullptr);
+    connect(ui->actionSettings, &QAction::triggered, this, &MainWindow::settingsAction);
+    connect(ui->actionPrint, &QAction::triggered, this, &MainWindow::printAction);
+    m_printShortcut = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_P), this);
+    connect(m_printShortcut, &QShortcut::activated, ui->actionPrint, &QAction::trigger);
+    connect(m_profile, &ProfileAnalisisWidget::lockButtons, this, [this] { setMenusLocked(true); });
+    connect(m_profile, &ProfileAnalisisWidget::unlockButtons, this, [this] { setMenusLocked(false); });
+
+    // What the dialogs reach through the shell.
+    ShellServices& services = shellServices();
+    DeviceControlWidget* panel = m_profile->deviceControlWidget();
+    services.device = [panel]() { return panel ? panel->device() : nullptr; };
+    services.openParamsDialog = [](QWidget* parent) {
+        ParamsDialog dialog(parent);
+        dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+        prompts().exec(&dialog);
+    };
+
+    if (KeyReceiver* keys = m_profile->keyReceiver())
+        qApp->installEventFilter(keys);
 }
 
 MainWindow::~MainWindow()
 {
     logger.log(LogLevel::INFO, "End programm");
+    // The dialogs' services point into this window.
+    shellServices().device = nullptr;
     delete ui;
+}
+
+void MainWindow::setKeyControlBlocked(bool blocked)
+{
+    if (KeyReceiver* keys = m_profile->keyReceiver())
+        keys->blockSignals(blocked);
+}
+
+void MainWindow::onTabChanged(int index)
+{
+    setKeyControlBlocked(index > 0);
+}
+
+void MainWindow::setMenusLocked(bool locked)
+{
+    ui->menubar->setEnabled(!locked);
+    // The shortcuts would reach the same actions past the locked menu bar.
+    m_saveShortcut->setEnabled(!locked);
+    m_printShortcut->setEnabled(!locked);
+}
+
+void MainWindow::openNewTrace()
+{
+    const QString path = prompts().openFileName(this, QStringLiteral("Открыть трассу"),
+                                                QStringLiteral("Данные трассы (*.txt | *.igs | *.130)"));
+    E_ANALISIS_TYPE type = AT_CONTOUR;
+    if (!readTraceFileType(path, &type))
+        return;
+    m_profile->setDataProvider(new FileDataProvider(path));
+    m_profile->startReading(type);
+}
+
+void MainWindow::createMeasurmentWidget(QVector<AbstractTrace*> t)
+{
+    const int n = ui->tabWidget->count();
+    logger.log(LogLevel::INFO, "Create measurment #" + std::to_string(n));
+    if (!shellServices().createContourWindow)
+        return;
+    QWidget* window = static_cast<AnalisysWidget*>(shellServices().createContourWindow(this, t));
+    if (!window)
+        return;
+    ui->tabWidget->addTab(window, QStringLiteral("ИЗМЕРЕНИЯ #%1").arg(n));
+    ui->tabWidget->setCurrentWidget(window);
+    // Signature form: the contour window's class lives in the analysis layer.
+    connect(this, SIGNAL(settingsChanged()), window, SLOT(recalcAllMeasurements()));
+}
+
+void MainWindow::closeTab(int index)
+{
+    if (index <= 0)
+        return; // the profile tab stays
+    logger.log(LogLevel::INFO, "Delete tab measurmen #" + std::to_string(index));
+    QWidget* window = ui->tabWidget->widget(index);
+    window->deleteLater();
+    ui->tabWidget->removeTab(index);
+}
+
+void MainWindow::saveAction()
+{
+    setKeyControlBlocked(true);
+    if (auto* window = qobject_cast<AnalisysWidget*>(ui->tabWidget->currentWidget()))
+        window->saveData();
+    setKeyControlBlocked(false);
+}
+
+void MainWindow::settingsAction()
+{
+    logger.log(LogLevel::INFO, "Open SettingsDialog");
+    setKeyControlBlocked(true);
+    {
+        const QList<AbstractTrace*> visible = m_profile->visibleTraces();
+        SettingsDialog dialog(this, visible);
+        dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+        prompts().exec(&dialog);
+    }
+    logger.log(LogLevel::INFO, "Close SettingsDialog");
+    emit settingsChanged();
+    setKeyControlBlocked(ui->tabWidget->currentIndex() != 0);
+}
+
+bool MainWindow::askInspector()
+{
+    Settings& s = Settings::instance();
+    if (!s.controllers.isEmpty())
+        return true;
+    QString name;
+    const bool accepted = prompts().item(this, QStringLiteral("Контроллер"), QStringLiteral("Имя контролёра"),
+                                         s.controllers, -1, true, &name);
+    name = name.trimmed();
+    // Only a real name is taken: an empty answer writes no report.
+    if (!accepted || name.isEmpty())
+        return false;
+    s.current_controller_name = name;
+    s.controllers.append(name);
+    s.save();
+    m_profile->settingsChanged();
+    return true;
+}
+
+void MainWindow::printAction()
+{
+    setKeyControlBlocked(true);
+    logger.log(LogLevel::INFO, "Saving report");
+    if (m_profile->traces().isEmpty()) {
+        prompts().warning(this, QStringLiteral("Ошибка печати отчёта"), QStringLiteral("Нет трасс для сохранения отчёта"));
+    } else if (askInspector()) {
+        if (auto* window = qobject_cast<AnalisysWidget*>(ui->tabWidget->currentWidget()))
+            window->saveReport(this);
+    }
+    setKeyControlBlocked(false);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QVector>
 
 #include <functional>
 
 class AbstractTrace;
+class AnalisysWidget;
 class Device;
 class QWidget;
 
@@ -19,6 +21,9 @@ struct ShellServices
     std::function<void(QWidget* parent, const QList<AbstractTrace*>& traces)> openContourCalibration;
     // Opens the parameter choice dialog modally with `parent` as parent.
     std::function<void(QWidget* parent)> openParamsDialog;
+    // Creates the contour window (normal mode) of a new measurement tab showing `traces`;
+    // `mainWindow` is the parent argument. Without it no measurement tab can be opened.
+    std::function<AnalisysWidget*(QWidget* mainWindow, const QVector<AbstractTrace*>& traces)> createContourWindow;
 };
 
 ShellServices& shellServices();

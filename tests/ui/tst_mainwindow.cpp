@@ -1,0 +1,310 @@
+// Guards against measurement tabs numbered or closed wrongly, trace files opened as the wrong
+// trace class, the instrument's keyboard control left on over a contour tab or during the
+// shell's own actions, and the save and report shortcuts reaching past a locked menu bar.
+#include "abstracttrace.h"
+#include "analisyswidget.h"
+#include "constants.h"
+#include "fasttiming.h"
+#include "keyreceiver.h"
+#include "mainwindow.h"
+#include "profileanalisiswidget.h"
+#include "prompts.h"
+#include "settings.h"
+#include "settingsdialog.h"
+#include "shellservices.h"
+#include "ui_mainwindow.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QtTest>
+
+// Stands in for the contour window of a measurement tab.
+class StubContourWindow : public AnalisysWidget
+{
+    Q_OBJECT
+public:
+    StubContourWindow(KeyReceiver* keys, QVector<AbstractTrace*> traces)
+        : AnalisysWidget("stub"), shown(traces), m_keys(keys)
+    {
+    }
+    void enterReportMode() override {}
+    void leaveReportMode() override {}
+    void saveReport(QWidget*) override { reportsWithFilterBlocked << m_keys->signalsBlocked(); }
+    void saveData() override { savesWithFilterBlocked << m_keys->signalsBlocked(); }
+
+    QVector<AbstractTrace*> shown;
+    QList<bool> savesWithFilterBlocked;
+    QList<bool> reportsWithFilterBlocked;
+    int recalcs = 0;
+
+public slots:
+    void recalcAllMeasurements() { ++recalcs; }
+
+private:
+    KeyReceiver* m_keys;
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MainWindow> w;
+    QStringList m_messages;
+    int m_settingsRuns = 0;
+
+    KeyReceiver* keys() const { return w->profileWindow()->keyReceiver(); }
+    QTabWidget* tabs() const { return w->form()->tabWidget; }
+    StubContourWindow* tab(int i) const { return qobject_cast<StubContourWindow*>(tabs()->widget(i)); }
+
+    static QStringList logLines()
+    {
+        QStringList lines;
+        for (const QString& f : QDir("logs").entryList({"*.txt"}, QDir::Files)) {
+            QFile file("logs/" + f);
+            if (file.open(QIODevice::ReadOnly))
+                lines += QString::fromUtf8(file.readAll()).split('\n');
+        }
+        return lines;
+    }
+    static bool logged(const QString& text) { return !logLines().filter(QRegularExpression("INFO: " + QRegularExpression::escape(text) + "$")).isEmpty(); }
+
+    void addTrace()
+    {
+        QVector<QVector<double>> data{{0, 1, 2, 3, 4}, {0, 1, 0, 1, 0}};
+        w->profileWindow()->addJoinedTrace(data);
+        QVERIFY(!w->profileWindow()->traces().isEmpty());
+    }
+
+    static QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(bytes);
+        return QFileInfo(f).absoluteFilePath();
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void init()
+    {
+        m_messages.clear();
+        m_settingsRuns = 0;
+        prompts().reset();
+        prompts().warning = [this](QWidget*, const QString& t, const QString& x) { m_messages << t + "|" + x; };
+        prompts().exec = [this](QDialog* d) {
+            if (qobject_cast<SettingsDialog*>(d))
+                ++m_settingsRuns;
+            return int(QDialog::Rejected);
+        };
+        Settings& s = Settings::instance();
+        s.device_type = AT_CONTOUR;
+        s.controllers = QStringList{"Иванов"};
+        s.current_controller_name = "Иванов";
+        s.save();
+        w.reset(new MainWindow(nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
+        shellServices().createContourWindow = [this](QWidget*, const QVector<AbstractTrace*>& t) {
+            return new StubContourWindow(keys(), t);
+        };
+    }
+    void cleanup()
+    {
+        w.reset();
+        shellServices().createContourWindow = nullptr;
+    }
+
+    void formAndProfileTab()
+    {
+        QCOMPARE(w->windowTitle(), QString("Зондарис 2.0.1"));
+        QCOMPARE(w->objectName(), QString("MainWindow"));
+        QCOMPARE(tabs()->count(), 1);
+        QCOMPARE(tabs()->tabText(0), QString("ПРОФИЛЬ"));
+        QCOMPARE(tabs()->widget(0), static_cast<QWidget*>(w->profileWindow()));
+        QVERIFY(!tabs()->tabBar()->tabButton(0, QTabBar::RightSide));
+        QStringList menus;
+        for (QAction* a : w->form()->menubar->actions())
+            menus << a->text();
+        QCOMPARE(menus, (QStringList{"Файл", "Настройки", "Отчет"}));
+        QCOMPARE(w->saveShortcut()->key(), QKeySequence("Ctrl+S"));
+        QCOMPARE(w->printShortcut()->key(), QKeySequence("Ctrl+P"));
+        QVERIFY(w->form()->actionSave->shortcut().isEmpty());
+        QVERIFY(!w->form()->actionOpenTrace->icon().isNull());
+        QVERIFY(logged("Start Programm"));
+    }
+
+    void tabsNumberedAndClosed()
+    {
+        addTrace();
+        const QVector<AbstractTrace*> traces = w->profileWindow()->traces().toVector();
+        emit w->profileWindow()->readyForMeasurment(traces);
+        QCOMPARE(tabs()->count(), 2);
+        QCOMPARE(tabs()->tabText(1), QString("ИЗМЕРЕНИЯ #1"));
+        QVERIFY(logged("Create measurment #1"));
+        QCOMPARE(tab(1)->shown, traces);
+        QCOMPARE(tabs()->currentIndex(), 1);
+        QVERIFY(tabs()->tabBar()->tabButton(1, QTabBar::RightSide));
+
+        w->createMeasurmentWidget(traces);
+        QCOMPARE(tabs()->tabText(2), QString("ИЗМЕРЕНИЯ #2"));
+
+        // Closing the first: logged with its index, deleted only from the event loop.
+        QPointer<StubContourWindow> first = tab(1);
+        emit tabs()->tabCloseRequested(1);
+        QVERIFY(logged("Delete tab measurmen #1"));
+        QCOMPARE(tabs()->count(), 2);
+        QVERIFY(first);
+        QTRY_VERIFY_WITH_TIMEOUT(!first, 5000);
+        QVERIFY(w->profileWindow()->tracesMap.contains(traces.first()->id)); // traces stay
+
+        w->createMeasurmentWidget(traces);
+        QCOMPARE(tabs()->tabText(2), QString("ИЗМЕРЕНИЯ #2"));
+        emit tabs()->tabCloseRequested(2);
+        QVERIFY(logged("Delete tab measurmen #2"));
+    }
+
+    void keyboardFilterRules()
+    {
+        addTrace();
+        QVERIFY(!keys()->signalsBlocked());
+        w->createMeasurmentWidget(w->profileWindow()->traces().toVector());
+        QVERIFY(keys()->signalsBlocked());
+        tabs()->setCurrentIndex(0);
+        QVERIFY(!keys()->signalsBlocked());
+        tabs()->setCurrentIndex(1);
+        QVERIFY(keys()->signalsBlocked());
+
+        // Save and report on the contour tab: blocked while they run, then unblocked.
+        w->saveShortcut()->activated();
+        QCOMPARE(tab(1)->savesWithFilterBlocked, QList<bool>{true});
+        QVERIFY(!keys()->signalsBlocked());
+        tabs()->setCurrentIndex(0);
+        tabs()->setCurrentIndex(1);
+        w->printShortcut()->activated();
+        QCOMPARE(tab(1)->reportsWithFilterBlocked, QList<bool>{true});
+        QVERIFY(!keys()->signalsBlocked());
+
+        // Settings: emitted on cancel too, reaching the contour window; afterwards the filter
+        // follows the tab.
+        QSignalSpy changed(w.get(), &MainWindow::settingsChanged);
+        w->form()->actionSettings->trigger();
+        QCOMPARE(m_settingsRuns, 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(tab(1)->recalcs, 1);
+        QVERIFY(keys()->signalsBlocked());
+        tabs()->setCurrentIndex(0);
+        w->form()->actionSettings->trigger();
+        QVERIFY(!keys()->signalsBlocked());
+        QVERIFY(logged("Open SettingsDialog") && logged("Close SettingsDialog"));
+    }
+
+    void lockedMenuBarLocksShortcuts()
+    {
+        emit w->profileWindow()->lockButtons();
+        QVERIFY(!w->form()->menubar->isEnabled());
+        QVERIFY(!w->saveShortcut()->isEnabled());
+        QVERIFY(!w->printShortcut()->isEnabled());
+        QVERIFY(w->form()->actionSave->isEnabled());
+        emit w->profileWindow()->unlockButtons();
+        QVERIFY(w->form()->menubar->isEnabled());
+        QVERIFY(w->saveShortcut()->isEnabled());
+        QVERIFY(w->printShortcut()->isEnabled());
+    }
+
+    void reportWithoutTraces()
+    {
+        w->printShortcut()->activated();
+        QCOMPARE(m_messages, QStringList{"Ошибка печати отчёта|Нет трасс для сохранения отчёта"});
+        QVERIFY(!keys()->signalsBlocked());
+        QVERIFY(logged("Saving report"));
+    }
+
+    void inspectorQuestion_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("name") << true << "Петров" << true;
+        QTest::newRow("blank name") << true << "  " << false;
+        QTest::newRow("empty name") << true << "" << false;
+        QTest::newRow("cancelled") << false << "Петров" << false;
+    }
+    void inspectorQuestion()
+    {
+        QFETCH(bool, accept);
+        QFETCH(QString, answer);
+        QFETCH(bool, reported);
+        Settings& s = Settings::instance();
+        s.controllers.clear();
+        s.current_controller_name = "No name";
+        addTrace();
+        w->createMeasurmentWidget(w->profileWindow()->traces().toVector());
+        int asked = 0;
+        QStringList questions;
+        prompts().item = [&](QWidget*, const QString& title, const QString& label, const QStringList&, int, bool,
+                             QString* item) {
+            ++asked;
+            questions << title + "|" + label;
+            *item = answer;
+            return accept;
+        };
+        w->printShortcut()->activated();
+        QCOMPARE(asked, 1);
+        QCOMPARE(questions, QStringList{"Контроллер|Имя контролёра"});
+        QCOMPARE(tab(1)->reportsWithFilterBlocked.size(), reported ? 1 : 0);
+        QCOMPARE(s.controllers, reported ? QStringList{answer} : QStringList());
+        QCOMPARE(s.current_controller_name, reported ? answer : QString("No name"));
+        QVERIFY(!keys()->signalsBlocked());
+
+        // With an inspector stored nothing is asked.
+        if (reported) {
+            w->printShortcut()->activated();
+            QCOMPARE(asked, 1);
+            QCOMPARE(tab(1)->reportsWithFilterBlocked.size(), 2);
+        }
+    }
+
+    void openTraceByFirstLine_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("type");
+        QTest::newRow("profile") << QByteArray("trace_type:PROFILE\naddittional_trace_count:0\npoint_count:3\n"
+                                               "0\t1\t\n1\t2\t\n2\t1\t\n")
+                                 << int(AT_PROFILE);
+        QTest::newRow("plain columns") << QByteArray("0 1 5\n1 2 5\n2 1 5\n3 0 5\n") << int(AT_CONTOUR);
+    }
+    void openTraceByFirstLine()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, type);
+        const QString path = writeFile("trace.txt", content);
+        QString caption, filter;
+        prompts().openFileName = [&](QWidget*, const QString& c, const QString& f) {
+            caption = c;
+            filter = f;
+            return path;
+        };
+        w->form()->actionOpenTrace->trigger();
+        QCOMPARE(caption, QString("Открыть трассу"));
+        QCOMPARE(filter, QString("Данные трассы (*.txt | *.igs | *.130)"));
+        QTRY_VERIFY_WITH_TIMEOUT(w->profileWindow()->traces().size() == 1 && !w->profileWindow()->isReading, 10000);
+        QCOMPARE(w->profileWindow()->traces().first()->type, type);
+    }
+
+    void cancelledOrMissingFileOpensNothing()
+    {
+        prompts().openFileName = [](QWidget*, const QString&, const QString&) { return QString(); };
+        w->openNewTrace();
+        prompts().openFileName = [](QWidget*, const QString&, const QString&) { return QString("nowhere/none.txt"); };
+        w->openNewTrace();
+        QTest::qWait(50);
+        QVERIFY(w->profileWindow()->traces().isEmpty());
+        QVERIFY(!w->profileWindow()->dataProvider());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,335 @@
+// Guards against the settings dialog writing the wrong fields, showing the wrong widgets for an
+// instrument, storing the developer code, or letting the service functions past a wrong,
+// empty or cancelled password.
+#include "contourtrace.h"
+#include "paneltestrig.h"
+#include "prompts.h"
+#include "referenceradialog.h"
+#include "settings.h"
+#include "settingsdialog.h"
+#include "shellservices.h"
+#include "termitedialog.h"
+#include "ui_settingsdialog.h"
+#include "usersdialog.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QtTest>
+
+class TestSettingsDialog : public QObject
+{
+    Q_OBJECT
+
+    QList<QDialog*> m_runs;    // dialogs run through the exec seam (valid while their owner lives)
+    QStringList m_kinds;       // their class names
+    QStringList m_messages;    // warnings and critical boxes, as "title|text"
+    QStringList m_asked;       // password prompts, by title
+
+    void answerPassword(bool accept, const QString& text)
+    {
+        prompts().password = [this, accept, text](QWidget*, const QString& title, const QString&, Qt::WindowFlags,
+                                                  QString* typed) {
+            m_asked << title;
+            *typed = text;
+            return accept;
+        };
+    }
+
+    static QStringList logLines()
+    {
+        QStringList lines;
+        for (const QString& f : QDir("logs").entryList({"*.txt"}, QDir::Files)) {
+            QFile file("logs/" + f);
+            if (file.open(QIODevice::ReadOnly))
+                lines += QString::fromUtf8(file.readAll()).split('\n');
+        }
+        return lines;
+    }
+
+    static bool developerWidgetsShown(SettingsDialog& d)
+    {
+        auto* ui = d.form();
+        const bool shown = ui->scaleXResolutionSpinBox->isHidden() == false;
+        for (QWidget* w : {static_cast<QWidget*>(ui->scaleZResolutionSpinBox), static_cast<QWidget*>(ui->scaleRResolutionSpinBox),
+                           static_cast<QWidget*>(ui->scaleXResolutionLabel), static_cast<QWidget*>(ui->demoCheckBox),
+                           static_cast<QWidget*>(ui->termitePushButton), static_cast<QWidget*>(ui->termteLabel)})
+            if (w->isHidden() == false != shown)
+                return !shown; // mixed: report the opposite so the caller's check fails
+        return shown;
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void init()
+    {
+        m_runs.clear();
+        m_kinds.clear();
+        m_messages.clear();
+        m_asked.clear();
+        prompts().reset();
+        prompts().exec = [this](QDialog* d) {
+            m_runs << d;
+            m_kinds << d->metaObject()->className();
+            return int(QDialog::Rejected);
+        };
+        prompts().warning = [this](QWidget*, const QString& t, const QString& x) { m_messages << t + "|" + x; };
+        prompts().critical = [this](QWidget*, const QString& t, const QString& x) { m_messages << t + "|" + x; };
+        shellServices() = ShellServices();
+        Settings& s = Settings::instance();
+        s.device_type = AT_CONTOUR;
+        s.is_developer_mode = false;
+        s.factory_name = "Завод";
+        s.power_pressing = 1;
+        s.axis_unit = 0;
+        s.graph_color = "#0048ba";
+        s.save();
+    }
+
+    void typingTheDeveloperCode()
+    {
+        SettingsDialog d(nullptr, {});
+        d.form()->facoryNameLineEdit->clear();
+        QVERIFY(!developerWidgetsShown(d));
+        const QList<bool> expected{false, false, true, false};
+        const QString typed = "9567";
+        for (int i = 0; i < typed.size(); ++i) {
+            QTest::keyClick(d.form()->facoryNameLineEdit, typed[i].toLatin1());
+            QCOMPARE(Settings::instance().is_developer_mode, expected[i]);
+            QCOMPARE(developerWidgetsShown(d), expected[i]);
+            // Every keystroke is saved at once; the developer code itself never is.
+            QSettings ini(Settings::instance().filePath(), QSettings::IniFormat);
+            QCOMPARE(ini.value("servise/is_developer_mode").toBool(), expected[i]);
+            const QString stored = ini.value("servise/factory_name").toString();
+            QCOMPARE(stored, expected[i] ? QString("Завод") : typed.left(i + 1));
+        }
+        // Back to the code and OK: the organisation name stays what it was when the dialog opened.
+        QTest::keyClick(d.form()->facoryNameLineEdit, Qt::Key_Backspace);
+        QVERIFY(Settings::instance().is_developer_mode);
+        d.accept();
+        QCOMPARE(Settings::instance().factory_name, QString("Завод"));
+        QVERIFY(Settings::instance().is_developer_mode);
+        QSettings ini(Settings::instance().filePath(), QSettings::IniFormat);
+        QVERIFY(!ini.allKeys().isEmpty());
+        for (const QString& k : ini.allKeys())
+            QVERIFY2(ini.value(k).toString() != "956", qPrintable(k));
+    }
+
+    void developerModeStoredShowsWidgetsAtOnce()
+    {
+        Settings::instance().is_developer_mode = true;
+        SettingsDialog d(nullptr, {});
+        QVERIFY(developerWidgetsShown(d));
+        QCOMPARE(d.form()->facoryNameLineEdit->text(), QString("Завод"));
+    }
+
+    void instrumentKindDecidesWidgets_data()
+    {
+        QTest::addColumn<int>("deviceType");
+        QTest::addColumn<QString>("firstButton");
+        QTest::addColumn<bool>("contourRows");
+        QTest::newRow("profile") << int(AT_PROFILE) << "Калибровка" << false;
+        QTest::newRow("contour") << int(AT_CONTOUR) << "Настройка консоли" << true;
+        QTest::newRow("contour profile") << int(AT_CONTOUR_PROFILE) << "Настройка консоли" << true;
+    }
+    void instrumentKindDecidesWidgets()
+    {
+        QFETCH(int, deviceType);
+        QFETCH(QString, firstButton);
+        QFETCH(bool, contourRows);
+        Settings::instance().device_type = deviceType;
+        SettingsDialog d(nullptr, {});
+        auto* ui = d.form();
+        QCOMPARE(ui->consoleSettingsButton->text(), firstButton);
+        QCOMPARE(ui->consoleButton->isHidden() == false, contourRows);
+        QCOMPARE(ui->alternativeControlCheckBox->isHidden() == false, contourRows);
+        QCOMPARE(ui->pressingPowerComboBox->isHidden() == false, contourRows);
+        QCOMPARE(ui->pressingPowerLabel->isHidden() == false, contourRows);
+        QCOMPARE(ui->askBeforeChangeFilterCheckBox->isHidden() == false, !contourRows);
+        QCOMPARE(ui->paramsSettingsPushButton->isHidden() == false, !contourRows);
+        QVERIFY(ui->openUsersDialog->isHidden() == false);
+        QCOMPARE(ui->toolBox->currentIndex(), 1);
+    }
+
+    void okWritesFieldsCancelWritesNothing()
+    {
+        Settings& s = Settings::instance();
+        s.power_pressing = 3;
+        const int acceptedBefore = logLines().filter("INFO: Accept settings").size();
+        {
+            SettingsDialog d(nullptr, {});
+            QCOMPARE(d.form()->pressingPowerComboBox->currentText(), QString("30 мН (3 грамм)"));
+            d.form()->pressingPowerComboBox->setCurrentIndex(0);
+            d.form()->axisUnit->setCurrentIndex(2);
+            d.form()->anglesInDoubleCB->setChecked(true);
+            d.reject();
+        }
+        QCOMPARE(s.power_pressing, 3);
+        QCOMPARE(s.axis_unit, 0);
+        QVERIFY(!s.angles_in_deg);
+        {
+            SettingsDialog d(nullptr, {});
+            d.form()->pressingPowerComboBox->setCurrentIndex(0);
+            d.form()->axisUnit->setCurrentIndex(1);
+            d.form()->standartisationComboBox->setCurrentIndex(1);
+            d.accept();
+        }
+        QCOMPARE(s.power_pressing, 1);
+        QCOMPARE(s.axis_unit, 1);
+        QCOMPARE(s.standartisation_value, 1);
+        QSettings ini(s.filePath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("device/power_pressing").toInt(), 1);
+        // Changes are logged when they happen.
+        QVERIFY(logLines().filter("INFO: axisUnit change value to микрометрах").size() >= 1);
+        QVERIFY(logLines().filter("INFO: needlePressingComboBox change value to 10 мН (1 грамм)").size() >= 1);
+        QVERIFY(logLines().filter("INFO: Accept settings").size() == acceptedBefore + 1);
+    }
+
+    void colourGoesToStoreAtOnceFileAtNextSave()
+    {
+        prompts().color = [](const QColor&, QWidget*, const QString&) { return QColor("#AABBCC"); };
+        {
+            SettingsDialog d(nullptr, {});
+            QCOMPARE(d.form()->graphColorWidget->color, QColor("#0048ba"));
+            QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(d.form()->graphColorWidget, &e);
+            d.reject();
+        }
+        QCOMPARE(Settings::instance().graph_color, QString("#aabbcc"));
+        QSettings ini(Settings::instance().filePath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("preferenses/graph_color").toString(), QString("#0048ba"));
+    }
+
+    void usersDialogPasswordGate_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("right") << true << "9306" << true;
+        QTest::newRow("wrong") << true << "9305" << false;
+        QTest::newRow("empty") << true << "" << false;
+        QTest::newRow("cancelled with the right text") << false << "9306" << false;
+    }
+    void usersDialogPasswordGate()
+    {
+        QFETCH(bool, accept);
+        QFETCH(QString, typed);
+        QFETCH(bool, opens);
+        answerPassword(accept, typed);
+        SettingsDialog d(nullptr, {});
+        d.form()->consoleButton->click();
+        QCOMPARE(m_asked, QStringList{"Сервис-пароль"});
+        QCOMPARE(m_runs.size(), opens ? 1 : 0);
+        QVERIFY(m_messages.isEmpty());
+        if (opens) {
+            auto* users = qobject_cast<UsersDialog*>(m_runs.first());
+            QVERIFY(users);
+            QCOMPARE(users->mode(), 0);
+            QCOMPARE(users->parent(), &d);
+            QVERIFY(!(users->windowFlags() & Qt::WindowContextHelpButtonHint));
+        }
+        m_runs.clear();
+        d.form()->openUsersDialog->click();
+        QCOMPARE(m_runs.size(), opens ? 1 : 0);
+        if (opens)
+            QCOMPARE(qobject_cast<UsersDialog*>(m_runs.first())->mode(), 1);
+    }
+
+    void contourCalibrationGate_data()
+    {
+        QTest::addColumn<bool>("withTrace");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("opens");
+        const QString noTrace = "Ошибка|Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу";
+        QTest::newRow("no trace") << false << true << "9306" << false << noTrace << false;
+        QTest::newRow("right") << true << true << "9306" << true << "" << true;
+        QTest::newRow("wrong") << true << true << "1111" << true
+                               << "Неверный пароль|Пароль указан в руководстве по эксплуатации" << false;
+        QTest::newRow("empty") << true << true << "" << true << "" << false;
+        QTest::newRow("cancelled") << true << false << "9306" << true << "" << false;
+    }
+    void contourCalibrationGate()
+    {
+        QFETCH(bool, withTrace);
+        QFETCH(bool, accept);
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        QFETCH(QString, message);
+        QFETCH(bool, opens);
+        ContourTrace trace;
+        QList<AbstractTrace*> traces;
+        if (withTrace)
+            traces << &trace;
+        QList<QList<AbstractTrace*>> calibrations;
+        shellServices().openContourCalibration = [&](QWidget*, const QList<AbstractTrace*>& t) {
+            calibrations << t;
+            // The calibration saves its own values; the dialog shows what is stored afterwards.
+            Settings::instance().axis_unit = 2;
+        };
+        answerPassword(accept, typed);
+        SettingsDialog d(nullptr, traces);
+        d.form()->axisUnit->setCurrentIndex(1); // not yet accepted
+        QTest::mouseClick(d.form()->consoleSettingsButton, Qt::LeftButton);
+        QCOMPARE(m_asked.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(m_asked.first(), QString("Система безопасности"));
+        QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(calibrations.size(), opens ? 1 : 0);
+        if (opens) {
+            QCOMPARE(calibrations.first(), traces);
+            QCOMPARE(d.form()->axisUnit->currentIndex(), 2);
+        } else {
+            QCOMPARE(d.form()->axisUnit->currentIndex(), 1);
+        }
+    }
+
+    void referenceRaReachesInstrument()
+    {
+        PanelRig::storeSettings(0, 1, 1);
+        PanelRig rig(SimulatedInstrument::Kind::Profile);
+        QVERIFY(rig.connect(AT_PROFILE));
+        Settings& s = Settings::instance();
+        s.device_type = AT_PROFILE;
+        s.calibration_Ra_value = 1.0;
+        shellServices().device = [&] { return rig.panel->device(); };
+
+        SettingsDialog d(nullptr, {});
+        QCOMPARE(d.form()->consoleSettingsButton->text(), QString("Калибровка"));
+        // "Отмена": nothing changes, nothing is sent.
+        QTest::mouseClick(d.form()->consoleSettingsButton, Qt::LeftButton);
+        QCOMPARE(m_kinds, QStringList{"ReferenceRaDialog"});
+        QCOMPARE(s.calibration_Ra_value, 1.0);
+
+        // "Принять" with 2,5 µm: stored, saved and the calibration command goes out.
+        prompts().exec = [](QDialog* dialog) {
+            auto* ra = qobject_cast<ReferenceRaDialog*>(dialog);
+            ra->valueSpinBox->setValue(2.5);
+            ra->acceptButton->click();
+            return dialog->result();
+        };
+        rig.sim.clearReceived();
+        QTest::mouseClick(d.form()->consoleSettingsButton, Qt::LeftButton);
+        QCOMPARE(s.calibration_Ra_value, 2.5);
+        QSettings ini(s.filePath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("calibration/calibration_Ra_value").toDouble(), 2.5);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.sim.received().isEmpty(), 5000);
+        QVERIFY(logLines().filter("INFO: Calibration").size() >= 1);
+
+        // The command console opens on the same instrument in developer mode.
+        s.is_developer_mode = true;
+        SettingsDialog dev(nullptr, {});
+        m_runs.clear();
+        prompts().exec = [this](QDialog* dialog) {
+            m_kinds << dialog->metaObject()->className();
+            return int(QDialog::Rejected);
+        };
+        QTest::mouseClick(dev.form()->termitePushButton, Qt::LeftButton);
+        QCOMPARE(m_kinds, (QStringList{"ReferenceRaDialog", "TermiteDialog"}));
+    }
+};
+
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settingsdialog.moc"
