@@ -4,7 +4,7 @@
 // one set of ticks, perfect shapes and too narrow filtered stretches that draw no band and show
 // no number that was not measured, an empty drawing, the radius following the display unit,
 // several selections across a flat, and every item gone with the measurement.
-#include "measurementtestkit.h"
+#include "deviationtestkit.h"
 
 #include "deviationplot.h"
 #include "drawingstore.h"
@@ -52,27 +52,6 @@ QStringList tickTexts(const DeviationPlot* band)
     for (QCPItemText* t : band->labels())
         out << t->text();
     return out;
-}
-
-// A drag from one point of a curve to another: the first move is sideways, so the curve is
-// picked at the press (the plot picks it at the press x and the cursor's height).
-void dragAlong(ContourPlot& p, QPointF from, QPointF to)
-{
-    const QPoint a = p.pixelOf(from);
-    const QPoint b = p.pixelOf(to);
-    p.settle(a);
-    p.press(a);
-    p.move(a + QPoint(b.x() > a.x() ? 4 : -4, 0), Qt::LeftButton);
-    for (int i = 1; i <= 6; ++i)
-        p.move(a + (b - a) * i / 6, Qt::LeftButton);
-    p.move(b, Qt::LeftButton);
-    p.release(b);
-}
-
-// Selects [begin, end) of the curve as the plot's range selection would.
-void select(QCPCurve* curve, int begin, int end)
-{
-    emit curve->selectionChanged(QCPDataSelection(QCPDataRange(begin, end)));
 }
 
 } // namespace
@@ -152,7 +131,7 @@ private slots:
         ScopedSettings unit(1, false);
         ContourPlot p(bumpedLine());
         RMSEMeasurement m(&p.plot, 1);
-        select(p.curve, begin, end);
+        selectRange(p.curve, begin, end);
         p.move(p.pixelOf(7, 1));
         QCOMPARE(m.valueText(), QString("0.000000мкм"));
         QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0);
@@ -165,9 +144,9 @@ private slots:
     {
         ContourPlot p(bumpedLine());
         RMSEMeasurement m(&p.plot, 1);
-        select(p.curve, 2, 5);
+        selectRange(p.curve, 2, 5);
         m.recalculate();
-        select(p.curve, 4, 4);
+        selectRange(p.curve, 4, 4);
         m.recalculate();
         QCOMPARE(m.valueText(), QString("1.000000мм"));
     }
@@ -181,7 +160,7 @@ private slots:
         DrawingStore::forPlot(&p.plot).append(makeArc(5, 20, 3, 0, 180)); // far above: never nearest
         ErrorPlane m(&p.plot, 1);
         QCOMPARE(m.groupName(), QString("Отклонения от графика"));
-        select(p.curve, 3, 8); // x 3 … 7: distances 1, 1, 0, 1, 1
+        selectRange(p.curve, 3, 8); // x 3 … 7: distances 1, 1, 0, 1, 1
         p.move(p.pixelOf(5, 1));
         QCOMPARE(m.valueText(), QString("0.800000мм"));
         QCOMPARE(m.deviationPlot()->curve()->data()->size(), 5);
@@ -194,7 +173,7 @@ private slots:
         ContourPlot p(linePoints({0, 5}, {10, 5}, 11));
         ErrorPlane m(&p.plot, 1);
         QSignalSpy status(&m, &Measurement::statusText);
-        select(p.curve, 3, 8);
+        selectRange(p.curve, 3, 8);
         p.move(p.pixelOf(5, 1));
         QCOMPARE(m.valueText(), QString("неизвестно"));
         QCOMPARE(status.last().first().toString(), QString("Отклонение от прямой: неизвестно"));
@@ -227,7 +206,7 @@ private slots:
     {
         ContourPlot p(linePoints({0, 5}, {10, 5}, 11));
         RDEMeasurement m(&p.plot, 1);
-        select(p.curve, 2, 8);
+        selectRange(p.curve, 2, 8);
         p.move(p.pixelOf(5, 1));
         QCOMPARE(m.valueText(), QString("неизвестно"));
         QVERIFY(!m.circleItem()->visible());
@@ -238,7 +217,7 @@ private slots:
         ScopedSettings mm(0, false);
         ContourPlot p(arcPoints(5, 6, 4, 1.1 * pi, 1.9 * pi, 101));
         RDEMSpecified m(&p.plot, 1, 4.0);
-        select(p.curve, 0, 101);
+        selectRange(p.curve, 0, 101);
         m.recalculate();
         QVERIFY(m.value() < 1e-4); // the searches stop at steps of 1e-5 of the radius
         Settings::instance().axis_unit = 1;
@@ -257,7 +236,7 @@ private slots:
         const QVector<QPointF> pts = arcPoints(5, 6, 4, 1.25 * pi, 1.75 * pi, 101);
         ContourPlot p(pts);
         RDEMSpecified m(&p.plot, 1, 3.0);
-        select(p.curve, 0, 101);
+        selectRange(p.curve, 0, 101);
         m.recalculate();
         const QPointF c = (m.circleItem()->topLeft->coords() + m.circleItem()->bottomRight->coords()) / 2;
         double lo = 1e9, hi = -1e9;
@@ -278,7 +257,7 @@ private slots:
         ContourPlot p(arcPoints(0.5, 1.4, 1, 1.45 * pi, 1.55 * pi, 61), QRectF(0, -0.5, 1, 1));
         RadiusDisplacementFilterErrorMeasurement m(&p.plot, 1);
         QVERIFY(p.curve->data()->at(60)->key - p.curve->data()->at(0)->key < 0.375);
-        select(p.curve, 0, 61);
+        selectRange(p.curve, 0, 61);
         p.move(p.pixelOf(0.25, -0.4));
         QCOMPARE(m.valueText(), QString("неизвестно"));
         QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0);
@@ -293,7 +272,7 @@ private slots:
         ContourPlot p(pts);
         RadiusDisplacementFilterErrorMeasurement unfilteredTwin(&p.plot, 1);
         RDEMeasurement plain(&p.plot, 1);
-        select(p.curve, 0, 801);
+        selectRange(p.curve, 0, 801);
         plain.recalculate();
         unfilteredTwin.recalculate();
         QVERIFY(plain.value() > 0.4);
@@ -346,10 +325,10 @@ private slots:
         QCPCurve* second = p.addCurve(arcPoints(5, 6, 4, 1.6 * pi, 1.9 * pi, 1001));
         RDEMFiterByTwoSegment filtered(&p.plot, 2, 2);
         RadiusDisplacementErrorMeasurementByTwoSegment m(&p.plot, 2, 2);
-        select(p.curve, 0, 11);
+        selectRange(p.curve, 0, 11);
         m.nextStep();
         filtered.nextStep();
-        select(second, 900, 1001);
+        selectRange(second, 900, 1001);
         m.recalculate();
         filtered.recalculate();
         QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0); // an exact circle: no band

@@ -1,0 +1,123 @@
+// One mouse move of the roughness and circle-deviation measurements, offscreen: the move is
+// sent to a laid-out plot as a real event, so the time holds the recalculation and the replot.
+//  - Ra while a stretch of 10^4 or 10^5 points is being selected (each move a new stretch: the
+//    whole cut-off search runs) and while its bracket is placed (stretch unchanged: the search
+//    is reused);
+//  - the deviation from a circle on 10^5 selected points.
+#include "plotwidget.h"
+#include "rameasurement.h"
+#include "rdemeasurement.h"
+#include "tracecurve.h"
+
+#include <settings.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+struct Scene {
+    // A contour of n points over 10 mm (display unit mm), drawn as a trace curve like the
+    // windows' traces.
+    Scene(int n, bool circle)
+    {
+        Settings::instance().axis_unit = 0;
+        plot.resize(1200, 600);
+        plot.setViewport(QRect(0, 0, 1200, 600));
+        curve = new TraceCurve(plot.xAxis, plot.yAxis);
+        QVector<double> t(n), x(n), y(n);
+        for (int i = 0; i < n; ++i) {
+            t[i] = i;
+            if (circle) {
+                const double a = M_PI * (1.1 + 0.8 * i / (n - 1));
+                x[i] = 5 + 4 * std::cos(a) + 1e-4 * std::sin(37 * a);
+                y[i] = 6 + 4 * std::sin(a) + 1e-4 * std::cos(53 * a);
+            } else {
+                x[i] = 10.0 * i / (n - 1);
+                y[i] = 5 + 0.001 * std::sin(2 * M_PI * x[i] / 0.05) + 0.0003 * std::sin(2 * M_PI * x[i] / 0.013);
+            }
+        }
+        curve->setData(t, x, y, true);
+        plot.xAxis->setRange(0, 10);
+        plot.yAxis->setRange(0, 10);
+        plot.replot();
+    }
+    void move(int px, int py)
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(px, py), QPointF(px, py), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&plot, &e);
+    }
+    PlotWidget plot;
+    QCPCurve* curve = nullptr;
+};
+
+void BM_RaMoveWhileSelecting(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    Scene s(n, false);
+    RAMeasurement m(&s.plot, 1);
+    int shift = 0;
+    for (auto _ : state) {
+        // The drag grows the stretch by one point per move.
+        emit s.curve->selectionChanged(QCPDataSelection(QCPDataRange(0, n - 100 + (shift++ % 100))));
+        s.move(600, 500);
+    }
+    state.counters["searches"] = m.searchCount();
+    state.counters["Ra_um"] = m.value();
+}
+BENCHMARK(BM_RaMoveWhileSelecting)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_RaMovePlacing(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    Scene s(n, false);
+    RAMeasurement m(&s.plot, 1);
+    emit s.curve->selectionChanged(QCPDataSelection(QCPDataRange(0, n)));
+    int y = 0;
+    for (auto _ : state)
+        s.move(600, 450 + (y++ % 100));
+    state.counters["searches"] = m.searchCount();
+}
+BENCHMARK(BM_RaMovePlacing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_CircleDeviationMove(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    Scene s(n, true);
+    RDEMeasurement m(&s.plot, 1);
+    emit s.curve->selectionChanged(QCPDataSelection(QCPDataRange(0, n)));
+    int y = 0;
+    for (auto _ : state)
+        s.move(600, 500 + (y++ % 50));
+    state.counters["value_mm"] = m.value();
+}
+BENCHMARK(BM_CircleDeviationMove)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same plot replotted after a move without a measurement: the share of the replot.
+void BM_MoveWithoutMeasurement(benchmark::State& state)
+{
+    Scene s(int(state.range(0)), true);
+    int y = 0;
+    for (auto _ : state) {
+        s.move(600, 500 + (y++ % 50));
+        s.plot.replot(QCustomPlot::rpRefreshHint);
+    }
+}
+BENCHMARK(BM_MoveWithoutMeasurement)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
