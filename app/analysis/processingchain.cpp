@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 QVector<ProcessingStep> processingChain(int traceType, const ProcessingControls& c, double cutoff)
 {
     QVector<ProcessingStep> chain;
@@ -100,4 +102,40 @@ HandOver checkHandOver(int traceCount, const QVector<int>& visibleTypes)
         if (t != visibleTypes.first())
             return HandOver::MixedTypes;
     return HandOver::Ok;
+}
+
+void readPreview(const QVector<double>& keys, const QVector<double>& values, int maxPoints, QVector<double>& outKeys,
+                 QVector<double>& outValues)
+{
+    const int n = std::min(keys.size(), values.size());
+    outKeys.clear();
+    outValues.clear();
+    if (n <= maxPoints || maxPoints < 2) {
+        outKeys = keys.mid(0, n);
+        outValues = values.mid(0, n);
+        return;
+    }
+    const int runs = maxPoints / 2;
+    outKeys.reserve(2 * runs);
+    outValues.reserve(2 * runs);
+    for (int r = 0; r < runs; ++r) {
+        const int from = int(qint64(n) * r / runs);
+        const int to = int(qint64(n) * (r + 1) / runs);
+        if (from >= to)
+            continue;
+        int lo = from, hi = from;
+        for (int i = from + 1; i < to; ++i) {
+            if (values[i] < values[lo])
+                lo = i;
+            if (values[i] > values[hi])
+                hi = i;
+        }
+        const int first = std::min(lo, hi), second = std::max(lo, hi);
+        outKeys << keys[first];
+        outValues << values[first];
+        if (second != first) {
+            outKeys << keys[second];
+            outValues << values[second];
+        }
+    }
 }

@@ -56,3 +56,10 @@ enum class HandOver { NoTrace, NoneVisible, MixedTypes, Ok };
 // `traceCount`: traces with plot objects; `visibleTypes`: the types of the visible ones in
 // ascending id.
 HandOver checkHandOver(int traceCount, const QVector<int>& visibleTypes);
+
+// The points a curve shows while a long trace is read: up to `maxPoints` points as they are;
+// beyond that, for each of maxPoints / 2 equal runs of points its lowest and its highest point
+// in their order, so the outline and every spike stay visible. The trace's own points are
+// shown whole when its read has finished.
+void readPreview(const QVector<double>& keys, const QVector<double>& values, int maxPoints, QVector<double>& outKeys,
+                 QVector<double>& outValues);

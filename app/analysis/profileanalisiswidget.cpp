@@ -32,6 +32,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <mutex>
 #include <cmath>
 
 namespace
@@ -134,7 +135,7 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
 
     m_viewTimer.setSingleShot(true);
     m_viewTimer.setInterval(kViewFrameMs);
-    connect(&m_viewTimer, &QTimer::timeout, this, &ProfileAnalisisWidget::resetView);
+    connect(&m_viewTimer, &QTimer::timeout, this, &ProfileAnalisisWidget::showReadBuffers);
 
     m_deviceControl->createKeyReceiver();
     m_keyReceiver = m_deviceControl->setupKeyboardControl();
@@ -415,6 +416,7 @@ void ProfileAnalisisWidget::dataReadStarted()
     emit lockButtons();
     traceList()->readingTrace = trace;
     makeHolder(trace);
+    m_readBuffers.insert(trace->id, ReadBuffer());
     isReading = true;
     if (trace->getType() == AT_ADDITIONAL_TRACE)
         traceList()->addAdditionalTrace(trace, false);
@@ -429,35 +431,79 @@ void ProfileAnalisisWidget::dataBatchReady(int from, int count)
     TraceGraphsHolder* holder = holderOfSender();
     if (!holder || !holder->traceCurve || from < 0 || count <= 0)
         return;
-    QVector<double> keys, values;
-    {
-        TraceDataView raw = holder->trace->getRawData();
-        if (raw->size() < 2)
-            return;
-        const QVector<double>& xs = raw->at(0);
-        const QVector<double>& ys = raw->at(1);
-        const int end = int(std::min<qint64>(qint64(from) + count, std::min(xs.size(), ys.size())));
-        if (from >= end)
-            return;
-        keys = xs.mid(from, end - from);
-        values = ys.mid(from, end - from);
-    }
-    const double f = holder->unitFactor;
-    for (int i = 0; i < keys.size(); ++i) {
-        keys[i] *= f;
-        values[i] *= f;
-    }
-    holder->traceCurve->addData(keys, values);
-    // The view follows once per frame, not per batch: rescaling scans every point plotted.
+    auto buffer = m_readBuffers.find(holder->traceId);
+    if (buffer == m_readBuffers.end())
+        return;
+    buffer->announced = int(std::max<qint64>(buffer->announced, qint64(from) + count));
     if (!m_viewTimer.isActive())
+        m_viewTimer.start();
+}
+
+void ProfileAnalisisWidget::showReadBuffers()
+{
+    // Enough points for any screen, and few enough to hand over to the curve in a frame.
+    constexpr int kPreviewPoints = 100000;
+    bool pending = false;
+    for (auto it = m_readBuffers.begin(); it != m_readBuffers.end(); ++it) {
+        TraceGraphsHolder* holder = graphHolders.value(it.key(), nullptr);
+        if (!holder || !holder->traceCurve || !holder->trace)
+            continue;
+        QVector<double>& keys = it->keys;
+        QVector<double>& values = it->values;
+        if (it->announced > keys.size()) {
+            // The reading task takes the lock for every point it appends; waiting for it here
+            // could stall the window, so the copy waits for the next frame instead.
+            AbstractTrace* trace = holder->trace;
+            if (!trace->mutex.try_lock()) {
+                pending = true;
+                continue;
+            }
+            const int start = keys.size();
+            {
+                std::lock_guard<TraceMutex> lock(trace->mutex, std::adopt_lock);
+                const TraceData& raw = trace->rawData;
+                if (raw.size() >= 2) {
+                    // A file source reserves room for all its points: so does the copy, once.
+                    if (keys.capacity() < raw[0].capacity()) {
+                        keys.reserve(raw[0].capacity());
+                        values.reserve(raw[0].capacity());
+                    }
+                    const int end = std::min({it->announced, raw[0].size(), raw[1].size()});
+                    if (end > start) {
+                        keys.append(raw[0].mid(start, end - start));
+                        values.append(raw[1].mid(start, end - start));
+                    }
+                }
+            }
+            const double f = holder->unitFactor;
+            for (int i = start; i < keys.size(); ++i) {
+                keys[i] *= f;
+                values[i] *= f;
+            }
+            it->dirty = it->dirty || keys.size() > start;
+        }
+        if (!it->dirty)
+            continue;
+        QVector<double> shownKeys, shownValues;
+        readPreview(keys, values, kPreviewPoints, shownKeys, shownValues);
+        holder->traceCurve->setData(shownKeys, shownValues);
+        it->dirty = false;
+    }
+    resetView();
+    if (pending)
         m_viewTimer.start();
 }
 
 void ProfileAnalisisWidget::dataReset()
 {
     // The source has cleared the trace's points itself; only the curve is emptied here.
-    if (TraceGraphsHolder* holder = holderOfSender())
-        holder->clearCurve();
+    TraceGraphsHolder* holder = holderOfSender();
+    if (!holder)
+        return;
+    holder->clearCurve();
+    auto buffer = m_readBuffers.find(holder->traceId);
+    if (buffer != m_readBuffers.end())
+        *buffer = ReadBuffer();
 }
 
 void ProfileAnalisisWidget::dataReadError(QString text)
@@ -469,6 +515,7 @@ void ProfileAnalisisWidget::dataReadError(QString text)
 void ProfileAnalisisWidget::flushPendingView()
 {
     m_viewTimer.stop();
+    m_readBuffers.clear();
 }
 
 void ProfileAnalisisWidget::dataReadFinished()
@@ -735,6 +782,7 @@ void ProfileAnalisisWidget::deleteTrace(int id)
 
     if (TraceGraphsHolder* h = graphHolders.take(id))
         delete h;
+    m_readBuffers.remove(id);
     if (trace) {
         tracesMap.remove(id);
         auto* profile = dynamic_cast<ProfileTrace*>(trace);

@@ -168,6 +168,15 @@ private:
     DeviceControlWidget* m_deviceControl = nullptr;
     KeyReceiver* m_keyReceiver = nullptr;
     ReportWriter m_reportWriter;
-    // Batches only append points; the view follows at most once per frame of this timer.
+    // The raw points of a trace being read, scaled for the plot. A batch only records how far
+    // the points go; once per frame of m_viewTimer the new points are copied, the curve gets
+    // them (a long trace as its min/max envelope, see readPreview) and the view follows.
+    struct ReadBuffer {
+        QVector<double> keys, values; // copied so far, scaled
+        int announced = 0;            // end of the points the batches announced
+        bool dirty = false;
+    };
+    QMap<int, ReadBuffer> m_readBuffers;
     QTimer m_viewTimer;
+    void showReadBuffers();
 };

@@ -212,6 +212,7 @@ private slots:
     void chains_data();
     void chains();
     void automaticFileNames();
+    void readPreviewKeepsSpikes();
     void builtTraceFieldsAndChains();
     void rebuildKeepsTheCreationOrder();
     void cutoffChangedByTheListFiltersThatTrace();
@@ -303,6 +304,24 @@ void TstProfileWindow::automaticFileNames()
     QCOMPARE(suggestedTraceFileName("Деталь", t), QString("Деталь_2025_08_15_14_03_07"));
     QCOMPARE(axisUnitCode(2), QString("nm"));
     QVERIFY(axisUnitCode(3).isEmpty());
+}
+
+void TstProfileWindow::readPreviewKeepsSpikes()
+{
+    QVector<double> k, v, ok, ov;
+    for (int i = 0; i < 1000; ++i) {
+        k << i;
+        v << (i == 637 ? 50.0 : i == 12 ? -7.0 : 0.0);
+    }
+    readPreview(k.mid(0, 10), v.mid(0, 10), 100, ok, ov);
+    QCOMPARE(ok, k.mid(0, 10)); // short: every point
+    readPreview(k, v, 100, ok, ov);
+    QVERIFY(ok.size() <= 100);
+    QVERIFY(std::is_sorted(ok.begin(), ok.end()));
+    QCOMPARE(*std::max_element(ov.begin(), ov.end()), 50.0);
+    QCOMPARE(*std::min_element(ov.begin(), ov.end()), -7.0);
+    QCOMPARE(ok.at(ov.indexOf(50.0)), 637.0);
+    QCOMPARE(ok.first(), 0.0);
 }
 
 void TstProfileWindow::builtTraceFieldsAndChains()
