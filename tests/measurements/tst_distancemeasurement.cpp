@@ -181,6 +181,27 @@ private slots:
         QCOMPARE(labelPos(m), before);
     }
 
+    // Plot in micrometres: the cursor goes through millimetres and back, the value is in µm.
+    void micrometres()
+    {
+        ScopedSettings settings(1, false);
+        QVector<QPointF> contour = pointContour();
+        for (QPointF& q : contour)
+            q *= 1000;
+        ContourPlot p(contour, QRectF(0, 0, 10000, 10000));
+        PressFactory f(p, Horizontal);
+        LogTail log;
+        pickPoints(p, {1000, 2000}, {4500, 3000}, {2000, 5000}, false);
+        DistanceMeasurement* m = f.m.get();
+        QVERIFY(m && m->isFinished());
+        QCOMPARE(m->valueText(), QStringLiteral("3500.0000мкм"));
+        QVERIFY(std::abs(m->cursorInMillimetres().y() - 5.0) < 0.05);
+        QCOMPARE(labelPos(m).x(), 2750.0);
+        QVERIFY(std::abs(labelPos(m).y() - m->cursorInDisplayUnits().y()) < 1e-3);
+        QCOMPARE(m->alignment(), 68);
+        QVERIFY(log.infoTexts().contains(QStringLiteral("Finished in (4500.000000,3000.000000)")));
+    }
+
     void namesGroupsAndUnits()
     {
         ContourPlot p(pointContour());
