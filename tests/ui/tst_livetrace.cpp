@@ -1,0 +1,64 @@
+// Guards against the whole application losing a live trace: the main window's instrument panel
+// records a contour trace from the simulated instrument into the profile window, with the menu
+// bar and the save and report shortcuts locked while it runs.
+#include "abstracttrace.h"
+#include "constants.h"
+#include "devicecontrolwidget.h"
+#include "mainwindow.h"
+#include "paneltestrig.h"
+#include "profileanalisiswidget.h"
+#include "ui_devicecontrolwidget.h"
+#include "ui_mainwindow.h"
+
+#include <QShortcut>
+#include <QtTest>
+
+class TestLiveTrace : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void contourTraceFromTheInstrument()
+    {
+        PanelRig::storeSettings(3, 1, 1);
+        SimulatedInstrument sim(SimulatedInstrument::Kind::Contour);
+        MainWindow w(nullptr, sim.enumerator(), PanelRig::fastTiming());
+        ProfileAnalisisWidget* profile = w.profileWindow();
+        DeviceControlWidget* panel = profile->deviceControlWidget();
+        QSignalSpy type(panel, &DeviceControlWidget::newDeviceType);
+        QVERIFY(type.wait(10000) || !type.isEmpty());
+        QCOMPARE(type.first().first().toInt(), int(AT_CONTOUR));
+        QVERIFY(sim.waitForReceived("CO", 5000));
+        QTest::qWait(300);
+
+        QSignalSpy unlocked(profile, &ProfileAnalisisWidget::unlockButtons);
+        emit panel->form()->startTraceButton->released();
+        QVERIFY(sim.waitForReceived("CS", 5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form()->menubar->isEnabled(), 5000);
+        QVERIFY(!w.saveShortcut()->isEnabled());
+        QVERIFY(!w.printShortcut()->isEnabled());
+
+        QByteArray packets;
+        for (int i = 0; i < 64; ++i)
+            packets += SimulatedInstrument::contourPacket(1000 + 10 * (i % 7), 100, 50 * i, 0, 2);
+        QVERIFY(sim.send(packets));
+        QVERIFY(sim.waitUntilTaken(5000));
+        QVERIFY(sim.send(SimulatedInstrument::contourPacket(0, 100, 0, 0, 1)));
+
+        QVERIFY(unlocked.wait(15000) || !unlocked.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(w.form()->menubar->isEnabled(), 5000);
+        QVERIFY(w.saveShortcut()->isEnabled());
+        QVERIFY(w.printShortcut()->isEnabled());
+        QCOMPARE(profile->traces().size(), 1);
+        AbstractTrace* trace = profile->traces().first();
+        QCOMPARE(trace->type, int(AT_CONTOUR));
+        QVERIFY(trace->getRawData()->at(0).size() > 0);
+        // The live trace has its automatic copy.
+        QVERIFY(trace->getFilePath().contains("Профили"));
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(trace->getFilePath()), qPrintable(trace->getFilePath()), 5000);
+    }
+};
+
+QTEST_MAIN(TestLiveTrace)
+#include "tst_livetrace.moc"
