@@ -1,5 +1,6 @@
 #include "curvaturesearch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -140,9 +141,22 @@ bool placeCircle(const std::vector<QPointF>& points, QPointF fittedCentre, doubl
 {
     if (points.empty() || !usableRadius(R))
         return false;
-    QPointF start = finitePoint(fittedCentre) ? fittedCentre : centroid(points);
-    if (!finitePoint(start))
+    // A fitted centre far beyond the points (a nearly straight stretch) is no useful start:
+    // every centre worth considering lies within R plus the points' extent of them.
+    const QPointF mid = centroid(points);
+    if (!finitePoint(mid))
         return false;
+    double minX = mid.x(), maxX = mid.x(), minY = mid.y(), maxY = mid.y();
+    for (const QPointF& p : points) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    const double reach = 2 * (R + std::hypot(maxX - minX, maxY - minY));
+    const bool usableFit =
+        finitePoint(fittedCentre) && std::hypot(fittedCentre.x() - mid.x(), fittedCentre.y() - mid.y()) <= reach;
+    const QPointF start = usableFit ? fittedCentre : mid;
     const QPointF found = searchCircleCentre(points, start, R);
     const QPointF placed = touchCircleToProfile(points, found, R);
     if (!finitePoint(placed))

@@ -38,8 +38,9 @@ QPointF touchCircleToProfile(const std::vector<QPointF>& points, QPointF start, 
 QPointF centroid(const std::vector<QPointF>& points);
 
 // The whole placement of a circle of radius R: the compass search from the fitted centre
-// (from the points' centroid when the fit is not finite, as for collinear points), then the
-// touch search. False, leaving *centre alone, when R is not a positive finite number or no
+// (from the points' centroid when the fit is not finite, as for collinear points, or lies
+// farther from the centroid than twice R plus the points' extent, as for a nearly straight
+// stretch), then the touch search. False, leaving *centre alone, when R is not a positive finite number or no
 // point is given.
 bool placeCircle(const std::vector<QPointF>& points, QPointF fittedCentre, double R, QPointF* centre);
 

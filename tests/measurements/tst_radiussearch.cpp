@@ -128,6 +128,22 @@ private slots:
         QVERIFY2(std::abs(std::abs(c.y()) - 1) < 1e-3, qPrintable(QString::number(c.y())));
         QVERIFY(std::isfinite(c.x()));
 
+        // A rough, nearly straight stretch: the fit is finite but far away; the circle still
+        // comes to rest on the stretch, clear of it and touching it.
+        std::vector<QPointF> rough;
+        for (int i = 0; i <= 400; ++i) {
+            const double x = -5 + i * 0.025;
+            rough.emplace_back(x, 1e-6 * x * x + 1e-5 * std::sin(31 * x));
+        }
+        const QPointF far = fittedCentre(rough);
+        QVERIFY2(std::isfinite(far.y()) && std::abs(far.y()) > 100, qPrintable(QString::number(far.y())));
+        QVERIFY(placeCircle(rough, far, 1, &c));
+        QVERIFY(allPointsOutside(rough, c, 1));
+        double nearest = 1e300;
+        for (const QPointF& p : rough)
+            nearest = std::min(nearest, std::hypot(p.x() - c.x(), p.y() - c.y()));
+        QVERIFY2(nearest - 1 < 1e-3 && std::abs(c.x()) < 5, qPrintable(QString("%1 %2").arg(c.x()).arg(c.y())));
+
         // A NaN start or radius moves nothing and places nothing.
         const auto pts = arc(0, 0, 5, 0, pi, 50);
         const QPointF bad(kNaN, 1);
