@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Screenshots of the application without an instrument, under a virtual X server:
+#   main-window.png      the main window as it starts
+#   profile-trace.png    the profile window with a trace opened through "Файл" → "Открыть трассу"
+#   contour-tab.png      a measurement tab ("В ИЗМЕРЕНИЯ") with a distance and a radius measurement
+#   settings-dialog.png  "Настройки" → "Параметры"
+# Usage: scripts/screenshots.sh [build-dir] [out-dir]   (defaults: build, screenshots)
+# Needs Xvfb and xdotool (WITH_SCREENSHOTS=1 scripts/install-deps.sh installs them).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
+OUT="$(mkdir -p "${2:-$ROOT/screenshots}" && cd "${2:-$ROOT/screenshots}" && pwd)"
+APP="$BUILD/zondaris"
+[ -x "$APP" ] || { echo "screenshots: $APP not built" >&2; exit 1; }
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "screenshots: $tool missing" >&2; exit 1; }
+done
+
+WORK="$(mktemp -d)"
+FB="$WORK/fb"
+RUN="$WORK/run"
+mkdir -p "$FB" "$RUN"
+cp -r "$ROOT/reports" "$RUN/"
+TRACE="$RUN/contour.txt"
+# A contour trace: a step with a circular arc, 0.01 mm between points.
+python3 - "$TRACE" <<'PY'
+import math, sys
+rows = []
+for i in range(1500):
+    x = i * 10.0
+    if x < 4000:
+        y = 0.0
+    elif x < 6000:
+        y = 1000.0 * (x - 4000) / 2000
+    elif x < 10000:
+        y = 1000.0 + math.sqrt(max(0.0, 2000.0**2 - (x - 8000) ** 2)) - 0.0
+    else:
+        y = 1000.0
+    rows.append(f"{x:.3f}\t{y:.3f}\t0.000\t")
+open(sys.argv[1], "w").write("trace_type:CONTOUR\npoint_count:%d\n" % len(rows) + "\n".join(rows) + "\n")
+PY
+
+DISPLAY_NUM=$(( 90 + RANDOM % 100 ))
+Xvfb ":$DISPLAY_NUM" -screen 0 1280x800x24 -fbdir "$FB" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+APP_PID=""
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+export DISPLAY=":$DISPLAY_NUM"
+for _ in $(seq 50); do [ -f "$FB/Xvfb_screen0" ] && break; sleep 0.1; done
+
+shot() { sleep "${2:-1.5}"; python3 "$ROOT/scripts/xwd2png.py" "$FB/Xvfb_screen0" "$OUT/$1"; echo "screenshots: $OUT/$1"; }
+click() { xdotool mousemove "$1" "$2" click 1; sleep 0.6; }
+
+(cd "$RUN" && QT_QPA_PLATFORM=xcb exec "$APP") >"$WORK/app.log" 2>&1 &
+APP_PID=$!
+xdotool search --sync --name "Зондарис" >/dev/null
+shot main-window.png 2
+
+# Файл → Открыть трассу, the path typed into the dialog, "Открыть".
+click 28 10
+click 70 36
+sleep 1
+xdotool type --delay 15 "$TRACE"
+click 765 455
+click 765 455
+shot profile-trace.png 3
+
+# В ИЗМЕРЕНИЯ: a measurement tab, then a distance and a radius by mouse where the tools allow.
+click 412 83
+shot contour-tab.png 2
+
+# Настройки → Параметры.
+click 96 10
+click 130 36
+shot settings-dialog.png 2
+xdotool key Escape
