@@ -11,6 +11,7 @@ function(zn_add_test)
   target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   zn_warnings(${T_NAME})
+  zn_test_pch(${T_NAME})
   add_test(NAME ${T_NAME}
            COMMAND ${CMAKE_SOURCE_DIR}/tests/run_in_scratch.sh $<TARGET_FILE:${T_NAME}>)
   set_tests_properties(${T_NAME} PROPERTIES

@@ -16,9 +16,9 @@ bool isTwoColumnProfile(const TraceData& profile)
 
 // Linear interpolation of the n points (xAt(k), yAt(k)) at the abscissas xs(i), i < count, with
 // one forward scan index (never moving back): abscissas before the second point use the first
-// segment, abscissas past the last point take the last height. emit(i, height) receives each result.
+// segment, abscissas past the last point take the last height. put(i, height) receives each result.
 template <typename XAt, typename YAt, typename Xs, typename Emit>
-void interpolateScan(int n, XAt xAt, YAt yAt, int count, Xs xs, Emit emit)
+void interpolateScan(int n, XAt xAt, YAt yAt, int count, Xs xs, Emit put)
 {
     int k = 1;
     for (int i = 0; i < count; ++i) {
@@ -26,9 +26,9 @@ void interpolateScan(int n, XAt xAt, YAt yAt, int count, Xs xs, Emit emit)
         while (k < n && gx > xAt(k))
             ++k;
         if (k >= n)
-            emit(i, yAt(n - 1));
+            put(i, yAt(n - 1));
         else
-            emit(i, yAt(k - 1) + (gx - xAt(k - 1)) / (xAt(k) - xAt(k - 1)) * (yAt(k) - yAt(k - 1)));
+            put(i, yAt(k - 1) + (gx - xAt(k - 1)) / (xAt(k) - xAt(k - 1)) * (yAt(k) - yAt(k - 1)));
     }
 }
 

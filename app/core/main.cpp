@@ -1,4 +1,5 @@
 #include "logger.h"
+#include "quitsignals.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     auto app = std::make_unique<QApplication>(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    quitOnTerminationSignals();
 
     auto translator = std::make_unique<QTranslator>();
     if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
