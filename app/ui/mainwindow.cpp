@@ -15,6 +15,7 @@
 #include "tracefiletype.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QShortcut>
 #include <QTabBar>
 
@@ -115,8 +116,10 @@ void MainWindow::createMeasurmentWidget(QVector<AbstractTrace*> t)
 {
     const int n = ui->tabWidget->count();
     logger.log(LogLevel::INFO, "Create measurment #" + std::to_string(n));
-    if (!shellServices().createContourWindow)
+    if (!shellServices().createContourWindow) {
+        qDebug() << "No contour window to open a measurement tab";
         return;
+    }
     QWidget* window = static_cast<AnalisysWidget*>(shellServices().createContourWindow(this, t));
     if (!window)
         return;
