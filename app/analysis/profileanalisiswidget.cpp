@@ -102,10 +102,13 @@ ProfileAnalisisWidget::~ProfileAnalisisWidget()
         traceList()->traces.clear();
     }
     // Repeat traces unlink themselves from their parents when deleted, so no pointer dangles
-    // whatever the order.
+    // whatever the order. A trace a contour tab still shows is left to the end of the process:
+    // at shut-down the tabs may go after this window.
     const QList<AbstractTrace*> all = tracesMap.values();
     tracesMap.clear();
-    qDeleteAll(all);
+    for (AbstractTrace* t : all)
+        if (!isTraceHeld(t))
+            delete t;
     delete ui;
     ui = nullptr;
 }
