@@ -219,6 +219,7 @@ private slots:
     void fileWithRepeats();
     void batchesScaledClampedAndEarlyBatchIgnored();
     void liveTraceSavedAndFileTraceNot();
+    void liveTraceWithThePlugPulled();
     void errorBoxThenUnlocked();
     void handOver();
     void deletionRewritesTheParentFile();
@@ -507,6 +508,50 @@ void TstProfileWindow::liveTraceSavedAndFileTraceNot()
     QCOMPARE(w.tracesMap.size(), 3);
     QCOMPARE(fileBytes(comPath), original);
     QVERIFY(w.boxes.isEmpty());
+}
+
+void TstProfileWindow::liveTraceWithThePlugPulled()
+{
+    Settings& s = Settings::instance();
+    s.device_type = AT_CONTOUR;
+    s.measurement_mode = 0;
+    s.current_speed = 3;
+    s.trace_length = 1;
+    s.demo_regime = false;
+    s.save();
+    SimulatedInstrument sim(SimulatedInstrument::Kind::Contour);
+    sim.setCoefficientReply(*encodeCoefficientBlock({1.0, 1.0, 0.0, 0.0}));
+    DeviceTiming timing = fastTiming();
+    timing.identifyWaitMs = 1500;
+    timing.readSliceMs = 20;
+    Window w(sim.enumerator(), timing);
+    DeviceControlWidget* panel = w.deviceControlWidget();
+    QSignalSpy type(panel, &DeviceControlWidget::newDeviceType);
+    QVERIFY(type.wait(kWait) || !type.isEmpty());
+    QVERIFY(sim.waitForReceived("CO", kWait));
+    QTest::qWait(300);
+
+    QSignalSpy unlocked(&w, &ProfileAnalisisWidget::unlockButtons);
+    emit panel->form()->startTraceButton->released();
+    QVERIFY(sim.waitForReceived("CS", kWait));
+    QTRY_VERIFY_WITH_TIMEOUT(w.isReading, kWait);
+    QVERIFY(!w.form()->actionToMeasurement->isEnabled());
+    QByteArray packets;
+    for (int i = 0; i < 64; ++i)
+        packets += SimulatedInstrument::contourPacket(1000 + 10 * (i % 7), 100, 50 * i, 0, 2);
+    QVERIFY(sim.send(packets));
+    QVERIFY(sim.waitUntilTaken(kWait));
+    QTest::qWait(300);
+    sim.unplug(); // mid-trace
+
+    QVERIFY(unlocked.wait(kWait) || !unlocked.isEmpty());
+    QVERIFY(!w.isReading);
+    QVERIFY(w.form()->actionToMeasurement->isEnabled());
+    QCOMPARE(w.traces().size(), 1);
+    AbstractTrace* trace = w.traces().first();
+    QCOMPARE(trace->getRawDataUnlocked()->at(0).size(), 64);
+    QCOMPARE(w.graphHolders.value(trace->id)->traceCurve->dataCount(), working(trace)[0].size());
+    QVERIFY(fileBytes(trace->getFilePath()).contains("point_count:64\n"));
 }
 
 void TstProfileWindow::errorBoxThenUnlocked()
