@@ -8,10 +8,8 @@ PACKAGES=(
   libqcustomplot-dev nlohmann-json3-dev libcxx-serial-dev pandoc
   cmake make g++ pkg-config fonts-dejavu-core
   libgtest-dev libbenchmark-dev
+  xvfb xauth
 )
-if [ "${WITH_SCREENSHOTS:-0}" = "1" ]; then
-  PACKAGES+=(xvfb xauth)
-fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -4,7 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
+# The application alone: no tests, no benchmarks.
+ZN_TARGET=zondaris bash "$root/scripts/build.sh"
 build=${ZN_BUILD_DIR:-$root/build}
 mkdir -p "$root/run/reports"
 cp -r "$root/reports/." "$root/run/reports/"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace Algos
 {
@@ -38,6 +39,67 @@ RMS windowLine(const WindowView& w)
     return RMS(w.x, w.y, w.n);
 }
 
+// What the parameters of one profile and cut-off share: the windows, each window's mean line
+// and the deviations from it (computed once, in the one way every parameter used to compute
+// them, so the values stay the same to the last bit).
+struct Prepared {
+    TraceData profile; // a shared copy: keeps the columns alive, so the key below stays unique
+    double cutoff = 0;
+    bool ok = false; // the profile has windows
+    Split split;
+    std::vector<RMS> lines;
+    std::vector<std::vector<double>> deviations;
+    bool haveMoments = false;
+    struct MomentsCache {
+        double count = 0, abs1 = 0, sum2 = 0, sum3 = 0, sum4 = 0;
+    } moments;
+};
+
+bool sameColumns(const TraceData& a, const TraceData& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int c = 0; c < a.size(); ++c)
+        if (a[c].constData() != b[c].constData() || a[c].size() != b[c].size())
+            return false;
+    return true;
+}
+
+// The shared part for this profile and cut-off. A profile is recognised by its columns' storage
+// (held by the cache, so it cannot be freed and reused meanwhile; a caller that changes its
+// columns detaches them from that storage). A few profiles per thread: the roughness, waviness
+// and primary profiles of one trace.
+const Prepared& prepared(const TraceData& profile, double cutoff)
+{
+    constexpr int kEntries = 3;
+    thread_local std::shared_ptr<Prepared> cache[kEntries];
+    thread_local int nextSlot = 0;
+    for (const auto& e : cache)
+        if (e && e->cutoff == cutoff && sameColumns(e->profile, profile))
+            return *e;
+
+    auto e = std::make_shared<Prepared>();
+    e->profile = profile;
+    e->cutoff = cutoff;
+    e->ok = prepare(e->profile, cutoff, e->split);
+    if (e->ok) {
+        e->lines.reserve(e->split.windows.size());
+        e->deviations.resize(e->split.windows.size());
+        for (size_t k = 0; k < e->split.windows.size(); ++k) {
+            const WindowView& w = e->split.windows[k];
+            e->lines.push_back(windowLine(w));
+            const RMS& line = e->lines.back();
+            std::vector<double>& d = e->deviations[k];
+            d.resize(size_t(std::max(w.n, 0)));
+            for (int i = 0; i < w.n; ++i)
+                d[size_t(i)] = w.y[i] - line.evaluate(w.x[i]);
+        }
+    }
+    cache[nextSlot] = e;
+    nextSlot = (nextSlot + 1) % kEntries;
+    return *e;
+}
+
 // Sums of powers of the deviations from each window's own mean line, over all windows.
 struct Moments {
     double count = 0;
@@ -46,24 +108,6 @@ struct Moments {
     double sum3 = 0;
     double sum4 = 0;
 };
-
-Moments deviationMoments(const std::vector<WindowView>& windows)
-{
-    Moments m;
-    for (const WindowView& w : windows) {
-        const RMS line = windowLine(w);
-        for (int i = 0; i < w.n; ++i) {
-            const double d = w.y[i] - line.evaluate(w.x[i]);
-            const double d2 = d * d;
-            m.abs1 += std::abs(d);
-            m.sum2 += d2;
-            m.sum3 += d2 * d;
-            m.sum4 += d2 * d2;
-        }
-        m.count += w.n;
-    }
-    return m;
-}
 
 // Largest and smallest deviation of a window from its mean line; NaN for an empty window.
 struct DeviationRange {
@@ -150,48 +194,75 @@ int peakCount(const WindowView& w, const RMS& line)
     return peaks;
 }
 
-// Σ over the windows of perWindow(window) and the split it came from; false (the parameter
-// is 0) for a profile without windows.
-template <typename PerWindow>
-bool sumOverWindows(const TraceData& profile, double cutoff, PerWindow perWindow, Split& split, double& sum)
+// Largest and smallest of a window's deviations from its mean line; NaN for an empty window.
+DeviationRange deviationRange(const std::vector<double>& d)
 {
-    if (!prepare(profile, cutoff, split))
-        return false;
-    sum = 0;
-    for (const WindowView& w : split.windows)
-        sum += perWindow(w);
-    return true;
+    if (d.empty())
+        return {kNaN, kNaN};
+    DeviationRange r;
+    r.hi = r.lo = d[0];
+    for (size_t i = 1; i < d.size(); ++i) {
+        if (d[i] > r.hi)
+            r.hi = d[i];
+        if (d[i] < r.lo)
+            r.lo = d[i];
+    }
+    return r;
 }
 
-// The windowed parameters: 0 without windows, otherwise (Σ over the windows) / n.
+// The windowed parameters: 0 without windows, otherwise (Σ over the windows k of
+// perWindow(k)) / n.
 template <typename PerWindow>
-double sumOverWindowsByCount(const TraceData& profile, double cutoff, PerWindow perWindow)
+double sumOverWindowsByCount(const Prepared& p, PerWindow perWindow)
 {
-    Split split;
-    double sum;
-    return sumOverWindows(profile, cutoff, perWindow, split, sum) ? sum / split.n : 0;
+    if (!p.ok)
+        return 0;
+    double sum = 0;
+    for (size_t k = 0; k < p.split.windows.size(); ++k)
+        sum += perWindow(k);
+    return sum / p.split.n;
 }
 
 // Slope parameters: 0 without windows, otherwise the mean of perWindow over the windows of
 // the split (NaN for a window below two points), scaled to degrees-like units.
 template <typename PerWindow>
-double meanSlopeOverWindows(const TraceData& profile, double cutoff, PerWindow perWindow)
+double meanSlopeOverWindows(const Prepared& p, PerWindow perWindow)
 {
-    Split split;
-    double sum;
-    const auto slope = [&perWindow](const WindowView& w) { return w.n < 2 ? kNaN : perWindow(w); };
-    return sumOverWindows(profile, cutoff, slope, split, sum)
-               ? sum / double(split.windows.size()) * kSlopeScale
-               : 0;
+    if (!p.ok)
+        return 0;
+    double sum = 0;
+    for (const WindowView& w : p.split.windows)
+        sum += w.n < 2 ? kNaN : perWindow(w);
+    return sum / double(p.split.windows.size()) * kSlopeScale;
 }
 
 // Moments of the deviations over all windows; false (the parameter is 0) without windows.
 bool windowMoments(const TraceData& profile, double cutoff, Moments& m)
 {
-    Split split;
-    if (!prepare(profile, cutoff, split))
+    const Prepared& p = prepared(profile, cutoff);
+    if (!p.ok)
         return false;
-    m = deviationMoments(split.windows);
+    if (!p.haveMoments) {
+        Moments sum;
+        for (size_t k = 0; k < p.deviations.size(); ++k) {
+            for (const double d : p.deviations[k]) {
+                const double d2 = d * d;
+                sum.abs1 += std::abs(d);
+                sum.sum2 += d2;
+                sum.sum3 += d2 * d;
+                sum.sum4 += d2 * d2;
+            }
+            sum.count += p.split.windows[k].n;
+        }
+        auto& cached = const_cast<Prepared&>(p);
+        cached.moments = {sum.count, sum.abs1, sum.sum2, sum.sum3, sum.sum4};
+        cached.haveMoments = true;
+    }
+    m.count = p.moments.count;
+    m.abs1 = p.moments.abs1;
+    m.sum2 = p.moments.sum2;
+    m.sum3 = p.moments.sum3;
+    m.sum4 = p.moments.sum4;
     return true;
 }
 
@@ -205,7 +276,9 @@ double calcRa(const TraceData& profile, double cutoff)
 
 double calcRmax(const TraceData& profile, double cutoff)
 {
-    return sumOverWindowsByCount(profile, cutoff, [](const WindowView& w) {
+    const Prepared& p = prepared(profile, cutoff);
+    return sumOverWindowsByCount(p, [&p](size_t k) {
+        const WindowView& w = p.split.windows[k];
         if (w.n == 0)
             return kNaN;
         const auto range = std::minmax_element(w.y, w.y + w.n);
@@ -215,38 +288,39 @@ double calcRmax(const TraceData& profile, double cutoff)
 
 double calcRp(const TraceData& profile, double cutoff)
 {
-    return sumOverWindowsByCount(profile, cutoff, [](const WindowView& w) { return deviationRange(w).hi; });
+    const Prepared& p = prepared(profile, cutoff);
+    return sumOverWindowsByCount(p, [&p](size_t k) { return deviationRange(p.deviations[k]).hi; });
 }
 
 double calcRv(const TraceData& profile, double cutoff)
 {
-    return sumOverWindowsByCount(profile, cutoff,
-                                 [](const WindowView& w) { return std::abs(deviationRange(w).lo); });
+    const Prepared& p = prepared(profile, cutoff);
+    return sumOverWindowsByCount(p, [&p](size_t k) { return std::abs(deviationRange(p.deviations[k]).lo); });
 }
 
 double calcRz(const TraceData& profile, double cutoff)
 {
-    return sumOverWindowsByCount(profile, cutoff, [](const WindowView& w) {
-        const DeviationRange r = deviationRange(w);
+    const Prepared& p = prepared(profile, cutoff);
+    return sumOverWindowsByCount(p, [&p](size_t k) {
+        const DeviationRange r = deviationRange(p.deviations[k]);
         return r.hi - r.lo;
     });
 }
 
 double calcR3z(const TraceData& profile, double cutoff)
 {
+    const Prepared& p = prepared(profile, cutoff);
     std::vector<double> d;
-    return sumOverWindowsByCount(profile, cutoff, [&d](const WindowView& w) {
-        if (w.n < 3)
+    return sumOverWindowsByCount(p, [&p, &d](size_t k) {
+        const int n = p.split.windows[k].n;
+        if (n < 3)
             return kNaN;
-        const RMS line = windowLine(w);
-        d.resize(w.n);
-        for (int i = 0; i < w.n; ++i)
-            d[i] = w.y[i] - line.evaluate(w.x[i]);
+        d = p.deviations[k];
         // Third largest and third smallest: elements 2 and m − 3 of the descending order.
         std::nth_element(d.begin(), d.begin() + 2, d.end(), std::greater<double>());
         const double third = d[2];
         std::nth_element(d.begin(), d.end() - 3, d.end(), std::greater<double>());
-        return third - d[w.n - 3];
+        return third - d[n - 3];
     });
 }
 
@@ -303,15 +377,18 @@ double calcRc(const TraceData& profile, double cutoff)
     const double rz = calcRz(profile, cutoff);
     if (rz <= 0)
         return 0;
+    const Prepared& p = prepared(profile, cutoff);
     Elements e;
-    for (const WindowView& w : samplingWindows(profile, cutoff))
-        addElements(w.x, w.y, w.n, windowLine(w), 0.01 * cutoff, 0.1 * rz, e);
+    for (size_t k = 0; k < p.split.windows.size(); ++k) {
+        const WindowView& w = p.split.windows[k];
+        addElements(w.x, w.y, w.n, p.lines[k], 0.01 * cutoff, 0.1 * rz, e);
+    }
     return e.count > 0 ? e.heights / e.count : 0;
 }
 
 double calcRDeltaQ(const TraceData& profile, double cutoff)
 {
-    return meanSlopeOverWindows(profile, cutoff, [](const WindowView& w) {
+    return meanSlopeOverWindows(prepared(profile, cutoff), [](const WindowView& w) {
         double s2 = 0;
         for (int i = 1; i < w.n; ++i) {
             const double s = (w.y[i] - w.y[i - 1]) / (w.x[i] - w.x[i - 1]);
@@ -323,7 +400,7 @@ double calcRDeltaQ(const TraceData& profile, double cutoff)
 
 double calcRDeltaA(const TraceData& profile, double cutoff)
 {
-    return meanSlopeOverWindows(profile, cutoff, [](const WindowView& w) {
+    return meanSlopeOverWindows(prepared(profile, cutoff), [](const WindowView& w) {
         double s1 = 0;
         for (int i = 1; i < w.n; ++i)
             s1 += std::abs(w.y[i] - w.y[i - 1]) / (w.x[i] - w.x[i - 1]);
@@ -333,10 +410,12 @@ double calcRDeltaA(const TraceData& profile, double cutoff)
 
 double calcD(const TraceData& profile, double cutoff)
 {
-    return sumOverWindowsByCount(profile, cutoff, [](const WindowView& w) {
+    const Prepared& p = prepared(profile, cutoff);
+    return sumOverWindowsByCount(p, [&p](size_t k) {
+        const WindowView& w = p.split.windows[k];
         if (w.n == 0)
             return kNaN;
-        const int peaks = peakCount(w, windowLine(w));
+        const int peaks = peakCount(w, p.lines[k]);
         return peaks / ((w.x[w.n - 1] - w.x[0]) / 10000);
     });
 }

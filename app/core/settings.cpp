@@ -47,15 +47,8 @@ int readInt(const QSettings& s, const QString& key, int def, int lo, int hi)
 
 bool readBool(const QSettings& s, const QString& key, bool def)
 {
-    const QVariant raw = s.value(key, def);
-    if (raw.type() == QVariant::Bool)
-        return raw.toBool();
-    const QString t = raw.toString().trimmed().toLower();
-    if (t == QLatin1String("true") || t == QLatin1String("1"))
-        return true;
-    if (t == QLatin1String("false") || t == QLatin1String("0") || t.isEmpty())
-        return false;
-    return def;
+    // As Qt reads a stored boolean: true unless empty, "0" or "false" (in any case).
+    return s.value(key, def).toBool();
 }
 
 QString readText(const QSettings& s, const QString& key, const QString& def)

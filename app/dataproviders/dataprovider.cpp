@@ -37,6 +37,10 @@ void DataProvider::waitForFinished()
 
 void DataProvider::deleteWhenFinished()
 {
+    // The owner wants the file's trace no more: the read ends at its next batch. A live trace
+    // is the instrument's: it runs to its end and is finished as usual.
+    if (!isLive())
+        m_cancelled = true;
     if (m_future.isFinished()) {
         deleteLater();
         return;

@@ -38,7 +38,9 @@ public:
     bool isFinished() const;
     // Blocks until the task has returned (at once when there is none).
     void waitForFinished();
-    // Deletes the source from the event loop once its task has returned, without blocking.
+    // Cancels a file source's read (it stops at its next batch of 500 points; a live trace runs
+    // to its end) and deletes the source from the event loop once its task has returned,
+    // without blocking.
     void deleteWhenFinished();
 
     // The task body.

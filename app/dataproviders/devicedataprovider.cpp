@@ -32,7 +32,10 @@ struct DeviceDataProvider::State {
     std::condition_variable wake;
     DeviceDataProvider* provider = nullptr; // null once the provider is being destroyed
     // The Device's trace-started flag, shared so the task may test it after the Device is gone.
-    std::shared_ptr<const std::atomic<bool>> started;
+    std::shared_ptr<const TraceRunState> started;
+    // The trace this source was made for: a trace started after it (also within one poll of the
+    // wait) is not this source's, and none of its points lands here.
+    quint64 traceNumber = 0;
     bool deviceGone = false;        // the Device has been destroyed
     AbstractTrace* trace = nullptr; // set when the trace is prepared
     bool accepting = true;          // false once the wait has ended
@@ -42,7 +45,7 @@ struct DeviceDataProvider::State {
     int pointCount = 0;
     std::vector<HeldPoint> held;
 
-    bool traceStarted() const { return !deviceGone && started && started->load(); }
+    bool traceStarted() const { return !deviceGone && started && started->isRunning(traceNumber); }
 
     // With `lock` held and the trace prepared.
     void append(const HeldPoint& p)
@@ -77,6 +80,7 @@ DeviceDataProvider::DeviceDataProvider(Device* device)
         return;
     }
     m_state->started = device->traceStartedFlag();
+    m_state->traceNumber = m_state->started->number();
     const std::shared_ptr<State> state = m_state;
 
     m_dataConnection = connect(

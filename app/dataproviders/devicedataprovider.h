@@ -12,6 +12,9 @@ class Device;
 // source's own task prepares the trace and waits, testing Device::isTraceStarted every 500 ms,
 // until the instrument ends the trace; then the base post-processes it.
 //
+// A source belongs to the trace that was started last when it was made (the panel makes it right
+// after starting the trace): once that trace ends, or another is started, it takes no point.
+//
 // The wait also ends when the instrument is lost (Device::deviceLost) or the Device is
 // destroyed, and the trace keeps the points it has; deleting the source ends it at once.
 // Points that arrive before the trace is prepared, and the points of a bulk transfer that

@@ -64,12 +64,17 @@ void FileDataProvider::reservePoints(int count)
             column.reserve(column.size() + count);
 }
 
-void FileDataProvider::appendCounted(QVector<double>& point, int& appended)
+bool FileDataProvider::appendCounted(QVector<double>& point, int& appended)
 {
     trace()->appendPoint(point);
     ++appended;
-    if (appended % kBatch == 0)
+    if (appended % kBatch == 0) {
+        // A cancelled read (its source released or deleted) ends at the batch's end.
+        if (m_cancelled)
+            return false;
         emit dataBatchReady(appended - kBatch, kBatch);
+    }
+    return true;
 }
 
 bool FileDataProvider::obtainData()
@@ -145,8 +150,10 @@ bool FileDataProvider::readTextTrace(QString p)
     reservePoints(file.main.rowCount);
     TraceTextFormat::forEachRow(file.main, columns, [&](const double* v) {
         std::copy(v, v + columns, point.begin());
-        appendCounted(point, appended);
+        return appendCounted(point, appended);
     });
+    if (m_cancelled)
+        return false;
 
     for (const TraceTextFormat::Section& section : file.additional) {
         auto* child = new ProfileTrace();
@@ -207,7 +214,8 @@ bool FileDataProvider::read130Trace(QString p)
     for (int i = 0; i < d.samples.size(); ++i) {
         point.fill(0.0);
         Trace130Format::point(d, i, point.data());
-        appendCounted(point, appended);
+        if (!appendCounted(point, appended))
+            return false;
     }
     logger.log(LogLevel::INFO, ("Close file " + p).toStdString());
     return true;
@@ -245,7 +253,8 @@ bool FileDataProvider::readPlainTrace(QString p)
         if (point[0] == previousX)
             continue;
         previousX = point[0];
-        appendCounted(point, appended);
+        if (!appendCounted(point, appended))
+            return false;
     }
     // An empty file (or one of blank lines only) holds no trace at all.
     if (!anyPoint) {

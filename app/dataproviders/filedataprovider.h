@@ -42,6 +42,7 @@ private:
     // Makes room for `count` more points in every column of the trace (the counts come from
     // what was read, never from a number in the file).
     void reservePoints(int count);
-    // Appends a point and announces each complete batch of 500.
-    void appendCounted(QVector<double>& point, int& appended);
+    // Appends a point and announces each complete batch of 500; false at a batch's end once the
+    // read is cancelled (the reader then stops).
+    bool appendCounted(QVector<double>& point, int& appended);
 };

@@ -1,5 +1,8 @@
 #include "trace130format.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QtEndian>
 
 #include <cmath>
@@ -41,8 +44,16 @@ Data parse(const char* data, std::size_t size)
         return d;
     d.samples.resize(int(n));
     const char* s = data + kHeaderSize;
-    for (std::size_t i = 0; i < n; ++i)
+    qint32 largest = 0; // the largest sample magnitude
+    for (std::size_t i = 0; i < n; ++i) {
         d.samples[int(i)] = qFromLittleEndian<qint16>(s + 2 * i);
+        largest = std::max(largest, std::abs(qint32(d.samples[int(i)])));
+    }
+    // A step or scale so large that a point's x or height overflows is a damaged file too.
+    if (n > 0 && (!std::isfinite(double(n - 1) * d.step) || !std::isfinite(largest * d.scale))) {
+        d.samples.clear();
+        return d;
+    }
     d.ok = true;
     return d;
 }

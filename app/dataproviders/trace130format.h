@@ -11,7 +11,7 @@ namespace Trace130Format
 {
 
 struct Data {
-    bool ok = false;  // false: the file is shorter than it announces, or step/scale not finite
+    bool ok = false;  // false: the file is shorter than it announces, or an x or height not finite
     qint32 count = 0; // n as announced (below 1: no samples)
     double step = 0.0;
     double scale = 0.0;

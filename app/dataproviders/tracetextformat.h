@@ -49,6 +49,7 @@ bool splitHeaderLine(const QString& line, QString& key, QString& value);
 void parseRow(const char* begin, const char* end, double* out, int columns);
 
 // Calls f(const double* values) for each row of the section, `columns` values per row (parseRow).
+// An f that returns bool ends the walk by returning false.
 template <class F> void forEachRow(const Section& s, int columns, F f);
 
 // The rows of a section as columns (for callers that want them all at once).
@@ -67,6 +68,8 @@ File parse(const char* data, std::size_t size);
 
 #include "linecursor.h"
 
+#include <type_traits>
+
 template <class F> void TraceTextFormat::forEachRow(const Section& s, int columns, F f)
 {
     QVector<double> values(columns > 0 ? columns : 0);
@@ -75,6 +78,12 @@ template <class F> void TraceTextFormat::forEachRow(const Section& s, int column
     const char* e;
     for (int r = 0; r < s.rowCount && cur.next(b, e); ++r) {
         parseRow(b, e, values.data(), values.size());
-        f(static_cast<const double*>(values.constData()));
+        const double* v = values.constData();
+        if constexpr (std::is_same<decltype(f(v)), bool>::value) {
+            if (!f(v))
+                break;
+        } else {
+            f(v);
+        }
     }
 }

@@ -32,6 +32,9 @@ constexpr int kMinPoolThreads = 4;
 constexpr int kMaxHeldPoints = 1000000;
 // Single-byte reads the coefficient request waits for its "AAA" marker.
 constexpr int kMarkerReads = 202;
+// How long a packet waits for the next byte that shows it was framed right (the line carries a
+// whole packet in about 0.3 ms; a packet with nothing after it is taken as it is).
+constexpr int kFrameCheckMs = 20;
 
 bool isContour(int type)
 {
@@ -91,6 +94,8 @@ Device::~Device()
 
 bool Device::isOpen() const
 {
+    if (m_lostReported)
+        return false;
     try {
         return port && port->isOpen();
     } catch (const std::exception&) {
@@ -115,7 +120,7 @@ QString Device::portName() const
 
 bool Device::isTraceStarted() const
 {
-    return *traceStarted;
+    return traceStarted->isStarted();
 }
 
 E_ANALISIS_TYPE Device::type()
@@ -178,7 +183,7 @@ void Device::adoptPort(std::shared_ptr<serial::Serial> found, const QString& nam
     openPortName = name;
     m_lostReported = false;
     emit deviceOpened();
-    *traceStarted = false;
+    traceStarted->end();
     stopFlag = false;
     startWorker();
 }
@@ -279,17 +284,8 @@ QByteArray Device::read(int count)
             reportLost();
             return {};
         }
-        if (!chunk.isEmpty()) {
-            emit rowDataFromDevice(QString::fromUtf8(chunk));
-            if (rxPos > 0 && rxPos == rxBuffer.size()) {
-                rxBuffer.clear();
-                rxPos = 0;
-            } else if (rxPos > 65536) {
-                rxBuffer.remove(0, rxPos);
-                rxPos = 0;
-            }
-            rxBuffer += chunk;
-        }
+        if (!chunk.isEmpty())
+            takeChunk(chunk);
         if (clock.elapsed() >= m_timing.readTimeoutMs)
             break;
     }
@@ -303,6 +299,36 @@ QByteArray Device::read(int count)
     QByteArray out = rxBuffer.mid(rxPos, n);
     rxPos += n;
     return out;
+}
+
+void Device::takeChunk(const QByteArray& chunk)
+{
+    emit rowDataFromDevice(QString::fromUtf8(chunk));
+    if (rxPos > 0 && rxPos == rxBuffer.size()) {
+        rxBuffer.clear();
+        rxPos = 0;
+    } else if (rxPos > 65536) {
+        rxBuffer.remove(0, rxPos);
+        rxPos = 0;
+    }
+    rxBuffer += chunk;
+}
+
+std::optional<char> Device::peekByte(int waitMs)
+{
+    if (rxPos < rxBuffer.size())
+        return rxBuffer[rxPos];
+    QByteArray chunk;
+    {
+        std::unique_lock<std::mutex> g(m_inbox.lock);
+        m_inbox.arrived.wait_for(g, std::chrono::milliseconds(waitMs),
+                                 [&] { return !m_inbox.bytes.isEmpty() || m_inbox.failed || stopFlag; });
+        chunk.swap(m_inbox.bytes);
+    }
+    if (chunk.isEmpty())
+        return std::nullopt;
+    takeChunk(chunk);
+    return rxBuffer[rxPos];
 }
 
 QByteArray Device::readField(int count)
@@ -406,7 +432,10 @@ void Device::startTrace(bool trace_started)
     const QByteArray cmd = startTraceCommand(settingsType, mode);
     if (!cmd.isEmpty())
         write(cmd);
-    *traceStarted = trace_started;
+    if (trace_started)
+        traceStarted->begin();
+    else
+        traceStarted->end();
 }
 
 void Device::startTrace()
@@ -416,7 +445,7 @@ void Device::startTrace()
 
 void Device::stopTrace()
 {
-    if (!*traceStarted)
+    if (!traceStarted->isStarted())
         return;
     logInfo("stopTrace");
     write("CC");
@@ -424,7 +453,7 @@ void Device::stopTrace()
     if (settingsType == AT_PROFILE || settingsType == AT_ADDITIONAL_TRACE) {
         write("CV");
     } else {
-        *traceStarted = false;
+        traceStarted->end();
         write("CA");
     }
 }
@@ -616,16 +645,33 @@ bool Device::identify()
 
 void Device::readPacket(bool demo)
 {
+    std::optional<PointPacket> p;
     for (;;) {
-        if (stopFlag)
-            return;
-        const QByteArray b = read(1);
-        if (b.size() == 1 && b[0] == kPacketStart)
-            break;
+        for (;;) {
+            if (stopFlag)
+                return;
+            const QByteArray b = read(1);
+            if (b.size() == 1 && b[0] == kPacketStart)
+                break;
+        }
+        const QByteArray body = read(kPacketSize);
+        const std::optional<PointPacket> decoded = decodePacket(body);
+        if (!decoded)
+            return; // cut short by a time-out: no field is taken from bytes that did not arrive
+        // A stray start byte frames a false packet: its status or alarm byte is one the
+        // instrument never sends, or a start byte lies inside it and the byte after it, when
+        // already there, starts no packet. The scan then goes on from the byte after the stray
+        // one (bytes that start nothing between real packets are dropped as before).
+        const bool known = isInstrumentPacket(*decoded);
+        const std::optional<char> next =
+            known && body.contains(kPacketStart) ? peekByte(kFrameCheckMs) : std::nullopt;
+        if (!known || (next && *next != kPacketStart)) {
+            unread(body);
+            continue;
+        }
+        p = parsePacket(body);
+        break;
     }
-    const std::optional<PointPacket> p = parsePacket(read(kPacketSize));
-    if (!p)
-        return; // cut short by a time-out: no field is taken from bytes that did not arrive
 
     if (packetNeedsAbort(p->alarm, p->status))
         write("CA");
@@ -835,7 +881,7 @@ void Device::readBulkTrace()
     } else {
         logger.log(LogLevel::WARNING, "Trace transfer header cut short");
     }
-    *traceStarted = false;
+    traceStarted->end();
     emit pushButtonStopTrace();
 }
 

@@ -6,6 +6,7 @@
 #include "portenumerator.h"
 #include "portscanner.h"
 #include "streamdecoder.h"
+#include "tracerunstate.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -51,7 +52,8 @@ public:
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    // A port object exists and is open.
+    // A port object exists and is open, and the instrument has not been lost on it since it was
+    // found: after a loss nothing can be started until a search finds the instrument again.
     bool isOpen() const;
     // The reader task is running.
     bool isWorkerRunning() const;
@@ -61,9 +63,9 @@ public:
     QString portName() const;
     // A trace runs on the instrument.
     bool isTraceStarted() const;
-    // The same flag as a shared object that outlives the Device: for tasks on other threads that
-    // may still test it after the Device is gone.
-    std::shared_ptr<const std::atomic<bool>> traceStartedFlag() const { return traceStarted; }
+    // The same flag, with the number of the running trace, as a shared object that outlives the
+    // Device: for tasks on other threads that may still test it after the Device is gone.
+    std::shared_ptr<const TraceRunState> traceStartedFlag() const { return traceStarted; }
 
     // "PF" + (index + 1): the cut-off of the profile instrument.
     void setFilter(int index);
@@ -144,6 +146,8 @@ private:
     // Reads until `count` bytes have come, a whole read time-out passes without a byte, or the
     // stop flag is set; returns what came.
     QByteArray readField(int count);
+    // Appends bytes the drainer delivered to the unread ones.
+    void takeChunk(const QByteArray& chunk);
     // Puts bytes back in front of the unread ones; the next reads return them first.
     void unread(const QByteArray& bytes);
     bool write(const QByteArray& bytes);
@@ -152,6 +156,8 @@ private:
     void readPacket(bool demo);
     // Takes the point packet's values into consoleHight, probeHight, xpos; nullopt when cut short.
     std::optional<PointPacket> parsePacket(const QByteArray& bytes);
+    // The next byte of the stream if it comes within `waitMs`, without taking it.
+    std::optional<char> peekByte(int waitMs);
     bool handleAlarm(int alarm, int status);
     // A trace the instrument starts by itself reaches the system only after the panel has made a
     // trace source for it; its first points are kept until a receiver of dataRecieved exists.
@@ -172,9 +178,9 @@ private:
     std::atomic<int> deviceType{AT_PROFILE};
     std::atomic<bool> stopFlag{false};
     // Shared with the live trace sources, whose tasks may outlive the Device.
-    const std::shared_ptr<std::atomic<bool>> traceStarted = std::make_shared<std::atomic<bool>>(false);
+    const std::shared_ptr<TraceRunState> traceStarted = std::make_shared<TraceRunState>();
     std::atomic<bool> m_destroying{false};
-    std::atomic<bool> m_lostReported{false};
+    std::atomic<bool> m_lostReported{false}; // the instrument was lost on the adopted port
     QFuture<void> workerFuture;
     // Bytes the drainer took from the port and the reader task has not yet.
     struct Inbox {

@@ -43,7 +43,8 @@ ScanResult scanPorts(const std::vector<PortDescription>& ports, const DeviceTimi
     for (const PortDescription& entry : ports) {
         if (cancel)
             break;
-        if (entry.port == "/dev/ttyS4")
+        // "CP" goes to USB serial ports only: an on-board port may be the system console.
+        if (entry.port == "/dev/ttyS4" || !isUsbSerialPort(entry))
             continue;
         LineSettings before(entry.port);
         std::shared_ptr<serial::Serial> port;

@@ -19,7 +19,7 @@ struct ScanResult {
     QString name;
 };
 
-// Tries the ports in order (never "/dev/ttyS4"): opens each at 460800 8N1, sends "CP" and waits up
+// Tries the USB serial ports in order (isUsbSerialPort; never "/dev/ttyS4"): opens each at 460800 8N1, sends "CP" and waits up
 // to timing.identifyWaitMs for a reply naming an instrument. A port that does not open or does
 // not answer is closed and the next one is tried. The first port that answers is returned open,
 // with the read and write time-outs of `timing`. Stops early when `cancel` becomes true.

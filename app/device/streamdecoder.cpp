@@ -170,3 +170,9 @@ double bulkX(int sampleIndex, int sampleTotal, int sampleCount)
         total = sampleCount > 0 ? sampleCount : 1;
     return double(sampleIndex) / total * 1000.0;
 }
+
+bool isInstrumentPacket(const PointPacket& packet)
+{
+    const bool alarmKnown = (packet.alarm >= 0 && packet.alarm <= 10) || (packet.alarm >= 100 && packet.alarm <= 110);
+    return alarmKnown && packet.status >= 0 && packet.status <= 109;
+}

@@ -27,6 +27,10 @@ struct PointPacket {
 // Decodes the 13 bytes after the start byte; nullopt when fewer than 13 bytes are given.
 std::optional<PointPacket> decodePacket(const QByteArray& bytes);
 
+// The status and alarm bytes are ones the instrument sends: alarm 0 to 10 or 100 to 110, status
+// (a progress value during alarms 8 and 10) 0 to 109. Anything else comes from a misframed packet.
+bool isInstrumentPacket(const PointPacket& packet);
+
 // Validity limits of a point that is passed on: probe height at most 2000000, console height at
 // least 10, x position between `lastX` and 2000000.
 bool isPointValid(const PointPacket& packet, qint32 lastX);

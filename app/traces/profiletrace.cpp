@@ -57,9 +57,12 @@ void ProfileTrace::clearFilterCache()
 TraceData ProfileTrace::filteredProfile(double cutoff, int kind)
 {
     // Profiles filtered from older raw points are dropped.
+    // A reprocess counts as a change even when the points stayed as they were; the points the
+    // caches were filtered from (a shared copy) tell.
     const quint64 revision = rawRevision();
     if (revision != m_cacheRevision) {
-        clearFilterCache();
+        if (rawData != m_cacheSource)
+            clearFilterCache();
         m_cacheRevision = revision;
     }
     if (kind != Roughness && kind != Waviness)
@@ -77,13 +80,19 @@ TraceData ProfileTrace::filteredProfile(double cutoff, int kind)
     const TraceData filtered =
         kind == Roughness ? Algos::gaussFilter(profile, cutoff, shortCutoff)
                           : Algos::gaussFilter(profile, cutoff, (2.0 * cutoff - shortCutoff) + shortCutoff);
+    if (roughnessCache.isEmpty() && wavinessCache.isEmpty())
+        m_cacheSource = rawData;
     cache.insert(cutoff, filtered);
     return filtered;
 }
 
 QString ProfileTrace::calculateParamValue(const QString& name, double cutoff)
 {
-    if (2.0 * cutoff > length())
+    // The parameters are computed from the raw points (filteredProfile), so their x span decides,
+    // not that of the displayed points, which a display filter may have trimmed.
+    const QVector<double> rawX = rawData.value(0);
+    const double span = rawX.isEmpty() ? 0.0 : rawX.last() - rawX.first();
+    if (2.0 * cutoff > span)
         return tooShortTraceText;
 
     const ProfileParamFunction function = profileParamFunction(name);

@@ -34,7 +34,8 @@ public:
     void clearFilterCache();
     // The roughness (0), waviness (1) or primary (2, the raw points) profile for the cut-off.
     // Roughness and waviness are cached by cut-off until the caches are cleared or the raw
-    // points change; any other kind gives the primary profile.
+    // points change (a reprocess that leaves them as they were keeps the caches); any other kind
+    // gives the primary profile.
     TraceData filteredProfile(double cutoff, int kind);
     // Result text of one of the 41 parameters over this trace and its repeat measurements;
     // also stored in paramValues (except for a too short trace).
@@ -59,6 +60,7 @@ private:
     void link(ProfileTrace* other);
 
     quint64 m_cacheRevision = 0;
+    TraceData m_cacheSource; // the raw points the cached profiles were filtered from
     // Traces whose parentTrace or additionalTraces may point at this one, and the reverse.
     QVector<ProfileTrace*> m_links;
 };

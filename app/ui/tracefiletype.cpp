@@ -1,21 +1,14 @@
 #include "tracefiletype.h"
 
+#include "tracetextformat.h"
+
 #include <QFile>
 
 E_ANALISIS_TYPE traceTypeFromFirstLine(QString line)
 {
-    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
-        line.chop(1);
-    line.remove(QStringLiteral("trace_type:"), Qt::CaseSensitive);
-    if (line == QLatin1String("CONTOUR"))
-        return AT_CONTOUR;
-    if (line == QLatin1String("CONTOURPROF") || line == QLatin1String("CNTPROF"))
-        return AT_CONTOUR_PROFILE;
-    if (line == QLatin1String("PROFILE"))
-        return AT_PROFILE;
-    if (line == QLatin1String("ADDITIONAL_TRACE"))
-        return AT_ADDITIONAL_TRACE;
-    return AT_CONTOUR;
+    // The same rule as the file source that then reads the file.
+    const int type = TraceTextFormat::typeOfFirstLine(line.toUtf8());
+    return type < 0 ? AT_CONTOUR : E_ANALISIS_TYPE(type);
 }
 
 bool readTraceFileType(const QString& path, E_ANALISIS_TYPE* type)

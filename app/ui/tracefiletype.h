@@ -4,11 +4,11 @@
 
 #include <QString>
 
-// The trace type a trace file is opened as, from its first line (line break already removed):
-// every "trace_type:" is taken out and the rest compared exactly: "CONTOUR" 0,
-// "CONTOURPROF" or "CNTPROF" 1, "PROFILE" 2, "ADDITIONAL_TRACE" 3. Anything else (the first
-// line of a ".130" file or of plain numeric columns, an empty line, other spellings) is a
-// contour trace, the three-column trace those readers fill.
+// The trace type a trace file is opened as, from its first line: the file source's rule
+// (TraceTextFormat::typeOfFirstLine: "\r", "\n", a byte-order mark and every "trace_type:" taken
+// out, the rest compared exactly, blanks counting). A line naming no type (the first line of a
+// ".130" file or of plain numeric columns, an empty line, other spellings) is a contour trace,
+// the three-column trace those readers fill.
 E_ANALISIS_TYPE traceTypeFromFirstLine(QString line);
 
 // Reads the first line of the file at `path` and applies traceTypeFromFirstLine. False, with

@@ -9,6 +9,8 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <atomic>
+
 namespace {
 void writeIni(const QString& path, const QByteArray& text)
 {
@@ -249,6 +251,32 @@ private slots:
         QCOMPARE(fields.value(field), expected);
     }
 
+    // Booleans read as Qt reads them: true unless empty, "0" or "false" in any case.
+    void booleans_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("true") << QByteArray("true") << true;
+        QTest::newRow("one") << QByteArray("1") << true;
+        QTest::newRow("yes") << QByteArray("yes") << true;
+        QTest::newRow("two") << QByteArray("2") << true;
+        QTest::newRow("false") << QByteArray("false") << false;
+        QTest::newRow("FALSE") << QByteArray("FALSE") << false;
+        QTest::newRow("zero") << QByteArray("0") << false;
+        QTest::newRow("empty") << QByteArray("") << false;
+    }
+    void booleans()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("settings.ini");
+        writeIni(path, "[device]\nalternative_managment=" + value + "\n[servise]\nis_disabled_gauss_filter=" + value + "\n");
+        Settings s(path);
+        QCOMPARE(s.alternative_managment, expected);
+        QCOMPARE(s.is_disabled_gauss_filter, expected);
+    }
+
     void garbageFile()
     {
         QTemporaryDir dir;
@@ -268,13 +296,30 @@ private slots:
         const QString path = dir.filePath("settings.ini");
         Settings s(path);
         s.controllers = QStringList{"a", "b", "c"};
+        // A save started while another thread holds the lock to change fields waits for it and
+        // writes the values as they are after the change.
+        std::atomic<bool> saved{false};
+        bool savedWhileLocked = false;
+        QFuture<void> save;
+        {
+            QMutexLocker lock(&s.mutex);
+            s.power_pressing = 2;
+            save = QtConcurrent::run([&] {
+                s.save();
+                saved = true;
+            });
+            QThread::msleep(300);
+            savedWhileLocked = saved;
+            s.power_pressing = 5;
+        }
+        save.waitForFinished();
+        QVERIFY(!savedWhileLocked);
+        QCOMPARE(Settings(path).power_pressing, 5);
+
+        // Many saves at once, none of them holding the lock itself.
         QVector<int> jobs(64);
         std::iota(jobs.begin(), jobs.end(), 0);
-        QtConcurrent::blockingMap(jobs, [&](int i) {
-            QMutexLocker lock(&s.mutex);
-            s.power_pressing = 1 + i % 5;
-            s.save();
-        });
+        QtConcurrent::blockingMap(jobs, [&](int) { s.save(); });
         Settings r(path);
         QCOMPARE(r.controllers, (QStringList{"a", "b", "c"}));
         QCOMPARE(r.disabledParams.size(), 41);

@@ -114,6 +114,7 @@ private slots:
     void batchesOfTheLinkSize();
     void pointsOutsideATraceAreDropped();
     void traceAlreadyEnded();
+    void quickRestartKeepsTracesApart();
     void resetRestartsTheCount();
     void lostInstrumentEndsTheTrace();
     void deletingTheSourceMidTrace();
@@ -181,6 +182,35 @@ void TstDeviceDataProvider::traceAlreadyEnded()
     QTRY_VERIFY_WITH_TIMEOUT(c.finished, kWait);
     QCOMPARE(c.events, (QStringList{"started", "finished"}));
     QCOMPARE(t.getType(), int(AT_CONTOUR_PROFILE));
+}
+
+// A trace stopped and the next started well within one poll of the old source's wait: each
+// trace holds exactly its own points, and the old source ends.
+void TstDeviceDataProvider::quickRestartKeepsTracesApart()
+{
+    Settings::instance().device_type = AT_CONTOUR;
+    auto d = portlessDevice();
+    d->startTrace(true);
+    ContourTrace first, second;
+    first.setType(AT_CONTOUR);
+    second.setType(AT_CONTOUR);
+    DeviceDataProvider p1(d.get());
+    Consumer c1;
+    QVERIFY(c1.start(&p1, &first));
+    sendFromReaderThread(d.get(), 0, 50, 8);
+    d->stopTrace();
+    d->startTrace(true);
+    DeviceDataProvider p2(d.get());
+    Consumer c2;
+    QVERIFY(c2.start(&p2, &second));
+    sendFromReaderThread(d.get(), 50, 50, 8);
+    QTRY_VERIFY_WITH_TIMEOUT(c1.finished, kWait);
+    d->stopTrace();
+    QTRY_VERIFY_WITH_TIMEOUT(c2.finished, kWait);
+    QCOMPARE(raw(&first)[0].size(), 50);
+    QCOMPARE(raw(&second)[0].size(), 50);
+    QCOMPARE(raw(&second)[0].first(), 500.0);
+    QCOMPARE(p1.pointCount(), 50);
 }
 
 void TstDeviceDataProvider::resetRestartsTheCount()
@@ -313,7 +343,13 @@ void TstDeviceDataProvider::lineRateTraceThenUnplug()
     using Sim = SimulatedInstrument;
     Settings::instance().device_type = AT_CONTOUR;
     Sim sim(profile ? Sim::Kind::Profile : Sim::Kind::Contour);
-    Device d(sim.enumerator(), fastTiming());
+    // On a loaded machine the sender may stall for longer than a short read time-out, which cuts a
+    // packet or sample short: here a read waits as long as the application's own, and longer.
+    DeviceTiming timing = fastTiming();
+    timing.readTimeoutMs = 3000;
+    timing.writeTimeoutMs = 3000;
+    timing.identifyWaitMs = 5000;
+    Device d(sim.enumerator(), timing);
     QSignalSpy types(&d, &Device::newDeviceType);
     QVERIFY(sim.waitForReceived(profile ? "Cq" : "CO", kWait));
     QCOMPARE(types.count(), 1);

@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QPointer>
+#include <QSemaphore>
 #include <QtTest>
 #include <mutex>
 
@@ -134,6 +136,7 @@ private slots:
     void plainLayouts();
     void repeatChains_data();
     void repeatChains();
+    void releasedSourceStopsAtNextBatch();
 };
 
 void TstFileDataProvider::initTestCase()
@@ -702,6 +705,13 @@ void TstFileDataProvider::built130_data()
     QTest::newRow("samples cut short")
         << make130(3, 2.5, {100, -100, 0}, 0.01, 704)
         << QStringList{"started", "error Error in %1", "finished"} << TraceData{{}, {}, {}};
+    // A step or scale whose x or heights overflow: refused as damaged, nothing appended.
+    QTest::newRow("x overflows") << make130(3, 1e308, {1, 2, 3}, 1) << QStringList{"started", "error Error in %1", "finished"}
+                                 << TraceData{{}, {}, {}};
+    QTest::newRow("infinite step") << make130(3, std::numeric_limits<double>::infinity(), {1, 2, 3}, 1)
+                                   << QStringList{"started", "error Error in %1", "finished"} << TraceData{{}, {}, {}};
+    QTest::newRow("heights overflow") << make130(2, 1, {0, -32768}, 1e305)
+                                      << QStringList{"started", "error Error in %1", "finished"} << TraceData{{}, {}, {}};
     QVector<qint16> many(1001, 7);
     TraceData manyPoints(3);
     for (int i = 0; i < 1001; ++i) {
@@ -813,3 +823,33 @@ void TstFileDataProvider::repeatChains()
 
 QTEST_GUILESS_MAIN(TstFileDataProvider)
 #include "tst_filedataprovider.moc"
+
+// The owner releases a source in the middle of a long read (another trace opened): the release
+// returns at once, and the read ends at its next batch instead of reading the whole file.
+void TstFileDataProvider::releasedSourceStopsAtNextBatch()
+{
+    QByteArray text = "trace_type:CONTOUR\npoint_count:5000\n";
+    for (int i = 0; i < 5000; ++i)
+        text += QByteArray::number(i) + "\t1\t2\n";
+    const QString path = QDir::current().absoluteFilePath("long.txt");
+    writeFile(path, text);
+    auto t = traceFor(path);
+    auto* p = new FileDataProvider(path);
+    QSemaphore firstBatch, released;
+    QObject::connect(
+        p, &DataProvider::dataBatchReady, p,
+        [&](int from, int) {
+            if (from == 0) {
+                firstBatch.release();
+                released.acquire(); // the task waits here until the owner has let the source go
+            }
+        },
+        Qt::DirectConnection);
+    QPointer<DataProvider> alive(p);
+    p->start(t.get());
+    QVERIFY(firstBatch.tryAcquire(1, 30000));
+    p->deleteWhenFinished(); // must not wait for the task, which is held up above
+    released.release();
+    QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 30000);
+    QCOMPARE(raw(t.get())[0].size(), 1000);
+}

@@ -58,6 +58,7 @@ private slots:
     void missingCoefficientBlockLosesNoPoints();
     void uploadFlagClearedOnlyAfterUpload();
     void badInputKeepsReaderRunning();
+    void strayStartBytesAreSkipped();
     void splitIdentificationReply();
     void lossMidTraceAndRediscovery();
     void lossDuringBulkTransfer();
@@ -132,13 +133,18 @@ void TestDevice::searchSkipsPortsWithoutInstrument()
     Sim other(Sim::Kind::Silent);
     other.setIdentificationReply("HELLO");
     Sim instrument(Sim::Kind::Contour);
-    std::vector<PortDescription> before = {
-        {"/dev/zn-no-such-port", "", ""}, {silent.portPath(), "", ""}, {other.portPath(), "", ""}};
+    // An on-board port (the system console here) gets no "CP": only USB serial ports are asked.
+    Sim console(Sim::Kind::Silent);
+    std::vector<PortDescription> before = {{"/dev/ttyUSB-zn-no-such-port", "", ""},
+                                           {console.portPath(), "ttyS0", "PNP0501"},
+                                           {silent.portPath(), "", "USB VID:PID=0403:6001"},
+                                           {other.portPath(), "", "usb-FTDI_FT232R"}};
     Rig rig(instrument.enumerator(before));
     QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deviceOpened") == 1, kWait);
     QCOMPARE(rig.device->portName(), QString::fromStdString(instrument.portPath()));
     QVERIFY(silent.received().startsWith("CP"));
     QVERIFY(other.received().startsWith("CP"));
+    QVERIFY(console.received().isEmpty());
     // Nothing but the identification question went to the ports that were not adopted, and
     // their line settings are as before (a system console keeps its speed).
     QVERIFY(!silent.received().contains("CM"));
@@ -345,8 +351,8 @@ void TestDevice::alarmSequences()
     s += Sim::contourPacket(1, 100, 0, 109, 110); // "CA" twice: packet rule and table
     s += Sim::contourPacket(1, 100, 0, 0, 3);     // needs calibration
     s += Sim::contourPacket(1, 100, 5, 0, 6);     // prepare, recording on: point passes
-    s += Sim::contourPacket(1, 100, 6, 0, 77);    // unknown alarm: recording off
-    s += Sim::contourPacket(1, 100, 7, 0, 77);
+    s += Sim::contourPacket(1, 100, 6, 0, 4);     // alarm without an action: recording off
+    s += Sim::contourPacket(1, 100, 7, 0, 4);
     QVERIFY(sim.send(s));
     QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("prepare") == 6, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("needCalibration") == 1, kWait);
@@ -367,7 +373,7 @@ void TestDevice::alarmSequences()
         if (e.startsWith("alarm:"))
             alarms << e;
     QCOMPARE(alarms,
-             (QStringList{"alarm:0", "alarm:8", "alarm:10", "alarm:110", "alarm:3", "alarm:6", "alarm:77"}));
+             (QStringList{"alarm:0", "alarm:8", "alarm:10", "alarm:110", "alarm:3", "alarm:6", "alarm:4"}));
     QCOMPARE(rig.log.events.indexOf("alarm:8") + 1, rig.log.events.indexOf("openLoader"));
 }
 
@@ -586,8 +592,8 @@ void TestDevice::badInputKeepsReaderRunning()
     QVERIFY(sim.send(Sim::contourPacket(7, 100, 20, 0, 2).left(6))); // truncated
     QTest::qWait(400);                                               // longer than a read
     QVERIFY(sim.send(Sim::contourPacket(8, 100, 30, 0, 2)));
-    QVERIFY(sim.send(Sim::contourPacket(9, 100, 40, 0, 255))); // unknown alarm: recording off
-    QVERIFY(sim.send(Sim::contourPacket(9, 100, 50, 0, 2)));   // start again
+    QVERIFY(sim.send(Sim::contourPacket(9, 100, 40, 0, 255))); // no alarm of the instrument: dropped
+    QVERIFY(sim.send(Sim::contourPacket(9, 100, 50, 0, 2)));
     QTRY_COMPARE_WITH_TIMEOUT(rig.sink.size(), 4, kWait);
     const auto p = rig.sink.points();
     QCOMPARE(p[1].x, 10.0);
@@ -595,6 +601,30 @@ void TestDevice::badInputKeepsReaderRunning()
     QCOMPARE(p[3].x, 50.0);
     QVERIFY(rig.device->isWorkerRunning());
     QCOMPARE(rig.log.count("deviceLost"), 0);
+}
+
+// A stray 'B' in the stream frames a false packet from the real one behind it: its alarm byte is
+// the real status byte (0: "normal", recording off). The byte after it starts no packet, so the
+// reader drops it and finds the real packet.
+void TestDevice::strayStartBytesAreSkipped()
+{
+    Sim sim(Sim::Kind::Contour);
+    Rig rig(sim.enumerator());
+    QVERIFY(syncContour(rig, sim));
+    rig.log.events.clear();
+    QByteArray s = Sim::contourPacket(1, 100, 0, 0, 2);
+    s += "B" + Sim::contourPacket(2, 100, 10, 0, 2);
+    s += Sim::contourPacket(3, 100, 20, 0, 2);
+    s += "BB" + Sim::contourPacket(4, 100, 30, 0, 2);
+    s += Sim::contourPacket(5, 100, 40, 0, 2);
+    QVERIFY(sim.send(s));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.size(), 5, kWait);
+    const auto p = rig.sink.points();
+    QCOMPARE(p[1].x, 10.0);
+    QCOMPARE(p[3].x, 30.0);
+    QCOMPARE(rig.log.count("start"), 1);
+    QCOMPARE(rig.log.count("normal"), 0);
+    QCOMPARE(rig.log.count("prepare"), 0);
 }
 
 void TestDevice::splitIdentificationReply()
@@ -625,6 +655,7 @@ void TestDevice::lossMidTraceAndRediscovery()
     QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("deviceLost") >= 1, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.device->isWorkerRunning(), kWait);
     QVERIFY(rig.device->isTraceStarted()); // kept until a new port is adopted
+    QVERIFY(!rig.device->isOpen());        // nothing can start a trace until it is found again
     rig.device->moveX(1);                  // a command to the vanished port: no crash
     QCOMPARE(rig.sink.size(), 2000);
 
@@ -635,6 +666,7 @@ void TestDevice::lossMidTraceAndRediscovery()
     QCOMPARE(rig.device->portName(), QString::fromStdString(sim.portPath()));
     QVERIFY(rig.device->portName() != firstPort || firstPort == QString::fromStdString(sim.portPath()));
     QVERIFY(!rig.device->isTraceStarted());
+    QVERIFY(rig.device->isOpen());
     QVERIFY(syncContour(rig, sim));
     QCOMPARE(rig.log.count("deviceLost"), 0 /* cleared by syncContour */);
 }

@@ -2,6 +2,7 @@
 #include "coefficientblock.h"
 #include "demoregime.h"
 #include "devicecommands.h"
+#include "portenumerator.h"
 #include "streamdecoder.h"
 
 #include <QtTest>
@@ -37,6 +38,10 @@ private slots:
     void packetDecoding();
     void pointValidity_data();
     void pointValidity();
+    void instrumentPacketBytes_data();
+    void instrumentPacketBytes();
+    void usbSerialPorts_data();
+    void usbSerialPorts();
     void identification_data();
     void identification();
     void alarmTable_data();
@@ -385,6 +390,56 @@ void TestProtocol::demoRegimeAlarmBeforeFirstTrace()
     QCOMPARE(d.raiseThreshold(), -800000000.0);
     QCOMPARE(d.step(1, 1000, 5), (DemoRegime::Actions{A::HoldProbe, A::HoldCarriage, A::DeleteAll}));
     QCOMPARE(d.state(), 2);
+}
+
+void TestProtocol::instrumentPacketBytes_data()
+{
+    QTest::addColumn<int>("alarm");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("normal") << 0 << 0 << true;
+    QTest::newRow("alarm without action") << 4 << 0 << true;
+    QTest::newRow("calibration done") << 10 << 109 << true;
+    QTest::newRow("last alarm") << 110 << 109 << true;
+    QTest::newRow("alarm 11") << 11 << 0 << false;
+    QTest::newRow("alarm 99") << 99 << 0 << false;
+    QTest::newRow("alarm 111") << 111 << 0 << false;
+    QTest::newRow("alarm 'B'") << 0x42 << 0 << false;
+    QTest::newRow("status 110") << 2 << 110 << false;
+    QTest::newRow("status 255") << 0 << 255 << false;
+}
+
+void TestProtocol::instrumentPacketBytes()
+{
+    QFETCH(int, alarm);
+    QFETCH(int, status);
+    QFETCH(bool, sent);
+    PointPacket p;
+    p.alarm = alarm;
+    p.status = status;
+    QCOMPARE(isInstrumentPacket(p), sent);
+}
+
+void TestProtocol::usbSerialPorts_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("hardwareId");
+    QTest::addColumn<bool>("usb");
+    QTest::newRow("ACM") << "/dev/ttyACM0" << "n/a" << true;
+    QTest::newRow("USB adapter") << "/dev/ttyUSB3" << "" << true;
+    QTest::newRow("USB id") << "/dev/pts/4" << "USB VID:PID=0483:5740 SNR=1" << true;
+    QTest::newRow("usb in lower case") << "/dev/ttyX" << "usb-1a86_USB2.0-Ser" << true;
+    QTest::newRow("console") << "/dev/ttyS0" << "n/a" << false;
+    QTest::newRow("on-board") << "/dev/ttyS4" << "PNP0501" << false;
+    QTest::newRow("name inside") << "/dev/my-ttyUSB" << "" << false;
+}
+
+void TestProtocol::usbSerialPorts()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, hardwareId);
+    QFETCH(bool, usb);
+    QCOMPARE(isUsbSerialPort({port.toStdString(), "", hardwareId.toStdString()}), usb);
 }
 
 QTEST_APPLESS_MAIN(TestProtocol)

@@ -102,7 +102,7 @@ PortEnumerator SimulatedInstrument::enumerator(std::vector<PortDescription> befo
         std::vector<PortDescription> ports = before;
         const std::string path = portPath();
         if (!path.empty())
-            ports.push_back({path, "Simulated instrument", "n/a"});
+            ports.push_back({path, "Simulated instrument", "USB VID:PID=0483:5740 SNR=SIM"});
         return ports;
     };
 }

@@ -101,6 +101,31 @@ private slots:
         QCOMPARE(t->paramValues.contains(QStringLiteral("Ra")), computed);
     }
 
+    // The parameters come from the raw points: a display filter that trims the shown points does
+    // not make the trace too short.
+    void lengthIsTheRawSpan()
+    {
+        auto t = makeTrace(2000, 1, wavy);
+        for (QVector<double>& column : t->data)
+            column = column.mid(500, 1000); // shown: 1000 µm of the 2000
+        const QString text = t->calculateParamValue(QStringLiteral("Ra"), 800);
+        QVERIFY(text != tooShortTraceText);
+        QCOMPARE(text, fixed3(Algos::calcRa(Algos::gaussFilter(*t->getRawDataUnlocked(), 800, 2.6666666666666665), 800)));
+    }
+
+    void reprocessWithSamePointsKeepsCaches()
+    {
+        auto t = makeTrace(4000, 1, wavy);
+        t->filteredProfile(800, ProfileTrace::Roughness);
+        t->roughnessCache[800][1][0] = 12345.0; // marks the cached entry
+        t->reprocess();
+        QCOMPARE(t->filteredProfile(800, ProfileTrace::Roughness)[1][0], 12345.0);
+        // Points changed through a view and reprocessed: filtered anew.
+        (*t->getRawDataUnlocked())[1][10] += 1.0;
+        t->reprocess();
+        QVERIFY(t->filteredProfile(800, ProfileTrace::Roughness)[1][0] != 12345.0);
+    }
+
     void repeatTracesGiveMeanAndSpread()
     {
         auto main = sawTrace(1.0);

@@ -1,4 +1,4 @@
-// Guards against an application that does not start, or starts without logging its run.
+// Guards against an application that does not start, or does not log the start and the normal end of its run.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -19,9 +19,17 @@ private slots:
         app.setProcessEnvironment(env);
         app.start(QString(ZN_APP_EXE), QStringList());
         QVERIFY(app.waitForStarted(10000));
-        QTest::qWait(1500);
+        // Once it runs, the session asks it to end (as at logout): it quits normally.
+        const auto logText = [] {
+            const QStringList names = QDir("run/logs").entryList({"*.txt"}, QDir::Files);
+            QFile log("run/logs/" + names.value(0));
+            return names.isEmpty() || !log.open(QIODevice::ReadOnly) ? QByteArray() : log.readAll();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains("Start Programm"), 30000);
         app.terminate();
-        QVERIFY(app.waitForFinished(10000));
+        QVERIFY(app.waitForFinished(30000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
 
         const QStringList logs = QDir("run/logs").entryList({"*.txt"}, QDir::Files);
         QCOMPARE(logs.size(), 1);
@@ -31,6 +39,13 @@ private slots:
         QVERIFY2(QRegularExpression(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] INFO: Start Programm$)")
                      .match(first).hasMatch(),
                  qPrintable(first));
+        QString last;
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            if (!line.isEmpty())
+                last = line;
+        }
+        QVERIFY2(last.endsWith("INFO: End programm"), qPrintable(last));
     }
 };
 

@@ -132,8 +132,14 @@ void DeviceControlWidget::connectDevice()
     connect(&m_device, &Device::setStatusProgressBar, this, &DeviceControlWidget::setStatusProgressBar);
     connect(&m_device, &Device::openLoader, this, &DeviceControlWidget::onOpenLoader);
     connect(&m_device, &Device::prepareTrace, this, &DeviceControlWidget::onPrepareTrace);
-    connect(&m_device, &Device::pushButtonStartTrace, this,
-            [this]() { emit ui->startTraceButton->released(); });
+    // The instrument's start alarm is a press of the start button, except while a trace of the
+    // instrument still runs that the panel already took for ended (a false alarm in the stream
+    // between): a second source would take the rest of that trace.
+    connect(&m_device, &Device::pushButtonStartTrace, this, [this]() {
+        if (!m_traceRunning && m_device.isTraceStarted())
+            return;
+        emit ui->startTraceButton->released();
+    });
     connect(&m_device, &Device::pushButtonStopTrace, this, &DeviceControlWidget::onPushButtonStopTrace);
     connect(&m_device, &Device::normalStatus, this, &DeviceControlWidget::onNormalStatus);
     connect(&m_device, &Device::needCalibration, this, &DeviceControlWidget::onNeedCalibration);
@@ -405,7 +411,10 @@ void DeviceControlWidget::onPrepareTrace()
 void DeviceControlWidget::onPushButtonStopTrace()
 {
     closeLoader();
-    ui->stopTraceButton->click();
+    if (!m_traceRunning && m_device.isTraceStarted())
+        m_device.stopTrace(); // the instrument ends a trace the panel already took for ended
+    else
+        ui->stopTraceButton->click();
     unlockControls();
     emit unlockButtons();
     ui->stopTraceButton->setEnabled(false);

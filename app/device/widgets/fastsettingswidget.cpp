@@ -170,30 +170,39 @@ void FastSettingsWidget::setInerface(int type)
 void FastSettingsWidget::refillLists()
 {
     Settings& s = Settings::instance();
-    QString controller = s.current_controller_name;
-    QString console = s.current_console;
+    // The reader task may change and save settings meanwhile: the fields are read and written
+    // under the settings lock, the lists filled without it.
+    QString controller, console;
+    QStringList controllers, consoles;
+    {
+        QMutexLocker locker(&s.mutex);
+        controller = s.current_controller_name;
+        console = s.current_console;
+        controllers = s.controllers;
+        consoles = s.consoles;
+    }
 
     ui->controllersComboBox->clear();
     ui->consoleComboBox->clear();
 
-    for (const QString& name : s.controllers) {
+    for (const QString& name : qAsConst(controllers)) {
         ui->controllersComboBox->addItem(name);
         if (controller == noControllerName)
             controller = name;
         if (name == controller)
             ui->controllersComboBox->setCurrentIndex(ui->controllersComboBox->count() - 1);
     }
-    s.current_controller_name = controller;
-
-    for (const QString& name : s.consoles) {
+    for (const QString& name : qAsConst(consoles)) {
         ui->consoleComboBox->addItem(name);
         if (console == noConsoleName)
             console = name;
         if (name == console)
             ui->consoleComboBox->setCurrentIndex(ui->consoleComboBox->count() - 1);
     }
-    s.current_console = console;
 
+    QMutexLocker locker(&s.mutex);
+    s.current_controller_name = controller;
+    s.current_console = console;
     if (console != noConsoleName)
         applyConsoleCalibration(s, console);
 }

@@ -1,0 +1,809 @@
+#include "contouranalisiswidget.h"
+#include "ui_contouranalisiswidget.h"
+
+#include "abstracttrace.h"
+#include "appicons.h"
+#include "constants.h"
+#include "contourtrace.h"
+#include "contourview.h"
+#include "dottocommafilter.h"
+#include "layflatgeometry.h"
+#include "logger.h"
+#include "measurement.h"
+#include "measurementsmanager.h"
+#include "measurementtreewidget.h"
+#include "plotwidget.h"
+#include "settings.h"
+#include "suffixaxisticker.h"
+
+#include <QDebug>
+#include <QDoubleSpinBox>
+#include <QInputDialog>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+void logInfo(const QString& text)
+{
+    logger.log(LogLevel::INFO, text.toStdString());
+}
+
+bool askCountWithDialog(QWidget* parent, int* count)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialog.setWindowTitle(QStringLiteral("Введите число выделений"));
+    dialog.setLabelText(QStringLiteral("Ввод значений"));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(2, 100);
+    dialog.setIntStep(1);
+    dialog.setIntValue(2);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *count = dialog.intValue();
+    return true;
+}
+
+bool askRadiusWithDialog(QWidget* parent, const QString& unitSuffix, double* radius)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialog.setWindowTitle(QStringLiteral("Введите радиус вписанной окружности"));
+    dialog.setLabelText(QStringLiteral("Радиус в") + unitSuffix);
+    dialog.setInputMode(QInputDialog::DoubleInput);
+    dialog.setDoubleDecimals(3);
+    dialog.setDoubleRange(0.001, 1e12);
+    dialog.setDoubleStep(0.001);
+    dialog.setDoubleValue(Settings::instance().inscribed_circle_radius_measurement);
+    for (QDoubleSpinBox* box : dialog.findChildren<QDoubleSpinBox*>())
+        box->installEventFilter(new DotToCommaFilter(box));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *radius = dialog.doubleValue();
+    return true;
+}
+
+QPen curvePen(const QString& colour)
+{
+    QPen pen(QBrush(QColor(colour)), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    return pen;
+}
+
+} // namespace
+
+ContourAnalisisWidget::CountQuestion ContourAnalisisWidget::askSelectionCount = askCountWithDialog;
+ContourAnalisisWidget::RadiusQuestion ContourAnalisisWidget::askInscribedRadius = askRadiusWithDialog;
+
+ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMode)
+    : AnalisysWidget(QStringLiteral("КОНТУР"))
+    , calibrationMode(calibrationMode)
+{
+    Q_UNUSED(parent)
+    initAppIcons();
+    ui = new Ui::ContourAnalisisWidget;
+    ui->setupUi(this);
+    ui->plot->installEventFilter(this);
+    hideToolPanels();
+
+    Settings& s = Settings::instance();
+    if (calibrationMode) {
+        savedAnglesInDeg = s.angles_in_deg;
+        s.angles_in_deg = true;
+    }
+    createPlot();
+    manager = new MeasurementsManager(ui->plot, this);
+
+    connect(manager, &MeasurementsManager::enableButton, ui->pushButtonErrorPlane, &QWidget::setEnabled);
+    connect(manager, &MeasurementsManager::measurementChanged, this, &ContourAnalisisWidget::updateMeasurementItem);
+    connect(manager, &MeasurementsManager::deleteMeasurement, this,
+            [this](Measurement* m) { deleteMeasurement(m->id()); });
+    connect(ui->measurementTree, &QTreeWidget::itemSelectionChanged, this,
+            [this]() { delButtonPress(ui->measurementTree); });
+    connect(manager, &MeasurementsManager::statusText, this,
+            [this](const QString& text) { ui->statusbar->showMessage(text); });
+    connect(manager, &MeasurementsManager::setNewAngleAndCenterRot, this, [this](double angle, QPointF centre) {
+        layFlatAngle = angle;
+        layFlatCenter = centre;
+        // The same rotation, composed into the levelling kept for redraws (micrometres).
+        const QPointF c = centre / unitFactor;
+        const double ca = std::cos(angle), sa = std::sin(angle);
+        const QPointF t = levelShift - c;
+        levelShift = QPointF(ca * t.x() - sa * t.y(), sa * t.x() + ca * t.y()) + c;
+        levelRotation += angle;
+    });
+
+    ui->pushButtonErrorPlane->setEnabled(false);
+    ui->detailNameEdit->setText(s.default_trace_file_name);
+
+    connect(ui->measurementTree, &MeasurementTreeWidget::deleteMeasurement, this,
+            &ContourAnalisisWidget::deleteMeasurement);
+    connect(ui->measurementTree, &MeasurementTreeWidget::equidistant, this, &ContourAnalisisWidget::addMeasurement);
+    connect(ui->measurementTree, &QTreeWidget::itemSelectionChanged, this,
+            &ContourAnalisisWidget::processMeasurementSelection);
+
+    const QList<QPair<QAction*, QFrame*>> panels = {
+        {ui->actionScale, ui->frameScale},
+        {ui->actionLayFlat, ui->frameLayFlat},
+        {ui->actionDistance, ui->frameDistance},
+        {ui->actionAngle, ui->frameAngle},
+        {ui->actionRadius, ui->frameRadius},
+        {ui->actionErrors, ui->frameErrors},
+        {ui->actionR, ui->frameR},
+        {ui->actionCircumferenceAdditionalGeometry, ui->frameAddGeomCircumference},
+        {ui->actionLineAdditionalGeometry, ui->frameAddGeomLine},
+        {ui->actionDXF, ui->frameDXF},
+    };
+    for (const auto& p : panels) {
+        QAction* action = p.first;
+        QFrame* frame = p.second;
+        connect(action, &QAction::toggled, this,
+                [this, action, frame](bool checked) { onPanelToggled(action, frame, checked); });
+    }
+
+    applyAxisUnit();
+
+    if (!calibrationMode) {
+        ui->groupBox->hide();
+        ui->discardChangesPushButton->hide();
+        ui->savePushButton->hide();
+        return;
+    }
+    ui->detailNameEdit->hide();
+    ui->detailNameLabel->hide();
+    ui->CommentLabel->hide();
+    ui->commentTextEdit->hide();
+    if (!s.is_developer_mode) {
+        for (QWidget* w : QList<QWidget*>{ui->xAxisCompressionRatioLabel, ui->xAxisCompressionRatioSpinBox,
+                                          ui->yAxisCompressionRatioLabel, ui->yAxisCompressionRatioSpinBox,
+                                          ui->displacementCoefficientLabel, ui->displacementCoefficientSpinBox,
+                                          ui->enableGaussFilterCheckBox, ui->enableRadiusEliminationCheckBox,
+                                          ui->rackPerpendicularLabel, ui->rackPerpendicularSpinBox})
+            w->hide();
+    }
+    ui->measurementTree->setCalibrationLayout(true);
+    fillCalibrationFields();
+    for (QWidget* w : QList<QWidget*>{ui->downHeadRadiusSpinBox, ui->downHeadRadiusLable, ui->upperHeadRadiusLable,
+                                      ui->upperHeadRadiusSpinBox, ui->doubleSidedProbeHighLabel,
+                                      ui->doubleSidedProbeHighSpinBox, ui->needleBiasLabel, ui->needleBiasSpinBox,
+                                      ui->roughnessRatioLabel, ui->roughnessRatioSpinBox,
+                                      ui->roughnessReferenceValueLabel, ui->roughnessReferenceValueSpinBox,
+                                      ui->referenceBallRadiusSpinBox, ui->referenceBallRadiusLabel,
+                                      ui->calibrationRoughnessPushButton, ui->calibrationCirclePushButton})
+        w->hide();
+    for (QDoubleSpinBox* box : {ui->downHeadRadiusSpinBox, ui->upperHeadRadiusSpinBox, ui->doubleSidedProbeHighSpinBox,
+                                ui->needleBiasSpinBox, ui->rackPerpendicularSpinBox, ui->referenceBallRadiusSpinBox,
+                                ui->roughnessReferenceValueSpinBox, ui->roughnessRatioSpinBox,
+                                ui->xAxisCompressionRatioSpinBox, ui->yAxisCompressionRatioSpinBox,
+                                ui->displacementCoefficientSpinBox})
+        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &ContourAnalisisWidget::calibrationDataValueChangedManually);
+    for (QCheckBox* box : {ui->enableRadiusEliminationCheckBox, ui->enableGaussFilterCheckBox})
+        connect(box, &QCheckBox::stateChanged, this, [this](int state) { calibrationDataValueChangedManually(state); });
+    connect(ui->discardChangesPushButton, &QPushButton::clicked, this, &ContourAnalisisWidget::discardCalibration);
+    connect(ui->savePushButton, &QPushButton::clicked, this, &ContourAnalisisWidget::saveCalibration);
+    connect(ui->saveAsPushButton, &QPushButton::clicked, this, &ContourAnalisisWidget::saveCalibrationAs);
+}
+
+ContourAnalisisWidget::~ContourAnalisisWidget()
+{
+    logInfo(QStringLiteral("Delete measurment #"));
+    // The manager and its measurements go before the plot they draw on.
+    delete manager;
+    manager = nullptr;
+    delete ui;
+    ui = nullptr;
+    if (calibrationMode) {
+        Settings& s = Settings::instance();
+        QMutexLocker lock(&s.mutex);
+        s.angles_in_deg = savedAnglesInDeg;
+        s.save();
+    }
+}
+
+PlotWidget* ContourAnalisisWidget::plot() const
+{
+    return ui->plot;
+}
+
+MeasurementTreeWidget* ContourAnalisisWidget::tree() const
+{
+    return ui->measurementTree;
+}
+
+QString ContourAnalisisWidget::partName() const
+{
+    return ui->detailNameEdit->text();
+}
+
+QString ContourAnalisisWidget::comment() const
+{
+    return ui->commentTextEdit->toPlainText();
+}
+
+void ContourAnalisisWidget::fillCalibrationFields()
+{
+    const Settings& s = Settings::instance();
+    const QVector<double> console = s.consoleCalibrations.value(s.current_console);
+    if (console.size() >= 5) {
+        ui->downHeadRadiusSpinBox->setValue(console[0]);
+        ui->upperHeadRadiusSpinBox->setValue(console[1]);
+        ui->doubleSidedProbeHighSpinBox->setValue(console[2]);
+        ui->needleBiasSpinBox->setValue(console[3]);
+        ui->roughnessRatioSpinBox->setValue(console[4]);
+    } else {
+        // No stored set for the current console: the settings' own values.
+        ui->downHeadRadiusSpinBox->setValue(s.tool_head_radius_down);
+        ui->upperHeadRadiusSpinBox->setValue(s.tool_head_radius_up);
+        ui->doubleSidedProbeHighSpinBox->setValue(s.double_sided_probe_high);
+        ui->needleBiasSpinBox->setValue(s.needle_bias);
+        ui->roughnessRatioSpinBox->setValue(s.roughness_ratio);
+    }
+    ui->rackPerpendicularSpinBox->setValue(s.rack_prpendicular);
+    ui->referenceBallRadiusSpinBox->setValue(s.reference_ball_radius);
+    ui->roughnessReferenceValueSpinBox->setValue(s.roughness_reference_value);
+    ui->xAxisCompressionRatioSpinBox->setValue(s.x_axis_compression_ratio);
+    ui->yAxisCompressionRatioSpinBox->setValue(s.y_axis_compression_ratio);
+    ui->displacementCoefficientSpinBox->setValue(s.displacement_coefficient);
+    ui->enableRadiusEliminationCheckBox->setChecked(s.is_disabled_radius_elimination);
+    ui->enableGaussFilterCheckBox->setChecked(s.is_disabled_gauss_filter);
+}
+
+// --- tools ---
+
+void ContourAnalisisWidget::createPlot()
+{
+    ui->plot->setInteractions(QCP::iRangeZoom);
+    connect(ui->pushButtonPAN, &QPushButton::clicked, this, [this](bool checked) {
+        if (!checked) {
+            endViewMode(&panWheel);
+            return;
+        }
+        startViewMode(ui->pushButtonPAN, "PushButtonPAN was clicked", QCP::iRangeDrag | QCP::iRangeZoom,
+                      Qt::OpenHandCursor, &panWheel, [](int delta) {
+                          logInfo(delta > 0 ? QStringLiteral("Zoom in scale") : QStringLiteral("Zoom out scale"));
+                      });
+        ui->plot->setSelectionRectMode(QCP::srmNone);
+    });
+    connect(ui->pushButtonResetScale, &QPushButton::clicked, this, [this]() {
+        logInfo(QStringLiteral("PushButtonResetScale was clicked"));
+        resetScale();
+        ui->actionScale->toggle();
+    });
+    connect(ui->pushButtonScaleX, &QPushButton::clicked, this, [this](bool checked) {
+        if (!checked) {
+            endViewMode(&xWheel);
+            return;
+        }
+        startViewMode(ui->pushButtonScaleX, "PushButtonScaleX was clicked", QCP::iRangeDrag, Qt::SizeHorCursor,
+                      &xWheel, [this](int delta) { scaleAxesByWheel(true, delta); });
+    });
+    connect(ui->pushButtonScaleY, &QPushButton::clicked, this, [this](bool checked) {
+        if (!checked) {
+            endViewMode(&yWheel);
+            return;
+        }
+        startViewMode(ui->pushButtonScaleY, "PushButtonScaleY was clicked", QCP::iRangeDrag, Qt::SizeVerCursor,
+                      &yWheel, [this](int delta) { scaleAxesByWheel(false, delta); });
+    });
+    connect(ui->pushButtonRST, &QPushButton::clicked, this, [this]() {
+        logInfo(QStringLiteral("PushButtonRST was clicked"));
+        resetLevelling();
+        ui->pushButtonlayFlat->setCheckable(true);
+        ui->actionLayFlat->toggle();
+    });
+
+    connect(ui->actionAvgDiameter, &QAction::toggled, this,
+            [this](bool checked) { onToolActionToggled(M_AVG_DIAMETER, checked); });
+
+    bindings = {
+        {ui->actionLayFlat, ui->pushButtonlayFlat, M_LAY_FLAT},
+        {ui->actionLayFlat, ui->pushButtonLayFlatByTwo, M_LAY_FLAT_BY_TWO},
+        {ui->actionDistance, ui->pushButtonHorisontalDistance, M_HORIZONTAL_DISTANCE},
+        {ui->actionDistance, ui->pushButtonVerticalDistance, M_VERTICAL_DISTANCE},
+        {ui->actionDistance, ui->pushButtonDirectDistance, M_DIRECT_DISTANCE},
+        {ui->actionDistance, ui->pushButtonMeanHeight, M_MEAN_HEIGHT},
+        {ui->actionAngle, ui->pushButtonDirectAngle, M_REGULAR_ANGLE},
+        {ui->actionAngle, ui->pushButtonHHorizonAngle, M_HORIZONTAL_ANGLE},
+        {ui->actionAngle, ui->pushButtonVHorizonAngle, M_VERTICAL_ANGLE},
+        {ui->actionRadius, ui->pushButtonRadius, M_REGULAR_RADIUS},
+        {ui->actionRadius, ui->pushButtonMultiRadius, M_ARCS_RADIUS},
+        {ui->actionErrors, ui->pushButtonRMSE, M_RMSE},
+        {ui->actionErrors, ui->pushButtonRadiusError, M_RDE},
+        {ui->actionErrors, ui->pushButtonRDESpecified, M_RDE_SPECIFIED},
+        {ui->actionErrors, ui->pushButtonRadiusErrorFilter, M_RDE_FILTER},
+        {ui->actionErrors, ui->pushButtonRadiusErrorByTwoSegment, M_RDE_BY_TWO_SEGMENT},
+        {ui->actionErrors, ui->pushButtonRadiusErrorFilterMultypleSegments, M_RDE_FILTER_BY_TWO_SEGMENT},
+        {ui->actionR, ui->pushButtonCalculateRA, M_RA},
+        {ui->actionR, ui->pushButtonCalculateRZ, M_RZ},
+        {ui->actionCircumferenceAdditionalGeometry, ui->pushButtonCircumSelect, M_CIRCUMF_AG},
+        {ui->actionCircumferenceAdditionalGeometry, ui->pushButtonAGCircumSpecified, M_CIRCUMF_AG_SPECIFIED},
+        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomHorizontalLine, M_CLICK_HORIZONTAL_LINE},
+        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomVerticlaLine, M_CLICK_VERTICAL_LINE},
+        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomDoubleClickLine, M_CLICK_DOUBLE_LINE},
+        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomPoint, M_CLICK_POINT},
+        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGoemMiddlePoint, M_MIDDLE_POINT},
+        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomThread, M_THREAD},
+        {ui->actionLineAdditionalGeometry, ui->pushButtonFindMaxPoint, M_FIND_MAX_POINT},
+        {ui->actionLineAdditionalGeometry, ui->pushButtonFindMinPoint, M_FIND_MIN_POINT},
+        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomText, M_TEXT_PLACEMENT},
+        {ui->actionDXF, ui->pushButtonDXFPlane, M_COMPARE_PLANE_DXF},
+        {ui->actionDXF, ui->pushButtonErrorPlane, M_ERROR_PLANE},
+    };
+    for (const ToolBinding& b : bindings)
+        connect(b.button, &QPushButton::clicked, this, [this, b](bool checked) { onToolClicked(b, checked); });
+}
+
+void ContourAnalisisWidget::hideToolPanels()
+{
+    for (QFrame* f : {ui->frameScale, ui->frameLayFlat, ui->frameDistance, ui->frameAngle, ui->frameRadius,
+                      ui->frameErrors, ui->frameR, ui->frameAddGeomCircumference, ui->frameAddGeomLine, ui->frameDXF})
+        f->hide();
+}
+
+void ContourAnalisisWidget::resetToolPanels(QAction* keep)
+{
+    const QList<QPushButton*> buttons = {
+        ui->pushButtonPAN, ui->pushButtonScaleX, ui->pushButtonScaleY, ui->pushButtonlayFlat,
+        ui->pushButtonLayFlatByTwo, ui->pushButtonRST, ui->pushButtonHorisontalDistance,
+        ui->pushButtonVerticalDistance, ui->pushButtonDirectDistance, ui->pushButtonMeanHeight,
+        ui->pushButtonDirectAngle, ui->pushButtonHHorizonAngle, ui->pushButtonVHorizonAngle, ui->pushButtonRadius,
+        ui->pushButtonMultiRadius, ui->pushButtonRMSE, ui->pushButtonRadiusError, ui->pushButtonRDESpecified,
+        ui->pushButtonRadiusErrorFilter, ui->pushButtonRadiusErrorByTwoSegment,
+        ui->pushButtonRadiusErrorFilterMultypleSegments, ui->pushButtonCalculateRA, ui->pushButtonCalculateRZ,
+        ui->pushButtonAddGeomHorizontalLine, ui->pushButtonAddGeomVerticlaLine, ui->pushButtonAddGeomDoubleClickLine,
+        ui->pushButtonAddGeomPoint, ui->pushButtonAddGoemMiddlePoint, ui->pushButtonFindMaxPoint,
+        ui->pushButtonFindMinPoint, ui->pushButtonAddGeomThread, ui->pushButtonAddGeomText,
+        ui->pushButtonCircumSelect, ui->pushButtonAGCircumSpecified, ui->pushButtonDXFPlane, ui->pushButtonErrorPlane};
+    for (QPushButton* b : buttons) {
+        if (!b->isCheckable()) {
+            b->click();
+            b->setCheckable(true);
+        }
+    }
+    for (QAction* a : {ui->actionDistance, ui->actionErrors, ui->actionRadius, ui->actionAngle, ui->actionAvgDiameter,
+                       ui->actionScale, ui->actionLayFlat, ui->actionR, ui->actionLineAdditionalGeometry,
+                       ui->actionCircumferenceAdditionalGeometry, ui->actionDXF}) {
+        if (a != keep)
+            a->setChecked(false);
+    }
+}
+
+void ContourAnalisisWidget::onPanelToggled(QAction* action, QFrame* panel, bool checked)
+{
+    hideToolPanels();
+    if (checked) {
+        resetToolPanels(action);
+        logInfo(action->objectName() + QStringLiteral(" open"));
+        panel->show();
+    } else {
+        logInfo(action->objectName() + QStringLiteral(" close"));
+    }
+}
+
+void ContourAnalisisWidget::onToolActionToggled(E_MEASUREMENTS type, bool checked)
+{
+    if (checked) {
+        resetToolPanels(ui->actionAvgDiameter);
+        manager->setMode(type, true, false, QString());
+    } else {
+        manager->setMode(M_NONE, true, false, QString());
+    }
+}
+
+void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool checked)
+{
+    if (!checked) {
+        manager->setMode(M_NONE, true, false, QString());
+        return;
+    }
+    logInfo(binding.button->objectName() + QStringLiteral("was clicked"));
+    ui->plot->setCursor(Qt::ArrowCursor);
+    const int type = binding.type;
+    const bool keep = type != M_LAY_FLAT && type != M_LAY_FLAT_BY_TWO;
+    const bool snap = type == M_VERTICAL_DISTANCE || type == M_HORIZONTAL_DISTANCE || type == M_DIRECT_DISTANCE
+        || type == M_CLICK_HORIZONTAL_LINE || type == M_CLICK_VERTICAL_LINE || type == M_CLICK_DOUBLE_LINE
+        || type == M_MIDDLE_POINT;
+    QString parameter;
+    if (type == M_RDE_BY_TWO_SEGMENT || type == M_RDE_FILTER_BY_TWO_SEGMENT) {
+        int count = 0;
+        if (askSelectionCount && askSelectionCount(this, &count))
+            parameter = QString::number(count);
+    } else if (type == M_RDE_SPECIFIED || type == M_CIRCUMF_AG_SPECIFIED) {
+        double radius = 0.0;
+        if (askInscribedRadius && askInscribedRadius(this, unitSuffix, &radius)) {
+            Settings& s = Settings::instance();
+            QMutexLocker lock(&s.mutex);
+            s.inscribed_circle_radius_measurement = radius;
+            s.save();
+            parameter = QString::number(radius, 'f', 3);
+        }
+    }
+    manager->setMode(type, keep, snap, parameter);
+    binding.panelAction->setIcon(binding.button->icon());
+    binding.panelAction->toggle();
+    binding.button->setCheckable(false);
+    ui->plot->setInteractions(QCP::iRangeZoom | PlotWidget::iRangeSelection);
+}
+
+// --- view ---
+
+void ContourAnalisisWidget::startViewMode(QPushButton* button, const char* logText, int interactions,
+                                         Qt::CursorShape cursor, QMetaObject::Connection* slot,
+                                         std::function<void(int)> wheel)
+{
+    logInfo(QString::fromUtf8(logText));
+    ui->plot->setInteractions(interactions);
+    ui->plot->setCursor(cursor);
+    disconnect(*slot);
+    *slot = connect(ui->plot, &QCustomPlot::mouseWheel, this, [wheel](QWheelEvent* e) { wheel(e->angleDelta().y()); });
+    ui->actionScale->setIcon(button->icon());
+    ui->actionScale->toggle();
+    button->setCheckable(false);
+}
+
+void ContourAnalisisWidget::endViewMode(QMetaObject::Connection* slot)
+{
+    ui->plot->unsetCursor();
+    disconnect(*slot);
+    *slot = QMetaObject::Connection();
+}
+
+void ContourAnalisisWidget::scaleAxesByWheel(bool xAxis, int delta)
+{
+    if (xAxis)
+        logInfo(delta > 0 ? QStringLiteral("Zoom in scale on x-axis") : QStringLiteral("Zoom out scale on x-axis"));
+    else
+        logInfo(delta > 0 ? QStringLiteral("Zoom in scale on y-axis") : QStringLiteral("Zoom out scale on y-axis"));
+    forEachCurve([delta, xAxis](QCPCurve* curve) {
+        QCPAxis* axis = xAxis ? curve->keyAxis() : curve->valueAxis();
+        if (!axis)
+            return;
+        const double f = axis->axisRect()->rangeZoomFactor(axis->orientation());
+        axis->scaleRange(wheelScaleFactor(f, delta), axis->range().center());
+    });
+    ui->plot->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ContourAnalisisWidget::forEachCurve(const std::function<void(QCPCurve*)>& f)
+{
+    for (QCPCurve* c : curves)
+        f(c);
+}
+
+void ContourAnalisisWidget::resetScale()
+{
+    const std::optional<Extent> extent = curvesExtent(ui->plot);
+    const std::optional<SquareView> view = extent ? squareView(*extent) : std::nullopt;
+    // No points, one point or a constant contour: the ranges stay as they are.
+    if (view) {
+        ui->plot->xAxis->setRange(view->centreX - view->halfSpan, view->centreX + view->halfSpan);
+        ui->plot->yAxis->setRange(view->centreY - view->halfSpan, view->centreY + view->halfSpan);
+        if (ui->plot->xAxis->axisRect()->width() > 0 && ui->plot->yAxis->axisRect()->height() > 0)
+            ui->plot->xAxis->setScaleRatio(ui->plot->yAxis, 1.0);
+    }
+    ui->plot->replot(QCustomPlot::rpRefreshHint);
+}
+
+bool ContourAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (ui && watched == ui->plot) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::MiddleButton) {
+                panLastPos = e->pos();
+                panActive = true;
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseMove: {
+            if (!panActive)
+                break;
+            auto* e = static_cast<QMouseEvent*>(event);
+            const QPoint p = e->pos();
+            QCPAxis* x = ui->plot->xAxis;
+            QCPAxis* y = ui->plot->yAxis;
+            const int w = std::max(1, ui->plot->width());
+            const int h = std::max(1, ui->plot->height());
+            x->moveRange((panLastPos.x() - p.x()) * x->range().size() / w);
+            y->moveRange((p.y() - panLastPos.y()) * y->range().size() / h);
+            ui->plot->replot(QCustomPlot::rpRefreshHint);
+            panLastPos = p;
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::MiddleButton) {
+                panActive = false;
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return AnalisysWidget::eventFilter(watched, event);
+}
+
+void ContourAnalisisWidget::showEvent(QShowEvent* event)
+{
+    AnalisysWidget::showEvent(event);
+    resetScale();
+}
+
+void ContourAnalisisWidget::resetLevelling()
+{
+    layFlatAngle = 0.0;
+    layFlatCenter = QPointF();
+    levelRotation = 0.0;
+    levelShift = QPointF();
+    redrawTraces();
+}
+
+void ContourAnalisisWidget::applyLevelling()
+{
+    if (levelRotation == 0.0 && levelShift.isNull())
+        return;
+    // p' = R(levelRotation)·p + levelShift, with the shift scaled into the display unit.
+    const QPointF shift = levelShift * unitFactor;
+    for (QCPCurve* c : curves) {
+        rotateCurveData(c, QPointF(0, 0), levelRotation);
+        for (auto it = c->data()->begin(); it != c->data()->end(); ++it) {
+            it->key += shift.x();
+            it->value += shift.y();
+        }
+    }
+}
+
+// --- traces and unit ---
+
+void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
+{
+    traces = shown;
+    holdTraces(shown);
+    manager->setTraces(shown);
+    const Settings& s = Settings::instance();
+    for (AbstractTrace* trace : shown) {
+        auto* curve = new QCPCurve(ui->plot->xAxis, ui->plot->yAxis);
+        curves.append(curve);
+        QVector<double> x, y;
+        if (trace) {
+            TraceDataView data = trace->getData();
+            if (data->size() >= 2) {
+                x = (*data)[0];
+                y = (*data)[1];
+            }
+        }
+        const int n = std::min(x.size(), y.size());
+        QVector<double> t(n);
+        for (int i = 0; i < n; ++i) {
+            t[i] = i;
+            x[i] *= unitFactor;
+            y[i] *= unitFactor;
+        }
+        x.resize(n);
+        y.resize(n);
+        curve->setData(t, x, y, true);
+        curve->setPen(curvePen(s.graph_color));
+        auto* decorator = new QCPSelectionDecorator;
+        decorator->setPen(curvePen(s.selected_graph_color));
+        curve->setSelectionDecorator(decorator);
+    }
+    if (calibrationMode)
+        showCalibrationRowsFor(shown);
+    resetScale();
+}
+
+void ContourAnalisisWidget::showCalibrationRowsFor(const QVector<AbstractTrace*>& shown)
+{
+    if (shown.isEmpty() || !shown.first() || shown.first()->getType() == AT_PROFILE)
+        return;
+    bool down = false, up = false;
+    for (AbstractTrace* trace : shown) {
+        auto* contour = dynamic_cast<ContourTrace*>(trace);
+        if (!contour)
+            continue;
+        if (contour->needlePressing == 1) {
+            down = true;
+            ui->downHeadRadiusLable->show();
+            ui->downHeadRadiusSpinBox->show();
+        } else {
+            up = true;
+            ui->upperHeadRadiusLable->show();
+            ui->upperHeadRadiusSpinBox->show();
+        }
+        if (trace->getType() == AT_CONTOUR_PROFILE) {
+            ui->roughnessRatioLabel->show();
+            ui->roughnessRatioSpinBox->show();
+        }
+    }
+    if (down && up) {
+        for (QWidget* w : QList<QWidget*>{ui->needleBiasLabel, ui->needleBiasSpinBox, ui->doubleSidedProbeHighLabel,
+                                          ui->doubleSidedProbeHighSpinBox})
+            w->show();
+    }
+}
+
+void ContourAnalisisWidget::redrawTraces()
+{
+    const Settings& s = Settings::instance();
+    for (int i = 0; i < traces.size() && i < curves.size(); ++i) {
+        QVector<double> x, y;
+        if (traces[i]) {
+            TraceDataView data = traces[i]->getData();
+            if (data->size() >= 2) {
+                x = (*data)[0];
+                y = (*data)[1];
+            }
+        }
+        const int n = std::min(x.size(), y.size());
+        QVector<double> t(n);
+        for (int j = 0; j < n; ++j) {
+            t[j] = j;
+            x[j] *= unitFactor;
+            y[j] *= unitFactor;
+        }
+        x.resize(n);
+        y.resize(n);
+        curves[i]->setData(t, x, y, true);
+        curves[i]->setPen(curvePen(s.graph_color));
+    }
+    applyLevelling();
+    for (Measurement* m : manager->kept())
+        if (m->isFinished())
+            m->recalculate();
+    resetScale();
+}
+
+void ContourAnalisisWidget::applyAxisUnit()
+{
+    const int unit = Settings::instance().axis_unit;
+    if (unit >= 0 && unit <= 2) {
+        static const double factors[] = {0.001, 1.0, 1000.0};
+        unitFactor = factors[unit];
+        unitSuffix = axisUnitSuffix(unit);
+        setAxisLabelSuffix(ui->plot->xAxis, unitSuffix);
+        setAxisLabelSuffix(ui->plot->yAxis, unitSuffix);
+    }
+    redrawTraces();
+}
+
+void ContourAnalisisWidget::recalcAllMeasurements()
+{
+    applyAxisUnit();
+    for (Measurement* m : manager->kept()) {
+        if (!m->isFinished())
+            continue;
+        m->applySettings();
+        m->recalculate();
+        updateMeasurementItem(m);
+    }
+    ui->plot->replot(QCustomPlot::rpRefreshHint);
+}
+
+// --- rows ---
+
+void ContourAnalisisWidget::saveData()
+{
+    qDebug() << "Save countor analisis data";
+}
+
+void ContourAnalisisWidget::addMeasurement(int index, E_MEASUREMENTS type, double distance)
+{
+    manager->addEquidistant(index, type, distance);
+}
+
+void ContourAnalisisWidget::updateMeasurementItem(Measurement* m)
+{
+    if (!m)
+        return;
+    const int id = m->id();
+    if (QTreeWidgetItem* row = measurementItems.value(id, nullptr))
+        ui->measurementTree->updateMeasurement(row, m);
+    else
+        measurementItems.insert(id, ui->measurementTree->insertMeasurement(m));
+    ui->measurementTree->updateGroupSummaries();
+}
+
+void ContourAnalisisWidget::deleteMeasurement(int index)
+{
+    manager->removeMeasurement(index);
+    if (QTreeWidgetItem* row = measurementItems.take(index))
+        delete row;
+    ui->plot->replot(QCustomPlot::rpRefreshHint);
+    ui->measurementTree->updateGroupSummaries();
+}
+
+void ContourAnalisisWidget::processMeasurementSelection()
+{
+    const QList<QTreeWidgetItem*> selected = ui->measurementTree->selectedItems();
+    if (selected.isEmpty()) {
+        qDebug() << "Selection empty";
+        for (Measurement* m : manager->kept())
+            if (m->isFinished())
+                m->setHighlighted(false);
+    } else {
+        const int sel = selected.first()->data(0, Qt::UserRole).toInt();
+        for (Measurement* m : manager->kept())
+            if (m->isFinished())
+                m->setHighlighted(m->id() == sel);
+    }
+    ui->plot->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ContourAnalisisWidget::deselectOtherItems(QTreeWidgetItem* row)
+{
+    for (QTreeWidgetItem* other : ui->measurementTree->selectedItems())
+        if (other != row)
+            other->setSelected(false);
+}
+
+void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
+{
+    if (!deleteShortcuts.isEmpty()) {
+        // It may be the shortcut whose activation is being delivered: it goes afterwards.
+        deleteShortcuts.takeFirst()->deleteLater();
+    }
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    for (QTreeWidgetItem* row : selected) {
+        deselectOtherItems(row);
+        int id = row->data(0, Qt::UserRole).toInt();
+        for (const MeasurementGroup& g : tree->exportGroups())
+            for (const MeasurementRow& r : g.rows)
+                if (r.item == row)
+                    id = r.id;
+        auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Delete), this);
+        deleteShortcuts.append(shortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, id]() { deleteMeasurement(id); });
+    }
+}
+
+void ContourAnalisisWidget::applyReportLabels(MeasurementTreeWidget* tree, MeasurementsManager* mgr, bool on)
+{
+    const std::vector<MeasurementGroup> groups = tree->exportGroups();
+    for (const MeasurementGroup& g : groups) {
+        const QString title = QString::fromStdString(g.title);
+        int n = 0;
+        for (const MeasurementRow& r : g.rows) {
+            ++n;
+            Measurement* m = mgr->findMeasurement(r.id);
+            if (!m)
+                continue;
+            if (title != QStringLiteral("ДОП. ГЕОМЕТРИИ")) {
+                if (on) {
+                    m->setLabelText(reportDesignation(title, n));
+                    m->updateLabel();
+                    // Built from the name, so entering report mode twice numbers once.
+                    r.item->setText(0, numberedRowText(n, m->name()));
+                } else {
+                    m->clearLabelText();
+                    m->recalculate();
+                    r.item->setText(0, m->name());
+                }
+            }
+            m->setLabelLarge(on);
+        }
+    }
+    reportLabelsOn = on;
+}
+
+void ContourAnalisisWidget::enterReportMode()
+{
+    applyReportLabels(ui->measurementTree, manager, true);
+    ui->plot->setSelectionMarkerVisible(false);
+    ui->plot->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ContourAnalisisWidget::leaveReportMode()
+{
+    applyReportLabels(ui->measurementTree, manager, false);
+    ui->plot->setSelectionMarkerVisible(true);
+    ui->plot->replot(QCustomPlot::rpRefreshHint);
+}

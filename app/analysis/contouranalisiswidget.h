@@ -1,0 +1,152 @@
+#pragma once
+
+#include "analisyswidget.h"
+#include "emeasurements.h"
+
+#include <QMap>
+#include <QMetaObject>
+#include <QPoint>
+#include <QPointF>
+#include <QVector>
+
+#include <functional>
+
+namespace Ui {
+class ContourAnalisisWidget;
+}
+
+class AbstractTrace;
+class Measurement;
+class MeasurementTreeWidget;
+class MeasurementsManager;
+class PlotWidget;
+class QAction;
+class QCPCurve;
+class QFrame;
+class QPushButton;
+class QShortcut;
+class QTreeWidgetItem;
+
+// The window of one contour tab, and in calibration mode the window inside the calibration
+// dialog: the traces handed over by the profile window as one curve each, the tool bar with its
+// ten tool panels, the measurements manager and the measurement tree, the part name and comment
+// of the report, view control and levelling.
+class ContourAnalisisWidget : public AnalisysWidget
+{
+    Q_OBJECT
+
+public:
+    // The parent is not used: the caller places the window (a tab, the calibration dialog).
+    ContourAnalisisWidget(QWidget* parent, bool calibrationMode);
+    ~ContourAnalisisWidget() override;
+
+    // One tool button and the panel action it belongs to.
+    struct ToolBinding {
+        QAction* panelAction = nullptr;
+        QPushButton* button = nullptr;
+        E_MEASUREMENTS type = M_NONE;
+    };
+
+    void setTraces(const QVector<AbstractTrace*>& shown);
+    void redrawTraces();
+    void applyAxisUnit();
+    void resetScale();
+    void forEachCurve(const std::function<void(QCPCurve*)>& f);
+    void hideToolPanels();
+    void resetToolPanels(QAction* keep);
+    void updateMeasurementItem(Measurement* m);
+    void applyReportLabels(MeasurementTreeWidget* tree, MeasurementsManager* manager, bool on);
+
+    void enterReportMode() override;
+    void leaveReportMode() override;
+    void saveReport(QWidget* parent) override;
+
+    bool isCalibrationMode() const { return calibrationMode; }
+    bool isCalibrationSaved() const { return calibrationSaved; }
+    PlotWidget* plot() const;
+    MeasurementTreeWidget* tree() const;
+    MeasurementsManager* measurementsManager() const { return manager; }
+    const QVector<AbstractTrace*>& shownTraces() const { return traces; }
+    const QVector<QCPCurve*>& traceCurves() const { return curves; }
+    QString partName() const;
+    QString comment() const;
+    double displayUnitFactor() const { return unitFactor; }
+    QString displayUnitSuffix() const { return unitSuffix; }
+    double levellingAngle() const { return layFlatAngle; }
+    QPointF levellingCentre() const { return layFlatCenter; }
+    const QList<ToolBinding>& toolBindings() const { return bindings; }
+    Ui::ContourAnalisisWidget* form() const { return ui; }
+
+    // The parameter questions of the tools; tests replace them. Each returns false when the
+    // operator cancelled.
+    using CountQuestion = std::function<bool(QWidget* parent, int* count)>;
+    using RadiusQuestion = std::function<bool(QWidget* parent, const QString& unitSuffix, double* radius)>;
+    static CountQuestion askSelectionCount;
+    static RadiusQuestion askInscribedRadius;
+
+signals:
+    void closeDialogCalibration();
+
+public slots:
+    void saveData() override;
+    void deleteMeasurement(int index);
+    void addMeasurement(int index, E_MEASUREMENTS type, double distance);
+    void recalcAllMeasurements();
+    void delButtonPress(MeasurementTreeWidget* tree);
+
+    // Calibration mode: the values of the parameter group written to the settings and the
+    // shown traces, and kept, saved under another console or thrown away.
+    void saveCalibration();
+    void saveCalibrationAs();
+    void discardCalibration();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void processMeasurementSelection();
+    void calibrationDataValueChangedManually(double val);
+
+private:
+    void createPlot();
+    void onPanelToggled(QAction* action, QFrame* panel, bool checked);
+    void onToolActionToggled(E_MEASUREMENTS type, bool checked);
+    void onToolClicked(const ToolBinding& binding, bool checked);
+    void startViewMode(QPushButton* button, const char* logText, int interactions, Qt::CursorShape cursor,
+                       QMetaObject::Connection* slot, std::function<void(int)> wheel);
+    void endViewMode(QMetaObject::Connection* slot);
+    void scaleAxesByWheel(bool xAxis, int delta);
+    void resetLevelling();
+    void applyLevelling();
+    void deselectOtherItems(QTreeWidgetItem* row);
+    void fillCalibrationFields();
+    void showCalibrationRowsFor(const QVector<AbstractTrace*>& shown);
+
+    Ui::ContourAnalisisWidget* ui = nullptr;
+    bool calibrationSaved = true;
+    QVector<AbstractTrace*> traces;
+    MeasurementsManager* manager = nullptr;
+    double unitFactor = 1.0;
+    QString unitSuffix;
+    bool calibrationMode = false;
+    bool savedAnglesInDeg = false;
+    QVector<QCPCurve*> curves;
+    QList<QShortcut*> deleteShortcuts;
+    double layFlatAngle = 0.0;
+    QPointF layFlatCenter;
+    bool panActive = false;
+    QPoint panLastPos;
+    QMap<int, QTreeWidgetItem*> measurementItems;
+
+    QList<ToolBinding> bindings;
+    QMetaObject::Connection panWheel, xWheel, yWheel;
+    bool reportLabelsOn = false;
+
+    // The levelling applied to the curves since the traces were last drawn, as one rotation
+    // about the origin plus a shift, in stored micrometres: re-applied after every redraw that
+    // keeps the levelling (a settings change), so the contour never shows unlevelled while the
+    // angle is kept.
+    double levelRotation = 0.0;
+    QPointF levelShift;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QCustomPlot;
+
+// The view arithmetic of the contour window, free of widgets.
+
+// The square view of an equal-scale fit: centre and half span of both ranges.
+struct SquareView {
+    double centreX = 0.0;
+    double centreY = 0.0;
+    double halfSpan = 0.0;
+};
+
+// Extent of a set of points.
+struct Extent {
+    double minX = 0.0;
+    double maxX = 0.0;
+    double minY = 0.0;
+    double maxY = 0.0;
+};
+
+// The extent of every finite point of every curve of the plot; none when there is no such point.
+std::optional<Extent> curvesExtent(QCustomPlot* plot);
+// The equal-scale view of an extent with 5 % margins on each axis. None when the fit would
+// be empty (a single point, or a constant trace along both axes): the view is then left as it is.
+std::optional<SquareView> squareView(const Extent& extent);
+// The range factor of one wheel event in the x and y scale modes: zoomFactor ^ (delta / 120).
+double wheelScaleFactor(double zoomFactor, int delta);
+// The report designation of the n-th row (from 1) of the tree group titled `groupTitle`
+// ("L_1", "E_1", "α_1", "R_1", "r_1"); empty for the extra-geometry group and unknown titles.
+QString reportDesignation(const QString& groupTitle, int n);
+// Row text in report mode: the row number, a blank and the name ("1 Высота").
+QString numberedRowText(int n, const QString& name);

@@ -1,0 +1,309 @@
+// Guards the contour window: which widgets each mode shows, the tool buttons choosing their tool
+// and the second click (or opening a panel) returning to none, the parameter questions and
+// their cancellation, wheel scaling, the equal-scale fit (left alone without points), curves in
+// the display unit, levelling surviving a settings change, rows mirrored from the manager, the
+// Delete key, and report designations that are never doubled.
+#include "abstracttrace.h"
+#include "contouranalisiswidget.h"
+#include "contourtrace.h"
+#include "measurement.h"
+#include "measurementsmanager.h"
+#include "measurementtreewidget.h"
+#include "plotwidget.h"
+#include "settings.h"
+#include "ui_contouranalisiswidget.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A contour trace whose points are already the part's contour, in micrometres.
+std::unique_ptr<ContourTrace> makeTrace(const QVector<QPointF>& pts, int pressing = 1, int type = 0)
+{
+    auto t = std::make_unique<ContourTrace>();
+    t->preparedPoints = true;
+    t->needlePressing = pressing;
+    t->setType(type);
+    for (const QPointF& p : pts) {
+        QVector<double> row = {p.x(), p.y(), 0.0};
+        t->appendPoint(row);
+    }
+    t->postProcess();
+    return t;
+}
+
+QVector<QPointF> roof()
+{
+    QVector<QPointF> pts;
+    for (int i = 0; i <= 100; ++i) {
+        const double x = i * 100.0; // 0 … 10000 µm
+        pts.append({x, x <= 5000 ? x * 0.4 : (10000 - x) * 0.4});
+    }
+    return pts;
+}
+
+class ScopedUnit
+{
+public:
+    explicit ScopedUnit(int unit) : old(Settings::instance().axis_unit) { Settings::instance().axis_unit = unit; }
+    ~ScopedUnit() { Settings::instance().axis_unit = old; }
+
+private:
+    int old;
+};
+
+} // namespace
+
+class TestContourWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        qRegisterMetaType<Measurement*>("Measurement*");
+    }
+
+    void normalAndCalibrationWidgets()
+    {
+        Settings::instance().default_trace_file_name = "Деталь-7";
+        {
+            ContourAnalisisWidget w(nullptr, false);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            Ui::ContourAnalisisWidget* ui = w.form();
+            QVERIFY(ui->detailNameEdit->isVisible());
+            QCOMPARE(ui->detailNameEdit->text(), QString("Деталь-7"));
+            QVERIFY(ui->commentTextEdit->isVisible());
+            QVERIFY(!ui->groupBox->isVisible());
+            QVERIFY(!ui->pushButtonErrorPlane->isEnabled());
+            QVERIFY(!ui->frameDistance->isVisible());
+        }
+        const bool oldAngles = Settings::instance().angles_in_deg;
+        Settings::instance().angles_in_deg = false;
+        Settings::instance().is_developer_mode = false;
+        auto down = makeTrace(roof(), 1, 0);
+        {
+            ContourAnalisisWidget w(nullptr, true);
+            QVERIFY(Settings::instance().angles_in_deg); // decimal degrees while calibrating
+            w.setTraces({down.get()});
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            Ui::ContourAnalisisWidget* ui = w.form();
+            QVERIFY(!ui->detailNameEdit->isVisible());
+            QVERIFY(ui->groupBox->isVisible());
+            QVERIFY(ui->downHeadRadiusSpinBox->isVisible());
+            QVERIFY(!ui->upperHeadRadiusSpinBox->isVisible());
+            QVERIFY(!ui->needleBiasSpinBox->isVisible());
+            QVERIFY(!ui->xAxisCompressionRatioSpinBox->isVisible());
+            QVERIFY(!ui->referenceBallRadiusSpinBox->isVisible());
+            QVERIFY(!ui->calibrationCirclePushButton->isVisible());
+            QVERIFY(ui->savePushButton->isVisible() && ui->saveAsPushButton->isVisible()
+                    && ui->discardChangesPushButton->isVisible());
+            QCOMPARE(w.tree()->headerItem()->text(1), QString("ЗНАЧЕНИЕ"));
+        }
+        QCOMPARE(Settings::instance().angles_in_deg, false); // restored when the window goes
+        Settings::instance().angles_in_deg = oldAngles;
+
+        Settings::instance().is_developer_mode = true;
+        auto up = makeTrace(roof(), 0, 1);
+        {
+            ContourAnalisisWidget w(nullptr, true);
+            w.setTraces({down.get(), up.get()});
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            Ui::ContourAnalisisWidget* ui = w.form();
+            QVERIFY(ui->upperHeadRadiusSpinBox->isVisible() && ui->downHeadRadiusSpinBox->isVisible());
+            QVERIFY(ui->needleBiasSpinBox->isVisible() && ui->doubleSidedProbeHighSpinBox->isVisible());
+            QVERIFY(ui->roughnessRatioSpinBox->isVisible());
+            QVERIFY(ui->xAxisCompressionRatioSpinBox->isVisible() && ui->enableGaussFilterCheckBox->isVisible());
+        }
+        Settings::instance().is_developer_mode = false;
+    }
+
+    void bindingsChooseTheirTool()
+    {
+        ContourAnalisisWidget w(nullptr, false);
+        auto trace = makeTrace(roof());
+        w.setTraces({trace.get()});
+        ContourAnalisisWidget::askSelectionCount = [](QWidget*, int* c) { *c = 3; return true; };
+        ContourAnalisisWidget::askInscribedRadius = [](QWidget*, const QString&, double* r) { *r = 2.5; return true; };
+        QCOMPARE(w.toolBindings().size(), 32);
+        for (const auto& b : w.toolBindings()) {
+            b.panelAction->setChecked(true); // open its panel
+            b.button->setCheckable(true);
+            b.button->click();
+            QCOMPARE(w.measurementsManager()->currentTool(), int(b.type));
+            QVERIFY(!b.button->isCheckable());
+            // Opening another panel switches the tool off.
+            QAction* other = b.panelAction == w.form()->actionScale ? w.form()->actionDistance : w.form()->actionScale;
+            other->setChecked(true);
+            QCOMPARE(w.measurementsManager()->currentTool(), int(M_NONE));
+            QVERIFY(b.button->isCheckable());
+            other->setChecked(false);
+        }
+        QCOMPARE(Settings::instance().inscribed_circle_radius_measurement, 2.5);
+    }
+
+    void cancelledQuestionsGiveEmptyParameters()
+    {
+        ContourAnalisisWidget w(nullptr, false);
+        auto trace = makeTrace(roof());
+        w.setTraces({trace.get()});
+        int asked = 0;
+        ContourAnalisisWidget::askSelectionCount = [&](QWidget*, int*) { ++asked; return false; };
+        ContourAnalisisWidget::askInscribedRadius = [&](QWidget*, const QString& suffix, double*) {
+            ++asked;
+            return suffix == " мм" ? false : true;
+        };
+        w.form()->actionErrors->setChecked(true);
+        w.form()->pushButtonRadiusErrorByTwoSegment->setCheckable(true);
+        w.form()->pushButtonRadiusErrorByTwoSegment->click();
+        QCOMPARE(w.measurementsManager()->currentTool(), int(M_RDE_BY_TWO_SEGMENT));
+        w.form()->actionAngle->setChecked(true);
+        w.form()->actionCircumferenceAdditionalGeometry->setChecked(true);
+        w.form()->pushButtonAGCircumSpecified->setCheckable(true);
+        w.form()->pushButtonAGCircumSpecified->click();
+        QCOMPARE(w.measurementsManager()->currentTool(), int(M_CIRCUMF_AG_SPECIFIED));
+        QCOMPARE(asked, 2);
+    }
+
+    void curvesInDisplayUnit_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("mm") << 0 << 0.001;
+        QTest::newRow("um") << 1 << 1.0;
+        QTest::newRow("nm") << 2 << 1000.0;
+    }
+    void curvesInDisplayUnit()
+    {
+        QFETCH(int, unit);
+        QFETCH(double, factor);
+        ScopedUnit scoped(unit);
+        ContourAnalisisWidget w(nullptr, false);
+        auto trace = makeTrace(roof());
+        w.setTraces({trace.get()});
+        QCPCurve* c = w.traceCurves().at(0);
+        QCOMPARE(c->data()->size(), 101);
+        QVERIFY(std::abs((c->data()->begin() + 50)->key - 5000 * factor) < 1e-9 * factor);
+        QVERIFY(std::abs((c->data()->begin() + 50)->value - 2000 * factor) < 1e-9 * factor);
+        // The equal-scale fit with 5 % margins: x from −500 to 10500 µm.
+        QVERIFY(std::abs(w.plot()->xAxis->range().center() - 5000 * factor) < 1e-6 * factor);
+        QVERIFY(w.plot()->xAxis->range().size() >= 11000 * factor * 0.999);
+    }
+
+    void resetScaleWithoutPointsKeepsRanges()
+    {
+        ContourAnalisisWidget w(nullptr, false);
+        auto single = makeTrace({{100, 100}});
+        w.plot()->xAxis->setRange(-3, 7);
+        w.plot()->yAxis->setRange(1, 2);
+        w.setTraces({single.get()});
+        w.resetScale();
+        QCOMPARE(w.plot()->xAxis->range().lower, -3.0);
+        QCOMPARE(w.plot()->yAxis->range().upper, 2.0);
+        QVERIFY(std::isfinite(w.plot()->xAxis->range().size()));
+    }
+
+    void wheelScalesOneAxis()
+    {
+        ContourAnalisisWidget w(nullptr, false);
+        auto trace = makeTrace(roof());
+        w.setTraces({trace.get()});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.form()->actionScale->setChecked(true);
+        w.form()->pushButtonScaleX->click();
+        const QCPRange x0 = w.plot()->xAxis->range(), y0 = w.plot()->yAxis->range();
+        QWheelEvent wheel(QPointF(100, 100), QPointF(w.plot()->mapToGlobal(QPoint(100, 100))), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        emit w.plot()->mouseWheel(&wheel);
+        QVERIFY(std::abs(w.plot()->xAxis->range().size() - x0.size() / 0.85) < 1e-9 * x0.size());
+        QCOMPARE(w.plot()->yAxis->range().size(), y0.size());
+        // Clicking the mode's button again ends it: the wheel changes nothing more.
+        w.form()->pushButtonScaleX->click();
+        const double after = w.plot()->xAxis->range().size();
+        emit w.plot()->mouseWheel(&wheel);
+        QCOMPARE(w.plot()->xAxis->range().size(), after);
+    }
+
+    void rowsDeleteKeyAndReportMode()
+    {
+        ContourAnalisisWidget w(nullptr, false);
+        auto trace = makeTrace(roof());
+        w.setTraces({trace.get()});
+        MeasurementsManager* m = w.measurementsManager();
+        // Two equidistant horizontal lines made from the tree's request path and one made by hand.
+        m->setMode(M_CLICK_HORIZONTAL_LINE, true, true, QString());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        PlotWidget* plot = w.plot();
+        const QPoint px(qRound(plot->xAxis->coordToPixel(2.5)), qRound(plot->yAxis->coordToPixel(1.0)));
+        for (int i = 0; i < 2; ++i) {
+            QMouseEvent mv(QEvent::MouseMove, px, plot->mapToGlobal(px), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(plot, &mv);
+        }
+        QMouseEvent press(QEvent::MouseButtonPress, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(plot, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(plot, &release);
+        Measurement* line = m->current();
+        QVERIFY(line && line->isFinished());
+        w.addMeasurement(line->id(), M_CLICK_HORIZONTAL_LINE, 0.5);
+        QCOMPARE(m->kept().size(), 2);
+        QTreeWidgetItem* extra = w.tree()->extraGeometryGroup;
+        QCOMPARE(extra->childCount(), 2);
+
+        // Delete key on the selected row.
+        extra->child(1)->setSelected(true);
+        const int idSecond = extra->child(1)->data(0, Qt::UserRole).toInt();
+        QTest::keyClick(&w, Qt::Key_Delete);
+        QTRY_COMPARE(m->kept().size(), 1);
+        QVERIFY(!m->findMeasurement(idSecond));
+        QCOMPARE(extra->childCount(), 1);
+        // With nothing selected, Delete deletes nothing.
+        w.tree()->clearSelection();
+        QTest::keyClick(&w, Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        QCOMPARE(m->kept().size(), 1);
+
+        // Report mode twice numbers once; extra geometry keeps its text.
+        w.enterReportMode();
+        w.enterReportMode();
+        QCOMPARE(extra->child(0)->text(0), QString("Горизонтальная прямая"));
+        w.leaveReportMode();
+        QCOMPARE(extra->child(0)->text(0), QString("Горизонтальная прямая"));
+    }
+
+    void levellingSurvivesSettingsChange()
+    {
+        ScopedUnit scoped(1);
+        ContourAnalisisWidget w(nullptr, false);
+        auto trace = makeTrace(roof());
+        w.setTraces({trace.get()});
+        // As the levelling reports it: a quarter turn about (0, 0).
+        emit w.measurementsManager()->setNewAngleAndCenterRot(M_PI / 2, QPointF(0, 0));
+        w.recalcAllMeasurements();
+        QCPCurve* c = w.traceCurves().at(0);
+        const QCPCurveData& p = *(c->data()->begin() + 50); // (5000, 2000) turned to (−2000, 5000)
+        QVERIFY2(std::abs(p.key + 2000) < 1e-6 && std::abs(p.value - 5000) < 1e-6,
+                 qPrintable(QString("%1 %2").arg(p.key).arg(p.value)));
+        QCOMPARE(w.levellingAngle(), M_PI / 2);
+        // "Сбросить укладку" draws the trace unrotated again.
+        w.form()->pushButtonRST->click();
+        const QCPCurveData& q = *(c->data()->begin() + 50);
+        QVERIFY(std::abs(q.key - 5000) < 1e-9 && std::abs(q.value - 2000) < 1e-9);
+        QCOMPARE(w.levellingAngle(), 0.0);
+    }
+};
+
+QTEST_MAIN(TestContourWindow)
+#include "tst_contourwindow.moc"
