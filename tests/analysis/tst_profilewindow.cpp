@@ -226,6 +226,7 @@ private slots:
     void oldestTraceRemovedByTheDemonstrationCycle();
     void saveDialogsPerMainTrace();
     void toolbarModes();
+    void plotsUnitsAndLevelLine();
     void settingsWrittenAndLogged();
     void deviceTypeAndStoredAngle();
     void uploadFlag();
@@ -702,6 +703,51 @@ void TstProfileWindow::toolbarModes()
     QVERIFY(!ui->actionRFit->isChecked());
     QVERIFY(!ui->actionRFit->isEnabled());
     QVERIFY(!h->lastRLine);
+}
+
+void TstProfileWindow::plotsUnitsAndLevelLine()
+{
+    Settings::instance().axis_unit = 1;
+    const QString path = QDir::current().filePath("level.txt");
+    writeFile(path, profileFile(3000, 0));
+    Window w;
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto suffix = [](QCPAxis* a) {
+        auto* t = dynamic_cast<SuffixAxisTicker*>(a->ticker().data());
+        return t ? t->labelSuffix() : QString("none");
+    };
+    QCOMPARE(suffix(w.plotMain->xAxis), QString(" мкм"));
+    QCOMPARE(suffix(w.plotMain->yAxis), QString(" мкм"));
+    QCOMPARE(suffix(w.plotHist->xAxis), QString("%"));
+    QCOMPARE(suffix(w.plotRMR->xAxis), QString("%"));
+    QVERIFY(!w.form()->actionReport->isVisible());
+    QVERIFY(!w.form()->actionTermalPrinter->isVisible());
+
+    // The side plots follow the profile plot's height range.
+    w.plotMain->yAxis->setRange(1.25, 2.5);
+    QCOMPARE(w.plotHist->yAxis->range().lower, 1.25);
+    QCOMPARE(w.plotRMR->yAxis->range().upper, 2.5);
+    w.resetView();
+
+    TraceGraphsHolder* h = w.graphHolders.first();
+    QVERIFY(h->ratioGraph && h->ratioGraph->dataCount() > 2);
+    auto press = [&](const QPointF& at, Qt::MouseButton button) {
+        QMouseEvent e(QEvent::MouseButtonPress, at, button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.plotRMR, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, at, button, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.plotRMR, &r);
+    };
+    const auto point = h->ratioGraph->data()->at(h->ratioGraph->dataCount() / 2);
+    const QPointF onCurve = h->ratioGraph->coordsToPixels(point->key, point->value);
+    press(onCurve, Qt::RightButton);
+    QVERIFY(!h->levelShown);
+    press(QPointF(2, 2), Qt::LeftButton); // beside every curve
+    QVERIFY(!h->levelShown);
+    press(onCurve, Qt::LeftButton);
+    QVERIFY(h->levelShown);
 }
 
 void TstProfileWindow::settingsWrittenAndLogged()
