@@ -360,6 +360,16 @@ AbstractTrace* ProfileAnalisisWidget::buildTrace(int type)
     return trace;
 }
 
+bool ProfileAnalisisWidget::isBeingRead(const AbstractTrace* trace) const
+{
+    if (!trace)
+        return false;
+    if (traceList()->readingTrace == trace)
+        return true;
+    DataProvider* p = dataProvider();
+    return p && p->trace() == trace && !p->isFinished();
+}
+
 bool ProfileAnalisisWidget::isJoinedTrace(const AbstractTrace* trace) const
 {
     auto* c = dynamic_cast<const ContourTrace*>(trace);
@@ -758,8 +768,10 @@ void ProfileAnalisisWidget::onHandOver()
 void ProfileAnalisisWidget::deleteTrace(int id)
 {
     AbstractTrace* trace = tracesMap.value(id, nullptr);
-    if (trace && isTraceHeld(trace)) {
-        // A contour tab still shows it: the trace stays, and so does its entry.
+    const bool reading = trace && isBeingRead(trace);
+    if (trace && (reading || isTraceHeld(trace))) {
+        // A contour tab still shows it, or a source still fills it: the trace stays, and so
+        // does its entry.
         TraceList* list = traceList();
         auto* profile = dynamic_cast<ProfileTrace*>(trace);
         ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
@@ -777,8 +789,9 @@ void ProfileAnalisisWidget::deleteTrace(int id)
         }
         if (TraceGraphsHolder* h = graphHolders.value(id, nullptr))
             h->setVisible(true);
-        showWarning(QStringLiteral("Ошибка"),
-                    QStringLiteral("Трасса открыта на вкладке измерений. Закройте эту вкладку, чтобы удалить трассу."));
+        if (!reading)
+            showWarning(QStringLiteral("Ошибка"),
+                        QStringLiteral("Трасса открыта на вкладке измерений. Закройте эту вкладку, чтобы удалить трассу."));
         resetView();
         return;
     }
@@ -809,10 +822,14 @@ void ProfileAnalisisWidget::deleteTrace(int id)
 
 void ProfileAnalisisWidget::onRemoveOldestTrace()
 {
-    if (tracesMap.isEmpty())
+    // The oldest trace that no source is filling right now.
+    auto it = tracesMap.constBegin();
+    while (it != tracesMap.constEnd() && isBeingRead(it.value()))
+        ++it;
+    if (it == tracesMap.constEnd())
         return;
-    const int id = tracesMap.firstKey();
-    traceList()->removeTrace(tracesMap.first());
+    const int id = it.key();
+    traceList()->removeTrace(it.value());
     logInfo(QStringLiteral("Remove trace from tracelist ") + QString::number(id + 1));
 }
 

@@ -143,6 +143,8 @@ private:
     void unlockActions();
     void setProcessingControlsEnabled(bool enabled);
     bool isJoinedTrace(const AbstractTrace* trace) const;
+    // True while a source fills the trace (it must not be deleted then).
+    bool isBeingRead(const AbstractTrace* trace) const;
 
     void onHandOver();
     void onRemoveOldestTrace();

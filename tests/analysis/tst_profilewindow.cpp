@@ -645,6 +645,25 @@ void TstProfileWindow::oldestTraceRemovedByTheDemonstrationCycle()
     QFile log(QString::fromStdString(logger.fileName()));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains(("INFO: Remove trace from tracelist " + QString::number(oldest + 1) + "\n").toUtf8()));
+
+    // A trace that a source still fills is never removed under it.
+    emit w.deviceControlWidget()->deleteAllTrace();
+    QVERIFY(w.tracesMap.isEmpty());
+    auto* p = new ScriptedProvider("live", true);
+    p->body = [](ScriptedProvider* s) { s->gate.acquire(); };
+    w.setDataProvider(p);
+    w.startReading(AT_CONTOUR);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isReading, kWait);
+    AbstractTrace* reading = w.tracesMap.first();
+    emit w.deviceControlWidget()->deleteAllTrace();
+    w.traceList()->removeTrace(reading);
+    QCOMPARE(w.tracesMap.size(), 1);
+    QVERIFY(w.graphHolders.contains(reading->id));
+    QVERIFY(w.boxes.isEmpty());
+    QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
+    p->gate.release();
+    QVERIFY(done.wait(kWait) || !done.isEmpty());
+    QCOMPARE(w.tracesMap.size(), 1);
 }
 
 void TstProfileWindow::saveDialogsPerMainTrace()
