@@ -45,10 +45,14 @@ struct Scene {
         plot.yAxis->setRange(0, 10);
         plot.replot();
     }
-    void select(int begin, int end) { emit curve->selectionChanged(QCPDataSelection(QCPDataRange(begin, end))); }
+    void select(int begin, int end)
+    {
+        emit curve->selectionChanged(QCPDataSelection(QCPDataRange(begin, end)));
+    }
     void move(int px, int py)
     {
-        QMouseEvent e(QEvent::MouseMove, QPointF(px, py), QPointF(px, py), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, QPointF(px, py), QPointF(px, py), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
         QApplication::sendEvent(&plot, &e);
     }
     PlotWidget plot;

@@ -11,7 +11,8 @@ AdditionalGeometrySelection::AdditionalGeometrySelection(int type, PlotWidget* p
                                                          int curveCount)
     : Measurement(type, plot, 0), curveCount(curveCount), measurementName(name)
 {
-    addConnection(connect(plot, &QCustomPlot::mouseRelease, this, &AdditionalGeometrySelection::onMouseRelease));
+    addConnection(
+        connect(plot, &QCustomPlot::mouseRelease, this, &AdditionalGeometrySelection::onMouseRelease));
 }
 
 QString AdditionalGeometrySelection::name() const

@@ -11,8 +11,9 @@ namespace
 bool askWithDialog(QWidget* parent, QString* text)
 {
     bool ok = false;
-    const QString entered = QInputDialog::getText(parent, QStringLiteral("Введите текст"), QStringLiteral("Текст:"),
-                                                  QLineEdit::Normal, QString(), &ok, Qt::WindowFlags(), Qt::ImhNone);
+    const QString entered =
+        QInputDialog::getText(parent, QStringLiteral("Введите текст"), QStringLiteral("Текст:"),
+                              QLineEdit::Normal, QString(), &ok, Qt::WindowFlags(), Qt::ImhNone);
     if (ok)
         *text = entered;
     return ok;

@@ -78,8 +78,8 @@ QString angleText(double degrees, bool inDegrees)
     const long long d = t / 3600;
     const long long min = (t % 3600) / 60;
     const long long sec = t % 60;
-    return (total < 0 ? QStringLiteral("-") : QString()) + QString::number(d) + QStringLiteral("° ") + QString::number(min) + QStringLiteral("' ")
-           + QString::number(sec) + QStringLiteral("''");
+    return (total < 0 ? QStringLiteral("-") : QString()) + QString::number(d) + QStringLiteral("° ") +
+           QString::number(min) + QStringLiteral("' ") + QString::number(sec) + QStringLiteral("''");
 }
 
 double nominalAngle(double value)

@@ -19,8 +19,7 @@ bool parallelSlopes(double s1, double s2);
 // What the angle measurement draws for a vertex, two directions and the cursor (all in plot
 // coordinates): each direction is turned towards the cursor's half-plane, so the angle whose
 // sector faces the cursor is measured.
-struct AngleShape
-{
+struct AngleShape {
     double angle = 0.0;     // degrees, 0 … 180
     float radius = 0.0f;    // arc radius: distance from the vertex to the cursor
     QPointF arcTopLeft;     // (V.x − r, V.y − r)

@@ -56,8 +56,9 @@ AngleMeasurement::~AngleMeasurement()
 {
     logInfo(name() + " delete with value: " + valueText());
     if (parentPlot) {
-        for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(firstLine), static_cast<QCPAbstractItem*>(secondLine),
-                                      static_cast<QCPAbstractItem*>(valueLabel), static_cast<QCPAbstractItem*>(arc)})
+        for (QCPAbstractItem* item :
+             {static_cast<QCPAbstractItem*>(firstLine), static_cast<QCPAbstractItem*>(secondLine),
+              static_cast<QCPAbstractItem*>(valueLabel), static_cast<QCPAbstractItem*>(arc)})
             if (item && parentPlot->hasItem(item))
                 parentPlot->removeItem(item);
     }
@@ -73,8 +74,9 @@ void AngleMeasurement::createItems()
     arc->setPen(blackPen);
     valueLabel = new QCPItemText(parentPlot);
     valueLabel->setFont(plotFont);
-    for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(firstLine), static_cast<QCPAbstractItem*>(secondLine),
-                                  static_cast<QCPAbstractItem*>(arc), static_cast<QCPAbstractItem*>(valueLabel)})
+    for (QCPAbstractItem* item :
+         {static_cast<QCPAbstractItem*>(firstLine), static_cast<QCPAbstractItem*>(secondLine),
+          static_cast<QCPAbstractItem*>(arc), static_cast<QCPAbstractItem*>(valueLabel)})
         item->setLayer(QStringLiteral("overlay"));
     setItemsVisible(false);
     setHighlighted(true);

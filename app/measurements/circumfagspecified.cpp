@@ -25,7 +25,8 @@ int unitIndex(const QString& suffix)
 } // namespace
 
 CircumfAGSpecified::CircumfAGSpecified(PlotWidget* plot, int curveCount, double radius)
-    : CurvatureMeasurement(M_CIRCUMF_AG_SPECIFIED, plot, QStringLiteral("Радиус"), curveCount, 1), radius(radius)
+    : CurvatureMeasurement(M_CIRCUMF_AG_SPECIFIED, plot, QStringLiteral("Радиус"), curveCount, 1),
+      radius(radius)
 {
     setName(QStringLiteral("Окружность"));
     placeValueLabel = false;

@@ -1,7 +1,7 @@
 #include "curvaturemeasurement.h"
 
-#include "plot/algos_plot.h"
 #include "curvepoints.h"
+#include "plot/algos_plot.h"
 #include "plotwidget.h"
 
 #include <constants.h>
@@ -45,8 +45,9 @@ CurvatureMeasurement::~CurvatureMeasurement()
 {
     logInfo(name() + " delete with value: " + valueText());
     if (parentPlot) {
-        for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(radiusLine), static_cast<QCPAbstractItem*>(valueLabel),
-                                      static_cast<QCPAbstractItem*>(circle)})
+        for (QCPAbstractItem* item :
+             {static_cast<QCPAbstractItem*>(radiusLine), static_cast<QCPAbstractItem*>(valueLabel),
+              static_cast<QCPAbstractItem*>(circle)})
             if (item && parentPlot->hasItem(item))
                 parentPlot->removeItem(item);
     }
@@ -61,8 +62,9 @@ void CurvatureMeasurement::createItems()
     circle->setPen(blackPen);
     valueLabel = new QCPItemText(parentPlot);
     valueLabel->setFont(plotFont);
-    for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(radiusLine), static_cast<QCPAbstractItem*>(circle),
-                                  static_cast<QCPAbstractItem*>(valueLabel)})
+    for (QCPAbstractItem* item :
+         {static_cast<QCPAbstractItem*>(radiusLine), static_cast<QCPAbstractItem*>(circle),
+          static_cast<QCPAbstractItem*>(valueLabel)})
         item->setLayer(QStringLiteral("overlay"));
     setItemsVisible(false);
     setHighlighted(true);

@@ -154,8 +154,8 @@ bool placeCircle(const std::vector<QPointF>& points, QPointF fittedCentre, doubl
         maxY = std::max(maxY, p.y());
     }
     const double reach = 2 * (R + std::hypot(maxX - minX, maxY - minY));
-    const bool usableFit =
-        finitePoint(fittedCentre) && std::hypot(fittedCentre.x() - mid.x(), fittedCentre.y() - mid.y()) <= reach;
+    const bool usableFit = finitePoint(fittedCentre) &&
+                           std::hypot(fittedCentre.x() - mid.x(), fittedCentre.y() - mid.y()) <= reach;
     const QPointF start = usableFit ? fittedCentre : mid;
     const QPointF found = searchCircleCentre(points, start, R);
     const QPointF placed = touchCircleToProfile(points, found, R);

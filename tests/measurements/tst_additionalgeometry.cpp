@@ -28,7 +28,10 @@ QVector<QPointF> steps()
 class ScopedPrompt
 {
 public:
-    explicit ScopedPrompt(Agtextplacement::TextPrompt prompt) : old(Agtextplacement::setTextPrompt(std::move(prompt))) {}
+    explicit ScopedPrompt(Agtextplacement::TextPrompt prompt)
+        : old(Agtextplacement::setTextPrompt(std::move(prompt)))
+    {
+    }
     ~ScopedPrompt() { Agtextplacement::setTextPrompt(old); }
 
 private:

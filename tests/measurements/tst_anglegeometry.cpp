@@ -58,12 +58,17 @@ private slots:
         const QPointF o(0, 0);
         QTest::newRow("1/-1, cursor above") << 1.0 << slopeDirection(-1) << o << QPointF(0, 5) << 90.0;
         QTest::newRow("1/-1, cursor right") << 1.0 << slopeDirection(-1) << o << QPointF(5, 0) << 90.0;
-        QTest::newRow("0.5/2, cursor between") << 0.5 << slopeDirection(2) << o << QPointF(5, 6) << 36.869897645844;
-        QTest::newRow("0.5/2, beyond one line") << 0.5 << slopeDirection(2) << o << QPointF(5, -4) << 143.130102354156;
-        QTest::newRow("flat against horizontal") << 0.0 << QVector2D(1, 0) << QPointF(3, 2) << QPointF(1, 7) << 0.0;
-        QTest::newRow("flat against vertical") << 0.0 << QVector2D(0, 1) << QPointF(3, 2) << QPointF(1, 7) << 90.0;
+        QTest::newRow("0.5/2, cursor between")
+            << 0.5 << slopeDirection(2) << o << QPointF(5, 6) << 36.869897645844;
+        QTest::newRow("0.5/2, beyond one line")
+            << 0.5 << slopeDirection(2) << o << QPointF(5, -4) << 143.130102354156;
+        QTest::newRow("flat against horizontal")
+            << 0.0 << QVector2D(1, 0) << QPointF(3, 2) << QPointF(1, 7) << 0.0;
+        QTest::newRow("flat against vertical")
+            << 0.0 << QVector2D(0, 1) << QPointF(3, 2) << QPointF(1, 7) << 90.0;
         QTest::newRow("slope 1 against horizontal") << 1.0 << QVector2D(1, 0) << o << QPointF(5, 1) << 45.0;
-        QTest::newRow("slope 1 against vertical, far side") << 1.0 << QVector2D(0, 1) << o << QPointF(-5, 1) << 135.0;
+        QTest::newRow("slope 1 against vertical, far side")
+            << 1.0 << QVector2D(0, 1) << o << QPointF(-5, 1) << 135.0;
     }
     void angleFacingCursor()
     {
@@ -91,7 +96,8 @@ private slots:
         QVERIFY(std::abs(s.spanAngle16 - 90 * 16) <= 1);
         const double k = std::sqrt(0.5);
         QVERIFY(std::abs(s.firstLegTo.x() - 5.5 * k) < 1e-5 && std::abs(s.firstLegTo.y() - 5.5 * k) < 1e-5);
-        QVERIFY(std::abs(s.firstLegFrom.x() + 1.0 * k) < 1e-5 && std::abs(s.firstLegFrom.y() + 1.0 * k) < 1e-5);
+        QVERIFY(std::abs(s.firstLegFrom.x() + 1.0 * k) < 1e-5 &&
+                std::abs(s.firstLegFrom.y() + 1.0 * k) < 1e-5);
         // The second leg was turned towards the cursor: it ends up-left.
         QVERIFY(std::abs(s.secondLegTo.x() + 5.5 * k) < 1e-5 && std::abs(s.secondLegTo.y() - 5.5 * k) < 1e-5);
     }

@@ -75,23 +75,23 @@ private slots:
         QTest::addColumn<double>("nominal");
 
         const QVector<Drag> roofDrags = {{{1.5, 1.5}, {4.5, 4.5}}, {{5.5, 4.5}, {8.5, 1.5}}};
-        QTest::newRow("slopes 1/-1, cursor above") << 5 << roof() << roofDrags << QPointF(5, 8) << false << 90.0
-                                                   << "90° 0' 0''" << 90.0;
+        QTest::newRow("slopes 1/-1, cursor above")
+            << 5 << roof() << roofDrags << QPointF(5, 8) << false << 90.0 << "90° 0' 0''" << 90.0;
         const QVector<Drag> wedgeDrags = {{{2, 4.5}, {8, 7.5}}, {{2.8, 7.6}, {1.4, 4.8}}};
-        QTest::newRow("slopes 0.5/2, cursor between") << 5 << wedge() << wedgeDrags << QPointF(4, 7) << true
-                                                      << 36.869897645844 << "36.8699°" << 45.0;
+        QTest::newRow("slopes 0.5/2, cursor between")
+            << 5 << wedge() << wedgeDrags << QPointF(4, 7) << true << 36.869897645844 << "36.8699°" << 45.0;
         QTest::newRow("slopes 0.5/2, beyond a line") << 5 << wedge() << wedgeDrags << QPointF(4, 1.6) << true
                                                      << 143.130102354156 << "143.1301°" << 135.0;
         const QVector<Drag> flatDrag = {{{2, 5}, {8, 5}}};
-        QTest::newRow("flat, horizontal angle") << 4 << flat() << flatDrag << QPointF(5, 7) << false << 0.0
-                                                << "0° 0' 0''" << 0.0;
-        QTest::newRow("flat, vertical angle") << 3 << flat() << flatDrag << QPointF(5, 7) << false << 90.0
-                                              << "90° 0' 0''" << 90.0;
+        QTest::newRow("flat, horizontal angle")
+            << 4 << flat() << flatDrag << QPointF(5, 7) << false << 0.0 << "0° 0' 0''" << 0.0;
+        QTest::newRow("flat, vertical angle")
+            << 3 << flat() << flatDrag << QPointF(5, 7) << false << 90.0 << "90° 0' 0''" << 90.0;
         const QVector<Drag> diagonalDrag = {{{2, 2}, {6, 6}}};
-        QTest::newRow("slope 1, horizontal angle") << 4 << diagonal() << diagonalDrag << QPointF(8, 5) << false
-                                                   << 45.0 << "45° 0' 0''" << 45.0;
-        QTest::newRow("slope 1, vertical angle, far side") << 3 << diagonal() << diagonalDrag << QPointF(2, 8)
-                                                           << false << 135.0 << "135° 0' 0''" << 135.0;
+        QTest::newRow("slope 1, horizontal angle")
+            << 4 << diagonal() << diagonalDrag << QPointF(8, 5) << false << 45.0 << "45° 0' 0''" << 45.0;
+        QTest::newRow("slope 1, vertical angle, far side")
+            << 3 << diagonal() << diagonalDrag << QPointF(2, 8) << false << 135.0 << "135° 0' 0''" << 135.0;
     }
     void measuredByMouse()
     {
@@ -144,8 +144,10 @@ private slots:
         delete m;
         QCOMPARE(p.plot.itemCount(), itemsBefore);
         const QStringList lines = log.infoTexts();
-        const QString started = QString(type == 5 ? "Regular" : type == 4 ? "Horizontal" : "Vertical")
-                                + "AngleMeasurement started";
+        const QString started = QString(type == 5   ? "Regular"
+                                        : type == 4 ? "Horizontal"
+                                                    : "Vertical") +
+                                "AngleMeasurement started";
         QCOMPARE(lines.value(0), started);
         QVERIFY2(lines.contains("Finish"), qPrintable(lines.join('|')));
         QVERIFY2(lines.contains("Result - " + result), qPrintable(lines.join('|')));
@@ -175,7 +177,8 @@ private slots:
         QVERIFY(std::abs(m.value() - 90) < 1e-5);
         const QPointF tl = m.arcItem()->topLeft->coords();
         const QPointF br = m.arcItem()->bottomRight->coords();
-        QVERIFY(std::abs((br.x() - tl.x()) / 2 - QLineF(QPointF(5, 5), p.coordOf(p.pixelOf(8, 5))).length()) < 1e-3);
+        QVERIFY(std::abs((br.x() - tl.x()) / 2 - QLineF(QPointF(5, 5), p.coordOf(p.pixelOf(8, 5))).length()) <
+                1e-3);
     }
 
     // Releases without a drag record empty steps: the angle is never computed, so it stays

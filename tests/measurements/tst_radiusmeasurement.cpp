@@ -107,16 +107,17 @@ private slots:
         QCOMPARE(p.plot.itemCount(), itemsBefore);
         const QStringList lines = log.infoTexts();
         QCOMPARE(lines.value(0), QStringLiteral("RegularRadiusMeasurement started"));
-        QVERIFY2(lines.contains("finished") && lines.contains("Result - Радиус: " + text)
-                     && lines.contains("Радиус delete with value: " + text),
+        QVERIFY2(lines.contains("finished") && lines.contains("Result - Радиус: " + text) &&
+                     lines.contains("Радиус delete with value: " + text),
                  qPrintable(lines.join('|')));
     }
 
     // Two arcs of one circle with a flat top between them: fitted together they give it back.
     void arcsRadius()
     {
-        ContourPlot p(joined({arc(5, 1, 5, 165, 110, 56), linePoints(onCircle(5, 1, 5, 110), onCircle(5, 1, 5, 70), 31),
-                              arc(5, 1, 5, 70, 15, 56)}));
+        ContourPlot p(
+            joined({arc(5, 1, 5, 165, 110, 56), linePoints(onCircle(5, 1, 5, 110), onCircle(5, 1, 5, 70), 31),
+                    arc(5, 1, 5, 70, 15, 56)}));
         LogTail log;
         ArcsRadiusMeasurement m(&p.plot, 1);
         QSignalSpy status(&m, &Measurement::statusText);
@@ -149,7 +150,8 @@ private slots:
         QVERIFY(m.isFinished());
         QCOMPARE(finished.count(), 1);
         QCOMPARE(status.last().first().toString(), QStringLiteral("Окружность"));
-        QVERIFY(std::abs(m.centreX - 5) < 1e-6 && std::abs(m.centreY - 1) < 1e-6 && std::abs(m.radius - 5) < 1e-6);
+        QVERIFY(std::abs(m.centreX - 5) < 1e-6 && std::abs(m.centreY - 1) < 1e-6 &&
+                std::abs(m.radius - 5) < 1e-6);
         double cx = 0, cy = 0, r = 0;
         QVERIFY(circleOfElement(&m, &cx, &cy, &r));
         QCOMPARE(cx, m.centreX);
@@ -168,7 +170,8 @@ private slots:
     // selected point and touching the nearest one.
     void givenRadiusRestsOnTheProfile()
     {
-        ContourPlot p(joined({linePoints({0.5, 2}, {3, 2}, 26), arc(5, 2, 2, 180, 0, 181), linePoints({7, 2}, {9.5, 2}, 26)}));
+        ContourPlot p(joined(
+            {linePoints({0.5, 2}, {3, 2}, 26), arc(5, 2, 2, 180, 0, 181), linePoints({7, 2}, {9.5, 2}, 26)}));
         CircumfAGSpecified m(&p.plot, 1, 1.0);
         QSignalSpy finished(&m, &Measurement::measumentFinished);
         dragAlong(p, onCircle(5, 2, 2, 170), onCircle(5, 2, 2, 10));
@@ -188,7 +191,8 @@ private slots:
             nearest = std::min(nearest, std::hypot(q.x() - c.x(), q.y() - c.y()));
         QVERIFY2(nearest - 1.0 < 1e-3, qPrintable(QString::number(nearest)));
         // Under the bump (top at (5, 4)), not beside or above it.
-        QVERIFY2(std::abs(c.x() - 5) < 0.5 && c.y() < 3.01, qPrintable(QString("%1 %2").arg(c.x()).arg(c.y())));
+        QVERIFY2(std::abs(c.x() - 5) < 0.5 && c.y() < 3.01,
+                 qPrintable(QString("%1 %2").arg(c.x()).arg(c.y())));
         QVERIFY(near(m.reperPointList().first()->position(), c, 1e-12));
         QVERIFY(near(m.circleItem()->topLeft->coords(), c - QPointF(1, 1), 1e-12));
         QVERIFY(m.circleItem()->visible());

@@ -82,7 +82,8 @@ private slots:
     {
         QFETCH(bool, bumpUp);
         QFETCH(double, restingY);
-        const auto pts = bumpUp ? arc(0, 0, 5, 0.3, pi - 0.3, 301) : arc(0, 0, 5, pi + 0.3, 2 * pi - 0.3, 301);
+        const auto pts =
+            bumpUp ? arc(0, 0, 5, 0.3, pi - 0.3, 301) : arc(0, 0, 5, pi + 0.3, 2 * pi - 0.3, 301);
         const QPointF c = touchCircleToProfile(pts, QPointF(0, 0), 2);
         QVERIFY2(std::abs(c.x()) == 0.0, "the touch moves vertically only");
         QVERIFY2(std::abs(c.y() - restingY) < 1e-3, qPrintable(QString::number(c.y())));
@@ -142,7 +143,8 @@ private slots:
         double nearest = 1e300;
         for (const QPointF& p : rough)
             nearest = std::min(nearest, std::hypot(p.x() - c.x(), p.y() - c.y()));
-        QVERIFY2(nearest - 1 < 1e-3 && std::abs(c.x()) < 5, qPrintable(QString("%1 %2").arg(c.x()).arg(c.y())));
+        QVERIFY2(nearest - 1 < 1e-3 && std::abs(c.x()) < 5,
+                 qPrintable(QString("%1 %2").arg(c.x()).arg(c.y())));
 
         // A NaN start or radius moves nothing and places nothing.
         const auto pts = arc(0, 0, 5, 0, pi, 50);
