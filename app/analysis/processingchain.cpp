@@ -92,6 +92,20 @@ QString axisUnitCode(int axisUnit)
     }
 }
 
+double axisUnitFactor(int axisUnit)
+{
+    switch (axisUnit) {
+    case 0:
+        return 0.001;
+    case 1:
+        return 1.0;
+    case 2:
+        return 1000.0;
+    default:
+        return 0.0;
+    }
+}
+
 HandOver checkHandOver(int traceCount, const QVector<int>& visibleTypes)
 {
     if (traceCount <= 0)

@@ -671,8 +671,11 @@ void ProfileAnalisisWidget::applyAxisUnit()
     }
     setAxisLabelSuffix(plotHist->xAxis, QStringLiteral("%"));
     setAxisLabelSuffix(plotRMR->xAxis, QStringLiteral("%"));
+    // A holder whose unit stays is not refreshed: every read's end comes through here, and
+    // refreshing copies every point of every trace.
+    const double factor = axisUnitFactor(unit);
     for (TraceGraphsHolder* h : qAsConst(graphHolders))
-        h->setUnit(code, true);
+        h->setUnit(code, factor > 0 && h->unitFactor != factor);
     ui->actionReset->trigger();
 }
 
