@@ -1,6 +1,7 @@
 #include "deviationmath.h"
 
 #include "rms.h"
+#include "singleprecision.h"
 
 #include <qcustomplot.h>
 
@@ -261,7 +262,7 @@ double lowestValue(const QCPCurveData* first, const QCPCurveData* last)
 BandBase bandBase(double lowest, double cursorY)
 {
     BandBase band;
-    double baseY = double(float(cursorY));
+    double baseY = toSingle(cursorY);
     if (baseY > lowest)
         baseY = 2 * lowest - baseY;
     band.baseY = baseY;

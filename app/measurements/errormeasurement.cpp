@@ -4,6 +4,7 @@
 #include "deviationmath.h"
 #include "deviationplot.h"
 #include "plotwidget.h"
+#include "singleprecision.h"
 
 #include <constants.h>
 #include <logger.h>
@@ -106,8 +107,8 @@ void ErrorMeasurement::applySettings()
 
 double ErrorMeasurement::updateAnchors(QCPCurve* curve, qint64 first, qint64 last)
 {
-    curveStart = QPointF(float(curvePointKey(curve, int(first))), float(curvePointValue(curve, int(first))));
-    curveEnd = QPointF(float(curvePointKey(curve, int(last))), float(curvePointValue(curve, int(last))));
+    curveStart = toSingle(QPointF(curvePointKey(curve, int(first)), curvePointValue(curve, int(first))));
+    curveEnd = toSingle(QPointF(curvePointKey(curve, int(last)), curvePointValue(curve, int(last))));
 
     // The lowest of the stretch's points first … last, every one of them examined.
     double lowest = lowestValue(nullptr, nullptr);
@@ -119,8 +120,8 @@ double ErrorMeasurement::updateAnchors(QCPCurve* curve, qint64 first, qint64 las
         lowest = lowestValue(base + b, base + e);
     }
     const BandBase b = bandBase(lowest, cursorInDisplayUnits().y());
-    baseStart = QPointF(float(curveStart.x()), float(b.baseY));
-    baseEnd = QPointF(float(curveEnd.x()), float(b.baseY));
+    baseStart = toSingle(QPointF(curveStart.x(), b.baseY));
+    baseEnd = toSingle(QPointF(curveEnd.x(), b.baseY));
     return b.height;
 }
 

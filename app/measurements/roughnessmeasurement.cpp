@@ -2,6 +2,7 @@
 
 #include "curvepoints.h"
 #include "plotwidget.h"
+#include "singleprecision.h"
 
 #include <constants.h>
 #include <cutoff.h>
@@ -149,9 +150,9 @@ void RoughnessMeasurement::recalculate()
     if (!cached.found)
         return;
 
-    const float cy = float(cursorInDisplayUnits().y());
-    const QPointF a(float(p0.key), float(p0.value));
-    const QPointF e(float(pe.key), float(pe.value));
+    const double cy = toSingle(cursorInDisplayUnits().y());
+    const QPointF a = toSingle(QPointF(p0.key, p0.value));
+    const QPointF e = toSingle(QPointF(pe.key, pe.value));
     leftLine->start->setCoords(a.x(), a.y());
     leftLine->end->setCoords(a.x(), cy);
     rightLine->start->setCoords(e.x(), e.y());
@@ -161,7 +162,7 @@ void RoughnessMeasurement::recalculate()
     roughness = cached.value;
     hasResult = true;
 
-    label->position->setCoords(float((a.x() + e.x()) / 2), cy);
+    label->position->setCoords(toSingle((a.x() + e.x()) / 2), cy);
     label->setRotation(0);
     const QString valueLine = measurementName + QStringLiteral(": ") + valueText();
     if (a.y() > cy) {
