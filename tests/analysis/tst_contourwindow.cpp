@@ -137,6 +137,7 @@ private slots:
         for (const auto& b : w.toolBindings()) {
             b.panelAction->setChecked(true); // open its panel
             b.button->setCheckable(true);
+            b.button->setEnabled(true); // the drawing deviation waits for a drawing otherwise
             b.button->click();
             QCOMPARE(w.measurementsManager()->currentTool(), int(b.type));
             QVERIFY(!b.button->isCheckable());
@@ -293,8 +294,9 @@ private slots:
         emit w.measurementsManager()->setNewAngleAndCenterRot(M_PI / 2, QPointF(0, 0));
         w.recalcAllMeasurements();
         QCPCurve* c = w.traceCurves().at(0);
-        const QCPCurveData& p = *(c->data()->begin() + 50); // (5000, 2000) turned to (−2000, 5000)
-        QVERIFY2(std::abs(p.key + 2000) < 1e-6 && std::abs(p.value - 5000) < 1e-6,
+        // (5000, 2000) turned to (−2000, 5000); the curves are turned in single precision.
+        const QCPCurveData& p = *(c->data()->begin() + 50);
+        QVERIFY2(std::abs(p.key + 2000) < 1e-2 && std::abs(p.value - 5000) < 1e-2,
                  qPrintable(QString("%1 %2").arg(p.key).arg(p.value)));
         QCOMPARE(w.levellingAngle(), M_PI / 2);
         // "Сбросить укладку" draws the trace unrotated again.

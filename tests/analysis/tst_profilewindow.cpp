@@ -767,6 +767,13 @@ void TstProfileWindow::plotsUnitsAndLevelLine()
     QVERIFY(!h->levelShown);
     press(onCurve, Qt::LeftButton);
     QVERIFY(h->levelShown);
+
+    // Another display unit rescales every curve.
+    const double key = h->traceCurve->data()->at(1000)->key;
+    Settings::instance().axis_unit = 2;
+    w.settingsChanged();
+    QCOMPARE(h->traceCurve->data()->at(1000)->key, key * 1000);
+    QCOMPARE(suffix(w.plotMain->yAxis), QString(" нм"));
 }
 
 void TstProfileWindow::settingsWrittenAndLogged()
