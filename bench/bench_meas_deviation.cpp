@@ -7,6 +7,7 @@
 #include "plotwidget.h"
 #include "rameasurement.h"
 #include "rdemeasurement.h"
+#include "rdemspecified.h"
 #include "tracecurve.h"
 
 #include <settings.h>
@@ -97,6 +98,25 @@ void BM_CircleDeviationMove(benchmark::State& state)
     state.counters["value_mm"] = m.value();
 }
 BENCHMARK(BM_CircleDeviationMove)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The deviation from a circle of a given radius: while selecting (each move a new stretch: the
+// centre searches run) and while placing (the searched centre is reused).
+void BM_GivenRadiusMove(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const bool selecting = state.range(1) != 0;
+    Scene s(n, true);
+    RDEMSpecified m(&s.plot, 1, 3.9);
+    emit s.curve->selectionChanged(QCPDataSelection(QCPDataRange(0, n)));
+    int y = 0;
+    for (auto _ : state) {
+        if (selecting)
+            emit s.curve->selectionChanged(QCPDataSelection(QCPDataRange(0, n - 100 + (y % 100))));
+        s.move(600, 500 + (y++ % 50));
+    }
+    state.counters["value_mm"] = m.value();
+}
+BENCHMARK(BM_GivenRadiusMove)->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond);
 
 // The same plot replotted after a move without a measurement: the share of the replot.
 void BM_MoveWithoutMeasurement(benchmark::State& state)

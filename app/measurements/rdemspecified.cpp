@@ -29,20 +29,29 @@ void RDEMSpecified::recalculate()
     const CurveRange run = curveRange(*step);
     if (run.isEmpty() || !std::isfinite(givenRadius))
         return;
-    QPointF centre;
-    double fittedRadius = 0.0;
-    if (!fitCircle({{run.first, run.last, run.curve}}, &centre, &fittedRadius)) {
-        // Collinear points have no fitted centre: start the search from their middle.
-        double sx = 0, sy = 0;
-        for (const QCPCurveData* p = run.first; p < run.last; ++p) {
-            sx += p->key;
-            sy += p->value;
-        }
-        centre = QPointF(sx / run.size(), sy / run.size());
-    }
     const double r = givenRadius;
-    fitCentreToRadius(run.first, run.last, centre, r);
-    seatCircle(run.first, run.last, centre, r);
+    QVector<QPointF> points;
+    points.reserve(run.size());
+    for (const QCPCurveData* p = run.first; p < run.last; ++p)
+        points.append(QPointF(p->key, p->value));
+    QPointF centre = searchedCentre;
+    if (points != searchedPoints || r != searchedRadius) {
+        double fittedRadius = 0.0;
+        if (!fitCircle({{run.first, run.last, run.curve}}, &centre, &fittedRadius)) {
+            // Collinear points have no fitted centre: start the search from their middle.
+            double sx = 0, sy = 0;
+            for (const QPointF& p : qAsConst(points)) {
+                sx += p.x();
+                sy += p.y();
+            }
+            centre = QPointF(sx / points.size(), sy / points.size());
+        }
+        fitCentreToRadius(run.first, run.last, centre, r);
+        seatCircle(run.first, run.last, centre, r);
+        searchedPoints = std::move(points);
+        searchedRadius = r;
+        searchedCentre = centre;
+    }
     const double height = updateAnchors(run.curve, step->begin, step->end - 1);
     const DeviationSeries series = radialDeviations(run.first, run.last, centre, r);
     double spread = 0.0;

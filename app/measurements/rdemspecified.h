@@ -2,6 +2,9 @@
 
 #include "errormeasurement.h"
 
+#include <QPointF>
+#include <QVector>
+
 // Circularity against a circle of a radius the operator typed (in the display unit): the
 // circle is placed where its radial error over the stretch is least, then moved vertically
 // until it touches the stretch without enclosing a point. The radius follows changes of the
@@ -20,4 +23,9 @@ public:
 
 private:
     double givenRadius = 0.0;
+    // The centre searches depend only on the points and the radius: while the stretch is not
+    // changed (the band being placed) the last centre is reused.
+    QVector<QPointF> searchedPoints;
+    double searchedRadius = 0.0;
+    QPointF searchedCentre;
 };
