@@ -15,6 +15,7 @@
 #include "plotwidget.h"
 #include "settings.h"
 #include "suffixaxisticker.h"
+#include "tracecurve.h"
 
 #include <QDebug>
 #include <QDoubleSpinBox>
@@ -571,7 +572,7 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
     manager->setTraces(shown);
     const Settings& s = Settings::instance();
     for (AbstractTrace* trace : shown) {
-        auto* curve = new QCPCurve(ui->plot->xAxis, ui->plot->yAxis);
+        auto* curve = new TraceCurve(ui->plot->xAxis, ui->plot->yAxis);
         curves.append(curve);
         QVector<double> x, y;
         if (trace) {

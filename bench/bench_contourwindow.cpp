@@ -1,0 +1,117 @@
+// The contour window with long traces: opening a tab on three contour traces of 10^5 points
+// each (curves, fit, first paint), and one mouse move over its plot with 30 finished
+// measurements on it (every measurement's handlers, the reference-point snapping, the replot).
+#include "abstracttrace.h"
+#include "contouranalisiswidget.h"
+#include "contourtrace.h"
+#include "measurement.h"
+#include "measurementsmanager.h"
+#include "plotwidget.h"
+#include "settings.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int kPoints = 100000;
+
+std::unique_ptr<ContourTrace> makeTrace(double shift)
+{
+    auto t = std::make_unique<ContourTrace>();
+    t->preparedPoints = true;
+    for (int i = 0; i < kPoints; ++i) {
+        const double x = 100000.0 * i / (kPoints - 1); // 0 … 100 mm in µm
+        QVector<double> row = {x, shift + 2000.0 * std::sin(x / 7000.0) + 5.0 * std::sin(x / 13.0), 0.0};
+        t->appendPoint(row);
+    }
+    t->postProcess();
+    return t;
+}
+
+std::vector<std::unique_ptr<ContourTrace>>& traces()
+{
+    static std::vector<std::unique_ptr<ContourTrace>> all;
+    if (all.empty())
+        for (int i = 0; i < 3; ++i)
+            all.push_back(makeTrace(i * 5000.0));
+    return all;
+}
+
+QVector<AbstractTrace*> shown()
+{
+    QVector<AbstractTrace*> v;
+    for (auto& t : traces())
+        v.append(t.get());
+    return v;
+}
+
+void send(PlotWidget* plot, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), QPointF(plot->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(plot, &e);
+}
+
+void BM_OpenWindowThreeTraces(benchmark::State& state)
+{
+    shown();
+    for (auto _ : state) {
+        ContourAnalisisWidget w(nullptr, false);
+        w.resize(1400, 900);
+        w.setTraces(shown());
+        w.show();
+        QApplication::processEvents();
+        w.plot()->replot();
+        benchmark::DoNotOptimize(w.traceCurves().size());
+    }
+}
+BENCHMARK(BM_OpenWindowThreeTraces)->Unit(benchmark::kMillisecond);
+
+void BM_MouseMoveThirtyMeasurements(benchmark::State& state)
+{
+    ContourAnalisisWidget w(nullptr, false);
+    w.resize(1400, 900);
+    w.setTraces(shown());
+    w.show();
+    QApplication::processEvents();
+    PlotWidget* plot = w.plot();
+    MeasurementsManager* m = w.measurementsManager();
+    // 30 finished click points and lines along the first trace.
+    const int tools[] = {M_CLICK_POINT, M_CLICK_HORIZONTAL_LINE, M_CLICK_VERTICAL_LINE};
+    for (int i = 0; i < 30; ++i) {
+        m->setMode(tools[i % 3], true, false, QString());
+        const double x = 3.0 + 3.0 * i;
+        const QPoint px(qRound(plot->xAxis->coordToPixel(x)),
+                        qRound(plot->yAxis->coordToPixel(2.0 * std::sin(x * 1000.0 / 7000.0))));
+        send(plot, QEvent::MouseMove, px, Qt::NoButton, Qt::NoButton);
+        send(plot, QEvent::MouseMove, px, Qt::NoButton, Qt::NoButton);
+        send(plot, QEvent::MouseButtonPress, px, Qt::LeftButton, Qt::LeftButton);
+        send(plot, QEvent::MouseButtonRelease, px, Qt::LeftButton, Qt::NoButton);
+    }
+    m->setMode(M_REGULAR_RADIUS, true, false, QString());
+    state.counters["kept"] = m->kept().size();
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint px(200 + (step % 400), 300 + (step % 7));
+        ++step;
+        send(plot, QEvent::MouseMove, px, Qt::NoButton, Qt::NoButton);
+        plot->replot(); // the refresh-hint replot queued by the move, done now
+    }
+}
+BENCHMARK(BM_MouseMoveThirtyMeasurements)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
