@@ -47,18 +47,27 @@ void BM_RoughnessFilter(benchmark::State& state)
 BENCHMARK(BM_RoughnessFilter)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The 41 parameters: 13 functions on each of the roughness, waviness and primary profiles,
-// plus R3z and D on the roughness profile. The filtered profiles are computed once, outside.
+// plus R3z and D on the roughness profile. The filtered profiles are computed once, outside;
+// the windows and mean lines of each profile once per round.
 void BM_AllParameters(benchmark::State& state)
 {
     const TraceData primary = syntheticProfile(int(state.range(0)));
     const TraceData roughness = Algos::gaussFilter(primary, 800, Algos::shortCutoffFor(800));
     const TraceData waviness = Algos::gaussFilter(primary, 800, 1600);
     for (auto _ : state) {
+        // Fresh copies each time: the parameters share their windows and lines per profile, and
+        // nothing of an earlier round may be found again.
+        state.PauseTiming();
+        TraceData r = roughness, w = waviness, p = primary;
+        for (TraceData* t : {&r, &w, &p})
+            for (QVector<double>& column : *t)
+                column.detach();
+        state.ResumeTiming();
         double sum = 0;
-        for (const TraceData* profile : {&roughness, &waviness, &primary})
+        for (const TraceData* profile : {&r, &w, &p})
             for (Param f : allParams)
                 sum += f(*profile, 800);
-        sum += Algos::calcR3z(roughness, 800) + Algos::calcD(roughness, 800);
+        sum += Algos::calcR3z(r, 800) + Algos::calcD(r, 800);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -1,7 +1,9 @@
 // Reading and writing a contour trace text file of 10^6 points.
 #include "constants.h"
 #include "contourtrace.h"
+#include "filebytes.h"
 #include "filedataprovider.h"
+#include "tracetextformat.h"
 #include "tracefilewriter.h"
 
 #include <QCoreApplication>
@@ -45,6 +47,8 @@ void BM_WriteContour1e6(benchmark::State& state)
     state.counters["bytes"] = double(QFile(path).size());
 }
 
+// The whole read as the application does it: the source's task reads, post-processes and
+// prepares the contour (conversion, spreading, smoothing, tip-radius elimination).
 void BM_ReadContour1e6(benchmark::State& state)
 {
     const QString path = scratch().filePath("read.txt");
@@ -64,6 +68,26 @@ void BM_ReadContour1e6(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
+// The parse alone: the file's bytes to the three columns of numbers.
+void BM_ParseContour1e6(benchmark::State& state)
+{
+    const QString path = scratch().filePath("parse.txt");
+    {
+        auto trace = makeTrace();
+        saveTraceToFile(path, trace.get());
+    }
+    for (auto _ : state) {
+        const FileBytes bytes(path);
+        const TraceTextFormat::File file = TraceTextFormat::parse(bytes.data(), bytes.size());
+        const TraceData rows = TraceTextFormat::rows(file.main, 3);
+        if (rows[0].size() != kPoints)
+            state.SkipWithError("wrong point count");
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+BENCHMARK(BM_ParseContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WriteContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5);
 

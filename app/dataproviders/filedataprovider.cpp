@@ -66,15 +66,32 @@ void FileDataProvider::reservePoints(int count)
 
 bool FileDataProvider::appendCounted(QVector<double>& point, int& appended)
 {
-    trace()->appendPoint(point);
+    // The points are gathered and appended a batch at a time (one lock, block copies).
+    if (m_pending.size() != point.size()) {
+        m_pending = TraceData(point.size());
+        for (QVector<double>& column : m_pending)
+            column.reserve(kBatch);
+    }
+    for (int i = 0; i < point.size(); ++i)
+        m_pending[i].append(point[i]);
     ++appended;
     if (appended % kBatch == 0) {
+        flushPending();
         // A cancelled read (its source released or deleted) ends at the batch's end.
         if (m_cancelled)
             return false;
         emit dataBatchReady(appended - kBatch, kBatch);
     }
     return true;
+}
+
+void FileDataProvider::flushPending()
+{
+    if (m_pending.isEmpty() || m_pending[0].isEmpty())
+        return;
+    trace()->appendPoints(m_pending);
+    for (QVector<double>& column : m_pending)
+        column.resize(0); // keeps the capacity
 }
 
 bool FileDataProvider::obtainData()
@@ -116,6 +133,7 @@ bool FileDataProvider::readProfileTextTrace(QString p)
 
 bool FileDataProvider::readTextTrace(QString p)
 {
+    const PendingFlush flush{this}; // the points of an unfinished batch, on every way out
     FileBytes bytes(p);
     if (!bytes.isOpen()) {
         reportCantOpen(p);
@@ -198,6 +216,7 @@ ContourTrace* FileDataProvider::beginContourRead(const QString& p, const FileByt
 
 bool FileDataProvider::read130Trace(QString p)
 {
+    const PendingFlush flush{this}; // the points of an unfinished batch, on every way out
     const FileBytes bytes(p);
     ContourTrace* t = beginContourRead(p, bytes);
     if (!t)
@@ -223,6 +242,7 @@ bool FileDataProvider::read130Trace(QString p)
 
 bool FileDataProvider::readPlainTrace(QString p)
 {
+    const PendingFlush flush{this}; // the points of an unfinished batch, on every way out
     const FileBytes bytes(p);
     ContourTrace* t = beginContourRead(p, bytes);
     if (!t)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataprovider.h"
+#include "tracedata.h"
 
 class ContourTrace;
 class FileBytes;
@@ -42,7 +43,15 @@ private:
     // Makes room for `count` more points in every column of the trace (the counts come from
     // what was read, never from a number in the file).
     void reservePoints(int count);
-    // Appends a point and announces each complete batch of 500; false at a batch's end once the
-    // read is cancelled (the reader then stops).
+    // Takes a point and, at each complete batch of 500, appends the batch and announces it; false
+    // at a batch's end once the read is cancelled (the reader then stops).
     bool appendCounted(QVector<double>& point, int& appended);
+    // Appends the points taken since the last batch.
+    void flushPending();
+    struct PendingFlush {
+        FileDataProvider* provider;
+        ~PendingFlush() { provider->flushPending(); }
+    };
+
+    TraceData m_pending; // points taken and not yet appended, one column per trace column
 };

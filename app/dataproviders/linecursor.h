@@ -30,6 +30,8 @@ public:
         return true;
     }
 
+    // Consumes the line that `end` (from peek) ends.
+    void skipPast(const char* end) { m_pos = end < m_end ? end + 1 : m_end; }
     // Number of lines from here to the end of the buffer.
     std::size_t remainingLines() const;
 

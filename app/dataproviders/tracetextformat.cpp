@@ -68,10 +68,10 @@ void findRows(LineCursor& cur, Section& s, qint64 count)
         if (hasColon(b, e))
             break;
         if (!counted && isBlankLine(b, e)) {
-            cur.next(b, e);
+            cur.skipPast(e);
             break;
         }
-        cur.next(b, e);
+        cur.skipPast(e);
         afterLast = cur.position();
         ++found;
     }
@@ -121,12 +121,19 @@ void parseRow(const char* b, const char* e, double* out, int columns)
 TraceData rows(const Section& s, int columns)
 {
     TraceData out(std::max(columns, 0));
-    for (auto& col : out)
-        col.reserve(s.rowCount);
+    std::vector<double*> at(std::size_t(std::max(columns, 0)));
+    for (int c = 0; c < columns; ++c) {
+        out[c].resize(s.rowCount);
+        at[std::size_t(c)] = out[c].data();
+    }
+    int n = 0;
     forEachRow(s, columns, [&](const double* v) {
         for (int c = 0; c < columns; ++c)
-            out[c].append(v[c]);
+            at[std::size_t(c)][n] = v[c];
+        ++n;
     });
+    for (auto& col : out)
+        col.resize(n);
     return out;
 }
 
@@ -135,7 +142,6 @@ File parse(const char* data, std::size_t size)
     File file;
     const std::size_t bom = bomLength(data, size);
     LineCursor cur(data + bom, size - bom);
-    const std::size_t totalLines = cur.remainingLines();
 
     readHeader(cur, file.main.header);
     file.type =
@@ -145,6 +151,8 @@ File parse(const char* data, std::size_t size)
 
     if (file.type != AT_PROFILE)
         return file;
+    // Announced sections beyond one per line of the file cannot be there.
+    const std::size_t totalLines = LineCursor(data + bom, size - bom).remainingLines();
     const qint64 announced =
         countValue(file.main.header.value(QStringLiteral("addittional_trace_count"), QStringLiteral("0")));
     const qint64 sections = std::min<qint64>(announced, qint64(totalLines));

@@ -1,5 +1,7 @@
 #include "abstracttrace.h"
 
+#include <algorithm>
+
 #include <QDebug>
 
 #include <mutex>
@@ -115,6 +117,49 @@ void AbstractTrace::appendPoint(QVector<double>& point)
         pointData[i].append(v);
         data[i].append(v);
     }
+    rawChanged();
+}
+
+namespace
+{
+// Appends k values to a column in one block (keeping its reserved room, growing it geometrically).
+void appendBlock(QVector<double>& to, const double* from, int k)
+{
+    const int n = to.size();
+    to.resize(n + k);
+    std::copy(from, from + k, to.data() + n);
+}
+} // namespace
+
+void AbstractTrace::appendPoints(const TraceData& batch)
+{
+    const int columns = rawData.size();
+    if (batch.size() < columns || columns == 0)
+        return;
+    int k = batch[0].size();
+    for (int i = 1; i < columns; ++i)
+        k = std::min(k, batch[i].size());
+    if (k == 0)
+        return;
+    std::lock_guard<TraceMutex> lock(mutex);
+    QVector<int> base(columns);
+    for (int i = 0; i < columns; ++i) {
+        appendBlock(rawData[i], batch[i].constData(), k);
+        base[i] = pointData[i].size();
+        pointData[i].resize(base[i] + k);
+    }
+    QVector<double> point(columns);
+    for (int j = 0; j < k; ++j) {
+        point.resize(columns);
+        for (int i = 0; i < columns; ++i)
+            point[i] = batch[i][j];
+        processPoint(point);
+        // As in appendPoint: a value the chain left out keeps its raw value.
+        for (int i = 0; i < columns; ++i)
+            pointData[i][base[i] + j] = i < point.size() ? point[i] : batch[i][j];
+    }
+    for (int i = 0; i < columns; ++i)
+        appendBlock(data[i], pointData[i].constData() + base[i], k);
     rawChanged();
 }
 

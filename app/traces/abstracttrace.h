@@ -73,6 +73,10 @@ public:
     // the processed values to the point-processed and working sets. A point with fewer values
     // than the trace has columns is dropped.
     void appendPoint(QVector<double>& point);
+    // Appends the points of `batch` (one column per trace column, equal lengths) under one
+    // lock, each as appendPoint would; the same values, without a lock and nine appends a point.
+    // A batch with fewer columns than the trace is dropped.
+    void appendPoints(const TraceData& batch);
     // Empties every column of the three sets; the column count stays. A thread that already
     // holds a view of this trace may call it: it then clears under that view's lock.
     void clearPoints();

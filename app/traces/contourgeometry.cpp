@@ -1,7 +1,8 @@
 #include "contourgeometry.h"
 
 #include <cmath>
-#include <deque>
+#include <algorithm>
+#include <vector>
 #include <limits>
 
 QVector<double> spreadEqualX(const QVector<double>& x)
@@ -25,6 +26,75 @@ QVector<double> spreadEqualX(const QVector<double>& x)
     return out;
 }
 
+namespace
+{
+
+// The envelope's terms for point i over the rows [from, to]: the extremum of y_j ∓ √(r² − dx²),
+// with the index of the last row that reaches it (-1: no term, only a NaN path gives none).
+struct Term {
+    double value;
+    int row;
+};
+
+struct Envelope {
+    const QVector<double>& x;
+    const QVector<double>& y;
+    double r2;
+    bool down;
+    std::vector<int> lo, next; // the window of each point: rows [lo, next)
+    QVector<double>& out;
+
+    Term best(int i, int from, int to) const
+    {
+        const double start = down ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
+        Term t{start, -1};
+        for (int j = from; j <= to; ++j) {
+            const double dx = x[i] - x[j];
+            const double s = std::sqrt(r2 - dx * dx);
+            if (std::isnan(s))
+                continue;
+            const double v = down ? y[j] - s : y[j] + s;
+            if (down ? v <= t.value : v >= t.value)
+                t = {v, j};
+        }
+        return t;
+    }
+
+    void store(int i, const Term& t) { out[i] = t.row < 0 ? y[i] : t.value; }
+
+    // Points [iL, iR], whose best rows lie in [optL, optR]. Along a path with non-decreasing x
+    // the circle of a later row, once it is below (above) an earlier one, stays so for every
+    // later point, so the last best row never moves back: each level of the halving looks at
+    // every row about once.
+    void solve(int iL, int iR, int optL, int optR)
+    {
+        while (iL <= iR) {
+            const int mid = iL + (iR - iL) / 2;
+            int from = std::max(lo[mid], optL);
+            int to = std::min(next[mid] - 1, optR);
+            if (from > to) { // only rounding at a near tie can get here: take the whole window
+                from = lo[mid];
+                to = next[mid] - 1;
+            }
+            const Term t = best(mid, from, to);
+            store(mid, t);
+            const int opt = t.row < 0 ? from : t.row;
+            // The shorter half recursively, the longer one in this loop.
+            if (mid - iL < iR - mid) {
+                solve(iL, mid - 1, optL, opt);
+                iL = mid + 1;
+                optL = opt;
+            } else {
+                solve(mid + 1, iR, opt, optR);
+                iR = mid - 1;
+                optR = opt;
+            }
+        }
+    }
+};
+
+} // namespace
+
 QVector<double> tipCircleEnvelope(const QVector<double>& x, const QVector<double>& y, double r,
                                   bool pressingDown)
 {
@@ -34,31 +104,35 @@ QVector<double> tipCircleEnvelope(const QVector<double>& x, const QVector<double
     // A radius is a length: a negative value from a damaged settings file counts by its size.
     r = std::fabs(r);
     const double half = r / 2.0;
-    const double r2 = r * r;
-    std::deque<int> window;
-    int next = 0; // first index not yet added to the window
+    Envelope e{x, y, r * r, pressingDown, std::vector<int>(size_t(std::max(m, 0))),
+               std::vector<int>(size_t(std::max(m, 0))), out};
+
+    // Each point's window: the rows within ±r/2 of its x, found with two indices that only move
+    // forward (the front leaves once below x − r/2, the back enters while at most x + r/2).
+    bool ordered = std::isfinite(r);
+    qint64 work = 0;
+    int lo = 0, next = 0;
     for (int i = 0; i < m; ++i) {
         const double lower = x[i] - half;
         const double upper = x[i] + half;
-        while (!window.empty() && x[window.front()] < lower)
-            window.pop_front();
+        while (lo < next && x[lo] < lower)
+            ++lo;
         while (next < m && x[next] <= upper)
-            window.push_back(next++);
-        const double start =
-            pressingDown ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
-        double best = start;
-        for (int j : window) {
-            const double dx = x[i] - x[j];
-            const double s = std::sqrt(r2 - dx * dx);
-            if (std::isnan(s))
-                continue;
-            if (pressingDown)
-                best = std::min(best, y[j] - s);
-            else
-                best = std::max(best, y[j] + s);
-        }
-        // Only a damaged path or radius (NaN) leaves no term; keep its height then.
-        out[i] = best == start ? y[i] : best;
+            ++next;
+        e.lo[size_t(i)] = lo;
+        e.next[size_t(i)] = next;
+        work += next - lo;
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || (i > 0 && !(x[i] >= x[i - 1])))
+            ordered = false;
+    }
+
+    // Narrow windows (the usual trace) are cheapest taken whole. Wide ones (x stalling, a tiny
+    // step) take O(n log n) along an ordered finite path; the result is the same extremum.
+    if (!ordered || work <= 32 * qint64(m)) {
+        for (int i = 0; i < m; ++i)
+            e.store(i, e.best(i, e.lo[size_t(i)], e.next[size_t(i)] - 1));
+    } else {
+        e.solve(0, m - 1, 0, m - 1);
     }
     return out;
 }

@@ -3,6 +3,9 @@
 #include "filters.h"
 #include "settings.h"
 
+#include <algorithm>
+#include <cmath>
+
 ContourTrace::ContourTrace() : AbstractTrace(3)
 {
     // The builder copies the calibration again right after construction; starting from the
@@ -45,7 +48,11 @@ void ContourTrace::prepareData()
         const TraceData smoothed = Algos::gaussFilter(path, Algos::kNoLongCutoff, r);
         // The filter drops the points within r/2 of both ends; the console column keeps its
         // length. A path it cannot filter (too few points) stays as it is.
-        if (smoothed.size() == 2) {
+        // Nor does a path the filter turns into non-numbers (all x equal: a stalled carriage).
+        const auto finite = [](const QVector<double>& c) {
+            return std::all_of(c.begin(), c.end(), [](double v) { return std::isfinite(v); });
+        };
+        if (smoothed.size() == 2 && finite(smoothed[0]) && finite(smoothed[1])) {
             data[0] = smoothed[0];
             data[1] = smoothed[1];
         }

@@ -110,6 +110,30 @@ private slots:
         QCOMPARE(t.data[0], QVector<double>{16});
     }
 
+    // A batch appended at once fills the three sets as the same points appended one by one,
+    // after points already there.
+    void batchEqualsPointByPoint()
+    {
+        ProfileTrace one, batch;
+        for (AbstractTrace* t : {static_cast<AbstractTrace*>(&one), static_cast<AbstractTrace*>(&batch)}) {
+            t->addSinglePointProcessor(new AddToX(0.5));
+            QVector<double> first{-1, 9};
+            t->appendPoint(first);
+        }
+        TraceData points{{0, 1, 2, 3}, {10, 11, 12, 13}};
+        for (int j = 0; j < 4; ++j) {
+            QVector<double> p{points[0][j], points[1][j]};
+            one.appendPoint(p);
+        }
+        batch.appendPoints(points);
+        QCOMPARE(batch.rawData, one.rawData);
+        QCOMPARE(batch.pointData, one.pointData);
+        QCOMPARE(batch.data, one.data);
+        QCOMPARE(batch.data[0].last(), 3.5);
+        batch.appendPoints(TraceData{{7}}); // fewer columns than the trace: dropped
+        QCOMPARE(batch.rawData[0].size(), 5);
+    }
+
     void shortPointIsDroppedLongPointIsCut()
     {
         ContourTrace t;

@@ -6,7 +6,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -27,6 +29,24 @@ void setSwitches(bool smoothing, bool radiusElimination)
     Settings& s = Settings::instance();
     s.is_disabled_gauss_filter = smoothing;
     s.is_disabled_radius_elimination = radiusElimination;
+}
+
+// The envelope as defined, every point against every other one within ±r/2 of its x.
+QVector<double> envelopeByDefinition(const QVector<double>& x, const QVector<double>& y, double r, bool down)
+{
+    QVector<double> out(x.size());
+    for (int i = 0; i < x.size(); ++i) {
+        double best = down ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
+        for (int j = 0; j < x.size(); ++j) {
+            if (x[j] < x[i] - r / 2 || x[j] > x[i] + r / 2)
+                continue;
+            const double dx = x[i] - x[j];
+            const double s = std::sqrt(r * r - dx * dx);
+            best = down ? std::min(best, y[j] - s) : std::max(best, y[j] + s);
+        }
+        out[i] = best;
+    }
+    return out;
 }
 
 QVector<double> range(double from, double to, double step)
@@ -106,6 +126,64 @@ private slots:
         const QVector<double> y{1, 2, 3};
         QCOMPARE(tipCircleEnvelope(x, y, -4.0, true), tipCircleEnvelope(x, y, 4.0, true));
         QCOMPARE(tipCircleEnvelope(x, y, std::nan(""), false), y);
+    }
+
+    // Paths whose windows hold many points (x stalling, a tiny step, clusters) give exactly the
+    // envelope of the definition.
+    void envelopeOfCrowdedPaths_data()
+    {
+        QTest::addColumn<QVector<double>>("x");
+        QTest::addColumn<bool>("down");
+        QVector<double> stalls, tiny, clusters;
+        quint32 seed = 12345;
+        const auto rnd = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return double(seed >> 8) / double(1u << 24);
+        };
+        double at = 0.0;
+        for (int i = 0; i < 600; ++i) {
+            if (rnd() < 0.3)
+                at += rnd() * 3.0;
+            stalls << at;
+            tiny << i * 1e-9;
+            clusters << std::floor(i / 50) * 7.0 + rnd() * 0.01 * (i % 50);
+        }
+        std::sort(clusters.begin(), clusters.end());
+        QTest::newRow("stalls, down") << stalls << true;
+        QTest::newRow("stalls, up") << stalls << false;
+        QTest::newRow("tiny step") << tiny << true;
+        QTest::newRow("clusters, up") << clusters << false;
+    }
+    void envelopeOfCrowdedPaths()
+    {
+        QFETCH(QVector<double>, x);
+        QFETCH(bool, down);
+        QVector<double> y;
+        for (int i = 0; i < x.size(); ++i)
+            y << 5.0 * std::sin(i * 0.37) + 0.01 * (i % 7);
+        const QVector<double> got = tipCircleEnvelope(x, y, 4.0, down);
+        const QVector<double> want = envelopeByDefinition(x, y, 4.0, down);
+        for (int i = 0; i < x.size(); ++i)
+            QVERIFY2(got[i] == want[i], qPrintable(QString("point %1: %2 instead of %3").arg(i).arg(got[i]).arg(want[i])));
+    }
+
+    // A trace whose x never moves (a stalled carriage) is prepared in O(n log n), not O(n²):
+    // a million points take seconds at most instead of hours.
+    void stalledTracePrepares()
+    {
+        const int n = 1000000;
+        const QVector<double> x(n, 3.0);
+        QVector<double> y(n);
+        for (int i = 0; i < n; ++i)
+            y[i] = (i * 37 % 101) * 0.1;
+        const QVector<double> out = tipCircleEnvelope(x, y, 20.0, true);
+        QCOMPARE(out.size(), n);
+        QCOMPARE(out.first(), 0.0 - 20.0);
+        QCOMPARE(out.last(), 0.0 - 20.0);
+        // The whole preparation of a stalled trace, smoothing and elimination on.
+        auto t = traceWith(QVector<double>(100000, 3.0), QVector<double>(100000, 1.0));
+        t->reprocess();
+        QCOMPARE(t->data[0].size(), t->data[1].size());
     }
 
     void switchesOffOnlySpreadAndNeedleBias()
