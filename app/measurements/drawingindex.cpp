@@ -2,151 +2,122 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
-// Entities covering more cells than this are checked for every point instead.
-constexpr long long maxCellsPerEntity = 64;
+
+constexpr int leafSize = 4;
+
+double boxDistance2(const QPointF& p, double x0, double y0, double x1, double y1)
+{
+    const double dx = std::max(std::max(x0 - p.x(), 0.0), p.x() - x1);
+    const double dy = std::max(std::max(y0 - p.y(), 0.0), p.y() - y1);
+    return dx * dx + dy * dy;
 }
+
+} // namespace
 
 DrawingIndex::DrawingIndex(const Drawing& drawing) : m_drawing(drawing)
 {
     const int n = drawing.size();
     std::vector<QPointF> lo(n), hi(n);
-    std::vector<char> boxed(n, 0);
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool any = false;
     for (int i = 0; i < n; ++i) {
         const DrawingEntity& e = drawing.entities[i];
         if (e.kind == DrawingKind::Ellipse)
             continue; // never at any distance
-        if (!e.bounds(&lo[i], &hi[i])) {
+        if (e.bounds(&lo[i], &hi[i]))
+            m_order.push_back(i);
+        else
             m_always.push_back(i);
-            continue;
-        }
-        boxed[i] = 1;
-        if (!any) {
-            minX = lo[i].x(), minY = lo[i].y(), maxX = hi[i].x(), maxY = hi[i].y();
-            any = true;
-        } else {
-            minX = std::min(minX, lo[i].x());
-            minY = std::min(minY, lo[i].y());
-            maxX = std::max(maxX, hi[i].x());
-            maxY = std::max(maxY, hi[i].y());
-        }
     }
-    if (!any)
-        return;
-    const double w = maxX - minX, h = maxY - minY;
-    const int boxedCount = int(std::count(boxed.begin(), boxed.end(), 1));
-    // About two cells per entity, square cells.
-    double cell = std::sqrt(std::max(w * h, 0.0) / std::max(1, 2 * boxedCount));
-    if (!(cell > 0) || !std::isfinite(cell))
-        cell = std::max(std::max(w, h), 1e-9) / std::max(1, boxedCount);
-    if (!(cell > 0) || !std::isfinite(cell))
-        cell = 1;
-    m_cell = cell;
-    m_x0 = minX;
-    m_y0 = minY;
-    m_nx = std::min(4096, int(w / cell) + 1);
-    m_ny = std::min(4096, int(h / cell) + 1);
-    m_cell = std::max(w / m_nx, h / m_ny) * (1 + 1e-12);
-    if (!(m_cell > 0))
-        m_cell = 1;
+    if (!m_order.empty()) {
+        m_nodes.reserve(2 * m_order.size() / leafSize + 2);
+        build(0, int(m_order.size()), lo, hi);
+    }
+}
 
-    auto cellRange = [&](int i, int* i0, int* i1, int* j0, int* j1) {
-        *i0 = std::clamp(int((lo[i].x() - m_x0) / m_cell), 0, m_nx - 1);
-        *i1 = std::clamp(int((hi[i].x() - m_x0) / m_cell), 0, m_nx - 1);
-        *j0 = std::clamp(int((lo[i].y() - m_y0) / m_cell), 0, m_ny - 1);
-        *j1 = std::clamp(int((hi[i].y() - m_y0) / m_cell), 0, m_ny - 1);
-    };
-    std::vector<int> counts(size_t(m_nx) * m_ny + 1, 0);
-    for (int i = 0; i < n; ++i) {
-        if (!boxed[i])
-            continue;
-        int i0, i1, j0, j1;
-        cellRange(i, &i0, &i1, &j0, &j1);
-        if ((long long)(i1 - i0 + 1) * (j1 - j0 + 1) > maxCellsPerEntity) {
-            boxed[i] = 0;
-            m_always.push_back(i);
-            continue;
-        }
-        for (int j = j0; j <= j1; ++j)
-            for (int k = i0; k <= i1; ++k)
-                ++counts[size_t(j) * m_nx + k];
+int DrawingIndex::build(int first, int count, std::vector<QPointF>& lo, std::vector<QPointF>& hi)
+{
+    Node node{0, 0, 0, 0, first, count, -1, -1};
+    node.x0 = node.y0 = std::numeric_limits<double>::infinity();
+    node.x1 = node.y1 = -std::numeric_limits<double>::infinity();
+    for (int k = first; k < first + count; ++k) {
+        const int i = m_order[size_t(k)];
+        node.x0 = std::min(node.x0, lo[i].x());
+        node.y0 = std::min(node.y0, lo[i].y());
+        node.x1 = std::max(node.x1, hi[i].x());
+        node.y1 = std::max(node.y1, hi[i].y());
     }
-    m_start.assign(counts.size(), 0);
-    for (size_t c = 1; c < counts.size(); ++c)
-        m_start[c] = m_start[c - 1] + counts[c - 1];
-    m_items.resize(size_t(m_start.back()));
-    std::vector<int> fill(m_start.begin(), m_start.end() - 1);
-    for (int i = 0; i < n; ++i) {
-        if (!boxed[i])
-            continue;
-        int i0, i1, j0, j1;
-        cellRange(i, &i0, &i1, &j0, &j1);
-        for (int j = j0; j <= j1; ++j)
-            for (int k = i0; k <= i1; ++k)
-                m_items[size_t(fill[size_t(j) * m_nx + k]++)] = i;
-    }
-    std::sort(m_always.begin(), m_always.end());
+    const int index = int(m_nodes.size());
+    m_nodes.push_back(node);
+    if (count <= leafSize)
+        return index;
+    // Split at the median of the box centres along the longer side.
+    const bool alongX = (node.x1 - node.x0) >= (node.y1 - node.y0);
+    auto centre = [&](int i) { return alongX ? lo[i].x() + hi[i].x() : lo[i].y() + hi[i].y(); };
+    const int half = count / 2;
+    std::nth_element(m_order.begin() + first, m_order.begin() + first + half, m_order.begin() + first + count,
+                     [&](int a, int b) { return centre(a) < centre(b); });
+    const int left = build(first, half, lo, hi);
+    const int right = build(first + half, count - half, lo, hi);
+    m_nodes[size_t(index)].count = 0;
+    m_nodes[size_t(index)].left = left;
+    m_nodes[size_t(index)].right = right;
+    return index;
 }
 
 double DrawingIndex::distanceTo(const QPointF& p) const
 {
     const QVector<DrawingEntity>& entities = m_drawing.entities;
     double best = noDistance;
-    auto visit = [&](int i) {
+    for (int i : m_always) {
         const double d = entities[i].distanceTo(p);
         if (d < best)
             best = d;
-    };
-    for (int i : m_always)
-        visit(i);
-    if (m_nx == 0)
+    }
+    if (m_nodes.empty())
         return best;
-
-    const double gx = (p.x() - m_x0) / m_cell;
-    const double gy = (p.y() - m_y0) / m_cell;
-    if (!(gx >= 0 && gy >= 0 && gx < m_nx && gy < m_ny)) {
-        // Outside the grid (or not a number): every entity of the grid.
-        for (int i : m_items)
-            visit(i);
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+        for (int i : m_order) {
+            const double d = entities[i].distanceTo(p);
+            if (d < best)
+                best = d;
+        }
         return best;
     }
-    const int ci = int(gx), cj = int(gy);
-    const int maxRing = std::max(std::max(ci, m_nx - 1 - ci), std::max(cj, m_ny - 1 - cj));
-    for (int ring = 0; ring <= maxRing; ++ring) {
-        const int i0 = ci - ring, i1 = ci + ring, j0 = cj - ring, j1 = cj + ring;
-        auto visitCell = [&](int i, int j) {
-            const size_t c = size_t(j) * m_nx + i;
-            for (int k = m_start[c]; k < m_start[c + 1]; ++k)
-                visit(m_items[size_t(k)]);
-        };
-        const int iLo = std::max(i0, 0), iHi = std::min(i1, m_nx - 1);
-        for (int j = std::max(j0, 0); j <= std::min(j1, m_ny - 1); ++j) {
-            if (j == j0 || j == j1) {
-                for (int i = iLo; i <= iHi; ++i)
-                    visitCell(i, j);
-            } else {
-                if (i0 >= 0)
-                    visitCell(i0, j);
-                if (i1 <= m_nx - 1 && i1 != i0)
-                    visitCell(i1, j);
+    // Depth-first, nearer child first; a box no nearer than the best distance is skipped (every
+    // entity lies inside its box, so none in it can be nearer).
+    int stack[128];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& node = m_nodes[size_t(stack[--top])];
+        if (boxDistance2(p, node.x0, node.y0, node.x1, node.y1) > best * best * (1 + 1e-9))
+            continue;
+        if (node.count > 0) {
+            for (int k = node.first; k < node.first + node.count; ++k) {
+                const double d = entities[m_order[size_t(k)]].distanceTo(p);
+                if (d < best)
+                    best = d;
             }
+            continue;
         }
-        // Every entity not seen yet lies wholly outside the block of rings 0 … ring: its
-        // distance is at least the gap from p to the block's inner sides.
-        double bound = noDistance;
-        if (i0 > 0)
-            bound = std::min(bound, p.x() - (m_x0 + i0 * m_cell));
-        if (i1 < m_nx - 1)
-            bound = std::min(bound, m_x0 + (i1 + 1) * m_cell - p.x());
-        if (j0 > 0)
-            bound = std::min(bound, p.y() - (m_y0 + j0 * m_cell));
-        if (j1 < m_ny - 1)
-            bound = std::min(bound, m_y0 + (j1 + 1) * m_cell - p.y());
-        if (bound - m_cell * 1e-9 >= best)
-            break;
+        const Node& l = m_nodes[size_t(node.left)];
+        const Node& r = m_nodes[size_t(node.right)];
+        const double dl = boxDistance2(p, l.x0, l.y0, l.x1, l.y1);
+        const double dr = boxDistance2(p, r.x0, r.y0, r.x1, r.y1);
+        if (top + 2 > 128) { // never for a balanced tree; stay exact regardless
+            for (int k = node.first; k < int(m_order.size()); ++k)
+                best = std::min(best, entities[m_order[size_t(k)]].distanceTo(p));
+            continue;
+        }
+        if (dl <= dr) {
+            stack[top++] = node.right;
+            stack[top++] = node.left;
+        } else {
+            stack[top++] = node.left;
+            stack[top++] = node.right;
+        }
     }
     return best;
 }

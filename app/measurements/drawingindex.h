@@ -4,9 +4,10 @@
 
 #include <vector>
 
-// A uniform grid over a drawing's entities that answers Drawing::distanceTo exactly (the same
-// minimum over the same per-entity distances) while looking only at the entities near the
-// point. Built for one state of the drawing: rebuild it after any change.
+// A bounding-box tree over a drawing's entities that answers Drawing::distanceTo exactly (the
+// same minimum over the same per-entity distances) while looking only at entities whose boxes
+// can hold something nearer than the best found so far; near and far points alike. Built for
+// one state of the drawing: rebuild it after any change.
 class DrawingIndex
 {
 public:
@@ -15,14 +16,18 @@ public:
     double distanceTo(const QPointF& p) const;
 
 private:
+    struct Node {
+        double x0, y0, x1, y1; // box
+        int first, count;      // leaf: m_order[first … first + count); inner: count = 0
+        int left, right;
+    };
+    int build(int first, int count, std::vector<QPointF>& lo, std::vector<QPointF>& hi);
+
     const Drawing& m_drawing;
-    // Entities looked at for every point: too large for the grid, or without a box.
+    // Entities looked at for every point: those without a box (non-finite values).
     std::vector<int> m_always;
-    double m_x0 = 0, m_y0 = 0, m_cell = 1;
-    int m_nx = 0, m_ny = 0;
-    // Cell (i, j) holds m_items[m_start[j·nx + i] … m_start[j·nx + i + 1]).
-    std::vector<int> m_start;
-    std::vector<int> m_items;
+    std::vector<int> m_order;
+    std::vector<Node> m_nodes;
 };
 
 // Sum over the points of the drawing's distance to each (1e100 per point without entities).

@@ -21,14 +21,23 @@ void applyLook(QCPItemTracer* tracer, bool highlighted)
 
 ReperPoint::ReperPoint(PlotWidget* plot, Measurement* owner) : owner(owner), parentPlot(plot)
 {
+    // Made on "overlay" directly: moving it there afterwards searches the whole "main" layer.
+    QCPLayer* const previousLayer = plot->currentLayer();
+    plot->setCurrentLayer(QStringLiteral("overlay"));
     tracer = new QCPItemTracer(plot);
+    plot->setCurrentLayer(previousLayer);
     applyLook(tracer, false);
     tracer->setLayer(QStringLiteral("overlay"));
     tracer->setVisible(false);
     // A free tracer (no graph): its position is a plain plot coordinate.
     tracer->position->setType(QCPItemPosition::ptPlotCoords);
 
+    // Not a legend entry: legend items are made and re-laid for every curve, which made placing
+    // and deleting the thousands of points of a drawing take minutes.
+    const bool autoLegend = plot->autoAddPlottableToLegend();
+    plot->setAutoAddPlottableToLegend(false);
     pointCurve = new QCPCurve(plot->xAxis, plot->yAxis);
+    plot->setAutoAddPlottableToLegend(autoLegend);
     pointCurve->setSelectable(QCP::stNone);
 }
 

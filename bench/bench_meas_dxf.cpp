@@ -1,0 +1,211 @@
+// The drawing comparison: reading a DXF of 10^4 entities (the reader alone, and with the plot
+// items and snap points of each entity), one mouse move over a contour plot that shows a placed
+// 1000-entity drawing (snapping, marker, measurement and replot), and the rotation and shift
+// fits of a 10^4-point trace against a 1000-entity drawing. Offscreen.
+#include "compareplanedxf.h"
+#include "drawingfit.h"
+#include "drawingstore.h"
+#include "dxfreader.h"
+#include "plotwidget.h"
+#include "reperpoint.h"
+#include "reperpointcontroller.h"
+
+#include <settings.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+// A contour of `entities` pieces along x, in mm: steps of lines with an arc every tenth piece.
+Drawing contourDrawing(int entities)
+{
+    Drawing d;
+    double x = 0, y = 0;
+    for (int i = 0; i < entities; ++i) {
+        if (i % 10 == 9) {
+            d.entities << makeArc(x + 0.5, y, 0.5, 0, 180);
+            x += 1;
+        } else if (i % 2 == 0) {
+            d.entities << makeLine(x, y, x + 1, y);
+            x += 1;
+        } else {
+            const double ny = (i % 4 == 1) ? y + 0.5 : y - 0.5;
+            d.entities << makeLine(x, y, x, ny);
+            y = ny;
+        }
+    }
+    return d;
+}
+
+QByteArray dxfText(const Drawing& d)
+{
+    QByteArray t = "  0\nSECTION\n  2\nENTITIES\n";
+    for (const DrawingEntity& e : d.entities) {
+        const QVector<double>& v = e.params;
+        if (e.kind == DrawingKind::Line)
+            t += "  0\nLINE\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n" + QByteArray::number(v[0], 'g', 17) +
+                 "\n 20\n" + QByteArray::number(v[1], 'g', 17) + "\n 30\n0\n 11\n" + QByteArray::number(v[2], 'g', 17) +
+                 "\n 21\n" + QByteArray::number(v[3], 'g', 17) + "\n 31\n0\n";
+        else
+            t += "  0\nARC\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n 10\n" + QByteArray::number(v[0], 'g', 17) +
+                 "\n 20\n" + QByteArray::number(v[1], 'g', 17) + "\n 30\n0\n 40\n" + QByteArray::number(v[2], 'g', 17) +
+                 "\n100\nAcDbArc\n 50\n" + QByteArray::number(v[3]) + "\n 51\n" + QByteArray::number(v[4]) + "\n";
+    }
+    return t + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+// n points evenly along the drawing's lines and arcs.
+QVector<QPointF> traceAlong(const Drawing& d, int n)
+{
+    QVector<QPointF> pts;
+    const int per = std::max(1, n / d.size());
+    for (const DrawingEntity& e : d.entities) {
+        const QVector<double>& v = e.params;
+        for (int i = 0; i < per; ++i) {
+            const double t = (i + 0.5) / per;
+            if (e.kind == DrawingKind::Line) {
+                pts << QPointF(v[0] + t * (v[2] - v[0]), v[1] + t * (v[3] - v[1]));
+            } else {
+                const double a = (v[3] + t * (v[4] - v[3])) * 0.017453292519943295;
+                pts << QPointF(v[0] + v[2] * std::cos(a), v[1] + v[2] * std::sin(a));
+            }
+        }
+    }
+    return pts;
+}
+
+void BM_ReadDxf10k(benchmark::State& state)
+{
+    const QByteArray text = dxfText(contourDrawing(10000));
+    for (auto _ : state) {
+        const DxfImport r = importDrawing(text, 1.0);
+        benchmark::DoNotOptimize(r.drawing.size());
+    }
+    state.counters["bytes"] = text.size();
+}
+BENCHMARK(BM_ReadDxf10k)->Unit(benchmark::kMillisecond);
+
+// The plot that shows a drawing read through the comparison tool.
+struct PlacedScene {
+    explicit PlacedScene(int entities)
+    {
+        Settings::instance().axis_unit = 0;
+        plot.setViewport(QRect(0, 0, 1400, 500));
+        const Drawing d = contourDrawing(entities);
+        const QVector<QPointF> trace = traceAlong(d, 10000);
+        auto* curve = new QCPCurve(plot.xAxis, plot.yAxis);
+        QVector<double> t, x, y;
+        for (int i = 0; i < trace.size(); ++i) {
+            t << i;
+            x << trace[i].x();
+            y << trace[i].y() + 0.2;
+        }
+        curve->setData(t, x, y, true);
+        plot.xAxis->setRange(-1, x.last() + 1);
+        plot.yAxis->setRange(-5, 5);
+        plot.setInteractions(QCP::iRangeZoom | PlotWidget::iRangeSelection);
+        controller = std::make_unique<ReperPointController>(&plot);
+        QObject::connect(&plot, &QCustomPlot::mouseMove, controller.get(), &ReperPointController::mouseMove);
+        file = dir.filePath("drawing.dxf");
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(dxfText(d));
+        f.close();
+        const QString name = file;
+        ComparePlaneDXF::setFileChooser([name](QWidget*, const QString&, const QString&, const QString&) { return name; });
+    }
+    std::unique_ptr<ComparePlaneDXF> place()
+    {
+        auto m = std::make_unique<ComparePlaneDXF>(nullptr, &plot, 1);
+        QObject::connect(m.get(), &Measurement::reperPointChanged, controller.get(), &ReperPointController::reperPointChanged);
+        QObject::connect(m.get(), &Measurement::reperPointRemoved, controller.get(), &ReperPointController::reperPointRemoved);
+        return m;
+    }
+
+    QTemporaryDir dir;
+    QString file;
+    PlotWidget plot;
+    std::unique_ptr<ReperPointController> controller;
+};
+
+// Reading and placing: the store's items and the snap points of every entity (about 12 each).
+void BM_ReadAndPlaceDxf(benchmark::State& state)
+{
+    PlacedScene s(int(state.range(0)));
+    for (auto _ : state) {
+        auto m = s.place();
+        benchmark::DoNotOptimize(m.get());
+        state.PauseTiming();
+        m.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadAndPlaceDxf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One mouse move while the placed drawing waits for the first click.
+void BM_MouseMoveOverDrawing(benchmark::State& state)
+{
+    PlacedScene s(1000);
+    // Reference points of the measurement in progress are not snapped to; the usual case is a
+    // finished comparison's points being checked, so the controller sees them either way.
+    auto m = s.place();
+    s.plot.replot();
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF pos(100 + (step++ % 1200), 250);
+        QMouseEvent move(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&s.plot, &move);
+    }
+}
+BENCHMARK(BM_MouseMoveOverDrawing)->Unit(benchmark::kMillisecond);
+
+// The replot alone of that plot (part of every mouse move).
+void BM_ReplotWithDrawing(benchmark::State& state)
+{
+    PlacedScene s(1000);
+    auto m = s.place();
+    for (auto _ : state)
+        s.plot.replot();
+}
+BENCHMARK(BM_ReplotWithDrawing)->Unit(benchmark::kMillisecond);
+
+// The rotation and shift fits after the two clicks: 10^4 trace points, 1000 entities, the
+// drawing turned by 0.5° and off by a few tenths of a millimetre.
+void BM_FitRotationAndShift(benchmark::State& state)
+{
+    const Drawing original = contourDrawing(1000);
+    const QVector<QPointF> trace = traceAlong(original, 10000);
+    for (auto _ : state) {
+        Drawing d = original;
+        d.rotate(0.5, trace[5000]);
+        d.translate(0.3, -0.2);
+        fitDrawingRotation(d, trace[5000], trace);
+        const double e = fitDrawingShift(d, 1.0, trace);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(BM_FitRotationAndShift)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir scratch;
+    QDir::setCurrent(scratch.path()); // settings.ini and logs stay out of the source tree
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}); // fit progress
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
