@@ -150,6 +150,18 @@ private slots:
         QCOMPARE(distanceToDrawing(&a.c.plot, 10, 5), 1.0);
     }
 
+    // A closed window's plot takes its store along; its address may come back for a new plot.
+    void storeGoesWithItsPlot()
+    {
+        auto* plot = new PlotWidget;
+        DrawingStore::forPlot(plot).append(makeLine(0, 0, 1, 0));
+        QCOMPARE(distanceToDrawing(plot, 0, 1), 1.0);
+        const PlotWidget* gone = plot;
+        delete plot;
+        QCOMPARE(DrawingStore::find(gone), nullptr);
+        QCOMPARE(distanceToDrawing(gone, 0, 1), 1e100);
+    }
+
     void deletionRemovesTheDrawing()
     {
         ScopedSettings unit(0, false);
