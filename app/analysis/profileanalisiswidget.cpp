@@ -93,6 +93,12 @@ ProfileAnalisisWidget::~ProfileAnalisisWidget()
     // A task still filling a trace ends before the traces go.
     stopDataProvider();
     m_viewTimer.stop();
+    // The form's widgets outlive this part of the window: nothing they emit while they are
+    // taken down may reach it.
+    for (QObject* o : std::initializer_list<QObject*>{ui->traceList, ui->fastSettingsWidget, plotMain, plotHist,
+                                                       plotRMR, plotMain->yAxis})
+        disconnect(o, nullptr, this, nullptr);
+    disconnect(m_deviceControl, nullptr, nullptr, nullptr);
     // The holders take their objects off the plots, so they go while the plots exist.
     qDeleteAll(graphHolders);
     graphHolders.clear();
