@@ -178,6 +178,15 @@ void BM_ReplotWithDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_ReplotWithDrawing)->Unit(benchmark::kMillisecond);
 
+// The same plot before the drawing is placed: the share of the trace and the axes.
+void BM_ReplotWithoutDrawing(benchmark::State& state)
+{
+    PlacedScene s(1000);
+    for (auto _ : state)
+        s.plot.replot();
+}
+BENCHMARK(BM_ReplotWithoutDrawing)->Unit(benchmark::kMillisecond);
+
 // The rotation and shift fits after the two clicks: 10^4 trace points, 1000 entities, the
 // drawing turned by 0.5° and off by a few tenths of a millimetre.
 void BM_FitRotationAndShift(benchmark::State& state)
