@@ -38,6 +38,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.form()->menubar->isEnabled(), 5000);
         QVERIFY(!w.saveShortcut()->isEnabled());
         QVERIFY(!w.printShortcut()->isEnabled());
+        // Points count only once the trace's source is filling it.
+        QTRY_VERIFY_WITH_TIMEOUT(profile->isReading && profile->traces().size() == 1, 10000);
+        QTest::qWait(200);
 
         QByteArray packets;
         for (int i = 0; i < 64; ++i)
