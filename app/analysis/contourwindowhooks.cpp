@@ -1,36 +1,218 @@
-// The contour window's report and calibration handlers. The report goes through the report
-// generator, the calibration through the calibration dialog's store; until those are wired,
-// the window offers neither.
+// The contour window's calibration handlers: every edit of the parameter group goes into the
+// settings and the shown contour traces, which are reprocessed and redrawn, and the kept
+// measurements are recomputed; save, save as and discard end the calibration.
 #include "contouranalisiswidget.h"
+#include "ui_contouranalisiswidget.h"
 
-#include <QDebug>
+#include "consoleselectdialog.h"
+#include "constants.h"
+#include "contourtrace.h"
+#include "measurement.h"
+#include "measurementsmanager.h"
+#include "plotwidget.h"
+#include "settings.h"
 
-void ContourAnalisisWidget::saveReport(QWidget* parent)
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+
+namespace
 {
-    Q_UNUSED(parent)
-    qDebug() << "contour report not available";
+
+// The calibration values as they were when the window was built, kept by the window as a child
+// object, taken before the first edit reaches the settings.
+class CalibrationBaseline : public QObject
+{
+public:
+    explicit CalibrationBaseline(QObject* parent)
+        : QObject(parent)
+    {
+        const Settings& s = Settings::instance();
+        values = {s.tool_head_radius_down,    s.tool_head_radius_up,       s.double_sided_probe_high,
+                  s.needle_bias,              s.x_axis_compression_ratio,  s.y_axis_compression_ratio,
+                  s.displacement_coefficient, s.rack_prpendicular,         s.reference_ball_radius,
+                  s.roughness_reference_value, s.roughness_ratio};
+        gauss = s.is_disabled_gauss_filter;
+        radiusElimination = s.is_disabled_radius_elimination;
+    }
+
+    void restore() const
+    {
+        Settings& s = Settings::instance();
+        s.tool_head_radius_down = values[0];
+        s.tool_head_radius_up = values[1];
+        s.double_sided_probe_high = values[2];
+        s.needle_bias = values[3];
+        s.x_axis_compression_ratio = values[4];
+        s.y_axis_compression_ratio = values[5];
+        s.displacement_coefficient = values[6];
+        s.rack_prpendicular = values[7];
+        s.reference_ball_radius = values[8];
+        s.roughness_reference_value = values[9];
+        s.roughness_ratio = values[10];
+        s.is_disabled_gauss_filter = gauss;
+        s.is_disabled_radius_elimination = radiusElimination;
+    }
+
+    // An instrument coefficient differs from its value at the start (exact comparison).
+    bool instrumentCoefficientsChanged() const
+    {
+        const Settings& s = Settings::instance();
+        return s.x_axis_compression_ratio != values[4] || s.y_axis_compression_ratio != values[5]
+            || s.rack_prpendicular != values[7] || s.displacement_coefficient != values[6];
+    }
+
+    QVector<double> values;
+    bool gauss = true;
+    bool radiusElimination = true;
+};
+
+CalibrationBaseline* baselineOf(QObject* window)
+{
+    auto* b = window->findChild<CalibrationBaseline*>(QString(), Qt::FindDirectChildrenOnly);
+    return b ? b : new CalibrationBaseline(window);
 }
+
+QVector<double> consoleVectorFromSettings()
+{
+    const Settings& s = Settings::instance();
+    return {s.tool_head_radius_down, s.tool_head_radius_up, s.double_sided_probe_high, s.needle_bias,
+            s.roughness_ratio};
+}
+
+} // namespace
 
 void ContourAnalisisWidget::calibrationDataValueChangedManually(double val)
 {
     Q_UNUSED(val)
+    baselineOf(this);
     calibrationSaved = false;
+
+    Settings& s = Settings::instance();
+    QObject* editor = sender();
+    using TraceField = double ContourTrace::*;
+    struct Row {
+        QDoubleSpinBox* box;
+        double* setting;
+        TraceField traceField;
+    };
+    const Row rows[] = {
+        {ui->downHeadRadiusSpinBox, &s.tool_head_radius_down, &ContourTrace::toolHeadRadiusDown},
+        {ui->upperHeadRadiusSpinBox, &s.tool_head_radius_up, &ContourTrace::toolHeadRadiusUp},
+        {ui->doubleSidedProbeHighSpinBox, &s.double_sided_probe_high, &ContourTrace::doubleSidedProbeHigh},
+        {ui->needleBiasSpinBox, &s.needle_bias, &ContourTrace::needleBias},
+        {ui->rackPerpendicularSpinBox, &s.rack_prpendicular, &ContourTrace::rackPerpendicular},
+        {ui->referenceBallRadiusSpinBox, &s.reference_ball_radius, nullptr},
+        {ui->roughnessReferenceValueSpinBox, &s.roughness_reference_value, nullptr},
+        {ui->roughnessRatioSpinBox, &s.roughness_ratio, &ContourTrace::roughnessRatio},
+        {ui->xAxisCompressionRatioSpinBox, &s.x_axis_compression_ratio, &ContourTrace::xAxisCompressionRatio},
+        {ui->yAxisCompressionRatioSpinBox, &s.y_axis_compression_ratio, &ContourTrace::yAxisCompressionRatio},
+        {ui->displacementCoefficientSpinBox, &s.displacement_coefficient, &ContourTrace::displacementCoefficient},
+    };
+    for (const Row& row : rows) {
+        if (editor != row.box)
+            continue;
+        *row.setting = row.box->value();
+        if (row.traceField) {
+            for (AbstractTrace* t : traces) {
+                if (!t || (t->getType() != AT_CONTOUR && t->getType() != AT_CONTOUR_PROFILE))
+                    continue;
+                if (auto* c = dynamic_cast<ContourTrace*>(t))
+                    c->*row.traceField = row.box->value();
+            }
+        }
+    }
+    // The check boxes reach this slot through a lambda, so the sender is not known there:
+    // their states are copied on every edit.
+    s.is_disabled_gauss_filter = ui->enableGaussFilterCheckBox->isChecked();
+    s.is_disabled_radius_elimination = ui->enableRadiusEliminationCheckBox->isChecked();
+
+    for (int i = 0; i < traces.size() && i < curves.size(); ++i) {
+        QVector<double> x, y;
+        if (traces[i]) {
+            traces[i]->reprocess();
+            TraceDataView data = traces[i]->getData();
+            if (data->size() >= 2) {
+                x = (*data)[0];
+                y = (*data)[1];
+            }
+        }
+        const int n = std::min(x.size(), y.size());
+        QVector<double> t(n);
+        for (int j = 0; j < n; ++j) {
+            t[j] = j;
+            x[j] *= unitFactor;
+            y[j] *= unitFactor;
+        }
+        x.resize(n);
+        y.resize(n);
+        curves[i]->setData(t, x, y, true);
+    }
+    // The levelling in force is applied again to the fresh points.
+    applyLevelling();
+    for (Measurement* m : manager->kept()) {
+        m->applySettings();
+        m->recalculate();
+        updateMeasurementItem(m);
+    }
+    ui->plot->replot(QCustomPlot::rpRefreshHint);
 }
+
+namespace
+{
+
+// Stores the console vector under the chosen or current console; false when the operator
+// chose no console (nothing is stored then).
+bool storeConsoleCalibration(QWidget* window, bool alwaysAsk)
+{
+    Settings& s = Settings::instance();
+    const QVector<double> vector = consoleVectorFromSettings();
+    // A current console that is not in the list would never reach the file: ask as for an
+    // empty list.
+    if (alwaysAsk || s.consoles.isEmpty() || !s.consoles.contains(s.current_console)) {
+        QString chosen;
+        if (!consoleChooser()(window, &chosen) || chosen.isEmpty())
+            return false;
+        s.current_console = chosen;
+        s.consoleCalibrations[chosen] = vector;
+        if (!s.consoles.contains(chosen))
+            s.consoles << chosen;
+    } else {
+        s.consoleCalibrations[s.current_console] = vector;
+    }
+    return true;
+}
+
+} // namespace
 
 void ContourAnalisisWidget::saveCalibration()
 {
+    CalibrationBaseline* baseline = baselineOf(this);
+    if (!storeConsoleCalibration(this, false))
+        return;
     calibrationSaved = true;
+    Settings& s = Settings::instance();
+    if (baseline->instrumentCoefficientsChanged())
+        s.upload_device_settings = true;
+    s.save();
     emit closeDialogCalibration();
 }
 
 void ContourAnalisisWidget::saveCalibrationAs()
 {
+    CalibrationBaseline* baseline = baselineOf(this);
+    if (!storeConsoleCalibration(this, true))
+        return;
     calibrationSaved = true;
+    Settings& s = Settings::instance();
+    if (baseline->instrumentCoefficientsChanged())
+        s.upload_device_settings = true;
+    s.save();
     emit closeDialogCalibration();
 }
 
 void ContourAnalisisWidget::discardCalibration()
 {
+    baselineOf(this)->restore();
     calibrationSaved = true;
     emit closeDialogCalibration();
 }

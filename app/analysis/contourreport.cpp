@@ -1,0 +1,61 @@
+// The contour window's report: data, picture and the save run.
+#include "contourreport.h"
+
+#include "contouranalisiswidget.h"
+#include "contourreportdata.h"
+#include "measurementtreewidget.h"
+#include "plotwidget.h"
+#include "reportfilename.h"
+#include "reportgenerator.h"
+#include "reportsaving.h"
+#include "settings.h"
+
+nlohmann::json contourReportData(ContourAnalisisWidget* window)
+{
+    const Settings& s = Settings::instance();
+    ContourReportInput in;
+    in.date = QDateTime::currentDateTime();
+    in.partName = window->partName();
+    in.comment = window->comment();
+    in.controllerName = s.current_controller_name;
+    in.factoryName = s.factory_name;
+    for (const AbstractTrace* t : window->shownTraces())
+        if (t)
+            in.traces.push_back(reportTraceInfo(t));
+    MeasurementTreeWidget* tree = window->tree();
+    if (tree) {
+        in.groups = tree->exportGroups();
+        for (QTreeWidgetItem* g : {tree->lengthsGroup, tree->deviationsGroup, tree->anglesGroup, tree->radiiGroup,
+                                   tree->roughnessGroup})
+            in.groupTitles << (g ? g->text(0) : QString());
+    }
+    return contourReportData(in);
+}
+
+QPixmap contourReportImage(ContourAnalisisWidget* window)
+{
+    PlotWidget* plot = window->plot();
+    return plot ? plot->toPixmap(0, 0, 1.0) : QPixmap();
+}
+
+void ContourAnalisisWidget::saveReport(QWidget* parent)
+{
+    if (traces.isEmpty()) {
+        warnNoTracesForReport(parent);
+        return;
+    }
+    const QString proposed =
+        proposedReportName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime());
+    const QString chosen = reportPrompts().askSaveFileName(parent, QStringLiteral("Сохранить отчет"), proposed);
+    if (chosen.isEmpty())
+        return;
+    const QString file = reportOutputPath(chosen);
+
+    enterReportMode();
+    nlohmann::json data = contourReportData(this);
+    QList<QPixmap> pictures{contourReportImage(this)};
+    generateReport(parent, QStringLiteral("reports/contour.md"), file, QStringLiteral("reports/contour_ref.odt"),
+                   pictures, data);
+    leaveReportMode();
+    openWrittenReport(parent, file);
+}

@@ -1,0 +1,112 @@
+#include "profilereport.h"
+
+#include "constants.h"
+#include "plotwidget.h"
+#include "profileanalisiswidget.h"
+#include "profilereportdata.h"
+#include "profiletrace.h"
+#include "reportfilename.h"
+#include "reportgenerator.h"
+#include "reportsaving.h"
+#include "settings.h"
+#include "tracegraphsholder.h"
+#include "tracelist.h"
+
+#include <QMap>
+
+namespace
+{
+
+bool holderVisible(ProfileAnalisisWidget* window, const AbstractTrace* trace)
+{
+    TraceGraphsHolder* h = trace ? window->graphHolders.value(trace->id) : nullptr;
+    return h && h->isVisible();
+}
+
+// True when a trace of `head`'s group is the one being read or recorded.
+bool groupIsIncomplete(ProfileAnalisisWidget* window, AbstractTrace* head)
+{
+    if (!window->isReading)
+        return false;
+    const AbstractTrace* reading = window->traceList() ? window->traceList()->readingTrace : nullptr;
+    if (!reading)
+        return true; // a read runs but its trace is not known: nothing is safe to report
+    if (reading == head)
+        return true;
+    if (auto* p = dynamic_cast<ProfileTrace*>(head))
+        return p->additionalTraces.contains(const_cast<AbstractTrace*>(reading));
+    return false;
+}
+
+} // namespace
+
+QPixmap profileReportImage(ProfileAnalisisWidget* window, AbstractTrace* trace)
+{
+    QMap<int, bool> remembered;
+    for (auto it = window->graphHolders.cbegin(); it != window->graphHolders.cend(); ++it)
+        if (it.value())
+            remembered.insert(it.key(), it.value()->isVisible());
+    for (TraceGraphsHolder* h : window->graphHolders)
+        if (h)
+            h->setVisible(false);
+    if (TraceGraphsHolder* own = window->graphHolders.value(trace->id))
+        own->setVisible(true);
+    if (trace->getType() == AT_PROFILE) {
+        if (auto* p = dynamic_cast<ProfileTrace*>(trace)) {
+            for (AbstractTrace* extra : p->additionalTraces)
+                if (extra)
+                    if (TraceGraphsHolder* h = window->graphHolders.value(extra->id))
+                        h->setVisible(remembered.value(extra->id, true));
+        }
+    }
+    window->plotMain->replot();
+    const QPixmap picture = window->plotMain->toPixmap(0, 0, 1.0);
+    for (auto it = window->graphHolders.cbegin(); it != window->graphHolders.cend(); ++it)
+        if (it.value())
+            it.value()->setVisible(remembered.value(it.key(), true));
+    window->plotMain->replot();
+    return picture;
+}
+
+void writeProfileReports(ProfileAnalisisWidget* window, QWidget* parent)
+{
+    if (window->tracesMap.isEmpty()) {
+        warnNoTracesForReport(parent);
+        return;
+    }
+    // A copy: a report must not be disturbed by the map changing under it.
+    const QMap<int, AbstractTrace*> traces = window->tracesMap;
+    for (AbstractTrace* trace : traces) {
+        if (!trace)
+            continue;
+        if (trace->getType() == AT_ADDITIONAL_TRACE) {
+            auto* p = dynamic_cast<ProfileTrace*>(trace);
+            if (p && p->parentTrace && holderVisible(window, p->parentTrace))
+                continue;
+        }
+        if (!holderVisible(window, trace))
+            continue;
+        AbstractTrace* head = reportHeadTrace(trace);
+        if (groupIsIncomplete(window, head)) {
+            reportPrompts().warn(parent, QStringLiteral("Ошибка печати отчёта"),
+                                 QStringLiteral("Трасса %1 ещё не записана до конца; отчёт по ней не составлен")
+                                     .arg(trace->id + 1));
+            continue;
+        }
+
+        const QString proposed =
+            proposedReportName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime());
+        const QString chosen = reportPrompts().askSaveFileName(parent, QStringLiteral("Сохранить отчет"), proposed);
+        if (chosen.isEmpty())
+            return;
+        const QString file = reportOutputPath(chosen);
+
+        nlohmann::json data = profileReportData(profileReportInput(trace));
+        const QList<QPixmap> pictures{profileReportImage(window, trace)};
+        const bool contour = trace->getType() == AT_CONTOUR || trace->getType() == AT_CONTOUR_PROFILE;
+        const QString templ = contour ? QStringLiteral("reports/contour_trace_profile.md") : QStringLiteral("reports/profile.md");
+        const QString ref = contour ? QStringLiteral("reports/contour_trace_profile.odt") : QStringLiteral("reports/profile.odt");
+        generateReport(parent, templ, file, ref, pictures, data);
+        openWrittenReport(parent, file);
+    }
+}

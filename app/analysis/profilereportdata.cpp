@@ -1,0 +1,106 @@
+#include "profilereportdata.h"
+
+#include "constants.h"
+#include "contourreportdata.h"
+#include "profiletrace.h"
+#include "settings.h"
+
+using nlohmann::json;
+
+namespace
+{
+
+std::string gText(double v, const char* suffix)
+{
+    return (QString::number(v, 'g', 6) + QString::fromUtf8(suffix)).toStdString();
+}
+
+} // namespace
+
+json profileReportData(const ProfileReportInput& input)
+{
+    json data;
+    if (!input.isProfile)
+        return data;
+    data["factory_name"] = input.factoryName.toStdString();
+    data["detail_name"] = input.detailName.toStdString();
+
+    if (input.params.isEmpty()) {
+        data["params"].push_back(nullptr);
+    } else {
+        json rows = json::array();
+        for (const auto& p : input.params)
+            rows.push_back({{"name", p.first.toStdString()}, {"value", p.second.toStdString()}});
+        data["params"].push_back({{"params", rows}});
+    }
+
+    const std::string filter = gText(input.cutoffUm / 1000.0, " мм");
+    json rows = json::array();
+    for (const ProfileReportTraceRow& r : input.rows) {
+        json row = json::object();
+        row["controler_name"] = r.controllerName;
+        row["filter"] = filter;
+        row["trace_length"] = r.lengthUm ? gText(*r.lengthUm / 1000.0, " мм") : noValueText.toStdString();
+        row["speed"] = gText(r.speed, " мм/с");
+        row["creation_date"] = reportDateText(r.created).toStdString();
+        rows.push_back(std::move(row));
+    }
+    data["traces_data"].push_back({{"trace_data", rows}});
+    return data;
+}
+
+AbstractTrace* reportHeadTrace(AbstractTrace* trace)
+{
+    if (trace && trace->getType() == AT_ADDITIONAL_TRACE) {
+        if (auto* p = dynamic_cast<ProfileTrace*>(trace); p && p->parentTrace)
+            return p->parentTrace;
+    }
+    return trace;
+}
+
+namespace
+{
+
+ProfileReportTraceRow traceRow(const AbstractTrace* trace)
+{
+    ProfileReportTraceRow row;
+    row.controllerName = trace->controllerName;
+    const TraceData* raw = trace->getRawDataUnlocked();
+    if (raw && !raw->isEmpty() && !raw->at(0).isEmpty())
+        row.lengthUm = raw->at(0).last() - raw->at(0).first();
+    if (auto* p = dynamic_cast<const ProfileTrace*>(trace))
+        row.speed = p->speed;
+    row.created = trace->creationDate;
+    return row;
+}
+
+} // namespace
+
+ProfileReportInput profileReportInput(AbstractTrace* trace)
+{
+    ProfileReportInput input;
+    AbstractTrace* head = reportHeadTrace(trace);
+    auto* profile = dynamic_cast<ProfileTrace*>(head);
+    input.isProfile = profile && head->getType() == AT_PROFILE;
+    if (!input.isProfile)
+        return input;
+
+    const Settings& s = Settings::instance();
+    input.factoryName = s.factory_name;
+    input.detailName = s.default_trace_file_name;
+    const int cut = s.spinbox_filter_length_index;
+    input.cutoffUm = cutoffLengths.value(cut >= 0 && cut < cutoffLengths.size() ? cut : 1);
+
+    if (profile->paramValues.isEmpty())
+        profile->recalculateParams();
+    for (int i = 0; i < s.enabled_params_count; ++i) {
+        const QString name = s.enabledParams.value(i);
+        input.params.append({name, profile->paramValues.value(name)});
+    }
+
+    input.rows.push_back(traceRow(profile));
+    for (const AbstractTrace* extra : profile->additionalTraces)
+        if (extra)
+            input.rows.push_back(traceRow(extra));
+    return input;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class AbstractTrace;
+
+// One row of trace information of the profile report.
+struct ProfileReportTraceRow {
+    std::string controllerName;
+    // Last minus first raw x, µm; empty for a trace without points.
+    std::optional<double> lengthUm;
+    double speed = 0.0;
+    QDateTime created;
+};
+
+struct ProfileReportInput {
+    // False for a contour trace: the report then holds only its picture.
+    bool isProfile = true;
+    QString factoryName;
+    QString detailName;
+    // The shown parameters in display order with the head trace's result texts.
+    QList<QPair<QString, QString>> params;
+    // The head trace first, then its additional traces.
+    std::vector<ProfileReportTraceRow> rows;
+    // The cut-off chosen in the settings, µm.
+    double cutoffUm = 0.0;
+};
+
+// "factory_name", "detail_name", "params" ([{"params": [{"name", "value"}, ...]}], or [null]
+// with no shown parameter) and "traces_data" ([{"trace_data": [rows]}]); null for a contour trace.
+nlohmann::json profileReportData(const ProfileReportInput& input);
+
+// The head of a trace group: the trace, or for an additional trace the profile trace it
+// belongs to (the trace itself when that is gone).
+AbstractTrace* reportHeadTrace(AbstractTrace* trace);
+
+// The input read from the settings and the head of `trace`'s group (parameters recomputed when
+// the head has none yet).
+ProfileReportInput profileReportInput(AbstractTrace* trace);

@@ -1,0 +1,227 @@
+// Guards the report data against hand-built expectations: the contour report of one tab (running
+// trace lists, designations restarting per group, extra geometry left out, empty texts kept) and
+// the profile report of a trace with repeats; and the file names built from operator texts.
+#include "constants.h"
+#include "contourreportdata.h"
+#include "profilereportdata.h"
+#include "profiletrace.h"
+#include "reportfilename.h"
+#include "settings.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using nlohmann::json;
+
+namespace
+{
+
+const QStringList titles{"ДЛИНЫ", "ОТКЛОНЕНИЯ", "УГЛЫ", "РАДИУСЫ", "ШЕРОХОВАТОСТИ"};
+
+MeasurementGroup group(const std::string& title, const std::vector<std::string>& values)
+{
+    MeasurementGroup g;
+    g.title = title;
+    int id = 1;
+    for (const std::string& v : values)
+        g.rows.push_back({"name", v, nullptr, id++});
+    return g;
+}
+
+const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
+
+void compareJson(const json& actual, const json& expected)
+{
+    if (actual != expected)
+        qWarning().noquote() << "actual:" << QString::fromStdString(actual.dump(1)) << "\nexpected:"
+                             << QString::fromStdString(expected.dump(1));
+    QVERIFY(actual == expected);
+}
+
+} // namespace
+
+class TestReportData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void contourTab()
+    {
+        ContourReportInput in;
+        in.date = when;
+        in.partName = "Вал 12";
+        in.controllerName = "Иванов";
+        in.factoryName = "Завод";
+        in.comment = "две строки\nкомментария";
+        in.traces = {{1, "Петров", when}, {4, "Сидоров", when.addSecs(60)}};
+        in.groupTitles = titles;
+        // Tree order differs from the key order; "ДОП. ГЕОМЕТРИИ" and a foreign title give nothing.
+        in.groups = {group("РАДИУСЫ", {"2,5000мм", "3,5000мм"}), group("ДЛИНЫ", {}), group("УГЛЫ", {"30°0'0\""}),
+                     group("ДОП. ГЕОМЕТРИИ", {"", ""}), group("ЧУЖАЯ", {"1"})};
+
+        const json t1 = {{"id", 1}, {"trace_author", "Петров"}, {"creation_date", "05-03-2024 14:07:09"}};
+        const json t2 = {{"id", 4}, {"trace_author", "Сидоров"}, {"creation_date", "05-03-2024 14:08:09"}};
+        json e1 = t1;
+        e1["traces"] = json::array({t1});
+        json e2 = t2;
+        e2["traces"] = json::array({t1, t2});
+        const json expected = {
+            {"date", "05-03-2024 14:07:09"},
+            {"part_name", "Вал 12"},
+            {"controller_name", "Иванов"},
+            {"factory_name", "Завод"},
+            {"comment", "две строки\nкомментария"},
+            {"traces", json::array({e1, e2})},
+            {"rads",
+             json::array({{{"name", "РАДИУСЫ"},
+                           {"measurements",
+                            json::array({{{"name", " R_1"}, {"value", "2,5000мм"}},
+                                         {{"name", " R_2"}, {"value", "3,5000мм"}}})}}})},
+            {"angles",
+             json::array(
+                 {{{"name", "УГЛЫ"}, {"measurements", json::array({{{"name", " α_1"}, {"value", "30°0'0\""}}})}}})},
+        };
+        compareJson(contourReportData(in), expected);
+    }
+
+    void contourOnlyExtraGeometryAndEmptyTexts()
+    {
+        ContourReportInput in;
+        in.date = when;
+        in.groupTitles = titles;
+        in.traces = {{1, "", when}};
+        in.groups = {group("ДЛИНЫ", {}), group("ДОП. ГЕОМЕТРИИ", {"", ""})};
+        const json data = contourReportData(in);
+        for (const char* key : {"distances", "errors", "angles", "rads", "roughness"})
+            QVERIFY2(!data.contains(key), key);
+        QCOMPARE(data.at("part_name"), json(""));
+        QCOMPARE(data.at("comment"), json(""));
+        QCOMPARE(data.at("traces").size(), std::size_t(1));
+    }
+
+    void contourDesignationsPerGroup()
+    {
+        ContourReportInput in;
+        in.groupTitles = titles;
+        in.groups = {group("ДЛИНЫ", {"a", "b"}), group("ОТКЛОНЕНИЯ", {"c"}), group("ШЕРОХОВАТОСТИ", {"d", "e"})};
+        const json data = contourReportData(in);
+        QCOMPARE(data["distances"][0]["measurements"][1]["name"], json(" L_2"));
+        QCOMPARE(data["errors"][0]["measurements"][0]["name"], json(" E_1"));
+        QCOMPARE(data["roughness"][0]["measurements"][1]["name"], json(" r_2"));
+        QCOMPARE(data["roughness"][0]["measurements"][1]["value"], json("e"));
+        QVERIFY(!data.contains("traces"));
+    }
+
+    void profileWithRepeats()
+    {
+        ProfileReportInput in;
+        in.factoryName = "Завод";
+        in.detailName = "Деталь";
+        in.cutoffUm = 800;
+        in.params = {{"Ra", "0,512 мкм"}, {"Rz", ""}};
+        in.rows = {{"Иванов", 4000.0, 0.5, when}, {"Петров", 1234.5678, 1.0, when}, {"", std::nullopt, 0.25, when}};
+        const json expected = {
+            {"factory_name", "Завод"},
+            {"detail_name", "Деталь"},
+            {"params", json::array({{{"params", json::array({{{"name", "Ra"}, {"value", "0,512 мкм"}},
+                                                              {{"name", "Rz"}, {"value", ""}}})}}})},
+            {"traces_data",
+             json::array({{{"trace_data",
+                            json::array({{{"controler_name", "Иванов"},
+                                          {"filter", "0.8 мм"},
+                                          {"trace_length", "4 мм"},
+                                          {"speed", "0.5 мм/с"},
+                                          {"creation_date", "05-03-2024 14:07:09"}},
+                                         {{"controler_name", "Петров"},
+                                          {"filter", "0.8 мм"},
+                                          {"trace_length", "1.23457 мм"},
+                                          {"speed", "1 мм/с"},
+                                          {"creation_date", "05-03-2024 14:07:09"}},
+                                         {{"controler_name", ""},
+                                          {"filter", "0.8 мм"},
+                                          {"trace_length", "неизвестно"},
+                                          {"speed", "0.25 мм/с"},
+                                          {"creation_date", "05-03-2024 14:07:09"}}})}}})},
+        };
+        compareJson(profileReportData(in), expected);
+    }
+
+    void profileWithoutParamsAndContourTrace()
+    {
+        ProfileReportInput in;
+        const json data = profileReportData(in);
+        QCOMPARE(data["params"], json::array({nullptr}));
+        in.isProfile = false;
+        QVERIFY(profileReportData(in).is_null());
+    }
+
+    // The input read from real traces: an additional trace reports its parent's group.
+    void profileInputFromTraces()
+    {
+        Settings& s = Settings::instance();
+        s.factory_name = "ООО Ромашка";
+        s.default_trace_file_name = "Кольцо";
+        s.spinbox_filter_length_index = 3;
+        s.enabledParams = {{0, "Rmax"}};
+        s.enabled_params_count = 1;
+
+        ProfileTrace head;
+        head.setType(AT_PROFILE);
+        head.controllerName = "Иванов";
+        head.speed = 2.0;
+        head.getRawDataUnlocked()->operator[](0) = {100.0, 2100.0};
+        head.paramValues.insert("Rmax", "1,5 мкм");
+        ProfileTrace repeat;
+        repeat.setType(AT_ADDITIONAL_TRACE);
+        repeat.controllerName = "Петров";
+        head.addAdditionalTrace(&repeat);
+
+        QCOMPARE(reportHeadTrace(&repeat), &head);
+        const ProfileReportInput in = profileReportInput(&repeat);
+        QVERIFY(in.isProfile);
+        QCOMPARE(in.factoryName, QString("ООО Ромашка"));
+        QCOMPARE(in.detailName, QString("Кольцо"));
+        QCOMPARE(in.cutoffUm, 250.0);
+        QCOMPARE(in.params.size(), 1);
+        QCOMPARE(in.params.first().second, QString("1,5 мкм"));
+        QCOMPARE(in.rows.size(), std::size_t(2));
+        QCOMPARE(in.rows[0].controllerName, std::string("Иванов"));
+        QCOMPARE(*in.rows[0].lengthUm, 2000.0);
+        QVERIFY(!in.rows[1].lengthUm);
+        QCOMPARE(in.rows[1].controllerName, std::string("Петров"));
+        head.removeAdditionalTrace(repeat.id);
+    }
+
+    void sanitizedNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "Деталь" << "Деталь";
+        QTest::newRow("separators") << "a/b\\c" << "a_b_c";
+        QTest::newRow("parent dirs") << "../../etc/passwd" << "____etc_passwd";
+        QTest::newRow("only dots") << ".." << "_";
+        QTest::newRow("dots and blanks") << " . " << "Отчёт";
+        QTest::newRow("control chars") << QString("a\nb\tc") + QChar(0) << "a_b_c_";
+        QTest::newRow("refused chars") << "a:b*c?d\"e<f>g|h" << "a_b_c_d_e_f_g_h";
+        QTest::newRow("hidden file") << ".hidden" << "hidden";
+        QTest::newRow("trailing dot and blanks") << "  вал. " << "вал";
+        QTest::newRow("empty") << "" << "Отчёт";
+        QTest::newRow("inner dot") << "вал.v2" << "вал.v2";
+    }
+    void sanitizedNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(sanitizeFileName(name), expected);
+    }
+
+    void proposedAndOutputNames()
+    {
+        QCOMPARE(proposedReportName("../Вал", when), QString("__Вал_2024_03_05_14_07_09"));
+        QCOMPARE(reportOutputPath("/tmp/r.html"), QString("/tmp/r.html.html"));
+    }
+};
+
+QTEST_MAIN(TestReportData)
+#include "tst_reportdata.moc"
