@@ -272,6 +272,30 @@ private slots:
             QVERIFY2(w->isEnabled() == (w != ui->stopTraceButton), qPrintable(w->objectName()));
     }
 
+    // A false "normal" alarm in the middle of a running trace, then the start alarm again: the
+    // instrument's trace still runs, so no second source is made to take the rest of it. The
+    // alarm that ends the trace then ends it on the instrument too.
+    void falseAlarmsMakeNoSecondSource()
+    {
+        PanelRig rig;
+        QVERIFY(rig.connect(AT_CONTOUR));
+        auto* ui = rig.panel->form();
+        emit ui->startTraceButton->released();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.providers.count(), 1, 5000);
+        rig.sim.send(alarm(2) + alarm(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.panel->isTraceRunning(), 5000);
+        rig.sim.clearReceived();
+        QSignalSpy alarms(rig.panel->device(), &Device::alarmChanged);
+        rig.sim.send(alarm(2));
+        QTRY_VERIFY_WITH_TIMEOUT(!alarms.isEmpty(), 5000);
+        QTest::qWait(300); // the alarm's queued signals reach the panel
+        QCOMPARE(rig.providers.count(), 1);
+        QVERIFY(!rig.received("CS"));
+        QVERIFY(rig.panel->device()->isTraceStarted());
+        rig.sim.send(alarm(1));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.panel->device()->isTraceStarted(), 5000);
+    }
+
     void instrumentStates()
     {
         PanelRig rig;
