@@ -26,6 +26,7 @@ public:
     explicit CalibrationBaseline(QObject* parent)
         : QObject(parent)
     {
+        setObjectName(QStringLiteral("calibrationBaseline"));
         const Settings& s = Settings::instance();
         values = {s.tool_head_radius_down,    s.tool_head_radius_up,       s.double_sided_probe_high,
                   s.needle_bias,              s.x_axis_compression_ratio,  s.y_axis_compression_ratio,
@@ -68,7 +69,9 @@ public:
 
 CalibrationBaseline* baselineOf(QObject* window)
 {
-    auto* b = window->findChild<CalibrationBaseline*>(QString(), Qt::FindDirectChildrenOnly);
+    // Found by name: the class has no meta-object of its own, so a typed search would match any child.
+    auto* b = dynamic_cast<CalibrationBaseline*>(
+        window->findChild<QObject*>(QStringLiteral("calibrationBaseline"), Qt::FindDirectChildrenOnly));
     return b ? b : new CalibrationBaseline(window);
 }
 
