@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace NumberText
 {
@@ -35,6 +36,45 @@ bool parseToken(const char* begin, const char* end, double& value)
     return true;
 }
 
+namespace
+{
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common plain token ("-12.5", "2000000", "0.013") read without the general parser.
+// Succeeds only when the token is [-]digits[.digits] ending at a blank or at `e`, with a
+// mantissa below 2^53 and at most 22 decimals: then mantissa / 10^decimals is one correctly
+// rounded division of two exact doubles, the same value the general parser gives. Anything
+// else (exponents, '+', long mantissas, stray characters) is left to parseToken.
+inline bool quickToken(const char*& b, const char* e, double& value)
+{
+    const char* p = b;
+    const bool negative = p < e && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    for (; p < e && unsigned(*p - '0') < 10u; ++p, ++digits)
+        mantissa = mantissa * 10u + unsigned(*p - '0');
+    if (p < e && *p == '.') {
+        for (++p; p < e && unsigned(*p - '0') < 10u; ++p, ++digits, ++decimals)
+            mantissa = mantissa * 10u + unsigned(*p - '0');
+    }
+    if (digits == 0 || digits > 19 || decimals > 22 || mantissa > (std::uint64_t(1) << 53))
+        return false;
+    if (p < e && !isBlankChar(*p))
+        return false;
+    const double v = double(mantissa) / kExactPow10[decimals];
+    value = negative ? -v : v;
+    b = p;
+    return true;
+}
+
+} // namespace
+
 RowScan scanRow(const char* b, const char* e, double* out, int columns)
 {
     RowScan scan;
@@ -42,12 +82,14 @@ RowScan scanRow(const char* b, const char* e, double* out, int columns)
         out[c] = 0.0;
         while (b < e && isBlankChar(*b))
             ++b;
+        if (b == e)
+            continue;
+        ++scan.tokens;
+        if (!scan.bad && quickToken(b, e, out[c]))
+            continue;
         const char* t = b;
         while (b < e && !isBlankChar(*b))
             ++b;
-        if (t == b)
-            continue;
-        ++scan.tokens;
         if (!scan.bad && !parseToken(t, b, out[c]))
             scan.bad = true;
     }

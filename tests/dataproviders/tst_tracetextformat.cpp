@@ -9,7 +9,11 @@
 
 #include <QtTest>
 
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace
 {
@@ -37,6 +41,7 @@ private slots:
     void shortestNumberRoundTrips();
     void parseToken_data();
     void parseToken();
+    void rowsMatchGeneralParserBitForBit();
     void typeOfFirstLine_data();
     void typeOfFirstLine();
     void textRow_data();
@@ -109,6 +114,72 @@ void TstTraceTextFormat::parseToken()
     QCOMPARE(NumberText::parseToken(token.constData(), token.constData() + token.size(), v), ok);
     if (ok)
         QCOMPARE(v, value);
+}
+
+// The row reader takes shortcuts for plain numbers; every value must still be the very double
+// the general parser gives, whatever the number's form.
+void TstTraceTextFormat::rowsMatchGeneralParserBitForBit()
+{
+    std::mt19937_64 rng(22);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> pick(0, 7);
+    const char* const fixed[] = {"0", "-0", "-0.0", "0000123.4500", "5.", ".5", "-.75", "1e+06", "1.5e-05",
+                                 "9007199254740992", "9007199254740993", "12345678901234567890",
+                                 "0.1234567890123456789", "0.00000000000000000000012345", "1E3",
+                                 "2000000.001", "1234.567891"};
+    QByteArray text;
+    const int rows = 20000;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            char buf[64];
+            int n = 0;
+            const double mag = std::pow(10.0, std::floor(unit(rng) * 16.0) - 6.0);
+            const double v = (unit(rng) - 0.3) * mag;
+            switch (pick(rng)) {
+            case 0:
+                n = int(std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+                break;
+            case 1:
+                n = std::snprintf(buf, sizeof buf, "%.*f", int(unit(rng) * 24.0), v);
+                break;
+            case 2:
+                n = std::snprintf(buf, sizeof buf, "%.17g", v);
+                break;
+            case 3:
+                n = std::snprintf(buf, sizeof buf, "%.20f", unit(rng));
+                break;
+            case 4:
+                n = std::snprintf(buf, sizeof buf, "%s", fixed[r % (sizeof fixed / sizeof *fixed)]);
+                break;
+            default:
+                n = std::snprintf(buf, sizeof buf, "%.6f", v * 1000.0);
+                break;
+            }
+            text.append(buf, n);
+            text.append(c == 2 ? (r % 3 == 0 ? "\r\n" : "\n") : (r % 2 ? "\t" : "  "));
+        }
+    }
+    const TraceTextFormat::File file = parseText(text, 3);
+    const TraceData got = R(file.main);
+    QCOMPARE(got.size(), 3);
+    QCOMPARE(got[0].size(), rows);
+
+    int r = 0;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        int c = 0;
+        for (const QByteArray& token : line.simplified().split(' ')) {
+            double want = 0;
+            const auto res = std::from_chars(token.constData(), token.constData() + token.size(), want);
+            QVERIFY2(res.ec == std::errc() && res.ptr == token.constData() + token.size(), token.constData());
+            const double have = got[c][r];
+            QVERIFY2(std::memcmp(&have, &want, sizeof have) == 0, token.constData());
+            ++c;
+        }
+        ++r;
+    }
+    QCOMPARE(r, rows);
 }
 
 void TstTraceTextFormat::typeOfFirstLine_data()
