@@ -571,27 +571,10 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
     holdTraces(shown);
     manager->setTraces(shown);
     const Settings& s = Settings::instance();
-    for (AbstractTrace* trace : shown) {
+    for (int i = 0; i < shown.size(); ++i) {
         auto* curve = new TraceCurve(ui->plot->xAxis, ui->plot->yAxis);
         curves.append(curve);
-        QVector<double> x, y;
-        if (trace) {
-            TraceDataView data = trace->getData();
-            if (data->size() >= 2) {
-                x = (*data)[0];
-                y = (*data)[1];
-            }
-        }
-        const int n = std::min(x.size(), y.size());
-        QVector<double> t(n);
-        for (int i = 0; i < n; ++i) {
-            t[i] = i;
-            x[i] *= unitFactor;
-            y[i] *= unitFactor;
-        }
-        x.resize(n);
-        y.resize(n);
-        curve->setData(t, x, y, true);
+        loadCurve(i);
         curve->setPen(curvePen(s.graph_color));
         auto* decorator = new QCPSelectionDecorator;
         decorator->setPen(curvePen(s.selected_graph_color));
@@ -600,6 +583,28 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
     if (calibrationMode)
         showCalibrationRowsFor(shown);
     resetScale();
+}
+
+void ContourAnalisisWidget::loadCurve(int i)
+{
+    QVector<double> x, y;
+    if (AbstractTrace* trace = traces.value(i, nullptr)) {
+        TraceDataView data = trace->getData();
+        if (data->size() >= 2) {
+            x = (*data)[0];
+            y = (*data)[1];
+        }
+    }
+    const int n = std::min(x.size(), y.size());
+    QVector<double> t(n);
+    for (int j = 0; j < n; ++j) {
+        t[j] = j;
+        x[j] *= unitFactor;
+        y[j] *= unitFactor;
+    }
+    x.resize(n);
+    y.resize(n);
+    curves[i]->setData(t, x, y, true);
 }
 
 void ContourAnalisisWidget::showCalibrationRowsFor(const QVector<AbstractTrace*>& shown)
@@ -636,24 +641,7 @@ void ContourAnalisisWidget::redrawTraces()
 {
     const Settings& s = Settings::instance();
     for (int i = 0; i < traces.size() && i < curves.size(); ++i) {
-        QVector<double> x, y;
-        if (traces[i]) {
-            TraceDataView data = traces[i]->getData();
-            if (data->size() >= 2) {
-                x = (*data)[0];
-                y = (*data)[1];
-            }
-        }
-        const int n = std::min(x.size(), y.size());
-        QVector<double> t(n);
-        for (int j = 0; j < n; ++j) {
-            t[j] = j;
-            x[j] *= unitFactor;
-            y[j] *= unitFactor;
-        }
-        x.resize(n);
-        y.resize(n);
-        curves[i]->setData(t, x, y, true);
+        loadCurve(i);
         curves[i]->setPen(curvePen(s.graph_color));
     }
     applyLevelling();

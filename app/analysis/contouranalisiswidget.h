@@ -121,6 +121,9 @@ private:
     void applyLevelling();
     void deselectOtherItems(QTreeWidgetItem* row);
     void fillCalibrationFields();
+    // Curve i takes the working points of trace i in the display unit (the trace's lock is held
+    // while they are copied).
+    void loadCurve(int i);
     void showCalibrationRowsFor(const QVector<AbstractTrace*>& shown);
 
     Ui::ContourAnalisisWidget* ui = nullptr;
