@@ -66,14 +66,25 @@ void FileDataProvider::reservePoints(int count)
 
 bool FileDataProvider::appendCounted(QVector<double>& point, int& appended)
 {
-    // The points are gathered and appended a batch at a time (one lock, block copies).
-    if (m_pending.size() != point.size()) {
-        m_pending = TraceData(point.size());
+    return appendCounted(point.constData(), point.size(), appended);
+}
+
+bool FileDataProvider::appendCounted(const double* point, int columns, int& appended)
+{
+    // The points are gathered and appended a batch at a time (one lock, block copies); the
+    // batch's columns keep their size and are written through plain pointers.
+    if (m_pending.size() != columns) {
+        m_pending = TraceData(columns);
+        m_pendingCount = 0;
         for (QVector<double>& column : m_pending)
-            column.reserve(kBatch);
+            column.resize(kBatch);
+        m_pendingAt.clear();
+        for (QVector<double>& column : m_pending)
+            m_pendingAt.push_back(column.data());
     }
-    for (int i = 0; i < point.size(); ++i)
-        m_pending[i].append(point[i]);
+    for (int i = 0; i < columns; ++i)
+        m_pendingAt[std::size_t(i)][m_pendingCount] = point[i];
+    ++m_pendingCount;
     ++appended;
     if (appended % kBatch == 0) {
         flushPending();
@@ -87,11 +98,17 @@ bool FileDataProvider::appendCounted(QVector<double>& point, int& appended)
 
 void FileDataProvider::flushPending()
 {
-    if (m_pending.isEmpty() || m_pending[0].isEmpty())
+    if (m_pendingCount == 0)
         return;
-    trace()->appendPoints(m_pending);
     for (QVector<double>& column : m_pending)
-        column.resize(0); // keeps the capacity
+        column.resize(m_pendingCount); // keeps the capacity
+    trace()->appendPoints(m_pending);
+    m_pendingCount = 0;
+    m_pendingAt.clear();
+    for (QVector<double>& column : m_pending) {
+        column.resize(kBatch);
+        m_pendingAt.push_back(column.data());
+    }
 }
 
 bool FileDataProvider::obtainData()
@@ -163,13 +180,10 @@ bool FileDataProvider::readTextTrace(QString p)
     TextTraceHeader::applyInspectorAndDate(t, file.main.header);
     t->setFilePath(p);
 
-    QVector<double> point(columns);
     int appended = 0;
     reservePoints(file.main.rowCount);
-    TraceTextFormat::forEachRow(file.main, columns, [&](const double* v) {
-        std::copy(v, v + columns, point.begin());
-        return appendCounted(point, appended);
-    });
+    TraceTextFormat::forEachRow(file.main, columns,
+                                [&](const double* v) { return appendCounted(v, columns, appended); });
     if (m_cancelled)
         return false;
 

@@ -3,6 +3,8 @@
 #include "dataprovider.h"
 #include "tracedata.h"
 
+#include <vector>
+
 class ContourTrace;
 class FileBytes;
 
@@ -46,6 +48,7 @@ private:
     // Takes a point and, at each complete batch of 500, appends the batch and announces it; false
     // at a batch's end once the read is cancelled (the reader then stops).
     bool appendCounted(QVector<double>& point, int& appended);
+    bool appendCounted(const double* point, int columns, int& appended);
     // Appends the points taken since the last batch.
     void flushPending();
     struct PendingFlush {
@@ -53,5 +56,9 @@ private:
         ~PendingFlush() { provider->flushPending(); }
     };
 
-    TraceData m_pending; // points taken and not yet appended, one column per trace column
+    // Points taken and not yet appended: one column of a batch's size per trace column, the
+    // first m_pendingCount values of each in use; m_pendingAt points at each column's values.
+    TraceData m_pending;
+    std::vector<double*> m_pendingAt;
+    int m_pendingCount = 0;
 };
