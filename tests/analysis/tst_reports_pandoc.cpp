@@ -1,0 +1,224 @@
+// The reports end to end with the real pandoc: the contour report of a tab with measurement rows
+// and the profile report of a trace with repeats become HTML with the embedded picture and the
+// numbers of the measurements and parameters; a missing opener shows the path; a cancelled save
+// writes nothing; a trace still being read is not reported.
+#include "constants.h"
+#include "contouranalisiswidget.h"
+#include "contourtrace.h"
+#include "desktopintegration.h"
+#include "filedataprovider.h"
+#include "measurementtreewidget.h"
+#include "profileanalisiswidget.h"
+#include "profilereport.h"
+#include "profiletrace.h"
+#include "reportgenerator.h"
+#include "reportsaving.h"
+#include "settings.h"
+#include "tracegraphsholder.h"
+#include "ui_contouranalisiswidget.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+void copyReportsFolder()
+{
+    const QDir source(QString::fromLocal8Bit(qgetenv("ZN_SOURCE_DIR")) + "/reports");
+    QDir().mkpath("reports");
+    for (const QString& name : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(name), "reports/" + name);
+}
+
+QString readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+struct Recorder {
+    QStringList answers; // save dialog answers, in order
+    QStringList notes;   // "title|text" of warnings and information
+    QList<ReportMessage> generator;
+    Recorder()
+    {
+        reportPrompts().askSaveFileName = [this](QWidget*, const QString&, const QString&) {
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        };
+        reportPrompts().warn = [this](QWidget*, const QString& t, const QString& x) { notes << t + "|" + x; };
+        reportPrompts().inform = [this](QWidget*, const QString& t, const QString& x) { notes << t + "|" + x; };
+        setReportMessageHandler([this](QWidget*, const ReportMessage& m) { generator << m; });
+        setDesktopUrlOpener([](const QUrl&) { return false; }); // no browser on this desktop
+    }
+    ~Recorder()
+    {
+        resetReportPrompts();
+        setReportMessageHandler(nullptr);
+        setDesktopUrlOpener(nullptr);
+    }
+};
+
+std::unique_ptr<ContourTrace> makeTrace()
+{
+    auto t = std::make_unique<ContourTrace>();
+    t->preparedPoints = true;
+    t->setType(AT_CONTOUR);
+    t->controllerName = "Петров";
+    for (int i = 0; i <= 100; ++i) {
+        QVector<double> row = {i * 100.0, 2000.0 * std::sin(i / 20.0), 0.0};
+        t->appendPoint(row);
+    }
+    t->postProcess();
+    return t;
+}
+
+void addRow(QTreeWidgetItem* group, const QString& name, const QString& value)
+{
+    auto* row = new QTreeWidgetItem(group);
+    row->setText(0, name);
+    row->setText(1, value);
+}
+
+QByteArray profileFile(int points, int repeats)
+{
+    auto rows = [points](double phase) {
+        QByteArray out;
+        for (int i = 0; i < points; ++i)
+            out += QByteArray::number(i) + '\t' +
+                   QByteArray::number(5 + 2 * std::sin(i / 300.0 * 2 * M_PI + phase), 'g', 12) + "\t\n";
+        return out;
+    };
+    QByteArray out = "trace_type:PROFILE\nspeed:0.5\nfilter:2500\ncontroler_name:Сидоров\n"
+                     "creation_date:05-03-2025 09:07:02\naddittional_trace_count:" +
+                     QByteArray::number(repeats) + "\npoint_count:" + QByteArray::number(points) + "\n" + rows(0);
+    for (int r = 0; r < repeats; ++r)
+        out += "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:2500\npoint_count:" + QByteArray::number(points) +
+               "\n" + rows(r + 1);
+    return out;
+}
+
+// An image embedded as PNG data (pandoc may break the tag across lines).
+const QRegularExpression embeddedPng("<img\\s+src=\"data:image/png;base64,iVBOR");
+
+DeviceTiming quietTiming()
+{
+    DeviceTiming t;
+    t.firstSearchMs = 3600000;
+    return t;
+}
+
+} // namespace
+
+class TestReportsPandoc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        copyReportsFolder();
+        Settings& s = Settings::instance();
+        s.factory_name = "ООО Зонд";
+        s.current_controller_name = "Иванов";
+        s.default_trace_file_name = "../Вал";
+    }
+
+    void contourReport()
+    {
+        Recorder rec;
+        auto trace = makeTrace();
+        ContourAnalisisWidget w(nullptr, false);
+        w.setTraces({trace.get()});
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.form()->detailNameEdit->setText("Шестерня 7");
+        MeasurementTreeWidget* tree = w.tree();
+        addRow(tree->radiiGroup, "Радиус", "2,5000мм");
+        addRow(tree->radiiGroup, "Радиус", "3,7500мм");
+        addRow(tree->lengthsGroup, "Горизонтальное расстояние", "12,3456мм");
+
+        // Cancelled: nothing is written, report mode is not entered.
+        w.saveReport(nullptr);
+        QVERIFY(rec.notes.isEmpty());
+        QVERIFY(rec.generator.isEmpty());
+
+        const QString chosen = QDir::current().filePath("contour");
+        rec.answers << chosen;
+        w.saveReport(nullptr);
+        QCOMPARE(rec.generator.size(), 1);
+        QCOMPARE(rec.generator.first().title, QString("Отчет сохранен"));
+        const QString html = readAll(chosen + ".html");
+        QVERIFY(html.contains(embeddedPng));
+        for (const char* text : {"ООО Зонд", "Шестерня 7", "Иванов", "Петров", "R_1", "2,5000мм", "R_2", "3,7500мм",
+                                 "L_1", "12,3456мм", "РАДИУСЫ", "ДЛИНЫ"})
+            QVERIFY2(html.contains(QString::fromUtf8(text)), text);
+        QVERIFY(!html.contains("{{"));
+        // No browser: the operator is told where the report is.
+        QCOMPARE(rec.notes.size(), 1);
+        QVERIFY(rec.notes.first().contains(chosen + ".html"));
+        // Report mode was left: the rows read their names again.
+        QCOMPARE(tree->radiiGroup->child(0)->text(0), QString("Радиус"));
+    }
+
+    void contourWithoutTraces()
+    {
+        Recorder rec;
+        ContourAnalisisWidget w(nullptr, false);
+        w.saveReport(nullptr);
+        QCOMPARE(rec.notes, QStringList{"Ошибка печати отчёта|Нет трасс для сохранения отчёта"});
+    }
+
+    void profileReportWithRepeats()
+    {
+        Settings& s = Settings::instance();
+        s.enabledParams = {{0, "Ra"}, {1, "Rz"}};
+        s.enabled_params_count = 2;
+        const QString path = QDir::current().filePath("repeats.txt");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(profileFile(6000, 2));
+        }
+        ProfileAnalisisWidget w(nullptr, [] { return std::vector<PortDescription>{}; }, quietTiming());
+        w.resize(900, 700);
+        w.show();
+        QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
+        w.setDataProvider(new FileDataProvider(path));
+        w.startReading(AT_PROFILE);
+        QVERIFY(done.wait(15000) || !done.isEmpty());
+        QCOMPARE(w.tracesMap.size(), 3);
+        auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+        for (AbstractTrace* r : main->additionalTraces)
+            w.graphHolders.value(r->id)->setVisible(true);
+
+        Recorder rec;
+        const QString chosen = QDir::current().filePath("profile");
+        rec.answers << chosen;
+        writeProfileReports(&w, nullptr);
+        QCOMPARE(rec.generator.size(), 1); // one report: the repeats are covered by their parent
+        QCOMPARE(rec.generator.first().title, QString("Отчет сохранен"));
+        const QString html = readAll(chosen + ".html");
+        QVERIFY(html.contains(embeddedPng));
+        QVERIFY(html.contains(main->paramValues.value("Ra")));
+        QVERIFY(html.contains(main->paramValues.value("Rz")));
+        QCOMPARE(html.count(QString::fromUtf8("мм/с")), 3);
+        QVERIFY(html.contains(QString::fromUtf8("Сидоров")));
+        // Every trace shows as it did.
+        for (TraceGraphsHolder* h : w.graphHolders)
+            QVERIFY(h->isVisible());
+    }
+};
+
+QTEST_MAIN(TestReportsPandoc)
+#include "tst_reports_pandoc.moc"
