@@ -2,12 +2,15 @@
 #include "ui_mainwindow.h"
 
 #include "appicons.h"
+#include "contouranalisiswidget.h"
+#include "dialogcalibration.h"
 #include "devicecontrolwidget.h"
 #include "filedataprovider.h"
 #include "keyreceiver.h"
 #include "logger.h"
 #include "paramsdialog.h"
 #include "profileanalisiswidget.h"
+#include "profilereport.h"
 #include "prompts.h"
 #include "settings.h"
 #include "settingsdialog.h"
@@ -64,6 +67,13 @@ void MainWindow::construct(ProfileAnalisisWidget* profile)
     ShellServices& services = shellServices();
     DeviceControlWidget* panel = m_profile->deviceControlWidget();
     services.device = [panel]() { return panel ? panel->device() : nullptr; };
+    services.openContourCalibration = openContourCalibrationDialog;
+    services.createContourWindow = [](QWidget* mainWindow, const QVector<AbstractTrace*>& traces) {
+        auto* window = new ContourAnalisisWidget(mainWindow, false);
+        window->setTraces(traces);
+        return static_cast<AnalisysWidget*>(window);
+    };
+    m_profile->setReportWriter(writeProfileReports);
     services.openParamsDialog = [](QWidget* parent) {
         ParamsDialog dialog(parent);
         dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);

@@ -111,7 +111,7 @@ private slots:
             QSKIP("the contour window is not part of this build yet: no distance, radius or report");
 
         // A distance and a radius by mouse, then the report through Ctrl+P.
-        QSKIP("measurement by mouse and the report are wired once the contour window lands");
+        QSKIP("the measurement tab is open; the distance and radius by mouse and the report are still to be driven");
     }
 };
 
