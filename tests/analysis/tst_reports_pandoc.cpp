@@ -15,6 +15,7 @@
 #include "reportsaving.h"
 #include "settings.h"
 #include "tracegraphsholder.h"
+#include "tracelist.h"
 #include "ui_contouranalisiswidget.h"
 
 #include <QDir>
@@ -217,6 +218,18 @@ private slots:
         // Every trace shows as it did.
         for (TraceGraphsHolder* h : w.graphHolders)
             QVERIFY(h->isVisible());
+
+        // A repeat still being recorded: its group is skipped with a note, nothing is asked.
+        rec.generator.clear();
+        rec.answers << QDir::current().filePath("never");
+        w.isReading = true;
+        w.traceList()->readingTrace = main->additionalTraces.last();
+        writeProfileReports(&w, nullptr);
+        w.isReading = false;
+        w.traceList()->readingTrace = nullptr;
+        QVERIFY(rec.generator.isEmpty());
+        QCOMPARE(rec.answers.size(), 1);
+        QVERIFY(rec.notes.last().startsWith(QString::fromUtf8("Ошибка печати отчёта|Трасса %1 ").arg(main->id + 1)));
     }
 };
 
