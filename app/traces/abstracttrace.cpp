@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -142,24 +143,36 @@ void AbstractTrace::appendPoints(const TraceData& batch)
     if (k == 0)
         return;
     std::lock_guard<TraceMutex> lock(mutex);
-    QVector<int> base(columns);
+    // Column pointers taken once: the processors see only the point, never the trace's sets.
+    std::vector<const double*> from(std::size_t(columns), nullptr);
+    std::vector<double*> to(std::size_t(columns), nullptr);
     for (int i = 0; i < columns; ++i) {
         appendBlock(rawData[i], batch[i].constData(), k);
-        base[i] = pointData[i].size();
-        pointData[i].resize(base[i] + k);
+        const int base = pointData[i].size();
+        pointData[i].resize(base + k);
+        from[std::size_t(i)] = batch[i].constData();
+        to[std::size_t(i)] = pointData[i].data() + base;
     }
-    QVector<double> point(columns);
-    for (int j = 0; j < k; ++j) {
-        point.resize(columns);
+    if (singlePointProcessors.isEmpty()) {
         for (int i = 0; i < columns; ++i)
-            point[i] = batch[i][j];
-        processPoint(point);
-        // As in appendPoint: a value the chain left out keeps its raw value.
-        for (int i = 0; i < columns; ++i)
-            pointData[i][base[i] + j] = i < point.size() ? point[i] : batch[i][j];
+            std::copy(from[std::size_t(i)], from[std::size_t(i)] + k, to[std::size_t(i)]);
+    } else {
+        QVector<double> point(columns);
+        for (int j = 0; j < k; ++j) {
+            point.resize(columns);
+            double* p = point.data();
+            for (int i = 0; i < columns; ++i)
+                p[i] = from[std::size_t(i)][j];
+            processPoint(point);
+            // As in appendPoint: a value the chain left out keeps its raw value.
+            const double* q = point.constData();
+            const int got = point.size();
+            for (int i = 0; i < columns; ++i)
+                to[std::size_t(i)][j] = i < got ? q[i] : from[std::size_t(i)][j];
+        }
     }
     for (int i = 0; i < columns; ++i)
-        appendBlock(data[i], pointData[i].constData() + base[i], k);
+        appendBlock(data[i], to[std::size_t(i)], k);
     rawChanged();
 }
 
