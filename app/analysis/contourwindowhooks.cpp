@@ -130,25 +130,9 @@ void ContourAnalisisWidget::calibrationDataValueChangedManually(double val)
     s.is_disabled_radius_elimination = ui->enableRadiusEliminationCheckBox->isChecked();
 
     for (int i = 0; i < traces.size() && i < curves.size(); ++i) {
-        QVector<double> x, y;
-        if (traces[i]) {
+        if (traces[i])
             traces[i]->reprocess();
-            TraceDataView data = traces[i]->getData();
-            if (data->size() >= 2) {
-                x = (*data)[0];
-                y = (*data)[1];
-            }
-        }
-        const int n = std::min(x.size(), y.size());
-        QVector<double> t(n);
-        for (int j = 0; j < n; ++j) {
-            t[j] = j;
-            x[j] *= unitFactor;
-            y[j] *= unitFactor;
-        }
-        x.resize(n);
-        y.resize(n);
-        curves[i]->setData(t, x, y, true);
+        loadCurve(i);
     }
     // The levelling in force is applied again to the fresh points.
     applyLevelling();
