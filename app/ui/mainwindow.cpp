@@ -154,7 +154,8 @@ void MainWindow::saveAction()
     setKeyControlBlocked(true);
     if (auto* window = qobject_cast<AnalisysWidget*>(ui->tabWidget->currentWidget()))
         window->saveData();
-    setKeyControlBlocked(false);
+    // Keys drive the instrument only from the profile tab.
+    setKeyControlBlocked(ui->tabWidget->currentIndex() != 0);
 }
 
 void MainWindow::settingsAction()
@@ -201,5 +202,5 @@ void MainWindow::printAction()
         if (auto* window = qobject_cast<AnalisysWidget*>(ui->tabWidget->currentWidget()))
             window->saveReport(this);
     }
-    setKeyControlBlocked(false);
+    setKeyControlBlocked(ui->tabWidget->currentIndex() != 0);
 }

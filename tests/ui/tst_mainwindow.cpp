@@ -177,15 +177,14 @@ private slots:
         tabs()->setCurrentIndex(1);
         QVERIFY(keys()->signalsBlocked());
 
-        // Save and report on the contour tab: blocked while they run, then unblocked.
+        // Save and report on the contour tab: blocked while they run, and still blocked after
+        // them, so keys never drive the instrument from a contour tab.
         w->saveShortcut()->activated();
         QCOMPARE(tab(1)->savesWithFilterBlocked, QList<bool>{true});
-        QVERIFY(!keys()->signalsBlocked());
-        tabs()->setCurrentIndex(0);
-        tabs()->setCurrentIndex(1);
+        QVERIFY(keys()->signalsBlocked());
         w->printShortcut()->activated();
         QCOMPARE(tab(1)->reportsWithFilterBlocked, QList<bool>{true});
-        QVERIFY(!keys()->signalsBlocked());
+        QVERIFY(keys()->signalsBlocked());
 
         // Settings: emitted on cancel too, reaching the contour window; afterwards the filter
         // follows the tab.
@@ -257,7 +256,7 @@ private slots:
         QCOMPARE(tab(1)->reportsWithFilterBlocked.size(), reported ? 1 : 0);
         QCOMPARE(s.controllers, reported ? QStringList{answer} : QStringList());
         QCOMPARE(s.current_controller_name, reported ? answer : QString("No name"));
-        QVERIFY(!keys()->signalsBlocked());
+        QVERIFY(keys()->signalsBlocked()); // the report ran on the contour tab
 
         // With an inspector stored nothing is asked.
         if (reported) {
