@@ -13,6 +13,12 @@ AdditionalGeometrySelection::AdditionalGeometrySelection(int type, PlotWidget* p
 {
     addConnection(
         connect(plot, &QCustomPlot::mouseRelease, this, &AdditionalGeometrySelection::onMouseRelease));
+    plot->setInteractions(int(QCP::iRangeZoom | QCP::iSelectPlottables) | PlotWidget::iRangeSelection);
+    plot->setSelectionRectMode(int(PlotWidget::srmSelectRealtime));
+    createReperPoints(1);
+    for (int i = 0; i < curveCount; ++i)
+        if (QCPCurve* c = plot->curve(i))
+            c->setSelectable(QCP::stDataRange);
 }
 
 QString AdditionalGeometrySelection::name() const

@@ -11,6 +11,8 @@ class AdditionalGeometrySelection : public Measurement
 {
     Q_OBJECT
 public:
+    // Range selection by dragging on, the first curveCount curves selectable as ranges, reference
+    // point 0 made.
     AdditionalGeometrySelection(int type, PlotWidget* plot, const QString& name, int curveCount);
 
     QString name() const override;

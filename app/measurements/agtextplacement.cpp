@@ -69,7 +69,7 @@ QString Agtextplacement::groupName() const
 
 void Agtextplacement::setLabelLarge(bool large)
 {
-    textItem->setFont(QFont(QStringLiteral("MS Shell Dlg 2"), large ? 20 : 8));
+    textItem->setFont(labelFont(large));
 }
 
 void Agtextplacement::setupSelectionMarker()

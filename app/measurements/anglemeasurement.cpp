@@ -106,7 +106,7 @@ QString AngleMeasurement::groupName() const
 
 void AngleMeasurement::setLabelLarge(bool large)
 {
-    valueLabel->setFont(QFont(QStringLiteral("MS Shell Dlg 2"), large ? 20 : 8));
+    valueLabel->setFont(labelFont(large));
 }
 
 void AngleMeasurement::updateLabel()

@@ -68,3 +68,16 @@ CurvePointRef ClickDistaceMeasurement::markerPoint() const
     ref.curve = parentPlot->selectionMarkerCurve();
     return ref;
 }
+
+void ClickDistaceMeasurement::takeMarkerPoint(CurvePointRef* ref, bool* taken)
+{
+    *ref = markerPoint();
+    *taken = true;
+}
+
+void ClickDistaceMeasurement::finishByClick()
+{
+    recalculate();
+    finish();
+    emit measumentFinished();
+}

@@ -48,6 +48,10 @@ protected:
     void setLinePoints(const QPointF& p1, const QPointF& p2);
     // The point under the plot's selection marker now.
     CurvePointRef markerPoint() const;
+    // The marker's point into *ref, which counts as taken from now on.
+    void takeMarkerPoint(CurvePointRef* ref, bool* taken);
+    // The closing click: recalculate, finish and tell measumentFinished.
+    void finishByClick();
 
     QVector<double> coefficients;
     QCPItemStraightLine* line = nullptr;

@@ -43,17 +43,60 @@ double largestCurveSpan(PlotWidget* plot)
     return span;
 }
 
-// --- horizontal ---
+// --- along an axis ---
 
-ClickHorizontalLine::ClickHorizontalLine(PlotWidget* plot, int curveCount)
-    : ClickDistaceMeasurement(M_CLICK_HORIZONTAL_LINE, plot, horizontalName, curveCount)
+ClickAxisLine::ClickAxisLine(int type, PlotWidget* plot, const QString& name, int curveCount, bool vertical)
+    : ClickDistaceMeasurement(type, plot, name, curveCount), vertical(vertical)
 {
     coefficients = {0, 0};
-    addConnection(connect(plot, &QCustomPlot::mouseRelease, this, &ClickHorizontalLine::onRelease));
+    addConnection(connect(plot, &QCustomPlot::mouseRelease, this, &ClickAxisLine::onRelease));
+}
+
+ClickAxisLine::ClickAxisLine(int type, PlotWidget* plot, const QString& name, bool vertical)
+    : ClickDistaceMeasurement(type, plot, name), vertical(vertical)
+{
+}
+
+void ClickAxisLine::onRelease(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    takeMarkerPoint(&point, &pointTaken);
+    finishByClick();
+}
+
+double ClickAxisLine::clickedCoordinate() const
+{
+    const QPointF p = curvePoint(point);
+    return vertical ? p.x() : p.y();
+}
+
+void ClickAxisLine::recalculate()
+{
+    if (!pointTaken)
+        return;
+    coefficients = {0, clickedCoordinate()};
+    placeLine();
+}
+
+void ClickAxisLine::placeLine()
+{
+    if (!pointTaken)
+        return;
+    const double v = clickedCoordinate();
+    if (vertical)
+        setLinePoints(QPointF(v, 0), QPointF(v, 1));
+    else
+        setLinePoints(QPointF(0, v), QPointF(1, v));
+}
+
+ClickHorizontalLine::ClickHorizontalLine(PlotWidget* plot, int curveCount)
+    : ClickAxisLine(M_CLICK_HORIZONTAL_LINE, plot, horizontalName, curveCount, false)
+{
 }
 
 ClickHorizontalLine::ClickHorizontalLine(PlotWidget* plot, const QVector<double>& c)
-    : ClickDistaceMeasurement(M_CLICK_HORIZONTAL_LINE, plot, horizontalName)
+    : ClickAxisLine(M_CLICK_HORIZONTAL_LINE, plot, horizontalName, false)
 {
     coefficients = c;
     if (c.size() >= 2)
@@ -62,77 +105,19 @@ ClickHorizontalLine::ClickHorizontalLine(PlotWidget* plot, const QVector<double>
     emit measumentFinished();
 }
 
-void ClickHorizontalLine::onRelease(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    point = markerPoint();
-    pointTaken = true;
-    recalculate();
-    finish();
-    emit measumentFinished();
-}
-
-void ClickHorizontalLine::recalculate()
-{
-    if (!pointTaken)
-        return;
-    coefficients = {0, curvePoint(point).y()};
-    placeLine();
-}
-
-void ClickHorizontalLine::placeLine()
-{
-    if (!pointTaken)
-        return;
-    const double y = curvePoint(point).y();
-    setLinePoints(QPointF(0, y), QPointF(1, y));
-}
-
-// --- vertical ---
-
 ClickVerticalLine::ClickVerticalLine(PlotWidget* plot, int curveCount)
-    : ClickDistaceMeasurement(M_CLICK_VERTICAL_LINE, plot, verticalName, curveCount)
+    : ClickAxisLine(M_CLICK_VERTICAL_LINE, plot, verticalName, curveCount, true)
 {
-    coefficients = {0, 0};
-    addConnection(connect(plot, &QCustomPlot::mouseRelease, this, &ClickVerticalLine::onRelease));
 }
 
 ClickVerticalLine::ClickVerticalLine(PlotWidget* plot, const QVector<double>& c)
-    : ClickDistaceMeasurement(M_CLICK_VERTICAL_LINE, plot, verticalName)
+    : ClickAxisLine(M_CLICK_VERTICAL_LINE, plot, verticalName, true)
 {
     coefficients = c;
     if (c.size() >= 2)
         setLinePoints(QPointF(c[1] - 1e6 * c[0], -1e6), QPointF(c[1] + 1e6 * c[0], 1e6));
     finish();
     emit measumentFinished();
-}
-
-void ClickVerticalLine::onRelease(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    point = markerPoint();
-    pointTaken = true;
-    recalculate();
-    finish();
-    emit measumentFinished();
-}
-
-void ClickVerticalLine::recalculate()
-{
-    if (!pointTaken)
-        return;
-    coefficients = {0, curvePoint(point).x()};
-    placeLine();
-}
-
-void ClickVerticalLine::placeLine()
-{
-    if (!pointTaken)
-        return;
-    const double x = curvePoint(point).x();
-    setLinePoints(QPointF(x, 0), QPointF(x, 1));
 }
 
 // --- through two points ---
@@ -161,8 +146,7 @@ ClickDoubleLine::ClickDoubleLine(PlotWidget* plot, const QVector<double>& c)
 
 void ClickDoubleLine::onMove(QMouseEvent*)
 {
-    secondPoint = markerPoint();
-    secondTaken = true;
+    takeMarkerPoint(&secondPoint, &secondTaken);
     placeLine();
 }
 
@@ -171,15 +155,11 @@ void ClickDoubleLine::onRelease(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     if (clickCount == 1) {
-        secondPoint = markerPoint();
-        secondTaken = true;
-        recalculate();
-        finish();
-        emit measumentFinished();
+        takeMarkerPoint(&secondPoint, &secondTaken);
+        finishByClick();
     } else {
         ++clickCount;
-        firstPoint = markerPoint();
-        firstTaken = true;
+        takeMarkerPoint(&firstPoint, &firstTaken);
     }
 }
 

@@ -16,8 +16,7 @@ ClickPoint::ClickPoint(PlotWidget* plot, int curveCount)
 
 void ClickPoint::onMove(QMouseEvent*)
 {
-    point = markerPoint();
-    pointTaken = true;
+    takeMarkerPoint(&point, &pointTaken);
     setReperPoint(0, curvePoint(point));
 }
 
@@ -25,11 +24,8 @@ void ClickPoint::onRelease(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    point = markerPoint();
-    pointTaken = true;
-    recalculate();
-    finish();
-    emit measumentFinished();
+    takeMarkerPoint(&point, &pointTaken);
+    finishByClick();
 }
 
 void ClickPoint::recalculate()

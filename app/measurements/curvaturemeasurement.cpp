@@ -2,6 +2,7 @@
 
 #include "curvepoints.h"
 #include "plot/algos_plot.h"
+#include "displayunit.h"
 #include "plotwidget.h"
 
 #include <constants.h>
@@ -95,7 +96,7 @@ QString CurvatureMeasurement::groupName() const
 
 void CurvatureMeasurement::setLabelLarge(bool large)
 {
-    valueLabel->setFont(QFont(QStringLiteral("MS Shell Dlg 2"), large ? 20 : 8));
+    valueLabel->setFont(labelFont(large));
 }
 
 void CurvatureMeasurement::updateLabel()
@@ -122,19 +123,7 @@ void CurvatureMeasurement::applySettings()
 
 void CurvatureMeasurement::renewUnitSuffix()
 {
-    switch (Settings::instance().axis_unit) {
-    case 0:
-        unitSuffix = QStringLiteral("мм");
-        break;
-    case 1:
-        unitSuffix = QStringLiteral("мкм");
-        break;
-    case 2:
-        unitSuffix = QStringLiteral("нм");
-        break;
-    default:
-        break;
-    }
+    unitSuffix = unitSuffixFor(Settings::instance().axis_unit, unitSuffix);
 }
 
 void CurvatureMeasurement::drawCircle(QPointF centre, double r)

@@ -409,17 +409,3 @@ double convertRadius(double radius, const QString& suffix, int newAxisUnit)
     }
     return radius;
 }
-
-QString unitSuffixFor(int axisUnit, const QString& current)
-{
-    switch (axisUnit) {
-    case 0:
-        return QStringLiteral("мм");
-    case 1:
-        return QStringLiteral("мкм");
-    case 2:
-        return QStringLiteral("нм");
-    default:
-        return current;
-    }
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "displayunit.h"
+
 #include <QPointF>
 #include <QVector>
 
@@ -91,5 +93,3 @@ void seatCircle(const QCPCurveData* first, const QCPCurveData* last, QPointF& ce
 // (0 mm, 1 µm, 2 nm); unchanged for a pair not in the conversion table.
 double convertRadius(double radius, const QString& suffix, int newAxisUnit);
 
-// The display unit's suffix ("мм", "мкм", "нм"); `current` for an unknown unit.
-QString unitSuffixFor(int axisUnit, const QString& current);

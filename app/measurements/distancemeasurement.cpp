@@ -1,5 +1,6 @@
 #include "distancemeasurement.h"
 
+#include "displayunit.h"
 #include "plotwidget.h"
 #include "singleprecision.h"
 
@@ -82,7 +83,7 @@ QString DistanceMeasurement::valueText() const
 
 void DistanceMeasurement::setLabelLarge(bool large)
 {
-    label->setFont(QFont(QStringLiteral("MS Shell Dlg 2"), large ? 20 : 8));
+    label->setFont(labelFont(large));
 }
 
 void DistanceMeasurement::updateLabel()
@@ -106,19 +107,7 @@ void DistanceMeasurement::setHighlighted(bool on)
 
 void DistanceMeasurement::applySettings()
 {
-    switch (Settings::instance().axis_unit) {
-    case 0:
-        unitSuffix = QStringLiteral("мм");
-        break;
-    case 1:
-        unitSuffix = QStringLiteral("мкм");
-        break;
-    case 2:
-        unitSuffix = QStringLiteral("нм");
-        break;
-    default:
-        break;
-    }
+    unitSuffix = unitSuffixFor(Settings::instance().axis_unit, unitSuffix);
 }
 
 CurvePointRef DistanceMeasurement::pointUnderMarker() const

@@ -78,7 +78,7 @@ double ErrorMeasurement::value() const
 void ErrorMeasurement::setLabelLarge(bool large)
 {
     if (label)
-        label->setFont(QFont(QStringLiteral("MS Shell Dlg 2"), large ? 20 : 8));
+        label->setFont(labelFont(large));
 }
 
 void ErrorMeasurement::updateLabel()
@@ -181,6 +181,25 @@ CurveRange ErrorMeasurement::stepRange(int i) const
 {
     const SelectionStep* step = selection(i);
     return step ? curveRange(*step) : CurveRange();
+}
+
+CurveRange ErrorMeasurement::lineStretch(double* height)
+{
+    const SelectionStep* step = selection(0);
+    if (!step || !step->plottable)
+        return CurveRange();
+    if (parentPlot)
+        parentPlot->setSelectionMarkerVisible(false);
+    const CurveRange run = curveRange(*step);
+    *height = updateAnchors(run.curve, step->begin, step->end - 1);
+    return run;
+}
+
+void ErrorMeasurement::showLineResult(double value, const DeviationSeries& series, double height)
+{
+    setResult(value);
+    showDeviations(series.xs, series.ds, height);
+    showResult();
 }
 
 void ErrorMeasurement::onMouseRelease(QMouseEvent* event)

@@ -7,6 +7,7 @@
 #include <QVector>
 #include <memory>
 
+struct DeviationSeries;
 class DeviationPlot;
 class QCPCurve;
 class QCPItemEllipse;
@@ -75,6 +76,12 @@ protected:
 
     // Step i's points, or an empty range when the step is missing or has no curve.
     CurveRange stepRange(int i) const;
+    // Step 0's points for a deviation from a line: the marker hidden and the anchors moved onto
+    // the stretch, *height the band's height; an empty range, nothing touched, while the step is
+    // missing or has no curve.
+    CurveRange lineStretch(double* height);
+    // The value as the result, the series drawn into the band, label and status text shown.
+    void showLineResult(double value, const DeviationSeries& series, double height);
 
     // Sets the result (a measured value: the value text shows it from now on).
     void setResult(double value);

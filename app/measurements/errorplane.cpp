@@ -30,13 +30,8 @@ ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount, DrawingDistance distanc
 
 void ErrorPlane::recalculate()
 {
-    const SelectionStep* step = selection(0);
-    if (!step || !step->plottable)
-        return;
-    if (parentPlot)
-        parentPlot->setSelectionMarkerVisible(false);
-    const CurveRange run = curveRange(*step);
-    const double height = updateAnchors(run.curve, step->begin, step->end - 1);
+    double height = 0.0;
+    const CurveRange run = lineStretch(&height);
     if (run.isEmpty() || !distance)
         return;
     DeviationSeries series;
@@ -54,7 +49,5 @@ void ErrorPlane::recalculate()
         series.ds.append(d);
         sum += d;
     }
-    setResult(sum / series.ds.size());
-    showDeviations(series.xs, series.ds, height);
-    showResult();
+    showLineResult(sum / series.ds.size(), series, height);
 }

@@ -6,6 +6,7 @@
 
 #include <settings.h>
 
+#include <QFont>
 #include <QMouseEvent>
 
 namespace
@@ -200,4 +201,9 @@ void Measurement::graphSelectionChanged(const QCPDataSelection& sel)
         selectionSteps[int(currentStep)] = step;
     else
         selectionSteps.append(step);
+}
+
+QFont Measurement::labelFont(bool large)
+{
+    return QFont(QStringLiteral("MS Shell Dlg 2"), large ? 20 : 8);
 }

@@ -11,6 +11,7 @@
 #include <QVector>
 
 class PlotWidget;
+class QFont;
 class QCPDataSelection;
 class QMouseEvent;
 class ReperPoint;
@@ -101,6 +102,8 @@ public:
     static int lastIssuedId();
     // Measurements alive in the process.
     static int liveCount();
+    // The font of a measurement's value label: 20 pt when large, else 8 pt.
+    static QFont labelFont(bool large);
 
 signals:
     void measumentChanged();

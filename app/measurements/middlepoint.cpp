@@ -19,16 +19,14 @@ void MiddlePoint::onRelease(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     if (clickCount == 1) {
-        secondPoint = markerPoint();
-        secondTaken = true;
+        takeMarkerPoint(&secondPoint, &secondTaken);
         recalculate();
         finish();
         enableReperPointSelection();
         emit measumentFinished();
     } else {
         ++clickCount;
-        firstPoint = markerPoint();
-        firstTaken = true;
+        takeMarkerPoint(&firstPoint, &firstTaken);
         emit statusText(QStringLiteral("Укажите вторую точку"));
     }
 }

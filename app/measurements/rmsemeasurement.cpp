@@ -13,20 +13,13 @@ RMSEMeasurement::RMSEMeasurement(PlotWidget* plot, int curveCount)
 
 void RMSEMeasurement::recalculate()
 {
-    const SelectionStep* step = selection(0);
-    if (!step || !step->plottable)
-        return;
-    if (parentPlot)
-        parentPlot->setSelectionMarkerVisible(false);
-    const CurveRange run = curveRange(*step);
-    const double height = updateAnchors(run.curve, step->begin, step->end - 1);
+    double height = 0.0;
+    const CurveRange run = lineStretch(&height);
     if (run.isEmpty())
         return;
     const DeviationSeries series = lineDeviations(run.first, run.last);
     double spread = 0.0;
     if (!deviationSpread(series.ds, &spread))
         return;
-    setResult(spread);
-    showDeviations(series.xs, series.ds, height);
-    showResult();
+    showLineResult(spread, series, height);
 }

@@ -85,7 +85,7 @@ QString RoughnessMeasurement::valueText() const
 void RoughnessMeasurement::setLabelLarge(bool large)
 {
     if (label)
-        label->setFont(QFont(QStringLiteral("MS Shell Dlg 2"), large ? 20 : 8));
+        label->setFont(labelFont(large));
 }
 
 void RoughnessMeasurement::updateLabel()

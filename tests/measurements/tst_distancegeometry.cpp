@@ -27,6 +27,18 @@ QVector<QCPCurveData> run(QPointF from, QPointF to, int n)
     return pts;
 }
 
+// The columns of a dimension's table: the two points, the cursor, and the value, label anchor
+// and alignment expected.
+void dimensionColumns()
+{
+    QTest::addColumn<QPointF>("left");
+    QTest::addColumn<QPointF>("right");
+    QTest::addColumn<QPointF>("cursor");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QPointF>("anchor");
+    QTest::addColumn<int>("alignment");
+}
+
 } // namespace
 
 class TestDistanceGeometry : public QObject
@@ -36,12 +48,7 @@ class TestDistanceGeometry : public QObject
 private slots:
     void horizontal_data()
     {
-        QTest::addColumn<QPointF>("left");
-        QTest::addColumn<QPointF>("right");
-        QTest::addColumn<QPointF>("cursor");
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QPointF>("anchor");
-        QTest::addColumn<int>("alignment");
+        dimensionColumns();
         QTest::newRow("cursor above")
             << QPointF(1, 2) << QPointF(4.5, 3) << QPointF(0, 5) << 3.5 << QPointF(2.75, 5) << 68;
         QTest::newRow("cursor below")
@@ -73,12 +80,7 @@ private slots:
 
     void vertical_data()
     {
-        QTest::addColumn<QPointF>("left");
-        QTest::addColumn<QPointF>("right");
-        QTest::addColumn<QPointF>("cursor");
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QPointF>("anchor");
-        QTest::addColumn<int>("alignment");
+        dimensionColumns();
         QTest::newRow("cursor left of left point")
             << QPointF(2, 1) << QPointF(5, 4) << QPointF(1, 9) << 3.0 << QPointF(1, 2.5) << 36;
         QTest::newRow("cursor right")
