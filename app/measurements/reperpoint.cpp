@@ -38,7 +38,10 @@ ReperPoint::ReperPoint(PlotWidget* plot, Measurement* owner) : owner(owner), par
     plot->setAutoAddPlottableToLegend(false);
     pointCurve = new QCPCurve(plot->xAxis, plot->yAxis);
     plot->setAutoAddPlottableToLegend(autoLegend);
+    // The curve stays out of drawing and of the plot's hit tests until it is made selectable:
+    // a drawing places thousands of these, and each visible one costs every replot.
     pointCurve->setSelectable(QCP::stNone);
+    pointCurve->setVisible(false);
 }
 
 ReperPoint::~ReperPoint()
@@ -67,7 +70,8 @@ QPointF ReperPoint::position() const
 bool ReperPoint::setHighlighted(bool on)
 {
     const bool was = isHighlighted();
-    applyLook(tracer, on);
+    if (was != on)
+        applyLook(tracer, on);
     return was;
 }
 
@@ -89,9 +93,11 @@ bool ReperPoint::isVisible() const
 void ReperPoint::enableSelection()
 {
     pointCurve->setSelectable(QCP::stWhole);
+    pointCurve->setVisible(true);
 }
 
 void ReperPoint::disableSelection()
 {
     pointCurve->setSelectable(QCP::stNone);
+    pointCurve->setVisible(false);
 }

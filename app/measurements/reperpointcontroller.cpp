@@ -51,7 +51,6 @@ void ReperPointController::mouseMove(QMouseEvent* e)
             emit cursorSnapped(QPoint(px, py));
             const bool was = p->setHighlighted(true);
             changed = changed || !was;
-            parentPlot->replot(QCustomPlot::rpRefreshHint);
         } else {
             const bool was = p->setHighlighted(false);
             changed = changed || was;
