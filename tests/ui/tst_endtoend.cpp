@@ -4,9 +4,14 @@
 // saved through Ctrl+P must hold both values.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 class TestEndToEnd : public QObject
 {
@@ -24,13 +29,66 @@ class TestEndToEnd : public QObject
         env.insert("DISPLAY", m_display);
         p.setProcessEnvironment(env);
         p.start("xdotool", args);
-        return p.waitForFinished(20000) && p.exitCode() == 0;
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return false;
+        }
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     bool click(int x, int y)
     {
         const bool ok = xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
         QTest::qWait(600);
         return ok;
+    }
+    // A click on the plot: the pointer arrives, moves by a pixel so the selection marker snaps to
+    // the trace point under it, then the button goes down and up.
+    bool plotClick(int x, int y)
+    {
+        const bool ok = xdotool({"mousemove", QString::number(x), QString::number(y)}) && (QTest::qWait(300), true)
+            && xdotool({"mousemove", QString::number(x + 1), QString::number(y)}) && (QTest::qWait(300), true)
+            && xdotool({"click", "1"});
+        QTest::qWait(600);
+        return ok;
+    }
+    // A drag in steps of more than 3 px, so the plot takes it as a drag and not as a click.
+    bool plotDrag(QPoint from, QPoint to, int steps)
+    {
+        if (!xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())}))
+            return false;
+        QTest::qWait(300);
+        if (!xdotool({"mousedown", "1"}))
+            return false;
+        QTest::qWait(300);
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint p = from + (to - from) * i / steps;
+            if (!xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())}))
+                return false;
+            QTest::qWait(50);
+        }
+        QTest::qWait(300);
+        const bool ok = xdotool({"mouseup", "1"});
+        QTest::qWait(800);
+        return ok;
+    }
+    // The value text of the last "Result - <name>: <value>" line of the log, empty while none.
+    QString resultText(const QString& name) const
+    {
+        const QString marker = "Result - " + name + ": ";
+        const QString text = log();
+        const int at = text.lastIndexOf(marker);
+        if (at < 0)
+            return {};
+        const int end = text.indexOf('\n', at);
+        return text.mid(at + marker.size(), end < 0 ? -1 : end - at - marker.size()).trimmed();
+    }
+    static double leadingNumber(const QString& text)
+    {
+        const QRegularExpressionMatch m = QRegularExpression("^-?[0-9]+([.,][0-9]+)?").match(text);
+        bool ok = false;
+        const double v = m.hasMatch() ? QString(m.captured(0)).replace(',', '.').toDouble(&ok) : 0.0;
+        return ok ? v : qQNaN();
     }
     QString log() const
     {
@@ -55,13 +113,33 @@ private slots:
         m_run = QDir("run").absolutePath();
         QDir().mkpath(m_run);
         QVERIFY(QProcess::execute("cp", {"-r", QString(qgetenv("ZN_SOURCE_DIR")) + "/reports", m_run}) == 0);
+        // An inspector is stored, so Ctrl+P asks for none.
+        QFile ini(m_run + "/settings.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[controllers]\ncount=1\nc_0=Ivanov\ncurrent_controller_name=Ivanov\n");
+        ini.close();
+        QDir().mkpath(m_run + "/bin");
+        QFile opener(m_run + "/bin/xdg-open");
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nexit 0\n");
+        opener.close();
+        opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+
         QFile trace(m_run + "/step.txt");
         QVERIFY(trace.open(QIODevice::WriteOnly));
+        // A 1 mm step between two flats, then a half circle of 3 mm radius on the upper flat
+        // (micrometres, 10 µm between points).
         QByteArray rows;
-        const int n = 1200;
+        const int n = 1500;
         for (int i = 0; i < n; ++i) {
             const double x = i * 10.0;
-            const double y = x < 4000 ? 0.0 : (x < 8000 ? 1000.0 * (x - 4000) / 4000 : 1000.0);
+            double y = 1000.0;
+            if (x < 4000)
+                y = 0.0;
+            else if (x < 5000)
+                y = x - 4000;
+            else if (x >= 7000 && x <= 13000)
+                y = 1000.0 + std::sqrt(std::max(0.0, 3000.0 * 3000.0 - (x - 10000) * (x - 10000)));
             rows += QByteArray::number(x, 'f', 3) + "\t" + QByteArray::number(y, 'f', 3) + "\t0.000\t\n";
         }
         trace.write("trace_type:CONTOUR\npoint_count:" + QByteArray::number(n) + "\n" + rows);
@@ -85,6 +163,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", m_display);
         env.insert("QT_QPA_PLATFORM", "xcb");
+        // The written report is "opened" by a stand-in that does nothing, so no browser starts.
+        env.insert("PATH", m_run + "/bin:" + env.value("PATH"));
         m_app.setProcessEnvironment(env);
         m_app.setWorkingDirectory(m_run);
         m_app.setProcessChannelMode(QProcess::MergedChannels);
@@ -110,8 +190,60 @@ private slots:
         if (m_app.readAll().contains("No contour window to open a measurement tab"))
             QSKIP("the contour window is not part of this build yet: no distance, radius or report");
 
-        // A distance and a radius by mouse, then the report through Ctrl+P.
-        QSKIP("the measurement tab is open; the distance and radius by mouse and the report are still to be driven");
+        QTest::qWait(1000);
+
+        // The window is not maximised: it sits at the top left of the 1280x800 screen with the tool
+        // bar on the left and the plot beside it (0 mm at x 151, 15 mm at x 614; the lower flat at
+        // y 404, the upper one at y 372, the top of the half circle at y 280).
+
+        // Height: the tool from the distance panel, a point on each flat, a click for the label.
+        QVERIFY(click(36, 180));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("actionDistance open"), 15000);
+        QVERIFY(click(152, 172));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("pushButtonVerticalDistancewas clicked"), 15000);
+        QVERIFY(plotClick(200, 404));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("VerticalDistanceMeasurment started"), 15000);
+        QVERIFY(plotClick(335, 372));
+        QVERIFY(plotClick(420, 480));
+        QTRY_VERIFY_WITH_TIMEOUT(!resultText("Высота").isEmpty(), 15000);
+        const QString height = resultText("Высота");
+        QVERIFY2(qAbs(leadingNumber(height) - 1.0) < 1e-3, qPrintable(height));
+
+        // Radius: the tool from the radius panel, a range dragged over the half circle, a click
+        // for the label.
+        QVERIFY(click(37, 258));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("actionRadius open"), 15000);
+        QVERIFY(click(98, 247));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("pushButtonRadiuswas clicked"), 15000);
+        QVERIFY(plotDrag({390, 265}, {530, 335}, 14));
+        QVERIFY(plotClick(560, 200));
+        QTRY_VERIFY_WITH_TIMEOUT(!resultText("Радиус").isEmpty(), 15000);
+        const QString radius = resultText("Радиус");
+        // The trace is smoothed on its way in: the fitted radius is close to, not exactly, 3 mm.
+        QVERIFY2(qAbs(leadingNumber(radius) - 3.0) < 0.05, qPrintable(radius));
+
+        // Ctrl+P with the pointer over the window; the inspector is stored, so the save dialog
+        // comes straight away. Its name field starts selected: the typed path replaces it and
+        // ".html" is appended to it.
+        QVERIFY(xdotool({"key", "ctrl+p"}));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("Saving report"), 15000);
+        QVERIFY(xdotool({"search", "--sync", "--name", "Сохранить отчет"}));
+        QTest::qWait(1000);
+        QVERIFY(xdotool({"type", "--delay", "15", m_run + "/report"}));
+        QTest::qWait(300);
+        QVERIFY(xdotool({"key", "Return"}));
+        const QString report = m_run + "/report.html";
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(report).size() > 0, 60000);
+        QString html;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QFile f(report);
+                html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+                return html.contains("</html>", Qt::CaseInsensitive);
+            }(),
+            30000);
+        QVERIFY2(html.contains(height), qPrintable(height));
+        QVERIFY2(html.contains(radius), qPrintable(radius));
     }
 };
 
