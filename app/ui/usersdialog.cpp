@@ -10,6 +10,15 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+namespace {
+
+// The name an entry had when the dialog opened, kept on the entry itself: a map keyed by entry
+// addresses would hand a deleted entry's name (and calibration) to a new entry made at the
+// same address.
+constexpr int originalNameRole = Qt::UserRole + 1;
+
+} // namespace
+
 QString uniqueListName(const QString& base, const QStringList& taken)
 {
     QString name = base;
@@ -25,6 +34,7 @@ UsersDialog::UsersDialog(int mode, const QList<AbstractTrace*>& traces, QWidget*
         setObjectName(QStringLiteral("UsersDialog"));
     ui->setupUi(this);
     connect(ui->listWidget, &QListWidget::customContextMenuRequested, this, &UsersDialog::showContextMenu);
+    connect(ui->listWidget, &QListWidget::itemChanged, this, &UsersDialog::keepNameUnique);
     if (mode == 0) {
         m_calibrateAction = new QAction(QStringLiteral("Откалибровать"), this);
         connect(m_calibrateAction, &QAction::triggered, this, &UsersDialog::calibrateSelectedConsole);
@@ -43,7 +53,24 @@ void UsersDialog::addListItem(const QString& name)
 {
     auto* item = new QListWidgetItem(name, ui->listWidget);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    m_prefilledNames.insert(item, name);
+    item->setData(originalNameRole, name);
+}
+
+void UsersDialog::keepNameUnique(QListWidgetItem* changed)
+{
+    if (m_fixingName || !changed)
+        return;
+    QStringList others;
+    for (int i = 0; i < ui->listWidget->count(); ++i)
+        if (ui->listWidget->item(i) != changed)
+            others << ui->listWidget->item(i)->text();
+    // A renamed entry never takes a name another entry has ("B" next to "B" becomes "B1").
+    const QString unique = uniqueListName(changed->text(), others);
+    if (unique != changed->text()) {
+        m_fixingName = true;
+        changed->setText(unique);
+        m_fixingName = false;
+    }
 }
 
 void UsersDialog::fillControllers()
@@ -90,8 +117,8 @@ void UsersDialog::acceptControllers()
     for (int i = 0; i < ui->listWidget->count(); ++i) {
         QListWidgetItem* item = ui->listWidget->item(i);
         s.controllers << item->text();
-        const auto it = m_prefilledNames.constFind(item);
-        if (it != m_prefilledNames.constEnd() && *it == s.current_controller_name)
+        const QVariant original = item->data(originalNameRole);
+        if (original.isValid() && original.toString() == s.current_controller_name)
             s.current_controller_name = item->text();
     }
     if (s.controllers.isEmpty())
@@ -109,7 +136,8 @@ void UsersDialog::acceptConsoles()
         QListWidgetItem* item = ui->listWidget->item(i);
         const QString text = item->text();
         s.consoles << text;
-        const QString old = m_prefilledNames.value(item, text);
+        const QVariant original = item->data(originalNameRole);
+        const QString old = original.isValid() ? original.toString() : text;
         if (old == s.current_console)
             s.current_console = text;
         // Every listed console keeps a complete vector, so the settings file stays consistent.

@@ -45,11 +45,12 @@ protected:
 
 private:
     void showContextMenu(const QPoint& pos);
+    void keepNameUnique(QListWidgetItem* changed);
 
     Ui::UsersDialog* ui;
     int m_mode;
     QList<AbstractTrace*> m_traces;
-    QMap<QListWidgetItem*, QString> m_prefilledNames;
+    bool m_fixingName = false;
     QAction* m_calibrateAction = nullptr;
 };
 

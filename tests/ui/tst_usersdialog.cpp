@@ -108,6 +108,21 @@ private slots:
         QCOMPARE(reread.consoleCalibrations["Z"], (QVector<double>{1, 2, 3, 4, 5}));
     }
 
+    // A rename onto another entry's name is made unique, and each entry keeps its own values
+    // whichever entries were deleted before.
+    void renamedEntriesStayUniqueAndKeepTheirValues()
+    {
+        UsersDialog d(0, {}, nullptr);
+        rename(d, 0, "B");
+        QCOMPARE(texts(d), (QStringList{"B1", "B"}));
+        d.accept();
+        Settings& s = Settings::instance();
+        QCOMPARE(s.consoles, (QStringList{"B1", "B"}));
+        QCOMPARE(s.current_console, QString("B1"));
+        QCOMPARE(s.consoleCalibrations["B1"], (QVector<double>{1, 2, 3, 4, 5}));
+        QCOMPARE(s.consoleCalibrations["B"], (QVector<double>{6, 7, 8, 9, 10}));
+    }
+
     void cancelWritesNothing()
     {
         for (int mode : {0, 1}) {
