@@ -3,6 +3,7 @@
 // measurement tab is available, a distance and a radius are measured by mouse and the report
 // saved through Ctrl+P must hold both values.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -41,6 +42,18 @@ class TestEndToEnd : public QObject
         const bool ok = xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
         QTest::qWait(600);
         return ok;
+    }
+    // Whether a window of that title is shown, asked every half second until the time-out.
+    bool waitForWindow(const QString& title, int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!xdotool({"search", "--onlyvisible", "--name", title})) {
+            if (timer.elapsed() > timeoutMs)
+                return false;
+            QTest::qWait(500);
+        }
+        return true;
     }
     // A click on the plot: the pointer arrives, moves by a pixel so the selection marker snaps to
     // the trace point under it, then the button goes down and up.
@@ -158,7 +171,7 @@ private slots:
         }
     }
 
-    void openTraceThroughTheMenuAndSendToMeasurement()
+    void traceOpenedMeasuredByMouseAndReported()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", m_display);
@@ -170,13 +183,21 @@ private slots:
         m_app.setProcessChannelMode(QProcess::MergedChannels);
         m_app.start(QString(ZN_APP_EXE), QStringList());
         QVERIFY(m_app.waitForStarted(10000));
-        QVERIFY(xdotool({"search", "--sync", "--name", "Зондарис"}));
+        QVERIFY(waitForWindow("Зондарис", 60000));
         QTest::qWait(1500);
 
-        // "Файл" → "Открыть трассу"; the path typed into the dialog; "Открыть".
-        QVERIFY(click(28, 10));
-        QVERIFY(click(70, 36));
-        QTest::qWait(800);
+        // "Файл" → "Открыть трассу" (again if a busy machine let the first clicks go before the
+        // window was ready); the path typed into the dialog; "Открыть".
+        bool dialogShown = false;
+        for (int attempt = 0; attempt < 3 && !dialogShown; ++attempt) {
+            if (attempt > 0)
+                xdotool({"key", "Escape"});
+            QVERIFY(click(28, 10));
+            QVERIFY(click(70, 36));
+            dialogShown = waitForWindow("Открыть трассу", 15000);
+        }
+        QVERIFY(dialogShown);
+        QTest::qWait(1000);
         QVERIFY(xdotool({"type", "--delay", "15", m_run + "/step.txt"}));
         QVERIFY(click(765, 455));
         click(765, 455); // the first click may only close the completer
@@ -227,7 +248,7 @@ private slots:
         // ".html" is appended to it.
         QVERIFY(xdotool({"key", "ctrl+p"}));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("Saving report"), 15000);
-        QVERIFY(xdotool({"search", "--sync", "--name", "Сохранить отчет"}));
+        QVERIFY(waitForWindow("Сохранить отчет", 30000));
         QTest::qWait(1000);
         QVERIFY(xdotool({"type", "--delay", "15", m_run + "/report"}));
         QTest::qWait(300);
