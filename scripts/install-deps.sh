@@ -8,7 +8,7 @@ PACKAGES=(
   libqcustomplot-dev nlohmann-json3-dev libcxx-serial-dev pandoc
   cmake make g++ pkg-config fonts-dejavu-core
   libgtest-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

@@ -116,7 +116,7 @@ private slots:
     void initTestCase()
     {
         if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
-            QSKIP("Xvfb and xdotool are needed (WITH_SCREENSHOTS=1 scripts/install-deps.sh)");
+            QSKIP("Xvfb and xdotool are needed (scripts/install-deps.sh)");
         // -displayfd: the server picks a free display and writes its number.
         m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
         QVERIFY(m_xvfb.waitForStarted(10000));
