@@ -121,6 +121,9 @@ private:
     void applyLevelling();
     void deselectOtherItems(QTreeWidgetItem* row);
     void fillCalibrationFields();
+    // Saves the calibration under the current console (asking for one when there is none to
+    // save under, or always when `askForConsole`), then closes the calibration dialog.
+    void storeCalibration(bool askForConsole);
     // Curve i takes the working points of trace i in the display unit (the trace's lock is held
     // while they are copied).
     void loadCurve(int i);

@@ -171,10 +171,10 @@ bool storeConsoleCalibration(QWidget* window, bool alwaysAsk)
 
 } // namespace
 
-void ContourAnalisisWidget::saveCalibration()
+void ContourAnalisisWidget::storeCalibration(bool askForConsole)
 {
     CalibrationBaseline* baseline = baselineOf(this);
-    if (!storeConsoleCalibration(this, false))
+    if (!storeConsoleCalibration(this, askForConsole))
         return;
     calibrationSaved = true;
     Settings& s = Settings::instance();
@@ -184,17 +184,14 @@ void ContourAnalisisWidget::saveCalibration()
     emit closeDialogCalibration();
 }
 
+void ContourAnalisisWidget::saveCalibration()
+{
+    storeCalibration(false);
+}
+
 void ContourAnalisisWidget::saveCalibrationAs()
 {
-    CalibrationBaseline* baseline = baselineOf(this);
-    if (!storeConsoleCalibration(this, true))
-        return;
-    calibrationSaved = true;
-    Settings& s = Settings::instance();
-    if (baseline->instrumentCoefficientsChanged())
-        s.upload_device_settings = true;
-    s.save();
-    emit closeDialogCalibration();
+    storeCalibration(true);
 }
 
 void ContourAnalisisWidget::discardCalibration()
