@@ -5,7 +5,7 @@
 #   contour-tab.png      a measurement tab ("В ИЗМЕРЕНИЯ") with a distance and a radius measurement
 #   settings-dialog.png  "Настройки" → "Параметры"
 # Usage: scripts/screenshots.sh [build-dir] [out-dir]   (defaults: build, screenshots)
-# Needs Xvfb and xdotool (WITH_SCREENSHOTS=1 scripts/install-deps.sh installs them).
+# Needs Xvfb and xdotool (scripts/install-deps.sh installs them).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
