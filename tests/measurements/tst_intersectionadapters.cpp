@@ -16,9 +16,9 @@ using namespace MeasurementTest;
 namespace {
 
 // An element described as text: "C cx cy r", "H y", "V x", "L k b".
-std::unique_ptr<Measurement> element(PlotWidget* plot, const QString& spec)
+std::unique_ptr<Measurement> element(PlotWidget* plot, const QString& description)
 {
-    const QStringList p = spec.split(' ');
+    const QStringList p = description.split(' ');
     auto num = [&](int i) { return p[i] == "nan" ? std::nan("") : p[i].toDouble(); };
     if (p[0] == "C") {
         auto* c = new CircumfAGMeasurement(plot, 1);
