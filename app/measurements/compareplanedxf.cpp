@@ -96,6 +96,8 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
 
 ComparePlaneDXF::~ComparePlaneDXF()
 {
+    if (!plotAlive())
+        return; // the store and its items went with the plot
     if (DrawingStore* s = DrawingStore::find(parentPlot))
         s->clear();
 }

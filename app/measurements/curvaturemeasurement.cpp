@@ -45,13 +45,7 @@ CurvatureMeasurement::CurvatureMeasurement(int type, PlotWidget* plot, const QSt
 CurvatureMeasurement::~CurvatureMeasurement()
 {
     logInfo(name() + " delete with value: " + valueText());
-    if (parentPlot) {
-        for (QCPAbstractItem* item :
-             {static_cast<QCPAbstractItem*>(radiusLine), static_cast<QCPAbstractItem*>(valueLabel),
-              static_cast<QCPAbstractItem*>(circle)})
-            if (item && parentPlot->hasItem(item))
-                parentPlot->removeItem(item);
-    }
+    removeFromPlot({radiusLine, valueLabel, circle});
 }
 
 void CurvatureMeasurement::createItems()

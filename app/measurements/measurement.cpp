@@ -203,6 +203,21 @@ void Measurement::graphSelectionChanged(const QCPDataSelection& sel)
         selectionSteps.append(step);
 }
 
+void Measurement::removeFromPlot(std::initializer_list<QCPAbstractItem*> items)
+{
+    if (!plotAlive())
+        return;
+    for (QCPAbstractItem* item : items)
+        if (item && parentPlot->hasItem(item))
+            parentPlot->removeItem(item);
+}
+
+void Measurement::removeFromPlot(QCPAbstractPlottable* plottable)
+{
+    if (plotAlive() && plottable && parentPlot->hasPlottable(plottable))
+        parentPlot->removePlottable(plottable);
+}
+
 QFont Measurement::labelFont(bool large)
 {
     return QFont(QStringLiteral("MS Shell Dlg 2"), large ? 20 : 8);
