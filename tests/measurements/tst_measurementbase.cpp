@@ -1,6 +1,7 @@
 // Guards the measurement base: ids across plots never reused, selection records (a stray release
 // before any selection, a drag whose first change already holds the final range), freezing and
-// finishing cutting the mouse, the cursor in millimetres, reference points, the type table, and a measured point keeping its coordinates once its curve goes.
+// finishing cutting the mouse, the cursor in millimetres, reference points, the type table, and
+// a measured point keeping its coordinates once its curve goes.
 #include "measurementtestkit.h"
 
 #include "curvepoints.h"
