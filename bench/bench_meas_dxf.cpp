@@ -1,7 +1,8 @@
-// The drawing comparison: reading a DXF of 10^4 entities (the reader alone, and with the plot
-// items and snap points of each entity), one mouse move over a contour plot that shows a placed
-// 1000-entity drawing (snapping, marker, measurement and replot), and the rotation and shift
-// fits of a 10^4-point trace against a 1000-entity drawing. Offscreen.
+// The drawing comparison: reading a DXF of 10^4 entities (the reader alone), importing 10^3 and
+// 10^4 entities through the measurement (plot items and snap points of each entity) and
+// deleting them again, one mouse move over a contour plot that shows a placed drawing of 10^3
+// or 10^4 entities (snapping, marker, measurement and replot), and the rotation and shift fits
+// of a 10^4-point trace against a 1000-entity drawing. Offscreen.
 #include "compareplanedxf.h"
 #include "drawingfit.h"
 #include "drawingstore.h"
@@ -151,10 +152,23 @@ void BM_ReadAndPlaceDxf(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAndPlaceDxf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Deleting the measurement of a placed drawing: its items, its snap points and their marks.
+void BM_DeletePlacedDxf(benchmark::State& state)
+{
+    PlacedScene s(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = s.place();
+        state.ResumeTiming();
+        m.reset();
+    }
+}
+BENCHMARK(BM_DeletePlacedDxf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // One mouse move while the placed drawing waits for the first click.
 void BM_MouseMoveOverDrawing(benchmark::State& state)
 {
-    PlacedScene s(1000);
+    PlacedScene s(int(state.range(0)));
     // Reference points of the measurement in progress are not snapped to; the usual case is a
     // finished comparison's points being checked, so the controller sees them either way.
     auto m = s.place();
@@ -166,7 +180,7 @@ void BM_MouseMoveOverDrawing(benchmark::State& state)
         QApplication::sendEvent(&s.plot, &move);
     }
 }
-BENCHMARK(BM_MouseMoveOverDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MouseMoveOverDrawing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The replot alone of that plot (part of every mouse move).
 void BM_ReplotWithDrawing(benchmark::State& state)

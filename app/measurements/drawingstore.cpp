@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,12 +19,25 @@ QHash<const QCustomPlot*, DrawingStore*>& registry()
     return stores;
 }
 
-int toSixteenths(double degrees)
+// An arc's start and span in sixteenths of a degree: the start brought into one turn [0°, 360°)
+// before it is scaled, the span (end − start) limited to one turn, so neither can leave the int
+// range whatever the angles read from the file. Non-finite angles give a full turn.
+void arcSixteenths(double startDeg, double endDeg, int* start, int* span)
 {
-    const double v = degrees * 16;
-    if (!std::isfinite(v))
-        return 0;
-    return int(std::max(-2147483647.0, std::min(2147483647.0, v)));
+    double spanDeg = endDeg - startDeg;
+    if (!std::isfinite(startDeg) || !std::isfinite(spanDeg)) {
+        *start = 0;
+        *span = 360 * 16;
+        return;
+    }
+    double s = std::fmod(startDeg, 360.0);
+    if (s < 0)
+        s += 360;
+    if (s >= 360)
+        s = 0;
+    spanDeg = std::max(0.0, std::min(360.0, spanDeg));
+    *start = int(s * 16);
+    *span = int((s + spanDeg) * 16) - *start;
 }
 
 } // namespace
@@ -134,8 +148,7 @@ void DrawingStore::placeItem(QCPAbstractItem* item, const DrawingEntity& entity)
     arc->topLeft->setCoords(cx - a, cy + b);
     arc->bottomRight->setCoords(cx + a, cy - b);
     if (entity.kind == DrawingKind::Arc && v.size() >= 5) {
-        arc->startAngle = toSixteenths(v[3]);
-        arc->spanAngle = toSixteenths(v[4]) - toSixteenths(v[3]);
+        arcSixteenths(v[3], v[4], &arc->startAngle, &arc->spanAngle);
     } else {
         arc->startAngle = 0;
         arc->spanAngle = 360 * 16;
