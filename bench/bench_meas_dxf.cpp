@@ -185,12 +185,31 @@ BENCHMARK(BM_MouseMoveOverDrawing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMill
 // The replot alone of that plot (part of every mouse move).
 void BM_ReplotWithDrawing(benchmark::State& state)
 {
-    PlacedScene s(1000);
+    PlacedScene s(int(state.range(0)));
     auto m = s.place();
     for (auto _ : state)
         s.plot.replot();
 }
-BENCHMARK(BM_ReplotWithDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplotWithDrawing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The snapping alone: the controller's pass over the reference points of a placed drawing.
+// The window hands a measurement's points to the controller only after its constructor, so a
+// drawing's points are handed over here as if they had been placed later.
+void BM_SnapOverDrawing(benchmark::State& state)
+{
+    PlacedScene s(int(state.range(0)));
+    auto m = s.place();
+    for (ReperPoint* p : m->reperPointList())
+        s.controller->reperPointChanged(p);
+    s.plot.replot();
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF pos(100 + (step++ % 1200), 250);
+        QMouseEvent move(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        s.controller->mouseMove(&move);
+    }
+}
+BENCHMARK(BM_SnapOverDrawing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The same plot before the drawing is placed: the share of the trace and the axes.
 void BM_ReplotWithoutDrawing(benchmark::State& state)

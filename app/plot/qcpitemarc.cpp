@@ -85,6 +85,20 @@ std::vector<QPolygonF> visibleArcParts(const QPointF& c, double a, double b, dou
 
 } // namespace
 
+void paintArc(QPainter* painter, const QRectF& arcRect, int startAngle, int spanAngle, const QRectF& clip)
+{
+    const bool withinLimit = std::max({std::abs(arcRect.left()), std::abs(arcRect.right()), std::abs(arcRect.top()),
+                                       std::abs(arcRect.bottom())}) < kPainterLimit;
+    if (withinLimit) {
+        painter->drawArc(arcRect, startAngle, spanAngle);
+        return;
+    }
+    const double toRad = kTwoPi / (360 * 16);
+    for (const QPolygonF& part : visibleArcParts(arcRect.center(), arcRect.width() / 2, arcRect.height() / 2,
+                                                 startAngle * toRad, spanAngle * toRad, clip))
+        painter->drawPolyline(part);
+}
+
 QCPItemArc::QCPItemArc(QCustomPlot* parentPlot)
     : QCPAbstractItem(parentPlot), topLeft(createPosition(QStringLiteral("topLeft"))),
       bottomRight(createPosition(QStringLiteral("bottomRight")))
@@ -167,16 +181,7 @@ void QCPItemArc::draw(QCPPainter* painter)
     painter->setPen(mainPen());
     painter->setBrush(mainBrush());
     try {
-        const bool withinLimit = std::max({std::abs(arcRect.left()), std::abs(arcRect.right()),
-                                           std::abs(arcRect.top()), std::abs(arcRect.bottom())}) < kPainterLimit;
-        if (withinLimit) {
-            painter->drawArc(arcRect, startAngle, spanAngle);
-        } else {
-            const double toRad = kTwoPi / (360 * 16);
-            for (const QPolygonF& part : visibleArcParts(arcRect.center(), arcRect.width() / 2, arcRect.height() / 2,
-                                                         startAngle * toRad, spanAngle * toRad, clip))
-                painter->drawPolyline(part);
-        }
+        paintArc(painter, arcRect, startAngle, spanAngle, clip);
     } catch (...) {
         qDebug() << Q_FUNC_INFO << "Item too large for memory, setting invisible";
         setVisible(false);
