@@ -1,6 +1,7 @@
 // Guards the reference points that share one plottable (a drawing's): they must snap, highlight,
 // hide, move, take the selection marker and go away with their measurement exactly like points
-// with their own tracer and curve, without leaving marks or plottables behind.
+// with their own tracer and curve, without leaving marks or plottables behind; and snapping that
+// must pass over points whose pixels lie beyond the int range.
 #include "measurementtestkit.h"
 
 #include "emeasurements.h"
@@ -141,6 +142,26 @@ private slots:
         QVERIFY(!controller.contains(point));
         p.move(at);
         QCOMPARE(snapped.count(), 1);
+    }
+
+    // Points whose pixels lie far beyond the int range (a fitted centre of a nearly straight
+    // run, a drawing of kilometres) and a point without a position are passed over.
+    void farPointsPassedOver()
+    {
+        ContourPlot p;
+        ReperPointController controller(&p.plot);
+        connect(&p.plot, &QCustomPlot::mouseMove, &controller, &ReperPointController::mouseMove);
+        SharedPointsMeasurement m(&p.plot, {{2e12, 5}, {5, -3e15}, {qQNaN(), 5}, {5, 5}});
+        for (ReperPoint* pt : m.reperPointList())
+            controller.reperPointChanged(pt);
+        m.finish();
+        QSignalSpy snapped(&controller, &ReperPointController::cursorSnapped);
+        p.move(p.pixelOf(5, 5) + QPoint(1, 1));
+        QCOMPARE(snapped.count(), 1);
+        QVERIFY(m.reperPointList().at(3)->isHighlighted());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!m.reperPointList().at(i)->isHighlighted());
+        p.plot.replot();
     }
 
     // With selection enabled the plot's marker rests on the nearest shared point and reads its
