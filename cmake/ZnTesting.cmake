@@ -2,6 +2,7 @@
 # Builds a QtTest executable and registers it with CTest. Every run starts in a fresh
 # scratch working directory (settings.ini, logs/ and reports/ are read from the current
 # directory) under the offscreen platform with the Russian default locale expected by the widgets.
+# ZONDARIS_PORTS=none: a Device built without a port list of its own never opens a real port.
 function(zn_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -16,7 +17,7 @@ function(zn_add_test)
            COMMAND ${CMAKE_SOURCE_DIR}/tests/run_in_scratch.sh $<TARGET_FILE:${T_NAME}>)
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZONDARIS_PORTS=none;ZN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR}")
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
     if("threads" IN_LIST T_LABELS)

@@ -57,7 +57,8 @@ for _ in $(seq 50); do [ -f "$FB/Xvfb_screen0" ] && break; sleep 0.1; done
 shot() { sleep "${2:-1.5}"; python3 "$ROOT/scripts/xwd2png.py" "$FB/Xvfb_screen0" "$OUT/$1"; echo "screenshots: $OUT/$1"; }
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.6; }
 
-(cd "$RUN" && QT_QPA_PLATFORM=xcb exec "$APP") >"$WORK/app.log" 2>&1 &
+# --ports=none: no serial port of this machine is searched, so no instrument attached is spoken to.
+(cd "$RUN" && ZONDARIS_PORTS=none QT_QPA_PLATFORM=xcb exec "$APP" --ports=none) >"$WORK/app.log" 2>&1 &
 APP_PID=$!
 xdotool search --sync --name "Зондарис" >/dev/null
 shot main-window.png 2

@@ -1,4 +1,5 @@
 #include "logger.h"
+#include "portenumerator.h"
 #include "quitsignals.h"
 #include "ui/mainwindow.h"
 
@@ -7,10 +8,34 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstring>
 #include <memory>
+
+namespace
+{
+
+// "--ports=LIST" or "--ports LIST": the instrument is searched on these ports only (comma
+// separated; "none" for no port), as with the environment variable ZONDARIS_PORTS.
+void takePortListOption(int argc, char** argv)
+{
+    static const char option[] = "--ports";
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strncmp(arg, option, sizeof option - 1) != 0)
+            continue;
+        const char* rest = arg + sizeof option - 1;
+        if (*rest == '=')
+            qputenv(kPortListVariable, QByteArray(rest + 1));
+        else if (*rest == '\0' && i + 1 < argc)
+            qputenv(kPortListVariable, QByteArray(argv[i + 1]));
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    takePortListOption(argc, argv);
     auto app = std::make_unique<QApplication>(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     quitOnTerminationSignals();

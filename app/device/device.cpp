@@ -32,9 +32,6 @@ constexpr int kMinPoolThreads = 4;
 constexpr int kMaxHeldPoints = 1000000;
 // Single-byte reads the coefficient request waits for its "AAA" marker.
 constexpr int kMarkerReads = 202;
-// How long a packet waits for the next byte that shows it was framed right (the line carries a
-// whole packet in about 0.3 ms; a packet with nothing after it is taken as it is).
-constexpr int kFrameCheckMs = 20;
 
 bool isContour(int type)
 {
@@ -48,7 +45,7 @@ QString hexBytes(const QByteArray& bytes)
 
 } // namespace
 
-Device::Device() : Device(systemPortEnumerator(), DeviceTiming()) {}
+Device::Device() : Device(defaultPortEnumerator(), DeviceTiming()) {}
 
 Device::Device(PortEnumerator enumerator, DeviceTiming timing, QObject* parent)
     : QObject(parent), m_enumerator(std::move(enumerator)), m_timing(timing)
@@ -86,7 +83,7 @@ Device::~Device()
         if (unused.port != port)
             releasePort(unused.port);
     }
-    releasePort(port);
+    releaseAdoptedPort();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -141,7 +138,7 @@ void Device::onSearchTimer()
         return;
     // The old task ends within one read slice; only then may its port go.
     stopWorker();
-    releasePort(port);
+    releaseAdoptedPort();
 
     PortEnumerator enumerator = m_enumerator;
     const DeviceTiming timing = m_timing;
@@ -169,7 +166,7 @@ void Device::onScanFinished()
     }
     if (result.port) {
         searchTimer.stop();
-        adoptPort(result.port, result.name);
+        adoptPort(result);
         return;
     }
     m_searchInterval = m_timing.retrySearchMs;
@@ -177,15 +174,22 @@ void Device::onScanFinished()
     searchTimer.start(m_searchInterval);
 }
 
-void Device::adoptPort(std::shared_ptr<serial::Serial> found, const QString& name)
+void Device::adoptPort(const ScanResult& found)
 {
-    port = std::move(found);
-    openPortName = name;
+    port = found.port;
+    m_portLock = found.lock;
+    openPortName = found.name;
     m_lostReported = false;
     emit deviceOpened();
     traceStarted->end();
     stopFlag = false;
     startWorker();
+}
+
+void Device::releaseAdoptedPort()
+{
+    releasePort(port);
+    m_portLock.reset();
 }
 
 void Device::stopWorker()
@@ -312,23 +316,6 @@ void Device::takeChunk(const QByteArray& chunk)
         rxPos = 0;
     }
     rxBuffer += chunk;
-}
-
-std::optional<char> Device::peekByte(int waitMs)
-{
-    if (rxPos < rxBuffer.size())
-        return rxBuffer[rxPos];
-    QByteArray chunk;
-    {
-        std::unique_lock<std::mutex> g(m_inbox.lock);
-        m_inbox.arrived.wait_for(g, std::chrono::milliseconds(waitMs),
-                                 [&] { return !m_inbox.bytes.isEmpty() || m_inbox.failed || stopFlag; });
-        chunk.swap(m_inbox.bytes);
-    }
-    if (chunk.isEmpty())
-        return std::nullopt;
-    takeChunk(chunk);
-    return rxBuffer[rxPos];
 }
 
 QByteArray Device::readField(int count)
@@ -645,32 +632,34 @@ bool Device::identify()
 
 void Device::readPacket(bool demo)
 {
+    // The bytes being framed; the decision may need bytes past the packet, which go back to the
+    // stream once the packet is taken.
+    QByteArray bytes;
+    bool complete = false; // the last read came short: decide on what is there
     std::optional<PointPacket> p;
-    for (;;) {
-        for (;;) {
+    while (!p) {
+        if (stopFlag)
+            return;
+        const FrameDecision d = decidePacketFrame(bytes, lastAlarm, lastStatus, complete);
+        switch (d.kind) {
+        case FrameDecision::Kind::Drop:
+            bytes.remove(0, d.count);
+            complete = false;
+            break;
+        case FrameDecision::Kind::Wait: {
+            const int wanted = d.count - bytes.size();
+            const QByteArray got = read(wanted);
             if (stopFlag)
                 return;
-            const QByteArray b = read(1);
-            if (b.size() == 1 && b[0] == kPacketStart)
-                break;
+            bytes += got;
+            complete = got.size() < wanted;
+            break;
         }
-        const QByteArray body = read(kPacketSize);
-        const std::optional<PointPacket> decoded = decodePacket(body);
-        if (!decoded)
-            return; // cut short by a time-out: no field is taken from bytes that did not arrive
-        // A stray start byte frames a false packet: its status or alarm byte is one the
-        // instrument never sends, or a start byte lies inside it and the byte after it, when
-        // already there, starts no packet. The scan then goes on from the byte after the stray
-        // one (bytes that start nothing between real packets are dropped as before).
-        const bool known = isInstrumentPacket(*decoded);
-        const std::optional<char> next =
-            known && body.contains(kPacketStart) ? peekByte(kFrameCheckMs) : std::nullopt;
-        if (!known || (next && *next != kPacketStart)) {
-            unread(body);
-            continue;
+        case FrameDecision::Kind::Take:
+            unread(bytes.mid(d.count));
+            p = parsePacket(bytes.mid(1, kPacketSize));
+            break;
         }
-        p = parsePacket(body);
-        break;
     }
 
     if (packetNeedsAbort(p->alarm, p->status))

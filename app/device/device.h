@@ -42,7 +42,8 @@ class Device : public QObject
 {
     Q_OBJECT
 public:
-    // Lists the host's ports with the serial library and uses the standard timer lengths.
+    // Lists the host's ports with the serial library (or those of ZONDARIS_PORTS, see
+    // defaultPortEnumerator) and uses the standard timer lengths.
     Device();
     // Tests and special set-ups: an own port list and own timer lengths.
     Device(PortEnumerator enumerator, DeviceTiming timing, QObject* parent = nullptr);
@@ -130,7 +131,9 @@ public slots:
 private:
     void onSearchTimer();
     void onScanFinished();
-    void adoptPort(std::shared_ptr<serial::Serial> found, const QString& name);
+    void adoptPort(const ScanResult& found);
+    // Closes the adopted port and gives up its lock.
+    void releaseAdoptedPort();
     void stopWorker();
     void startWorker();
     // The drainer: a thread of its own that takes every byte from the port as soon as it comes
@@ -156,8 +159,6 @@ private:
     void readPacket(bool demo);
     // Takes the point packet's values into consoleHight, probeHight, xpos; nullopt when cut short.
     std::optional<PointPacket> parsePacket(const QByteArray& bytes);
-    // The next byte of the stream if it comes within `waitMs`, without taking it.
-    std::optional<char> peekByte(int waitMs);
     bool handleAlarm(int alarm, int status);
     // A trace the instrument starts by itself reaches the system only after the panel has made a
     // trace source for it; its first points are kept until a receiver of dataRecieved exists.
@@ -175,6 +176,8 @@ private:
     DeviceTiming m_timing;
 
     std::shared_ptr<serial::Serial> port;
+    // Keeps the adopted port for this process; released after the port.
+    std::shared_ptr<PortLock> m_portLock;
     std::atomic<int> deviceType{AT_PROFILE};
     std::atomic<bool> stopFlag{false};
     // Shared with the live trace sources, whose tasks may outlive the Device.

@@ -2,7 +2,11 @@
 
 #include <serial.h>
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <cctype>
+#include <sstream>
 
 PortEnumerator systemPortEnumerator()
 {
@@ -28,4 +32,36 @@ bool isUsbSerialPort(const PortDescription& port)
     for (char& c : id)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     return id.find("USB") != std::string::npos;
+}
+
+std::vector<PortDescription> parsePortList(const std::string& list)
+{
+    std::vector<PortDescription> out;
+    std::stringstream entries(list);
+    std::string entry;
+    while (std::getline(entries, entry, ',')) {
+        const auto first = entry.find_first_not_of(" \t");
+        const auto last = entry.find_last_not_of(" \t");
+        if (first == std::string::npos)
+            continue;
+        entry = entry.substr(first, last - first + 1);
+        if (entry == "none")
+            continue;
+        PortDescription port;
+        port.port = entry;
+        port.description = "named in the port list";
+        port.named = true;
+        out.push_back(port);
+    }
+    return out;
+}
+
+PortEnumerator defaultPortEnumerator()
+{
+    const PortEnumerator host = systemPortEnumerator();
+    return [host] {
+        if (qEnvironmentVariableIsSet(kPortListVariable))
+            return parsePortList(qgetenv(kPortListVariable).toStdString());
+        return host();
+    };
 }

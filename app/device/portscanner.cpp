@@ -43,16 +43,24 @@ ScanResult scanPorts(const std::vector<PortDescription>& ports, const DeviceTimi
     for (const PortDescription& entry : ports) {
         if (cancel)
             break;
-        // "CP" goes to USB serial ports only: an on-board port may be the system console.
-        if (entry.port == "/dev/ttyS4" || !isUsbSerialPort(entry))
+        // "CP" goes to USB serial ports only: an on-board port may be the system console. A port
+        // named in a given list is the operator's choice.
+        if (!entry.named && (entry.port == "/dev/ttyS4" || !isUsbSerialPort(entry)))
             continue;
+        // Never a word to a port another program has open: it may be talking to the instrument.
+        auto lock = std::make_shared<PortLock>(entry.port);
+        if (!lock->isHeld()) {
+            qDebug() << "Port" << QString::fromStdString(entry.port)
+                     << "skipped:" << QString::fromStdString(lock->reason());
+            continue;
+        }
         LineSettings before(entry.port);
         std::shared_ptr<serial::Serial> port;
         try {
             port = openInstrumentPort(entry.port, timing);
             if (port->isOpen()) {
                 if (answersIdentification(*port, timing, cancel))
-                    return {port, QString::fromStdString(port->getPort())};
+                    return {port, QString::fromStdString(port->getPort()), lock};
                 qDebug() << "No instrument answers on" << QString::fromStdString(entry.port);
             }
         } catch (const std::exception& e) {

@@ -176,3 +176,65 @@ bool isInstrumentPacket(const PointPacket& packet)
     const bool alarmKnown = (packet.alarm >= 0 && packet.alarm <= 10) || (packet.alarm >= 100 && packet.alarm <= 110);
     return alarmKnown && packet.status >= 0 && packet.status <= 109;
 }
+
+namespace
+{
+
+bool keepsState(const PointPacket& p, int lastAlarm, int lastStatus)
+{
+    return p.alarm == lastAlarm && p.status == lastStatus;
+}
+
+FrameDecision drop(int count)
+{
+    FrameDecision d;
+    d.kind = FrameDecision::Kind::Drop;
+    d.count = count;
+    return d;
+}
+
+FrameDecision wait(int count)
+{
+    FrameDecision d;
+    d.kind = FrameDecision::Kind::Wait;
+    d.count = count;
+    return d;
+}
+
+} // namespace
+
+FrameDecision decidePacketFrame(const QByteArray& bytes, int lastAlarm, int lastStatus, bool complete)
+{
+    const int start = bytes.indexOf(kPacketStart);
+    if (start < 0)
+        return bytes.isEmpty() ? wait(1) : drop(bytes.size());
+    if (start > 0)
+        return drop(start);
+    if (bytes.size() < kFramedPacketSize)
+        return complete ? drop(1) : wait(kFramedPacketSize);
+
+    const PointPacket outer = *decodePacket(bytes.mid(1, kPacketSize));
+    if (!isInstrumentPacket(outer))
+        return drop(1);
+    if (!keepsState(outer, lastAlarm, lastStatus)) {
+        // The frame would change the alarm or status: a frame opened by a stray 'B' shows itself by
+        // the real packet inside it, which goes on with the alarm and status in force.
+        for (int at = 1; at < kFramedPacketSize; ++at) {
+            if (bytes[at] != kPacketStart)
+                continue;
+            if (bytes.size() < at + kFramedPacketSize) {
+                if (!complete)
+                    return wait(at + kFramedPacketSize);
+                break; // the rest did not come: no evidence against the outer frame
+            }
+            const PointPacket inner = *decodePacket(bytes.mid(at + 1, kPacketSize));
+            if (isInstrumentPacket(inner) && keepsState(inner, lastAlarm, lastStatus))
+                return drop(at);
+        }
+    }
+    FrameDecision d;
+    d.kind = FrameDecision::Kind::Take;
+    d.count = kFramedPacketSize;
+    d.packet = outer;
+    return d;
+}

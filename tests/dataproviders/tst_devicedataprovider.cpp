@@ -79,28 +79,27 @@ TraceData raw(AbstractTrace* t)
 constexpr double kLineBytesPerMs = 46.08;
 
 // Sends `bytes` from a thread of its own, either paced to the line rate or as fast as the
-// pseudo-terminal takes them; then, once the line has drained, cuts it.
-std::thread sendThenUnplug(SimulatedInstrument& sim, QByteArray bytes, bool paced)
+// pseudo-terminal takes them; `allSent` tells whether every byte went out.
+std::thread sendFromInstrument(SimulatedInstrument& sim, QByteArray bytes, bool paced, std::atomic<bool>& allSent)
 {
-    return std::thread([&sim, bytes, paced] {
+    return std::thread([&sim, bytes, paced, &allSent] {
         if (!paced) {
-            sim.send(bytes);
-        } else {
-            QElapsedTimer clock;
-            clock.start();
-            int sent = 0;
-            while (sent < bytes.size()) {
-                const int due = qMin(bytes.size(), int(clock.nsecsElapsed() / 1e6 * kLineBytesPerMs) + 1);
-                if (due > sent) {
-                    if (!sim.send(bytes.mid(sent, due - sent)))
-                        return;
-                    sent = due;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+            allSent = sim.send(bytes);
+            return;
         }
-        sim.waitUntilTaken(10000);
-        sim.unplug();
+        QElapsedTimer clock;
+        clock.start();
+        int sent = 0;
+        while (sent < bytes.size()) {
+            const int due = qMin(bytes.size(), int(clock.nsecsElapsed() / 1e6 * kLineBytesPerMs) + 1);
+            if (due > sent) {
+                if (!sim.send(bytes.mid(sent, due - sent)))
+                    return;
+                sent = due;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        allSent = true;
     });
 }
 
@@ -334,8 +333,8 @@ void TstDeviceDataProvider::lineRateTraceThenUnplug_data()
 }
 
 // A whole trace through Device and the live source, the plug pulled inside the last packet or in
-// the middle of the bulk transfer: every point sent is in the trace, and the instrument is found
-// again when it comes back.
+// the middle of the bulk transfer: every point sent is in the trace, the loss ends the trace with
+// them, and the instrument is found again when it comes back.
 void TstDeviceDataProvider::lineRateTraceThenUnplug()
 {
     QFETCH(bool, profile);
@@ -387,9 +386,18 @@ void TstDeviceDataProvider::lineRateTraceThenUnplug()
         for (int i = 0; i < bulk; ++i)
             xs << double(i) / total * 1000;
     }
-    std::thread sender = sendThenUnplug(sim, stream, paced);
-    QTRY_VERIFY_WITH_TIMEOUT(c.finished, 30000);
+    // The plug is pulled once every point sent is in the trace: bytes still on their way are lost
+    // with the line, and on a loaded machine the pseudo-terminal may hold several kilobytes that
+    // its reader has not yet been handed (the input queue looks empty meanwhile).
+    std::atomic<bool> allSent{false};
+    std::thread sender = sendFromInstrument(sim, stream, paced, allSent);
+    QTRY_VERIFY_WITH_TIMEOUT(p.pointCount() >= xs.size(), 60000);
     sender.join();
+    QVERIFY(allSent);
+    QCOMPARE(p.pointCount(), xs.size());
+    QVERIFY(!c.finished);
+    sim.unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(c.finished, 30000);
 
     // The wait ended on the loss; the trace holds every point, in order.
     const TraceData r = raw(t);

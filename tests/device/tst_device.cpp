@@ -6,7 +6,11 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -59,7 +63,12 @@ private slots:
     void uploadFlagClearedOnlyAfterUpload();
     void badInputKeepsReaderRunning();
     void strayStartBytesAreSkipped();
+    void strayBytesAroundPackets_data();
+    void strayBytesAroundPackets();
     void splitIdentificationReply();
+    void portLockIsExclusive();
+    void portLockHonoursLockFiles();
+    void secondDeviceLeavesAnAdoptedPortAlone();
     void lossMidTraceAndRediscovery();
     void lossDuringBulkTransfer();
     void destroyWhileReaderBlocks();
@@ -627,6 +636,60 @@ void TestDevice::strayStartBytesAreSkipped()
     QCOMPARE(rig.log.count("prepare"), 0);
 }
 
+void TestDevice::strayBytesAroundPackets_data()
+{
+    // The stream in pieces; a 50 ms pause goes between them.
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<int>("status"); // of the trace the pieces belong to (alarm 2)
+    QTest::addColumn<QVector<double>>("xs");
+    auto hex = [](const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); };
+    const QByteArray p1080 = hex("4202000000d1f1fa023804000002");
+    const QByteArray p1090 = hex("4201000000d4f1fa024204000002"); // a 'B' in the x field
+    const QByteArray p1100 = hex("42feffffffd7f1fa024c04000002");
+    QTest::newRow("a 'B' in the data, stray bytes after it")
+        << QByteArrayList{p1080 + p1090 + hex("6552de0a3d19") + p1100} << 0 << QVector<double>{1080, 1090, 1100};
+    QTest::newRow("a 'B' first in the data, a stray byte after it")
+        << QByteArrayList{hex("4242000000d4f1fa023804000002") + hex("00") + p1090} << 0
+        << QVector<double>{1080, 1090};
+    QTest::newRow("stray 'B', the packet's last byte late")
+        << QByteArrayList{hex("42") + p1080.left(13), p1080.right(1) + p1090} << 0 << QVector<double>{1080, 1090};
+    const QByteArray s1100 = hex("42feffffffd7f1fa024c04000202");
+    const QByteArray s1110 = hex("42feffffffd7f1fa025604000202");
+    QTest::newRow("stray 'B', the last byte late, trace status 2")
+        << QByteArrayList{hex("42") + s1100.left(13), s1100.right(1) + s1110} << 2 << QVector<double>{1100, 1110};
+}
+
+// The reader frames packets among stray bytes as the pure framing does: no packet is lost for a
+// 'B' in its data, no frame opened by a stray 'B' is taken because the byte after it came late.
+void TestDevice::strayBytesAroundPackets()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(int, status);
+    QFETCH(QVector<double>, xs);
+    Sim sim(Sim::Kind::Contour);
+    DeviceTiming t = fastTiming();
+    t.readTimeoutMs = 3000; // the late byte always comes within a read
+    Rig rig(sim.enumerator(), t);
+    QVERIFY(syncContour(rig, sim));
+    rig.log.events.clear();
+    QVERIFY(sim.send(Sim::contourPacket(1, 1000, 1000, status, 2))); // the trace runs
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.size(), 1, kWait);
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            QTest::qWait(50);
+        QVERIFY(sim.send(pieces[i]));
+    }
+    QVERIFY(sim.send(Sim::contourPacket(1, 1000, 2000, status, 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.sink.points().isEmpty() && rig.sink.points().last().x == 2000.0, kWait);
+    QVector<double> got;
+    for (const PointSink::Point& p : rig.sink.points())
+        got << p.x;
+    QCOMPARE(got, QVector<double>{1000} + xs + QVector<double>{2000});
+    QCOMPARE(rig.log.count("alarm:2"), 1);
+    QCOMPARE(rig.log.count("normal"), 0);
+    QCOMPARE(rig.log.count("start"), 1);
+}
+
 void TestDevice::splitIdentificationReply()
 {
     Sim sim(Sim::Kind::Contour);
@@ -635,6 +698,73 @@ void TestDevice::splitIdentificationReply()
     t.identifyWaitMs = 2000;
     Rig rig(sim.enumerator(), t);
     QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("type:0") == 1, 10000);
+}
+
+void TestDevice::portLockIsExclusive()
+{
+    Sim sim(Sim::Kind::Silent);
+    QTemporaryDir lockFolder;
+    auto first = std::make_unique<PortLock>(sim.portPath(), lockFolder.path().toStdString());
+    QVERIFY(first->isHeld());
+    // A second open of the same pseudo-terminal (as by a second instance) is refused.
+    PortLock second(sim.portPath(), lockFolder.path().toStdString());
+    QVERIFY(!second.isHeld());
+    QCOMPARE(QString::fromStdString(second.reason()), QString("in use by another program"));
+    first.reset();
+    QVERIFY(PortLock(sim.portPath(), lockFolder.path().toStdString()).isHeld());
+    QVERIFY(!PortLock("/dev/ttyUSB-zn-no-such-port", lockFolder.path().toStdString()).isHeld());
+    QCOMPARE(PortLock::lockFileName("/dev/ttyUSB0"), std::string("LCK..ttyUSB0"));
+    QCOMPARE(PortLock::lockFileName("/dev/pts/3"), std::string("LCK..pts_3"));
+}
+
+void TestDevice::portLockHonoursLockFiles()
+{
+    Sim sim(Sim::Kind::Silent);
+    QTemporaryDir lockFolder;
+    const QString lockFile =
+        lockFolder.path() + "/" + QString::fromStdString(PortLock::lockFileName(sim.portPath()));
+    auto writeLock = [&](const QByteArray& text) {
+        QFile f(lockFile);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+    };
+    // A live process (the one that started this test) holds the port.
+    QVERIFY(writeLock(QByteArray::number(qint64(getppid())).rightJustified(10, ' ') + "\n"));
+    PortLock held(sim.portPath(), lockFolder.path().toStdString());
+    QVERIFY(!held.isHeld());
+    QVERIFY(QString::fromStdString(held.reason()).startsWith("locked by process"));
+    // A lock file left by a process that has ended, or one that names no process, is stale.
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    QVERIFY(child > 0);
+    QCOMPARE(waitpid(child, nullptr, 0), child);
+    QVERIFY(writeLock(QByteArray::number(qint64(child)) + "\n"));
+    QVERIFY(PortLock(sim.portPath(), lockFolder.path().toStdString()).isHeld());
+    QVERIFY(writeLock("garbage"));
+    QVERIFY(PortLock(sim.portPath(), lockFolder.path().toStdString()).isHeld());
+}
+
+// Two instances on one machine: the second never writes to the port the first has adopted (no
+// "CP", "CM", "CO" or "CT" into a conversation that is not its own); it finds the instrument only
+// once the first has let it go.
+void TestDevice::secondDeviceLeavesAnAdoptedPortAlone()
+{
+    Sim sim(Sim::Kind::Contour);
+    auto first = std::make_unique<Rig>(sim.enumerator());
+    QVERIFY(syncContour(*first, sim));
+    sim.clearReceived();
+    Rig second(sim.enumerator());
+    QTRY_VERIFY_WITH_TIMEOUT(second.log.count("deviceLost") >= 2, kWait);
+    QVERIFY(!second.device->isOpen());
+    QCOMPARE(sim.received(), QByteArray());
+    // The stream still goes to the first alone.
+    QVERIFY(sim.send(Sim::contourPacket(1, 100, 10, 0, 2)));
+    QTRY_COMPARE_WITH_TIMEOUT(first->sink.size(), 1, kWait);
+    QCOMPARE(second.sink.size(), 0);
+
+    first.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(second.log.count("deviceOpened") == 1, kWait);
+    QVERIFY(syncContour(second, sim));
 }
 
 void TestDevice::lossMidTraceAndRediscovery()

@@ -140,6 +140,7 @@ bool SimulatedInstrument::writeAll(const QByteArray& bytes, int timeoutMs)
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n > 0) {
             done += int(n);
+            clock.restart(); // the time-out counts a host that takes nothing, not a long stream
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)

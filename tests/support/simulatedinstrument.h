@@ -43,7 +43,7 @@ public:
     // Answers go out in pieces of `pieceSize` bytes with `pauseMs` between them (0: whole).
     void setReplySplit(int pieceSize, int pauseMs);
 
-    // Writes bytes to the host; false when unplugged or the host did not take them within 5 s.
+    // Writes bytes to the host; false when unplugged or the host took none of them for 5 s.
     bool send(const QByteArray& bytes);
     // Writes bytes in pieces with a pause between them (to split a reply across reads).
     bool sendSplit(const QByteArray& bytes, int pieceSize, int pauseMs);
@@ -56,8 +56,10 @@ public:
     bool waitForReceived(const QByteArray& needle, int timeoutMs, int count = 1) const;
     int countReceived(const QByteArray& needle) const;
 
-    // Waits until the host has read every byte sent so far (the line has drained); false on
-    // time-out or when unplugged.
+    // Waits until the host's input queue is empty; false on time-out or when unplugged. The
+    // pseudo-terminal may still hold bytes it has not yet moved into that queue (several kilobytes
+    // on a loaded machine), so this is no proof that the host has every byte: before unplugging,
+    // wait for what the bytes bring about instead.
     bool waitUntilTaken(int timeoutMs) const;
     // Closes the simulator's end: the host's reads and writes fail from now on, and bytes it has
     // not read yet are gone.

@@ -1,7 +1,9 @@
 // Guards against an application that cannot be driven as a whole: the real executable under a
 // virtual X server opens a trace file through its menu and sends it to measurement; where the
 // measurement tab is available, a distance and a radius are measured by mouse and the report
-// saved through Ctrl+P must hold both values.
+// saved through Ctrl+P must hold both values; the program then ends with status 0 and logs its
+// end. It searches no serial port ("--ports=none"). A missing tool fails the test under CI=true
+// and shows as skipped elsewhere (CTest reads the skip line).
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -103,6 +105,21 @@ class TestEndToEnd : public QObject
         const double v = m.hasMatch() ? QString(m.captured(0)).replace(',', '.').toDouble(&ok) : 0.0;
         return ok ? v : qQNaN();
     }
+    // Under CI every part of the run is required: what would be a skip elsewhere fails there.
+    static bool underCi() { return qgetenv("CI") == "true"; }
+
+    // Ends the program as the session does at logout: it must quit normally, with status 0, and
+    // log its end (the measurements of the closed tabs may log their removal after it).
+    void expectNormalEnd()
+    {
+        QVERIFY2(m_app.state() == QProcess::Running, "the program ended before it was asked to");
+        m_app.terminate();
+        QVERIFY(m_app.waitForFinished(60000));
+        QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_app.exitCode(), 0);
+        QVERIFY2(log().contains("] INFO: End programm\n"), qPrintable(log().right(300)));
+    }
+
     QString log() const
     {
         const QStringList logs = QDir(m_run + "/logs").entryList({"*.txt"}, QDir::Files);
@@ -115,8 +132,11 @@ class TestEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
+            if (underCi())
+                QFAIL("Xvfb and xdotool are needed (scripts/install-deps.sh)");
             QSKIP("Xvfb and xdotool are needed (scripts/install-deps.sh)");
+        }
         // -displayfd: the server picks a free display and writes its number.
         m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
         QVERIFY(m_xvfb.waitForStarted(10000));
@@ -178,10 +198,12 @@ private slots:
         env.insert("QT_QPA_PLATFORM", "xcb");
         // The written report is "opened" by a stand-in that does nothing, so no browser starts.
         env.insert("PATH", m_run + "/bin:" + env.value("PATH"));
+        // No serial port of the machine is searched: nothing is said to an instrument attached.
+        env.insert("ZONDARIS_PORTS", "none");
         m_app.setProcessEnvironment(env);
         m_app.setWorkingDirectory(m_run);
         m_app.setProcessChannelMode(QProcess::MergedChannels);
-        m_app.start(QString(ZN_APP_EXE), QStringList());
+        m_app.start(QString(ZN_APP_EXE), QStringList{"--ports=none"});
         QVERIFY(m_app.waitForStarted(10000));
         QVERIFY(waitForWindow("Зондарис", 60000));
         QTest::qWait(1500);
@@ -208,8 +230,14 @@ private slots:
         QVERIFY(click(412, 83));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("INFO: Create measurment #1"), 10000);
         QTest::qWait(500);
-        if (m_app.readAll().contains("No contour window to open a measurement tab"))
-            QSKIP("the contour window is not part of this build yet: no distance, radius or report");
+        if (m_app.readAll().contains("No contour window to open a measurement tab")) {
+            expectNormalEnd();
+            if (QTest::currentTestFailed())
+                return;
+            if (underCi())
+                QFAIL("the contour window did not open: no distance, radius or report");
+            QSKIP("the contour window is not part of this build: no distance, radius or report");
+        }
 
         QTest::qWait(1000);
 
@@ -265,6 +293,8 @@ private slots:
             30000);
         QVERIFY2(html.contains(height), qPrintable(height));
         QVERIFY2(html.contains(radius), qPrintable(radius));
+
+        expectNormalEnd();
     }
 };
 

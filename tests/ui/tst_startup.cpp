@@ -1,4 +1,7 @@
-// Guards against an application that does not start, or does not log the start and the normal end of its run.
+// Guards against an application that does not start, does not log the start and the normal end of
+// its run, or searches ports it was not given (a test's run must never talk to a real instrument).
+#include "simulatedinstrument.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,8 +19,9 @@ private slots:
         app.setWorkingDirectory(QDir("run").absolutePath());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("ZONDARIS_PORTS", "none");
         app.setProcessEnvironment(env);
-        app.start(QString(ZN_APP_EXE), QStringList());
+        app.start(QString(ZN_APP_EXE), QStringList{"--ports=none"});
         QVERIFY(app.waitForStarted(10000));
         // Once it runs, the session asks it to end (as at logout): it quits normally.
         const auto logText = [] {
@@ -46,6 +50,34 @@ private slots:
                 last = line;
         }
         QVERIFY2(last.endsWith("INFO: End programm"), qPrintable(last));
+    }
+
+    // The port list given on the command line or in the environment is the one searched, also for
+    // a port of no USB kind: the instrument on it is asked for its name.
+    void searchesTheGivenPorts_data()
+    {
+        QTest::addColumn<bool>("option"); // the option, else the environment variable
+        QTest::newRow("--ports") << true;
+        QTest::newRow("ZONDARIS_PORTS") << false;
+    }
+    void searchesTheGivenPorts()
+    {
+        QFETCH(bool, option);
+        SimulatedInstrument listed(SimulatedInstrument::Kind::Silent);
+        QDir().mkpath("ports");
+        QProcess app;
+        app.setWorkingDirectory(QDir("ports").absolutePath());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        const QString list = QString::fromStdString(listed.portPath());
+        env.insert("ZONDARIS_PORTS", option ? QString("none") : list);
+        app.setProcessEnvironment(env);
+        app.start(QString(ZN_APP_EXE), option ? QStringList{"--ports=" + list} : QStringList());
+        QVERIFY(app.waitForStarted(10000));
+        QVERIFY(listed.waitForReceived("CP", 60000));
+        app.terminate();
+        QVERIFY(app.waitForFinished(30000));
+        QCOMPARE(app.exitCode(), 0);
     }
 };
 
