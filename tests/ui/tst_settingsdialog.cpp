@@ -53,7 +53,7 @@ class TestSettingsDialog : public QObject
         for (QWidget* w : {static_cast<QWidget*>(ui->scaleZResolutionSpinBox), static_cast<QWidget*>(ui->scaleRResolutionSpinBox),
                            static_cast<QWidget*>(ui->scaleXResolutionLabel), static_cast<QWidget*>(ui->demoCheckBox),
                            static_cast<QWidget*>(ui->termitePushButton), static_cast<QWidget*>(ui->termteLabel)})
-            if (w->isHidden() == false != shown)
+            if (w->isHidden() == shown) // this one differs from the first
                 return !shown; // mixed: report the opposite so the caller's check fails
         return shown;
     }
