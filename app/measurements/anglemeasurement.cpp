@@ -217,6 +217,9 @@ void AngleMeasurement::onMouseRelease(QMouseEvent* event, int segmentsNeeded)
         // An angle never computed is no result.
         if (angleComputed)
             logInfo("Result - " + name() + ": " + valueText());
+    } else if (!currentStepSelected()) {
+        // A drag that selected nothing (a click, or a drag that picked no curve) uses up no step.
+        return;
     } else if (selectionCount() < segmentsNeeded) {
         nextStep();
     } else {

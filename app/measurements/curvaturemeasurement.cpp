@@ -224,6 +224,9 @@ void CurvatureMeasurement::onMouseRelease(QMouseEvent* event, int stepsNeeded)
         // A radius never drawn is no result.
         if (radiusDrawn)
             logInfo("Result - " + name() + ": " + valueText());
+    } else if (!currentStepSelected()) {
+        // A drag that selected nothing uses up no step.
+        return;
     } else if (selectionCount() < stepsNeeded) {
         nextStep();
     } else {

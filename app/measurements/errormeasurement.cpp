@@ -207,6 +207,8 @@ void ErrorMeasurement::onMouseRelease(QMouseEvent* event)
         emit statusText(measurementName + QStringLiteral(": ") + valueText());
         return;
     }
+    if (!currentStepSelected())
+        return; // a drag that selected nothing uses up no step
     if (selectionCount() == segmentCount) {
         freezeSelection();
         labelPending = true;

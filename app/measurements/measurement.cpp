@@ -102,6 +102,12 @@ bool Measurement::allStepsSelected() const
     return true;
 }
 
+bool Measurement::currentStepSelected() const
+{
+    const SelectionStep* s = selection(int(currentStep));
+    return s && s->plottable && s->end > s->begin;
+}
+
 void Measurement::nextStep()
 {
     selectionSteps.append(SelectionStep());

@@ -75,6 +75,10 @@ public:
     // False without records; else true when every record has a plottable.
     bool allStepsSelected() const;
     qint64 currentStepIndex() const { return currentStep; }
+    // True when the current record holds a selection: a plottable and at least one data point.
+    // A drag that picked no curve (or whose two ends found the same point) leaves it false; such
+    // a drag is no step, so the release handlers neither open the next step nor finish on it.
+    bool currentStepSelected() const;
     // Starts the next step: appends an empty record and makes it the current one, so the next
     // selection change fills it.
     void nextStep();

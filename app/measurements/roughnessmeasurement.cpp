@@ -179,6 +179,8 @@ void RoughnessMeasurement::onMouseRelease(QMouseEvent* event)
     if (!event || event->button() != Qt::LeftButton || !parentPlot)
         return;
     if (!placementPending) {
+        if (!currentStepSelected())
+            return; // a drag that selected nothing uses up no step
         if (furtherSteps < steps - 1) {
             ++furtherSteps;
             nextStep();

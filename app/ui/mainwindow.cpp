@@ -182,9 +182,14 @@ bool MainWindow::askInspector()
     const bool accepted = prompts().item(this, QStringLiteral("Контроллер"), QStringLiteral("Имя контролёра"),
                                          s.controllers, -1, true, &name);
     name = name.trimmed();
-    // Only a real name is taken: an empty answer writes no report.
-    if (!accepted || name.isEmpty())
+    if (!accepted)
         return false;
+    // Only a real name is taken: an empty answer writes no report, and the operator is told why.
+    if (name.isEmpty()) {
+        prompts().warning(this, QStringLiteral("Ошибка печати отчёта"),
+                          QStringLiteral("Отчёт не составлен: не указано имя контролёра"));
+        return false;
+    }
     s.current_controller_name = name;
     s.controllers.append(name);
     s.save();

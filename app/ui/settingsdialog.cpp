@@ -21,6 +21,15 @@ namespace {
 const QString serviceTitle = QStringLiteral("Сервис-пароль");
 const QString noTraceText = QStringLiteral("Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу");
 
+const QString noInstrumentText =
+    QStringLiteral("Прибор не подключён. Эталонное значение Ra сохранено; калибровку можно начать после подключения прибора");
+
+// A wrong (or empty) service password: nothing opens, and the operator is told why.
+void showWrongPassword(QWidget* parent)
+{
+    prompts().critical(parent, QStringLiteral("Неверный пароль"), QStringLiteral("Пароль указан в руководстве по эксплуатации"));
+}
+
 bool isProfileInstrument()
 {
     return Settings::instance().device_type == AT_PROFILE;
@@ -172,8 +181,12 @@ void SettingsDialog::calibrate()
         qDebug() << "Эталонное Ra:" << dialog.value();
         s.calibration_Ra_value = dialog.value();
         s.save();
-        if (Device* device = shellServices().device ? shellServices().device() : nullptr)
-            device->calibration();
+        Device* device = shellServices().device ? shellServices().device() : nullptr;
+        if (!device || !device->isOpen()) {
+            prompts().warning(this, QStringLiteral("Калибровка не запущена"), noInstrumentText);
+            return;
+        }
+        device->calibration();
         return;
     }
 
@@ -185,11 +198,10 @@ void SettingsDialog::calibrate()
     const bool accepted = prompts().password(this, QStringLiteral("Система безопасности"),
                                              QStringLiteral("Введите пароль из руководства по эксплуатации"),
                                              windowFlags() & ~Qt::WindowContextHelpButtonHint, &typed);
-    if (!accepted || typed.isEmpty())
+    if (!accepted)
         return;
-    if (!secretMatches(typed, s.service_password_hash)) {
-        prompts().critical(this, QStringLiteral("Неверный пароль"),
-                           QStringLiteral("Пароль указан в руководстве по эксплуатации"));
+    if (typed.isEmpty() || !secretMatches(typed, s.service_password_hash)) {
+        showWrongPassword(this);
         return;
     }
     if (shellServices().openContourCalibration)
@@ -202,8 +214,12 @@ void openUsersDialogWithPassword(int mode, QList<AbstractTrace*> traces, QWidget
     QString typed;
     const bool accepted = prompts().password(parent, serviceTitle, QStringLiteral("Сервис-пароль:"),
                                              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, &typed);
-    if (!accepted || typed.isEmpty() || !secretMatches(typed, Settings::instance().service_password_hash))
+    if (!accepted)
         return;
+    if (typed.isEmpty() || !secretMatches(typed, Settings::instance().service_password_hash)) {
+        showWrongPassword(parent);
+        return;
+    }
     // A child of the settings dialog, destroyed with it.
     auto* dialog = new UsersDialog(mode, traces, parent);
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
