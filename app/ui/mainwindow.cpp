@@ -116,8 +116,12 @@ void MainWindow::openNewTrace()
     const QString path = prompts().openFileName(this, QStringLiteral("Открыть трассу"),
                                                 QStringLiteral("Данные трассы (*.txt | *.igs | *.130)"));
     E_ANALISIS_TYPE type = AT_CONTOUR;
-    if (!readTraceFileType(path, &type))
+    QString error;
+    if (!readTraceFileType(path, &type, &error)) {
+        if (!error.isEmpty())
+            prompts().warning(this, QStringLiteral("Ошибка"), error);
         return;
+    }
     m_profile->setDataProvider(new FileDataProvider(path));
     m_profile->startReading(type);
 }
@@ -190,9 +194,10 @@ bool MainWindow::askInspector()
                           QStringLiteral("Отчёт не составлен: не указано имя контролёра"));
         return false;
     }
-    s.current_controller_name = name;
-    s.controllers.append(name);
-    s.save();
+    s.changeAndSave([&](Settings& changed) {
+        changed.current_controller_name = name;
+        changed.controllers.append(name);
+    });
     m_profile->settingsChanged();
     return true;
 }

@@ -1010,19 +1010,15 @@ void ProfileAnalisisWidget::onThreadAngleChecked(int state)
 {
     const bool on = state == Qt::Checked;
     logInfo(on ? QStringLiteral("Thread compensation turn on") : QStringLiteral("Thread compensation turn off"));
-    Settings& s = Settings::instance();
-    s.thread_angle_compensation = on;
+    Settings::instance().changeAndSave([on](Settings& s) { s.thread_angle_compensation = on; });
     threadAngleSpinBox->setEnabled(on);
     rebuildProcessing();
-    s.save();
 }
 
 void ProfileAnalisisWidget::onThreadAngleValue(double value)
 {
     logInfo(QStringLiteral("Thread compensation change value to ") + QString::number(value, 'f', 6));
-    Settings& s = Settings::instance();
-    s.thread_angle_compensation_value = value;
-    s.save();
+    Settings::instance().changeAndSave([value](Settings& s) { s.thread_angle_compensation_value = value; });
     rebuildProcessing();
 }
 
@@ -1030,20 +1026,16 @@ void ProfileAnalisisWidget::onMedianChecked(int state)
 {
     const bool on = state == Qt::Checked;
     logInfo(on ? QStringLiteral("Median filter turn on") : QStringLiteral("Median filter turn off"));
-    Settings& s = Settings::instance();
-    s.meadian_filter = on;
+    Settings::instance().changeAndSave([on](Settings& s) { s.meadian_filter = on; });
     medianFilterSpinBox->setEnabled(on);
     traceList()->setMedianFilter(on, medianFilterSpinBox->value());
-    s.save();
     rebuildProcessing();
 }
 
 void ProfileAnalisisWidget::onMedianValue(int value)
 {
     logInfo(QStringLiteral("Median filter change value to ") + QString::number(value));
-    Settings& s = Settings::instance();
-    s.meadian_filter_value = value;
-    s.save();
+    Settings::instance().changeAndSave([value](Settings& s) { s.meadian_filter_value = value; });
     traceList()->setMedianFilter(medianFilterCheckBox->isChecked(), value);
     rebuildProcessing();
 }
@@ -1051,18 +1043,14 @@ void ProfileAnalisisWidget::onMedianValue(int value)
 void ProfileAnalisisWidget::onProfileMode(int index)
 {
     logInfo(QStringLiteral("Profile fiter mode change value"));
-    Settings& s = Settings::instance();
-    s.profile_filter_mode = index;
-    s.save();
+    Settings::instance().changeAndSave([index](Settings& s) { s.profile_filter_mode = index; });
     rebuildProcessing();
 }
 
 void ProfileAnalisisWidget::onHistogramDensity(int value)
 {
     logInfo(QStringLiteral("Histogram densyty spinner change value to ") + QString::number(value));
-    Settings& s = Settings::instance();
-    s.histogramm_density_value = value;
-    s.save();
+    Settings::instance().changeAndSave([value](Settings& s) { s.histogramm_density_value = value; });
     for (TraceGraphsHolder* h : qAsConst(graphHolders))
         h->setHistogramDensity(value);
     plotMain->replot(QCustomPlot::rpRefreshHint);
