@@ -90,6 +90,15 @@ private slots:
         img = shown(plot, screen);
         QCOMPARE(lookAt(img, plot, 40, 20), Look::Plus);
         QCOMPARE(lookAt(img, plot, 80, 80), Look::Plus);
+
+        // Marks on one pixel: hiding one leaves the other drawn.
+        const int twin = marks->addMarks({{80.01, 80.01}});
+        marks->setShown(2, false);
+        img = shown(plot, screen);
+        QCOMPARE(lookAt(img, plot, 80, 80), Look::Plus);
+        marks->setShown(twin, false);
+        img = shown(plot, screen);
+        QCOMPARE(lookAt(img, plot, 80, 80), Look::None);
     }
 
     void hitTest()
