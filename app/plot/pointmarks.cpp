@@ -174,9 +174,11 @@ QCPDataSelection PointMarks::selectTestRect(const QRectF& rect, bool onlySelecta
     if ((onlySelectable && mSelectable == QCP::stNone) || !mKeyAxis || !mValueAxis)
         return result;
     auto it = mDataContainer->constBegin();
-    for (int i = 0; i < mFlags.size(); ++i, ++it)
-        if ((mFlags[i] & Shown) && rect.contains(coordsToPixels(it->key, it->value)))
+    for (int i = 0; i < mFlags.size(); ++i, ++it) {
+        const QPointF c = coordsToPixels(it->key, it->value);
+        if ((mFlags[i] & Shown) && std::isfinite(c.x()) && std::isfinite(c.y()) && rect.contains(c))
             result.addDataRange(QCPDataRange(i, i + 1), false);
+    }
     result.simplify();
     return result;
 }
@@ -198,7 +200,8 @@ void PointMarks::paintMarks(QCPPainter* painter, const QRect& clip) const
         if (!(f & Shown))
             continue;
         const QPointF c = coordsToPixels(it->key, it->value);
-        if (!reach.contains(c)) // also drops NaN positions
+        // QRectF::contains takes NaN for inside.
+        if (!std::isfinite(c.x()) || !std::isfinite(c.y()) || !reach.contains(c))
             continue;
         if (f & Highlighted) {
             circles << c;
