@@ -192,6 +192,20 @@ void BM_ReplotWithDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_ReplotWithDrawing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// A replot after the view moved (panning, zooming): the cached pictures are painted anew.
+void BM_PanOverDrawing(benchmark::State& state)
+{
+    PlacedScene s(int(state.range(0)));
+    auto m = s.place();
+    int step = 0;
+    for (auto _ : state) {
+        const double shift = (step++ % 2) ? 0.5 : -0.5;
+        s.plot.xAxis->setRange(s.plot.xAxis->range().lower + shift, s.plot.xAxis->range().upper + shift);
+        s.plot.replot();
+    }
+}
+BENCHMARK(BM_PanOverDrawing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // The snapping alone: the controller's pass over the reference points of a placed drawing.
 // The window hands a measurement's points to the controller only after its constructor, so a
 // drawing's points are handed over here as if they had been placed later.

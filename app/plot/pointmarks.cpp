@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 PointMarks::PointMarks(QCustomPlot* plot) : QCPCurve(plot->xAxis, plot->yAxis)
 {
@@ -173,9 +174,11 @@ QCPDataSelection PointMarks::selectTestRect(const QRectF& rect, bool onlySelecta
     if ((onlySelectable && mSelectable == QCP::stNone) || !mKeyAxis || !mValueAxis)
         return result;
     auto it = mDataContainer->constBegin();
-    for (int i = 0; i < mFlags.size(); ++i, ++it)
-        if ((mFlags[i] & Shown) && rect.contains(coordsToPixels(it->key, it->value)))
+    for (int i = 0; i < mFlags.size(); ++i, ++it) {
+        const QPointF c = coordsToPixels(it->key, it->value);
+        if ((mFlags[i] & Shown) && std::isfinite(c.x()) && std::isfinite(c.y()) && rect.contains(c))
             result.addDataRange(QCPDataRange(i, i + 1), false);
+    }
     result.simplify();
     return result;
 }
@@ -184,6 +187,11 @@ void PointMarks::paintMarks(QCPPainter* painter, const QRect& clip) const
 {
     const double w = mMarkSize / 2.0;
     const QRectF reach = QRectF(clip).adjusted(-w - 1, -w - 1, w + 1, w + 1);
+    // A plus is drawn once per whole pixel: a drawing seen whole puts many marks on one pixel,
+    // and each dashed plus costs the painter alike.
+    const int columns = int(reach.width()) + 1;
+    const int rows = int(reach.height()) + 1;
+    std::vector<bool> taken(size_t(columns) * size_t(rows), false);
     QVector<QLineF> pluses;
     QVector<QPointF> circles;
     auto it = mDataContainer->constBegin();
@@ -192,13 +200,20 @@ void PointMarks::paintMarks(QCPPainter* painter, const QRect& clip) const
         if (!(f & Shown))
             continue;
         const QPointF c = coordsToPixels(it->key, it->value);
-        if (!reach.contains(c)) // also drops NaN positions
+        // QRectF::contains takes NaN for inside.
+        if (!std::isfinite(c.x()) || !std::isfinite(c.y()) || !reach.contains(c))
             continue;
         if (f & Highlighted) {
             circles << c;
-        } else {
-            pluses << QLineF(c.x() - w, c.y(), c.x() + w, c.y()) << QLineF(c.x(), c.y() - w, c.x(), c.y() + w);
+            continue;
         }
+        const int column = std::min(columns - 1, int(c.x() - reach.left()));
+        const int row = std::min(rows - 1, int(c.y() - reach.top()));
+        const size_t cell = size_t(row) * size_t(columns) + size_t(column);
+        if (taken[cell])
+            continue;
+        taken[cell] = true;
+        pluses << QLineF(c.x() - w, c.y(), c.x() + w, c.y()) << QLineF(c.x(), c.y() - w, c.x(), c.y() + w);
     }
     if (!pluses.isEmpty()) {
         painter->setPen(mMarkPen);

@@ -1,6 +1,7 @@
 // Guards the shared point marks of a drawing's reference points: each mark shown, hidden,
 // highlighted and moved on its own (also through the cached picture of a replot), hit tests that
-// find the nearest shown mark with its index, and removals that keep the other marks' indexes.
+// find the nearest shown mark with its index (never one without a position), and removals that
+// keep the other marks' indexes.
 #include "plottesthelpers.h"
 #include "plotwidget.h"
 #include "pointmarks.h"
@@ -90,6 +91,15 @@ private slots:
         img = shown(plot, screen);
         QCOMPARE(lookAt(img, plot, 40, 20), Look::Plus);
         QCOMPARE(lookAt(img, plot, 80, 80), Look::Plus);
+
+        // Marks on one pixel: hiding one leaves the other drawn.
+        const int twin = marks->addMarks({{80.01, 80.01}});
+        marks->setShown(2, false);
+        img = shown(plot, screen);
+        QCOMPARE(lookAt(img, plot, 80, 80), Look::Plus);
+        marks->setShown(twin, false);
+        img = shown(plot, screen);
+        QCOMPARE(lookAt(img, plot, 80, 80), Look::None);
     }
 
     void hitTest()
@@ -97,7 +107,7 @@ private slots:
         PlotWidget plot;
         layOut(plot);
         auto* marks = new PointMarks(&plot);
-        marks->addMarks({{20, 20}, {50, 50}, {52, 50}});
+        marks->addMarks({{20, 20}, {50, 50}, {52, 50}, {qQNaN(), qQNaN()}});
         const QPointF near50 = QPointF(pixelOf(plot, 50, 50)) + QPointF(1, 2);
         QCOMPARE(marks->selectTest(near50, true), -1.0); // not selectable yet
         marks->setSelectable(QCP::stSingleData);
@@ -112,6 +122,9 @@ private slots:
         // A rectangle takes the shown marks inside it.
         const QRectF box(QPointF(pixelOf(plot, 10, 60)), QPointF(pixelOf(plot, 60, 10)));
         QCOMPARE(marks->selectTestRect(box.normalized(), true), QCPDataSelection(QCPDataRange(0, 1)) + QCPDataRange(2, 3));
+        // The mark without a position is neither hit nor drawn.
+        plot.replot();
+        plot.toPixmap();
     }
 
     void removalKeepsIndexes()
