@@ -64,6 +64,7 @@ APP_PID=$!
 WIN=$(xdotool search --sync --name "Зондарис" | head -1)
 # No window manager maximises it: the window is given the whole screen, as maximised.
 SCREEN="${ZN_SCREEN:-1280x800}"
+sleep 1 # the window must have settled, or its first show undoes the new size
 xdotool windowmove "$WIN" 0 0 windowsize "$WIN" "${SCREEN%x*}" "${SCREEN#*x}"
 shot main-window.png 2
 
