@@ -5,7 +5,9 @@
 #   contour-tab.png      a measurement tab ("В ИЗМЕРЕНИЯ") with a distance and a radius measurement
 #   settings-dialog.png  "Настройки" → "Параметры"
 # Usage: scripts/screenshots.sh [build-dir] [out-dir]   (defaults: build, screenshots)
-# Needs Xvfb and xdotool (scripts/install-deps.sh installs them).
+# ZN_SCREEN=WIDTHxHEIGHT sets the virtual screen (default 1280x800; 1024x768 shows the smallest
+# screen the window must fit).
+# Needs Xvfb, xdotool and python3 (scripts/install-deps.sh installs them).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -42,7 +44,7 @@ open(sys.argv[1], "w").write("trace_type:CONTOUR\npoint_count:%d\n" % len(rows) 
 PY
 
 DISPLAY_NUM=$(( 90 + RANDOM % 100 ))
-Xvfb ":$DISPLAY_NUM" -screen 0 1280x800x24 -fbdir "$FB" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+Xvfb ":$DISPLAY_NUM" -screen 0 "${ZN_SCREEN:-1280x800}x24" -fbdir "$FB" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 APP_PID=""
 cleanup() {
@@ -60,7 +62,11 @@ click() { xdotool mousemove "$1" "$2" click 1; sleep 0.6; }
 # --ports=none: no serial port of this machine is searched, so no instrument attached is spoken to.
 (cd "$RUN" && ZONDARIS_PORTS=none QT_QPA_PLATFORM=xcb exec "$APP" --ports=none) >"$WORK/app.log" 2>&1 &
 APP_PID=$!
-xdotool search --sync --name "Зондарис" >/dev/null
+WIN=$(xdotool search --sync --name "Зондарис" | head -1)
+# No window manager maximises it: the window is given the whole screen, as maximised.
+SCREEN="${ZN_SCREEN:-1280x800}"
+sleep 1 # the window must have settled, or its first show undoes the new size
+xdotool windowmove "$WIN" 0 0 windowsize "$WIN" "${SCREEN%x*}" "${SCREEN#*x}"
 shot main-window.png 2
 
 # Файл → Открыть трассу, the path typed into the dialog, "Открыть".
@@ -68,8 +74,13 @@ click 28 10
 click 70 36
 sleep 1
 xdotool type --delay 15 "$TRACE"
-click 765 455
-click 765 455
+# "Открыть" lies at the same place from the dialog's lower right corner on every screen size;
+# the first click may only close the completer's list.
+eval "$(xdotool search --name "Открыть трассу" getwindowgeometry --shell)"
+for _ in 1 2; do
+  xdotool search --name "Открыть трассу" >/dev/null 2>&1 || break
+  click $((X + WIDTH - 56)) $((Y + HEIGHT - 55))
+done
 shot profile-trace.png 3
 
 # В ИЗМЕРЕНИЯ: a measurement tab, then a distance and a radius by mouse where the tools allow.

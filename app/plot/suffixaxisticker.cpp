@@ -1,5 +1,9 @@
 #include "suffixaxisticker.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 QString SuffixAxisTicker::getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision)
 {
     return locale.toString(tick, formatChar.toLatin1(), precision) + mLabelSuffix;
@@ -22,6 +26,36 @@ void setAxisLabelSuffix(QCPAxis* axis, const QString& suffix)
     }
     ticker->setLabelSuffix(suffix);
     axis->setTicker(ticker);
+}
+
+void fitTickCountToLength(QCPAxis* axis)
+{
+    if (!axis || !axis->ticker() || !axis->axisRect())
+        return;
+    const bool horizontal = axis->orientation() == Qt::Horizontal;
+    const int length = horizontal ? axis->axisRect()->width() : axis->axisRect()->height();
+    if (length <= 0)
+        return;
+    int labelSize = 0;
+    const QFontMetrics metrics(axis->tickLabelFont());
+    if (horizontal) {
+        const QString suffix = [&] {
+            auto* s = dynamic_cast<SuffixAxisTicker*>(axis->ticker().data());
+            return s ? s->labelSuffix() : QString();
+        }();
+        const QLocale locale = axis->parentPlot() ? axis->parentPlot()->locale() : QLocale();
+        const QChar format = axis->numberFormat().isEmpty() ? QChar('g') : axis->numberFormat().at(0);
+        for (double end : {axis->range().lower, axis->range().upper}) {
+            const QString text = locale.toString(end, format.toLatin1(), axis->numberPrecision()) + suffix;
+            labelSize = std::max(labelSize, metrics.horizontalAdvance(text));
+        }
+    } else {
+        labelSize = metrics.height();
+    }
+    // A label and half as much room again each (the ticker rounds to "nice" steps, which may
+    // give one tick more or less than asked).
+    const int fit = int(length / (1.5 * std::max(1, labelSize)));
+    axis->ticker()->setTickCount(std::clamp(fit, 2, 5));
 }
 
 QString axisUnitSuffix(int axisUnit)

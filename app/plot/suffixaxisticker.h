@@ -25,6 +25,12 @@ private:
 // and origin of the current ticker) when the axis has none yet. Null axis: nothing.
 void setAxisLabelSuffix(QCPAxis* axis, const QString& suffix);
 
+// Asks the axis's ticker for as many ticks (2 to 5) as labels as wide as the widest end of the
+// axis's range fit side by side along the axis, with room between them, so that the labels of a
+// narrow plot never overlap. Takes effect at the next tick computation (call it before a replot;
+// the profile window does on every one). Null axis, or an axis not laid out yet: nothing.
+void fitTickCountToLength(QCPAxis* axis);
+
 // The tick-label suffix of the setting "view/axis_unit": 0 " мм", 1 " мкм", 2 " нм";
 // any other value gives " мм".
 QString axisUnitSuffix(int axisUnit);

@@ -557,6 +557,9 @@ void TraceGraphsHolder::adjustCutoff(bool liveTrace)
         if (owner)
             owner->setFilterIndex(k);
         profile->filter = cutoffLengths.at(k);
+        // The shown parameters follow the trace's cut-off; the trace list and the protocol
+        // read them.
+        profile->recalculateParams();
     };
     CutoffChoice::run(int(cutoffLengths.at(index)), trace->length(), cutoffLengths, hooks);
 }

@@ -9,6 +9,7 @@
 #include "profiletrace.h"
 #include "settings.h"
 #include "threadanglecompensationprocessor.h"
+#include "tracetextformat.h"
 #include "trace130bytes.h"
 #include "tracefilewriter.h"
 #include "yzeronator.h"
@@ -50,7 +51,9 @@ std::unique_ptr<AbstractTrace> traceFor(const QString& path)
     QByteArray line;
     if (f.open(QIODevice::ReadOnly))
         line = f.readLine(4096);
-    const int type = traceTypeFromName(QString::fromUtf8(line).remove("trace_type:"));
+    // The application's rule: a first line that names no type is a contour file.
+    const int named = TraceTextFormat::typeOfFirstLine(line);
+    const int type = named < 0 ? int(AT_CONTOUR) : named;
     std::unique_ptr<AbstractTrace> t;
     if (type == AT_PROFILE || type == AT_ADDITIONAL_TRACE) {
         t = std::make_unique<ProfileTrace>();

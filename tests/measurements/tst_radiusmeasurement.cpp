@@ -266,13 +266,15 @@ private slots:
         }
     }
 
-    // Releases without a drag only start steps; nothing is drawn.
+    // Releases that selected nothing use up no step; nothing is drawn.
     void releaseWithoutSelection()
     {
         ContourPlot p(arc(5, 1, 5, 170, 10, 161));
         RegularRadiusMeasurement m(&p.plot, 1);
         p.click(p.pixelOf(9, 9));
-        QCOMPARE(m.selectionCount(), 1);
+        p.click(p.pixelOf(9, 9));
+        QCOMPARE(m.currentStepIndex(), 0);
+        QVERIFY(!m.currentStepSelected());
         QVERIFY(!m.isLabelPending());
         p.settle(p.pixelOf(8, 9));
         QVERIFY(!m.circleItem()->visible());
@@ -280,13 +282,18 @@ private slots:
         // Other buttons do nothing at all.
         p.press(p.pixelOf(9, 9), Qt::RightButton);
         p.release(p.pixelOf(9, 9), Qt::RightButton);
-        QCOMPARE(m.selectionCount(), 1);
+        QCOMPARE(m.currentStepIndex(), 0);
+        QVERIFY(!m.isLabelPending());
 
         m.setLabelLarge(true);
         QCOMPARE(m.valueLabelItem()->font().pointSize(), 20);
         m.setLabelLarge(false);
         QCOMPARE(m.valueLabelItem()->font().pointSize(), 8);
         QCOMPARE(m.groupName(), QStringLiteral("Радиусы"));
+
+        // The first drag that selects the arc is the measurement's one step.
+        dragAlong(p, onCircle(5, 1, 5, 150), onCircle(5, 1, 5, 30));
+        QVERIFY(m.isLabelPending());
     }
 };
 

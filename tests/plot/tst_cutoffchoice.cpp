@@ -1,5 +1,5 @@
 // Guards the automatic cut-off choice: proposals, the stop on repeats, the question and its stored answer,
-// live traces only, and the key filter left as found.
+// live traces only, the key filter left as found, and parameters left at the old cut-off.
 #include "cutoffchoice.h"
 #include "profilefixture.h"
 #include "tracegraphsholder.h"
@@ -181,6 +181,11 @@ private slots:
     void askedAndChangedOnTheInstrument()
     {
         QFETCH(bool, blockedBefore);
+        Settings& s = Settings::instance();
+        const QMap<int, QString> enabled = s.enabledParams;
+        const int enabledCount = s.enabled_params_count;
+        s.enabledParams = {{0, "Ra"}};
+        s.enabled_params_count = 1;
         ProfileScene scene;
         FakeProfileWindow& w = scene.w;
         w.keys.blockSignals(blockedBefore);
@@ -199,7 +204,13 @@ private slots:
         QCOMPARE(w.keys.signalsBlocked(), blockedBefore); // left as it was found
         QCOMPARE(w.filterIndices, QVector<int>{3});
         QCOMPARE(scene.trace->filter, 250.0);
+        // The parameters shown (and put in the protocol) are those of the new cut-off.
+        const QString ra = scene.trace->paramValues.value("Ra");
+        QVERIFY(!ra.isEmpty());
+        QCOMPARE(ra, scene.trace->calculateParamValue("Ra", 250.0));
         QVERIFY(Settings::instance().is_ask_before_change_filter);
+        s.enabledParams = enabled;
+        s.enabled_params_count = enabledCount;
     }
 
     void holderGoneWhileAsking()

@@ -10,6 +10,7 @@
 #include "ui_devicecontrolwidget.h"
 #include "ui_mainwindow.h"
 
+#include <QDir>
 #include <QShortcut>
 #include <QtTest>
 
@@ -58,7 +59,9 @@ private slots:
         QCOMPARE(trace->type, int(AT_CONTOUR));
         QVERIFY(trace->getRawData()->at(0).size() > 0);
         // The live trace has its automatic copy.
-        QVERIFY(trace->getFilePath().contains("Профили"));
+        // ...in the current directory, beside logs/ and settings.ini, not beside the executable.
+        QVERIFY2(trace->getFilePath().startsWith(QDir::current().absoluteFilePath("Профили") + "/"),
+                 qPrintable(trace->getFilePath()));
         QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(trace->getFilePath()), qPrintable(trace->getFilePath()), 5000);
     }
 };

@@ -1,24 +1,30 @@
 // Guards against measurement tabs numbered or closed wrongly, trace files opened as the wrong
 // trace class, the instrument's keyboard control left on over a contour tab or during the
-// shell's own actions, and the save and report shortcuts reaching past a locked menu bar.
+// shell's own actions, the save and report shortcuts reaching past a locked menu bar, and a
+// window larger than a 1024×768 screen or one that leaves its plots a sliver of the height.
 #include "abstracttrace.h"
 #include "analisyswidget.h"
 #include "constants.h"
 #include "fasttiming.h"
+#include "filedataprovider.h"
 #include "keyreceiver.h"
 #include "mainwindow.h"
 #include "profileanalisiswidget.h"
 #include "prompts.h"
 #include "settings.h"
 #include "settingsdialog.h"
+#include "tracelist.h"
 #include "shellservices.h"
 #include "ui_mainwindow.h"
+#include "ui_profileanalisiswidget.h"
 
 #include <QDir>
 #include <QPointer>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTabBar>
+
+#include <cmath>
 #include <QtTest>
 
 // Stands in for the contour window of a measurement tab.
@@ -134,6 +140,52 @@ private slots:
         QVERIFY(w->form()->actionSave->shortcut().isEmpty());
         QVERIFY(!w->form()->actionOpenTrace->icon().isNull());
         QVERIFY(logged("Start Programm"));
+    }
+
+    // At 1024×768 the window fits with a profile trace selected (its cut-off, length and
+    // parameter table shown): nothing of the plots, the instrument panel or the tab bar leaves
+    // the screen. On a large screen the plots get most of the height.
+    void fitsTheScreen_data()
+    {
+        QTest::addColumn<int>("deviceType");
+        QTest::newRow("contour instrument") << int(AT_CONTOUR);
+        QTest::newRow("profile instrument") << int(AT_PROFILE);
+    }
+    void fitsTheScreen()
+    {
+        QFETCH(int, deviceType);
+        Settings& s = Settings::instance();
+        s.device_type = deviceType;
+        s.save();
+        w.reset(new MainWindow(nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
+        QByteArray rows;
+        for (int i = 0; i < 4000; ++i)
+            rows += QByteArray::number(i) + '\t' + QByteArray::number(std::sin(i / 40.0), 'g', 8) + "\t\n";
+        const QString path = writeFile("profile.txt", "trace_type:PROFILE\nspeed:0.5\nfilter:800\n"
+                                                      "addittional_trace_count:0\npoint_count:4000\n" + rows);
+        ProfileAnalisisWidget* profile = w->profileWindow();
+        QSignalSpy done(profile, &ProfileAnalisisWidget::unlockButtons);
+        profile->setDataProvider(new FileDataProvider(path));
+        profile->startReading(AT_PROFILE);
+        QVERIFY(done.wait(15000) || !done.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(profile->traceList()->selectedTrace, 5000);
+
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        // The frame and title bar of the desktop take about 40 px of the 768, its panel more.
+        const QSize hint = w->minimumSizeHint().expandedTo(w->minimumSize());
+        QVERIFY2(hint.width() <= 1024 && hint.height() <= 700,
+                 qPrintable(QString("%1 x %2").arg(hint.width()).arg(hint.height())));
+
+        w->resize(1600, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->size(), QSize(1600, 1000), 5000);
+        QCoreApplication::processEvents();
+        // The extra height goes to the plots; the panels below keep the height they ask for.
+        const int plot = profile->plotMain->height();
+        const int tab = profile->height();
+        const int panels = profile->findChild<QWidget*>("groupBox")->height();
+        QVERIFY2(plot * 100 >= tab * 45 && plot > panels,
+                 qPrintable(QString("plot %1, panels %2, tab %3").arg(plot).arg(panels).arg(tab)));
     }
 
     void tabsNumberedAndClosed()

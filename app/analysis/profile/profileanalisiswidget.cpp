@@ -652,6 +652,9 @@ void ProfileAnalisisWidget::setupPlots()
         a->setNumberPrecision(3);
     }
     plotRMR->setCursor(Qt::CrossCursor);
+    // The x labels of a narrow plot must not run into each other: fewer ticks as it narrows.
+    for (PlotWidget* p : {plotMain, plotHist, plotRMR})
+        connect(p, &QCustomPlot::beforeReplot, p, [p] { fitTickCountToLength(p->xAxis); });
 }
 
 void ProfileAnalisisWidget::resetView()

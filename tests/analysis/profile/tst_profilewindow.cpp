@@ -337,7 +337,7 @@ void TstProfileWindow::builtTraceFieldsAndChains()
     Settings::instance().tool_head_radius_down = 33.0;
     Settings::instance().spinbox_filter_length_index = 2;
     Settings::instance().device_type = AT_CONTOUR;
-    const QString folder = automaticTraceFolder(QCoreApplication::applicationDirPath());
+    const QString folder = automaticTraceFolder(QDir::currentPath());
     QDir(folder).removeRecursively();
     Window w;
     w.threadAngleCheckBox->setChecked(true);
@@ -348,7 +348,9 @@ void TstProfileWindow::builtTraceFieldsAndChains()
     QVERIFY(dynamic_cast<ContourTrace*>(c));
     QCOMPARE(c->postProcessorNames(), QStringList{"Angle 30"});
     QCOMPARE(static_cast<ContourTrace*>(c)->toolHeadRadiusDown, 33.0);
-    QVERIFY(QFileInfo(folder).isDir());
+    // The copy's place is under the current directory; its folder is made only when a copy is
+    // written (an opened file never leaves an empty one).
+    QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(c->getFilePath().startsWith(folder + "/Деталь_"));
     QVERIFY(w.tracesMap.contains(c->id));
     QVERIFY(w.traceList()->traces.contains(c->id));
