@@ -818,6 +818,8 @@ void TestDevice::lossDuringBulkTransfer()
     QVERIFY(rig.device->isTraceStarted()); // the live source learns of the loss by deviceLost
 }
 
+// Destroying the Device while its reader waits for bytes that never come ends the reader (the
+// bound only catches a hang; it leaves room for a loaded machine).
 void TestDevice::destroyWhileReaderBlocks()
 {
     Sim sim(Sim::Kind::Contour);
@@ -827,20 +829,21 @@ void TestDevice::destroyWhileReaderBlocks()
     QElapsedTimer clock;
     clock.start();
     rig.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
 }
 
+// The search waits a minute for an answer: destroying the Device cancels it instead.
 void TestDevice::destroyDuringSearch()
 {
     Sim silent(Sim::Kind::Silent);
     DeviceTiming t = fastTiming();
-    t.identifyWaitMs = 5000;
+    t.identifyWaitMs = 60000;
     auto rig = std::make_unique<Rig>(silent.enumerator(), t);
     QVERIFY(silent.waitForReceived("CP", kWait));
     QElapsedTimer clock;
     clock.start();
     rig.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestDevice)
