@@ -652,7 +652,8 @@ void TestDevice::strayBytesAroundPackets_data()
         << QByteArrayList{hex("4242000000d4f1fa023804000002") + hex("00") + p1090} << 0
         << QVector<double>{1080, 1090};
     QTest::newRow("stray 'B', the packet's last byte late")
-        << QByteArrayList{hex("42") + p1080.left(13), p1080.right(1) + p1090} << 0 << QVector<double>{1080, 1090};
+        << QByteArrayList{hex("42 4201000000d4f1fa0238040000"), hex("02") + p1090} << 0
+        << QVector<double>{1080, 1090};
     const QByteArray s1100 = hex("42feffffffd7f1fa024c04000202");
     const QByteArray s1110 = hex("42feffffffd7f1fa025604000202");
     QTest::newRow("stray 'B', the last byte late, trace status 2")

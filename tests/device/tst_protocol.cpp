@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <random>
+
 Q_DECLARE_METATYPE(DemoRegime::Actions)
 
 namespace
@@ -43,6 +45,7 @@ private slots:
     void packetFraming_data();
     void packetFraming();
     void framingWaitsForAnInnerFrame();
+    void framingAmongStrayBytes();
     void usbSerialPorts_data();
     void usbSerialPorts();
     void givenPortList();
@@ -535,6 +538,46 @@ void TestProtocol::framingWaitsForAnInnerFrame()
     d = decidePacketFrame(hex("4201000000d4f1fa024204000002"), 2, 0, false);
     QCOMPARE(int(d.kind), int(FrameDecision::Kind::Take));
     QCOMPARE(d.packet.xpos, 1090);
+}
+
+// A trace of 3000 packets as the instrument sends them (x every 10 µm from 1000, probe and
+// console heights of a real surface, so about 2 % carry a 'B' as data), with a burst of 1 to 6
+// random stray bytes (a 'B' among them now and then) between 5 % of the packets: every point
+// arrives, in order, and no packet changes the alarm or status.
+void TestProtocol::framingAmongStrayBytes()
+{
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u}) {
+        std::mt19937 random(seed);
+        auto byte = [&] { return char(random() % 256); };
+        QByteArray stream;
+        QStringList expected;
+        int stray = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const qint32 x = 1000 + 10 * i;
+            const qint32 probe = qint32(random() % 4001) - 2000;
+            const qint32 console = 49999000 + qint32(random() % 2000);
+            QByteArray packet(1, kPacketStart);
+            for (int k = 0; k < 4; ++k)
+                packet += char((quint32(probe) >> (8 * k)) & 0xFF);
+            for (int k = 0; k < 4; ++k)
+                packet += char((quint32(console) >> (8 * k)) & 0xFF);
+            for (int k = 0; k < 3; ++k)
+                packet += char((quint32(x) >> (8 * k)) & 0xFF);
+            packet += char(0);
+            packet += char(2);
+            stream += packet;
+            expected << QString("%1/0/2").arg(x);
+            if (random() % 100 < 5) {
+                const int n = 1 + int(random() % 6);
+                for (int k = 0; k < n; ++k)
+                    stream += random() % 4 == 0 ? kPacketStart : byte();
+                ++stray;
+            }
+        }
+        QVERIFY(stray > 100);
+        const QStringList got = frameStream(stream, 2, 0, 4096);
+        QVERIFY2(got == expected, qPrintable(QString("seed %1: %2 of %3 packets").arg(seed).arg(got.size()).arg(expected.size())));
+    }
 }
 
 void TestProtocol::usbSerialPorts_data()
