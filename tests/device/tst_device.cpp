@@ -647,7 +647,8 @@ void TestDevice::strayBytesAroundPackets_data()
     const QByteArray p1090 = hex("4201000000d4f1fa024204000002"); // a 'B' in the x field
     const QByteArray p1100 = hex("42feffffffd7f1fa024c04000002");
     QTest::newRow("a 'B' in the data, stray bytes after it")
-        << QByteArrayList{p1080 + p1090 + hex("6552de0a3d19") + p1100} << 0 << QVector<double>{1080, 1090, 1100};
+        << QByteArrayList{p1080 + p1090 + hex("6552de0a3d19") + p1100} << 0
+        << QVector<double>{1080, 1090, 1100};
     QTest::newRow("a 'B' first in the data, a stray byte after it")
         << QByteArrayList{hex("4242000000d4f1fa023804000002") + hex("00") + p1090} << 0
         << QVector<double>{1080, 1090};
@@ -657,7 +658,8 @@ void TestDevice::strayBytesAroundPackets_data()
     const QByteArray s1100 = hex("42feffffffd7f1fa024c04000202");
     const QByteArray s1110 = hex("42feffffffd7f1fa025604000202");
     QTest::newRow("stray 'B', the last byte late, trace status 2")
-        << QByteArrayList{hex("42") + s1100.left(13), s1100.right(1) + s1110} << 2 << QVector<double>{1100, 1110};
+        << QByteArrayList{hex("42") + s1100.left(13), s1100.right(1) + s1110} << 2
+        << QVector<double>{1100, 1110};
 }
 
 // The reader frames packets among stray bytes as the pure framing does: no packet is lost for a

@@ -483,8 +483,8 @@ void TestProtocol::packetFraming_data()
     QTest::newRow("packets back to back") << p1080 + p1090 + p1100 << 2 << 0 << three;
     QTest::newRow("a 'B' in the data, stray bytes after it")
         << p1080 + p1090 + hex("6552de0a3d19") + p1100 << 2 << 0 << three;
-    QTest::newRow("the same, from start-up") << p1080 + p1090 + hex("6552de0a3d19") + p1100 << 1000000 << 1000000
-                                            << three;
+    QTest::newRow("the same, from start-up")
+        << p1080 + p1090 + hex("6552de0a3d19") + p1100 << 1000000 << 1000000 << three;
     const QByteArray probe42 = hex("4242000000d4f1fa023804000002"); // probe 0x42, x 1080
     QTest::newRow("a 'B' first in the data, a stray byte after it")
         << probe42 + hex("00") + p1090 << 2 << 0 << QStringList{"1080/0/2", "1090/0/2"};
@@ -492,8 +492,8 @@ void TestProtocol::packetFraming_data()
         << probe42 + hex("00") + p1090 << 1000000 << 1000000 << QStringList{"1080/0/2", "1090/0/2"};
     QTest::newRow("stray 'B' before a packet") << p1080 + hex("42") + p1090 + p1100 << 2 << 0 << three;
     QTest::newRow("two stray 'B's before a packet") << p1080 + hex("4242") + p1090 + p1100 << 2 << 0 << three;
-    QTest::newRow("stray 'B' and noise") << hex("42") + p1080 + hex("0142ff") + p1090 + hex("42") + p1100 << 2 << 0
-                                         << three;
+    QTest::newRow("stray 'B' and noise")
+        << hex("42") + p1080 + hex("0142ff") + p1090 + hex("42") + p1100 << 2 << 0 << three;
     // Trace status 2: the frame opened by a stray 'B' would be alarm 2 at x 281602 (0x044c02).
     const QByteArray s1090 = hex("4201000000d4f1fa024204000202");
     const QByteArray s1100 = hex("42feffffffd7f1fa024c04000202");
@@ -503,10 +503,12 @@ void TestProtocol::packetFraming_data()
     QTest::newRow("alarm change with a 'B' in the data")
         << p1080 + hex("4201000000d4f1fa024204000001") + hex("00") + p1100 << 2 << 0
         << QStringList{"1080/0/2", "1090/0/1", "1100/0/2"};
-    QTest::newRow("unknown alarm byte dropped")
-        << p1080 + hex("4201000000d4f1fa0242040000ff") + p1100 << 2 << 0 << QStringList{"1080/0/2", "1100/0/2"};
-    QTest::newRow("noise without a start byte") << hex("00ff1365") + p1080 << 2 << 0 << QStringList{"1080/0/2"};
-    QTest::newRow("packet cut short at the end") << p1080 + p1090.left(9) << 2 << 0 << QStringList{"1080/0/2"};
+    QTest::newRow("unknown alarm byte dropped") << p1080 + hex("4201000000d4f1fa0242040000ff") + p1100 << 2
+                                                << 0 << QStringList{"1080/0/2", "1100/0/2"};
+    QTest::newRow("noise without a start byte")
+        << hex("00ff1365") + p1080 << 2 << 0 << QStringList{"1080/0/2"};
+    QTest::newRow("packet cut short at the end")
+        << p1080 + p1090.left(9) << 2 << 0 << QStringList{"1080/0/2"};
 }
 
 void TestProtocol::packetFraming()
@@ -576,7 +578,9 @@ void TestProtocol::framingAmongStrayBytes()
         }
         QVERIFY(stray > 100);
         const QStringList got = frameStream(stream, 2, 0, 4096);
-        QVERIFY2(got == expected, qPrintable(QString("seed %1: %2 of %3 packets").arg(seed).arg(got.size()).arg(expected.size())));
+        QVERIFY2(
+            got == expected,
+            qPrintable(QString("seed %1: %2 of %3 packets").arg(seed).arg(got.size()).arg(expected.size())));
     }
 }
 
