@@ -1,7 +1,8 @@
-// The drawing comparison: reading a DXF of 10^4 entities (the reader alone, and with the plot
-// items and snap points of each entity), one mouse move over a contour plot that shows a placed
-// 1000-entity drawing (snapping, marker, measurement and replot), and the rotation and shift
-// fits of a 10^4-point trace against a 1000-entity drawing. Offscreen.
+// The drawing comparison: reading a DXF of 10^4 entities (the reader alone), importing 10^3 and
+// 10^4 entities through the measurement (plot items and snap points of each entity) and
+// deleting them again, one mouse move over a contour plot that shows a placed drawing of 10^3
+// or 10^4 entities (snapping, marker, measurement and replot), and the rotation and shift fits
+// of a 10^4-point trace against a 1000-entity drawing. Offscreen.
 #include "compareplanedxf.h"
 #include "drawingfit.h"
 #include "drawingstore.h"
@@ -151,10 +152,23 @@ void BM_ReadAndPlaceDxf(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAndPlaceDxf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Deleting the measurement of a placed drawing: its items, its snap points and their marks.
+void BM_DeletePlacedDxf(benchmark::State& state)
+{
+    PlacedScene s(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = s.place();
+        state.ResumeTiming();
+        m.reset();
+    }
+}
+BENCHMARK(BM_DeletePlacedDxf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // One mouse move while the placed drawing waits for the first click.
 void BM_MouseMoveOverDrawing(benchmark::State& state)
 {
-    PlacedScene s(1000);
+    PlacedScene s(int(state.range(0)));
     // Reference points of the measurement in progress are not snapped to; the usual case is a
     // finished comparison's points being checked, so the controller sees them either way.
     auto m = s.place();
@@ -166,17 +180,36 @@ void BM_MouseMoveOverDrawing(benchmark::State& state)
         QApplication::sendEvent(&s.plot, &move);
     }
 }
-BENCHMARK(BM_MouseMoveOverDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MouseMoveOverDrawing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The replot alone of that plot (part of every mouse move).
 void BM_ReplotWithDrawing(benchmark::State& state)
 {
-    PlacedScene s(1000);
+    PlacedScene s(int(state.range(0)));
     auto m = s.place();
     for (auto _ : state)
         s.plot.replot();
 }
-BENCHMARK(BM_ReplotWithDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplotWithDrawing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The snapping alone: the controller's pass over the reference points of a placed drawing.
+// The window hands a measurement's points to the controller only after its constructor, so a
+// drawing's points are handed over here as if they had been placed later.
+void BM_SnapOverDrawing(benchmark::State& state)
+{
+    PlacedScene s(int(state.range(0)));
+    auto m = s.place();
+    for (ReperPoint* p : m->reperPointList())
+        s.controller->reperPointChanged(p);
+    s.plot.replot();
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF pos(100 + (step++ % 1200), 250);
+        QMouseEvent move(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        s.controller->mouseMove(&move);
+    }
+}
+BENCHMARK(BM_SnapOverDrawing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The same plot before the drawing is placed: the share of the trace and the axes.
 void BM_ReplotWithoutDrawing(benchmark::State& state)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the project builds, tests and runs with.
+# Installs the Debian 12 packages the project builds, tests and runs with (python3 for the
+# screenshot script and the reference-document script in reports/).
 # Idempotent: packages already installed are skipped; nothing is done when all are present.
 set -euo pipefail
 
@@ -8,7 +9,7 @@ PACKAGES=(
   libqcustomplot-dev nlohmann-json3-dev libcxx-serial-dev pandoc
   cmake make g++ pkg-config fonts-dejavu-core
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool python3
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every dependency, builds the application and starts it from the run folder
-# run/, which holds reports/ (settings.ini, logs/ and reports/ are read from the current directory).
+# run/, which holds reports/ (settings.ini, logs/, reports/ and the automatic trace copies in
+# Профили/ are all kept in the current directory).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"

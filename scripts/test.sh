@@ -13,8 +13,8 @@ if [ "${ZN_TSAN:-1}" != "0" ]; then
   ctest --test-dir "$tsan" -L threads --output-on-failure
 fi
 
-# The test build has no benchmarks (they are built with -DZN_BUILD_BENCH=ON, the default of a
-# plain configure); precompiled Qt and QCustomPlot headers keep it short.
+# The test build has no benchmarks (scripts/build.sh alone builds them); precompiled Qt and
+# QCustomPlot headers keep it short.
 bash "$root/scripts/build.sh" -DZN_BUILD_BENCH=OFF
 build=${ZN_BUILD_DIR:-$root/build}
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

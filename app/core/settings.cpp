@@ -56,7 +56,38 @@ QString readText(const QSettings& s, const QString& key, const QString& def)
     return s.value(key, def).toString();
 }
 
+// ThreadSanitizer does not see Qt's mutexes (their locking lives in the uninstrumented Qt
+// library): the lock tells it about the ordering it gives.
+#if defined(__SANITIZE_THREAD__)
+#define ZN_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZN_TSAN 1
+#endif
+#endif
+
+#ifdef ZN_TSAN
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+void announceAcquire(void* addr) { __tsan_acquire(addr); }
+void announceRelease(void* addr) { __tsan_release(addr); }
+#else
+void announceAcquire(void*) {}
+void announceRelease(void*) {}
+#endif
+
 } // namespace
+
+Settings::Lock::Lock(Settings& settings) : m_locker(&settings.mutex), m_mutex(&settings.mutex)
+{
+    announceAcquire(m_mutex);
+}
+
+Settings::Lock::~Lock()
+{
+    // Announced before m_locker unlocks.
+    announceRelease(m_mutex);
+}
 
 QString defaultServicePasswordHash()
 {
@@ -208,7 +239,7 @@ void Settings::load()
 
 void Settings::save()
 {
-    QMutexLocker lock(&mutex);
+    const Lock lock(*this);
     QSettings s(m_path, QSettings::IniFormat);
 
     s.setValue("device/alternative_managment", alternative_managment);

@@ -1,18 +1,34 @@
 #pragma once
 
 #include <QMap>
+#include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 // The process-wide store of every persistent option, backed by an INI file.
-// Fields are public and named after the last part of their key; a component that
-// changes a field calls save() itself. Plain reads take no lock; save() and any
-// task that changes fields and then saves hold `mutex`.
+// Fields are public and named after the last part of their key. Plain reads take no lock;
+// every change goes through changeAndSave() (or changeUnsaved()), which holds `mutex`, so
+// the instrument's reader task saving meanwhile never reads a field half-written.
 class Settings
 {
 public:
+    // Holds `mutex` for its scope. Unlike a plain QMutexLocker it is visible to
+    // ThreadSanitizer, which cannot see the locking inside Qt's own library.
+    class Lock
+    {
+    public:
+        explicit Lock(Settings& settings);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        QMutexLocker m_locker;
+        QRecursiveMutex* m_mutex;
+    };
+
     // The one object over "settings.ini" in the current directory, built on first use.
     static Settings& instance();
 
@@ -23,6 +39,24 @@ public:
 
     // Writes every key back to the file, holding `mutex` for the whole write.
     void save();
+
+    // Runs `change(*this)` and then save(), holding `mutex` across both.
+    template <typename Change>
+    void changeAndSave(Change&& change)
+    {
+        const Lock lock(*this);
+        change(*this);
+        save();
+    }
+
+    // Runs `change(*this)` holding `mutex`, for a change that is saved later (or never, as the
+    // values a calibration tries before it is saved or discarded).
+    template <typename Change>
+    void changeUnsaved(Change&& change)
+    {
+        const Lock lock(*this);
+        change(*this);
+    }
 
     const QString& filePath() const { return m_path; }
 

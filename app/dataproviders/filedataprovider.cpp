@@ -9,6 +9,7 @@
 #include "logger.h"
 #include "plaincolumns.h"
 #include "profiletrace.h"
+#include "readfailuretext.h"
 #include "settings.h"
 #include "texttraceheader.h"
 #include "trace130format.h"
@@ -45,13 +46,12 @@ void FileDataProvider::reportCantOpen(const QString& p)
 {
     qDebug() << "Can't open file " << p;
     logger.log(LogLevel::ERROR, ("Can't open file " + p).toStdString());
-    emit dataReadError(QStringLiteral("Can't open file "));
+    emit dataReadError(ReadFailureText::cantOpen(p));
 }
 
-void FileDataProvider::reportError(const QString& p)
+void FileDataProvider::reportError(const QString& p, const QString& text)
 {
-    const QString text = QStringLiteral("Error in ") + p;
-    logger.log(LogLevel::ERROR, text.toStdString());
+    logger.log(LogLevel::ERROR, ("Error in " + p).toStdString());
     emit dataReadError(text);
 }
 
@@ -166,7 +166,7 @@ bool FileDataProvider::readTextTrace(QString p)
     auto* contour = dynamic_cast<ContourTrace*>(t);
     const bool wantsProfile = file.type == AT_PROFILE || file.type == AT_ADDITIONAL_TRACE;
     if ((wantsProfile && !profile) || (!wantsProfile && (!contour || columns < 3))) {
-        reportError(p);
+        reportError(p, ReadFailureText::otherTraceKind(p));
         return false;
     }
     t->setType(file.type);
@@ -220,7 +220,7 @@ ContourTrace* FileDataProvider::beginContourRead(const QString& p, const FileByt
     logger.log(LogLevel::INFO, ("Open file " + p).toStdString());
     auto* contour = dynamic_cast<ContourTrace*>(t);
     if (!contour || t->columnCount() < 3) {
-        reportError(p);
+        reportError(p, ReadFailureText::otherTraceKind(p));
         return nullptr;
     }
     t->setType(AT_CONTOUR);
@@ -237,7 +237,7 @@ bool FileDataProvider::read130Trace(QString p)
         return false;
     const Trace130Format::Data d = Trace130Format::parse(bytes.data(), bytes.size());
     if (!d.ok) {
-        reportError(p);
+        reportError(p, ReadFailureText::damaged130(p, bytes.size()));
         return false;
     }
 
@@ -269,16 +269,23 @@ bool FileDataProvider::readPlainTrace(QString p)
     double previousX = DBL_MIN;
     int appended = 0;
     bool anyPoint = false;
+    int line = 0; // for the operator's message
     const char* b;
     const char* e;
     while (cur.next(b, e)) {
+        ++line;
         if (m_cancelled)
             return false;
         switch (PlainColumns::parseRow(b, e, point.data(), columns)) {
         case PlainColumns::Row::Blank:
             continue;
         case PlainColumns::Row::NotANumber:
-            reportError(p);
+            if (anyPoint)
+                reportError(p, ReadFailureText::unreadableLine(p, line));
+            else if (QByteArray::fromRawData(b, int(e - b)).startsWith("trace_type"))
+                reportError(p, ReadFailureText::damagedTypeLine(p));
+            else
+                reportError(p, ReadFailureText::notATraceFile(p));
             return false;
         case PlainColumns::Row::Point:
             break;
@@ -292,7 +299,7 @@ bool FileDataProvider::readPlainTrace(QString p)
     }
     // An empty file (or one of blank lines only) holds no trace at all.
     if (!anyPoint) {
-        reportError(p);
+        reportError(p, ReadFailureText::empty(p));
         return false;
     }
     logger.log(LogLevel::INFO, ("Close file " + p).toStdString());

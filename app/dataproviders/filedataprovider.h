@@ -12,9 +12,10 @@ class FileBytes;
 // type ("trace_type:PROFILE", …) the system's text format, otherwise a path ending in ".130"
 // the binary ".130" reader, otherwise the plain-column reader.
 //
-// Failures are reported through dataReadError ("Can't open file " for a file that cannot be
-// opened, "Error in <path>" for one that cannot be read) and the log; the task then still
-// post-processes the points read so far and emits dataReadFinished.
+// Failures are reported through dataReadError, with a Russian sentence saying what is wrong with
+// the file (ReadFailureText: cannot be opened, empty, not a trace file, line N unreadable,
+// damaged header or ".130" data), and the log; the task then still post-processes the points
+// read so far and emits dataReadFinished.
 class FileDataProvider : public DataProvider
 {
     Q_OBJECT
@@ -37,7 +38,7 @@ protected:
 
 private:
     void reportCantOpen(const QString& path);
-    void reportError(const QString& path);
+    void reportError(const QString& path, const QString& text);
     // The start the ".130" and plain readers share: the contour conversion, the file's bytes
     // and a three-column contour trace made type CONTOUR with the current needle pressing.
     // Null after a reported failure.

@@ -36,8 +36,7 @@ Agtextplacement::Agtextplacement(QWidget* parent, PlotWidget* plot)
 
 Agtextplacement::~Agtextplacement()
 {
-    if (parentPlot && textItem && parentPlot->hasItem(textItem))
-        parentPlot->removeItem(textItem);
+    removeFromPlot({textItem});
 }
 
 Agtextplacement::TextPrompt Agtextplacement::setTextPrompt(TextPrompt prompt)

@@ -55,13 +55,7 @@ AngleMeasurement::AngleMeasurement(int type, PlotWidget* plot, const QString& na
 AngleMeasurement::~AngleMeasurement()
 {
     logInfo(name() + " delete with value: " + valueText());
-    if (parentPlot) {
-        for (QCPAbstractItem* item :
-             {static_cast<QCPAbstractItem*>(firstLine), static_cast<QCPAbstractItem*>(secondLine),
-              static_cast<QCPAbstractItem*>(valueLabel), static_cast<QCPAbstractItem*>(arc)})
-            if (item && parentPlot->hasItem(item))
-                parentPlot->removeItem(item);
-    }
+    removeFromPlot({firstLine, secondLine, valueLabel, arc});
 }
 
 void AngleMeasurement::createItems()
@@ -223,6 +217,9 @@ void AngleMeasurement::onMouseRelease(QMouseEvent* event, int segmentsNeeded)
         // An angle never computed is no result.
         if (angleComputed)
             logInfo("Result - " + name() + ": " + valueText());
+    } else if (!currentStepSelected()) {
+        // A drag that selected nothing (a click, or a drag that picked no curve) uses up no step.
+        return;
     } else if (selectionCount() < segmentsNeeded) {
         nextStep();
     } else {

@@ -8,7 +8,7 @@ AvgDiametertMeasurement::AvgDiametertMeasurement(PlotWidget* plot)
 {
     // Every listed curve, the reference points' own curves included.
     prepareRunSelection(plot->curveCount());
-    setFirstPoint(CurvePointRef{0, nullptr});
+    setFirstPoint(curvePointRef(nullptr, 0));
 }
 
 void AvgDiametertMeasurement::recalculate()

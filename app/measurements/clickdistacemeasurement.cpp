@@ -25,8 +25,7 @@ ClickDistaceMeasurement::ClickDistaceMeasurement(int type, PlotWidget* plot, con
 
 ClickDistaceMeasurement::~ClickDistaceMeasurement()
 {
-    if (line && parentPlot)
-        parentPlot->removeItem(line);
+    removeFromPlot({line});
 }
 
 QString ClickDistaceMeasurement::groupName() const
@@ -63,10 +62,7 @@ void ClickDistaceMeasurement::setLinePoints(const QPointF& p1, const QPointF& p2
 
 CurvePointRef ClickDistaceMeasurement::markerPoint() const
 {
-    CurvePointRef ref;
-    ref.index = int(parentPlot->selectionMarkerIndex());
-    ref.curve = parentPlot->selectionMarkerCurve();
-    return ref;
+    return curvePointRef(parentPlot->selectionMarkerCurve(), parentPlot->selectionMarkerIndex());
 }
 
 void ClickDistaceMeasurement::takeMarkerPoint(CurvePointRef* ref, bool* taken)

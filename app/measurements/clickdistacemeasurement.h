@@ -46,7 +46,8 @@ protected:
     // Places the straight line through p1 and p2 and shows it; a point that is not finite
     // hides it instead (no line through the same point clicked twice).
     void setLinePoints(const QPointF& p1, const QPointF& p2);
-    // The point under the plot's selection marker now.
+    // The point under the plot's selection marker now, with its coordinates (kept once its
+    // curve, say another measurement's reference point, is gone).
     CurvePointRef markerPoint() const;
     // The marker's point into *ref, which counts as taken from now on.
     void takeMarkerPoint(CurvePointRef* ref, bool* taken);

@@ -7,6 +7,7 @@
 #include "emeasurements.h"
 #include "logger.h"
 #include "plotwidget.h"
+#include "reperpoint.h"
 
 #include <QDebug>
 #include <QFile>
@@ -79,15 +80,21 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
         drawingStore.setDrawing(d);
     }
     drawingStore.setUnitScale(scale);
+    QVector<QPointF> snapPoints;
+    snapPoints.reserve(imported.drawing.size() * 13);
     for (const DrawingEntity& entity : imported.drawing.entities) {
         drawingStore.append(entity);
-        const QVector<QPointF> points = entity.reperPoints();
-        const int first = reperPoints.size();
-        createReperPoints(points.size());
-        for (int i = 0; i < points.size(); ++i)
-            setReperPoint(first + i, points[i]);
-        drawingReperCount += points.size();
+        snapPoints += entity.reperPoints();
     }
+    // The drawing's points share one plottable: an item and a curve for each of them made a
+    // drawing of 10^4 entities take many seconds to place and to delete.
+    const QList<ReperPoint*> points = ReperPoint::createShared(plot, this, snapPoints);
+    reperPoints.reserve(reperPoints.size() + points.size());
+    for (ReperPoint* p : points) {
+        reperPoints.append(p);
+        emit reperPointChanged(p);
+    }
+    drawingReperCount += points.size();
 
     plot->setSelectionMarkerVisible(true);
     emit statusText(QStringLiteral("Выберите первую точку на трассе"));
@@ -96,6 +103,8 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
 
 ComparePlaneDXF::~ComparePlaneDXF()
 {
+    if (!plotAlive())
+        return; // the store and its items went with the plot
     if (DrawingStore* s = DrawingStore::find(parentPlot))
         s->clear();
 }

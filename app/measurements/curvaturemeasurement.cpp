@@ -45,13 +45,7 @@ CurvatureMeasurement::CurvatureMeasurement(int type, PlotWidget* plot, const QSt
 CurvatureMeasurement::~CurvatureMeasurement()
 {
     logInfo(name() + " delete with value: " + valueText());
-    if (parentPlot) {
-        for (QCPAbstractItem* item :
-             {static_cast<QCPAbstractItem*>(radiusLine), static_cast<QCPAbstractItem*>(valueLabel),
-              static_cast<QCPAbstractItem*>(circle)})
-            if (item && parentPlot->hasItem(item))
-                parentPlot->removeItem(item);
-    }
+    removeFromPlot({radiusLine, valueLabel, circle});
 }
 
 void CurvatureMeasurement::createItems()
@@ -230,6 +224,9 @@ void CurvatureMeasurement::onMouseRelease(QMouseEvent* event, int stepsNeeded)
         // A radius never drawn is no result.
         if (radiusDrawn)
             logInfo("Result - " + name() + ": " + valueText());
+    } else if (!currentStepSelected()) {
+        // A drag that selected nothing uses up no step.
+        return;
     } else if (selectionCount() < stepsNeeded) {
         nextStep();
     } else {

@@ -3,6 +3,7 @@
 #include "selectionstep.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -14,9 +15,23 @@ bool validIndex(QCPCurve* curve, qint64 index)
 
 } // namespace
 
+CurvePointRef curvePointRef(QCPCurve* curve, qint64 index)
+{
+    CurvePointRef ref;
+    ref.index = int(std::clamp<qint64>(index, -1, std::numeric_limits<int>::max()));
+    ref.curve = curve;
+    curvePoint(ref); // reads the coordinates now when the point exists
+    return ref;
+}
+
 bool isOnCurve(const CurvePointRef& ref)
 {
-    return validIndex(ref.curve, ref.index);
+    return validIndex(ref.curve.data(), ref.index);
+}
+
+bool hasPosition(const CurvePointRef& ref)
+{
+    return ref.measured || isOnCurve(ref);
 }
 
 double curvePointKey(QCPCurve* curve, const int& index)
@@ -31,10 +46,12 @@ double curvePointValue(QCPCurve* curve, const int& index)
 
 QPointF curvePoint(const CurvePointRef& ref)
 {
-    if (!isOnCurve(ref))
-        return QPointF(0.0, 0.0);
-    const auto it = ref.curve->data()->at(ref.index);
-    return QPointF(it->key, it->value);
+    if (isOnCurve(ref)) {
+        const auto it = ref.curve->data()->at(ref.index);
+        ref.last = QPointF(it->key, it->value);
+        ref.measured = true;
+    }
+    return ref.measured ? ref.last : QPointF(0.0, 0.0);
 }
 
 QCPCurveData curveDataAt(QCPCurve* curve, qint64 index)

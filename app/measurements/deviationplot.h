@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
@@ -51,7 +52,8 @@ private:
     QCPCurve* deviationCurve = nullptr;
     QCPItemLine* startGuide = nullptr;
     QCPItemLine* endGuide = nullptr;
-    PlotWidget* plot = nullptr;
+    // Null once the plot is gone (with everything put on it): nothing is touched then.
+    QPointer<PlotWidget> plot;
     QList<QCPItemLine*> tickLines;
     QList<QCPItemText*> tickLabels;
 };

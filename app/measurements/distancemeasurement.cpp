@@ -15,12 +15,6 @@ namespace
 
 const QString kMeanHeightName = QStringLiteral("Ср. Высота");
 
-void removeItem(PlotWidget* plot, QCPAbstractItem* item)
-{
-    if (plot && item && plot->hasItem(item))
-        plot->removeItem(item);
-}
-
 void setLine(QCPItemLine* line, QPointF from, QPointF to)
 {
     line->start->setCoords(from);
@@ -48,12 +42,7 @@ DistanceMeasurement::DistanceMeasurement(int type, PlotWidget* plot, const QStri
 DistanceMeasurement::~DistanceMeasurement()
 {
     logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
-    if (!plotAlive())
-        return;
-    removeItem(parentPlot, extension1);
-    removeItem(parentPlot, extension2);
-    removeItem(parentPlot, dimension);
-    removeItem(parentPlot, label);
+    removeFromPlot({extension1, extension2, dimension, label});
 }
 
 void DistanceMeasurement::createItems()
@@ -113,8 +102,8 @@ void DistanceMeasurement::applySettings()
 CurvePointRef DistanceMeasurement::pointUnderMarker() const
 {
     if (isRegionTool())
-        return CurvePointRef{0, nullptr};
-    return CurvePointRef{int(parentPlot->selectionMarkerIndex()), parentPlot->selectionMarkerCurve()};
+        return curvePointRef(nullptr, 0);
+    return curvePointRef(parentPlot->selectionMarkerCurve(), parentPlot->selectionMarkerIndex());
 }
 
 void DistanceMeasurement::setLabel(const QString& text, QPointF position, double rotation, int alignment)

@@ -35,8 +35,9 @@ public:
     void setHighlighted(bool on) override;
     void applySettings() override;
 
-    // The point under the plot's selection marker for the point tools ({-1, null} while it has
-    // not snapped to a curve); {0, null} for the region tools.
+    // The point under the plot's selection marker for the point tools, with its coordinates
+    // (index -1 and no curve while the marker has not snapped to a curve); {0, null} for the
+    // region tools. A point taken keeps its coordinates once its curve is gone.
     CurvePointRef pointUnderMarker() const;
 
     void setLabel(const QString& text, QPointF position, double rotation, int alignment);

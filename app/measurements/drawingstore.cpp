@@ -1,12 +1,14 @@
 #include "drawingstore.h"
 
 #include "drawingindex.h"
-#include "qcpitemarc.h"
+
+#include "plotwidget.h"
 
 #include <qcustomplot.h>
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,12 +20,25 @@ QHash<const QCustomPlot*, DrawingStore*>& registry()
     return stores;
 }
 
-int toSixteenths(double degrees)
+// An arc's start and span in sixteenths of a degree: the start brought into one turn [0°, 360°)
+// before it is scaled, the span (end − start) limited to one turn, so neither can leave the int
+// range whatever the angles read from the file. Non-finite angles give a full turn.
+void arcSixteenths(double startDeg, double endDeg, int* start, int* span)
 {
-    const double v = degrees * 16;
-    if (!std::isfinite(v))
-        return 0;
-    return int(std::max(-2147483647.0, std::min(2147483647.0, v)));
+    double spanDeg = endDeg - startDeg;
+    if (!std::isfinite(startDeg) || !std::isfinite(spanDeg)) {
+        *start = 0;
+        *span = 360 * 16;
+        return;
+    }
+    double s = std::fmod(startDeg, 360.0);
+    if (s < 0)
+        s += 360;
+    if (s >= 360)
+        s = 0;
+    spanDeg = std::max(0.0, std::min(360.0, spanDeg));
+    *start = int(s * 16);
+    *span = int((s + spanDeg) * 16) - *start;
 }
 
 } // namespace
@@ -61,11 +76,6 @@ QStringList DrawingStore::kinds() const
     return out;
 }
 
-QCPAbstractItem* DrawingStore::item(int i) const
-{
-    return (i >= 0 && i < m_items.size()) ? m_items[i].data() : nullptr;
-}
-
 double DrawingStore::distanceTo(double x, double y) const
 {
     if (m_drawing.isEmpty())
@@ -75,37 +85,43 @@ double DrawingStore::distanceTo(double x, double y) const
     return m_index->distanceTo(QPointF(x, y));
 }
 
-QCPAbstractItem* DrawingStore::append(const DrawingEntity& entity)
+void DrawingStore::append(const DrawingEntity& entity)
 {
-    QCPAbstractItem* item = nullptr;
-    if (entity.kind == DrawingKind::Line)
-        item = new QCPItemLine(m_plot);
-    else
-        item = new QCPItemArc(m_plot);
-    item->setLayer(QStringLiteral("overlay"));
-    placeItem(item, entity);
+    if (!m_outlines) {
+        // Not a legend entry: the plot's legend is for traces.
+        const bool autoLegend = m_plot->autoAddPlottableToLegend();
+        m_plot->setAutoAddPlottableToLegend(false);
+        m_outlines = new OutlineShapes(m_plot);
+        m_plot->setAutoAddPlottableToLegend(autoLegend);
+    }
     invalidateIndex();
     m_drawing.entities.append(entity);
-    m_items.append(item);
-    return item;
+    m_outlines->append(outlineOf(entity));
 }
 
 void DrawingStore::setDrawing(const Drawing& drawing)
 {
     invalidateIndex();
     m_drawing = drawing;
-    for (int i = 0; i < m_drawing.size() && i < m_items.size(); ++i)
-        if (m_items[i])
-            placeItem(m_items[i], m_drawing.entities[i]);
+    if (!m_outlines)
+        return;
+    QVector<OutlineShape> shapes;
+    shapes.reserve(m_drawing.size());
+    for (const DrawingEntity& e : qAsConst(m_drawing.entities))
+        shapes.append(outlineOf(e));
+    m_outlines->setShapes(shapes);
 }
 
 void DrawingStore::clear()
 {
     invalidateIndex();
-    for (const QPointer<QCPAbstractItem>& item : m_items)
-        if (item && item->parentPlot() == m_plot)
-            m_plot->removeItem(item.data());
-    m_items.clear();
+    if (m_outlines && m_plot->hasPlottable(m_outlines.data())) {
+        if (PlotWidget* plot = PlotWidget::of(m_plot))
+            plot->removePlottable(m_outlines.data());
+        else
+            m_plot->removePlottable(m_outlines.data());
+    }
+    m_outlines = nullptr;
     m_drawing.entities.clear();
     m_unitScale = 0;
 }
@@ -115,31 +131,28 @@ void DrawingStore::invalidateIndex()
     m_index.reset();
 }
 
-void DrawingStore::placeItem(QCPAbstractItem* item, const DrawingEntity& entity)
+OutlineShape DrawingStore::outlineOf(const DrawingEntity& entity)
 {
+    OutlineShape shape;
     const QVector<double>& v = entity.params;
-    if (auto* line = qobject_cast<QCPItemLine*>(item)) {
+    if (entity.kind == DrawingKind::Line) {
         if (v.size() >= 4) {
-            line->start->setCoords(v[0], v[1]);
-            line->end->setCoords(v[2], v[3]);
+            shape.a = QPointF(v[0], v[1]);
+            shape.b = QPointF(v[2], v[3]);
         }
-        return;
+        return shape;
     }
-    auto* arc = qobject_cast<QCPItemArc*>(item);
-    if (!arc || v.size() < 3)
-        return;
+    shape.kind = OutlineShape::Arc;
+    if (v.size() < 3)
+        return shape;
     const double cx = v[0], cy = v[1];
     const double a = std::abs(v[2]);
     const double b = entity.kind == DrawingKind::Ellipse && v.size() >= 4 ? std::abs(v[3]) : a;
-    arc->topLeft->setCoords(cx - a, cy + b);
-    arc->bottomRight->setCoords(cx + a, cy - b);
-    if (entity.kind == DrawingKind::Arc && v.size() >= 5) {
-        arc->startAngle = toSixteenths(v[3]);
-        arc->spanAngle = toSixteenths(v[4]) - toSixteenths(v[3]);
-    } else {
-        arc->startAngle = 0;
-        arc->spanAngle = 360 * 16;
-    }
+    shape.a = QPointF(cx - a, cy + b);
+    shape.b = QPointF(cx + a, cy - b);
+    if (entity.kind == DrawingKind::Arc && v.size() >= 5)
+        arcSixteenths(v[3], v[4], &shape.startAngle, &shape.spanAngle);
+    return shape;
 }
 
 double distanceToDrawing(const QCustomPlot* plot, double x, double y)

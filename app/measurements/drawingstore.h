@@ -1,21 +1,22 @@
 #pragma once
 
 #include "drawingmodel.h"
+#include "outlineshapes.h"
 
-#include <QList>
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
 
 class QCustomPlot;
-class QCPAbstractItem;
 class DrawingIndex;
 
-// The imported drawing of one plot (one contour window): its entities and the plot items that
-// show them, in parallel. Every drawing comparison on the plot appends to it; destroying one
-// empties it. A second window has its own store, so its imports and deletions never touch this
-// one. The store is a child of its plot and goes with it. GUI thread only.
+// The imported drawing of one plot (one contour window): its entities and the outlines that
+// show them, in parallel (outline i shows entity i), all in one `OutlineShapes` plottable on
+// the layer "overlay" (an item per entity made every replot of a 10^4-entity drawing slow).
+// Every drawing comparison on the plot appends to it; destroying one empties it. A second
+// window has its own store, so its imports and deletions never touch this one. The store is a
+// child of its plot and goes with it. GUI thread only.
 class DrawingStore : public QObject
 {
     Q_OBJECT
@@ -33,28 +34,29 @@ public:
     bool isEmpty() const { return m_drawing.isEmpty(); }
     // The kinds as the drawing lists them ("AcDbLine", "AcDbCircle", "AcDbEllipse").
     QStringList kinds() const;
-    // The item showing entity i (null once the plot removed it).
-    QCPAbstractItem* item(int i) const;
+    // The plottable showing the entities; null while the store is empty (or once the plot
+    // removed it).
+    OutlineShapes* outlines() const { return m_outlines.data(); }
 
     // Smallest distance from (x, y) to a line, circle or arc of the drawing; 1e100 when it
     // holds none. Never negative.
     double distanceTo(double x, double y) const;
 
-    // Adds an entity and makes its item on the plot's layer "overlay" (a line item for a line,
-    // an arc item otherwise), placed from the entity. Returns the item.
-    QCPAbstractItem* append(const DrawingEntity& entity);
-    // Replaces the geometry (the same entities after a transformation) and re-places the items.
+    // Adds an entity and its outline (the plottable is made with the first one).
+    void append(const DrawingEntity& entity);
+    // Replaces the geometry (the same entities after a transformation) and their outlines.
     void setDrawing(const Drawing& drawing);
-    // Removes every item from the plot and empties the store.
+    // Removes the outlines from the plot and empties the store.
     void clear();
 
     // Unit scale (1 mm in the display unit) of the drawing's coordinates; 0 while empty.
     double unitScale() const { return m_unitScale; }
     void setUnitScale(double scale) { m_unitScale = scale; }
 
-    // Sets an item's geometry from an entity: a line item's ends, an arc item's box and angles
-    // (a full turn for circles and ellipses).
-    static void placeItem(QCPAbstractItem* item, const DrawingEntity& entity);
+    // The outline of an entity: a line's segment; the box and angles of an arc, circle or
+    // ellipse (a full turn for circles and ellipses). An arc's start is brought into one turn
+    // and its span limited to one turn, so that no angle leaves the int range of sixteenths.
+    static OutlineShape outlineOf(const DrawingEntity& entity);
 
 private:
     explicit DrawingStore(QCustomPlot* plot);
@@ -62,7 +64,7 @@ private:
 
     QCustomPlot* m_plot;
     Drawing m_drawing;
-    QList<QPointer<QCPAbstractItem>> m_items;
+    QPointer<OutlineShapes> m_outlines;
     double m_unitScale = 0;
     mutable std::unique_ptr<DrawingIndex> m_index;
 };

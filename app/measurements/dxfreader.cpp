@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QHash>
 #include <QIODevice>
+#include <QStringList>
 
 #include <cmath>
 #include <vector>
@@ -40,9 +41,14 @@ private:
     void readEllipse(const std::vector<Group>& groups);
     void readPolyline(const std::vector<Group>& groups);
 
+    // Fails with "строка N: объект TYPE без кода …" unless every code of `required` was met.
+    bool hasCodes(const std::vector<Group>& groups, std::initializer_list<int> required);
+
     QIODevice& m_file;
     double m_scale;
     int m_lineNo = 0;
+    int m_entityLine = 0; // line of the type name of the entity being read
+    QByteArray m_entityType;
     QString m_error;
     Drawing m_drawing;
 };
@@ -167,6 +173,7 @@ DxfImport Reader::run()
             break;
         } else if (inEntities) {
             entityType = value;
+            m_entityLine = m_lineNo;
         }
     }
     Q_UNUSED(inSection);
@@ -180,8 +187,29 @@ DxfImport Reader::run()
     return result;
 }
 
+bool Reader::hasCodes(const std::vector<Group>& groups, std::initializer_list<int> required)
+{
+    QStringList missing;
+    for (int code : required) {
+        bool met = false;
+        for (const Group& g : groups)
+            met = met || g.code == code;
+        if (!met)
+            missing << QString::number(code);
+    }
+    if (missing.isEmpty())
+        return true;
+    fail(QStringLiteral("строка %1: объект %2 без %3 %4")
+             .arg(m_entityLine)
+             .arg(QString::fromLatin1(m_entityType))
+             .arg(missing.size() == 1 ? QStringLiteral("кода") : QStringLiteral("кодов"))
+             .arg(missing.join(QStringLiteral(", "))));
+    return false;
+}
+
 void Reader::takeEntity(const QByteArray& type, const std::vector<Group>& groups)
 {
+    m_entityType = type;
     if (type == "LINE")
         readLine(groups);
     else if (type == "CIRCLE")
@@ -196,6 +224,8 @@ void Reader::takeEntity(const QByteArray& type, const std::vector<Group>& groups
 
 void Reader::readLine(const std::vector<Group>& groups)
 {
+    if (!hasCodes(groups, {10, 20, 11, 21}))
+        return;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     for (const Group& g : groups) {
         double* target = g.code == 10 ? &x1 : g.code == 20 ? &y1 : g.code == 11 ? &x2 : g.code == 21 ? &y2 : nullptr;
@@ -207,6 +237,8 @@ void Reader::readLine(const std::vector<Group>& groups)
 
 void Reader::readCircle(const std::vector<Group>& groups, bool arc)
 {
+    if (!(arc ? hasCodes(groups, {10, 20, 40, 50, 51}) : hasCodes(groups, {10, 20, 40})))
+        return;
     double cx = 0, cy = 0, r = 0, start = 0, end = 0;
     for (const Group& g : groups) {
         double* target = g.code == 10 ? &cx : g.code == 20 ? &cy : g.code == 40 ? &r : nullptr;
@@ -216,7 +248,7 @@ void Reader::readCircle(const std::vector<Group>& groups, bool arc)
             return;
     }
     if (r < 0) {
-        fail(QStringLiteral("отрицательный радиус окружности"));
+        fail(QStringLiteral("строка %1: отрицательный радиус окружности").arg(m_entityLine));
         return;
     }
     if (arc)
@@ -227,6 +259,8 @@ void Reader::readCircle(const std::vector<Group>& groups, bool arc)
 
 void Reader::readEllipse(const std::vector<Group>& groups)
 {
+    if (!hasCodes(groups, {10, 20, 11, 21, 40}))
+        return;
     double cx = 0, cy = 0, dx = 0, dy = 0, ratio = 0;
     for (const Group& g : groups) {
         double* target = g.code == 10 ? &cx
@@ -250,31 +284,56 @@ void Reader::readEllipse(const std::vector<Group>& groups)
 
 void Reader::readPolyline(const std::vector<Group>& groups)
 {
+    if (!hasCodes(groups, {90}))
+        return;
     qint64 count = -1;
     qint64 flags = 0;
     double x = 0;
+    bool pendingX = false; // a vertex's x (10) waits for its y (20)
     QVector<QPointF> vertices;
     for (const Group& g : groups) {
         if (g.code == 90) {
             if (!integer(g, &count))
                 return;
             if (count < 0) {
-                fail(QStringLiteral("отрицательное число вершин полилинии"));
+                fail(QStringLiteral("строка %1: отрицательное число вершин полилинии").arg(m_entityLine));
                 return;
             }
         } else if (g.code == 70) {
             if (!integer(g, &flags))
                 return;
         } else if (g.code == 10) {
+            if (pendingX) {
+                fail(QStringLiteral("строка %1: у вершины полилинии нет кода 20").arg(m_entityLine));
+                return;
+            }
             if (!number(g, &x))
                 return;
+            pendingX = true;
         } else if (g.code == 20) {
+            if (!pendingX) {
+                fail(QStringLiteral("строка %1: у вершины полилинии нет кода 10").arg(m_entityLine));
+                return;
+            }
             double y = 0;
             if (!number(g, &y))
                 return;
-            if (count < 0 || vertices.size() < count)
-                vertices << QPointF(x * m_scale, y * m_scale);
+            pendingX = false;
+            vertices << QPointF(x * m_scale, y * m_scale);
         }
+    }
+    if (pendingX) {
+        fail(QStringLiteral("строка %1: у вершины полилинии нет кода 20").arg(m_entityLine));
+        return;
+    }
+    // The count is the polyline's own check: a file that lost vertices, or whose count was
+    // damaged, is not read as a shorter or longer outline.
+    if (count != vertices.size()) {
+        fail(QStringLiteral("строка %1: число вершин полилинии (код 90) %2, а прочитано %3")
+                 .arg(m_entityLine)
+                 .arg(count)
+                 .arg(vertices.size()));
+        return;
     }
     for (int i = 0; i + 1 < vertices.size(); ++i)
         m_drawing.entities.append(makeLine(vertices[i].x(), vertices[i].y(), vertices[i + 1].x(), vertices[i + 1].y()));

@@ -14,8 +14,11 @@ class QIODevice;
 // The file is read as group-code / value line pairs. A file that is not such a sequence (a
 // code line that is not a group code, a number that does not read as one, binary DXF) or that
 // ends inside the ENTITIES section is refused: `error` says why and the drawing is empty, so
-// nothing of a damaged file is imported. A file without an ENTITIES section is a drawing
-// without entities.
+// nothing of a damaged file is imported. So is a damaged entity: one that lacks a code that
+// defines it (LINE 10, 20, 11, 21; CIRCLE 10, 20, 40; ARC those and 50, 51; ELLIPSE 10, 20,
+// 11, 21, 40; LWPOLYLINE 90 and a 20 after every 10), a negative radius, or an LWPOLYLINE whose
+// count (90) differs from the vertices it holds. Nothing is ever read as 0 in place of a
+// missing value. A file without an ENTITIES section is a drawing without entities.
 struct DxfImport {
     Drawing drawing;
     QString error; // empty on success

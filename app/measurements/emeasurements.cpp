@@ -10,6 +10,7 @@ const QString kHeight = QStringLiteral("Высота");
 const QString kMeanHeight = QStringLiteral("Ср. Высота");
 const QString kLevelling = QStringLiteral("Выравнивание");
 const QString kLineDeviation = QStringLiteral("Отклонение от прямой");
+const QString kDrawingDeviation = QStringLiteral("Отклонение от чертежа");
 const QString kCircleDeviation = QStringLiteral("Отклонение от окружности");
 const QString kCircle = QStringLiteral("Окружность");
 
@@ -80,7 +81,7 @@ const MeasurementTypeInfo kTypes[] = {
      G::ExtraGeometry, 0, 30, S::Nothing, false},
     {M_COMPARE_PLANE_DXF, "M_COMPARE_PLANE_DXF", "ComparePlaneDXF", "ComparePlaneMeasurement",
      QStringLiteral("Чертёж DXF"), G::ExtraGeometry, 0, 31, S::TraceThenDrawingPoint, true},
-    {M_ERROR_PLANE, "M_ERROR_PLANE", "ErrorPlane", "ErrorMeasurement", kLineDeviation, G::Deviations, 1, 32,
+    {M_ERROR_PLANE, "M_ERROR_PLANE", "ErrorPlane", "ErrorMeasurement", kDrawingDeviation, G::Deviations, 1, 32,
      S::DataRanges, true},
 };
 

@@ -54,13 +54,8 @@ void ErrorMeasurement::finishConstruction(const char* startLine, bool withCircle
 ErrorMeasurement::~ErrorMeasurement()
 {
     logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
-    if (parentPlot) {
-        if (label && parentPlot->hasItem(label))
-            parentPlot->removeItem(label);
-        if (circle && parentPlot->hasItem(circle))
-            parentPlot->removeItem(circle);
-    }
-    band.reset();
+    removeFromPlot({label, circle});
+    band.reset(); // leaves the plot alone once it is gone
 }
 
 QString ErrorMeasurement::valueText() const
@@ -212,6 +207,8 @@ void ErrorMeasurement::onMouseRelease(QMouseEvent* event)
         emit statusText(measurementName + QStringLiteral(": ") + valueText());
         return;
     }
+    if (!currentStepSelected())
+        return; // a drag that selected nothing uses up no step
     if (selectionCount() == segmentCount) {
         freezeSelection();
         labelPending = true;

@@ -22,7 +22,8 @@ ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount)
 }
 
 ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount, DrawingDistance distance)
-    : ErrorMeasurement(M_ERROR_PLANE, plot, QStringLiteral("Отклонение от прямой"), curveCount, 1),
+    // Named as its tool button: a line deviation and a drawing deviation must not read alike.
+    : ErrorMeasurement(M_ERROR_PLANE, plot, QStringLiteral("Отклонение от чертежа"), curveCount, 1),
       distance(std::move(distance))
 {
     finishConstruction("ErrorPlane started", false);

@@ -92,6 +92,8 @@ void LayFlatMeasurement::setupSelectionMarker()
 void LayFlatMeasurement::released()
 {
     logger.log(LogLevel::INFO, "LayFlat released ");
+    if (!currentStepSelected())
+        return; // a drag that selected nothing: still waiting for the line
     freezeSelection();
     if (fitter.isValid())
         levelCurves();
@@ -130,6 +132,8 @@ void LayFlatByTwoMeasurement::recalculate()
 void LayFlatByTwoMeasurement::released()
 {
     logger.log(LogLevel::INFO, "LayFlatByTwo released ");
+    if (!currentStepSelected())
+        return; // a drag that selected nothing uses up no step
     if (selectionCount() < 2) {
         nextStep();
         return;

@@ -8,7 +8,7 @@ MeanHeightMeasurement::MeanHeightMeasurement(PlotWidget* plot, int curveCount)
     : DistanceMeasurement(M_MEAN_HEIGHT, plot, QStringLiteral("Ср. Высота"), 2)
 {
     prepareRunSelection(curveCount);
-    setFirstPoint(CurvePointRef{0, nullptr});
+    setFirstPoint(curvePointRef(nullptr, 0));
     logger.log(LogLevel::INFO, "MeanHeightMeasurement started");
 }
 

@@ -102,6 +102,12 @@ bool Measurement::allStepsSelected() const
     return true;
 }
 
+bool Measurement::currentStepSelected() const
+{
+    const SelectionStep* s = selection(int(currentStep));
+    return s && s->plottable && s->end > s->begin;
+}
+
 void Measurement::nextStep()
 {
     selectionSteps.append(SelectionStep());
@@ -201,6 +207,21 @@ void Measurement::graphSelectionChanged(const QCPDataSelection& sel)
         selectionSteps[int(currentStep)] = step;
     else
         selectionSteps.append(step);
+}
+
+void Measurement::removeFromPlot(std::initializer_list<QCPAbstractItem*> items)
+{
+    if (!plotAlive())
+        return;
+    for (QCPAbstractItem* item : items)
+        if (item && parentPlot->hasItem(item))
+            parentPlot->removeItem(item);
+}
+
+void Measurement::removeFromPlot(QCPAbstractPlottable* plottable)
+{
+    if (plotAlive() && plottable && parentPlot->hasPlottable(plottable))
+        parentPlot->removePlottable(plottable);
 }
 
 QFont Measurement::labelFont(bool large)

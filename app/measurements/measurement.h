@@ -10,7 +10,11 @@
 #include <QString>
 #include <QVector>
 
+#include <initializer_list>
+
 class PlotWidget;
+class QCPAbstractItem;
+class QCPAbstractPlottable;
 class QFont;
 class QCPDataSelection;
 class QMouseEvent;
@@ -29,7 +33,8 @@ public:
     // Connects every plottable the plot holds now (their selection changes fill the records)
     // and the plot's mouse moves, then creates reperPointCount hidden reference points.
     Measurement(int type, PlotWidget* plot, int reperPointCount);
-    // Cuts the kept connections, announces every reference point as removed and deletes it.
+    // Cuts the kept connections, announces every reference point as removed and deletes it
+    // (leaving the plot alone when the plot went first).
     ~Measurement() override;
 
     // --- the operations every family gives (in this order) ---
@@ -51,8 +56,9 @@ public:
     bool isFinished() const { return finished; }
     bool isSelectionFrozen() const { return selectionFrozen; }
     PlotWidget* plot() const { return parentPlot; }
-    // False once the plot has been destroyed (its items went with it): destructors that remove
-    // items from the plot check it first.
+    // False once the plot has been destroyed (its items went with it). A measurement whose
+    // plot went first is deleted without touching the plot: every family's destructor removes
+    // its items through removeFromPlot, which checks this.
     bool plotAlive() const { return !plotGuard.isNull(); }
     // True when finishing takes a separate click that places the value label.
     bool placesValueLabel() const { return placeValueLabel; }
@@ -69,6 +75,10 @@ public:
     // False without records; else true when every record has a plottable.
     bool allStepsSelected() const;
     qint64 currentStepIndex() const { return currentStep; }
+    // True when the current record holds a selection: a plottable and at least one data point.
+    // A drag that picked no curve (or whose two ends found the same point) leaves it false; such
+    // a drag is no step, so the release handlers neither open the next step nor finish on it.
+    bool currentStepSelected() const;
     // Starts the next step: appends an empty record and makes it the current one, so the next
     // selection change fills it.
     void nextStep();
@@ -113,6 +123,13 @@ signals:
     void statusText(QString string);
     void measumentFinished();
     void setNewAngleAndCenterRot(double angle, QPointF center_rot);
+
+protected:
+    // Removes items, respectively a plottable, the family put on the plot (the plot deletes
+    // them). Nothing once the plot is gone (they went with it), for a null pointer, or for one
+    // the plot no longer holds. The one way a family's destructor takes its items off the plot.
+    void removeFromPlot(std::initializer_list<QCPAbstractItem*> items);
+    void removeFromPlot(QCPAbstractPlottable* plottable);
 
 protected slots:
     // The cursor handler: stores the cursor in millimetres, recalculates, replots and

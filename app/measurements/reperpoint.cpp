@@ -1,6 +1,7 @@
 #include "reperpoint.h"
 
 #include "plotwidget.h"
+#include "pointmarks.h"
 
 #include <constants.h>
 
@@ -44,10 +45,45 @@ ReperPoint::ReperPoint(PlotWidget* plot, Measurement* owner) : owner(owner), par
     pointCurve->setVisible(false);
 }
 
+ReperPoint::ReperPoint(PlotWidget* plot, Measurement* owner, PointMarks* marks, int index)
+    : owner(owner), parentPlot(plot), marks(marks), markIndex_(index)
+{
+}
+
+QList<ReperPoint*> ReperPoint::createShared(PlotWidget* plot, Measurement* owner, const QVector<QPointF>& positions)
+{
+    QList<ReperPoint*> points;
+    if (!plot || positions.isEmpty())
+        return points;
+    auto* set = new PointMarks(plot);
+    set->setMarkPen(magentaDashPen);
+    set->setHighlightPen(greenPen);
+    set->setHighlightBrush(QBrush(Qt::green, Qt::SolidPattern));
+    set->setMarkSize(kTracerSize);
+    const int first = set->addMarks(positions);
+    points.reserve(positions.size());
+    for (int i = 0; i < positions.size(); ++i)
+        points.append(new ReperPoint(plot, owner, set, first + i));
+    return points;
+}
+
+QCPCurve* ReperPoint::curve() const
+{
+    return markIndex_ >= 0 ? marks.data() : pointCurve;
+}
+
 ReperPoint::~ReperPoint()
 {
     if (!parentPlot)
         return;
+    if (markIndex_ >= 0) {
+        if (!marks)
+            return;
+        marks->removeMark(markIndex_);
+        if (marks->markCount() == 0 && parentPlot->hasPlottable(marks.data()))
+            parentPlot->removePlottable(marks.data());
+        return;
+    }
     if (tracer && parentPlot->hasItem(tracer))
         parentPlot->removeItem(tracer);
     if (pointCurve && parentPlot->hasPlottable(pointCurve))
@@ -56,6 +92,11 @@ ReperPoint::~ReperPoint()
 
 void ReperPoint::setPosition(QPointF pos)
 {
+    if (markIndex_ >= 0) {
+        if (marks)
+            marks->setPosition(markIndex_, pos);
+        return;
+    }
     tracer->position->setCoords(pos);
     if (!pointCurve->data()->isEmpty())
         pointCurve->data()->clear();
@@ -64,40 +105,66 @@ void ReperPoint::setPosition(QPointF pos)
 
 QPointF ReperPoint::position() const
 {
+    if (markIndex_ >= 0)
+        return marks ? marks->position(markIndex_) : QPointF();
     return tracer->position->coords();
 }
 
 bool ReperPoint::setHighlighted(bool on)
 {
     const bool was = isHighlighted();
-    if (was != on)
-        applyLook(tracer, on);
+    if (was != on) {
+        if (markIndex_ < 0)
+            applyLook(tracer, on);
+        else if (marks)
+            marks->setHighlighted(markIndex_, on);
+    }
     return was;
 }
 
 bool ReperPoint::isHighlighted() const
 {
+    if (markIndex_ >= 0)
+        return marks && marks->isHighlighted(markIndex_);
     return tracer->style() == QCPItemTracer::tsCircle;
 }
 
 void ReperPoint::setVisible(bool visible)
 {
+    if (markIndex_ >= 0) {
+        if (marks)
+            marks->setShown(markIndex_, visible);
+        return;
+    }
     tracer->setVisible(visible);
 }
 
 bool ReperPoint::isVisible() const
 {
+    if (markIndex_ >= 0)
+        return marks && marks->isShown(markIndex_);
     return tracer->visible();
 }
 
 void ReperPoint::enableSelection()
 {
+    if (markIndex_ >= 0) {
+        // The marks are picked one by one: the selection is the point's index.
+        if (marks)
+            marks->setSelectable(QCP::stSingleData);
+        return;
+    }
     pointCurve->setSelectable(QCP::stWhole);
     pointCurve->setVisible(true);
 }
 
 void ReperPoint::disableSelection()
 {
+    if (markIndex_ >= 0) {
+        if (marks)
+            marks->setSelectable(QCP::stNone);
+        return;
+    }
     pointCurve->setSelectable(QCP::stNone);
     pointCurve->setVisible(false);
 }

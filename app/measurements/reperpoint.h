@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
+#include <QVector>
 
 class Measurement;
 class PlotWidget;
+class PointMarks;
 class QCPCurve;
 class QCPItemTracer;
 
@@ -12,13 +16,24 @@ class QCPItemTracer;
 // on the layer "overlay" and a one-point curve at the same place, so that the selection marker
 // can rest on it once the curve is made selectable. The owning measurement creates, moves and
 // deletes it; the mark is hidden until the owner places it.
+//
+// The thousands of points of a drawing are made together by `createShared`: they are the marks
+// of one `PointMarks` plottable instead of an item and a curve each, and behave the same
+// (position, highlight, visibility, selection); `curve()` is that shared curve, whose data
+// point `markIndex()` is this point, and `tracerItem()` is null.
 class ReperPoint : public QObject
 {
     Q_OBJECT
 public:
     ReperPoint(PlotWidget* plot, Measurement* owner);
-    // Removes the tracer and the curve from the plot (which deletes them).
+    // Removes the tracer and the curve from the plot (which deletes them). A shared point gives
+    // up its mark; the last one of its set removes the set's plottable.
     ~ReperPoint() override;
+
+    // Shown points at `positions`, marks of one new PointMarks plottable on the plot's layer
+    // "overlay", owned by `owner` like points made one by one (the caller lists, announces and
+    // deletes them).
+    static QList<ReperPoint*> createShared(PlotWidget* plot, Measurement* owner, const QVector<QPointF>& positions);
 
     // Moves the tracer and replaces the curve's single point.
     void setPosition(QPointF pos);
@@ -36,12 +51,20 @@ public:
     // The plot is gone (with the tracer and the curve): the destructor leaves them alone.
     void forgetPlot() { parentPlot = nullptr; }
 
+    // The tracer; null for a shared point.
     QCPItemTracer* tracerItem() const { return tracer; }
-    QCPCurve* curve() const { return pointCurve; }
+    // The curve holding the point: its own one-point curve, or the shared marks.
+    QCPCurve* curve() const;
+    // The point's data index in curve(): 0 for an own curve.
+    int markIndex() const { return markIndex_ < 0 ? 0 : markIndex_; }
 
 private:
+    ReperPoint(PlotWidget* plot, Measurement* owner, PointMarks* marks, int index);
+
     QCPItemTracer* tracer = nullptr;
     Measurement* owner = nullptr;
     PlotWidget* parentPlot = nullptr;
     QCPCurve* pointCurve = nullptr;
+    QPointer<PointMarks> marks; // shared points only
+    int markIndex_ = -1;
 };

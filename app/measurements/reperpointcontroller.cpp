@@ -7,7 +7,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 
-#include <cstdlib>
+#include <cmath>
 
 ReperPointController::ReperPointController(PlotWidget* plot) : parentPlot(plot) {}
 
@@ -42,13 +42,17 @@ void ReperPointController::mouseMove(QMouseEvent* e)
     const QPoint m = e->pos();
     for (ReperPoint* p : qAsConst(points)) {
         const QPointF c = p->position();
-        const int px = int(parentPlot->xAxis->coordToPixel(c.x()));
-        const int py = int(parentPlot->yAxis->coordToPixel(c.y()));
-        const int d = std::abs(m.x() - px) + std::abs(m.y() - py);
+        // Truncated to whole pixels but kept in doubles: a point far off the plot (a fitted
+        // centre of a nearly straight run) lies beyond the int range. Only a point within
+        // reach is turned into an int pixel.
+        const double px = std::trunc(parentPlot->xAxis->coordToPixel(c.x()));
+        const double py = std::trunc(parentPlot->yAxis->coordToPixel(c.y()));
+        const double d = std::abs(m.x() - px) + std::abs(m.y() - py);
         const Measurement* owner = p->measurement();
         if (d < snapDistance && owner && owner->isFinished()) {
-            QCursor::setPos(parentPlot->mapToGlobal(QPoint(px, py)));
-            emit cursorSnapped(QPoint(px, py));
+            const QPoint pixel{int(px), int(py)};
+            QCursor::setPos(parentPlot->mapToGlobal(pixel));
+            emit cursorSnapped(pixel);
             const bool was = p->setHighlighted(true);
             changed = changed || !was;
         } else {

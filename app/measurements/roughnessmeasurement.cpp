@@ -57,11 +57,7 @@ RoughnessMeasurement::RoughnessMeasurement(int type, PlotWidget* plot, const QSt
 RoughnessMeasurement::~RoughnessMeasurement()
 {
     logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
-    if (parentPlot)
-        for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(leftLine), static_cast<QCPAbstractItem*>(rightLine),
-                                      static_cast<QCPAbstractItem*>(dimension), static_cast<QCPAbstractItem*>(label)})
-            if (item && parentPlot->hasItem(item))
-                parentPlot->removeItem(item);
+    removeFromPlot({leftLine, rightLine, dimension, label});
 }
 
 void RoughnessMeasurement::prepareSelection(int curveCount)
@@ -183,6 +179,8 @@ void RoughnessMeasurement::onMouseRelease(QMouseEvent* event)
     if (!event || event->button() != Qt::LeftButton || !parentPlot)
         return;
     if (!placementPending) {
+        if (!currentStepSelected())
+            return; // a drag that selected nothing uses up no step
         if (furtherSteps < steps - 1) {
             ++furtherSteps;
             nextStep();

@@ -18,8 +18,7 @@ Thread::Thread(PlotWidget* plot, int curveCount)
 
 Thread::~Thread()
 {
-    if (fitLine && parentPlot)
-        parentPlot->removeItem(fitLine);
+    removeFromPlot({fitLine});
 }
 
 void Thread::onRelease(QMouseEvent* event)

@@ -174,6 +174,11 @@ void PlotWidget::createSelectionMarker()
     marker->setPen(QPen(QBrush(Qt::gray), 1.0, Qt::DashDotLine, Qt::SquareCap, Qt::BevelJoin));
     marker->setHead(QCPLineEnding(QCPLineEnding::esLineArrow, 8, 10, false));
     marker->setTail(QCPLineEnding(QCPLineEnding::esNone));
+    // Until its first snap the line would sit at its default place, (0, 0) to (1, 1): a stray
+    // arrow on a new plot. It is drawn once it points at a curve.
+    mSelectionMarkerWanted = true;
+    mSelectionMarkerSnapped = false;
+    marker->setVisible(false);
     replot(rpRefreshHint);
     qDebug() << "created selection marker";
     if (RangeSelectionRect* r = rangeSelectionRect())
@@ -194,8 +199,9 @@ void PlotWidget::deleteSelectionMarker()
 
 void PlotWidget::setSelectionMarkerVisible(bool visible)
 {
+    mSelectionMarkerWanted = visible;
     if (mSelectionMarker)
-        mSelectionMarker->setVisible(visible);
+        mSelectionMarker->setVisible(visible && mSelectionMarkerSnapped);
 }
 
 void PlotWidget::mouseMoveEvent(QMouseEvent* event)
@@ -220,6 +226,8 @@ void PlotWidget::snapSelectionMarker(const QPoint& pos)
         mSelectionMarker->end->setCoords(point->key, point->value);
         mSelectionMarkerIndex = best.index;
         mSelectionMarkerCurve = best.curve;
+        mSelectionMarkerSnapped = true;
+        mSelectionMarker->setVisible(mSelectionMarkerWanted);
     }
     if (QCPLayer* l = layer(QStringLiteral("overlay2")))
         l->replot();

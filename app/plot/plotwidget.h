@@ -72,7 +72,9 @@ public:
     // The curve becomes null when it is removed from the plot.
     qint64 selectionMarkerIndex() const { return mSelectionMarkerIndex; }
     QCPCurve* selectionMarkerCurve() const { return mSelectionMarkerCurve.data(); }
-    // Shows or hides the marker; nothing while there is none; no replot.
+    // Shows or hides the marker; no replot. A marker is drawn only once it has snapped to a
+    // curve (before that its line would sit at the item's default place); the last wish holds
+    // from then on.
     void setSelectionMarkerVisible(bool visible);
     // The marker item, null while iRangeSelection is off.
     QCPItemLine* selectionMarker() const { return mSelectionMarker.data(); }
@@ -95,6 +97,8 @@ private:
     QPointer<QCPCurve> mSelectionMarkerCurve;
     mutable QList<QPointer<QCPCurve>> mCurves;
     QPointer<QCPItemLine> mSelectionMarker;
+    bool mSelectionMarkerWanted = true;   // the visibility the measurements asked for
+    bool mSelectionMarkerSnapped = false; // the marker has pointed at a curve since it was made
     int mSystemInteractions = 0;
     SelectionRectMode mSystemRectMode = srmNone;
     QList<QMetaObject::Connection> mRealtimeConnections;

@@ -45,3 +45,9 @@ protected:
     QBrush mBrush;
     QBrush mSelectedBrush;
 };
+
+// Strokes the arc of the ellipse inscribed in `arcRect` from `startAngle` over `spanAngle`
+// (sixteenths of a degree, as QPainter::drawArc) with the painter's pen. A box beyond the
+// painter's coordinate range (a circle of kilometres on a plot of millimetres) is not handed
+// over: only the arc's parts inside `clip` are, as polylines.
+void paintArc(QPainter* painter, const QRectF& arcRect, int startAngle, int spanAngle, const QRectF& clip);

@@ -116,8 +116,12 @@ void MainWindow::openNewTrace()
     const QString path = prompts().openFileName(this, QStringLiteral("Открыть трассу"),
                                                 QStringLiteral("Данные трассы (*.txt | *.igs | *.130)"));
     E_ANALISIS_TYPE type = AT_CONTOUR;
-    if (!readTraceFileType(path, &type))
+    QString error;
+    if (!readTraceFileType(path, &type, &error)) {
+        if (!error.isEmpty())
+            prompts().warning(this, QStringLiteral("Ошибка"), error);
         return;
+    }
     m_profile->setDataProvider(new FileDataProvider(path));
     m_profile->startReading(type);
 }
@@ -182,12 +186,18 @@ bool MainWindow::askInspector()
     const bool accepted = prompts().item(this, QStringLiteral("Контроллер"), QStringLiteral("Имя контролёра"),
                                          s.controllers, -1, true, &name);
     name = name.trimmed();
-    // Only a real name is taken: an empty answer writes no report.
-    if (!accepted || name.isEmpty())
+    if (!accepted)
         return false;
-    s.current_controller_name = name;
-    s.controllers.append(name);
-    s.save();
+    // Only a real name is taken: an empty answer writes no report, and the operator is told why.
+    if (name.isEmpty()) {
+        prompts().warning(this, QStringLiteral("Ошибка печати отчёта"),
+                          QStringLiteral("Отчёт не составлен: не указано имя контролёра"));
+        return false;
+    }
+    s.changeAndSave([&](Settings& changed) {
+        changed.current_controller_name = name;
+        changed.controllers.append(name);
+    });
     m_profile->settingsChanged();
     return true;
 }

@@ -21,6 +21,15 @@ namespace {
 const QString serviceTitle = QStringLiteral("Сервис-пароль");
 const QString noTraceText = QStringLiteral("Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу");
 
+const QString noInstrumentText =
+    QStringLiteral("Прибор не подключён. Эталонное значение Ra сохранено; калибровку можно начать после подключения прибора");
+
+// A wrong (or empty) service password: nothing opens, and the operator is told why.
+void showWrongPassword(QWidget* parent)
+{
+    prompts().critical(parent, QStringLiteral("Неверный пароль"), QStringLiteral("Пароль указан в руководстве по эксплуатации"));
+}
+
 bool isProfileInstrument()
 {
     return Settings::instance().device_type == AT_PROFILE;
@@ -50,12 +59,16 @@ SettingsDialog::SettingsDialog(QWidget* parent, QList<AbstractTrace*> traces)
         if (shellServices().openParamsDialog)
             shellServices().openParamsDialog(this);
     });
-    connect(ui->graphColorWidget, &ColorPickerWidget::colorChanged, this,
-            [](QColor c) { Settings::instance().graph_color = c.name(); });
-    connect(ui->graphSelectionColorWidget, &ColorPickerWidget::colorChanged, this,
-            [](QColor c) { Settings::instance().selected_graph_color = c.name(); });
-    connect(ui->visualObjectColorWidget, &ColorPickerWidget::colorChanged, this,
-            [](QColor c) { Settings::instance().visual_objects_color = c.name(); });
+    // A chosen colour is kept in memory and saved with the next save (accepting saves).
+    connect(ui->graphColorWidget, &ColorPickerWidget::colorChanged, this, [](QColor c) {
+        Settings::instance().changeUnsaved([&](Settings& s) { s.graph_color = c.name(); });
+    });
+    connect(ui->graphSelectionColorWidget, &ColorPickerWidget::colorChanged, this, [](QColor c) {
+        Settings::instance().changeUnsaved([&](Settings& s) { s.selected_graph_color = c.name(); });
+    });
+    connect(ui->visualObjectColorWidget, &ColorPickerWidget::colorChanged, this, [](QColor c) {
+        Settings::instance().changeUnsaved([&](Settings& s) { s.visual_objects_color = c.name(); });
+    });
     connect(ui->axisUnit, &QComboBox::currentTextChanged, this,
             [](const QString& t) { logger.log(LogLevel::INFO, ("axisUnit change value to " + t).toStdString()); });
     connect(ui->anglesInDoubleCB, &QCheckBox::stateChanged, this, [](int state) {
@@ -126,30 +139,33 @@ QString SettingsDialog::organisationNameToStore(const QString& text) const
 
 void SettingsDialog::organisationNameEdited(const QString& text)
 {
-    Settings& s = Settings::instance();
-    s.is_developer_mode = secretMatches(text, s.developer_code_hash);
-    setDeveloperWidgetsVisible(s.is_developer_mode);
-    s.factory_name = s.is_developer_mode ? m_openingFactoryName : text;
-    s.save();
+    Settings& settings = Settings::instance();
+    const bool developer = secretMatches(text, settings.developer_code_hash);
+    setDeveloperWidgetsVisible(developer);
+    settings.changeAndSave([&](Settings& s) {
+        s.is_developer_mode = developer;
+        s.factory_name = developer ? m_openingFactoryName : text;
+    });
 }
 
 void SettingsDialog::acceptSettings()
 {
     logger.log(LogLevel::INFO, "Accept settings");
-    Settings& s = Settings::instance();
-    s.alternative_managment = ui->alternativeControlCheckBox->isChecked();
-    s.power_pressing = ui->pressingPowerComboBox->currentIndex() + 1;
-    s.axis_unit = ui->axisUnit->currentIndex();
-    s.demo_regime = ui->demoCheckBox->isChecked();
-    s.angles_in_deg = ui->anglesInDoubleCB->isChecked();
-    s.alternative_measurement = ui->alternativeMeasurementCB->isChecked();
-    s.standartisation_value = ui->standartisationComboBox->currentIndex();
-    s.is_ask_before_change_filter = ui->askBeforeChangeFilterCheckBox->checkState() == Qt::Checked;
-    s.factory_name = organisationNameToStore(ui->facoryNameLineEdit->text());
-    s.scale_x_resolution = ui->scaleXResolutionSpinBox->value();
-    s.scale_z_resolution = ui->scaleZResolutionSpinBox->value();
-    s.scale_r_resolution = ui->scaleRResolutionSpinBox->value();
-    s.save();
+    const QString factoryName = organisationNameToStore(ui->facoryNameLineEdit->text());
+    Settings::instance().changeAndSave([&](Settings& s) {
+        s.alternative_managment = ui->alternativeControlCheckBox->isChecked();
+        s.power_pressing = ui->pressingPowerComboBox->currentIndex() + 1;
+        s.axis_unit = ui->axisUnit->currentIndex();
+        s.demo_regime = ui->demoCheckBox->isChecked();
+        s.angles_in_deg = ui->anglesInDoubleCB->isChecked();
+        s.alternative_measurement = ui->alternativeMeasurementCB->isChecked();
+        s.standartisation_value = ui->standartisationComboBox->currentIndex();
+        s.is_ask_before_change_filter = ui->askBeforeChangeFilterCheckBox->checkState() == Qt::Checked;
+        s.factory_name = factoryName;
+        s.scale_x_resolution = ui->scaleXResolutionSpinBox->value();
+        s.scale_z_resolution = ui->scaleZResolutionSpinBox->value();
+        s.scale_r_resolution = ui->scaleRResolutionSpinBox->value();
+    });
 }
 
 void SettingsDialog::openTermite()
@@ -170,10 +186,14 @@ void SettingsDialog::calibrate()
         if (prompts().exec(&dialog) != QDialog::Accepted)
             return;
         qDebug() << "Эталонное Ra:" << dialog.value();
-        s.calibration_Ra_value = dialog.value();
-        s.save();
-        if (Device* device = shellServices().device ? shellServices().device() : nullptr)
-            device->calibration();
+        const double ra = dialog.value();
+        s.changeAndSave([ra](Settings& changed) { changed.calibration_Ra_value = ra; });
+        Device* device = shellServices().device ? shellServices().device() : nullptr;
+        if (!device || !device->isOpen()) {
+            prompts().warning(this, QStringLiteral("Калибровка не запущена"), noInstrumentText);
+            return;
+        }
+        device->calibration();
         return;
     }
 
@@ -185,11 +205,10 @@ void SettingsDialog::calibrate()
     const bool accepted = prompts().password(this, QStringLiteral("Система безопасности"),
                                              QStringLiteral("Введите пароль из руководства по эксплуатации"),
                                              windowFlags() & ~Qt::WindowContextHelpButtonHint, &typed);
-    if (!accepted || typed.isEmpty())
+    if (!accepted)
         return;
-    if (!secretMatches(typed, s.service_password_hash)) {
-        prompts().critical(this, QStringLiteral("Неверный пароль"),
-                           QStringLiteral("Пароль указан в руководстве по эксплуатации"));
+    if (typed.isEmpty() || !secretMatches(typed, s.service_password_hash)) {
+        showWrongPassword(this);
         return;
     }
     if (shellServices().openContourCalibration)
@@ -202,8 +221,12 @@ void openUsersDialogWithPassword(int mode, QList<AbstractTrace*> traces, QWidget
     QString typed;
     const bool accepted = prompts().password(parent, serviceTitle, QStringLiteral("Сервис-пароль:"),
                                              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, &typed);
-    if (!accepted || typed.isEmpty() || !secretMatches(typed, Settings::instance().service_password_hash))
+    if (!accepted)
         return;
+    if (typed.isEmpty() || !secretMatches(typed, Settings::instance().service_password_hash)) {
+        showWrongPassword(parent);
+        return;
+    }
     // A child of the settings dialog, destroyed with it.
     auto* dialog = new UsersDialog(mode, traces, parent);
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);

@@ -12,5 +12,7 @@
 E_ANALISIS_TYPE traceTypeFromFirstLine(QString line);
 
 // Reads the first line of the file at `path` and applies traceTypeFromFirstLine. False, with
-// nothing read, when the file cannot be opened (also for an empty path).
-bool readTraceFileType(const QString& path, E_ANALISIS_TYPE* type);
+// nothing read, for an empty path (no file chosen: `error` stays empty) and for a path that is
+// missing, unreadable or no regular file (a pipe or a device, whose read would block the
+// window): `error` then holds the message for the operator.
+bool readTraceFileType(const QString& path, E_ANALISIS_TYPE* type, QString* error = nullptr);

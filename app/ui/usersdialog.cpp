@@ -16,6 +16,8 @@ namespace {
 // addresses would hand a deleted entry's name (and calibration) to a new entry made at the
 // same address.
 constexpr int originalNameRole = Qt::UserRole + 1;
+// The name the entry had after its last edit: an emptied name takes it back.
+constexpr int lastNameRole = Qt::UserRole + 2;
 
 } // namespace
 
@@ -49,11 +51,27 @@ UsersDialog::~UsersDialog()
     delete ui;
 }
 
-void UsersDialog::addListItem(const QString& name)
+QString UsersDialog::newEntryName() const
 {
+    return m_mode == 0 ? QStringLiteral("Новая консоль") : QStringLiteral("Новый контролёр");
+}
+
+QListWidgetItem* UsersDialog::appendEditableItem(const QString& name)
+{
+    m_fixingName = true;
     auto* item = new QListWidgetItem(name, ui->listWidget);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setData(lastNameRole, name);
+    m_fixingName = false;
+    return item;
+}
+
+void UsersDialog::addListItem(const QString& name)
+{
+    QListWidgetItem* item = appendEditableItem(name);
+    m_fixingName = true;
     item->setData(originalNameRole, name);
+    m_fixingName = false;
 }
 
 void UsersDialog::keepNameUnique(QListWidgetItem* changed)
@@ -64,13 +82,20 @@ void UsersDialog::keepNameUnique(QListWidgetItem* changed)
     for (int i = 0; i < ui->listWidget->count(); ++i)
         if (ui->listWidget->item(i) != changed)
             others << ui->listWidget->item(i)->text();
-    // A renamed entry never takes a name another entry has ("B" next to "B" becomes "B1").
-    const QString unique = uniqueListName(changed->text(), others);
-    if (unique != changed->text()) {
-        m_fixingName = true;
+    // An emptied name takes back the one the entry had (an entry never had an empty name from
+    // an edit, so only a blank name read from the file falls back to the new-entry name), and
+    // a renamed entry never takes a name another entry has ("B" next to "B" becomes "B1").
+    QString base = changed->text();
+    if (base.trimmed().isEmpty())
+        base = changed->data(lastNameRole).toString();
+    if (base.trimmed().isEmpty())
+        base = newEntryName();
+    const QString unique = uniqueListName(base, others);
+    m_fixingName = true;
+    if (unique != changed->text())
         changed->setText(unique);
-        m_fixingName = false;
-    }
+    changed->setData(lastNameRole, unique);
+    m_fixingName = false;
 }
 
 void UsersDialog::fillControllers()
@@ -95,8 +120,7 @@ void UsersDialog::addController()
     QStringList taken;
     for (int i = 0; i < ui->listWidget->count(); ++i)
         taken << ui->listWidget->item(i)->text();
-    auto* item = new QListWidgetItem(uniqueListName(QStringLiteral("Новый контролёр"), taken), ui->listWidget);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    QListWidgetItem* item = appendEditableItem(uniqueListName(newEntryName(), taken));
     ui->listWidget->setCurrentItem(item);
     ui->listWidget->editItem(item);
 }
@@ -112,40 +136,50 @@ void UsersDialog::keyPressEvent(QKeyEvent* e)
 
 void UsersDialog::acceptControllers()
 {
-    Settings& s = Settings::instance();
-    s.controllers.clear();
+    QStringList names;
+    QStringList originals;
     for (int i = 0; i < ui->listWidget->count(); ++i) {
-        QListWidgetItem* item = ui->listWidget->item(i);
-        s.controllers << item->text();
+        const QListWidgetItem* item = ui->listWidget->item(i);
+        names << item->text();
         const QVariant original = item->data(originalNameRole);
-        if (original.isValid() && original.toString() == s.current_controller_name)
-            s.current_controller_name = item->text();
+        originals << (original.isValid() ? original.toString() : QString());
     }
-    if (s.controllers.isEmpty())
-        s.current_controller_name = QStringLiteral("No name");
-    s.save();
+    Settings::instance().changeAndSave([&](Settings& s) {
+        s.controllers = names;
+        for (int i = 0; i < names.size(); ++i)
+            if (!originals[i].isNull() && originals[i] == s.current_controller_name) {
+                s.current_controller_name = names[i];
+                break;
+            }
+        if (s.controllers.isEmpty())
+            s.current_controller_name = QStringLiteral("No name");
+    });
 }
 
 void UsersDialog::acceptConsoles()
 {
-    Settings& s = Settings::instance();
-    const QMap<QString, QVector<double>> previous = s.consoleCalibrations;
-    s.consoles.clear();
-    s.consoleCalibrations.clear();
+    QStringList names;
+    QStringList olds;
     for (int i = 0; i < ui->listWidget->count(); ++i) {
-        QListWidgetItem* item = ui->listWidget->item(i);
-        const QString text = item->text();
-        s.consoles << text;
+        const QListWidgetItem* item = ui->listWidget->item(i);
         const QVariant original = item->data(originalNameRole);
-        const QString old = original.isValid() ? original.toString() : text;
-        if (old == s.current_console)
-            s.current_console = text;
-        // Every listed console keeps a complete vector, so the settings file stays consistent.
-        s.consoleCalibrations[text] = previous.value(old, defaultConsoleCalibration());
+        names << item->text();
+        olds << (original.isValid() ? original.toString() : item->text());
     }
-    if (s.consoles.isEmpty())
-        s.current_console = QStringLiteral("No console");
-    s.save();
+    Settings::instance().changeAndSave([&](Settings& s) {
+        const QMap<QString, QVector<double>> previous = s.consoleCalibrations;
+        const QString current = s.current_console;
+        s.consoles = names;
+        s.consoleCalibrations.clear();
+        for (int i = 0; i < names.size(); ++i) {
+            if (olds[i] == current)
+                s.current_console = names[i];
+            // Every listed console keeps a complete vector, so the settings file stays consistent.
+            s.consoleCalibrations[names[i]] = previous.value(olds[i], defaultConsoleCalibration());
+        }
+        if (s.consoles.isEmpty())
+            s.current_console = QStringLiteral("No console");
+    });
 }
 
 void UsersDialog::calibrateSelectedConsole()
@@ -159,9 +193,10 @@ void UsersDialog::calibrateSelectedConsole()
                           QStringLiteral("Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу"));
         return;
     }
-    Settings& s = Settings::instance();
-    s.current_console = name;
-    applyConsoleCalibration(s, name);
+    Settings::instance().changeUnsaved([&](Settings& s) {
+        s.current_console = name;
+        applyConsoleCalibration(s, name);
+    });
     if (shellServices().openContourCalibration)
         shellServices().openContourCalibration(this, m_traces);
 }

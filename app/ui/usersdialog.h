@@ -13,9 +13,10 @@ namespace Ui {
 class UsersDialog;
 }
 
-// Edits the inspector list (mode 1) or the console list (mode 0) of the settings. Accepting
-// writes the list back, carries the current name along when it was edited and, for consoles,
-// each console's calibration values along with its name. In console mode the item menu also
+// Edits the inspector list (mode 1) or the console list (mode 0) of the settings. An emptied
+// name takes back the name it had; a name another entry has gets a counter. Accepting writes
+// the list back under the settings lock, carries the current name along when it was edited
+// and, for consoles, each console's calibration values along with its name. In console mode the item menu also
 // offers "Откалибровать", the contour calibration of the selected console.
 class UsersDialog : public QDialog
 {
@@ -45,7 +46,12 @@ protected:
 
 private:
     void showContextMenu(const QPoint& pos);
+    // Fixes an edited name: an emptied name takes back the one the entry had, and a name another
+    // entry has gets a counter.
     void keepNameUnique(QListWidgetItem* changed);
+    QListWidgetItem* appendEditableItem(const QString& name);
+    // "Новый контролёр" or "Новая консоль".
+    QString newEntryName() const;
 
     Ui::UsersDialog* ui;
     int m_mode;

@@ -1,5 +1,5 @@
-// Guards against trace files that do not read back as written, and damaged files that crash, hang or fail
-// silently.
+// Guards against trace files that do not read back as written, and damaged files that crash, hang, fail
+// silently or fail without telling the operator in Russian what is wrong with the file.
 #include "constants.h"
 #include "contourtrace.h"
 #include "datamedianfilterprocessor.h"
@@ -408,23 +408,36 @@ void TstFileDataProvider::badFiles_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<int>("points");
     const QByteArray junk = QByteArray::fromHex("00ff13377f80c3a9e2829ac0afdeadbeef0a0d3a");
-    QTest::newRow("missing") << "missing.txt" << QByteArray() << "Can't open file " << 0;
-    QTest::newRow("directory") << "dir.txt" << QByteArray() << "Can't open file " << 0;
-    QTest::newRow("empty plain") << "empty.txt" << QByteArray() << "Error in " << 0;
-    QTest::newRow("blank lines only") << "blank.txt" << QByteArray("\n \r\n\t\n") << "Error in " << 0;
-    QTest::newRow("igs") << "part.igs" << readFile(fixture("part.igs")) << "Error in " << 0;
+    // The operator's message for each (%1 the path as the box shows it).
+    const QString cantOpen = QString::fromUtf8("Не удалось открыть файл «%1»: его нет, это папка или нет прав на чтение.");
+    const QString empty = QString::fromUtf8("Файл «%1» пуст: в нём нет ни одной точки трассы.");
+    const QString notTrace = QString::fromUtf8(
+        "Файл «%1» не является файлом трассы: в начале файла нет ни заголовка трассы, ни столбцов чисел.");
+    const QString damaged130 = QString::fromUtf8("Файл «%1» повреждён: в нём меньше точек, чем указано в заголовке "
+                                                 "формата .130, или шаг и масштаб не числа.");
+    QTest::newRow("missing") << "missing.txt" << QByteArray() << cantOpen << 0;
+    QTest::newRow("directory") << "dir.txt" << QByteArray() << cantOpen << 0;
+    QTest::newRow("empty plain") << "empty.txt" << QByteArray() << empty << 0;
+    QTest::newRow("blank lines only") << "blank.txt" << QByteArray("\n \r\n\t\n") << empty << 0;
+    QTest::newRow("igs") << "part.igs" << readFile(fixture("part.igs")) << notTrace << 0;
     QTest::newRow("type with blank") << "tb.txt" << QByteArray("trace_type: PROFILE\npoint_count:1\n1 2\n")
-                                     << "Error in " << 0;
-    QTest::newRow("garbage") << "g.txt" << junk.repeated(50) << "Error in " << 0;
-    QTest::newRow("non-numeric row") << "nn.txt" << QByteArray("1 2 3\n2 3 4\n3 x 5\n4 5 6\n") << "Error in "
+                                     << QString::fromUtf8("Заголовок файла «%1» повреждён: в строке 1 не распознан тип "
+                                                          "трассы.")
+                                     << 0;
+    QTest::newRow("garbage") << "g.txt" << junk.repeated(50) << notTrace << 0;
+    QTest::newRow("non-numeric row") << "nn.txt" << QByteArray("1 2 3\n\n2 3 4\n3 x 5\n4 5 6\n")
+                                     << QString::fromUtf8("Файл «%1» повреждён: строка 4 не читается (в ней не числа).")
                                      << 2;
-    QTest::newRow("empty 130") << "e.130" << QByteArray() << "Error in " << 0;
-    QTest::newRow("truncated 130") << "t.130" << readFile(fixture("sample.130")).left(703) << "Error in "
-                                   << 0;
-    QTest::newRow("garbage 130") << "g.130" << junk.repeated(100) << "Error in " << 0;
+    QTest::newRow("empty 130") << "e.130" << QByteArray() << empty << 0;
+    QTest::newRow("short 130") << "s.130" << QByteArray(100, '\0')
+                               << QString::fromUtf8("Файл «%1» повреждён: он короче заголовка формата .130 (100 байт "
+                                                    "из 700).")
+                               << 0;
+    QTest::newRow("truncated 130") << "t.130" << readFile(fixture("sample.130")).left(703) << damaged130 << 0;
+    QTest::newRow("garbage 130") << "g.130" << junk.repeated(100) << damaged130 << 0;
     QByteArray huge = readFile(fixture("sample.130"));
     huge.replace(440, 4, QByteArray("\xff\xff\xff\x7f", 4));
-    QTest::newRow("huge count 130") << "h.130" << huge << "Error in " << 0;
+    QTest::newRow("huge count 130") << "h.130" << huge << damaged130 << 0;
     QTest::newRow("typed, no rows") << "nr.txt" << QByteArray("trace_type:CONTOUR\n") << "" << 0;
     QTest::newRow("typed, huge count")
         << "hc.txt" << QByteArray("trace_type:CONTOUR\npoint_count:99999999999\n1 2 3\n") << "" << 1;
@@ -450,7 +463,7 @@ void TstFileDataProvider::badFiles()
         QCOMPARE(ev.size(), 2);
     } else {
         QCOMPARE(ev.size(), 3);
-        QCOMPARE(ev[1], "error " + (error.startsWith("Error") ? error + path : error));
+        QCOMPARE(ev[1], "error " + error.arg(QDir::toNativeSeparators(path)));
     }
     QCOMPARE(raw(t.get())[0].size(), points);
 }
@@ -461,12 +474,14 @@ void TstFileDataProvider::traceOfWrongClass()
     ContourTrace contour;
     contour.setType(AT_CONTOUR);
     const QStringList a = readInto(fixture("profile.txt"), &contour);
-    QCOMPARE(a, (QStringList{"started", "error Error in " + fixture("profile.txt"), "finished"}));
+    const QString other = QString::fromUtf8("error Заголовок файла «%1» повреждён: он называет другой тип трассы, чем "
+                                            "первая строка.");
+    QCOMPARE(a, (QStringList{"started", other.arg(fixture("profile.txt")), "finished"}));
     ProfileTrace profile;
     profile.setType(AT_PROFILE);
     for (const char* f : {"contour.txt", "sample.130", "plain.txt"}) {
         const QStringList b = readInto(fixture(f), &profile);
-        QCOMPARE(b, (QStringList{"started", "error Error in " + fixture(f), "finished"}));
+        QCOMPARE(b, (QStringList{"started", other.arg(fixture(f)), "finished"}));
     }
     QCOMPARE(raw(&profile)[0].size(), 0);
 }
@@ -691,6 +706,8 @@ void TstFileDataProvider::built130_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("events");
+    const QString damaged = QString::fromUtf8("error Файл «%1» повреждён: в нём меньше точек, чем указано в заголовке "
+                                              "формата .130, или шаг и масштаб не числа.");
     QTest::addColumn<TraceData>("points");
     QTest::newRow("three samples") << make130(3, 2.5, {100, -100, 0}, 0.01)
                                    << QStringList{"started", "finished"}
@@ -704,14 +721,14 @@ void TstFileDataProvider::built130_data()
                                      << TraceData{{0, 0.5}, {16383.5, -16384}, {0, 0}};
     QTest::newRow("samples cut short")
         << make130(3, 2.5, {100, -100, 0}, 0.01, 704)
-        << QStringList{"started", "error Error in %1", "finished"} << TraceData{{}, {}, {}};
+        << QStringList{"started", damaged, "finished"} << TraceData{{}, {}, {}};
     // A step or scale whose x or heights overflow: refused as damaged, nothing appended.
-    QTest::newRow("x overflows") << make130(3, 1e308, {1, 2, 3}, 1) << QStringList{"started", "error Error in %1", "finished"}
+    QTest::newRow("x overflows") << make130(3, 1e308, {1, 2, 3}, 1) << QStringList{"started", damaged, "finished"}
                                  << TraceData{{}, {}, {}};
     QTest::newRow("infinite step") << make130(3, std::numeric_limits<double>::infinity(), {1, 2, 3}, 1)
-                                   << QStringList{"started", "error Error in %1", "finished"} << TraceData{{}, {}, {}};
+                                   << QStringList{"started", damaged, "finished"} << TraceData{{}, {}, {}};
     QTest::newRow("heights overflow") << make130(2, 1, {0, -32768}, 1e305)
-                                      << QStringList{"started", "error Error in %1", "finished"} << TraceData{{}, {}, {}};
+                                      << QStringList{"started", damaged, "finished"} << TraceData{{}, {}, {}};
     QVector<qint16> many(1001, 7);
     TraceData manyPoints(3);
     for (int i = 0; i < 1001; ++i) {

@@ -1,11 +1,14 @@
-// Guards against keys that move the wrong axis, leave an axis moving, or start and stop traces they should
-// not.
+// Guards against keys that move the wrong axis, leave an axis moving, start and stop traces they should
+// not, or are taken from a dialog (a file dialog's path field, a message box) to drive the instrument.
 #include "keyreceiver.h"
 #include "paneltestrig.h"
 #include "ui_devicecontrolwidget.h"
 
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QWindow>
 
 class TestKeyboardControl : public QObject
@@ -150,6 +153,82 @@ private slots:
         QVERIFY(!rig.received("CS"));
         rig.tap(Qt::Key_Return);
         QVERIFY(rig.expect("CS"));
+    }
+
+    void fileDialogKeepsItsKeys()
+    {
+        // "Открыть трассу" opened over the panel with the filter on: the arrows edit the path,
+        // Page keys and Return go to the dialog, and no axis moves.
+        KeyRig rig;
+        QVERIFY(rig.connect(AT_CONTOUR));
+        QFileDialog dialog(rig.panel.get(), QStringLiteral("Открыть трассу"), QDir::currentPath());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == &dialog, 5000);
+        auto* path = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(path);
+        path->setFocus();
+        for (char c : QByteArray("trace.txt"))
+            QTest::keyClick(dialog.windowHandle(), c);
+        QTRY_COMPARE_WITH_TIMEOUT(path->text(), QString("trace.txt"), 5000);
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Left);
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Left);
+        QCOMPARE(path->cursorPosition(), 7);
+        for (int key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
+            QTest::keyClick(dialog.windowHandle(), Qt::Key(key));
+        const auto* ui = rig.panel->form();
+        for (const QAbstractButton* jog : {static_cast<QAbstractButton*>(ui->xminusButton),
+                                           static_cast<QAbstractButton*>(ui->xplusButton),
+                                           static_cast<QAbstractButton*>(ui->yminusButton),
+                                           static_cast<QAbstractButton*>(ui->yplusButton),
+                                           static_cast<QAbstractButton*>(ui->zminusButton),
+                                           static_cast<QAbstractButton*>(ui->zplusButton)})
+            QVERIFY(!jog->isDown());
+        // Return accepts the dialog; its release comes up over the panel and starts nothing.
+        QTest::keyEvent(QTest::Press, dialog.windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, 5000);
+        QTest::qWait(100);
+        QTest::ignoreMessage(QtDebugMsg, "protection from release:  1");
+        rig.key(QEvent::KeyRelease, Qt::Key_Return);
+        QTest::qWait(300);
+        QVERIFY(!rig.received("D"));
+        QVERIFY(!rig.received("CS"));
+        // With the dialog gone the keys drive the panel again.
+        rig.tap(Qt::Key_Left);
+        QVERIFY(rig.expect("DX+DX0"));
+    }
+
+    void messageBoxKeepsItsKeys()
+    {
+        KeyRig rig;
+        QVERIFY(rig.connect(AT_CONTOUR));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), QStringLiteral("Продолжить?"),
+                        QMessageBox::Yes | QMessageBox::No, rig.panel.get());
+        box.setDefaultButton(QMessageBox::No);
+        box.setWindowModality(Qt::ApplicationModal);
+        QSignalSpy finished(&box, &QDialog::finished);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == &box, 5000);
+        // The arrows move the focus between the box's buttons, not the axes.
+        for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_Up, Qt::Key_Down})
+            QTest::keyClick(box.windowHandle(), Qt::Key(key));
+        // Keys sent to the panel itself while the box is open are not the panel's either.
+        rig.tap(Qt::Key_Right);
+        rig.tap(Qt::Key_Return);
+        QTest::qWait(300);
+        QVERIFY(box.isVisible());
+        QVERIFY(!rig.received("D"));
+        QVERIFY(!rig.received("CS"));
+        // Space clicks the box's focused button.
+        QTest::keyClick(box.windowHandle(), Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+        QVERIFY(!rig.received("CS"));
     }
 
     void switchingOffStopsHeldAxis()

@@ -1,11 +1,13 @@
 // Guards against keys that leave a jog button held (an axis moving) or that drive the panel's buttons when
-// they must not.
+// they must not (keys typed into a dialog, or while a modal dialog is open).
 #include "keyreceiver.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 
 namespace
@@ -44,7 +46,7 @@ private slots:
     void jogKeyHoldsButtonWhileHeld()
     {
         Fixture f;
-        QVERIFY(f.press(Qt::Key_Right, &f.otherWindow)); // a press is taken wherever it goes
+        QVERIFY(f.press(Qt::Key_Right));
         QVERIFY(f.jog.isDown());
         QCOMPARE(f.jogPressed.count(), 1);
         // Auto-repeat is never acted on and goes on to the focused widget.
@@ -204,16 +206,73 @@ private slots:
 
     void filterWorksThroughTheApplication()
     {
-        // Installed on the application, a key event sent to a widget is taken before the widget.
+        // Installed on the application, a key event sent to a widget of the main window is
+        // taken before the widget; one sent to a widget of another window reaches it.
         Fixture f;
-        QPushButton focusTarget;
+        QWidget mainWindow;
+        QPushButton focusTarget(&mainWindow);
+        mainWindow.winId();
+        mainWindow.windowHandle()->setObjectName("MainWindowWindow");
+        QPushButton elsewhere;
+        elsewhere.winId();
         QSignalSpy clicked(&focusTarget, &QPushButton::clicked);
+        QSignalSpy clickedElsewhere(&elsewhere, &QPushButton::clicked);
         qApp->installEventFilter(&f.filter);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+        QApplication::sendEvent(&elsewhere, &press);
+        QApplication::sendEvent(&elsewhere, &release);
+        QCOMPARE(clickedElsewhere.count(), 1);
+        QVERIFY(!f.stop.isDown());
         QApplication::sendEvent(&focusTarget, &press);
         qApp->removeEventFilter(&f.filter);
         QVERIFY(f.stop.isDown());
         QCOMPARE(clicked.count(), 0);
+    }
+
+    void keysOfOtherWindowsPassOn_data()
+    {
+        QTest::addColumn<bool>("modalOpen");
+        QTest::newRow("key typed into another window") << false;
+        QTest::newRow("key for the main window while a modal dialog is open") << true;
+    }
+    void keysOfOtherWindowsPassOn()
+    {
+        QFETCH(bool, modalOpen);
+        Fixture f;
+        QDialog modal;
+        QObject* to = &f.otherWindow;
+        if (modalOpen) {
+            modal.setModal(true);
+            modal.show();
+            QVERIFY(QApplication::activeModalWidget() == &modal);
+            to = &f.mainWindow;
+        }
+        for (int key : {Qt::Key_Right, Qt::Key_Return, Qt::Key_Space}) {
+            QVERIFY(!f.press(key, to));
+            QVERIFY(!f.release(key, to));
+        }
+        QCOMPARE(f.jogPressed.count(), 0);
+        QVERIFY(!f.jog.isDown() && !f.start.isDown() && !f.stop.isDown());
+        QCOMPARE(f.filter.protectionFromRelease(), 0);
+        modal.hide();
+        // The Return that closed the dialog is released over the main window: no trace starts.
+        QTest::ignoreMessage(QtDebugMsg, "protection from release:  1");
+        QVERIFY(!f.release(Qt::Key_Return));
+        QCOMPARE(f.startReleased.count(), 0);
+        QVERIFY(f.press(Qt::Key_Right));
+        QVERIFY(f.release(Qt::Key_Right));
+        QCOMPARE(f.jogReleased.count(), 1);
+    }
+
+    void traceKeyReleaseWithoutItsPressStartsNothing()
+    {
+        // The Return that accepted a native dialog (whose keys Qt never sees) comes up over the
+        // main window with nothing pressed: the release is taken, but no trace starts.
+        Fixture f;
+        QCOMPARE(f.filter.protectionFromRelease(), 1);
+        QVERIFY(f.release(Qt::Key_Return));
+        QCOMPARE(f.startReleased.count(), 0);
     }
 };
 

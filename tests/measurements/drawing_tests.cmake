@@ -6,3 +6,4 @@ zn_add_test(NAME tst_threadsearch SOURCES tst_threadsearch.cpp LIBS zn_meas_draw
 zn_add_test(NAME tst_clickgeometry SOURCES tst_clickgeometry.cpp measurementtestkit.h LIBS zn_meas_click TIMEOUT 60)
 zn_add_test(NAME tst_compareplanedxf SOURCES tst_compareplanedxf.cpp measurementtestkit.h LIBS zn_meas_click TIMEOUT 60)
 zn_add_test(NAME tst_intersectionadapters SOURCES tst_intersectionadapters.cpp measurementtestkit.h LIBS zn_meas_intersections TIMEOUT 60)
+zn_add_test(NAME tst_sharedreperpoints SOURCES tst_sharedreperpoints.cpp measurementtestkit.h LIBS zn_measurements TIMEOUT 60)

@@ -1,6 +1,7 @@
 // Guards the angle measurements driven by the mouse: the sector chosen by the cursor, the texts
 // in both formats, the log and status lines, an angle never computed reported as unknown (not
-// 0°), parallel legs leaving the drawing alone, and nothing moving once the label is placed.
+// 0°), a drag that selected nothing using up a step, parallel legs leaving the drawing alone,
+// and nothing moving once the label is placed.
 #include "angletestkit.h"
 
 #include "anglemeasurement.h"
@@ -181,25 +182,38 @@ private slots:
                 1e-3);
     }
 
-    // Releases without a drag record empty steps: the angle is never computed, so it stays
-    // unknown and no result is logged.
-    void neverComputedIsUnknown()
+    // Releases that selected nothing use up no step: clicks beside the curves, and a drag that
+    // starts diagonally off a flank, so that no curve is picked. The measurement keeps waiting
+    // (its angle unknown), and the two segments dragged afterwards give the angle.
+    void emptyDragsAreNoSteps()
     {
         ContourPlot p(roof());
-        LogTail log;
-        auto* m = new RegularAngleMeasurement(&p.plot, 1);
-        for (int i = 0; i < 4; ++i)
+        RegularAngleMeasurement m(&p.plot, 1);
+        for (int i = 0; i < 3; ++i)
             p.click(p.pixelOf(8, 9));
-        QVERIFY(m->isFinished());
-        QCOMPARE(m->valueText(), noValueText);
-        QCOMPARE(m->value(), 0.0);
-        QVERIFY(!m->arcItem()->visible());
-        delete m;
-        const QStringList lines = log.infoTexts();
-        QVERIFY(lines.contains("Finish"));
-        for (const QString& l : lines)
-            QVERIFY2(!l.startsWith("Result - "), qPrintable(l));
-        QVERIFY(lines.contains("Угол delete with value: " + noValueText));
+        QVERIFY(!m.isLabelPending() && !m.isFinished());
+        QCOMPARE(m.valueText(), noValueText);
+
+        dragAlong(p, {1.5, 1.5}, {4.5, 4.5});
+        // On the right flank, the first move goes 30 px up and right: the corner point (the
+        // press's x, the move's y) lies beside the curve, so this drag picks nothing.
+        const QPoint a = p.pixelOf(6.5, 3.5);
+        p.settle(a);
+        p.press(a);
+        for (int i = 1; i <= 6; ++i)
+            p.move(a + QPoint(30, -30) * i, Qt::LeftButton);
+        p.release(a + QPoint(180, -180));
+        QVERIFY(!m.isLabelPending());
+        QCOMPARE(m.currentStepIndex(), 1);
+        QVERIFY(!m.currentStepSelected());
+
+        dragAlong(p, {5.5, 4.5}, {8.5, 1.5});
+        QVERIFY(m.isLabelPending());
+        p.settle(p.pixelOf(5, 8));
+        QVERIFY2(std::abs(m.value() - 90) < 1e-5, qPrintable(QString::number(m.value())));
+        p.click(p.pixelOf(5, 8));
+        QVERIFY(m.isFinished());
+        QCOMPARE(m.valueText(), QStringLiteral("90° 0' 0''"));
     }
 
     // Parallel segments meet nowhere: nothing is drawn and the angle stays unknown.
@@ -215,6 +229,17 @@ private slots:
         QVERIFY(!m.arcItem()->visible() && !m.firstLeg()->visible());
         QCOMPARE(m.valueText(), noValueText);
         QVERIFY(!m.reperPointList().first()->isVisible());
+
+        // Finished so, the angle stays unknown (not 0°) and no result is logged.
+        LogTail log;
+        p.click(p.pixelOf(2, 8));
+        QVERIFY(m.isFinished());
+        QCOMPARE(m.valueText(), noValueText);
+        QCOMPARE(m.value(), 0.0);
+        const QStringList lines = log.infoTexts();
+        QVERIFY(lines.contains("Finish"));
+        for (const QString& l : lines)
+            QVERIFY2(!l.startsWith("Result - "), qPrintable(l));
     }
 
     void otherButtonsAndSettings()

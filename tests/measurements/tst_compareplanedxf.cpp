@@ -1,12 +1,15 @@
 // Guards the comparison with a drawing: a shifted copy of the trace's drawing fitted back after
 // the two clicks, one drawing store per plot (another window's import or deletion leaves this
-// one alone), damaged or missing files refused with a message and nothing imported, the
-// drawing kept in the display unit after a unit change, and clicks after the fit ignored.
+// one alone), damaged or missing files (also single damaged entities) refused with their reason
+// as the status text and nothing imported, the drawing kept in the display unit after a unit
+// change, clicks after the fit ignored, and the drawing's reference points sharing one plottable
+// that goes with them.
 #include "measurementtestkit.h"
 
 #include "compareplanedxf.h"
 #include "drawingstore.h"
 #include "emeasurements.h"
+#include "outlineshapes.h"
 #include "reperpoint.h"
 
 #include <QDir>
@@ -86,8 +89,11 @@ private slots:
         ScopedSettings unit(0, false);
         ChooseFile file(writeDrawing("shifted.dxf", 5, 3));
         Scene s;
+        const int plottables = s.c.plot.plottableCount();
         ComparePlaneDXF m(nullptr, &s.c.plot, 1);
         QVERIFY(m.importError().isEmpty());
+        // One plottable for the outlines, one for the 60 points; no items.
+        QCOMPARE(s.c.plot.plottableCount(), plottables + 2);
         QCOMPARE(m.type(), int(M_COMPARE_PLANE_DXF));
         QCOMPARE(m.name(), QString("Чертёж DXF"));
         QCOMPARE(m.groupName(), QString("Сравнение с чертежём"));
@@ -113,16 +119,18 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(status.last().at(0).toString(), QString());
         QVERIFY(m.reperPointList().isEmpty());
+        QCOMPARE(s.c.plot.plottableCount(), plottables + 1);
         QCOMPARE(s.c.curve->selectable(), QCP::stDataRange);
 
         double worst = 0;
         for (const QPointF& p : outline())
             worst = std::max(worst, distanceToDrawing(&s.c.plot, p.x(), p.y()));
         QVERIFY2(worst < 1e-6, qPrintable(QString::number(worst)));
-        // The items show the fitted drawing.
-        auto* first = qobject_cast<QCPItemLine*>(store->item(0));
-        QVERIFY(first);
-        QVERIFY(std::abs(first->end->coords().x() - 10) < 1e-6);
+        // The outlines show the fitted drawing.
+        const OutlineShapes* outlines = store->outlines();
+        QVERIFY(outlines);
+        QCOMPARE(outlines->shapeCount(), 5);
+        QVERIFY(std::abs(outlines->shape(0).b.x() - 10) < 1e-6);
 
         // A third click changes nothing.
         const Drawing before = store->drawing();
@@ -138,7 +146,7 @@ private slots:
         ComparePlaneDXF onA(nullptr, &a.c.plot, 1);
         QCOMPARE(distanceToDrawing(&a.c.plot, 10, 5), 1.0);
         QCOMPARE(distanceToDrawing(&b.c.plot, 10, 5), 1e100);
-        const int itemsOnA = a.c.plot.itemCount();
+        const int plottablesOnA = a.c.plot.plottableCount();
         {
             ComparePlaneDXF onB(nullptr, &b.c.plot, 1);
             QCOMPARE(DrawingStore::find(&b.c.plot)->size(), 5);
@@ -146,8 +154,43 @@ private slots:
         }
         QCOMPARE(DrawingStore::find(&b.c.plot)->size(), 0);
         QCOMPARE(DrawingStore::find(&a.c.plot)->size(), 5);
-        QCOMPARE(a.c.plot.itemCount(), itemsOnA);
+        QCOMPARE(a.c.plot.plottableCount(), plottablesOnA);
         QCOMPARE(distanceToDrawing(&a.c.plot, 10, 5), 1.0);
+    }
+
+    // An arc outline's angles in sixteenths: the start within one turn, the span at most a
+    // turn, whatever the file's angles (a start near -2^31 degrees once overflowed the span).
+    void arcOutlineAngles_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<int>("startAngle");
+        QTest::addColumn<int>("spanAngle");
+        QTest::newRow("plain") << 30.0 << 120.0 << 480 << 1440;
+        QTest::newRow("across 0°") << 315.0 << 45.0 << 5040 << 1440;
+        QTest::newRow("start near -2^31 degrees") << -2147483000.0 << -2147482900.0 << 2560 << 1600;
+        QTest::newRow("start near -2^31 sixteenths, end positive") << -134217700.0 << 100.0 << 320 << 5760;
+        QTest::newRow("start below -2^31 degrees") << -4e9 << -4e9 + 90 << 5120 << 1440;
+        QTest::newRow("start of many turns") << 3600030.0 << 3600120.0 << 480 << 1440;
+        QTest::newRow("span over a turn") << 10.0 << 1000.0 << 160 << 5760;
+    }
+    void arcOutlineAngles()
+    {
+        QFETCH(double, start);
+        QFETCH(double, end);
+        QFETCH(int, startAngle);
+        QFETCH(int, spanAngle);
+        const OutlineShape arc = DrawingStore::outlineOf(makeArc(5, 5, 2, start, end));
+        QCOMPARE(arc.kind, OutlineShape::Arc);
+        QCOMPARE(arc.a, QPointF(3, 7));
+        QCOMPARE(arc.b, QPointF(7, 3));
+        QCOMPARE(arc.startAngle, startAngle);
+        QCOMPARE(arc.spanAngle, spanAngle);
+        // Painted, to the screen and to an export.
+        Scene s;
+        DrawingStore::forPlot(&s.c.plot).append(makeArc(5, 5, 2, start, end));
+        s.c.plot.replot();
+        s.c.plot.toPixmap();
     }
 
     // A closed window's plot takes its store along; its address may come back for a new plot.
@@ -170,7 +213,7 @@ private slots:
         const int items = s.c.plot.itemCount();
         const int plottables = s.c.plot.plottableCount();
         auto* m = new ComparePlaneDXF(nullptr, &s.c.plot, 1);
-        QVERIFY(s.c.plot.itemCount() > items);
+        QVERIFY(s.c.plot.plottableCount() > plottables);
         delete m;
         QCOMPARE(s.c.plot.itemCount(), items);
         QCOMPARE(s.c.plot.plottableCount(), plottables);
@@ -181,14 +224,27 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
-        QTest::newRow("truncated") << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n 20\n") << true;
-        QTest::newRow("not a drawing") << QByteArray("hello\nworld\n") << true;
-        QTest::newRow("missing") << QByteArray() << false;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("truncated") << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n 20\n") << true
+                                   << "файл обрывается после кода группы 20";
+        QTest::newRow("not a drawing") << QByteArray("hello\nworld\n") << true << "«hello» не код группы DXF";
+        QTest::newRow("missing") << QByteArray() << false << "не удаётся открыть файл";
+        // An arc that lost its centre and radius beside a line from (5, 5) to (10, 5): read as
+        // an arc of radius 0 at the origin, the distance from (0, 0) would read 0, not 7.07.
+        QTest::newRow("arc with only its angles")
+            << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nARC\n100\nAcDbArc\n 50\n0\n 51\n90\n"
+                          "  0\nLINE\n 10\n5\n 20\n5\n 11\n10\n 21\n5\n  0\nENDSEC\n  0\nEOF\n")
+            << true << "строка 6: объект ARC без кодов 10, 20, 40";
+        QTest::newRow("polyline count far above its vertices")
+            << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n 90\n2000000000\n 70\n0\n"
+                          " 10\n0\n 20\n0\n 10\n1\n 20\n0\n 10\n2\n 20\n1\n  0\nENDSEC\n  0\nEOF\n")
+            << true << "строка 6: число вершин полилинии (код 90) 2000000000, а прочитано 3";
     }
     void refusedFiles()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, exists);
+        QFETCH(QString, reason);
         const QString name = QDir::current().absoluteFilePath("damaged.dxf");
         QFile::remove(name);
         if (exists) {
@@ -199,11 +255,14 @@ private slots:
         ChooseFile file(name);
         Scene s;
         const int items = s.c.plot.itemCount();
+        const int plottables = s.c.plot.plottableCount();
         LogTail log;
         ComparePlaneDXF m(nullptr, &s.c.plot, 1);
         QSignalSpy status(&m, &Measurement::statusText);
         QVERIFY(m.importError().startsWith("Чертёж не прочитан: "));
+        QVERIFY2(m.importError().contains(reason), qPrintable(m.importError()));
         QCOMPARE(s.c.plot.itemCount(), items);
+        QCOMPARE(s.c.plot.plottableCount(), plottables);
         QCOMPARE(distanceToDrawing(&s.c.plot, 0, 0), 1e100);
         QTRY_COMPARE_WITH_TIMEOUT(status.count(), 1, 10000);
         QCOMPARE(status.at(0).at(0).toString(), m.importError());
@@ -217,9 +276,11 @@ private slots:
         ChooseFile file{QString()};
         Scene s;
         const int items = s.c.plot.itemCount();
+        const int plottables = s.c.plot.plottableCount();
         ComparePlaneDXF m(nullptr, &s.c.plot, 1);
         QVERIFY(m.importError().isEmpty());
         QCOMPARE(s.c.plot.itemCount(), items);
+        QCOMPARE(s.c.plot.plottableCount(), plottables);
         s.c.click(s.c.pixelOf(10, 4));
         QCOMPARE(m.stepIndex(), 0);
         QVERIFY(!m.isFinished());

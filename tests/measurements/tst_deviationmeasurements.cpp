@@ -176,7 +176,9 @@ private slots:
         selectRange(p.curve, 3, 8);
         p.move(p.pixelOf(5, 1));
         QCOMPARE(m.valueText(), QString("неизвестно"));
-        QCOMPARE(status.last().first().toString(), QString("Отклонение от прямой: неизвестно"));
+        // Named apart from the line deviation, as its tool button is.
+        QCOMPARE(m.name(), QString("Отклонение от чертежа"));
+        QCOMPARE(status.last().first().toString(), QString("Отклонение от чертежа: неизвестно"));
         QVERIFY(!m.labelItem()->visible());
         QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0);
     }

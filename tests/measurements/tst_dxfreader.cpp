@@ -1,6 +1,6 @@
 // Guards the DXF reader against misread entities (polyline closing, arcs across 0°, values
 // whose text looks like a group code, blocks read as drawing), unit scaling, and against
-// damaged files that crash, hang or import a part of the drawing.
+// damaged files that crash, hang, import a part of the drawing or fill a lost value with 0.
 #include "dxfreader.h"
 
 #include <QFile>
@@ -90,10 +90,11 @@ private slots:
         QTest::newRow("polyline open") << inEntities(polyline(4, 0, 4)) << 1.0 << "L(0,0,4,0) L(4,0,4,3) L(4,3,0,3)";
         QTest::newRow("polyline of one vertex") << inEntities(polyline(1, 0, 1)) << 1.0 << "";
         QTest::newRow("polyline of one vertex, closed") << inEntities(polyline(1, 1, 1)) << 1.0 << "L(0,0,0,0)";
-        QTest::newRow("polyline count below its vertices") << inEntities(polyline(2, 0, 5)) << 1.0 << "L(0,0,4,0)";
-        QTest::newRow("polyline without a count keeps what follows")
-            << inEntities(polyline(0, 0, 0).replace(" 90\n0\n", "") + " 10\n0\n 20\n0\n 10\n1\n 20\n0\n" + line01)
-            << 1.0 << "L(0,0,1,0) L(0,0,1,2)";
+        QTest::newRow("polyline followed by a line") << inEntities(polyline(2, 0, 2) + line01) << 1.0
+                                                     << "L(0,0,4,0) L(0,0,1,2)";
+        QTest::newRow("ellipse with its start and end parameters")
+            << inEntities("  0\nELLIPSE\n 10\n0\n 20\n0\n 11\n2\n 21\n0\n 40\n1\n 41\n0\n 42\n3.14\n") << 1.0
+            << "E(0,0,2,2)";
         QTest::newRow("other entities skipped")
             << inEntities("  0\nTEXT\n 10\n1\n 20\n1\n 40\n2\n  1\nAcDbLine\n  0\nPOINT\n 10\n3\n 20\n3\n" + line01)
             << 1.0 << "L(0,0,1,2)";
@@ -132,29 +133,76 @@ private slots:
         QCOMPARE(kinds.mid(3), QStringList({"AcDbLine", "AcDbCircle", "AcDbCircle", "AcDbLine", "AcDbEllipse"}));
     }
 
+    // Every refusal names its reason; the entity's line is that of its type name (line 6 for
+    // the first entity of inEntities).
     void refused_data()
     {
         QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
         const QByteArray whole = inEntities(line01);
-        QTest::newRow("ends inside ENTITIES") << QByteArray("  0\nSECTION\n  2\nENTITIES\n" + line01);
-        QTest::newRow("ends after a code") << whole.left(whole.indexOf(" 21\n") + 4);
-        QTest::newRow("EOF marker inside ENTITIES") << QByteArray("  0\nSECTION\n  2\nENTITIES\n" + line01 + "  0\nEOF\n");
-        QTest::newRow("code line is text") << QByteArray("  0\nSECTION\n  2\nENTITIES\nLINE\n 10\n");
-        QTest::newRow("coordinate is text") << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\none\n"));
-        QTest::newRow("coordinate with decimal comma") << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\n1,5\n"));
-        QTest::newRow("vertex count is text") << inEntities(polyline(4, 1, 4).replace(" 90\n4\n", " 90\nfour\n"));
-        QTest::newRow("negative radius") << inEntities("  0\nCIRCLE\n 10\n0\n 20\n0\n 40\n-1\n");
-        QTest::newRow("overflow after scaling") << inEntities("  0\nCIRCLE\n 10\n1e306\n 20\n0\n 40\n1\n");
-        QTest::newRow("binary DXF") << QByteArray("AutoCAD Binary DXF\r\n\x1a\x00\x00\x00SECTION", 30);
-        QTest::newRow("blank line inside") << QByteArray("  0\nSECTION\n\n  2\nENTITIES\n" + line01 + "  0\nENDSEC\n");
-        QTest::newRow("not a drawing") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        QTest::newRow("ends inside ENTITIES") << QByteArray("  0\nSECTION\n  2\nENTITIES\n" + line01)
+                                              << "файл обрывается в разделе ENTITIES (нет ENDSEC)";
+        QTest::newRow("ends after a code") << whole.left(whole.indexOf(" 21\n") + 4)
+                                           << "файл обрывается после кода группы 21";
+        QTest::newRow("EOF marker inside ENTITIES")
+            << QByteArray("  0\nSECTION\n  2\nENTITIES\n" + line01 + "  0\nEOF\n")
+            << "файл обрывается в разделе ENTITIES (нет ENDSEC)";
+        QTest::newRow("code line is text") << QByteArray("  0\nSECTION\n  2\nENTITIES\nLINE\n 10\n")
+                                           << "строка 5: «LINE» не код группы DXF";
+        QTest::newRow("coordinate is text") << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\none\n"))
+                                            << "значение кода 11 «one» не число";
+        QTest::newRow("coordinate with decimal comma")
+            << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\n1,5\n")) << "значение кода 11 «1,5» не число";
+        QTest::newRow("vertex count is text") << inEntities(polyline(4, 1, 4).replace(" 90\n4\n", " 90\nfour\n"))
+                                              << "значение кода 90 «four» не целое число";
+        QTest::newRow("negative radius") << inEntities("  0\nCIRCLE\n 10\n0\n 20\n0\n 40\n-1\n")
+                                         << "строка 6: отрицательный радиус окружности";
+        QTest::newRow("overflow after scaling") << inEntities("  0\nCIRCLE\n 10\n1e306\n 20\n0\n 40\n1\n")
+                                                << "координаты объекта CIRCLE вне допустимого диапазона";
+        QTest::newRow("binary DXF") << QByteArray("AutoCAD Binary DXF\r\n\x1a\x00\x00\x00SECTION", 30)
+                                    << "двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF";
+        QTest::newRow("blank line inside") << QByteArray("  0\nSECTION\n\n  2\nENTITIES\n" + line01 + "  0\nENDSEC\n")
+                                           << "строка 3: пустая строка вместо кода группы";
+        QTest::newRow("not a drawing") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "не код группы DXF";
+
+        // Entities that lost codes defining them: never read with 0 in their place.
+        QTest::newRow("arc with only its angles")
+            << inEntities("  0\nARC\n100\nAcDbArc\n 50\n30\n 51\n120\n" + line01)
+            << "строка 6: объект ARC без кодов 10, 20, 40";
+        QTest::newRow("arc without its end angle") << inEntities("  0\nARC\n 10\n0\n 20\n0\n 40\n1\n 50\n30\n")
+                                                   << "строка 6: объект ARC без кода 51";
+        QTest::newRow("line without its end y") << inEntities("  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n")
+                                                << "строка 6: объект LINE без кода 21";
+        QTest::newRow("line after a good one, without its start")
+            << inEntities(line01 + "  0\nLINE\n 11\n1\n 21\n2\n") << "строка 18: объект LINE без кодов 10, 20";
+        QTest::newRow("circle without its radius") << inEntities("  0\nCIRCLE\n 10\n1\n 20\n2\n 30\n0\n")
+                                                   << "строка 6: объект CIRCLE без кода 40";
+        QTest::newRow("ellipse without its ratio") << inEntities("  0\nELLIPSE\n 10\n1\n 20\n1\n 11\n4\n 21\n0\n")
+                                                   << "строка 6: объект ELLIPSE без кода 40";
+        QTest::newRow("ellipse without its axis end")
+            << inEntities("  0\nELLIPSE\n 10\n1\n 20\n1\n 40\n0.5\n") << "строка 6: объект ELLIPSE без кодов 11, 21";
+        QTest::newRow("polyline count far above its vertices")
+            << inEntities(polyline(2000000000, 0, 3)) << "строка 6: число вершин полилинии (код 90) 2000000000, а прочитано 3";
+        QTest::newRow("polyline count below its vertices")
+            << inEntities(polyline(2, 0, 5)) << "строка 6: число вершин полилинии (код 90) 2, а прочитано 5";
+        QTest::newRow("polyline without a count")
+            << inEntities(polyline(0, 0, 0).replace(" 90\n0\n", "") + " 10\n0\n 20\n0\n 10\n1\n 20\n0\n" + line01)
+            << "строка 6: объект LWPOLYLINE без кода 90";
+        QTest::newRow("polyline vertex without y")
+            << inEntities(polyline(2, 0, 2).replace(" 20\n0\n", "")) << "строка 6: у вершины полилинии нет кода 20";
+        QTest::newRow("polyline y without x") << inEntities(polyline(1, 0, 1).replace(" 10\n0\n", ""))
+                                              << "строка 6: у вершины полилинии нет кода 10";
+        QTest::newRow("polyline ends on an x") << inEntities(polyline(1, 0, 1) + " 10\n5\n")
+                                               << "строка 6: у вершины полилинии нет кода 20";
     }
     void refused()
     {
         QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
         const DxfImport r = importDrawing(text, 1000.0);
         QVERIFY(!r.ok());
-        QVERIFY(r.error.startsWith("Чертёж не прочитан: "));
+        QVERIFY2(r.error.startsWith("Чертёж не прочитан: "), qPrintable(r.error));
+        QVERIFY2(r.error.contains(reason), qPrintable(r.error));
         QVERIFY(r.drawing.isEmpty());
     }
 

@@ -1,6 +1,7 @@
 // Guards the measurement base: ids across plots never reused, selection records (a stray release
 // before any selection, a drag whose first change already holds the final range), freezing and
-// finishing cutting the mouse, the cursor in millimetres, reference points and the type table.
+// finishing cutting the mouse, the cursor in millimetres, reference points, the type table, and
+// a measured point keeping its coordinates once its curve goes.
 #include "measurementtestkit.h"
 
 #include "curvepoints.h"
@@ -282,6 +283,33 @@ private slots:
         QCOMPARE(m.reperPointList().size(), 0);
     }
 
+    // A measured point follows its curve while the curve holds it and keeps the coordinates
+    // read last once the curve is deleted or no longer holds the index.
+    void measuredPointOutlivesItsCurve()
+    {
+        ContourPlot p(linePoints({0, 1}, {4, 5}, 5));
+        QCPCurve* other = p.addCurve({QPointF(7, 8), QPointF(9, 10)});
+        const CurvePointRef onOther = curvePointRef(other, 1);
+        const CurvePointRef onTrace = curvePointRef(p.curve, 3);
+        QVERIFY(isOnCurve(onOther));
+        other->data()->clear();
+        other->addData(7.5, 8.5);
+        other->addData(9.5, 10.5);
+        QCOMPARE(curvePoint(onOther), QPointF(9.5, 10.5)); // follows the moved point
+        QVERIFY(p.plot.removePlottable(other));
+        QVERIFY(!isOnCurve(onOther));
+        QVERIFY(hasPosition(onOther));
+        QCOMPARE(curvePoint(onOther), QPointF(9.5, 10.5));
+        // New curves where the old one was are never read through it.
+        for (int i = 0; i < 4; ++i)
+            p.addCurve({QPointF(50, 50), QPointF(60, 60)});
+        QCOMPARE(curvePoint(onOther), QPointF(9.5, 10.5));
+
+        p.curve->data()->remove(2.5, 10); // the trace shrinks below the index
+        QVERIFY(!isOnCurve(onTrace));
+        QCOMPARE(curvePoint(onTrace), QPointF(3, 4));
+    }
+
     void curvePointFunctions()
     {
         ContourPlot p(linePoints({0, 1}, {4, 5}, 5));
@@ -291,9 +319,10 @@ private slots:
         QCOMPARE(curvePointKey(c, 5), 0.0);
         QCOMPARE(curvePointValue(c, -1), 0.0);
         QCOMPARE(curvePointKey(nullptr, 0), 0.0);
-        QCOMPARE(curvePoint({2, c}), QPointF(2, 3));
-        QCOMPARE(curvePoint({2, nullptr}), QPointF(0, 0));
-        QVERIFY(!isOnCurve({5, c}));
+        QCOMPARE(curvePoint(curvePointRef(c, 2)), QPointF(2, 3));
+        QCOMPARE(curvePoint(curvePointRef(nullptr, 2)), QPointF(0, 0));
+        QVERIFY(!isOnCurve(curvePointRef(c, 5)));
+        QVERIFY(!hasPosition(curvePointRef(c, 5)));
         // Selection indexes are limited to the points: a step's end reads the last point.
         QCOMPARE(curveDataAt(c, 5).key, 4.0);
         QCOMPARE(curveDataAt(c, -3).key, 0.0);

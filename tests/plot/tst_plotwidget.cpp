@@ -1,4 +1,5 @@
-// Guards the curve registry and the selection marker: order, removal, misuse, snapping, dangling pointers.
+// Guards the curve registry and the selection marker: order, removal, misuse, snapping, dangling
+// pointers, and a marker drawn at its default place before it ever pointed at a curve.
 #include "curvehit.h"
 #include "plottesthelpers.h"
 #include "plotwidget.h"
@@ -134,9 +135,13 @@ private slots:
         QCOMPARE(head.length(), 10.0);
         QVERIFY(!head.inverted());
         QCOMPARE(plot.selectionMarker()->tail().style(), QCPLineEnding::esNone);
-        // Before the first snap the marker shows the line's default end points.
+        // Before the first snap the line sits at its default end points, so it is not drawn
+        // (no stray arrow from (0, 0) to (1, 1) on a new plot), even when asked to show.
         QCOMPARE(plot.selectionMarker()->start->coords(), QPointF(0, 0));
         QCOMPARE(plot.selectionMarker()->end->coords(), QPointF(1, 1));
+        QVERIFY(!plot.selectionMarker()->visible());
+        plot.setSelectionMarkerVisible(true);
+        QVERIFY(!plot.selectionMarker()->visible());
         QVERIFY(!plot.rangeSelectionRect()->isRectVisible());
 
         plot.setInteraction(PlotWidget::iKeepSelections, true);
@@ -166,6 +171,13 @@ private slots:
         plot.replot();
         QTest::ignoreMessage(QtDebugMsg, "created selection marker");
         plot.setInteractions(QCP::iSelectPlottables | PlotWidget::iRangeSelection);
+
+        QVERIFY(!plot.selectionMarker()->visible()); // not yet pointing at anything
+        plot.setSelectionMarkerVisible(false);
+        move(&plot, pixelOf(plot, 49, 42));
+        QVERIFY(!plot.selectionMarker()->visible()); // snapped, but hidden on request
+        plot.setSelectionMarkerVisible(true);
+        QVERIFY(plot.selectionMarker()->visible());
 
         QPoint cursor = pixelOf(plot, 51, 58);
         move(&plot, cursor);

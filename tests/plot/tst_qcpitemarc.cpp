@@ -1,5 +1,6 @@
 // Guards the arc item: hit testing of the whole ellipse outline (ends, across 0°, uncovered part, filled
-// inside) and the drawn part.
+// inside), the drawn part, and circles far larger than the plot, whose pixel positions leave the int
+// range (they must draw their visible part, not overflow).
 #include "plottesthelpers.h"
 #include "plotwidget.h"
 #include "qcpitemarc.h"
@@ -129,6 +130,49 @@ private slots:
         for (int x = 190; x < 210; ++x)
             for (int y = 90; y < 110; ++y)
                 QVERIFY(none.pixelColor(x, y).red() < 200 || none.pixelColor(x, y).green() > 100);
+    }
+
+    // A circle of radius 2·10^9 through the middle of a plot of 0 … 100: its pixel positions
+    // are far beyond the int range. It draws the visible part (nearly straight), stays visible
+    // and hits like any arc.
+    void hugeCircle_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("span");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("full circle") << 0 << 5760 << true;
+        QTest::newRow("upper half, the top in view") << 0 << 2880 << true;
+        QTest::newRow("lower half, nothing in view") << 2880 << 2880 << false;
+        QTest::newRow("span of many turns") << -5760 * 1000 << 5760 * 3000 << true;
+    }
+    void hugeCircle()
+    {
+        QFETCH(int, start);
+        QFETCH(int, span);
+        QFETCH(bool, drawn);
+        PlotWidget plot;
+        layOut(plot);
+        auto* arc = new QCPItemArc(&plot);
+        arc->setPen(QPen(Qt::red, 3));
+        const double r = 2e9;
+        arc->topLeft->setCoords(50 - r, 50);
+        arc->bottomRight->setCoords(50 + r, 50 - 2 * r);
+        arc->startAngle = start;
+        arc->spanAngle = span;
+        const QImage img = plot.toPixmap().toImage();
+        QVERIFY(arc->visible());
+        const QPoint top = pixelOf(plot, 50, 50);
+        int red = 0;
+        for (int x = top.x() - 200; x <= top.x() + 200; x += 20) {
+            const QColor c = img.pixelColor(x, top.y());
+            red += c.red() > 200 && c.green() < 100 && c.blue() < 100;
+        }
+        QCOMPARE(red > 15, drawn);
+        QCOMPARE(red == 0, !drawn);
+        // Drawn to the screen buffer too (the path of every replot).
+        plot.replot();
+        QVERIFY(arc->visible());
+        QVERIFY(std::abs(arc->selectTest(QPointF(top.x(), top.y() + 2), false) - 2) < 0.5);
     }
 };
 

@@ -226,16 +226,19 @@ private slots:
         QTest::addColumn<bool>("accept");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("reported");
-        QTest::newRow("name") << true << "Петров" << true;
-        QTest::newRow("blank name") << true << "  " << false;
-        QTest::newRow("empty name") << true << "" << false;
-        QTest::newRow("cancelled") << false << "Петров" << false;
+        QTest::addColumn<QString>("told");
+        const QString noName = "Ошибка печати отчёта|Отчёт не составлен: не указано имя контролёра";
+        QTest::newRow("name") << true << "Петров" << true << "";
+        QTest::newRow("blank name") << true << "  " << false << noName;
+        QTest::newRow("empty name") << true << "" << false << noName;
+        QTest::newRow("cancelled") << false << "Петров" << false << "";
     }
     void inspectorQuestion()
     {
         QFETCH(bool, accept);
         QFETCH(QString, answer);
         QFETCH(bool, reported);
+        QFETCH(QString, told);
         Settings& s = Settings::instance();
         s.controllers.clear();
         s.current_controller_name = "No name";
@@ -256,6 +259,8 @@ private slots:
         QCOMPARE(tab(1)->reportsWithFilterBlocked.size(), reported ? 1 : 0);
         QCOMPARE(s.controllers, reported ? QStringList{answer} : QStringList());
         QCOMPARE(s.current_controller_name, reported ? answer : QString("No name"));
+        // An empty name says why no report was written; a cancelled question says nothing.
+        QCOMPARE(m_messages, told.isEmpty() ? QStringList() : QStringList{told});
         QVERIFY(keys()->signalsBlocked()); // the report ran on the contour tab
 
         // With an inspector stored nothing is asked.

@@ -1,6 +1,6 @@
 // Guards against the settings dialog writing the wrong fields, showing the wrong widgets for an
-// instrument, storing the developer code, or letting the service functions past a wrong,
-// empty or cancelled password.
+// instrument, storing the developer code, letting the service functions past a wrong, empty or
+// cancelled password, or refusing a password or a calibration without saying why.
 #include "contourtrace.h"
 #include "paneltestrig.h"
 #include "prompts.h"
@@ -53,7 +53,7 @@ class TestSettingsDialog : public QObject
         for (QWidget* w : {static_cast<QWidget*>(ui->scaleZResolutionSpinBox), static_cast<QWidget*>(ui->scaleRResolutionSpinBox),
                            static_cast<QWidget*>(ui->scaleXResolutionLabel), static_cast<QWidget*>(ui->demoCheckBox),
                            static_cast<QWidget*>(ui->termitePushButton), static_cast<QWidget*>(ui->termteLabel)})
-            if (w->isHidden() == false != shown)
+            if (w->isHidden() == shown) // this one differs from the first
                 return !shown; // mixed: report the opposite so the caller's check fails
         return shown;
     }
@@ -209,6 +209,7 @@ private slots:
         QTest::newRow("wrong") << true << "9305" << false;
         QTest::newRow("empty") << true << "" << false;
         QTest::newRow("cancelled with the right text") << false << "9306" << false;
+        QTest::newRow("cancelled with a wrong text") << false << "1" << false;
     }
     void usersDialogPasswordGate()
     {
@@ -220,7 +221,9 @@ private slots:
         d.form()->consoleButton->click();
         QCOMPARE(m_asked, QStringList{"Сервис-пароль"});
         QCOMPARE(m_runs.size(), opens ? 1 : 0);
-        QVERIFY(m_messages.isEmpty());
+        // A refused password says why nothing opened; a cancelled prompt says nothing.
+        const QStringList refused{"Неверный пароль|Пароль указан в руководстве по эксплуатации"};
+        QCOMPARE(m_messages, accept && !opens ? refused : QStringList());
         if (opens) {
             auto* users = qobject_cast<UsersDialog*>(m_runs.first());
             QVERIFY(users);
@@ -248,7 +251,8 @@ private slots:
         QTest::newRow("right") << true << true << "9306" << true << "" << true;
         QTest::newRow("wrong") << true << true << "1111" << true
                                << "Неверный пароль|Пароль указан в руководстве по эксплуатации" << false;
-        QTest::newRow("empty") << true << true << "" << true << "" << false;
+        QTest::newRow("empty") << true << true << "" << true
+                               << "Неверный пароль|Пароль указан в руководстве по эксплуатации" << false;
         QTest::newRow("cancelled") << true << false << "9306" << true << "" << false;
     }
     void contourCalibrationGate()
@@ -328,6 +332,37 @@ private slots:
         };
         QTest::mouseClick(dev.form()->termitePushButton, Qt::LeftButton);
         QCOMPARE(m_kinds, (QStringList{"ReferenceRaDialog", "TermiteDialog"}));
+    }
+
+    // A profile calibration with no instrument (none known, or one not connected) keeps the
+    // reference Ra and says that the calibration did not start.
+    void referenceRaWithoutInstrument()
+    {
+        Settings& s = Settings::instance();
+        s.device_type = AT_PROFILE;
+        s.calibration_Ra_value = 1.0;
+        prompts().exec = [](QDialog* dialog) {
+            auto* ra = qobject_cast<ReferenceRaDialog*>(dialog);
+            ra->valueSpinBox->setValue(3.2);
+            ra->acceptButton->click();
+            return dialog->result();
+        };
+        const QString told = "Калибровка не запущена|Прибор не подключён. Эталонное значение Ra сохранено; "
+                             "калибровку можно начать после подключения прибора";
+        {
+            SettingsDialog d(nullptr, {});
+            QTest::mouseClick(d.form()->consoleSettingsButton, Qt::LeftButton);
+            QCOMPARE(m_messages, QStringList{told});
+            QCOMPARE(s.calibration_Ra_value, 3.2);
+        }
+        m_messages.clear();
+        DeviceTiming quiet = PanelRig::fastTiming();
+        quiet.firstSearchMs = 3600000;
+        Device absent([] { return std::vector<PortDescription>{}; }, quiet); // no port is ever opened
+        shellServices().device = [&] { return &absent; };
+        SettingsDialog d(nullptr, {});
+        QTest::mouseClick(d.form()->consoleSettingsButton, Qt::LeftButton);
+        QCOMPARE(m_messages, QStringList{told});
     }
 };
 

@@ -14,7 +14,7 @@ ConsoleSelectDialog::ConsoleSelectDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("Выбор консоли"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    Settings& s = Settings::instance();
+    const Settings& s = Settings::instance();
     m_initialCalibrations = s.consoleCalibrations;
 
     m_list = new EditableList(this);
@@ -68,29 +68,29 @@ void ConsoleSelectDialog::keyPressEvent(QKeyEvent* event)
 
 void ConsoleSelectDialog::selectConsole()
 {
-    Settings& s = Settings::instance();
-    const QMap<QString, QVector<double>> previous = s.consoleCalibrations;
-    const QString current = s.current_console;
-    s.consoles.clear();
-    s.consoleCalibrations.clear();
-    for (int i = 0; i < m_list->count(); ++i) {
-        const QListWidgetItem* item = m_list->item(i);
-        const QString text = item->text();
-        s.consoles << text;
-        const QVariant original = item->data(OriginalNameRole);
-        if (original.isValid()) {
-            const QString old = original.toString();
-            if (old == current)
-                s.current_console = text;
-            s.consoleCalibrations[text] = previous.value(old, defaultConsoleCalibration());
-        } else {
-            s.consoleCalibrations[text] = defaultConsoleCalibration();
-        }
-    }
     QListWidgetItem* chosen = m_list->currentItem();
-    if (chosen)
-        s.current_console = chosen->text();
-    s.save();
+    Settings::instance().changeAndSave([&](Settings& s) {
+        const QMap<QString, QVector<double>> previous = s.consoleCalibrations;
+        const QString current = s.current_console;
+        s.consoles.clear();
+        s.consoleCalibrations.clear();
+        for (int i = 0; i < m_list->count(); ++i) {
+            const QListWidgetItem* item = m_list->item(i);
+            const QString text = item->text();
+            s.consoles << text;
+            const QVariant original = item->data(OriginalNameRole);
+            if (original.isValid()) {
+                const QString old = original.toString();
+                if (old == current)
+                    s.current_console = text;
+                s.consoleCalibrations[text] = previous.value(old, defaultConsoleCalibration());
+            } else {
+                s.consoleCalibrations[text] = defaultConsoleCalibration();
+            }
+        }
+        if (chosen)
+            s.current_console = chosen->text();
+    });
     if (chosen) {
         m_selectedConsole = chosen->text();
         accept();
@@ -99,9 +99,10 @@ void ConsoleSelectDialog::selectConsole()
 
 void ConsoleSelectDialog::cancelSelection()
 {
-    Settings& s = Settings::instance();
-    s.consoles = m_initialCalibrations.keys();
-    s.consoleCalibrations = m_initialCalibrations;
+    Settings::instance().changeUnsaved([this](Settings& s) {
+        s.consoles = m_initialCalibrations.keys();
+        s.consoleCalibrations = m_initialCalibrations;
+    });
     reject();
 }
 

@@ -94,7 +94,7 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
     Settings& s = Settings::instance();
     if (calibrationMode) {
         savedAnglesInDeg = s.angles_in_deg;
-        s.angles_in_deg = true;
+        s.changeUnsaved([](Settings& changed) { changed.angles_in_deg = true; });
     }
     createPlot();
     manager = new MeasurementsManager(ui->plot, this);

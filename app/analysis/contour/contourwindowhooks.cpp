@@ -38,20 +38,21 @@ public:
 
     void restore() const
     {
-        Settings& s = Settings::instance();
-        s.tool_head_radius_down = values[0];
-        s.tool_head_radius_up = values[1];
-        s.double_sided_probe_high = values[2];
-        s.needle_bias = values[3];
-        s.x_axis_compression_ratio = values[4];
-        s.y_axis_compression_ratio = values[5];
-        s.displacement_coefficient = values[6];
-        s.rack_prpendicular = values[7];
-        s.reference_ball_radius = values[8];
-        s.roughness_reference_value = values[9];
-        s.roughness_ratio = values[10];
-        s.is_disabled_gauss_filter = gauss;
-        s.is_disabled_radius_elimination = radiusElimination;
+        Settings::instance().changeUnsaved([this](Settings& s) {
+            s.tool_head_radius_down = values[0];
+            s.tool_head_radius_up = values[1];
+            s.double_sided_probe_high = values[2];
+            s.needle_bias = values[3];
+            s.x_axis_compression_ratio = values[4];
+            s.y_axis_compression_ratio = values[5];
+            s.displacement_coefficient = values[6];
+            s.rack_prpendicular = values[7];
+            s.reference_ball_radius = values[8];
+            s.roughness_reference_value = values[9];
+            s.roughness_ratio = values[10];
+            s.is_disabled_gauss_filter = gauss;
+            s.is_disabled_radius_elimination = radiusElimination;
+        });
     }
 
     // An instrument coefficient differs from its value at the start (exact comparison).
@@ -114,7 +115,8 @@ void ContourAnalisisWidget::calibrationDataValueChangedManually(double val)
     for (const Row& row : rows) {
         if (editor != row.box)
             continue;
-        *row.setting = row.box->value();
+        const double value = row.box->value();
+        s.changeUnsaved([&](Settings&) { *row.setting = value; });
         if (row.traceField) {
             for (AbstractTrace* t : traces) {
                 if (!t || (t->getType() != AT_CONTOUR && t->getType() != AT_CONTOUR_PROFILE))
@@ -126,8 +128,12 @@ void ContourAnalisisWidget::calibrationDataValueChangedManually(double val)
     }
     // The check boxes reach this slot through a lambda, so the sender is not known there:
     // their states are copied on every edit.
-    s.is_disabled_gauss_filter = ui->enableGaussFilterCheckBox->isChecked();
-    s.is_disabled_radius_elimination = ui->enableRadiusEliminationCheckBox->isChecked();
+    const bool gauss = ui->enableGaussFilterCheckBox->isChecked();
+    const bool radiusElimination = ui->enableRadiusEliminationCheckBox->isChecked();
+    s.changeUnsaved([&](Settings& changed) {
+        changed.is_disabled_gauss_filter = gauss;
+        changed.is_disabled_radius_elimination = radiusElimination;
+    });
 
     for (int i = 0; i < traces.size() && i < curves.size(); ++i) {
         if (traces[i])
@@ -147,25 +153,30 @@ void ContourAnalisisWidget::calibrationDataValueChangedManually(double val)
 namespace
 {
 
-// Stores the console vector under the chosen or current console; false when the operator
-// chose no console (nothing is stored then).
-bool storeConsoleCalibration(QWidget* window, bool alwaysAsk)
+// Stores the console vector under the chosen or current console and saves, with the upload
+// request when `coefficientsChanged`; false when the operator chose no console (nothing is
+// stored then).
+bool storeConsoleCalibration(QWidget* window, bool alwaysAsk, bool coefficientsChanged)
 {
-    Settings& s = Settings::instance();
+    Settings& settings = Settings::instance();
     const QVector<double> vector = consoleVectorFromSettings();
     // A current console that is not in the list would never reach the file: ask as for an
     // empty list.
-    if (alwaysAsk || s.consoles.isEmpty() || !s.consoles.contains(s.current_console)) {
-        QString chosen;
+    QString chosen;
+    if (alwaysAsk || settings.consoles.isEmpty() || !settings.consoles.contains(settings.current_console)) {
         if (!consoleChooser()(window, &chosen) || chosen.isEmpty())
             return false;
-        s.current_console = chosen;
-        s.consoleCalibrations[chosen] = vector;
-        if (!s.consoles.contains(chosen))
-            s.consoles << chosen;
-    } else {
-        s.consoleCalibrations[s.current_console] = vector;
     }
+    settings.changeAndSave([&](Settings& s) {
+        if (!chosen.isEmpty()) {
+            s.current_console = chosen;
+            if (!s.consoles.contains(chosen))
+                s.consoles << chosen;
+        }
+        s.consoleCalibrations[s.current_console] = vector;
+        if (coefficientsChanged)
+            s.upload_device_settings = true;
+    });
     return true;
 }
 
@@ -174,13 +185,9 @@ bool storeConsoleCalibration(QWidget* window, bool alwaysAsk)
 void ContourAnalisisWidget::storeCalibration(bool askForConsole)
 {
     CalibrationBaseline* baseline = baselineOf(this);
-    if (!storeConsoleCalibration(this, askForConsole))
+    if (!storeConsoleCalibration(this, askForConsole, baseline->instrumentCoefficientsChanged()))
         return;
     calibrationSaved = true;
-    Settings& s = Settings::instance();
-    if (baseline->instrumentCoefficientsChanged())
-        s.upload_device_settings = true;
-    s.save();
     emit closeDialogCalibration();
 }
 

@@ -60,9 +60,9 @@ double cutoffForIndex(int index)
     return cutoffLengths.value(index, 0.0);
 }
 
-QString automaticTraceFolder(const QString& applicationDir)
+QString automaticTraceFolder(const QString& baseDir)
 {
-    return applicationDir + QStringLiteral("/Профили");
+    return baseDir + QStringLiteral("/Профили");
 }
 
 QString suggestedTraceFileName(const QString& baseName, const QDateTime& when)
@@ -73,9 +73,16 @@ QString suggestedTraceFileName(const QString& baseName, const QDateTime& when)
     return base + when.toString(QStringLiteral("_yyyy_MM_dd_HH_mm_ss"));
 }
 
-QString automaticTraceFilePath(const QString& applicationDir, const QString& baseName, const QDateTime& when)
+QString automaticTraceFilePath(const QString& baseDir, const QString& baseName, const QDateTime& when)
 {
-    return QStringLiteral("%1/%2.txt").arg(automaticTraceFolder(applicationDir), suggestedTraceFileName(baseName, when));
+    return QStringLiteral("%1/%2.txt").arg(automaticTraceFolder(baseDir), suggestedTraceFileName(baseName, when));
+}
+
+QString traceSavePath(const QString& chosen)
+{
+    if (chosen.isEmpty() || chosen.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+        return chosen;
+    return chosen + QStringLiteral(".txt");
 }
 
 QString axisUnitCode(int axisUnit)

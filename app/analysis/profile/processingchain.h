@@ -40,13 +40,19 @@ void installProcessingChain(AbstractTrace* trace, const QVector<ProcessingStep>&
 // The cut-off of the instrument panel's selector index, in µm; 0 for an index outside the table.
 double cutoffForIndex(int index);
 
-// Folder of the automatic trace copies: "<applicationDir>/Профили".
-QString automaticTraceFolder(const QString& applicationDir);
+// Folder of the automatic trace copies: "<baseDir>/Профили". The window passes the current
+// directory, which also holds "logs", "reports" and "settings.ini".
+QString automaticTraceFolder(const QString& baseDir);
 // "<folder>/<baseName>_yyyy_MM_dd_HH_mm_ss.txt" for the time `when`. Path separators in the
 // base name are replaced by "_", so a part name never places the file outside the folder.
-QString automaticTraceFilePath(const QString& applicationDir, const QString& baseName, const QDateTime& when);
+QString automaticTraceFilePath(const QString& baseDir, const QString& baseName, const QDateTime& when);
 // The name a save dialog suggests: "<baseName>_yyyy_MM_dd_HH_mm_ss".
 QString suggestedTraceFileName(const QString& baseName, const QDateTime& when);
+// The path a trace is saved to for the name chosen in the save dialog: the system's text format
+// is read from files ending in ".txt" (the open dialog shows no other text files), so ".txt" is
+// appended to any other name ("Деталь" → "Деталь.txt", "Деталь.130" → "Деталь.130.txt"); a name
+// ending in ".txt" (any case) stays; empty stays empty.
+QString traceSavePath(const QString& chosen);
 
 // Holder unit code of the setting "view/axis_unit": 0 "mm", 1 "mkm", 2 "nm", else empty.
 QString axisUnitCode(int axisUnit);

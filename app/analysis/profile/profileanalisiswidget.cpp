@@ -20,7 +20,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -358,9 +357,9 @@ AbstractTrace* ProfileAnalisisWidget::buildTrace(int type)
     trace->setType(type);
     trace->creationDate = QDateTime::currentDateTime();
 
-    const QString appDir = QCoreApplication::applicationDirPath();
-    QDir().mkpath(automaticTraceFolder(appDir));
-    trace->setFilePath(automaticTraceFilePath(appDir, s.default_trace_file_name, QDateTime::currentDateTime()));
+    // The automatic copy's folder is made when a copy is written (dataReadFinished).
+    trace->setFilePath(
+        automaticTraceFilePath(QDir::currentPath(), s.default_trace_file_name, QDateTime::currentDateTime()));
     trace->controllerName = s.current_controller_name.toStdString();
     installProcessingChain(trace, processingChain(type, processingControls(), cutoff));
     return trace;
@@ -528,7 +527,7 @@ void ProfileAnalisisWidget::dataReset()
 void ProfileAnalisisWidget::dataReadError(QString text)
 {
     isReading = false;
-    showWarning(QStringLiteral("Error"), text);
+    showWarning(QStringLiteral("Ошибка чтения трассы"), text);
 }
 
 void ProfileAnalisisWidget::flushPendingView()
@@ -556,6 +555,7 @@ void ProfileAnalisisWidget::dataReadFinished()
     auto* profile = dynamic_cast<ProfileTrace*>(trace);
 
     if (live) {
+        QDir().mkpath(automaticTraceFolder(QDir::currentPath()));
         if (trace->getType() == AT_ADDITIONAL_TRACE) {
             if (profile && profile->parentTrace)
                 saveTraceToFile(profile->parentTrace->getFilePath(), profile->parentTrace);
@@ -900,7 +900,8 @@ void ProfileAnalisisWidget::saveData()
             continue;
         const QString suggested =
             suggestedTraceFileName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime());
-        const QString path = askSaveFileName(trace->getName(), suggested, QStringLiteral("Text files (*.txt);"));
+        const QString path =
+            traceSavePath(askSaveFileName(trace->getName(), suggested, QStringLiteral("Text files (*.txt);")));
         if (path.isEmpty())
             continue;
         trace->setFilePath(path);
@@ -1009,19 +1010,15 @@ void ProfileAnalisisWidget::onThreadAngleChecked(int state)
 {
     const bool on = state == Qt::Checked;
     logInfo(on ? QStringLiteral("Thread compensation turn on") : QStringLiteral("Thread compensation turn off"));
-    Settings& s = Settings::instance();
-    s.thread_angle_compensation = on;
+    Settings::instance().changeAndSave([on](Settings& s) { s.thread_angle_compensation = on; });
     threadAngleSpinBox->setEnabled(on);
     rebuildProcessing();
-    s.save();
 }
 
 void ProfileAnalisisWidget::onThreadAngleValue(double value)
 {
     logInfo(QStringLiteral("Thread compensation change value to ") + QString::number(value, 'f', 6));
-    Settings& s = Settings::instance();
-    s.thread_angle_compensation_value = value;
-    s.save();
+    Settings::instance().changeAndSave([value](Settings& s) { s.thread_angle_compensation_value = value; });
     rebuildProcessing();
 }
 
@@ -1029,20 +1026,16 @@ void ProfileAnalisisWidget::onMedianChecked(int state)
 {
     const bool on = state == Qt::Checked;
     logInfo(on ? QStringLiteral("Median filter turn on") : QStringLiteral("Median filter turn off"));
-    Settings& s = Settings::instance();
-    s.meadian_filter = on;
+    Settings::instance().changeAndSave([on](Settings& s) { s.meadian_filter = on; });
     medianFilterSpinBox->setEnabled(on);
     traceList()->setMedianFilter(on, medianFilterSpinBox->value());
-    s.save();
     rebuildProcessing();
 }
 
 void ProfileAnalisisWidget::onMedianValue(int value)
 {
     logInfo(QStringLiteral("Median filter change value to ") + QString::number(value));
-    Settings& s = Settings::instance();
-    s.meadian_filter_value = value;
-    s.save();
+    Settings::instance().changeAndSave([value](Settings& s) { s.meadian_filter_value = value; });
     traceList()->setMedianFilter(medianFilterCheckBox->isChecked(), value);
     rebuildProcessing();
 }
@@ -1050,18 +1043,14 @@ void ProfileAnalisisWidget::onMedianValue(int value)
 void ProfileAnalisisWidget::onProfileMode(int index)
 {
     logInfo(QStringLiteral("Profile fiter mode change value"));
-    Settings& s = Settings::instance();
-    s.profile_filter_mode = index;
-    s.save();
+    Settings::instance().changeAndSave([index](Settings& s) { s.profile_filter_mode = index; });
     rebuildProcessing();
 }
 
 void ProfileAnalisisWidget::onHistogramDensity(int value)
 {
     logInfo(QStringLiteral("Histogram densyty spinner change value to ") + QString::number(value));
-    Settings& s = Settings::instance();
-    s.histogramm_density_value = value;
-    s.save();
+    Settings::instance().changeAndSave([value](Settings& s) { s.histogramm_density_value = value; });
     for (TraceGraphsHolder* h : qAsConst(graphHolders))
         h->setHistogramDensity(value);
     plotMain->replot(QCustomPlot::rpRefreshHint);
@@ -1104,5 +1093,12 @@ void ProfileAnalisisWidget::showCritical(const QString& title, const QString& te
 QString ProfileAnalisisWidget::askSaveFileName(const QString& caption, const QString& suggested, const QString& filter)
 {
     KeyFilterPause pause(m_keyReceiver);
-    return QFileDialog::getSaveFileName(this, caption, suggested, filter);
+    // The dialog appends ".txt" to a name without a suffix itself, so its question before
+    // replacing a file covers the name actually written.
+    QFileDialog dialog(this, caption, suggested, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }

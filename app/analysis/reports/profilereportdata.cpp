@@ -17,6 +17,11 @@ std::string gText(double v, const char* suffix)
 
 } // namespace
 
+QString medianFilterText(int window)
+{
+    return window > 0 ? QStringLiteral("окно %1 точек").arg(window) : QStringLiteral("выключен");
+}
+
 json profileReportData(const ProfileReportInput& input)
 {
     json data;
@@ -24,6 +29,7 @@ json profileReportData(const ProfileReportInput& input)
         return data;
     data["factory_name"] = input.factoryName.toStdString();
     data["detail_name"] = input.detailName.toStdString();
+    data["median_filter"] = medianFilterText(input.medianWindow).toStdString();
 
     if (input.params.isEmpty()) {
         data["params"].push_back(nullptr);
@@ -88,11 +94,12 @@ ProfileReportInput profileReportInput(AbstractTrace* trace)
     const Settings& s = Settings::instance();
     input.factoryName = s.factory_name;
     input.detailName = s.default_trace_file_name;
-    const int cut = s.spinbox_filter_length_index;
-    input.cutoffUm = cutoffLengths.value(cut >= 0 && cut < cutoffLengths.size() ? cut : 1);
+    input.cutoffUm = profile->filter;
+    input.medianWindow = profile->medianFilterEnabled ? profile->medianFilterValue : 0;
 
-    if (profile->paramValues.isEmpty())
-        profile->recalculateParams();
+    // The cached texts may stem from other settings (a median change recomputes only the
+    // selected trace; the automatic cut-off choice sets the cut-off afterwards).
+    profile->recalculateParams();
     for (int i = 0; i < s.enabled_params_count; ++i) {
         const QString name = s.enabledParams.value(i);
         input.params.append({name, profile->paramValues.value(name)});

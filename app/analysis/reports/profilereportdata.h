@@ -31,18 +31,26 @@ struct ProfileReportInput {
     QList<QPair<QString, QString>> params;
     // The head trace first, then its additional traces.
     std::vector<ProfileReportTraceRow> rows;
-    // The cut-off chosen in the settings, µm.
+    // The cut-off the parameters were computed with (the head trace's own), µm.
     double cutoffUm = 0.0;
+    // The median filter the parameters were computed with: its window in points, 0 when off.
+    int medianWindow = 0;
 };
 
-// "factory_name", "detail_name", "params" ([{"params": [{"name", "value"}, ...]}], or [null]
-// with no shown parameter) and "traces_data" ([{"trace_data": [rows]}]); null for a contour trace.
+// "factory_name", "detail_name", "median_filter" (the median setting of the parameters), "params"
+// ([{"params": [{"name", "value"}, ...]}], or [null] with no shown parameter) and "traces_data"
+// ([{"trace_data": [rows]}], each row's "filter" the cut-off of the parameters); null for a
+// contour trace.
 nlohmann::json profileReportData(const ProfileReportInput& input);
+
+// The median setting as the protocol states it: "окно N точек", or "выключен" for 0.
+QString medianFilterText(int window);
 
 // The head of a trace group: the trace, or for an additional trace the profile trace it
 // belongs to (the trace itself when that is gone).
 AbstractTrace* reportHeadTrace(AbstractTrace* trace);
 
-// The input read from the settings and the head of `trace`'s group (parameters recomputed when
-// the head has none yet).
+// The input read from the settings and the head of `trace`'s group. The parameters are recomputed
+// with the head's own cut-off and median settings, so the protocol states exactly the settings
+// its numbers were computed with (the instrument panel's cut-off may differ from a trace's).
 ProfileReportInput profileReportInput(AbstractTrace* trace);

@@ -166,12 +166,7 @@ void DeviceControlWidget::connectTraceButtons()
 
 void DeviceControlWidget::onSpeedChanged(int index)
 {
-    Settings& s = Settings::instance();
-    {
-        QMutexLocker lock(&s.mutex);
-        s.current_speed = index;
-        s.save();
-    }
+    Settings::instance().changeAndSave([index](Settings& s) { s.current_speed = index; });
     m_device.setSpeed(index);
     ui->speedComboBox->clearFocus();
 }
@@ -180,13 +175,9 @@ void DeviceControlWidget::onSpeedChanged(int index)
 template <typename Store, typename Send> static void storeSendAndSave(Store store, Send send)
 {
     Settings& s = Settings::instance();
-    {
-        QMutexLocker lock(&s.mutex);
-        store(s);
-    }
+    s.changeUnsaved(store);
     // The command goes out without the settings lock: a write may block for its time-out.
     send();
-    QMutexLocker lock(&s.mutex);
     s.save();
 }
 
@@ -444,11 +435,7 @@ void DeviceControlWidget::onCalibSensorReleased()
         return;
     const double value = dialog.value();
     qDebug() << "Эталонное Ra:" << value;
-    {
-        QMutexLocker lock(&s.mutex);
-        s.calibration_Ra_value = value;
-        s.save();
-    }
+    s.changeAndSave([value](Settings& changed) { changed.calibration_Ra_value = value; });
     m_device.calibration();
 }
 

@@ -65,69 +65,51 @@ void FastSettingsWidget::connectSignals()
 
 void FastSettingsWidget::onNeedlePressingChanged(int index)
 {
-    Settings& s = Settings::instance();
     int power = 0;
-    {
-        QMutexLocker lock(&s.mutex);
+    Settings::instance().changeAndSave([&](Settings& s) {
         s.needle_pressing = index;
         power = s.power_pressing;
-        s.save();
-    }
+    });
     emit changePressingPower(static_cast<MovementSettings::E_NEEDLE_PRESSING>(index), power);
     ui->needlePressingComboBox->clearFocus();
 }
 
 void FastSettingsWidget::onMmPerRotationChanged(double value)
 {
-    Settings& s = Settings::instance();
-    {
-        QMutexLocker lock(&s.mutex);
-        s.mm_per_rotation = value;
-        s.save();
-    }
+    Settings::instance().changeAndSave([value](Settings& s) { s.mm_per_rotation = value; });
     emit setMMPerRotation(ui->mmPerRotationSpinBox->value());
     ui->mmPerRotationSpinBox->clearFocus();
 }
 
 void FastSettingsWidget::onMeasurementModeChanged(int mode)
 {
-    Settings& s = Settings::instance();
-    {
-        QMutexLocker lock(&s.mutex);
-        s.measurement_mode = mode;
-        s.save();
-    }
+    Settings::instance().changeAndSave([mode](Settings& s) { s.measurement_mode = mode; });
     emit setDeviceType(mode == roughnessSensorMode ? AT_CONTOUR_PROFILE : AT_CONTOUR);
     ui->measurementModeComboBox->clearFocus();
 }
 
 void FastSettingsWidget::onTraceFileNameChanged(const QString& text)
 {
-    Settings& s = Settings::instance();
-    QMutexLocker lock(&s.mutex);
-    s.default_trace_file_name = text;
-    s.save();
+    Settings::instance().changeAndSave([&text](Settings& s) { s.default_trace_file_name = text; });
 }
 
 void FastSettingsWidget::onControllerChanged(int index)
 {
-    Settings& s = Settings::instance();
-    if (index >= 0 && !s.controllers.isEmpty() && index < s.controllers.size()) {
-        QMutexLocker lock(&s.mutex);
-        s.current_controller_name = s.controllers.at(index);
-        s.save();
-    }
+    Settings& settings = Settings::instance();
+    if (index >= 0 && !settings.controllers.isEmpty() && index < settings.controllers.size())
+        settings.changeAndSave([index](Settings& s) { s.current_controller_name = s.controllers.at(index); });
     ui->controllersComboBox->clearFocus();
 }
 
 void FastSettingsWidget::onConsoleChanged(int index)
 {
-    Settings& s = Settings::instance();
-    if (index >= 0 && !s.consoles.isEmpty()) {
-        QMutexLocker lock(&s.mutex);
-        s.current_console = ui->consoleComboBox->currentText();
-        applyConsoleCalibration(s, s.current_console);
-        s.save();
+    Settings& settings = Settings::instance();
+    if (index >= 0 && !settings.consoles.isEmpty()) {
+        const QString console = ui->consoleComboBox->currentText();
+        settings.changeAndSave([&console](Settings& s) {
+            s.current_console = console;
+            applyConsoleCalibration(s, console);
+        });
     }
     ui->consoleComboBox->clearFocus();
 }
@@ -175,7 +157,7 @@ void FastSettingsWidget::refillLists()
     QString controller, console;
     QStringList controllers, consoles;
     {
-        QMutexLocker locker(&s.mutex);
+        const Settings::Lock lock(s);
         controller = s.current_controller_name;
         console = s.current_console;
         controllers = s.controllers;
@@ -200,9 +182,10 @@ void FastSettingsWidget::refillLists()
             ui->consoleComboBox->setCurrentIndex(ui->consoleComboBox->count() - 1);
     }
 
-    QMutexLocker locker(&s.mutex);
-    s.current_controller_name = controller;
-    s.current_console = console;
-    if (console != noConsoleName)
-        applyConsoleCalibration(s, console);
+    s.changeUnsaved([&](Settings& changed) {
+        changed.current_controller_name = controller;
+        changed.current_console = console;
+        if (console != noConsoleName)
+            applyConsoleCalibration(changed, console);
+    });
 }

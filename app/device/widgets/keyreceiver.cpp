@@ -1,13 +1,22 @@
 #include "keyreceiver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDebug>
 #include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
 
 namespace
 {
+// The window object Qt creates for the main window (whose objectName is "MainWindow").
 const char* const mainWindowObjectName = "MainWindowWindow";
+
+bool isMainWindowObject(const QObject* watched)
+{
+    return watched->objectName() == QLatin1String(mainWindowObjectName);
 }
+} // namespace
 
 KeyReceiver::KeyReceiver() : QObject(nullptr) {}
 
@@ -44,9 +53,23 @@ void KeyReceiver::releaseHeldButtons()
     }
 }
 
-bool KeyReceiver::handlePress(int key)
+bool KeyReceiver::isForMainWindow(const QObject* watched)
 {
-    if (signalsBlocked()) {
+    // While a modal dialog is open no key is the panel's, whatever it is addressed to.
+    if (QApplication::activeModalWidget())
+        return false;
+    if (const auto* widget = qobject_cast<const QWidget*>(watched)) {
+        const QWindow* handle = widget->window()->windowHandle();
+        return handle && isMainWindowObject(handle);
+    }
+    return isMainWindowObject(watched);
+}
+
+bool KeyReceiver::handlePress(QObject* watched, int key)
+{
+    // A key typed into another window (a file dialog's path field, a message box, an input
+    // dialog) is that window's, as it is while the filter is off.
+    if (signalsBlocked() || !isForMainWindow(watched)) {
         m_protectionFromRelease = 0;
         return false;
     }
@@ -68,13 +91,14 @@ bool KeyReceiver::handleRelease(QObject* watched, int key)
     if (m_held.contains(key)) {
         // The press was acted on: pair it, whichever window the release went to. A trace
         // button only reacts when the release reaches the main window, as a click would.
-        const bool inMainWindow = watched->objectName() == QLatin1String(mainWindowObjectName);
-        const bool acted = !isTriggerKey(key) || inMainWindow;
+        const bool acted = !isTriggerKey(key) || isForMainWindow(watched);
         raise(key, acted);
         // A trace key's release in another window goes on to that window.
         return acted;
     }
-    if (watched->objectName() != QLatin1String(mainWindowObjectName))
+    // Only the main window's own window object (the release goes on from it to the focused
+    // widget, where it must not be counted twice), and only while no modal dialog is open.
+    if (!isMainWindowObject(watched) || QApplication::activeModalWidget())
         return false;
     if (signalsBlocked()) {
         m_protectionFromRelease = 1;
@@ -85,13 +109,10 @@ bool KeyReceiver::handleRelease(QObject* watched, int key)
         qDebug() << "protection from release: " << m_protectionFromRelease;
         return false;
     }
-    if (isTriggerKey(key)) {
-        QAbstractButton* button = m_keyMap.value(key);
-        button->setDown(false);
-        emit button->released();
-    }
-    // A jog key whose press was not acted on has nothing to release: sending a stop here
-    // could halt an axis that a running trace is driving.
+    // A release whose press was not acted on does nothing: a trace key's press went to a
+    // dialog (also a native one, whose keys never pass here), whose closing must not start
+    // or stop a trace; a jog key has nothing to release, and a stop here could halt an axis
+    // that a running trace is driving.
     return true;
 }
 
@@ -107,7 +128,7 @@ bool KeyReceiver::eventFilter(QObject* watched, QEvent* event)
         if (keyEvent->isAutoRepeat() || !m_keyMap.contains(key) || !m_keyMap.value(key))
             break;
         if (event->type() == QEvent::KeyPress)
-            return handlePress(key);
+            return handlePress(watched, key);
         return handleRelease(watched, key);
     }
     case QEvent::WindowDeactivate:

@@ -10,7 +10,12 @@ class QAbstractButton;
 // the instrument panel's buttons, so the keyboard takes the same roads as the mouse.
 // The filter is off while its signals are blocked (QObject::blockSignals).
 //
-// Return and Space (trace start and stop) act on their release as the buttons do on a click.
+// Only keys typed into the main window are the panel's: a key addressed to any other window
+// (a file dialog, a message box, an input dialog, any dialog of the application), or typed
+// while a modal dialog is open, goes on to that window untouched, as while the filter is off.
+//
+// Return and Space (trace start and stop) act on their release as the buttons do on a click,
+// and only when their press was acted on.
 // Every other mapped key is a jog key: its button is held exactly while the key is held.
 // A jog button that the filter set down is always raised again: by the release of its key
 // in whichever window it arrives, when the filter is switched off, and when a window of the
@@ -39,8 +44,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // True when a key addressed to `watched` belongs to the main window: `watched` is the main
+    // window's window object ("MainWindowWindow") or a widget inside it, and no modal dialog is
+    // open.
+    static bool isForMainWindow(const QObject* watched);
+
 private:
-    bool handlePress(int key);
+    bool handlePress(QObject* watched, int key);
     bool handleRelease(QObject* watched, int key);
     void raise(int key, bool emitReleased);
 

@@ -2,10 +2,14 @@
 // only, tool changes drop an unfinished measurement, levelling is never kept, changes are
 // forwarded for the measurement that made them, finished geometry elements get their
 // intersection points, equidistant lines are made and kept, and the deviation from a drawing
-// is offered only while the window holds a drawing.
+// is offered only while the window holds a drawing; a point taken on another measurement's
+// reference point keeps its coordinates when that measurement is deleted (no read of the
+// reference point's freed curve by a later recalculation).
 #include "circumfagmeasurement.h"
 #include "clicklines.h"
 #include "compareplanedxf.h"
+#include "curvepoints.h"
+#include "distancemeasurement.h"
 #include "emeasurements.h"
 #include "geometryofmeasurement.h"
 #include "measurement.h"
@@ -311,6 +315,61 @@ private slots:
         manager.addEquidistant(99999, M_CLICK_HORIZONTAL_LINE, 1.0);
         manager.addEquidistant(line->id(), M_REGULAR_RADIUS, 1.0);
         QCOMPARE(manager.kept().size(), keptBefore);
+    }
+
+    // A height whose first point was snapped onto a middle point: deleting the middle point
+    // (its reference point and that point's curve go with it) leaves the height as measured,
+    // through the recalculation after a settings change and the one after a levelling.
+    void snappedPointOutlivesItsOwner()
+    {
+        ScopedSettings settings(0, false);
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        manager.setMode(M_MIDDLE_POINT, true, true, QString());
+        cp.click(cp.pixelOf(0, 2));
+        cp.click(cp.pixelOf(6, 2));
+        QPointer<Measurement> middle = manager.current();
+        QVERIFY(middle && middle->isFinished());
+        QVERIFY(samePoints(pointsOf(middle), {QPointF(3, 2)})); // off the trace
+
+        manager.setMode(M_VERTICAL_DISTANCE, true, true, QString());
+        cp.click(cp.pixelOf(3, 2)); // the press starts the height, the release takes the point
+        auto* height = dynamic_cast<DistanceMeasurement*>(manager.current());
+        QVERIFY(height && height != middle);
+        QVERIFY(height->firstPointRef());
+        QCOMPARE(curvePoint(*height->firstPointRef()), QPointF(3, 2)); // on the middle point
+        cp.click(cp.pixelOf(8, 4));
+        cp.click(cp.pixelOf(9, 7)); // places the value
+        QVERIFY(height->isFinished());
+        QVERIFY(std::abs(height->value() - 2.0) < 1e-6);
+        const QList<QPointF> ends = pointsOf(height);
+
+        manager.removeMeasurement(middle->id());
+        QVERIFY(!middle);
+        // New curves take the freed memory: a point still pointing there would read them.
+        for (int i = 0; i < 4; ++i)
+            cp.addCurve({QPointF(50 + i, 60), QPointF(51 + i, 61)});
+
+        manager.recalculateAll(); // as after the settings dialog
+        QVERIFY(std::abs(height->value() - 2.0) < 1e-6);
+        QVERIFY(samePoints(pointsOf(height), ends));
+        QCOMPARE(curvePoint(*height->firstPointRef()), QPointF(3, 2));
+
+        // A levelling turns the trace and recalculates every kept measurement: the point on
+        // the trace follows it, the point whose curve went keeps its coordinates.
+        manager.setMode(M_LAY_FLAT, false, false, QString());
+        AngleTest::dragAlong(cp, {0.5, 3}, {2.5, 7});
+        QTRY_VERIFY_WITH_TIMEOUT(manager.current() && manager.current()->isFinished(), 5000);
+        QVERIFY(manager.kept().contains(height));
+        QCOMPARE(curvePoint(*height->firstPointRef()), QPointF(3, 2));
+        const CurvePointRef* second = height->secondPointRef();
+        QVERIFY(second && second->curve == cp.curve);
+        const auto onTrace = cp.curve->data()->at(second->index);
+        QCOMPARE(curvePoint(*second), QPointF(onTrace->key, onTrace->value));
+        QVERIFY(std::abs(onTrace->value - 4.0) > 0.1); // the trace was turned under it
+        QVERIFY(std::abs(height->value() - std::abs(onTrace->value - 2.0)) < 1e-4);
     }
 
     void drawingButtonFollowsTheDrawing()

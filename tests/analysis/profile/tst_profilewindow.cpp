@@ -304,6 +304,12 @@ void TstProfileWindow::automaticFileNames()
     // A part name never places the file elsewhere.
     QCOMPARE(automaticTraceFilePath("/opt/z", "../a/b", t), QString("/opt/z/Профили/.._a_b_2025_08_15_14_03_07.txt"));
     QCOMPARE(suggestedTraceFileName("Деталь", t), QString("Деталь_2025_08_15_14_03_07"));
+    QCOMPARE(traceSavePath("/d/Деталь_2025_08_15_14_03_07"), QString("/d/Деталь_2025_08_15_14_03_07.txt"));
+    QCOMPARE(traceSavePath("/d/a.txt"), QString("/d/a.txt"));
+    QCOMPARE(traceSavePath("/d/A.TXT"), QString("/d/A.TXT"));
+    QCOMPARE(traceSavePath("/d/a.130"), QString("/d/a.130.txt"));
+    QCOMPARE(traceSavePath("/d.x/a"), QString("/d.x/a.txt"));
+    QVERIFY(traceSavePath(QString()).isEmpty());
     QCOMPARE(axisUnitCode(2), QString("nm"));
     QVERIFY(axisUnitCode(3).isEmpty());
 }
@@ -484,7 +490,9 @@ void TstProfileWindow::liveTraceSavedAndFileTraceNot()
     QVERIFY(done.wait(kWait));
     AbstractTrace* main = w.tracesMap.first();
     const QString saved = main->getFilePath();
-    QVERIFY(saved.contains("/Профили/"));
+    // The copies go under the current directory (beside logs/ and settings.ini), not beside
+    // the executable.
+    QCOMPARE(QFileInfo(saved).absolutePath(), QDir::current().absoluteFilePath("Профили"));
     QVERIFY(fileBytes(saved).contains("point_count:40\n"));
 
     // A live repeat measurement rewrites its parent's file with it.
@@ -563,7 +571,7 @@ void TstProfileWindow::errorBoxThenUnlocked()
     QVERIFY(readFile(w, missing, AT_CONTOUR));
     QCOMPARE(locked.count(), 1);
     QCOMPARE(w.boxes.size(), 1);
-    QVERIFY(w.boxes.at(0).startsWith("warning|Error|Can't open file"));
+    QVERIFY(w.boxes.at(0).startsWith(QString::fromUtf8("warning|Ошибка чтения трассы|Не удалось открыть файл «")));
     QVERIFY(!w.isReading);
     QVERIFY(w.form()->actionReset->isEnabled());
     QVERIFY(w.form()->actionPAN->isEnabled());
@@ -672,17 +680,22 @@ void TstProfileWindow::saveDialogsPerMainTrace()
     w.saveData();
     QCOMPARE(w.boxes, QStringList{"warning|Ошибка сохранения трассы|Нет трассы для сохранения, для начала откройте или "
                                   "измерьте трассу"});
+    QDir(QDir::current().filePath("Профили")).removeRecursively(); // left by a live trace before
     const QString path = QDir::current().filePath("two.txt");
     writeFile(path, profileFile(3000, 1));
     QVERIFY(readFile(w, path, AT_PROFILE));
     w.addJoinedTrace(contourColumns(100));
-    const QString target = QDir::current().filePath("saved_second.txt");
+    // A file read makes no folder for automatic copies.
+    QVERIFY(!QDir::current().exists("Профили"));
+    // A name typed without a suffix is saved with the one the open dialog shows.
+    const QString target = QDir::current().filePath("saved_second");
     w.saveAnswers = QStringList{QString(), target}; // the first dialog is cancelled
     w.saveData();
     QCOMPARE(w.saveCaptions.size(), 2);
     AbstractTrace* joined = w.tracesMap.last();
-    QCOMPARE(joined->getFilePath(), target);
-    QVERIFY(fileBytes(target).startsWith("trace_type:CONTOUR\n"));
+    QCOMPARE(joined->getFilePath(), target + ".txt");
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(fileBytes(target + ".txt").startsWith("trace_type:CONTOUR\n"));
     QCOMPARE(w.tracesMap.first()->getFilePath(), path);
 }
 

@@ -1,6 +1,7 @@
 // Guards the report data against hand-built expectations: the contour report of one tab (running
 // trace lists, designations restarting per group, extra geometry left out, empty texts kept) and
-// the profile report of a trace with repeats; and the file names built from operator texts.
+// the profile report of a trace with repeats, stating the settings its parameters were computed
+// with; and the file names built from operator texts.
 #include "constants.h"
 #include "contourreportdata.h"
 #include "profilereportdata.h"
@@ -10,6 +11,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using nlohmann::json;
@@ -119,11 +121,13 @@ private slots:
         in.factoryName = "Завод";
         in.detailName = "Деталь";
         in.cutoffUm = 800;
+        in.medianWindow = 5;
         in.params = {{"Ra", "0,512 мкм"}, {"Rz", ""}};
         in.rows = {{"Иванов", 4000.0, 0.5, when}, {"Петров", 1234.5678, 1.0, when}, {"", std::nullopt, 0.25, when}};
         const json expected = {
             {"factory_name", "Завод"},
             {"detail_name", "Деталь"},
+            {"median_filter", "окно 5 точек"},
             {"params", json::array({{{"params", json::array({{{"name", "Ra"}, {"value", "0,512 мкм"}},
                                                               {{"name", "Rz"}, {"value", ""}}})}}})},
             {"traces_data",
@@ -152,17 +156,20 @@ private slots:
         ProfileReportInput in;
         const json data = profileReportData(in);
         QCOMPARE(data["params"], json::array({nullptr}));
+        QCOMPARE(data["median_filter"], json("выключен"));
         in.isProfile = false;
         QVERIFY(profileReportData(in).is_null());
     }
 
-    // The input read from real traces: an additional trace reports its parent's group.
+    // The input read from real traces: an additional trace reports its parent's group, and the
+    // protocol states the cut-off and median setting the parameters were computed with (the
+    // head trace's own), not the instrument panel's cut-off; a stale cached text is recomputed.
     void profileInputFromTraces()
     {
         Settings& s = Settings::instance();
         s.factory_name = "ООО Ромашка";
         s.default_trace_file_name = "Кольцо";
-        s.spinbox_filter_length_index = 3;
+        s.spinbox_filter_length_index = 1; // the panel's 2.5 mm
         s.enabledParams = {{0, "Rmax"}};
         s.enabled_params_count = 1;
 
@@ -170,8 +177,19 @@ private slots:
         head.setType(AT_PROFILE);
         head.controllerName = "Иванов";
         head.speed = 2.0;
-        head.getRawDataUnlocked()->operator[](0) = {100.0, 2100.0};
-        head.paramValues.insert("Rmax", "1,5 мкм");
+        head.filter = 800.0;
+        head.medianFilterEnabled = true;
+        head.medianFilterValue = 5;
+        {
+            TraceData& raw = *head.getRawDataUnlocked();
+            raw[0].clear();
+            raw[1].clear();
+            for (int i = 0; i <= 4000; ++i) {
+                raw[0].append(100.0 + i);
+                raw[1].append(std::sin(i / 50.0) + 0.3 * std::sin(i / 7.0));
+            }
+        }
+        head.paramValues.insert("Rmax", "1,5 мкм"); // computed earlier with other settings
         ProfileTrace repeat;
         repeat.setType(AT_ADDITIONAL_TRACE);
         repeat.controllerName = "Петров";
@@ -182,14 +200,21 @@ private slots:
         QVERIFY(in.isProfile);
         QCOMPARE(in.factoryName, QString("ООО Ромашка"));
         QCOMPARE(in.detailName, QString("Кольцо"));
-        QCOMPARE(in.cutoffUm, 250.0);
+        QCOMPARE(in.cutoffUm, 800.0);
+        QCOMPARE(in.medianWindow, 5);
         QCOMPARE(in.params.size(), 1);
-        QCOMPARE(in.params.first().second, QString("1,5 мкм"));
+        QVERIFY(in.params.first().second != QString("1,5 мкм"));
+        QCOMPARE(in.params.first().second, head.calculateParamValue("Rmax", 800.0));
         QCOMPARE(in.rows.size(), std::size_t(2));
         QCOMPARE(in.rows[0].controllerName, std::string("Иванов"));
-        QCOMPARE(*in.rows[0].lengthUm, 2000.0);
+        QCOMPARE(*in.rows[0].lengthUm, 4000.0);
         QVERIFY(!in.rows[1].lengthUm);
         QCOMPARE(in.rows[1].controllerName, std::string("Петров"));
+
+        const json data = profileReportData(in);
+        QCOMPARE(data["traces_data"][0]["trace_data"][0]["filter"], json("0.8 мм"));
+        QCOMPARE(data["traces_data"][0]["trace_data"][1]["filter"], json("0.8 мм"));
+        QCOMPARE(data["median_filter"], json("окно 5 точек"));
         head.removeAdditionalTrace(repeat.id);
     }
 

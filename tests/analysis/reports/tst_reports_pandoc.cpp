@@ -98,7 +98,7 @@ QByteArray profileFile(int points, int repeats)
                    QByteArray::number(5 + 2 * std::sin(i / 300.0 * 2 * M_PI + phase), 'g', 12) + "\t\n";
         return out;
     };
-    QByteArray out = "trace_type:PROFILE\nspeed:0.5\nfilter:2500\ncontroler_name:Сидоров\n"
+    QByteArray out = "trace_type:PROFILE\nspeed:0.5\nfilter:800\ncontroler_name:Сидоров\n"
                      "creation_date:05-03-2025 09:07:02\naddittional_trace_count:" +
                      QByteArray::number(repeats) + "\npoint_count:" + QByteArray::number(points) + "\n" + rows(0);
     for (int r = 0; r < repeats; ++r)
@@ -185,6 +185,7 @@ private slots:
         Settings& s = Settings::instance();
         s.enabledParams = {{0, "Ra"}, {1, "Rz"}};
         s.enabled_params_count = 2;
+        s.spinbox_filter_length_index = 1; // the instrument panel's 2.5 mm; the trace has 0.8 mm
         const QString path = QDir::current().filePath("repeats.txt");
         {
             QFile f(path);
@@ -215,6 +216,10 @@ private slots:
         QVERIFY(html.contains(main->paramValues.value("Rz")));
         QCOMPARE(html.count(QString::fromUtf8("мм/с")), 3);
         QVERIFY(html.contains(QString::fromUtf8("Сидоров")));
+        // The protocol states the cut-off its parameters were computed with: the trace's own.
+        QCOMPARE(html.count(QString::fromUtf8("0.8 мм")), 4); // the information table and three rows
+        QVERIFY(!html.contains(QString::fromUtf8("2.5 мм")));
+        QVERIFY(html.contains(QString::fromUtf8("Медианный фильтр")));
         // Every trace shows as it did.
         for (TraceGraphsHolder* h : w.graphHolders)
             QVERIFY(h->isVisible());
