@@ -11,6 +11,12 @@
 // 13-byte point packets and their alarm table, and the profile instrument's frames and bulk
 // transfer. None of them reads past the bytes it is given.
 
+// The contour instruments send point packets; the profile instrument its framed stream.
+inline bool isContourType(int type)
+{
+    return type == AT_CONTOUR || type == AT_CONTOUR_PROFILE;
+}
+
 // A contour point packet is the start byte 'B' followed by kPacketSize bytes.
 constexpr char kPacketStart = 'B';
 constexpr int kPacketSize = 13;

@@ -80,7 +80,8 @@ constexpr double kLineBytesPerMs = 46.08;
 
 // Sends `bytes` from a thread of its own, either paced to the line rate or as fast as the
 // pseudo-terminal takes them; `allSent` tells whether every byte went out.
-std::thread sendFromInstrument(SimulatedInstrument& sim, QByteArray bytes, bool paced, std::atomic<bool>& allSent)
+std::thread sendFromInstrument(SimulatedInstrument& sim, QByteArray bytes, bool paced,
+                               std::atomic<bool>& allSent)
 {
     return std::thread([&sim, bytes, paced, &allSent] {
         if (!paced) {

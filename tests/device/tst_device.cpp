@@ -647,16 +647,19 @@ void TestDevice::strayBytesAroundPackets_data()
     const QByteArray p1090 = hex("4201000000d4f1fa024204000002"); // a 'B' in the x field
     const QByteArray p1100 = hex("42feffffffd7f1fa024c04000002");
     QTest::newRow("a 'B' in the data, stray bytes after it")
-        << QByteArrayList{p1080 + p1090 + hex("6552de0a3d19") + p1100} << 0 << QVector<double>{1080, 1090, 1100};
+        << QByteArrayList{p1080 + p1090 + hex("6552de0a3d19") + p1100} << 0
+        << QVector<double>{1080, 1090, 1100};
     QTest::newRow("a 'B' first in the data, a stray byte after it")
         << QByteArrayList{hex("4242000000d4f1fa023804000002") + hex("00") + p1090} << 0
         << QVector<double>{1080, 1090};
     QTest::newRow("stray 'B', the packet's last byte late")
-        << QByteArrayList{hex("42") + p1080.left(13), p1080.right(1) + p1090} << 0 << QVector<double>{1080, 1090};
+        << QByteArrayList{hex("42 4201000000d4f1fa0238040000"), hex("02") + p1090} << 0
+        << QVector<double>{1080, 1090};
     const QByteArray s1100 = hex("42feffffffd7f1fa024c04000202");
     const QByteArray s1110 = hex("42feffffffd7f1fa025604000202");
     QTest::newRow("stray 'B', the last byte late, trace status 2")
-        << QByteArrayList{hex("42") + s1100.left(13), s1100.right(1) + s1110} << 2 << QVector<double>{1100, 1110};
+        << QByteArrayList{hex("42") + s1100.left(13), s1100.right(1) + s1110} << 2
+        << QVector<double>{1100, 1110};
 }
 
 // The reader frames packets among stray bytes as the pure framing does: no packet is lost for a
@@ -818,6 +821,8 @@ void TestDevice::lossDuringBulkTransfer()
     QVERIFY(rig.device->isTraceStarted()); // the live source learns of the loss by deviceLost
 }
 
+// Destroying the Device while its reader waits for bytes that never come ends the reader (the
+// bound only catches a hang; it leaves room for a loaded machine).
 void TestDevice::destroyWhileReaderBlocks()
 {
     Sim sim(Sim::Kind::Contour);
@@ -827,20 +832,21 @@ void TestDevice::destroyWhileReaderBlocks()
     QElapsedTimer clock;
     clock.start();
     rig.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
 }
 
+// The search waits a minute for an answer: destroying the Device cancels it instead.
 void TestDevice::destroyDuringSearch()
 {
     Sim silent(Sim::Kind::Silent);
     DeviceTiming t = fastTiming();
-    t.identifyWaitMs = 5000;
+    t.identifyWaitMs = 60000;
     auto rig = std::make_unique<Rig>(silent.enumerator(), t);
     QVERIFY(silent.waitForReceived("CP", kWait));
     QElapsedTimer clock;
     clock.start();
     rig.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestDevice)

@@ -132,7 +132,8 @@ class TestEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+            QStandardPaths::findExecutable("xdotool").isEmpty()) {
             if (underCi())
                 QFAIL("Xvfb and xdotool are needed (scripts/install-deps.sh)");
             QSKIP("Xvfb and xdotool are needed (scripts/install-deps.sh)");
