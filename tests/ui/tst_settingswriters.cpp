@@ -20,8 +20,8 @@
 namespace
 {
 
-// Changes and saves the settings in a loop on its own thread, as the instrument's reader task
-// does while it identifies the instrument, until it is destroyed.
+// Saves the settings in a loop on its own thread, as the instrument's reader task does when it
+// has identified the instrument, until it is destroyed.
 class BackgroundSaver
 {
 public:
@@ -29,7 +29,7 @@ public:
         : m_thread([this] {
               Settings& settings = Settings::instance();
               while (!m_stop) {
-                  settings.changeAndSave([](Settings& s) { s.device_type = AT_CONTOUR; });
+                  settings.save();
                   ++m_saves;
                   // Lets the GUI thread take the lock between two saves.
                   std::this_thread::yield();
