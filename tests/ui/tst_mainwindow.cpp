@@ -27,6 +27,8 @@
 #include <cmath>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // Stands in for the contour window of a measurement tab.
 class StubContourWindow : public AnalisysWidget
 {
@@ -354,11 +356,25 @@ private slots:
     {
         prompts().openFileName = [](QWidget*, const QString&, const QString&) { return QString(); };
         w->openNewTrace();
+        QVERIFY(m_messages.isEmpty()); // cancelled: nothing to tell
         prompts().openFileName = [](QWidget*, const QString&, const QString&) { return QString("nowhere/none.txt"); };
         w->openNewTrace();
+        QCOMPARE(m_messages, QStringList{"Ошибка|Не удалось открыть трассу: файл nowhere/none.txt не найден."});
         QTest::qWait(50);
         QVERIFY(w->profileWindow()->traces().isEmpty());
         QVERIFY(!w->profileWindow()->dataProvider());
+    }
+
+    void fifoChosenAsTraceIsRefused()
+    {
+        // Reading the first line of a FIFO on the GUI thread would hang the window.
+        QVERIFY(::mkfifo("pipe.txt", 0600) == 0);
+        prompts().openFileName = [](QWidget*, const QString&, const QString&) { return QString("pipe.txt"); };
+        w->form()->actionOpenTrace->trigger();
+        QCOMPARE(m_messages, QStringList{"Ошибка|Не удалось открыть трассу: pipe.txt не является обычным файлом."});
+        QVERIFY(w->profileWindow()->traces().isEmpty());
+        QVERIFY(!w->profileWindow()->dataProvider());
+        QVERIFY(w->form()->menubar->isEnabled());
     }
 };
 

@@ -1,11 +1,15 @@
-// Guards against trace files opened as the wrong trace class, and against service codes that
-// match the wrong input or are compared other than by their salted hash.
+// Guards against trace files opened as the wrong trace class, a pipe or device chosen as a trace
+// file hanging the window, and against service codes that match the wrong input or are compared
+// other than by their salted hash.
 #include "secrethash.h"
 #include "settings.h"
 #include "tracefiletype.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class TestShellRules : public QObject
 {
@@ -40,8 +44,9 @@ private slots:
     void typeFromFile()
     {
         E_ANALISIS_TYPE type = AT_PROFILE;
-        QVERIFY(!readTraceFileType(QString(), &type));
-        QVERIFY(!readTraceFileType("missing.txt", &type));
+        QString error = "stale";
+        QVERIFY(!readTraceFileType(QString(), &type, &error));
+        QVERIFY(error.isEmpty()); // no file chosen: nothing to tell
         QCOMPARE(int(type), int(AT_PROFILE));
 
         QFile profile("p.txt");
@@ -58,6 +63,31 @@ private slots:
         bin.close();
         QVERIFY(readTraceFileType("t.130", &type));
         QCOMPARE(int(type), int(AT_CONTOUR));
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing") << "missing.txt" << "Не удалось открыть трассу: файл missing.txt не найден.";
+        QTest::newRow("fifo") << "pipe.txt" << "Не удалось открыть трассу: pipe.txt не является обычным файлом.";
+        QTest::newRow("folder") << "folder.txt" << "Не удалось открыть трассу: folder.txt не является обычным файлом.";
+        QTest::newRow("device") << "/dev/zero" << "Не удалось открыть трассу: /dev/zero не является обычным файлом.";
+    }
+    void refusedFiles()
+    {
+        // Refused before anything is read: opening a FIFO for reading blocks until a writer
+        // comes, and a device never ends.
+        QFETCH(QString, path);
+        QFETCH(QString, error);
+        QFile::remove("pipe.txt");
+        QVERIFY(::mkfifo("pipe.txt", 0600) == 0);
+        QVERIFY(QDir().mkpath("folder.txt"));
+        E_ANALISIS_TYPE type = AT_PROFILE;
+        QString text;
+        QVERIFY(!readTraceFileType(path, &type, &text));
+        QCOMPARE(text, error);
+        QCOMPARE(int(type), int(AT_PROFILE));
     }
 
     void pbkdf2KnownVectors()

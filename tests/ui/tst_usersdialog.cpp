@@ -1,5 +1,6 @@
 // Guards against the users dialog losing a console's calibration values on a rename, keeping
-// the values of a removed console, or writing the lists on cancel.
+// the values of a removed console, writing the lists on cancel, or saving an emptied name
+// (which could become the current inspector).
 #include "contourtrace.h"
 #include "prompts.h"
 #include "settings.h"
@@ -121,6 +122,49 @@ private slots:
         QCOMPARE(s.current_console, QString("B1"));
         QCOMPARE(s.consoleCalibrations["B1"], (QVector<double>{1, 2, 3, 4, 5}));
         QCOMPARE(s.consoleCalibrations["B"], (QVector<double>{6, 7, 8, 9, 10}));
+    }
+
+    void emptiedNameTakesBackItsName_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("emptied");
+        QTest::newRow("inspector, empty") << 1 << "";
+        QTest::newRow("inspector, blanks") << 1 << "   ";
+        QTest::newRow("console, empty") << 0 << "";
+    }
+    void emptiedNameTakesBackItsName()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, emptied);
+        UsersDialog d(mode, {}, nullptr);
+        const QStringList before = texts(d);
+        // The current entry (row 1 of the inspectors, row 0 of the consoles) is emptied.
+        const int row = mode == 1 ? 1 : 0;
+        rename(d, row, emptied);
+        QCOMPARE(texts(d), before);
+        // A renamed entry emptied afterwards takes back its last name, not the one from the file.
+        rename(d, row, "Новое имя");
+        rename(d, row, emptied);
+        QCOMPARE(d.form()->listWidget->item(row)->text(), QString("Новое имя"));
+        d.accept();
+        Settings& s = Settings::instance();
+        const QStringList saved = mode == 1 ? s.controllers : s.consoles;
+        QVERIFY(!saved.contains(QString()));
+        QCOMPARE(mode == 1 ? s.current_controller_name : s.current_console, QString("Новое имя"));
+        if (mode == 0)
+            QCOMPARE(s.consoleCalibrations["Новое имя"], (QVector<double>{1, 2, 3, 4, 5}));
+    }
+
+    void emptiedNewInspectorKeepsItsNewName()
+    {
+        UsersDialog d(1, {}, nullptr);
+        d.addController();
+        rename(d, 2, "");
+        QCOMPARE(texts(d), (QStringList{"Иванов", "Петров", "Новый контролёр"}));
+        // A blank name from the file is no name either: emptying it gives the new-entry name.
+        d.addListItem("");
+        rename(d, 3, " ");
+        QCOMPARE(d.form()->listWidget->item(3)->text(), QString("Новый контролёр1"));
     }
 
     void cancelWritesNothing()

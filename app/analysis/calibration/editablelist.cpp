@@ -40,7 +40,8 @@ void EditableList::rememberEditedItem(QListWidgetItem* item)
 
 QString EditableList::uniqueName(const QString& text, const QString& previous, const QStringList& others)
 {
-    const QString base = text.isEmpty() ? previous : text;
+    // A name of blanks is no name either.
+    const QString base = text.trimmed().isEmpty() ? previous : text;
     QString name = base;
     for (int n = 1; others.contains(name); ++n)
         name = base + QString::number(n);

@@ -8,8 +8,8 @@ class QAction;
 
 // A list of names edited in place: double-click (or addNewItem) opens an item's editor, and when
 // that editor closes the name is made unique among the list's items ("B" next to another "B"
-// becomes "B1", then "B2"; an emptied name takes back the one it had). The item context menu
-// holds the owner's extra actions, "Переименовать" and "Удалить".
+// becomes "B1", then "B2"; an emptied or blank name takes back the one it had). The item
+// context menu holds the owner's extra actions, "Переименовать" and "Удалить".
 class EditableList : public QListWidget
 {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
     QString editedName() const { return m_editedName; }
 
     // The name `text` takes among `others` (every other item's text): `text`, or `previous` when
-    // `text` is empty, followed by the smallest counter 1, 2, ... that makes it unique.
+    // `text` is empty or blank, followed by the smallest counter 1, 2, ... that makes it unique.
     static QString uniqueName(const QString& text, const QString& previous, const QStringList& others);
 
 public slots:

@@ -82,6 +82,7 @@ private slots:
         QTest::newRow("taken twice") << "B" << "A" << QStringList{"B", "B1"} << "B2";
         QTest::newRow("emptied") << "" << "A" << QStringList{"B"} << "A";
         QTest::newRow("emptied, old name taken") << "" << "A" << QStringList{"A"} << "A1";
+        QTest::newRow("blanks") << "  " << "A" << QStringList{"B"} << "A";
         QTest::newRow("case differs") << "b" << "A" << QStringList{"B"} << "b";
     }
     void uniqueNameTable()
