@@ -8,6 +8,7 @@
 #include "measurementsmanager.h"
 #include "plotwidget.h"
 #include "settings.h"
+#include "tracecurve.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -102,6 +103,11 @@ void BM_MouseMoveThirtyMeasurements(benchmark::State& state)
         send(plot, QEvent::MouseMove, px, Qt::NoButton, Qt::NoButton);
         plot->replot(); // the refresh-hint replot queued by the move, done now
     }
+    int renders = 0;
+    for (QCPCurve* c : w.traceCurves())
+        if (auto* t = qobject_cast<TraceCurve*>(c))
+            renders += t->pictureRenders();
+    state.counters["trace_pictures"] = renders;
 }
 BENCHMARK(BM_MouseMoveThirtyMeasurements)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "deviationmath.h"
 
+#include "parallelfor.h"
 #include "rms.h"
 #include "singleprecision.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <set>
@@ -135,10 +137,14 @@ DeviationSeries radialDeviations(const QCPCurveData* first, const QCPCurveData* 
     const int n = int(last - first);
     series.xs.resize(n);
     series.ds.resize(n);
-    for (int i = 0; i < n; ++i) {
-        series.xs[i] = first[i].key;
-        series.ds[i] = radius - distanceTo(first[i], centre);
-    }
+    double* xs = series.xs.data();
+    double* ds = series.ds.data();
+    Algos::parallelFor(n, 8192, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            xs[i] = first[i].key;
+            ds[i] = radius - distanceTo(first[i], centre);
+        }
+    });
     dropRoundingNoise(series.ds, std::max(std::abs(radius), magnitudeOf(first, last)));
     return series;
 }
@@ -299,38 +305,140 @@ bool allPointsOutside(const QCPCurveData* first, const QCPCurveData* last, QPoin
     const long double r = radius;
     const long double cx = centre.x();
     const long double cy = centre.y();
+    // √q > r, with the root correctly rounded, is settled without it when q lies clearly apart
+    // from r² (by far more than the roundings of q, r² and the root): the same answer, faster.
+    const bool bounds = std::isfinite(radius) && radius > 0;
+    const long double below = bounds ? r * r * (1 - 1e-9L) : 0;
+    const long double above = bounds ? r * r * (1 + 1e-9L) : 0;
     for (const QCPCurveData* p = first; p < last; ++p) {
         const long double dx = p->key - cx;
         const long double dy = p->value - cy;
-        if (!(std::sqrt(dx * dx + dy * dy) > r))
+        const long double q = dx * dx + dy * dy;
+        if (bounds && q > above)
+            continue;
+        if (bounds && q < below)
+            return false;
+        if (!(std::sqrt(q) > r))
             return false;
     }
     return true;
 }
+
+namespace
+{
+
+// The sums of radialErrorSum for up to four centres at once. Each point's terms are computed
+// in parallel (every term by the same expression as there), then each sum adds its terms in
+// point order, so every sum is bit for bit the one radialErrorSum gives.
+class RadialErrorSums
+{
+public:
+    RadialErrorSums(const QCPCurveData* first, const QCPCurveData* last, double radius)
+        : first(first), n(int(last - first)), radius(radius)
+    {
+        // The terms of point i lie at 4·i … 4·i + 3. The buffer of a stretch up to 2^18 points
+        // is kept for the next search (a fresh one each time would be cleared page by page).
+        const std::size_t size = std::size_t(4) * std::size_t(n);
+        thread_local std::vector<double> kept;
+        std::vector<double>& buffer = n <= (1 << 18) ? kept : own;
+        if (buffer.size() < size)
+            buffer.resize(size);
+        terms = buffer.data();
+    }
+
+    void compute(const QPointF* centres, int count, double* sums)
+    {
+        double* t = terms;
+        QPointF c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = centres[k < count ? k : 0];
+        Algos::parallelFor(n, 4096, [&](int begin, int end) {
+            const QCPCurveData* p = first + begin;
+            double* out = t + std::size_t(4) * std::size_t(begin);
+            for (int i = begin; i < end; ++i, ++p, out += 4) {
+                for (int k = 0; k < count; ++k)
+                    out[k] = std::abs(radius - distanceTo(*p, c[k]));
+            }
+        });
+        // Four sums side by side, each in point order.
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        const double* in = t;
+        for (int i = 0; i < n; ++i, in += 4) {
+            s0 += in[0];
+            s1 += in[1];
+            s2 += in[2];
+            s3 += in[3];
+        }
+        const double s[4] = {s0, s1, s2, s3};
+        for (int k = 0; k < count; ++k)
+            sums[k] = s[k];
+    }
+
+private:
+    const QCPCurveData* first;
+    int n;
+    double radius;
+    std::vector<double> own;
+    double* terms = nullptr;
+};
+
+bool sameBits(QPointF a, QPointF b)
+{
+    return std::memcmp(&a, &b, sizeof(QPointF)) == 0;
+}
+
+} // namespace
 
 void fitCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius)
 {
     if (!validRange(first, last) || !std::isfinite(radius) || !std::isfinite(centre.x()) ||
         !std::isfinite(centre.y()))
         return;
-    double current = radialErrorSum(first, last, centre, radius);
+    RadialErrorSums sums(first, last, radius);
+    double current = 0.0;
+    sums.compute(&centre, 1, &current);
+    // The centre left by the last move and its sum: a candidate that falls exactly on it needs
+    // no new sum (its sum is that one, bit for bit).
+    bool hasPrevious = false;
+    QPointF previous;
+    double previousSum = 0.0;
     double step = 0.1 * radius;
     const double limit = 1e-5 * radius;
     for (int guard = 0; step > limit && guard < 5000; ++guard) {
         const QPointF moves[4] = {QPointF(step, 0), QPointF(-step, 0), QPointF(0, step), QPointF(0, -step)};
+        QPointF candidates[4];
+        double s[4];
+        QPointF fresh[4];
+        int freshIndex[4];
+        int freshCount = 0;
+        for (int k = 0; k < 4; ++k) {
+            candidates[k] = centre + moves[k];
+            if (hasPrevious && sameBits(candidates[k], previous)) {
+                s[k] = previousSum;
+            } else {
+                fresh[freshCount] = candidates[k];
+                freshIndex[freshCount++] = k;
+            }
+        }
+        double freshSums[4];
+        sums.compute(fresh, freshCount, freshSums);
+        for (int f = 0; f < freshCount; ++f)
+            s[freshIndex[f]] = freshSums[f];
         int best = -1;
         double bestSum = current;
         for (int k = 0; k < 4; ++k) {
-            const double s = radialErrorSum(first, last, centre + moves[k], radius);
-            if (s < bestSum) {
-                bestSum = s;
+            if (s[k] < bestSum) {
+                bestSum = s[k];
                 best = k;
             }
         }
         if (best < 0) {
             step /= 2;
         } else {
-            centre += moves[best];
+            hasPrevious = true;
+            previous = centre;
+            previousSum = current;
+            centre = candidates[best];
             current = bestSum;
         }
     }
