@@ -1,6 +1,7 @@
 // The contour window with long traces: opening a tab on three contour traces of 10^5 points
 // each (curves, fit, first paint), and one mouse move over its plot with 30 finished
-// measurements on it (every measurement's handlers, the reference-point snapping, the replot).
+// measurements on it (every measurement's handlers, the reference-point snapping, the replot;
+// the trace curves paint their kept pictures: "trace_pictures" counts how often they were made).
 #include "abstracttrace.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
@@ -109,7 +110,7 @@ void BM_MouseMoveThirtyMeasurements(benchmark::State& state)
             renders += t->pictureRenders();
     state.counters["trace_pictures"] = renders;
 }
-BENCHMARK(BM_MouseMoveThirtyMeasurements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MouseMoveThirtyMeasurements)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -389,7 +389,12 @@ bool sameBits(QPointF a, QPointF b)
 
 } // namespace
 
-void fitCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius)
+namespace
+{
+
+// The compass search from `centre` with the first step `step`, down to 1e-5·radius.
+void compassSearch(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius,
+                   double step)
 {
     if (!validRange(first, last) || !std::isfinite(radius) || !std::isfinite(centre.x()) ||
         !std::isfinite(centre.y()))
@@ -402,7 +407,6 @@ void fitCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPoi
     bool hasPrevious = false;
     QPointF previous;
     double previousSum = 0.0;
-    double step = 0.1 * radius;
     const double limit = 1e-5 * radius;
     for (int guard = 0; step > limit && guard < 5000; ++guard) {
         const QPointF moves[4] = {QPointF(step, 0), QPointF(-step, 0), QPointF(0, step), QPointF(0, -step)};
@@ -442,6 +446,18 @@ void fitCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPoi
             current = bestSum;
         }
     }
+}
+
+} // namespace
+
+void fitCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius)
+{
+    compassSearch(first, last, centre, radius, 0.1 * radius);
+}
+
+void refineCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius)
+{
+    compassSearch(first, last, centre, radius, 1e-4 * radius);
 }
 
 void seatCircle(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius)
