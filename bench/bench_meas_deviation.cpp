@@ -111,6 +111,9 @@ void BM_GivenRadiusMove(benchmark::State& state)
     Scene s(n, true);
     RDEMSpecified m(&s.plot, 1, 3.9);
     emit s.curve->selectionChanged(QCPDataSelection(QCPDataRange(0, n)));
+    // The drag's first move searches in full (BM_GivenRadiusFullSearch); the moves timed here
+    // are the ones after it.
+    s.move(600, 499);
     int y = 0;
     for (auto _ : state) {
         if (selecting)

@@ -34,12 +34,21 @@ void fft(QVector<std::complex<double>>& data)
     int bits = 0;
     while ((1 << bits) < n)
         ++bits;
+    unsigned char reversedByte[256];
+    for (unsigned v = 0; v < 256; ++v) {
+        unsigned r = 0;
+        for (int b = 0; b < 8; ++b)
+            r |= ((v >> b) & 1u) << (7 - b);
+        reversedByte[v] = static_cast<unsigned char>(r);
+    }
+    const auto reversed = [&](unsigned v) {
+        const unsigned r = (unsigned(reversedByte[v & 255u]) << 24) | (unsigned(reversedByte[(v >> 8) & 255u]) << 16) |
+                           (unsigned(reversedByte[(v >> 16) & 255u]) << 8) | unsigned(reversedByte[v >> 24]);
+        return int(r >> (32 - bits));
+    };
     parallelFor(n, 1 << 15, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
-            unsigned r = 0;
-            for (int b = 0, v = i; b < bits; ++b, v >>= 1)
-                r = (r << 1) | unsigned(v & 1);
-            const int j = int(r);
+            const int j = reversed(unsigned(i));
             if (i < j) {
                 std::swap(a[2 * i], a[2 * j]);
                 std::swap(a[2 * i + 1], a[2 * j + 1]);

@@ -7,6 +7,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -305,23 +306,52 @@ bool allPointsOutside(const QCPCurveData* first, const QCPCurveData* last, QPoin
     const long double r = radius;
     const long double cx = centre.x();
     const long double cy = centre.y();
-    // √q > r, with the root correctly rounded, is settled without it when q lies clearly apart
-    // from r² (by far more than the roundings of q, r² and the root): the same answer, faster.
-    const bool bounds = std::isfinite(radius) && radius > 0;
-    const long double below = bounds ? r * r * (1 - 1e-9L) : 0;
-    const long double above = bounds ? r * r * (1 + 1e-9L) : 0;
-    for (const QCPCurveData* p = first; p < last; ++p) {
-        const long double dx = p->key - cx;
-        const long double dy = p->value - cy;
-        const long double q = dx * dx + dy * dy;
-        if (bounds && q > above)
-            continue;
-        if (bounds && q < below)
+    // √q > r, with q and the root in long double, is settled without them when the squared
+    // distance in double lies clearly apart from r² (by 1e-9 of it: far more than the roundings
+    // of either), so the answer is the same, found faster. Near r², and for radii whose square
+    // is not a normal double, the long double test decides.
+    const double rr = radius * radius;
+    const bool bounds = std::isfinite(radius) && radius > 0 && rr > 1e-290 && rr < 1e290;
+    const double below = rr * (1 - 1e-9);
+    const double above = rr * (1 + 1e-9);
+    const double x = centre.x();
+    const double y = centre.y();
+    const auto outside = [&](const QCPCurveData& p) {
+        if (bounds) {
+            const double dx = p.key - x;
+            const double dy = p.value - y;
+            const double q = dx * dx + dy * dy;
+            if (q > above)
+                return true;
+            if (q < below)
+                return false;
+        }
+        const long double dx = p.key - cx;
+        const long double dy = p.value - cy;
+        return std::sqrt(dx * dx + dy * dy) > r;
+    };
+    // Every point is looked at until one is not outside: the answer does not depend on the
+    // order, so after a first stretch on this thread (where a circle that encloses points
+    // usually meets one) the rest is shared out over threads.
+    const int n = int(last - first);
+    const int head = std::min(n, 8192);
+    for (int i = 0; i < head; ++i)
+        if (!outside(first[i]))
             return false;
-        if (!(std::sqrt(q) > r))
-            return false;
-    }
-    return true;
+    std::atomic<bool> inside{false};
+    Algos::parallelFor(n - head, 16384, [&](int begin, int end) {
+        begin += head;
+        end += head;
+        for (int i = begin; i < end; ++i) {
+            if ((i & 1023) == 0 && inside.load(std::memory_order_relaxed))
+                return;
+            if (!outside(first[i])) {
+                inside.store(true, std::memory_order_relaxed);
+                return;
+            }
+        }
+    });
+    return !inside.load();
 }
 
 namespace
@@ -480,7 +510,23 @@ void seatCircle(const QCPCurveData* first, const QCPCurveData* last, QPointF& ce
     // Beyond this extent the circle lies wholly above or below every point: no reason to go on.
     const double floorY = ymin - std::abs(radius);
     const double ceilY = ymax + std::abs(radius);
-    auto outside = [&](double y) { return allPointsOutside(first, last, QPointF(centre.x(), y), radius); };
+    // The heights tried repeat (the one just moved to, the one just left): their answers are
+    // kept, keyed by the exact height, so each is tested once.
+    struct Tried {
+        double y;
+        bool outside;
+    };
+    std::vector<Tried> tried;
+    auto outside = [&](double y) {
+        for (const Tried& t : tried)
+            if (std::memcmp(&t.y, &y, sizeof y) == 0)
+                return t.outside;
+        const bool out = allPointsOutside(first, last, QPointF(centre.x(), y), radius);
+        if (tried.size() >= 8)
+            tried.erase(tried.begin());
+        tried.push_back({y, out});
+        return out;
+    };
     auto moveTo = [&](double y, double& step) {
         if (y < floorY || y > ceilY)
             step /= 2;

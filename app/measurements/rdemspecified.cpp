@@ -7,6 +7,7 @@
 
 #include <settings.h>
 
+#include <algorithm>
 #include <cmath>
 
 RDEMSpecified::RDEMSpecified(PlotWidget* plot, int curveCount, double radius)
@@ -50,8 +51,15 @@ void RDEMSpecified::recalculate()
     const bool dragging = !isSelectionFrozen();
     const bool changed = points != searchedPoints || r != searchedRadius;
     if (dragging && changed && hasSearched && r == searchedRadius && points.size() >= kQuickSearchPoints) {
+        // The short search runs over an even sample of about kQuickSearchPoints of the points;
+        // the seating below looks at all of them.
+        const int stride = std::max(1, int(points.size()) / kQuickSearchPoints);
+        QVector<QCPCurveData> sample;
+        sample.reserve(int(points.size()) / stride + 1);
+        for (const QCPCurveData* p = run.first; p < run.last; p += stride)
+            sample.append(*p);
         centre = fittedCentre;
-        refineCentreToRadius(run.first, run.last, centre, r);
+        refineCentreToRadius(sample.constBegin(), sample.constEnd(), centre, r);
         fittedCentre = centre;
         seatCircle(run.first, run.last, centre, r);
         searchedPoints = std::move(points);

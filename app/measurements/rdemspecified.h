@@ -9,8 +9,9 @@
 // circle is placed where its radial error over the stretch is least, then moved vertically
 // until it touches the stretch without enclosing a point. The radius follows changes of the
 // display unit. While a stretch of kQuickSearchPoints points or more is being dragged, each
-// move gets a short search from the last centre (a close value that follows the cursor); the
-// release that fixes the stretch runs the full search, whose value is the one kept.
+// move gets a short search from the last centre over an even sample of about that many points,
+// then the seating over all of them (a close value that follows the cursor); the release that
+// fixes the stretch runs the full search, whose value is the one kept.
 class RDEMSpecified : public ErrorMeasurement
 {
     Q_OBJECT

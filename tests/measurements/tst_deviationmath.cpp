@@ -84,6 +84,43 @@ bool outside(const QVector<QCPCurveData>& d, QPointF centre, double radius)
     return true;
 }
 
+void seat(const QVector<QCPCurveData>& d, QPointF& centre, double radius)
+{
+    int above = 0, below = 0;
+    double ymin = d.first().value, ymax = d.first().value;
+    for (const QCPCurveData& p : d) {
+        (p.value > centre.y() ? above : below) += 1;
+        ymin = std::min(ymin, p.value);
+        ymax = std::max(ymax, p.value);
+    }
+    const double floorY = ymin - std::abs(radius), ceilY = ymax + std::abs(radius);
+    auto moveTo = [&](double y, double& step) {
+        if (y < floorY || y > ceilY)
+            step /= 2;
+        else
+            centre.setY(y);
+    };
+    double step = radius / 10;
+    for (int guard = 0; step > 1e-5 * radius && guard < 2000; ++guard) {
+        const double y = centre.y();
+        const bool in = outside(d, QPointF(centre.x(), y), radius);
+        const bool up = outside(d, QPointF(centre.x(), y + step), radius);
+        const bool down = outside(d, QPointF(centre.x(), y - step), radius);
+        if (above < below && down)
+            moveTo(y - step, step);
+        else if (!in && !down && above < below)
+            moveTo(y + step, step);
+        else if (above > below && up)
+            moveTo(y + step, step);
+        else if (in || up)
+            step /= 2;
+        else if (above > below)
+            moveTo(y - step, step);
+        else
+            step /= 2;
+    }
+}
+
 } // namespace plain
 
 // The arc of the benchmark's contour: a circle with two ripples of 1e-4.
@@ -418,9 +455,13 @@ private slots:
                                 .arg(expected.y(), 0, 'g', 17)));
         QVERIFY(radialErrorSum(data.constBegin(), data.constEnd(), centre, radius) ==
                 plain::errorSum(data, expected, radius));
-        // The outside test answers as the plain root does, on and around the touching circle.
+        // The seating ends where the plain one (every height tested anew) ends, and the outside
+        // test answers as the plain root does, on and around the touching circle.
         QPointF seated = centre;
         seatCircle(data.constBegin(), data.constEnd(), seated, radius);
+        QPointF plainSeated = expected;
+        plain::seat(data, plainSeated, radius);
+        QVERIFY(seated.x() == plainSeated.x() && seated.y() == plainSeated.y());
         for (double dy : {-1e-3, -1e-9, -1e-12, 0.0, 1e-12, 1e-9, 1e-3, 1.0}) {
             const QPointF c = seated + QPointF(0, dy);
             QCOMPARE(allPointsOutside(data.constBegin(), data.constEnd(), c, radius), plain::outside(data, c, radius));
