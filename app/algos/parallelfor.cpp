@@ -50,10 +50,14 @@ public:
 
     int size() const { return int(threads.size()) + 1; }
 
-    void run(int count, int grain, const std::function<void(int, int)>& body)
+    // False when another thread's job has the workers: the caller then does the work alone.
+    bool run(int count, int grain, const std::function<void(int, int)>& body)
     {
-        // One caller at a time; others wait here (their work is short).
-        std::lock_guard<std::mutex> serial(callers);
+        // One job at a time. A second caller (the window's thread while a file is being read)
+        // does not wait for the first one's job: it loops on its own thread instead.
+        std::unique_lock<std::mutex> serial(callers, std::try_to_lock);
+        if (!serial.owns_lock())
+            return false;
         const int parts = std::min(size() * 4, (count + grain - 1) / grain);
         auto job = std::make_shared<Job>();
         job->body = &body;
@@ -72,6 +76,7 @@ public:
             finished.wait(lock, [&] { return job->done.load() == job->chunks; });
             current.reset();
         }
+        return true;
     }
 
 private:
@@ -145,7 +150,8 @@ void parallelFor(int count, int grain, const std::function<void(int, int)>& body
         body(0, count);
         return;
     }
-    pool().run(count, grain, body);
+    if (!pool().run(count, grain, body))
+        body(0, count);
 }
 
 } // namespace Algos
