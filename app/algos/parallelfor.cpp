@@ -1,5 +1,7 @@
 #include "parallelfor.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -32,7 +34,10 @@ public:
     {
         const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
         // Seven helpers at most: the sums and transforms here gain little beyond eight threads.
-        const int workers = int(std::min(hw, 8u)) - 1;
+        // ZN_PARALLEL_THREADS (1 … 8) sets the count, for measurements (1: no helpers at all).
+        bool given = false;
+        const int wanted = qEnvironmentVariableIntValue("ZN_PARALLEL_THREADS", &given);
+        const int workers = (given && wanted >= 1 ? std::min(wanted, 8) : int(std::min(hw, 8u))) - 1;
         for (int i = 0; i < workers; ++i)
             threads.emplace_back([this] { work(); });
     }
