@@ -1,6 +1,7 @@
 // The contour window with long traces: opening a tab on three contour traces of 10^5 points
 // each (curves, fit, first paint), and one mouse move over its plot with 30 finished
-// measurements on it (every measurement's handlers, the reference-point snapping, the replot).
+// measurements on it (every measurement's handlers, the reference-point snapping, the replot;
+// the trace curves paint their kept pictures: "trace_pictures" counts how often they were made).
 #include "abstracttrace.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
@@ -8,6 +9,7 @@
 #include "measurementsmanager.h"
 #include "plotwidget.h"
 #include "settings.h"
+#include "tracecurve.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -102,8 +104,13 @@ void BM_MouseMoveThirtyMeasurements(benchmark::State& state)
         send(plot, QEvent::MouseMove, px, Qt::NoButton, Qt::NoButton);
         plot->replot(); // the refresh-hint replot queued by the move, done now
     }
+    int renders = 0;
+    for (QCPCurve* c : w.traceCurves())
+        if (auto* t = qobject_cast<TraceCurve*>(c))
+            renders += t->pictureRenders();
+    state.counters["trace_pictures"] = renders;
 }
-BENCHMARK(BM_MouseMoveThirtyMeasurements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MouseMoveThirtyMeasurements)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -3,7 +3,10 @@
 //  - Ra while a stretch of 10^4 or 10^5 points is being selected (each move a new stretch: the
 //    whole cut-off search runs) and while its bracket is placed (stretch unchanged: the search
 //    is reused);
-//  - the deviation from a circle on 10^5 selected points.
+//  - the deviation from a circle on 10^5 selected points, and from a circle of a given radius
+//    (while selecting: quick searches from the last centre; placing: the searched centre kept),
+//    and that radius's full search alone.
+#include "deviationmath.h"
 #include "plotwidget.h"
 #include "rameasurement.h"
 #include "rdemeasurement.h"
@@ -108,6 +111,9 @@ void BM_GivenRadiusMove(benchmark::State& state)
     Scene s(n, true);
     RDEMSpecified m(&s.plot, 1, 3.9);
     emit s.curve->selectionChanged(QCPDataSelection(QCPDataRange(0, n)));
+    // The drag's first move searches in full (BM_GivenRadiusFullSearch); the moves timed here
+    // are the ones after it.
+    s.move(600, 499);
     int y = 0;
     for (auto _ : state) {
         if (selecting)
@@ -115,8 +121,30 @@ void BM_GivenRadiusMove(benchmark::State& state)
         s.move(600, 500 + (y++ % 50));
     }
     state.counters["value_mm"] = m.value();
+    state.counters["approximate"] = m.isValueApproximate();
 }
-BENCHMARK(BM_GivenRadiusMove)->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond);
+// Wall time: the searches' sums run on several threads.
+BENCHMARK(BM_GivenRadiusMove)->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The full search of a given-radius circle over 10^5 points (what the release of a dragged
+// stretch runs once): the compass search from the fitted centre, then the seating.
+void BM_GivenRadiusFullSearch(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    QVector<QCPCurveData> data(n);
+    for (int i = 0; i < n; ++i) {
+        const double a = M_PI * (1.1 + 0.8 * i / (n - 1));
+        data[i] = QCPCurveData(i, 5 + 4 * std::cos(a) + 1e-4 * std::sin(37 * a), 6 + 4 * std::sin(a) + 1e-4 * std::cos(53 * a));
+    }
+    QPointF centre;
+    for (auto _ : state) {
+        centre = QPointF(5.001, 6.002);
+        fitCentreToRadius(data.constBegin(), data.constEnd(), centre, 3.9);
+        seatCircle(data.constBegin(), data.constEnd(), centre, 3.9);
+    }
+    state.counters["centre_x"] = centre.x();
+}
+BENCHMARK(BM_GivenRadiusFullSearch)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same plot replotted after a move without a measurement: the share of the replot.
 void BM_MoveWithoutMeasurement(benchmark::State& state)

@@ -1,4 +1,6 @@
-// Reading and writing a contour trace text file of 10^6 points.
+// Reading and writing a contour trace text file of 10^6 points: the parse alone (and plain
+// strtod / from_chars readers of the same bytes as baselines), the contour preparation alone,
+// the whole read as the application does it.
 #include "constants.h"
 #include "contourtrace.h"
 #include "filebytes.h"
@@ -12,6 +14,11 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -87,9 +94,91 @@ void BM_ParseContour1e6(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
-BENCHMARK(BM_ParseContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WriteContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReadContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Baselines for the parse, on the same bytes: the C library's strtod and the C++ library's
+// from_chars reading the three numbers of every row (lines found with memchr), as a plain
+// reader would. (pandas' C reader is not available on this machine to compare with.)
+template <bool FromChars> void parseBaseline(benchmark::State& state)
+{
+    const QString path = scratch().filePath("baseline.txt");
+    {
+        auto trace = makeTrace();
+        saveTraceToFile(path, trace.get());
+    }
+    for (auto _ : state) {
+        const FileBytes bytes(path);
+        const char* p = bytes.data();
+        const char* end = p + bytes.size();
+        std::vector<double> columns[3];
+        for (auto& c : columns)
+            c.reserve(kPoints);
+        while (p < end) {
+            const char* eol = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+            if (!eol)
+                eol = end;
+            if (*p >= '0' && *p <= '9') { // a row (header lines start with a letter)
+                const char* q = p;
+                for (auto& c : columns) {
+                    double v = 0;
+                    if constexpr (FromChars) {
+                        while (q < eol && (*q == ' ' || *q == '\t'))
+                            ++q;
+                        q = std::from_chars(q, eol, v).ptr;
+                    } else {
+                        char* next = nullptr;
+                        v = std::strtod(q, &next);
+                        q = next;
+                    }
+                    c.push_back(v);
+                }
+            }
+            p = eol + 1;
+        }
+        if (columns[0].size() != std::size_t(kPoints))
+            state.SkipWithError("wrong point count");
+        benchmark::DoNotOptimize(columns);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+void BM_ParseBaselineStrtod(benchmark::State& state)
+{
+    parseBaseline<false>(state);
+}
+void BM_ParseBaselineFromChars(benchmark::State& state)
+{
+    parseBaseline<true>(state);
+}
+
+// The contour preparation alone (spreading, smoothing, tip-radius elimination) of 10^6 points.
+void BM_PrepareContour1e6(benchmark::State& state)
+{
+    const QString path = scratch().filePath("prepare.txt");
+    {
+        auto trace = makeTrace();
+        saveTraceToFile(path, trace.get());
+    }
+    ContourTrace t; // read as the application reads it: converted points
+    t.setType(AT_CONTOUR);
+    {
+        FileDataProvider p(path);
+        p.start(&t);
+        p.waitForFinished();
+    }
+    for (auto _ : state) {
+        t.postProcess(); // the data back to the appended points
+        t.prepareData();
+        benchmark::DoNotOptimize(t.getRawDataUnlocked());
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+// Wall time: the parse and the preparation use several threads, which a per-thread CPU time
+// would not count.
+BENCHMARK(BM_ParseBaselineStrtod)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ParseBaselineFromChars)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ParseContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PrepareContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_WriteContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ReadContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

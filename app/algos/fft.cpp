@@ -1,5 +1,7 @@
 #include "filters.h"
+#include "parallelfor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -27,46 +29,72 @@ void fft(QVector<std::complex<double>>& data)
         return;
     double* a = reinterpret_cast<double*>(data.data());
 
-    for (int i = 1, j = 0; i < n; ++i) {
-        int bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j) {
-            std::swap(a[2 * i], a[2 * j]);
-            std::swap(a[2 * i + 1], a[2 * j + 1]);
-        }
+    // Bit-reversal permutation: the pairs (i, reversed i) are disjoint, so they are swapped in
+    // parallel; each element ends where the sequential swaps put it.
+    int bits = 0;
+    while ((1 << bits) < n)
+        ++bits;
+    unsigned char reversedByte[256];
+    for (unsigned v = 0; v < 256; ++v) {
+        unsigned r = 0;
+        for (int b = 0; b < 8; ++b)
+            r |= ((v >> b) & 1u) << (7 - b);
+        reversedByte[v] = static_cast<unsigned char>(r);
     }
+    const auto reversed = [&](unsigned v) {
+        const unsigned r = (unsigned(reversedByte[v & 255u]) << 24) | (unsigned(reversedByte[(v >> 8) & 255u]) << 16) |
+                           (unsigned(reversedByte[(v >> 16) & 255u]) << 8) | unsigned(reversedByte[v >> 24]);
+        return int(r >> (32 - bits));
+    };
+    parallelFor(n, 1 << 15, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const int j = reversed(unsigned(i));
+            if (i < j) {
+                std::swap(a[2 * i], a[2 * j]);
+                std::swap(a[2 * i + 1], a[2 * j + 1]);
+            }
+        }
+    });
 
     const int half = n / 2;
     std::vector<double> wr(half), wi(half);
-    for (int k = 0; k < half; ++k) {
-        const double angle = k * (-2 * M_PI) / n;
-        wr[k] = std::cos(angle);
-        wi[k] = std::sin(angle);
-    }
+    parallelFor(half, 1 << 14, [&](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            const double angle = k * (-2 * M_PI) / n;
+            wr[k] = std::cos(angle);
+            wi[k] = std::sin(angle);
+        }
+    });
 
+    // Each stage's n/2 butterflies touch disjoint pairs: they are split over threads, every one
+    // computed by the same expressions as in the plain loops.
     for (int len = 2; len <= n; len <<= 1) {
         const int h = len / 2;
         const int stride = n / len;
-        for (int start = 0; start < n; start += len) {
-            double* even = a + 2 * start;
-            double* odd = a + 2 * (start + h);
-            for (int k = 0; k < h; ++k) {
-                const double cr = wr[k * stride];
-                const double ci = wi[k * stride];
-                const double orr = odd[2 * k];
-                const double oi = odd[2 * k + 1];
-                const double tr = cr * orr - ci * oi;
-                const double ti = cr * oi + ci * orr;
-                const double er = even[2 * k];
-                const double ei = even[2 * k + 1];
-                even[2 * k] = er + tr;
-                even[2 * k + 1] = ei + ti;
-                odd[2 * k] = er - tr;
-                odd[2 * k + 1] = ei - ti;
+        parallelFor(half, 1 << 14, [&](int begin, int end) {
+            for (int b = begin; b < end;) {
+                const int block = b / h;
+                const int k0 = b - block * h;
+                const int k1 = std::min(h, k0 + (end - b));
+                double* even = a + 2 * (block * len);
+                double* odd = even + 2 * h;
+                for (int k = k0; k < k1; ++k) {
+                    const double cr = wr[k * stride];
+                    const double ci = wi[k * stride];
+                    const double orr = odd[2 * k];
+                    const double oi = odd[2 * k + 1];
+                    const double tr = cr * orr - ci * oi;
+                    const double ti = cr * oi + ci * orr;
+                    const double er = even[2 * k];
+                    const double ei = even[2 * k + 1];
+                    even[2 * k] = er + tr;
+                    even[2 * k + 1] = ei + ti;
+                    odd[2 * k] = er - tr;
+                    odd[2 * k + 1] = ei - ti;
+                }
+                b += k1 - k0;
             }
-        }
+        });
     }
 }
 
@@ -75,11 +103,17 @@ void ifft(QVector<std::complex<double>>& data)
     const int n = data.size();
     if (n < 1 || !isPowerOfTwo(n))
         return;
-    for (auto& v : data)
-        v = std::conj(v);
+    std::complex<double>* d = data.data();
+    parallelFor(n, 1 << 15, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            d[i] = std::conj(d[i]);
+    });
     fft(data);
-    for (auto& v : data)
-        v = std::complex<double>(v.real() / n, -v.imag() / n);
+    d = data.data();
+    parallelFor(n, 1 << 15, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            d[i] = std::complex<double>(d[i].real() / n, -d[i].imag() / n);
+    });
 }
 
 } // namespace Algos

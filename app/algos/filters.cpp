@@ -1,4 +1,5 @@
 #include "filters.h"
+#include "parallelfor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,13 +173,16 @@ TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutof
     const double d = N > 1 ? L / (N - 1) : 0;
     const double dcWavelength = 1 / 1e-9;
     scaleBin(spectrum[0], dcWavelength, transmission(dcWavelength, cutoff, shortCutoff));
-    for (int k = 1; k <= N / 2; ++k) {
-        const double lambda = N * d / k;
-        const double t = transmission(lambda, cutoff, shortCutoff);
-        scaleBin(spectrum[k], lambda, t);
-        if (N - k != k)
-            scaleBin(spectrum[N - k], lambda, t);
-    }
+    std::complex<double>* bins = spectrum.data();
+    parallelFor(N / 2, 1 << 14, [&](int begin, int end) {
+        for (int k = begin + 1; k <= end; ++k) {
+            const double lambda = N * d / k;
+            const double t = transmission(lambda, cutoff, shortCutoff);
+            scaleBin(bins[k], lambda, t);
+            if (N - k != k)
+                scaleBin(bins[N - k], lambda, t);
+        }
+    });
     ifft(spectrum);
 
     // Back onto the input's abscissas (filtered point j lies at x0 + j·d), keeping the points

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <vector>
 
 namespace
 {
@@ -182,8 +183,21 @@ bool FileDataProvider::readTextTrace(QString p)
 
     int appended = 0;
     reservePoints(file.main.rowCount);
-    TraceTextFormat::forEachRow(file.main, columns,
-                                [&](const double* v) { return appendCounted(v, columns, appended); });
+    {
+        // All rows read at once (in parallel for a long file), then appended batch by batch.
+        const TraceData parsed = TraceTextFormat::rows(file.main, columns);
+        const int n = parsed.isEmpty() ? 0 : parsed[0].size();
+        std::vector<const double*> from;
+        for (const QVector<double>& column : parsed)
+            from.push_back(column.constData());
+        std::vector<double> point(static_cast<std::size_t>(columns));
+        for (int r = 0; r < n; ++r) {
+            for (int c = 0; c < columns; ++c)
+                point[std::size_t(c)] = from[std::size_t(c)][r];
+            if (!appendCounted(point.data(), columns, appended))
+                break;
+        }
+    }
     if (m_cancelled)
         return false;
 

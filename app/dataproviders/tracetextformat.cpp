@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "numbertext.h"
+#include "parallelfor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -120,18 +121,51 @@ void parseRow(const char* b, const char* e, double* out, int columns)
 
 TraceData rows(const Section& s, int columns)
 {
-    TraceData out(std::max(columns, 0));
-    std::vector<double*> at(std::size_t(std::max(columns, 0)));
+    columns = std::max(columns, 0);
+    TraceData out(columns);
+    std::vector<double*> at(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) {
         out[c].resize(s.rowCount);
         at[std::size_t(c)] = out[c].data();
     }
-    int n = 0;
-    forEachRow(s, columns, [&](const double* v) {
-        for (int c = 0; c < columns; ++c)
-            at[std::size_t(c)][n] = v[c];
-        ++n;
+    // The rows' bytes cut into pieces at line starts; each piece's lines are counted, then read
+    // into their own rows, the pieces in parallel. The lines are those LineCursor finds in the
+    // whole range and every row is read by parseRow, so the columns are those of forEachRow.
+    const char* begin = s.rowsBegin ? s.rowsBegin : "";
+    const char* end = begin + s.rowsSize;
+    const int parts = s.rowsSize >= (std::size_t(1) << 20) ? Algos::parallelThreads() * 4 : 1;
+    std::vector<const char*> cut(std::size_t(parts) + 1, end);
+    cut[0] = begin;
+    for (int k = 1; k < parts; ++k) {
+        const char* from = std::max(begin + s.rowsSize / std::size_t(parts) * std::size_t(k), cut[std::size_t(k) - 1]);
+        const auto* nl = static_cast<const char*>(std::memchr(from, '\n', std::size_t(end - from)));
+        cut[std::size_t(k)] = nl ? nl + 1 : end;
+    }
+    std::vector<int> firstRow(std::size_t(parts) + 1, 0);
+    Algos::parallelFor(parts, 1, [&](int from, int to) {
+        for (int k = from; k < to; ++k) {
+            const char* a = cut[std::size_t(k)];
+            const char* b = cut[std::size_t(k) + 1];
+            const long lines = long(std::count(a, b, '\n')) + (a < b && b[-1] != '\n' ? 1 : 0);
+            firstRow[std::size_t(k) + 1] = int(std::min<long>(lines, s.rowCount));
+        }
     });
+    for (int k = 0; k < parts; ++k)
+        firstRow[std::size_t(k) + 1] = int(std::min<qint64>(qint64(firstRow[std::size_t(k)]) + firstRow[std::size_t(k) + 1], s.rowCount));
+    Algos::parallelFor(parts, 1, [&](int from, int to) {
+        std::vector<double> values(std::size_t(std::max(columns, 1)));
+        for (int k = from; k < to; ++k) {
+            LineCursor cur(cut[std::size_t(k)], std::size_t(cut[std::size_t(k) + 1] - cut[std::size_t(k)]));
+            const char* b;
+            const char* e;
+            for (int r = firstRow[std::size_t(k)]; r < firstRow[std::size_t(k) + 1] && cur.next(b, e); ++r) {
+                parseRow(b, e, values.data(), columns);
+                for (int c = 0; c < columns; ++c)
+                    at[std::size_t(c)][r] = values[std::size_t(c)];
+            }
+        }
+    });
+    const int n = firstRow[std::size_t(parts)];
     for (auto& col : out)
         col.resize(n);
     return out;

@@ -1,12 +1,15 @@
 #include "deviationmath.h"
 
+#include "parallelfor.h"
 #include "rms.h"
 #include "singleprecision.h"
 
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <set>
@@ -135,10 +138,14 @@ DeviationSeries radialDeviations(const QCPCurveData* first, const QCPCurveData* 
     const int n = int(last - first);
     series.xs.resize(n);
     series.ds.resize(n);
-    for (int i = 0; i < n; ++i) {
-        series.xs[i] = first[i].key;
-        series.ds[i] = radius - distanceTo(first[i], centre);
-    }
+    double* xs = series.xs.data();
+    double* ds = series.ds.data();
+    Algos::parallelFor(n, 8192, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            xs[i] = first[i].key;
+            ds[i] = radius - distanceTo(first[i], centre);
+        }
+    });
     dropRoundingNoise(series.ds, std::max(std::abs(radius), magnitudeOf(first, last)));
     return series;
 }
@@ -299,41 +306,188 @@ bool allPointsOutside(const QCPCurveData* first, const QCPCurveData* last, QPoin
     const long double r = radius;
     const long double cx = centre.x();
     const long double cy = centre.y();
-    for (const QCPCurveData* p = first; p < last; ++p) {
-        const long double dx = p->key - cx;
-        const long double dy = p->value - cy;
-        if (!(std::sqrt(dx * dx + dy * dy) > r))
+    // √q > r, with q and the root in long double, is settled without them when the squared
+    // distance in double lies clearly apart from r² (by 1e-9 of it: far more than the roundings
+    // of either), so the answer is the same, found faster. Near r², and for radii whose square
+    // is not a normal double, the long double test decides.
+    const double rr = radius * radius;
+    const bool bounds = std::isfinite(radius) && radius > 0 && rr > 1e-290 && rr < 1e290;
+    const double below = rr * (1 - 1e-9);
+    const double above = rr * (1 + 1e-9);
+    const double x = centre.x();
+    const double y = centre.y();
+    const auto outside = [&](const QCPCurveData& p) {
+        if (bounds) {
+            const double dx = p.key - x;
+            const double dy = p.value - y;
+            const double q = dx * dx + dy * dy;
+            if (q > above)
+                return true;
+            if (q < below)
+                return false;
+        }
+        const long double dx = p.key - cx;
+        const long double dy = p.value - cy;
+        return std::sqrt(dx * dx + dy * dy) > r;
+    };
+    // Every point is looked at until one is not outside: the answer does not depend on the
+    // order, so after a first stretch on this thread (where a circle that encloses points
+    // usually meets one) the rest is shared out over threads.
+    const int n = int(last - first);
+    const int head = std::min(n, 8192);
+    for (int i = 0; i < head; ++i)
+        if (!outside(first[i]))
             return false;
-    }
-    return true;
+    std::atomic<bool> inside{false};
+    Algos::parallelFor(n - head, 16384, [&](int begin, int end) {
+        begin += head;
+        end += head;
+        for (int i = begin; i < end; ++i) {
+            if ((i & 1023) == 0 && inside.load(std::memory_order_relaxed))
+                return;
+            if (!outside(first[i])) {
+                inside.store(true, std::memory_order_relaxed);
+                return;
+            }
+        }
+    });
+    return !inside.load();
 }
 
-void fitCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius)
+namespace
+{
+
+// The sums of radialErrorSum for up to four centres at once. Each point's terms are computed
+// in parallel (every term by the same expression as there), then each sum adds its terms in
+// point order, so every sum is bit for bit the one radialErrorSum gives.
+class RadialErrorSums
+{
+public:
+    RadialErrorSums(const QCPCurveData* first, const QCPCurveData* last, double radius)
+        : first(first), n(int(last - first)), radius(radius)
+    {
+        // The terms of point i lie at 4·i … 4·i + 3. The buffer of a stretch up to 2^18 points
+        // is kept for the next search (a fresh one each time would be cleared page by page).
+        const std::size_t size = std::size_t(4) * std::size_t(n);
+        thread_local std::vector<double> kept;
+        std::vector<double>& buffer = n <= (1 << 18) ? kept : own;
+        if (buffer.size() < size)
+            buffer.resize(size);
+        terms = buffer.data();
+    }
+
+    void compute(const QPointF* centres, int count, double* sums)
+    {
+        double* t = terms;
+        QPointF c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = centres[k < count ? k : 0];
+        Algos::parallelFor(n, 4096, [&](int begin, int end) {
+            const QCPCurveData* p = first + begin;
+            double* out = t + std::size_t(4) * std::size_t(begin);
+            for (int i = begin; i < end; ++i, ++p, out += 4) {
+                for (int k = 0; k < count; ++k)
+                    out[k] = std::abs(radius - distanceTo(*p, c[k]));
+            }
+        });
+        // Four sums side by side, each in point order.
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        const double* in = t;
+        for (int i = 0; i < n; ++i, in += 4) {
+            s0 += in[0];
+            s1 += in[1];
+            s2 += in[2];
+            s3 += in[3];
+        }
+        const double s[4] = {s0, s1, s2, s3};
+        for (int k = 0; k < count; ++k)
+            sums[k] = s[k];
+    }
+
+private:
+    const QCPCurveData* first;
+    int n;
+    double radius;
+    std::vector<double> own;
+    double* terms = nullptr;
+};
+
+bool sameBits(QPointF a, QPointF b)
+{
+    return std::memcmp(&a, &b, sizeof(QPointF)) == 0;
+}
+
+} // namespace
+
+namespace
+{
+
+// The compass search from `centre` with the first step `step`, down to 1e-5·radius.
+void compassSearch(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius,
+                   double step)
 {
     if (!validRange(first, last) || !std::isfinite(radius) || !std::isfinite(centre.x()) ||
         !std::isfinite(centre.y()))
         return;
-    double current = radialErrorSum(first, last, centre, radius);
-    double step = 0.1 * radius;
+    RadialErrorSums sums(first, last, radius);
+    double current = 0.0;
+    sums.compute(&centre, 1, &current);
+    // The centre left by the last move and its sum: a candidate that falls exactly on it needs
+    // no new sum (its sum is that one, bit for bit).
+    bool hasPrevious = false;
+    QPointF previous;
+    double previousSum = 0.0;
     const double limit = 1e-5 * radius;
     for (int guard = 0; step > limit && guard < 5000; ++guard) {
         const QPointF moves[4] = {QPointF(step, 0), QPointF(-step, 0), QPointF(0, step), QPointF(0, -step)};
+        QPointF candidates[4];
+        double s[4];
+        QPointF fresh[4];
+        int freshIndex[4];
+        int freshCount = 0;
+        for (int k = 0; k < 4; ++k) {
+            candidates[k] = centre + moves[k];
+            if (hasPrevious && sameBits(candidates[k], previous)) {
+                s[k] = previousSum;
+            } else {
+                fresh[freshCount] = candidates[k];
+                freshIndex[freshCount++] = k;
+            }
+        }
+        double freshSums[4];
+        sums.compute(fresh, freshCount, freshSums);
+        for (int f = 0; f < freshCount; ++f)
+            s[freshIndex[f]] = freshSums[f];
         int best = -1;
         double bestSum = current;
         for (int k = 0; k < 4; ++k) {
-            const double s = radialErrorSum(first, last, centre + moves[k], radius);
-            if (s < bestSum) {
-                bestSum = s;
+            if (s[k] < bestSum) {
+                bestSum = s[k];
                 best = k;
             }
         }
         if (best < 0) {
             step /= 2;
         } else {
-            centre += moves[best];
+            hasPrevious = true;
+            previous = centre;
+            previousSum = current;
+            centre = candidates[best];
             current = bestSum;
         }
     }
+}
+
+} // namespace
+
+void fitCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius)
+{
+    compassSearch(first, last, centre, radius, 0.1 * radius);
+}
+
+void refineCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius)
+{
+    compassSearch(first, last, centre, radius, 1e-4 * radius);
 }
 
 void seatCircle(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius)
@@ -356,7 +510,23 @@ void seatCircle(const QCPCurveData* first, const QCPCurveData* last, QPointF& ce
     // Beyond this extent the circle lies wholly above or below every point: no reason to go on.
     const double floorY = ymin - std::abs(radius);
     const double ceilY = ymax + std::abs(radius);
-    auto outside = [&](double y) { return allPointsOutside(first, last, QPointF(centre.x(), y), radius); };
+    // The heights tried repeat (the one just moved to, the one just left): their answers are
+    // kept, keyed by the exact height, so each is tested once.
+    struct Tried {
+        double y;
+        bool outside;
+    };
+    std::vector<Tried> tried;
+    auto outside = [&](double y) {
+        for (const Tried& t : tried)
+            if (std::memcmp(&t.y, &y, sizeof y) == 0)
+                return t.outside;
+        const bool out = allPointsOutside(first, last, QPointF(centre.x(), y), radius);
+        if (tried.size() >= 8)
+            tried.erase(tried.begin());
+        tried.push_back({y, out});
+        return out;
+    };
     auto moveTo = [&](double y, double& step) {
         if (y < floorY || y > ceilY)
             step /= 2;

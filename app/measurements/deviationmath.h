@@ -80,8 +80,14 @@ bool allPointsOutside(const QCPCurveData* first, const QCPCurveData* last, QPoin
 
 // Compass search for the centre of a circle of the given radius that minimises the radial
 // error sum, starting from `centre` (changed in place): step 0.1·radius, halved down to
-// 1e-5·radius; a move is taken only when it lowers the sum, so the search always ends.
+// 1e-5·radius; a move is taken only when it lowers the sum, so the search always ends. The
+// sums run on several threads and give exactly the centre of the one-sum-at-a-time search.
 void fitCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius);
+
+// The same search from a centre already near the answer (the last one of a stretch that has
+// just grown or shrunk by a few points): first step 1e-4·radius, down to the same 1e-5·radius.
+// A quick approximation, not the value of fitCentreToRadius.
+void refineCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius);
 
 // Moves the centre vertically until the circle touches the points without enclosing any: down
 // onto a hollow (most points at or below the centre), up under a crest. Bounded: the centre

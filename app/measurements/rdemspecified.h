@@ -8,7 +8,10 @@
 // Circularity against a circle of a radius the operator typed (in the display unit): the
 // circle is placed where its radial error over the stretch is least, then moved vertically
 // until it touches the stretch without enclosing a point. The radius follows changes of the
-// display unit.
+// display unit. While a stretch of kQuickSearchPoints points or more is being dragged, each
+// move gets a short search from the last centre over an even sample of about that many points,
+// then the seating over all of them (a close value that follows the cursor); the release that
+// fixes the stretch runs the full search, whose value is the one kept.
 class RDEMSpecified : public ErrorMeasurement
 {
     Q_OBJECT
@@ -20,6 +23,10 @@ public:
     void applySettings() override;
 
     double radius() const { return givenRadius; }
+    // Whether the value shown comes from a short search of a stretch still being dragged.
+    bool isValueApproximate() const { return searchIsQuick; }
+
+    static constexpr int kQuickSearchPoints = 20000;
 
 private:
     double givenRadius = 0.0;
@@ -28,4 +35,7 @@ private:
     QVector<QPointF> searchedPoints;
     double searchedRadius = 0.0;
     QPointF searchedCentre;
+    QPointF fittedCentre; // before seating: where the next short search starts
+    bool hasSearched = false;
+    bool searchIsQuick = false;
 };

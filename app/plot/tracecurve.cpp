@@ -2,6 +2,8 @@
 
 #include "polylinedecimation.h"
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -22,6 +24,22 @@ struct AxisMap {
     bool linear;
     double offset = 0, scale = 1;
 };
+
+// A position-dependent sum of the points' bytes (a Fletcher sum over 64-bit words): any change
+// of a value, and any exchange of two points, changes it.
+quint64 pointsChecksum(const QCPCurveData* points, int count)
+{
+    const auto* w = reinterpret_cast<const unsigned char*>(points);
+    const std::size_t words = std::size_t(count) * sizeof(QCPCurveData) / sizeof(quint64);
+    quint64 a = 0, b = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+        quint64 v;
+        std::memcpy(&v, w + i * sizeof(quint64), sizeof v);
+        a += v;
+        b += a;
+    }
+    return a ^ (b * 0x9E3779B97F4A7C15ull);
+}
 
 double distanceSquaredToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
 {
@@ -46,7 +64,7 @@ bool TraceCurve::manyPoints() const
 void TraceCurve::draw(QCPPainter* painter)
 {
     if (manyPoints() && mLineStyle == lsLine && mScatterStyle.isNone())
-        drawReducedLine(painter);
+        drawLineWithPicture(painter);
     else if (manyPoints() && mLineStyle == lsNone && !mScatterStyle.isNone())
         drawReducedScatters(painter);
     else
@@ -102,6 +120,99 @@ void TraceCurve::drawReducedScatters(QCPPainter* painter)
     }
     if (mSelectionDecorator)
         mSelectionDecorator->drawDecoration(painter, selection());
+}
+
+bool TraceCurve::LineLook::operator==(const LineLook& o) const
+{
+    return clip == o.clip && keyRange.lower == o.keyRange.lower && keyRange.upper == o.keyRange.upper &&
+           valueRange.lower == o.valueRange.lower && valueRange.upper == o.valueRange.upper &&
+           keyReversed == o.keyReversed && valueReversed == o.valueReversed && keyLog == o.keyLog &&
+           valueLog == o.valueLog && vertical == o.vertical && pen == o.pen && selectedPen == o.selectedPen &&
+           selection == o.selection && antialiased == o.antialiased && shiftX == o.shiftX &&
+           shiftY == o.shiftY && pixelRatio == o.pixelRatio &&
+           points == o.points && count == o.count && checksum == o.checksum;
+}
+
+TraceCurve::LineLook TraceCurve::lineLook(QCPPainter* painter) const
+{
+    LineLook look;
+    look.clip = clipRect();
+    look.keyRange = mKeyAxis->range();
+    look.valueRange = mValueAxis->range();
+    look.keyReversed = mKeyAxis->rangeReversed();
+    look.valueReversed = mValueAxis->rangeReversed();
+    look.keyLog = mKeyAxis->scaleType() != QCPAxis::stLinear;
+    look.valueLog = mValueAxis->scaleType() != QCPAxis::stLinear;
+    look.vertical = mKeyAxis->orientation() == Qt::Vertical;
+    look.pen = mPen;
+    if (mSelectionDecorator)
+        look.selectedPen = mSelectionDecorator->pen();
+    look.selection = selection();
+    look.antialiased = painter->antialiasing();
+    look.shiftX = painter->transform().dx();
+    look.shiftY = painter->transform().dy();
+    look.pixelRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    look.count = mDataContainer->size();
+    look.points = look.count > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr;
+    look.checksum = look.count > 0 ? pointsChecksum(&*mDataContainer->constBegin(), look.count) : 0;
+    return look;
+}
+
+void TraceCurve::drawLineWithPicture(QCPPainter* painter)
+{
+    // Exports (vectors, scaled pixmaps) and decorated selections draw the line itself.
+    const bool plainScreen = !painter->modes().testFlag(QCPPainter::pmVectorized) &&
+                             !painter->modes().testFlag(QCPPainter::pmNoCaching) &&
+                             painter->transform().type() <= QTransform::TxTranslate && painter->device() &&
+                             (!mSelectionDecorator || mSelectionDecorator->scatterStyle().isNone() ||
+                              selection().isEmpty());
+    if (!plainScreen) {
+        mPicture = QImage();
+        mHasLastLook = false;
+        drawReducedLine(painter);
+        return;
+    }
+    const LineLook look = lineLook(painter);
+    const bool same = mHasLastLook && look == mLastLook;
+    mLastLook = look;
+    mHasLastLook = true;
+    if (!same) {
+        // Changed since the last draw (or never drawn): drawn directly; a line that changes on
+        // every replot (a band following the cursor) is never copied into a picture.
+        mPicture = QImage();
+        drawReducedLine(painter);
+        return;
+    }
+    // The layer clips one pixel above the clip rectangle; the picture holds that strip too.
+    const QRect rect = look.clip.adjusted(0, -1, 0, 0);
+    if (mPicture.isNull() || mPictureRect != rect) {
+        const qreal ratio = look.pixelRatio;
+        QImage picture(QSize(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio))),
+                       QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull()) { // no memory for it: draw the line itself
+            drawReducedLine(painter);
+            return;
+        }
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        {
+            // The same device mapping as the plot's painter (its half-pixel shift for
+            // antialiasing included), moved so that the rectangle starts at the picture's origin.
+            QCPPainter p(&picture);
+            p.setRenderHints(painter->renderHints());
+            p.setModes(painter->modes());
+            p.setAntialiasing(look.antialiased);
+            p.setTransform(QTransform::fromTranslate(look.shiftX - rect.left(), look.shiftY - rect.top()));
+            drawReducedLine(&p);
+        }
+        mPicture = picture;
+        mPictureRect = rect;
+        ++mPictureRenders;
+    }
+    painter->save();
+    painter->resetTransform();
+    painter->drawImage(mPictureRect.topLeft(), mPicture);
+    painter->restore();
 }
 
 void TraceCurve::drawReducedLine(QCPPainter* painter)

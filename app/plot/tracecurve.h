@@ -2,9 +2,17 @@
 
 #include <qcustomplot.h>
 
+#include <QImage>
+
 // The curve of a trace on the profile plot. It behaves as the library's curve, but with many
 // points it draws its line reduced to the visible pixel columns and hit-tests without
 // building the whole line first, so a trace of a million points stays responsive.
+//
+// A long line drawn twice in a row with nothing changed (points, pens, selection, axes, size)
+// is kept as a picture: a replot for a moving marker or measurement then only paints the
+// picture. Everything the line looks like is compared before each use, the points included,
+// so a change made anywhere (even into the data in place) draws the line anew. Exports
+// (vector or scaled painting) always draw the line itself.
 class TraceCurve : public QCPCurve
 {
     Q_OBJECT
@@ -16,11 +24,39 @@ public:
 
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
 
+    // For tests and benchmarks: how many times the line was drawn into the kept picture.
+    int pictureRenders() const { return mPictureRenders; }
+
 protected:
     void draw(QCPPainter* painter) override;
 
 private:
+    // What the reduced line looks like: drawn the same as long as this stays the same.
+    struct LineLook {
+        QRect clip;
+        QCPRange keyRange, valueRange;
+        bool keyReversed = false, valueReversed = false, keyLog = false, valueLog = false;
+        bool vertical = false;
+        QPen pen, selectedPen;
+        QCPDataSelection selection;
+        bool antialiased = false;
+        qreal shiftX = 0, shiftY = 0; // the painter's translation
+        qreal pixelRatio = 1;
+        const void* points = nullptr;
+        int count = 0;
+        quint64 checksum = 0;
+        bool operator==(const LineLook& o) const;
+    };
+    LineLook lineLook(QCPPainter* painter) const;
+    void drawLineWithPicture(QCPPainter* painter);
+
     bool manyPoints() const;
     void drawReducedLine(QCPPainter* painter);
     void drawReducedScatters(QCPPainter* painter);
+
+    LineLook mLastLook;
+    bool mHasLastLook = false;
+    QImage mPicture; // the line as last drawn with mLastLook, null when not kept
+    QRect mPictureRect;
+    int mPictureRenders = 0;
 };

@@ -1,5 +1,7 @@
 #include "contourgeometry.h"
 
+#include "parallelfor.h"
+
 #include <cmath>
 #include <algorithm>
 #include <vector>
@@ -129,8 +131,11 @@ QVector<double> tipCircleEnvelope(const QVector<double>& x, const QVector<double
     // Narrow windows (the usual trace) are cheapest taken whole. Wide ones (x stalling, a tiny
     // step) take O(n log n) along an ordered finite path; the result is the same extremum.
     if (!ordered || work <= 32 * qint64(m)) {
-        for (int i = 0; i < m; ++i)
-            e.store(i, e.best(i, e.lo[size_t(i)], e.next[size_t(i)] - 1));
+        // Each point's extremum is its own: the points are split over threads.
+        Algos::parallelFor(m, 1 << 13, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                e.store(i, e.best(i, e.lo[size_t(i)], e.next[size_t(i)] - 1));
+        });
     } else {
         e.solve(0, m - 1, 0, m - 1);
     }

@@ -1,8 +1,12 @@
 // Guards against a Gaussian filter that passes the wrong share of a wavelength, misplaces or
-// loses points, and against median and resampling faults on short or malformed profiles.
+// loses points, against median and resampling faults on short or malformed profiles, and against a
+// transform split over threads that differs in any bit from the plain loops.
 #include "filters.h"
 
 #include <QtTest>
+
+#include <cstring>
+#include <vector>
 #include <cmath>
 #include <random>
 
@@ -50,6 +54,53 @@ void recursiveFft(QVector<cd>& a)
     }
 }
 
+// The in-place transform as plain sequential loops: the parallel one must give these very bits.
+void plainFft(QVector<cd>& data)
+{
+    const int n = data.size();
+    double* a = reinterpret_cast<double*>(data.data());
+    for (int i = 1, j = 0; i < n; ++i) {
+        int bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j) {
+            std::swap(a[2 * i], a[2 * j]);
+            std::swap(a[2 * i + 1], a[2 * j + 1]);
+        }
+    }
+    const int half = n / 2;
+    std::vector<double> wr(half), wi(half);
+    for (int k = 0; k < half; ++k) {
+        const double angle = k * (-2 * M_PI) / n;
+        wr[k] = std::cos(angle);
+        wi[k] = std::sin(angle);
+    }
+    for (int len = 2; len <= n; len <<= 1) {
+        const int h = len / 2;
+        const int stride = n / len;
+        for (int start = 0; start < n; start += len) {
+            double* even = a + 2 * start;
+            double* odd = a + 2 * (start + h);
+            for (int k = 0; k < h; ++k) {
+                const double cr = wr[k * stride], ci = wi[k * stride];
+                const double orr = odd[2 * k], oi = odd[2 * k + 1];
+                const double tr = cr * orr - ci * oi, ti = cr * oi + ci * orr;
+                const double er = even[2 * k], ei = even[2 * k + 1];
+                even[2 * k] = er + tr;
+                even[2 * k + 1] = ei + ti;
+                odd[2 * k] = er - tr;
+                odd[2 * k + 1] = ei - ti;
+            }
+        }
+    }
+}
+
+bool sameBits(const QVector<cd>& a, const QVector<cd>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), sizeof(cd) * std::size_t(a.size())) == 0;
+}
+
 } // namespace
 
 class TstFilters : public QObject
@@ -80,6 +131,29 @@ private slots:
         QVector<cd> odd{1, 2, 3};
         Algos::fft(odd);
         QCOMPARE(odd, (QVector<cd>{1, 2, 3}));
+    }
+
+    // Long transforms run on several threads: the same bits as the plain loops, both ways.
+    void longFftMatchesPlainLoopsBitForBit()
+    {
+        std::mt19937 gen(9);
+        std::uniform_real_distribution<double> u(-1e3, 1e3);
+        for (int n : {1 << 15, 1 << 18}) {
+            QVector<cd> a(n);
+            for (auto& v : a)
+                v = cd(u(gen), u(gen));
+            QVector<cd> fast = a, plain = a;
+            Algos::fft(fast);
+            plainFft(plain);
+            QVERIFY(sameBits(fast, plain));
+            Algos::ifft(fast);
+            for (auto& v : plain)
+                v = std::conj(v);
+            plainFft(plain);
+            for (auto& v : plain)
+                v = cd(v.real() / n, -v.imag() / n);
+            QVERIFY(sameBits(fast, plain));
+        }
     }
 
     void sineKeepsTheTransmissionOfItsWavelength_data()

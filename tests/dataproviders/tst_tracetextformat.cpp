@@ -42,6 +42,8 @@ private slots:
     void parseToken_data();
     void parseToken();
     void rowsMatchGeneralParserBitForBit();
+    void rowsInPiecesMatchRowByRow_data();
+    void rowsInPiecesMatchRowByRow();
     void typeOfFirstLine_data();
     void typeOfFirstLine();
     void textRow_data();
@@ -128,7 +130,7 @@ void TstTraceTextFormat::rowsMatchGeneralParserBitForBit()
                                  "0.1234567890123456789", "0.00000000000000000000012345", "1E3",
                                  "2000000.001", "1234.567891"};
     QByteArray text;
-    const int rows = 20000;
+    const int rows = 60000; // more than a megabyte: the rows are read in pieces, in parallel
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < 3; ++c) {
             char buf[64];
@@ -180,6 +182,54 @@ void TstTraceTextFormat::rowsMatchGeneralParserBitForBit()
         ++r;
     }
     QCOMPARE(r, rows);
+}
+
+// A long section (read in pieces on several threads) with every kind of odd line: the columns
+// are bit for bit those of the row-by-row walk, and end where it ends.
+void TstTraceTextFormat::rowsInPiecesMatchRowByRow_data()
+{
+    QTest::addColumn<int>("pointCount"); // -1: no "point_count" line
+    QTest::addColumn<bool>("finalNewline");
+    QTest::newRow("counted, all rows") << 80000 << true;
+    QTest::newRow("counted, fewer than the lines") << 54321 << true;
+    QTest::newRow("counted, more than the lines, no final newline") << 90000 << false;
+    QTest::newRow("uncounted, no final newline") << -1 << false;
+}
+void TstTraceTextFormat::rowsInPiecesMatchRowByRow()
+{
+    QFETCH(int, pointCount);
+    QFETCH(bool, finalNewline);
+    const char* const odd[] = {"1 2", "1\t2\t3\t4\t5", "  7.5   8.25  -9  ", "1 x 3", "nan 1 2", "1e400 2 3",
+                               "4 5 6\r", " \t ", "1,5 2 3", "-0 +1 -.5"};
+    QByteArray text = "trace_type:CONTOUR\n";
+    if (pointCount >= 0)
+        text += "point_count:" + QByteArray::number(pointCount) + "\n";
+    const int lines = 80000;
+    for (int r = 0; r < lines; ++r) {
+        if (r % 97 == 0 && pointCount >= 0)
+            text += odd[(r / 97) % 10];
+        else if (r % 89 == 0)
+            text += odd[(r / 89) % 10 == 7 ? 0 : (r / 89) % 10];
+        else
+            text += QByteArray::number(r * 0.5, 'g', 17) + ' ' + QByteArray::number(1234.567891 + r * 0.013, 'g', 17) +
+                    ' ' + QByteArray::number(2000000.0 + r * 1.001, 'g', 17);
+        if (r + 1 < lines || finalNewline)
+            text += '\n';
+    }
+    QVERIFY(text.size() > (1 << 20));
+    const TraceTextFormat::File file = parseText(text, 3);
+    const TraceData got = R(file.main);
+    QVector<QVector<double>> want(3);
+    TraceTextFormat::forEachRow(file.main, 3, [&](const double* v) {
+        for (int c = 0; c < 3; ++c)
+            want[c].append(v[c]);
+    });
+    QCOMPARE(got.size(), 3);
+    QVERIFY(want[0].size() > 50000);
+    for (int c = 0; c < 3; ++c) {
+        QCOMPARE(got[c].size(), want[c].size());
+        QVERIFY(std::memcmp(got[c].constData(), want[c].constData(), sizeof(double) * std::size_t(want[c].size())) == 0);
+    }
 }
 
 void TstTraceTextFormat::typeOfFirstLine_data()

@@ -1,6 +1,7 @@
 // Guards the numbers behind the deviation band: tick steps, line and circle deviations, the
 // sliding median, the multi-selection series, the seating of a fixed-radius circle (which must
-// end even when the circle fits between the points) and the radius conversion between units.
+// end even when the circle fits between the points), the fixed-radius searches giving bit for bit
+// the centres of the plain one-sum-at-a-time search, and the radius conversion between units.
 #include "deviationmath.h"
 #include "ticksscale.h"
 
@@ -32,6 +33,106 @@ QVector<QCPCurveData> arc(double cx, double cy, double r, double from, double to
 }
 
 const double pi = 3.141592653589793;
+
+// The plain compass search and outside test, one sum and one root at a time: the faster
+// searches must reach exactly these centres.
+namespace plain
+{
+
+double errorSum(const QVector<QCPCurveData>& d, QPointF c, double r)
+{
+    double sum = 0.0;
+    for (const QCPCurveData& p : d)
+        sum += std::abs(r - std::hypot(p.key - c.x(), p.value - c.y()));
+    return sum;
+}
+
+void fit(const QVector<QCPCurveData>& d, QPointF& centre, double radius)
+{
+    double current = errorSum(d, centre, radius);
+    double step = 0.1 * radius;
+    const double limit = 1e-5 * radius;
+    for (int guard = 0; step > limit && guard < 5000; ++guard) {
+        const QPointF moves[4] = {QPointF(step, 0), QPointF(-step, 0), QPointF(0, step), QPointF(0, -step)};
+        int best = -1;
+        double bestSum = current;
+        for (int k = 0; k < 4; ++k) {
+            const double s = errorSum(d, centre + moves[k], radius);
+            if (s < bestSum) {
+                bestSum = s;
+                best = k;
+            }
+        }
+        if (best < 0) {
+            step /= 2;
+        } else {
+            centre += moves[best];
+            current = bestSum;
+        }
+    }
+}
+
+bool outside(const QVector<QCPCurveData>& d, QPointF centre, double radius)
+{
+    const long double r = radius;
+    for (const QCPCurveData& p : d) {
+        const long double dx = p.key - (long double)centre.x();
+        const long double dy = p.value - (long double)centre.y();
+        if (!(std::sqrt(dx * dx + dy * dy) > r))
+            return false;
+    }
+    return true;
+}
+
+void seat(const QVector<QCPCurveData>& d, QPointF& centre, double radius)
+{
+    int above = 0, below = 0;
+    double ymin = d.first().value, ymax = d.first().value;
+    for (const QCPCurveData& p : d) {
+        (p.value > centre.y() ? above : below) += 1;
+        ymin = std::min(ymin, p.value);
+        ymax = std::max(ymax, p.value);
+    }
+    const double floorY = ymin - std::abs(radius), ceilY = ymax + std::abs(radius);
+    auto moveTo = [&](double y, double& step) {
+        if (y < floorY || y > ceilY)
+            step /= 2;
+        else
+            centre.setY(y);
+    };
+    double step = radius / 10;
+    for (int guard = 0; step > 1e-5 * radius && guard < 2000; ++guard) {
+        const double y = centre.y();
+        const bool in = outside(d, QPointF(centre.x(), y), radius);
+        const bool up = outside(d, QPointF(centre.x(), y + step), radius);
+        const bool down = outside(d, QPointF(centre.x(), y - step), radius);
+        if (above < below && down)
+            moveTo(y - step, step);
+        else if (!in && !down && above < below)
+            moveTo(y + step, step);
+        else if (above > below && up)
+            moveTo(y + step, step);
+        else if (in || up)
+            step /= 2;
+        else if (above > below)
+            moveTo(y - step, step);
+        else
+            step /= 2;
+    }
+}
+
+} // namespace plain
+
+// The arc of the benchmark's contour: a circle with two ripples of 1e-4.
+QVector<QCPCurveData> rippledArc(double cx, double cy, double r, int n)
+{
+    QVector<QPointF> pts;
+    for (int i = 0; i < n; ++i) {
+        const double a = pi * (1.1 + 0.8 * i / (n - 1));
+        pts << QPointF(cx + r * std::cos(a) + 1e-4 * std::sin(37 * a), cy + r * std::sin(a) + 1e-4 * std::cos(53 * a));
+    }
+    return points(pts);
+}
 
 } // namespace
 
@@ -320,6 +421,61 @@ private slots:
         seatCircle(data.constBegin(), data.constEnd(), centre, 0.01);
         QVERIFY(centre.y() >= 0 - 0.01 - 1e-9 && centre.y() <= 5 + 0.01 + 1e-9);
         QCOMPARE(centre.x(), 5.0);
+    }
+
+    // Long stretches (their sums run on several threads), short ones, radii below, at and above
+    // the points' own, starts near and far: the centre is the plain search's, bit for bit.
+    void fixedRadiusSearchMatchesPlainSearch_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<QPointF>("start");
+        QTest::newRow("10^5 points, radius below") << 100000 << 3.9 << QPointF(5.001, 6.002);
+        QTest::newRow("10^5 points, own radius") << 100000 << 4.0 << QPointF(4.9, 6.3);
+        QTest::newRow("3·10^4 points, radius above, far start") << 30000 << 4.5 << QPointF(7, 2);
+        QTest::newRow("5000 points, small radius") << 5000 << 0.5 << QPointF(5, 6);
+        QTest::newRow("61 points") << 61 << 3.0 << QPointF(5.2, 5.8);
+    }
+    void fixedRadiusSearchMatchesPlainSearch()
+    {
+        QFETCH(int, n);
+        QFETCH(double, radius);
+        QFETCH(QPointF, start);
+        const QVector<QCPCurveData> data = rippledArc(5, 6, 4, n);
+        QPointF expected = start;
+        plain::fit(data, expected, radius);
+        QPointF centre = start;
+        fitCentreToRadius(data.constBegin(), data.constEnd(), centre, radius);
+        // Exactly equal (QCOMPARE on doubles would allow a relative 1e-12).
+        QVERIFY2(centre.x() == expected.x() && centre.y() == expected.y(),
+                 qPrintable(QString("%1 %2 vs %3 %4")
+                                .arg(centre.x(), 0, 'g', 17)
+                                .arg(centre.y(), 0, 'g', 17)
+                                .arg(expected.x(), 0, 'g', 17)
+                                .arg(expected.y(), 0, 'g', 17)));
+        QVERIFY(radialErrorSum(data.constBegin(), data.constEnd(), centre, radius) ==
+                plain::errorSum(data, expected, radius));
+        // The seating ends where the plain one (every height tested anew) ends, and the outside
+        // test answers as the plain root does, on and around the touching circle.
+        QPointF seated = centre;
+        seatCircle(data.constBegin(), data.constEnd(), seated, radius);
+        QPointF plainSeated = expected;
+        plain::seat(data, plainSeated, radius);
+        QVERIFY(seated.x() == plainSeated.x() && seated.y() == plainSeated.y());
+        for (double dy : {-1e-3, -1e-9, -1e-12, 0.0, 1e-12, 1e-9, 1e-3, 1.0}) {
+            const QPointF c = seated + QPointF(0, dy);
+            QCOMPARE(allPointsOutside(data.constBegin(), data.constEnd(), c, radius), plain::outside(data, c, radius));
+        }
+    }
+
+    // A point exactly at the radius is not outside; a hair beyond it is.
+    void outsideAtTheRadius()
+    {
+        const QVector<QCPCurveData> data = points({QPointF(3, 4), QPointF(-6, 8)});
+        QVERIFY(!allPointsOutside(data.constBegin(), data.constEnd(), QPointF(0, 0), 5));
+        QVERIFY(allPointsOutside(data.constBegin(), data.constEnd(), QPointF(0, 0), std::nextafter(5.0, 0.0)));
+        QVERIFY(allPointsOutside(data.constBegin(), data.constEnd(), QPointF(0, 0), -1));
+        QVERIFY(!allPointsOutside(data.constBegin(), data.constEnd(), QPointF(0, 0), std::nan("")));
     }
 
     void radiusConversion_data()

@@ -3,7 +3,8 @@
 // spread 1.000000, an exact circle with 0), the band under or mirrored below the stretch with
 // one set of ticks, perfect shapes and too narrow filtered stretches that draw no band and show
 // no number that was not measured, an empty drawing, the radius following the display unit,
-// several selections across a flat, and every item gone with the measurement.
+// a long stretch of a given radius dragged with quick searches and measured exactly once
+// released, several selections across a flat, and every item gone with the measurement.
 #include "deviationtestkit.h"
 
 #include "deviationplot.h"
@@ -250,6 +251,45 @@ private slots:
         }
         QVERIFY(std::abs(m.value() - (hi - lo)) < 1e-9);
         QVERIFY(lo - 3.0 < 1e-3); // it touches
+    }
+
+    // While a long stretch is dragged each move gets a short search; the release runs the full
+    // one: the value, and the circle, are then exactly those of the stretch measured directly.
+    void givenRadiusLongDragEndsWithTheFullSearch()
+    {
+        ScopedSettings mm(0, false);
+        const int n = RDEMSpecified::kQuickSearchPoints + 10000;
+        QVector<QPointF> pts = arcPoints(5, 6, 4, 1.1 * pi, 1.9 * pi, n);
+        for (int i = 0; i < n; ++i)
+            pts[i] += QPointF(1e-4 * std::sin(i * 0.01), 1e-4 * std::cos(i * 0.013));
+        ContourPlot p(pts);
+        RDEMSpecified m(&p.plot, 1, 3.9);
+        const QPoint a = p.pixelOf(pts[n / 10]);
+        const QPoint b = p.pixelOf(pts[n - n / 10]);
+        p.settle(a);
+        p.press(a);
+        for (int i = 1; i <= 6; ++i)
+            p.move(a + (b - a) * i / 6, Qt::LeftButton);
+        p.move(b + QPoint(0, 1), Qt::LeftButton);
+        p.move(b, Qt::LeftButton);
+        QVERIFY(m.isValueApproximate());
+        p.release(b);
+        QVERIFY(m.isSelectionFrozen());
+        QVERIFY(!m.isValueApproximate());
+        const SelectionStep* step = m.selection(0);
+        QVERIFY(step && step->end - step->begin >= RDEMSpecified::kQuickSearchPoints);
+
+        ContourPlot q(pts);
+        RDEMSpecified direct(&q.plot, 1, 3.9);
+        selectRange(q.curve, int(step->begin), int(step->end));
+        direct.recalculate();
+        QVERIFY(!direct.isValueApproximate());
+        QVERIFY2(m.value() == direct.value(),
+                 qPrintable(QString("%1 vs %2").arg(m.value(), 0, 'g', 17).arg(direct.value(), 0, 'g', 17)));
+        QCOMPARE(m.circleItem()->topLeft->coords(), direct.circleItem()->topLeft->coords());
+        // Placing the band keeps that value.
+        p.move(b + QPoint(0, 30));
+        QVERIFY(m.value() == direct.value());
     }
 
     // 0.3 mm is narrower than 1.5 windows of 0.25 mm: no filtered value, no band.

@@ -1,5 +1,7 @@
-// Guards the fast drawing and hit test of long traces: the reduced line must look like the full one, and hits
-// must find the same point as the library's curve.
+// Guards the fast drawing and hit test of long traces: the reduced line must look like the full one, the
+// picture kept between replots must look like the line drawn anew and never outlive a change of the points
+// (even one made in place), the pens, the selection or the axes, and hits must find the same point as the
+// library's curve.
 #include "plottesthelpers.h"
 #include "plotwidget.h"
 #include "polylinedecimation.h"
@@ -62,6 +64,26 @@ int strayPixels(const QImage& a, const QImage& b)
             n += !near;
         }
     return n;
+}
+
+// Largest difference of one colour channel between two images of one size.
+int largestChannelDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+// The plot as the screen shows it after a replot (its layer buffers, not an export).
+QImage onScreen(PlotWidget& plot)
+{
+    plot.replot();
+    return plot.grab().toImage();
 }
 
 } // namespace
@@ -195,6 +217,59 @@ private slots:
         // Dots may land a pixel aside; hardly any (0.2 %) may be missing or extra.
         QVERIFY(strayPixels(fast, plain) <= darkPixels(plain) / 500);
         QVERIFY(strayPixels(plain, fast) <= darkPixels(plain) / 500);
+    }
+
+    // Each change is drawn directly on the first replot after it; the replots after that paint the
+    // kept picture, which must look the same and must show the change.
+    void keptPictureFollowsEveryChange()
+    {
+        PlotWidget plot;
+        layOut(plot);
+        const int n = TraceCurve::kDecimationThreshold * 2;
+        QVector<double> t, keys, values;
+        for (int i = 0; i < n; ++i) {
+            t << i;
+            keys << i * 100.0 / n;
+            values << 50 + 30 * std::sin(i * 0.001);
+        }
+        auto* curve = new TraceCurve(plot.xAxis, plot.yAxis);
+        curve->setData(t, keys, values, true);
+        curve->setPen(QPen(Qt::black, 2));
+        curve->setSelectable(QCP::stDataRange);
+        curve->selectionDecorator()->setPen(QPen(Qt::blue, 2));
+
+        int renders = curve->pictureRenders();
+        QImage previous;
+        const auto check = [&](const char* what) {
+            const QImage direct = onScreen(plot);
+            const QImage kept = onScreen(plot);
+            QVERIFY2(curve->pictureRenders() == renders + 1, what);
+            renders = curve->pictureRenders();
+            QVERIFY2(largestChannelDifference(direct, kept) <= 2, what);
+            QCOMPARE(onScreen(plot), kept); // the same picture again
+            QVERIFY2(previous.isNull() || largestChannelDifference(previous, kept) > 100, what);
+            previous = kept;
+        };
+        onScreen(plot);
+        check("first drawing");
+        for (auto it = curve->data()->begin(); it != curve->data()->end(); ++it)
+            it->value = 100 - it->value; // in place: same container, same size
+        check("points changed in place");
+        plot.xAxis->setRange(10, 60);
+        check("axis range");
+        curve->setSelection(QCPDataSelection(QCPDataRange(n / 4, n / 2)));
+        check("selection");
+        curve->setPen(QPen(Qt::red, 2));
+        check("pen");
+        plot.resize(500, 300);
+        plot.setViewport(QRect(0, 0, 500, 300));
+        onScreen(plot);
+        const QImage small = onScreen(plot);
+        QCOMPARE(small.size(), QSize(500, 300));
+        renders = curve->pictureRenders();
+        // An export never uses the picture.
+        plot.toPixmap();
+        QVERIFY(curve->pictureRenders() == renders);
     }
 
     void drawsLikeTheLibraryAndShowsSelection()

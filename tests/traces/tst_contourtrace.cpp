@@ -1,4 +1,5 @@
-// Guards against faults in contour preparation: wrong equal-x spreading, tip-radius envelope, smoothing trim,
+// Guards against faults in contour preparation: wrong equal-x spreading, tip-radius envelope (also when its
+// points are shared out over threads), smoothing trim,
 // the inverted "is_disabled" switches and probe offsets.
 #include "contourtrace.h"
 #include "filters.h"
@@ -165,6 +166,31 @@ private slots:
         const QVector<double> want = envelopeByDefinition(x, y, 4.0, down);
         for (int i = 0; i < x.size(); ++i)
             QVERIFY2(got[i] == want[i], qPrintable(QString("point %1: %2 instead of %3").arg(i).arg(got[i]).arg(want[i])));
+    }
+
+    // A long trace (its points shared out over threads) gets each point's extremum exactly.
+    void envelopeOfLongPath()
+    {
+        const int n = 60000;
+        QVector<double> x(n), y(n);
+        for (int i = 0; i < n; ++i) {
+            x[i] = i * 0.37 + (i % 5 == 0 ? 0.0 : 0.01 * (i % 3));
+            y[i] = 20.0 * std::sin(i * 0.011) + 0.5 * std::sin(i * 0.7);
+        }
+        for (bool down : {true, false}) {
+            const QVector<double> got = tipCircleEnvelope(x, y, 4.0, down);
+            for (int i = 0; i < n; ++i) {
+                double best = down ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
+                for (int j = std::max(0, i - 20); j < std::min(n, i + 21); ++j) {
+                    if (x[j] < x[i] - 2.0 || x[j] > x[i] + 2.0)
+                        continue;
+                    const double dx = x[i] - x[j];
+                    const double s = std::sqrt(16.0 - dx * dx);
+                    best = down ? std::min(best, y[j] - s) : std::max(best, y[j] + s);
+                }
+                QVERIFY2(got[i] == best, qPrintable(QString("point %1").arg(i)));
+            }
+        }
     }
 
     // A trace whose x never moves (a stalled carriage) is prepared in O(n log n), not O(n²):
