@@ -21,6 +21,11 @@ namespace {
 const QString serviceTitle = QStringLiteral("Сервис-пароль");
 const QString noTraceText = QStringLiteral("Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу");
 
+QList<AbstractTrace*> currentTraces(const SettingsDialog::TraceLookup& lookup)
+{
+    return lookup ? lookup() : QList<AbstractTrace*>();
+}
+
 bool isProfileInstrument()
 {
     return Settings::instance().device_type == AT_PROFILE;
@@ -28,8 +33,8 @@ bool isProfileInstrument()
 
 } // namespace
 
-SettingsDialog::SettingsDialog(QWidget* parent, QList<AbstractTrace*> traces)
-    : QDialog(parent), ui(new Ui::SettingsDialog), m_traces(traces)
+SettingsDialog::SettingsDialog(QWidget* parent, TraceLookup traces)
+    : QDialog(parent), ui(new Ui::SettingsDialog), m_traces(std::move(traces))
 {
     ui->setupUi(this);
     Settings& s = Settings::instance();
@@ -177,7 +182,7 @@ void SettingsDialog::calibrate()
         return;
     }
 
-    if (m_traces.isEmpty()) {
+    if (currentTraces(m_traces).isEmpty()) {
         prompts().warning(this, QStringLiteral("Ошибка"), noTraceText);
         return;
     }
@@ -192,12 +197,18 @@ void SettingsDialog::calibrate()
                            QStringLiteral("Пароль указан в руководстве по эксплуатации"));
         return;
     }
+    // Looked up again after the password question: a trace may have gone meanwhile.
+    const QList<AbstractTrace*> traces = currentTraces(m_traces);
+    if (traces.isEmpty()) {
+        prompts().warning(this, QStringLiteral("Ошибка"), noTraceText);
+        return;
+    }
     if (shellServices().openContourCalibration)
-        shellServices().openContourCalibration(this, m_traces);
+        shellServices().openContourCalibration(this, traces);
     loadWidgets();
 }
 
-void openUsersDialogWithPassword(int mode, QList<AbstractTrace*> traces, QWidget* parent)
+void openUsersDialogWithPassword(int mode, SettingsDialog::TraceLookup traces, QWidget* parent)
 {
     QString typed;
     const bool accepted = prompts().password(parent, serviceTitle, QStringLiteral("Сервис-пароль:"),
@@ -205,7 +216,7 @@ void openUsersDialogWithPassword(int mode, QList<AbstractTrace*> traces, QWidget
     if (!accepted || typed.isEmpty() || !secretMatches(typed, Settings::instance().service_password_hash))
         return;
     // A child of the settings dialog, destroyed with it.
-    auto* dialog = new UsersDialog(mode, traces, parent);
+    auto* dialog = new UsersDialog(mode, std::move(traces), parent);
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     prompts().exec(dialog);
 }

@@ -32,8 +32,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
-#include <mutex>
-#include <cmath>
+#include <climits>
 
 namespace
 {
@@ -69,9 +68,6 @@ private:
     bool m_wasBlocked = false;
 };
 
-// Longest time the profile plot waits to follow the points a read appends.
-constexpr int kViewFrameMs = 40;
-
 } // namespace
 
 ProfileAnalisisWidget::ProfileAnalisisWidget(QWidget* mainWindow)
@@ -92,29 +88,22 @@ ProfileAnalisisWidget::~ProfileAnalisisWidget()
 {
     // A task still filling a trace ends before the traces go.
     stopDataProvider();
-    m_viewTimer.stop();
+    m_follower.stop();
     // The form's widgets outlive this part of the window: nothing they emit while they are
     // taken down may reach it.
     for (QObject* o : std::initializer_list<QObject*>{ui->traceList, ui->fastSettingsWidget, plotMain, plotHist,
                                                        plotRMR, plotMain->yAxis})
         disconnect(o, nullptr, this, nullptr);
     disconnect(m_deviceControl, nullptr, nullptr, nullptr);
-    // The holders take their objects off the plots, so they go while the plots exist.
-    qDeleteAll(graphHolders);
-    graphHolders.clear();
     if (traceList()) {
+        traceList()->setRemovalCheck(nullptr);
         traceList()->readingTrace = nullptr;
         traceList()->selectedTrace = nullptr;
         traceList()->traces.clear();
     }
-    // Repeat traces unlink themselves from their parents when deleted, so no pointer dangles
-    // whatever the order. A trace a contour tab still shows is left to the end of the process:
-    // at shut-down the tabs may go after this window.
-    const QList<AbstractTrace*> all = tracesMap.values();
-    tracesMap.clear();
-    for (AbstractTrace* t : all)
-        if (!isTraceHeld(t))
-            delete t;
+    // The holders go while the plots exist; a trace a contour tab still shows is left to the
+    // end of the process (the tabs may go after this window).
+    m_store.clear();
     delete ui;
     ui = nullptr;
 }
@@ -142,9 +131,13 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     adaptToDeviceType(Settings::instance().device_type);
     connectProcessingControls();
 
-    m_viewTimer.setSingleShot(true);
-    m_viewTimer.setInterval(kViewFrameMs);
-    connect(&m_viewTimer, &QTimer::timeout, this, &ProfileAnalisisWidget::showReadBuffers);
+    m_store.setReadCheck([this](const AbstractTrace* trace) {
+        DataProvider* p = dataProvider();
+        return p && p->trace() == trace && !p->isFinished();
+    });
+    traceList()->setRemovalCheck([this](int id) { return mayRemove(id); });
+
+    connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
 
     m_deviceControl->createKeyReceiver();
     m_keyReceiver = m_deviceControl->setupKeyboardControl();
@@ -353,7 +346,7 @@ AbstractTrace* ProfileAnalisisWidget::buildTrace(int type)
         c->copyCalibrationFromSettings();
         trace = c;
     }
-    tracesMap.insert(trace->id, trace);
+    m_store.add(trace);
     traceList()->traces.insert(trace->id, trace);
     trace->setType(type);
     trace->creationDate = QDateTime::currentDateTime();
@@ -364,16 +357,6 @@ AbstractTrace* ProfileAnalisisWidget::buildTrace(int type)
     trace->controllerName = s.current_controller_name.toStdString();
     installProcessingChain(trace, processingChain(type, processingControls(), cutoff));
     return trace;
-}
-
-bool ProfileAnalisisWidget::isBeingRead(const AbstractTrace* trace) const
-{
-    if (!trace)
-        return false;
-    if (traceList()->readingTrace == trace)
-        return true;
-    DataProvider* p = dataProvider();
-    return p && p->trace() == trace && !p->isFinished();
 }
 
 bool ProfileAnalisisWidget::isJoinedTrace(const AbstractTrace* trace) const
@@ -406,9 +389,8 @@ void ProfileAnalisisWidget::rebuildProcessing()
 
 TraceGraphsHolder* ProfileAnalisisWidget::makeHolder(AbstractTrace* trace)
 {
-    delete graphHolders.take(trace->id);
     auto* holder = new TraceGraphsHolder(this, trace->id, trace, plotMain, plotHist, plotRMR);
-    graphHolders.insert(trace->id, holder);
+    m_store.setHolder(trace->id, holder);
     holder->setUnit(axisUnitCode(Settings::instance().axis_unit), false);
     holder->setHistogramDensity(histogramDensitySpinBox->value());
     return holder;
@@ -434,8 +416,9 @@ void ProfileAnalisisWidget::dataReadStarted()
     traceList()->uncheckProfileTraces();
     emit lockButtons();
     traceList()->readingTrace = trace;
+    m_store.setReading(trace->id);
     makeHolder(trace);
-    m_readBuffers.insert(trace->id, ReadBuffer());
+    m_follower.begin(trace->id);
     isReading = true;
     if (trace->getType() == AT_ADDITIONAL_TRACE)
         traceList()->addAdditionalTrace(trace, false);
@@ -450,67 +433,7 @@ void ProfileAnalisisWidget::dataBatchReady(int from, int count)
     TraceGraphsHolder* holder = holderOfSender();
     if (!holder || !holder->traceCurve || from < 0 || count <= 0)
         return;
-    auto buffer = m_readBuffers.find(holder->traceId);
-    if (buffer == m_readBuffers.end())
-        return;
-    buffer->announced = int(std::max<qint64>(buffer->announced, qint64(from) + count));
-    if (!m_viewTimer.isActive())
-        m_viewTimer.start();
-}
-
-void ProfileAnalisisWidget::showReadBuffers()
-{
-    // Enough points for any screen, and few enough to hand over to the curve in a frame.
-    constexpr int kPreviewPoints = 100000;
-    bool pending = false;
-    for (auto it = m_readBuffers.begin(); it != m_readBuffers.end(); ++it) {
-        TraceGraphsHolder* holder = graphHolders.value(it.key(), nullptr);
-        if (!holder || !holder->traceCurve || !holder->trace)
-            continue;
-        QVector<double>& keys = it->keys;
-        QVector<double>& values = it->values;
-        if (it->announced > keys.size()) {
-            // The reading task takes the lock for every point it appends; waiting for it here
-            // could stall the window, so the copy waits for the next frame instead.
-            AbstractTrace* trace = holder->trace;
-            if (!trace->mutex.try_lock()) {
-                pending = true;
-                continue;
-            }
-            const int start = keys.size();
-            {
-                std::lock_guard<TraceMutex> lock(trace->mutex, std::adopt_lock);
-                const TraceData& raw = trace->rawData;
-                if (raw.size() >= 2) {
-                    // A file source reserves room for all its points: so does the copy, once.
-                    if (keys.capacity() < raw[0].capacity()) {
-                        keys.reserve(raw[0].capacity());
-                        values.reserve(raw[0].capacity());
-                    }
-                    const int end = std::min({it->announced, raw[0].size(), raw[1].size()});
-                    if (end > start) {
-                        keys.append(raw[0].mid(start, end - start));
-                        values.append(raw[1].mid(start, end - start));
-                    }
-                }
-            }
-            const double f = holder->unitFactor;
-            for (int i = start; i < keys.size(); ++i) {
-                keys[i] *= f;
-                values[i] *= f;
-            }
-            it->dirty = it->dirty || keys.size() > start;
-        }
-        if (!it->dirty)
-            continue;
-        QVector<double> shownKeys, shownValues;
-        readPreview(keys, values, kPreviewPoints, shownKeys, shownValues);
-        holder->traceCurve->setData(shownKeys, shownValues);
-        it->dirty = false;
-    }
-    resetView();
-    if (pending)
-        m_viewTimer.start();
+    m_follower.announce(holder->traceId, int(std::min<qint64>(qint64(from) + count, INT_MAX)));
 }
 
 void ProfileAnalisisWidget::dataReset()
@@ -520,9 +443,7 @@ void ProfileAnalisisWidget::dataReset()
     if (!holder)
         return;
     holder->clearCurve();
-    auto buffer = m_readBuffers.find(holder->traceId);
-    if (buffer != m_readBuffers.end())
-        *buffer = ReadBuffer();
+    m_follower.reset(holder->traceId);
 }
 
 void ProfileAnalisisWidget::dataReadError(QString text)
@@ -531,24 +452,20 @@ void ProfileAnalisisWidget::dataReadError(QString text)
     showWarning(QStringLiteral("Error"), text);
 }
 
-void ProfileAnalisisWidget::flushPendingView()
-{
-    m_viewTimer.stop();
-    m_readBuffers.clear();
-}
-
 void ProfileAnalisisWidget::dataReadFinished()
 {
     DataProvider* p = sendingProvider();
     AbstractTrace* trace = p ? p->trace() : nullptr;
     if (!p)
         return;
-    flushPendingView();
-    if (!trace || !tracesMap.contains(trace->id)) {
+    m_follower.stop();
+    // Found by address only: a trace that went while it was read is not touched.
+    if (!trace || m_store.traces().key(trace, -1) < 0) {
         // The trace is gone (deleted while read): only the window's lock ends.
         isReading = false;
         unlockActions();
         traceList()->readingTrace = nullptr;
+        m_store.setReading(-1);
         emit unlockButtons();
         return;
     }
@@ -573,7 +490,7 @@ void ProfileAnalisisWidget::dataReadFinished()
             if (!child || tracesMap.contains(child->id))
                 continue;
             child->postProcess();
-            tracesMap.insert(child->id, child);
+            m_store.add(child);
             TraceGraphsHolder* h = makeHolder(child);
             h->updateData(rLine, rFit);
             h->setScatterMode(points);
@@ -599,6 +516,7 @@ void ProfileAnalisisWidget::dataReadFinished()
     resetView();
     unlockActions();
     traceList()->readingTrace = nullptr;
+    m_store.setReading(-1);
     emit unlockButtons();
     traceList()->selectTrace(trace->id);
 }
@@ -656,7 +574,7 @@ void ProfileAnalisisWidget::setupPlots()
 
 void ProfileAnalisisWidget::resetView()
 {
-    m_viewTimer.stop();
+    m_follower.skipFrame();
     plotMain->rescaleAxes(true);
     for (QCPAxis* a : {plotMain->xAxis, plotMain->yAxis}) {
         const QCPRange r = a->range();
@@ -726,7 +644,16 @@ void ProfileAnalisisWidget::onRatioPlotPress(QMouseEvent* event)
 
 QList<AbstractTrace*> ProfileAnalisisWidget::traces() const
 {
-    return tracesMap.values();
+    return m_store.traces().values();
+}
+
+std::function<QList<AbstractTrace*>()> ProfileAnalisisWidget::visibleTraceLookup() const
+{
+    QList<int> ids;
+    for (AbstractTrace* t : visibleTraces())
+        ids.append(t->id);
+    const TraceStore* store = &m_store;
+    return [store, ids] { return store->lookup(ids); };
 }
 
 QList<AbstractTrace*> ProfileAnalisisWidget::visibleTraces() const
@@ -774,42 +701,57 @@ void ProfileAnalisisWidget::onHandOver()
     emit readyForMeasurment(chosen);
 }
 
+bool ProfileAnalisisWidget::mayRemove(int id)
+{
+    switch (m_store.removal(id)) {
+    case TraceStore::Removal::Held:
+        showWarning(QStringLiteral("Ошибка"),
+                    QStringLiteral("Трасса открыта на вкладке измерений. Закройте эту вкладку, чтобы удалить трассу."));
+        return false;
+    case TraceStore::Removal::BeingRead:
+        // The list offers no menu for the trace being read; a group with a repeat being
+        // recorded stays as it is.
+        return false;
+    case TraceStore::Removal::Allowed:
+    case TraceStore::Removal::Unknown:
+        break;
+    }
+    return true;
+}
+
+void ProfileAnalisisWidget::relist(AbstractTrace* trace)
+{
+    TraceList* list = traceList();
+    if (!trace || list->findEntry(trace->id))
+        return;
+    auto* profile = dynamic_cast<ProfileTrace*>(trace);
+    ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
+    QTreeWidgetItem* parentEntry = parent ? list->findEntry(parent->id) : nullptr;
+    if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
+        parent->addAdditionalTrace(trace);
+        parentEntry->addChild(
+            list->createTraceItem(trace, additionalTraceEntryName(parentEntry->childCount()), true));
+        list->traces.insert(trace->id, trace);
+    } else {
+        // A repeat without a listed parent is listed on its own: it stays reachable.
+        list->addMainTrace(trace);
+    }
+    if (TraceGraphsHolder* h = m_store.holder(trace->id))
+        h->setVisible(true);
+}
+
 void ProfileAnalisisWidget::deleteTrace(int id)
 {
-    AbstractTrace* trace = tracesMap.value(id, nullptr);
-    const bool reading = trace && isBeingRead(trace);
-    if (trace && (reading || isTraceHeld(trace))) {
-        // A contour tab still shows it, or a source still fills it: the trace stays, and so
-        // does its entry.
-        TraceList* list = traceList();
-        auto* profile = dynamic_cast<ProfileTrace*>(trace);
-        ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
-        QTreeWidgetItem* parentEntry = parent ? list->findEntry(parent->id) : nullptr;
-        if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
-            parent->addAdditionalTrace(trace);
-            QTreeWidgetItem* entry = list->createTraceItem(
-                trace, additionalTraceEntryName(parentEntry->childCount()), true);
-            parentEntry->addChild(entry);
-            list->traces.insert(id, trace);
-        } else if (trace->getType() != AT_ADDITIONAL_TRACE) {
-            list->addMainTrace(trace);
-        } else {
-            list->traces.insert(id, trace);
-        }
-        if (TraceGraphsHolder* h = graphHolders.value(id, nullptr))
-            h->setVisible(true);
-        if (!reading)
-            showWarning(QStringLiteral("Ошибка"),
-                        QStringLiteral("Трасса открыта на вкладке измерений. Закройте эту вкладку, чтобы удалить трассу."));
+    AbstractTrace* trace = m_store.trace(id);
+    if (trace && (m_store.isBeingRead(id) || isTraceHeld(trace))) {
+        // The list asks mayRemove before it lets a trace go; a direct call for a trace that
+        // is shown or read leaves the trace, and it is listed again.
+        relist(trace);
         resetView();
         return;
     }
-
-    if (TraceGraphsHolder* h = graphHolders.take(id))
-        delete h;
-    m_readBuffers.remove(id);
+    m_follower.forget(id);
     if (trace) {
-        tracesMap.remove(id);
         auto* profile = dynamic_cast<ProfileTrace*>(trace);
         if (trace->getType() == AT_ADDITIONAL_TRACE && profile && profile->parentTrace &&
             traceList()->traces.contains(profile->parentTrace->id))
@@ -818,27 +760,25 @@ void ProfileAnalisisWidget::deleteTrace(int id)
             traceList()->readingTrace = nullptr;
         if (traceList()->selectedTrace == trace)
             traceList()->selectedTrace = nullptr;
-        delete trace;
     }
+    m_store.remove(id);
     resetView();
-    for (TraceGraphsHolder* h : qAsConst(graphHolders))
+    for (TraceGraphsHolder* h : m_store.holders())
         h->refresh();
     if (!isReading)
         updateParamPlots();
-    if (tracesMap.isEmpty())
+    if (m_store.traces().isEmpty())
         m_deviceControl->setEnableAdditionalTraceButton(false);
 }
 
 void ProfileAnalisisWidget::onRemoveOldestTrace()
 {
-    // The oldest trace that no source is filling right now.
-    auto it = tracesMap.constBegin();
-    while (it != tracesMap.constEnd() && isBeingRead(it.value()))
-        ++it;
-    if (it == tracesMap.constEnd())
+    // The oldest trace that may go with its repeats: traces shown on a tab or still being read
+    // are skipped without a word (the cycle runs unattended).
+    const int id = m_store.oldestRemovable();
+    if (id < 0)
         return;
-    const int id = it.key();
-    traceList()->removeTrace(it.value());
+    traceList()->removeTrace(m_store.trace(id));
     logInfo(QStringLiteral("Remove trace from tracelist ") + QString::number(id + 1));
 }
 
@@ -894,14 +834,17 @@ void ProfileAnalisisWidget::saveData()
                     QStringLiteral("Нет трассы для сохранения, для начала откройте или измерьте трассу"));
         return;
     }
-    const QList<AbstractTrace*> all = tracesMap.values();
-    for (AbstractTrace* trace : all) {
-        if (!tracesMap.contains(trace->id) || trace->getType() == AT_ADDITIONAL_TRACE)
+    // By id: each dialog waits for the operator, and a trace may go meanwhile.
+    const QList<int> ids = m_store.traces().keys();
+    for (int id : ids) {
+        AbstractTrace* trace = m_store.trace(id);
+        if (!trace || trace->getType() == AT_ADDITIONAL_TRACE)
             continue;
         const QString suggested =
             suggestedTraceFileName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime());
         const QString path = askSaveFileName(trace->getName(), suggested, QStringLiteral("Text files (*.txt);"));
-        if (path.isEmpty())
+        trace = m_store.trace(id);
+        if (path.isEmpty() || !trace)
             continue;
         trace->setFilePath(path);
         saveTraceToFile(path, trace);

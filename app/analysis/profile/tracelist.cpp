@@ -391,9 +391,22 @@ void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
             readingTrace = nullptr;
     };
 
-    if (QTreeWidgetItem* parentEntry = entry->parent()) {
+    // The check may open a box: the entry is found again afterwards, by id.
+    auto allowed = [this, &entry, id]() {
+        if (!m_removalCheck)
+            return true;
+        if (!m_removalCheck(id))
+            return false;
+        entry = findEntry(id);
+        return entry && traces.contains(id);
+    };
+
+    if (entry->parent()) {
         logger.log(LogLevel::INFO, "Remove additional trace with ID " + std::to_string(id + 1));
-        if (!traces.contains(id))
+        if (!traces.contains(id) || !allowed())
+            return;
+        QTreeWidgetItem* parentEntry = entry->parent();
+        if (!parentEntry)
             return;
         const int parentId = entryId(parentEntry);
         if (ProfileTrace* parentTrace =
@@ -408,6 +421,9 @@ void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
 
     logger.log(LogLevel::INFO, "Remove main trace with ID " + std::to_string(id + 1));
     const bool listed = traces.contains(id);
+    // A refused removal changes nothing: neither the trace nor its repeats leave.
+    if (listed && !allowed())
+        return;
     if (listed)
         forget(id);
     const QList<QTreeWidgetItem*> children = entry->takeChildren();

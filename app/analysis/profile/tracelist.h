@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 class AbstractTrace;
 class QPoint;
 class QShortcut;
@@ -50,6 +52,11 @@ public:
     // columns, then removes right and left. A join without enough points is refused with a
     // warning and changes nothing; returns whether the join was made.
     bool joinTraces(AbstractTrace* left, AbstractTrace* right, double overlapMm);
+
+    // Asked before an entry's trace (with its repeats, for a main trace) leaves the list:
+    // false keeps everything as it is. The profile window applies its deletion rule here; without
+    // a check every removal goes ahead.
+    void setRemovalCheck(std::function<bool(int traceId)> check) { m_removalCheck = std::move(check); }
 
     // Replaces the operator prompts (tests); the list starts with TraceListPrompts::standard().
     void setPrompts(const TraceListPrompts& prompts) { m_prompts = prompts; }
@@ -97,4 +104,5 @@ private:
 
     Ui::traceList* ui;
     TraceListPrompts m_prompts;
+    std::function<bool(int traceId)> m_removalCheck;
 };

@@ -1,7 +1,8 @@
 // Guards the profile window against wrong processing chains (also after a rebuild), misplotted or
 // lost points, automatic copies written for the wrong traces, reads that stay locked after an
 // error, wrong hand-overs, deletions that leave files stale, and traces deleted or converted
-// twice under the operator's feet.
+// twice under the operator's feet, traces used after the demonstration cycle deleted them
+// during a dialog, refused deletions that still delete repeats, and repeats left unreachable.
 #include "analisyswidget.h"
 #include "coefficientblock.h"
 #include "fasttiming.h"
@@ -62,6 +63,8 @@ public:
     QStringList boxes; // "kind|title|text"
     QStringList saveAnswers;
     QStringList saveCaptions;
+    // The save dialog runs the events queued meanwhile, as a real modal dialog's loop does.
+    bool eventsInSaveDialog = false;
 
 protected:
     void showWarning(const QString& title, const QString& text) override
@@ -75,6 +78,8 @@ protected:
     QString askSaveFileName(const QString& caption, const QString&, const QString&) override
     {
         saveCaptions << caption;
+        if (eventsInSaveDialog)
+            QCoreApplication::processEvents();
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
 };
@@ -232,6 +237,10 @@ private slots:
     void uploadFlag();
     void joinedTraceKeepsItsPoints();
     void heldTraceIsNotDeleted();
+    void saveDialogOutlivesItsTrace();
+    void heldTraceKeepsItsRepeats();
+    void heldRepeatKeepsItsParent();
+    void demonstrationCycleSkipsHeldTraces();
     void replacedSourceDeletedAfterItsTask();
 };
 
@@ -929,6 +938,118 @@ void TstProfileWindow::heldTraceIsNotDeleted()
     QVERIFY(!w.tracesMap.contains(id));
     QVERIFY(!w.traceList()->findEntry(id));
     QCOMPARE(w.tracesMap.size(), 1);
+}
+
+// The demonstration cycle's removal of the oldest trace, queued while a save dialog is open.
+void queueDemonstrationRemoval(Window& w)
+{
+    DeviceControlWidget* panel = w.deviceControlWidget();
+    QMetaObject::invokeMethod(panel, [panel] { emit panel->deleteAllTrace(); }, Qt::QueuedConnection);
+}
+
+void TstProfileWindow::saveDialogOutlivesItsTrace()
+{
+    Window w;
+    w.addJoinedTrace(contourColumns(100));
+    w.addJoinedTrace(contourColumns(120));
+    const QList<int> ids = w.tracesMap.keys();
+    const QString first = QDir::current().filePath("first.txt");
+    const QString second = QDir::current().filePath("second.txt");
+    w.saveAnswers = QStringList{first, second};
+    w.eventsInSaveDialog = true;
+    queueDemonstrationRemoval(w); // runs inside the first dialog, whose trace is the oldest
+    w.saveData();
+    QCOMPARE(w.saveCaptions.size(), 2);
+    QCOMPARE(w.tracesMap.keys(), QList<int>{ids.at(1)});
+    QVERIFY(!QFile::exists(first));
+    QVERIFY(fileBytes(second).contains("point_count:120\n"));
+    QCOMPARE(w.tracesMap.first()->getFilePath(), second);
+}
+
+void TstProfileWindow::heldTraceKeepsItsRepeats()
+{
+    const QString path = QDir::current().filePath("held.txt");
+    writeFile(path, profileFile(3000, 2));
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    const QByteArray before = fileBytes(path);
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    HoldingTab tab;
+    tab.holdTraces({main});
+    w.traceList()->removeTrace(main);
+    QCOMPARE(w.boxes.size(), 1);
+    QVERIFY(w.boxes.at(0).startsWith(QString::fromUtf8("warning|Ошибка|Трасса открыта на вкладке измерений")));
+    // A refused deletion changes nothing: traces, links, entries, plot objects, the file.
+    QCOMPARE(w.tracesMap.size(), 3);
+    QCOMPARE(main->additionalTraces.size(), 2);
+    QCOMPARE(w.graphHolders.size(), 3);
+    QCOMPARE(w.traceList()->traces.size(), 3);
+    QCOMPARE(w.traceList()->findEntry(main->id)->childCount(), 2);
+    QCOMPARE(fileBytes(path), before);
+
+    // A later cut-off change rewrites the file with both repeats.
+    w.traceList()->selectTrace(main->id);
+    w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(2);
+    QCOMPARE(main->filter, 800.0);
+    QVERIFY(fileBytes(path).contains("addittional_trace_count:2\n"));
+    QCOMPARE(fileBytes(path).count("trace_type:ADDITIONAL_TRACE"), 2);
+}
+
+void TstProfileWindow::heldRepeatKeepsItsParent()
+{
+    const QString path = QDir::current().filePath("orphan.txt");
+    writeFile(path, profileFile(3000, 2));
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    AbstractTrace* shown = main->additionalTraces.at(0);
+    auto* tab = new HoldingTab;
+    tab->holdTraces({shown});
+    w.traceList()->removeTrace(main);
+    // The parent stays with its repeats: the shown repeat keeps its entry under it, can be
+    // hidden and is saved with it.
+    QCOMPARE(w.boxes.size(), 1);
+    QCOMPARE(w.tracesMap.size(), 3);
+    QCOMPARE(static_cast<ProfileTrace*>(shown)->parentTrace, static_cast<AbstractTrace*>(main));
+    QTreeWidgetItem* entry = w.traceList()->findEntry(shown->id);
+    QVERIFY(entry);
+    QCOMPARE(entry->parent(), w.traceList()->findEntry(main->id));
+    entry->setCheckState(0, Qt::Checked);
+    QVERIFY(w.graphHolders.value(shown->id)->isVisible());
+    entry->setCheckState(0, Qt::Unchecked);
+    QVERIFY(!w.graphHolders.value(shown->id)->isVisible());
+    const QString saved = QDir::current().filePath("orphan_saved.txt");
+    w.saveAnswers = QStringList{saved};
+    w.saveData();
+    QCOMPARE(fileBytes(saved).count("trace_type:ADDITIONAL_TRACE"), 2);
+
+    delete tab; // the tab closes: the group may go
+    w.traceList()->removeTrace(main);
+    QVERIFY(w.tracesMap.isEmpty());
+    QVERIFY(w.graphHolders.isEmpty());
+}
+
+void TstProfileWindow::demonstrationCycleSkipsHeldTraces()
+{
+    Window w;
+    w.addJoinedTrace(contourColumns(100));
+    w.addJoinedTrace(contourColumns(100));
+    w.addJoinedTrace(contourColumns(100));
+    const QList<int> ids = w.tracesMap.keys();
+    HoldingTab tab;
+    tab.holdTraces({w.tracesMap.first()});
+    emit w.deviceControlWidget()->deleteAllTrace();
+    QCOMPARE(w.tracesMap.keys(), (QList<int>{ids.at(0), ids.at(2)}));
+    emit w.deviceControlWidget()->deleteAllTrace();
+    QCOMPARE(w.tracesMap.keys(), QList<int>{ids.at(0)});
+    emit w.deviceControlWidget()->deleteAllTrace(); // only the held trace is left
+    QCOMPARE(w.tracesMap.keys(), QList<int>{ids.at(0)});
+    QVERIFY(w.boxes.isEmpty());
+    QFile log(QString::fromStdString(logger.fileName()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    QVERIFY(lines.contains(("INFO: Remove trace from tracelist " + QString::number(ids.at(1) + 1) + "\n").toUtf8()));
+    QVERIFY(!lines.contains(("INFO: Remove trace from tracelist " + QString::number(ids.at(0) + 1) + "\n").toUtf8()));
 }
 
 void TstProfileWindow::replacedSourceDeletedAfterItsTask()
