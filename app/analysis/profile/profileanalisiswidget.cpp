@@ -22,11 +22,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeWidgetItem>
@@ -420,10 +422,15 @@ void ProfileAnalisisWidget::dataReadStarted()
     makeHolder(trace);
     m_follower.begin(trace->id);
     isReading = true;
-    if (trace->getType() == AT_ADDITIONAL_TRACE)
+    if (trace->getType() == AT_ADDITIONAL_TRACE) {
         traceList()->addAdditionalTrace(trace, false);
-    else
+    } else {
         traceList()->addMainTrace(trace);
+        // A file source sets the trace's path on its task only later: the entry is named after
+        // the file being read from the start.
+        if (!p->isLive() && !p->name.isEmpty())
+            traceList()->setEntryName(trace->id, mainTraceEntryName(p->name));
+    }
 }
 
 void ProfileAnalisisWidget::dataBatchReady(int from, int count)
@@ -448,6 +455,11 @@ void ProfileAnalisisWidget::dataReset()
 
 void ProfileAnalisisWidget::dataReadError(QString text)
 {
+    // A file that could not be read leaves nothing behind but this message: its trace goes
+    // when its read ends.
+    DataProvider* p = sendingProvider();
+    if (p && !p->isLive() && p->trace())
+        m_failedReads.insert(p->trace()->id);
     isReading = false;
     showWarning(QStringLiteral("Error"), text);
 }
@@ -459,27 +471,43 @@ void ProfileAnalisisWidget::dataReadFinished()
     if (!p)
         return;
     m_follower.stop();
-    // Found by address only: a trace that went while it was read is not touched.
-    if (!trace || m_store.traces().key(trace, -1) < 0) {
-        // The trace is gone (deleted while read): only the window's lock ends.
+    auto endRead = [this] {
         isReading = false;
         unlockActions();
         traceList()->readingTrace = nullptr;
         m_store.setReading(-1);
         emit unlockButtons();
+    };
+    // Found by address only: a trace that went while it was read is not touched.
+    if (!trace || m_store.traces().key(trace, -1) < 0) {
+        // The trace is gone (deleted while read): only the window's lock ends.
+        endRead();
+        return;
+    }
+    if (m_failedReads.remove(trace->id)) {
+        endRead();
+        discardTrace(trace);
+        resetView();
         return;
     }
     const bool live = p->isLive();
     auto* profile = dynamic_cast<ProfileTrace*>(trace);
 
+    TraceFiles& files = traceList()->files();
     if (live) {
         if (trace->getType() == AT_ADDITIONAL_TRACE) {
-            if (profile && profile->parentTrace)
-                saveTraceToFile(profile->parentTrace->getFilePath(), profile->parentTrace);
-        } else {
-            saveTraceToFile(trace->getFilePath(), trace);
+            if (profile && profile->parentTrace &&
+                saveTraceToFile(profile->parentTrace->getFilePath(), profile->parentTrace))
+                files.remember(profile->parentTrace);
+        } else if (saveTraceToFile(trace->getFilePath(), trace)) {
+            files.remember(trace);
         }
+    } else {
+        // The points (and repeats) as read are the file's.
+        files.remember(trace);
     }
+    if (trace->getType() != AT_ADDITIONAL_TRACE)
+        traceList()->setEntryName(trace->id, mainTraceEntryName(trace->getFilePath()));
 
     const bool rLine = ui->actionRLine->isChecked();
     const bool rFit = ui->actionRFit->isChecked();
@@ -703,6 +731,8 @@ void ProfileAnalisisWidget::onHandOver()
 
 bool ProfileAnalisisWidget::mayRemove(int id)
 {
+    if (m_discarding)
+        return true;
     switch (m_store.removal(id)) {
     case TraceStore::Removal::Held:
         showWarning(QStringLiteral("Ошибка"),
@@ -716,7 +746,40 @@ bool ProfileAnalisisWidget::mayRemove(int id)
     case TraceStore::Removal::Unknown:
         break;
     }
-    return true;
+    // A repeat lives in its parent's file: removing it rewrites that file, which is asked once.
+    auto* repeat = m_store.isRepeatOfStored(id) ? dynamic_cast<ProfileTrace*>(m_store.trace(id)) : nullptr;
+    AbstractTrace* parent = repeat ? repeat->parentTrace : nullptr;
+    if (!parent || !traceList()->traces.contains(parent->id) || !QFileInfo::exists(parent->getFilePath()))
+        return true;
+    QString text = QStringLiteral("Доп. трасса будет удалена и из файла «%1».")
+                       .arg(QDir::toNativeSeparators(parent->getFilePath()));
+    if (!traceList()->files().matchesFile(parent))
+        text += QStringLiteral("\nТочки трасс этого файла изменены (например, трасса обрезана): в файл будут "
+                               "записаны изменённые точки.");
+    text += QStringLiteral("\nУдалить трассу?");
+    if (!askQuestion(QStringLiteral("Удаление трассы"), text, QStringLiteral("Удалить"), QStringLiteral("Отмена")))
+        return false;
+    // The question waited for the operator: the rule is applied again.
+    return m_store.removal(id) == TraceStore::Removal::Allowed;
+}
+
+void ProfileAnalisisWidget::discardTrace(AbstractTrace* trace)
+{
+    const int id = trace->id;
+    // Repeats the reader made before it failed were never handed over: they go with the trace.
+    QVector<AbstractTrace*> unclaimed;
+    if (auto* p = dynamic_cast<ProfileTrace*>(trace))
+        for (AbstractTrace* r : p->additionalTraces)
+            if (r && !m_store.contains(r->id))
+                unclaimed.append(r);
+    m_discarding = true;
+    traceList()->removeTrace(trace);
+    m_discarding = false;
+    if (m_store.contains(id)) // it had no entry
+        m_store.remove(id);
+    qDeleteAll(unclaimed);
+    if (m_store.traces().isEmpty())
+        m_deviceControl->setEnableAdditionalTraceButton(false);
 }
 
 void ProfileAnalisisWidget::relist(AbstractTrace* trace)
@@ -743,7 +806,7 @@ void ProfileAnalisisWidget::relist(AbstractTrace* trace)
 void ProfileAnalisisWidget::deleteTrace(int id)
 {
     AbstractTrace* trace = m_store.trace(id);
-    if (trace && (m_store.isBeingRead(id) || isTraceHeld(trace))) {
+    if (trace && !m_discarding && (m_store.isBeingRead(id) || isTraceHeld(trace))) {
         // The list asks mayRemove before it lets a trace go; a direct call for a trace that
         // is shown or read leaves the trace, and it is listed again.
         relist(trace);
@@ -754,8 +817,12 @@ void ProfileAnalisisWidget::deleteTrace(int id)
     if (trace) {
         auto* profile = dynamic_cast<ProfileTrace*>(trace);
         if (trace->getType() == AT_ADDITIONAL_TRACE && profile && profile->parentTrace &&
-            traceList()->traces.contains(profile->parentTrace->id))
-            saveTraceToFile(profile->parentTrace->getFilePath(), profile->parentTrace);
+            traceList()->traces.contains(profile->parentTrace->id)) {
+            // Asked in mayRemove. The parent's file is written without this repeat.
+            AbstractTrace* parent = profile->parentTrace;
+            if (saveTraceToFile(parent->getFilePath(), parent))
+                traceList()->files().remember(parent);
+        }
         if (traceList()->readingTrace == trace)
             traceList()->readingTrace = nullptr;
         if (traceList()->selectedTrace == trace)
@@ -847,7 +914,8 @@ void ProfileAnalisisWidget::saveData()
         if (path.isEmpty() || !trace)
             continue;
         trace->setFilePath(path);
-        saveTraceToFile(path, trace);
+        if (saveTraceToFile(path, trace))
+            traceList()->files().remember(trace);
     }
 }
 
@@ -1042,6 +1110,17 @@ void ProfileAnalisisWidget::showCritical(const QString& title, const QString& te
 {
     KeyFilterPause pause(m_keyReceiver);
     QMessageBox::critical(this, title, text, QMessageBox::Ok);
+}
+
+bool ProfileAnalisisWidget::askQuestion(const QString& title, const QString& text, const QString& yes,
+                                        const QString& no)
+{
+    KeyFilterPause pause(m_keyReceiver);
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, this);
+    QPushButton* yesButton = box.addButton(yes, QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(no, QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == yesButton;
 }
 
 QString ProfileAnalisisWidget::askSaveFileName(const QString& caption, const QString& suggested, const QString& filter)

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QTimer>
 #include <QVector>
 
@@ -139,6 +140,8 @@ protected:
     // filter is blocked while a box is open.
     virtual void showWarning(const QString& title, const QString& text);
     virtual void showCritical(const QString& title, const QString& text);
+    // A question with two buttons; true for `yes`, false for `no` or a closed box.
+    virtual bool askQuestion(const QString& title, const QString& text, const QString& yes, const QString& no);
     // A save dialog; empty when cancelled.
     virtual QString askSaveFileName(const QString& caption, const QString& suggested, const QString& filter);
 
@@ -158,6 +161,8 @@ private:
     bool mayRemove(int id);
     // Lists a trace again whose entry the list dropped although it stays.
     void relist(AbstractTrace* trace);
+    // Removes a trace whose file could not be read, with its entry and whatever the reader made.
+    void discardTrace(AbstractTrace* trace);
 
     void onHandOver();
     void onRemoveOldestTrace();
@@ -185,4 +190,8 @@ private:
     ReportWriter m_reportWriter;
     // The curve of the trace being read follows its points once per frame.
     ReadFollower m_follower{m_store};
+    // Traces whose file source reported an error; they go when the read ends.
+    QSet<int> m_failedReads;
+    // Set while discardTrace runs: the deletion rule and its questions do not apply.
+    bool m_discarding = false;
 };

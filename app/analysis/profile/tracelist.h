@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tracefiles.h"
 #include "tracelistprompts.h"
 
 #include <QList>
@@ -40,6 +41,8 @@ public:
     void addAdditionalTrace(AbstractTrace* trace, bool unchecked);
     // Turns off the boxes of profile main traces and of every additional trace.
     void uncheckProfileTraces();
+    // Renames the entry of trace `id`; an unknown id changes nothing.
+    void setEntryName(int id, const QString& name);
     // Selects the entry of trace `id` (top-level or child); an unknown id changes nothing.
     void selectTrace(int id);
     // Removes the entry of `trace` (with its additional traces for a main trace).
@@ -57,6 +60,13 @@ public:
     // false keeps everything as it is. The profile window applies its deletion rule here; without
     // a check every removal goes ahead.
     void setRemovalCheck(std::function<bool(int traceId)> check) { m_removalCheck = std::move(check); }
+
+    // What the listed traces' files hold (the profile window records its reads and writes).
+    TraceFiles& files() { return m_files; }
+    // Writes `trace` (with its repeats) over its own file. When the points to be written differ
+    // from the file's (the trace was cut), the operator is asked first and may keep the file as
+    // it is. Returns whether the file was written.
+    bool rewriteTraceFile(AbstractTrace* trace);
 
     // Replaces the operator prompts (tests); the list starts with TraceListPrompts::standard().
     void setPrompts(const TraceListPrompts& prompts) { m_prompts = prompts; }
@@ -105,4 +115,5 @@ private:
     Ui::traceList* ui;
     TraceListPrompts m_prompts;
     std::function<bool(int traceId)> m_removalCheck;
+    TraceFiles m_files;
 };
