@@ -845,7 +845,13 @@ void ProfileAnalisisWidget::onRemoveOldestTrace()
     const int id = m_store.oldestRemovable();
     if (id < 0)
         return;
-    traceList()->removeTrace(m_store.trace(id));
+    if (traceList()->findEntry(id)) {
+        traceList()->removeTrace(m_store.trace(id));
+    } else {
+        // Built but never listed (its source did not start): nothing else would remove it.
+        traceList()->traces.remove(id);
+        deleteTrace(id);
+    }
     logInfo(QStringLiteral("Remove trace from tracelist ") + QString::number(id + 1));
 }
 
