@@ -167,8 +167,7 @@ void MainWindow::settingsAction()
     logger.log(LogLevel::INFO, "Open SettingsDialog");
     setKeyControlBlocked(true);
     {
-        const QList<AbstractTrace*> visible = m_profile->visibleTraces();
-        SettingsDialog dialog(this, visible);
+        SettingsDialog dialog(this, m_profile->visibleTraceLookup());
         dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
         prompts().exec(&dialog);
     }

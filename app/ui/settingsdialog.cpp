@@ -30,6 +30,11 @@ void showWrongPassword(QWidget* parent)
     prompts().critical(parent, QStringLiteral("Неверный пароль"), QStringLiteral("Пароль указан в руководстве по эксплуатации"));
 }
 
+QList<AbstractTrace*> currentTraces(const SettingsDialog::TraceLookup& lookup)
+{
+    return lookup ? lookup() : QList<AbstractTrace*>();
+}
+
 bool isProfileInstrument()
 {
     return Settings::instance().device_type == AT_PROFILE;
@@ -37,8 +42,8 @@ bool isProfileInstrument()
 
 } // namespace
 
-SettingsDialog::SettingsDialog(QWidget* parent, QList<AbstractTrace*> traces)
-    : QDialog(parent), ui(new Ui::SettingsDialog), m_traces(traces)
+SettingsDialog::SettingsDialog(QWidget* parent, TraceLookup traces)
+    : QDialog(parent), ui(new Ui::SettingsDialog), m_traces(std::move(traces))
 {
     ui->setupUi(this);
     Settings& s = Settings::instance();
@@ -197,7 +202,7 @@ void SettingsDialog::calibrate()
         return;
     }
 
-    if (m_traces.isEmpty()) {
+    if (currentTraces(m_traces).isEmpty()) {
         prompts().warning(this, QStringLiteral("Ошибка"), noTraceText);
         return;
     }
@@ -211,12 +216,18 @@ void SettingsDialog::calibrate()
         showWrongPassword(this);
         return;
     }
+    // Looked up again after the password question: a trace may have gone meanwhile.
+    const QList<AbstractTrace*> traces = currentTraces(m_traces);
+    if (traces.isEmpty()) {
+        prompts().warning(this, QStringLiteral("Ошибка"), noTraceText);
+        return;
+    }
     if (shellServices().openContourCalibration)
-        shellServices().openContourCalibration(this, m_traces);
+        shellServices().openContourCalibration(this, traces);
     loadWidgets();
 }
 
-void openUsersDialogWithPassword(int mode, QList<AbstractTrace*> traces, QWidget* parent)
+void openUsersDialogWithPassword(int mode, SettingsDialog::TraceLookup traces, QWidget* parent)
 {
     QString typed;
     const bool accepted = prompts().password(parent, serviceTitle, QStringLiteral("Сервис-пароль:"),
@@ -228,7 +239,7 @@ void openUsersDialogWithPassword(int mode, QList<AbstractTrace*> traces, QWidget
         return;
     }
     // A child of the settings dialog, destroyed with it.
-    auto* dialog = new UsersDialog(mode, traces, parent);
+    auto* dialog = new UsersDialog(mode, std::move(traces), parent);
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     prompts().exec(dialog);
 }

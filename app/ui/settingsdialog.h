@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class AbstractTrace;
 
 namespace Ui {
@@ -14,11 +16,15 @@ class SettingsDialog;
 // and consoles behind the service password, calibration) and, in developer mode, the command
 // console and the resolution settings. Developer mode is switched by typing the developer code
 // as the organisation name.
+//
+// The traces to calibrate on are not kept: `traces` is asked again each time they are needed
+// (the profile window may delete one while the dialog is open) and yields those still there.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    SettingsDialog(QWidget* parent, QList<AbstractTrace*> traces);
+    using TraceLookup = std::function<QList<AbstractTrace*>()>;
+    SettingsDialog(QWidget* parent, TraceLookup traces);
     ~SettingsDialog() override;
 
     // Fills the widgets from the settings store.
@@ -38,11 +44,11 @@ private:
     void openTermite();
 
     Ui::SettingsDialog* ui;
-    QList<AbstractTrace*> m_traces;
+    TraceLookup m_traces;
     // The organisation name when the dialog opened: kept in place of the developer code.
     QString m_openingFactoryName;
 };
 
 // The service-password gate in front of the users dialog (mode 1 inspectors, 0 consoles):
 // asks for the password and opens the dialog only for the right one; anything else does nothing.
-void openUsersDialogWithPassword(int mode, QList<AbstractTrace*> traces, QWidget* parent);
+void openUsersDialogWithPassword(int mode, SettingsDialog::TraceLookup traces, QWidget* parent);

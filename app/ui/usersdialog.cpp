@@ -29,8 +29,8 @@ QString uniqueListName(const QString& base, const QStringList& taken)
     return name;
 }
 
-UsersDialog::UsersDialog(int mode, const QList<AbstractTrace*>& traces, QWidget* parent)
-    : QDialog(parent), ui(new Ui::UsersDialog), m_mode(mode), m_traces(traces)
+UsersDialog::UsersDialog(int mode, TraceLookup traces, QWidget* parent)
+    : QDialog(parent), ui(new Ui::UsersDialog), m_mode(mode), m_traces(std::move(traces))
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("UsersDialog"));
@@ -188,7 +188,8 @@ void UsersDialog::calibrateSelectedConsole()
     if (selected.isEmpty())
         return;
     const QString name = selected.first()->text();
-    if (m_traces.isEmpty()) {
+    const QList<AbstractTrace*> traces = m_traces ? m_traces() : QList<AbstractTrace*>();
+    if (traces.isEmpty()) {
         prompts().warning(this, QStringLiteral("Ошибка"),
                           QStringLiteral("Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу"));
         return;
@@ -198,7 +199,7 @@ void UsersDialog::calibrateSelectedConsole()
         applyConsoleCalibration(s, name);
     });
     if (shellServices().openContourCalibration)
-        shellServices().openContourCalibration(this, m_traces);
+        shellServices().openContourCalibration(this, traces);
 }
 
 QList<QAction*> UsersDialog::contextMenuActions(const QPoint& pos)

@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
 class AbstractTrace;
 class QAction;
 class QListWidgetItem;
@@ -16,13 +18,16 @@ class UsersDialog;
 // Edits the inspector list (mode 1) or the console list (mode 0) of the settings. An emptied
 // name takes back the name it had; a name another entry has gets a counter. Accepting writes
 // the list back under the settings lock, carries the current name along when it was edited
-// and, for consoles, each console's calibration values along with its name. In console mode the item menu also
-// offers "Откалибровать", the contour calibration of the selected console.
+// and, for consoles, each console's calibration values along with its name. In console mode
+// the item menu also offers "Откалибровать", the contour calibration of the selected console,
+// on the traces that `traces` yields at that moment (none are kept: a trace may go while the
+// dialog is open).
 class UsersDialog : public QDialog
 {
     Q_OBJECT
 public:
-    UsersDialog(int mode, const QList<AbstractTrace*>& traces, QWidget* parent);
+    using TraceLookup = std::function<QList<AbstractTrace*>()>;
+    UsersDialog(int mode, TraceLookup traces, QWidget* parent);
     ~UsersDialog() override;
 
     void addListItem(const QString& name);
@@ -55,7 +60,7 @@ private:
 
     Ui::UsersDialog* ui;
     int m_mode;
-    QList<AbstractTrace*> m_traces;
+    TraceLookup m_traces;
     bool m_fixingName = false;
     QAction* m_calibrateAction = nullptr;
 };

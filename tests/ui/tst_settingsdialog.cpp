@@ -1,7 +1,10 @@
 // Guards against the settings dialog writing the wrong fields, showing the wrong widgets for an
 // instrument, storing the developer code, letting the service functions past a wrong, empty or
-// cancelled password, or refusing a password or a calibration without saying why.
+// cancelled password, refusing a password or a calibration without saying why, or calibrating
+// on a trace deleted while the dialog was open.
 #include "contourtrace.h"
+#include "devicecontrolwidget.h"
+#include "profileanalisiswidget.h"
 #include "paneltestrig.h"
 #include "prompts.h"
 #include "referenceradialog.h"
@@ -274,7 +277,7 @@ private slots:
             Settings::instance().axis_unit = 2;
         };
         answerPassword(accept, typed);
-        SettingsDialog d(nullptr, traces);
+        SettingsDialog d(nullptr, [&] { return traces; });
         d.form()->axisUnit->setCurrentIndex(1); // not yet accepted
         QTest::mouseClick(d.form()->consoleSettingsButton, Qt::LeftButton);
         QCOMPARE(m_asked.size(), asked ? 1 : 0);
@@ -288,6 +291,47 @@ private slots:
         } else {
             QCOMPARE(d.form()->axisUnit->currentIndex(), 1);
         }
+    }
+
+    // The demonstration cycle removes the oldest trace while the dialog is open (here: while it
+    // asks for the password). The calibration gets the traces still there, each read through its
+    // pointer; with none left, the no-trace warning.
+    void calibrationOnTheTracesStillThere()
+    {
+        DeviceTiming quiet;
+        quiet.firstSearchMs = 3600000;
+        ProfileAnalisisWidget window(nullptr, [] { return std::vector<PortDescription>{}; }, quiet);
+        QVector<double> x, y;
+        for (int i = 0; i < 200; ++i) {
+            x << i * 10.0;
+            y << 100.0 + (i % 20);
+        }
+        window.addJoinedTrace({x, y});
+        window.addJoinedTrace({x, y});
+        const QList<int> ids = window.tracesMap.keys();
+        QList<int> calibrated;
+        shellServices().openContourCalibration = [&](QWidget*, const QList<AbstractTrace*>& t) {
+            for (AbstractTrace* trace : t)
+                calibrated << trace->id << int(trace->getData()->at(0).size());
+        };
+        prompts().password = [&](QWidget*, const QString&, const QString&, Qt::WindowFlags, QString* typed) {
+            emit window.deviceControlWidget()->deleteAllTrace();
+            *typed = "9306";
+            return true;
+        };
+
+        SettingsDialog d(nullptr, window.visibleTraceLookup());
+        QTest::mouseClick(d.form()->consoleSettingsButton, Qt::LeftButton);
+        QCOMPARE(window.tracesMap.keys(), QList<int>{ids.at(1)});
+        QCOMPARE(calibrated, (QList<int>{ids.at(1), 200}));
+        QVERIFY(m_messages.isEmpty());
+
+        calibrated.clear();
+        QTest::mouseClick(d.form()->consoleSettingsButton, Qt::LeftButton);
+        QVERIFY(window.tracesMap.isEmpty());
+        QVERIFY(calibrated.isEmpty());
+        QCOMPARE(m_messages,
+                 QStringList{"Ошибка|Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу"});
     }
 
     void referenceRaReachesInstrument()

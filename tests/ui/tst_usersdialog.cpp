@@ -1,7 +1,10 @@
 // Guards against the users dialog losing a console's calibration values on a rename, keeping
-// the values of a removed console, writing the lists on cancel, or saving an emptied name
-// (which could become the current inspector).
+// the values of a removed console, writing the lists on cancel, saving an emptied name (which
+// could become the current inspector), or calibrating on a trace that was deleted while the
+// dialog was open.
 #include "contourtrace.h"
+#include "devicecontrolwidget.h"
+#include "profileanalisiswidget.h"
 #include "prompts.h"
 #include "settings.h"
 #include "shellservices.h"
@@ -202,6 +205,30 @@ private slots:
         QCOMPARE(menu, (QStringList{"Переименовать", "Удалить"}));
     }
 
+    // "Откалибровать" after the demonstration cycle removed the trace the dialog was opened
+    // with: the no-trace warning, and no calibration on freed memory.
+    void calibrateAfterTheTraceWent()
+    {
+        QStringList warnings;
+        prompts().warning = [&](QWidget*, const QString& t, const QString& x) { warnings << t + "|" + x; };
+        int opened = 0;
+        shellServices().openContourCalibration = [&](QWidget*, const QList<AbstractTrace*>& t) {
+            for (AbstractTrace* trace : t)
+                opened += trace->id >= 0 ? 1 : 0;
+        };
+        DeviceTiming quiet;
+        quiet.firstSearchMs = 3600000;
+        ProfileAnalisisWidget window(nullptr, [] { return std::vector<PortDescription>{}; }, quiet);
+        window.addJoinedTrace({{0, 10, 20, 30}, {1, 2, 1, 2}});
+        UsersDialog d(0, window.visibleTraceLookup(), nullptr);
+        emit window.deviceControlWidget()->deleteAllTrace();
+        QVERIFY(window.tracesMap.isEmpty());
+        d.form()->listWidget->setCurrentRow(1);
+        d.calibrateSelectedConsole();
+        QCOMPARE(opened, 0);
+        QCOMPARE(warnings, QStringList{"Ошибка|Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу"});
+    }
+
     void calibrateLoadsConsoleValues()
     {
         QStringList warnings;
@@ -224,7 +251,7 @@ private slots:
             QCOMPARE(s.current_console, QString("A"));
         }
         ContourTrace trace;
-        UsersDialog d(0, {&trace}, nullptr);
+        UsersDialog d(0, [&] { return QList<AbstractTrace*>{&trace}; }, nullptr);
         d.calibrateSelectedConsole(); // nothing selected: nothing happens
         QCOMPARE(opened, 0);
         d.form()->listWidget->setCurrentRow(1);

@@ -21,18 +21,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
-#include <mutex>
-#include <cmath>
+#include <climits>
 
 namespace
 {
@@ -68,9 +69,6 @@ private:
     bool m_wasBlocked = false;
 };
 
-// Longest time the profile plot waits to follow the points a read appends.
-constexpr int kViewFrameMs = 40;
-
 } // namespace
 
 ProfileAnalisisWidget::ProfileAnalisisWidget(QWidget* mainWindow)
@@ -91,29 +89,22 @@ ProfileAnalisisWidget::~ProfileAnalisisWidget()
 {
     // A task still filling a trace ends before the traces go.
     stopDataProvider();
-    m_viewTimer.stop();
+    m_follower.stop();
     // The form's widgets outlive this part of the window: nothing they emit while they are
     // taken down may reach it.
     for (QObject* o : std::initializer_list<QObject*>{ui->traceList, ui->fastSettingsWidget, plotMain, plotHist,
                                                        plotRMR, plotMain->yAxis})
         disconnect(o, nullptr, this, nullptr);
     disconnect(m_deviceControl, nullptr, nullptr, nullptr);
-    // The holders take their objects off the plots, so they go while the plots exist.
-    qDeleteAll(graphHolders);
-    graphHolders.clear();
     if (traceList()) {
+        traceList()->setRemovalCheck(nullptr);
         traceList()->readingTrace = nullptr;
         traceList()->selectedTrace = nullptr;
         traceList()->traces.clear();
     }
-    // Repeat traces unlink themselves from their parents when deleted, so no pointer dangles
-    // whatever the order. A trace a contour tab still shows is left to the end of the process:
-    // at shut-down the tabs may go after this window.
-    const QList<AbstractTrace*> all = tracesMap.values();
-    tracesMap.clear();
-    for (AbstractTrace* t : all)
-        if (!isTraceHeld(t))
-            delete t;
+    // The holders go while the plots exist; a trace a contour tab still shows is left to the
+    // end of the process (the tabs may go after this window).
+    m_store.clear();
     delete ui;
     ui = nullptr;
 }
@@ -141,9 +132,13 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     adaptToDeviceType(Settings::instance().device_type);
     connectProcessingControls();
 
-    m_viewTimer.setSingleShot(true);
-    m_viewTimer.setInterval(kViewFrameMs);
-    connect(&m_viewTimer, &QTimer::timeout, this, &ProfileAnalisisWidget::showReadBuffers);
+    m_store.setReadCheck([this](const AbstractTrace* trace) {
+        DataProvider* p = dataProvider();
+        return p && p->trace() == trace && !p->isFinished();
+    });
+    traceList()->setRemovalCheck([this](int id) { return mayRemove(id); });
+
+    connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
 
     m_deviceControl->createKeyReceiver();
     m_keyReceiver = m_deviceControl->setupKeyboardControl();
@@ -352,7 +347,7 @@ AbstractTrace* ProfileAnalisisWidget::buildTrace(int type)
         c->copyCalibrationFromSettings();
         trace = c;
     }
-    tracesMap.insert(trace->id, trace);
+    m_store.add(trace);
     traceList()->traces.insert(trace->id, trace);
     trace->setType(type);
     trace->creationDate = QDateTime::currentDateTime();
@@ -363,16 +358,6 @@ AbstractTrace* ProfileAnalisisWidget::buildTrace(int type)
     trace->controllerName = s.current_controller_name.toStdString();
     installProcessingChain(trace, processingChain(type, processingControls(), cutoff));
     return trace;
-}
-
-bool ProfileAnalisisWidget::isBeingRead(const AbstractTrace* trace) const
-{
-    if (!trace)
-        return false;
-    if (traceList()->readingTrace == trace)
-        return true;
-    DataProvider* p = dataProvider();
-    return p && p->trace() == trace && !p->isFinished();
 }
 
 bool ProfileAnalisisWidget::isJoinedTrace(const AbstractTrace* trace) const
@@ -405,9 +390,8 @@ void ProfileAnalisisWidget::rebuildProcessing()
 
 TraceGraphsHolder* ProfileAnalisisWidget::makeHolder(AbstractTrace* trace)
 {
-    delete graphHolders.take(trace->id);
     auto* holder = new TraceGraphsHolder(this, trace->id, trace, plotMain, plotHist, plotRMR);
-    graphHolders.insert(trace->id, holder);
+    m_store.setHolder(trace->id, holder);
     holder->setUnit(axisUnitCode(Settings::instance().axis_unit), false);
     holder->setHistogramDensity(histogramDensitySpinBox->value());
     return holder;
@@ -433,13 +417,19 @@ void ProfileAnalisisWidget::dataReadStarted()
     traceList()->uncheckProfileTraces();
     emit lockButtons();
     traceList()->readingTrace = trace;
+    m_store.setReading(trace->id);
     makeHolder(trace);
-    m_readBuffers.insert(trace->id, ReadBuffer());
+    m_follower.begin(trace->id);
     isReading = true;
-    if (trace->getType() == AT_ADDITIONAL_TRACE)
+    if (trace->getType() == AT_ADDITIONAL_TRACE) {
         traceList()->addAdditionalTrace(trace, false);
-    else
+    } else {
         traceList()->addMainTrace(trace);
+        // A file source sets the trace's path on its task only later: the entry is named after
+        // the file being read from the start.
+        if (!p->isLive() && !p->name.isEmpty())
+            traceList()->setEntryName(trace->id, mainTraceEntryName(p->name));
+    }
 }
 
 void ProfileAnalisisWidget::dataBatchReady(int from, int count)
@@ -449,67 +439,7 @@ void ProfileAnalisisWidget::dataBatchReady(int from, int count)
     TraceGraphsHolder* holder = holderOfSender();
     if (!holder || !holder->traceCurve || from < 0 || count <= 0)
         return;
-    auto buffer = m_readBuffers.find(holder->traceId);
-    if (buffer == m_readBuffers.end())
-        return;
-    buffer->announced = int(std::max<qint64>(buffer->announced, qint64(from) + count));
-    if (!m_viewTimer.isActive())
-        m_viewTimer.start();
-}
-
-void ProfileAnalisisWidget::showReadBuffers()
-{
-    // Enough points for any screen, and few enough to hand over to the curve in a frame.
-    constexpr int kPreviewPoints = 100000;
-    bool pending = false;
-    for (auto it = m_readBuffers.begin(); it != m_readBuffers.end(); ++it) {
-        TraceGraphsHolder* holder = graphHolders.value(it.key(), nullptr);
-        if (!holder || !holder->traceCurve || !holder->trace)
-            continue;
-        QVector<double>& keys = it->keys;
-        QVector<double>& values = it->values;
-        if (it->announced > keys.size()) {
-            // The reading task takes the lock for every point it appends; waiting for it here
-            // could stall the window, so the copy waits for the next frame instead.
-            AbstractTrace* trace = holder->trace;
-            if (!trace->mutex.try_lock()) {
-                pending = true;
-                continue;
-            }
-            const int start = keys.size();
-            {
-                std::lock_guard<TraceMutex> lock(trace->mutex, std::adopt_lock);
-                const TraceData& raw = trace->rawData;
-                if (raw.size() >= 2) {
-                    // A file source reserves room for all its points: so does the copy, once.
-                    if (keys.capacity() < raw[0].capacity()) {
-                        keys.reserve(raw[0].capacity());
-                        values.reserve(raw[0].capacity());
-                    }
-                    const int end = std::min({it->announced, raw[0].size(), raw[1].size()});
-                    if (end > start) {
-                        keys.append(raw[0].mid(start, end - start));
-                        values.append(raw[1].mid(start, end - start));
-                    }
-                }
-            }
-            const double f = holder->unitFactor;
-            for (int i = start; i < keys.size(); ++i) {
-                keys[i] *= f;
-                values[i] *= f;
-            }
-            it->dirty = it->dirty || keys.size() > start;
-        }
-        if (!it->dirty)
-            continue;
-        QVector<double> shownKeys, shownValues;
-        readPreview(keys, values, kPreviewPoints, shownKeys, shownValues);
-        holder->traceCurve->setData(shownKeys, shownValues);
-        it->dirty = false;
-    }
-    resetView();
-    if (pending)
-        m_viewTimer.start();
+    m_follower.announce(holder->traceId, int(std::min<qint64>(qint64(from) + count, INT_MAX)));
 }
 
 void ProfileAnalisisWidget::dataReset()
@@ -519,21 +449,18 @@ void ProfileAnalisisWidget::dataReset()
     if (!holder)
         return;
     holder->clearCurve();
-    auto buffer = m_readBuffers.find(holder->traceId);
-    if (buffer != m_readBuffers.end())
-        *buffer = ReadBuffer();
+    m_follower.reset(holder->traceId);
 }
 
 void ProfileAnalisisWidget::dataReadError(QString text)
 {
+    // A file that could not be read leaves nothing behind but this message: its trace goes
+    // when its read ends.
+    DataProvider* p = sendingProvider();
+    if (p && !p->isLive() && p->trace())
+        m_failedReads.insert(p->trace()->id);
     isReading = false;
     showWarning(QStringLiteral("Ошибка чтения трассы"), text);
-}
-
-void ProfileAnalisisWidget::flushPendingView()
-{
-    m_viewTimer.stop();
-    m_readBuffers.clear();
 }
 
 void ProfileAnalisisWidget::dataReadFinished()
@@ -542,27 +469,45 @@ void ProfileAnalisisWidget::dataReadFinished()
     AbstractTrace* trace = p ? p->trace() : nullptr;
     if (!p)
         return;
-    flushPendingView();
-    if (!trace || !tracesMap.contains(trace->id)) {
-        // The trace is gone (deleted while read): only the window's lock ends.
+    m_follower.stop();
+    auto endRead = [this] {
         isReading = false;
         unlockActions();
         traceList()->readingTrace = nullptr;
+        m_store.setReading(-1);
         emit unlockButtons();
+    };
+    // Found by address only: a trace that went while it was read is not touched.
+    if (!trace || m_store.traces().key(trace, -1) < 0) {
+        // The trace is gone (deleted while read): only the window's lock ends.
+        endRead();
+        return;
+    }
+    if (m_failedReads.remove(trace->id)) {
+        endRead();
+        discardTrace(trace);
+        resetView();
         return;
     }
     const bool live = p->isLive();
     auto* profile = dynamic_cast<ProfileTrace*>(trace);
 
+    TraceFiles& files = traceList()->files();
     if (live) {
         QDir().mkpath(automaticTraceFolder(QDir::currentPath()));
         if (trace->getType() == AT_ADDITIONAL_TRACE) {
-            if (profile && profile->parentTrace)
-                saveTraceToFile(profile->parentTrace->getFilePath(), profile->parentTrace);
-        } else {
-            saveTraceToFile(trace->getFilePath(), trace);
+            if (profile && profile->parentTrace &&
+                saveTraceToFile(profile->parentTrace->getFilePath(), profile->parentTrace))
+                files.remember(profile->parentTrace);
+        } else if (saveTraceToFile(trace->getFilePath(), trace)) {
+            files.remember(trace);
         }
+    } else {
+        // The points (and repeats) as read are the file's.
+        files.remember(trace);
     }
+    if (trace->getType() != AT_ADDITIONAL_TRACE)
+        traceList()->setEntryName(trace->id, mainTraceEntryName(trace->getFilePath()));
 
     const bool rLine = ui->actionRLine->isChecked();
     const bool rFit = ui->actionRFit->isChecked();
@@ -573,7 +518,7 @@ void ProfileAnalisisWidget::dataReadFinished()
             if (!child || tracesMap.contains(child->id))
                 continue;
             child->postProcess();
-            tracesMap.insert(child->id, child);
+            m_store.add(child);
             TraceGraphsHolder* h = makeHolder(child);
             h->updateData(rLine, rFit);
             h->setScatterMode(points);
@@ -599,6 +544,7 @@ void ProfileAnalisisWidget::dataReadFinished()
     resetView();
     unlockActions();
     traceList()->readingTrace = nullptr;
+    m_store.setReading(-1);
     emit unlockButtons();
     traceList()->selectTrace(trace->id);
 }
@@ -659,7 +605,7 @@ void ProfileAnalisisWidget::setupPlots()
 
 void ProfileAnalisisWidget::resetView()
 {
-    m_viewTimer.stop();
+    m_follower.skipFrame();
     plotMain->rescaleAxes(true);
     for (QCPAxis* a : {plotMain->xAxis, plotMain->yAxis}) {
         const QCPRange r = a->range();
@@ -729,7 +675,16 @@ void ProfileAnalisisWidget::onRatioPlotPress(QMouseEvent* event)
 
 QList<AbstractTrace*> ProfileAnalisisWidget::traces() const
 {
-    return tracesMap.values();
+    return m_store.traces().values();
+}
+
+std::function<QList<AbstractTrace*>()> ProfileAnalisisWidget::visibleTraceLookup() const
+{
+    QList<int> ids;
+    for (AbstractTrace* t : visibleTraces())
+        ids.append(t->id);
+    const TraceStore* store = &m_store;
+    return [store, ids] { return store->lookup(ids); };
 }
 
 QList<AbstractTrace*> ProfileAnalisisWidget::visibleTraces() const
@@ -777,71 +732,129 @@ void ProfileAnalisisWidget::onHandOver()
     emit readyForMeasurment(chosen);
 }
 
+bool ProfileAnalisisWidget::mayRemove(int id)
+{
+    if (m_discarding)
+        return true;
+    switch (m_store.removal(id)) {
+    case TraceStore::Removal::Held:
+        showWarning(QStringLiteral("Ошибка"),
+                    QStringLiteral("Трасса открыта на вкладке измерений. Закройте эту вкладку, чтобы удалить трассу."));
+        return false;
+    case TraceStore::Removal::BeingRead:
+        // The list offers no menu for the trace being read; a group with a repeat being
+        // recorded stays as it is.
+        return false;
+    case TraceStore::Removal::Allowed:
+    case TraceStore::Removal::Unknown:
+        break;
+    }
+    // A repeat lives in its parent's file: removing it rewrites that file, which is asked once.
+    auto* repeat = m_store.isRepeatOfStored(id) ? dynamic_cast<ProfileTrace*>(m_store.trace(id)) : nullptr;
+    AbstractTrace* parent = repeat ? repeat->parentTrace : nullptr;
+    if (!parent || !traceList()->traces.contains(parent->id) || !QFileInfo::exists(parent->getFilePath()))
+        return true;
+    QString text = QStringLiteral("Доп. трасса будет удалена и из файла «%1».")
+                       .arg(QDir::toNativeSeparators(parent->getFilePath()));
+    if (!traceList()->files().matchesFile(parent))
+        text += QStringLiteral("\nТочки трасс этого файла изменены (например, трасса обрезана): в файл будут "
+                               "записаны изменённые точки.");
+    text += QStringLiteral("\nУдалить трассу?");
+    if (!askQuestion(QStringLiteral("Удаление трассы"), text, QStringLiteral("Удалить"), QStringLiteral("Отмена")))
+        return false;
+    // The question waited for the operator: the rule is applied again.
+    return m_store.removal(id) == TraceStore::Removal::Allowed;
+}
+
+void ProfileAnalisisWidget::discardTrace(AbstractTrace* trace)
+{
+    const int id = trace->id;
+    // Repeats the reader made before it failed were never handed over: they go with the trace.
+    QVector<AbstractTrace*> unclaimed;
+    if (auto* p = dynamic_cast<ProfileTrace*>(trace))
+        for (AbstractTrace* r : p->additionalTraces)
+            if (r && !m_store.contains(r->id))
+                unclaimed.append(r);
+    m_discarding = true;
+    traceList()->removeTrace(trace);
+    m_discarding = false;
+    if (m_store.contains(id)) // it had no entry
+        m_store.remove(id);
+    qDeleteAll(unclaimed);
+    if (m_store.traces().isEmpty())
+        m_deviceControl->setEnableAdditionalTraceButton(false);
+}
+
+void ProfileAnalisisWidget::relist(AbstractTrace* trace)
+{
+    TraceList* list = traceList();
+    if (!trace || list->findEntry(trace->id))
+        return;
+    auto* profile = dynamic_cast<ProfileTrace*>(trace);
+    ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
+    QTreeWidgetItem* parentEntry = parent ? list->findEntry(parent->id) : nullptr;
+    if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
+        parent->addAdditionalTrace(trace);
+        parentEntry->addChild(
+            list->createTraceItem(trace, additionalTraceEntryName(parentEntry->childCount()), true));
+        list->traces.insert(trace->id, trace);
+    } else {
+        // A repeat without a listed parent is listed on its own: it stays reachable.
+        list->addMainTrace(trace);
+    }
+    if (TraceGraphsHolder* h = m_store.holder(trace->id))
+        h->setVisible(true);
+}
+
 void ProfileAnalisisWidget::deleteTrace(int id)
 {
-    AbstractTrace* trace = tracesMap.value(id, nullptr);
-    const bool reading = trace && isBeingRead(trace);
-    if (trace && (reading || isTraceHeld(trace))) {
-        // A contour tab still shows it, or a source still fills it: the trace stays, and so
-        // does its entry.
-        TraceList* list = traceList();
-        auto* profile = dynamic_cast<ProfileTrace*>(trace);
-        ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
-        QTreeWidgetItem* parentEntry = parent ? list->findEntry(parent->id) : nullptr;
-        if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
-            parent->addAdditionalTrace(trace);
-            QTreeWidgetItem* entry = list->createTraceItem(
-                trace, additionalTraceEntryName(parentEntry->childCount()), true);
-            parentEntry->addChild(entry);
-            list->traces.insert(id, trace);
-        } else if (trace->getType() != AT_ADDITIONAL_TRACE) {
-            list->addMainTrace(trace);
-        } else {
-            list->traces.insert(id, trace);
-        }
-        if (TraceGraphsHolder* h = graphHolders.value(id, nullptr))
-            h->setVisible(true);
-        if (!reading)
-            showWarning(QStringLiteral("Ошибка"),
-                        QStringLiteral("Трасса открыта на вкладке измерений. Закройте эту вкладку, чтобы удалить трассу."));
+    AbstractTrace* trace = m_store.trace(id);
+    if (trace && !m_discarding && (m_store.isBeingRead(id) || isTraceHeld(trace))) {
+        // The list asks mayRemove before it lets a trace go; a direct call for a trace that
+        // is shown or read leaves the trace, and it is listed again.
+        relist(trace);
         resetView();
         return;
     }
-
-    if (TraceGraphsHolder* h = graphHolders.take(id))
-        delete h;
-    m_readBuffers.remove(id);
+    m_follower.forget(id);
     if (trace) {
-        tracesMap.remove(id);
         auto* profile = dynamic_cast<ProfileTrace*>(trace);
         if (trace->getType() == AT_ADDITIONAL_TRACE && profile && profile->parentTrace &&
-            traceList()->traces.contains(profile->parentTrace->id))
-            saveTraceToFile(profile->parentTrace->getFilePath(), profile->parentTrace);
+            traceList()->traces.contains(profile->parentTrace->id)) {
+            // Asked in mayRemove. The parent's file is written without this repeat.
+            AbstractTrace* parent = profile->parentTrace;
+            if (saveTraceToFile(parent->getFilePath(), parent))
+                traceList()->files().remember(parent);
+        }
         if (traceList()->readingTrace == trace)
             traceList()->readingTrace = nullptr;
         if (traceList()->selectedTrace == trace)
             traceList()->selectedTrace = nullptr;
-        delete trace;
     }
+    m_store.remove(id);
     resetView();
-    for (TraceGraphsHolder* h : qAsConst(graphHolders))
+    for (TraceGraphsHolder* h : m_store.holders())
         h->refresh();
     if (!isReading)
         updateParamPlots();
-    if (tracesMap.isEmpty())
+    if (m_store.traces().isEmpty())
         m_deviceControl->setEnableAdditionalTraceButton(false);
 }
 
 void ProfileAnalisisWidget::onRemoveOldestTrace()
 {
-    // The oldest trace that no source is filling right now.
-    auto it = tracesMap.constBegin();
-    while (it != tracesMap.constEnd() && isBeingRead(it.value()))
-        ++it;
-    if (it == tracesMap.constEnd())
+    // The oldest trace that may go with its repeats: traces shown on a tab or still being read
+    // are skipped without a word (the cycle runs unattended).
+    const int id = m_store.oldestRemovable();
+    if (id < 0)
         return;
-    const int id = it.key();
-    traceList()->removeTrace(it.value());
+    if (traceList()->findEntry(id)) {
+        traceList()->removeTrace(m_store.trace(id));
+    } else {
+        // Built but never listed (its source did not start): nothing else would remove it.
+        traceList()->traces.remove(id);
+        deleteTrace(id);
+    }
     logInfo(QStringLiteral("Remove trace from tracelist ") + QString::number(id + 1));
 }
 
@@ -897,18 +910,22 @@ void ProfileAnalisisWidget::saveData()
                     QStringLiteral("Нет трассы для сохранения, для начала откройте или измерьте трассу"));
         return;
     }
-    const QList<AbstractTrace*> all = tracesMap.values();
-    for (AbstractTrace* trace : all) {
-        if (!tracesMap.contains(trace->id) || trace->getType() == AT_ADDITIONAL_TRACE)
+    // By id: each dialog waits for the operator, and a trace may go meanwhile.
+    const QList<int> ids = m_store.traces().keys();
+    for (int id : ids) {
+        AbstractTrace* trace = m_store.trace(id);
+        if (!trace || trace->getType() == AT_ADDITIONAL_TRACE)
             continue;
         const QString suggested =
             suggestedTraceFileName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime());
         const QString path =
             traceSavePath(askSaveFileName(trace->getName(), suggested, QStringLiteral("Text files (*.txt);")));
-        if (path.isEmpty())
+        trace = m_store.trace(id);
+        if (path.isEmpty() || !trace)
             continue;
         trace->setFilePath(path);
-        saveTraceToFile(path, trace);
+        if (saveTraceToFile(path, trace))
+            traceList()->files().remember(trace);
     }
 }
 
@@ -1091,6 +1108,17 @@ void ProfileAnalisisWidget::showCritical(const QString& title, const QString& te
 {
     KeyFilterPause pause(m_keyReceiver);
     QMessageBox::critical(this, title, text, QMessageBox::Ok);
+}
+
+bool ProfileAnalisisWidget::askQuestion(const QString& title, const QString& text, const QString& yes,
+                                        const QString& no)
+{
+    KeyFilterPause pause(m_keyReceiver);
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, this);
+    QPushButton* yesButton = box.addButton(yes, QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(no, QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == yesButton;
 }
 
 QString ProfileAnalisisWidget::askSaveFileName(const QString& caption, const QString& suggested, const QString& filter)

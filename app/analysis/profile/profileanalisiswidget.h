@@ -6,9 +6,12 @@
 #include "keyreceiver.h"
 #include "portenumerator.h"
 #include "processingchain.h"
+#include "readfollower.h"
+#include "tracestore.h"
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QTimer>
 #include <QVector>
 
@@ -36,11 +39,15 @@ class ProfileAnalisisWidget;
 // the instrument. It builds each trace with its processing chain, plots it with its histogram
 // and bearing ratio (one TraceGraphsHolder per trace), lists it in the trace list, saves the
 // automatic copy of a live trace and hands visible traces on to measurement. It owns every
-// trace and every holder; contour tabs only point at the traces they show, and a trace shown
-// on an open tab is not deleted (AnalisysWidget::holdTraces).
+// trace and every holder through its TraceStore; contour tabs only point at the traces they
+// show, and a trace shown on an open tab is not deleted (AnalisysWidget::holdTraces). After any
+// box, dialog or nested event loop a trace is looked up again by its id.
 class ProfileAnalisisWidget : public AnalisysWidget, public IProfileWindow
 {
     Q_OBJECT
+    // First member: the map views below refer to it.
+    TraceStore m_store;
+
 public:
     // `mainWindow` is not the Qt parent: the main window's tab widget takes the window in.
     explicit ProfileAnalisisWidget(QWidget* mainWindow = nullptr);
@@ -93,8 +100,14 @@ public:
     // Every trace, resp. every trace with visible plot objects, in ascending id.
     QList<AbstractTrace*> traces() const;
     QList<AbstractTrace*> visibleTraces() const;
+    // The traces visible now, to be looked up again by id at each call: a dialog that waits for
+    // the operator gets this instead of pointers (the traces may go while it is open).
+    std::function<QList<AbstractTrace*>()> visibleTraceLookup() const;
+    // The owner of the traces and their plot objects.
+    const TraceStore& store() const { return m_store; }
 
-    QMap<int, AbstractTrace*> tracesMap;
+    // Views of the store: every trace, and the plot objects of the traces that have them, by id.
+    const QMap<int, AbstractTrace*>& tracesMap = m_store.traces();
     PlotWidget* plotMain = nullptr;
     PlotWidget* plotHist = nullptr;
     PlotWidget* plotRMR = nullptr;
@@ -104,7 +117,7 @@ public:
     QDoubleSpinBox* threadAngleSpinBox = nullptr;
     QComboBox* profileModeComboBox = nullptr;
     QSpinBox* histogramDensitySpinBox = nullptr;
-    QMap<int, TraceGraphsHolder*> graphHolders;
+    const QMap<int, TraceGraphsHolder*>& graphHolders = m_store.holders();
     bool isReading = false;
 
 signals:
@@ -127,6 +140,8 @@ protected:
     // filter is blocked while a box is open.
     virtual void showWarning(const QString& title, const QString& text);
     virtual void showCritical(const QString& title, const QString& text);
+    // A question with two buttons; true for `yes`, false for `no` or a closed box.
+    virtual bool askQuestion(const QString& title, const QString& text, const QString& yes, const QString& no);
     // A save dialog; empty when cancelled.
     virtual QString askSaveFileName(const QString& caption, const QString& suggested, const QString& filter);
 
@@ -138,13 +153,16 @@ private:
     void adaptToDeviceType(int type);
     TraceGraphsHolder* makeHolder(AbstractTrace* trace);
     TraceGraphsHolder* holderOfSender() const;
-    void flushPendingView();
     void lockActions();
     void unlockActions();
     void setProcessingControlsEnabled(bool enabled);
     bool isJoinedTrace(const AbstractTrace* trace) const;
-    // True while a source fills the trace (it must not be deleted then).
-    bool isBeingRead(const AbstractTrace* trace) const;
+    // The store's deletion rule for an operator's request; a refusal is explained in a box.
+    bool mayRemove(int id);
+    // Lists a trace again whose entry the list dropped although it stays.
+    void relist(AbstractTrace* trace);
+    // Removes a trace whose file could not be read, with its entry and whatever the reader made.
+    void discardTrace(AbstractTrace* trace);
 
     void onHandOver();
     void onRemoveOldestTrace();
@@ -170,15 +188,10 @@ private:
     DeviceControlWidget* m_deviceControl = nullptr;
     KeyReceiver* m_keyReceiver = nullptr;
     ReportWriter m_reportWriter;
-    // The raw points of a trace being read, scaled for the plot. A batch only records how far
-    // the points go; once per frame of m_viewTimer the new points are copied, the curve gets
-    // them (a long trace as its min/max envelope, see readPreview) and the view follows.
-    struct ReadBuffer {
-        QVector<double> keys, values; // copied so far, scaled
-        int announced = 0;            // end of the points the batches announced
-        bool dirty = false;
-    };
-    QMap<int, ReadBuffer> m_readBuffers;
-    QTimer m_viewTimer;
-    void showReadBuffers();
+    // The curve of the trace being read follows its points once per frame.
+    ReadFollower m_follower{m_store};
+    // Traces whose file source reported an error; they go when the read ends.
+    QSet<int> m_failedReads;
+    // Set while discardTrace runs: the deletion rule and its questions do not apply.
+    bool m_discarding = false;
 };

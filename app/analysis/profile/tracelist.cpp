@@ -204,6 +204,12 @@ QTreeWidgetItem* TraceList::findEntry(int id) const
     return nullptr;
 }
 
+void TraceList::setEntryName(int id, const QString& name)
+{
+    if (QTreeWidgetItem* entry = findEntry(id))
+        entry->setText(0, name);
+}
+
 void TraceList::selectTrace(int id)
 {
     QTreeWidgetItem* entry = findEntry(id);
@@ -267,17 +273,44 @@ void TraceList::onCutoffChosen(int index)
     if (!trace || !isProfileTraceType(trace->getType()) || index < 0 || index >= cutoffLengths.size())
         return;
     trace->filter = cutoffLengths[index];
+    const int id = trace->id;
 
-    if (trace->getType() == AT_ADDITIONAL_TRACE) {
-        // An additional trace lives in its parent's file, together with its siblings.
-        if (AbstractTrace* parent = trace->parentTrace)
-            saveTraceToFile(parent->getFilePath(), parent);
-    } else {
-        saveTraceToFile(trace->getFilePath(), trace);
-    }
+    // An additional trace lives in its parent's file, together with its siblings. The question
+    // a rewrite may ask waits for the operator: the traces are looked up again afterwards.
+    const int fileOwner =
+        trace->getType() == AT_ADDITIONAL_TRACE ? (trace->parentTrace ? trace->parentTrace->id : -1) : id;
+    if (fileOwner >= 0 && traces.contains(fileOwner))
+        rewriteTraceFile(traces.value(fileOwner));
+    trace = traces.contains(id) ? asProfile(traces.value(id)) : nullptr;
+    if (!trace)
+        return;
     trace->recalculateParams();
     showTraceInfo(trace->id);
     emit fileterChanged();
+}
+
+bool TraceList::rewriteTraceFile(AbstractTrace* trace)
+{
+    if (!trace)
+        return false;
+    const int id = trace->id;
+    const QString path = trace->getFilePath();
+    if (!m_files.matchesFile(trace)) {
+        // Without a way to ask, the file is kept.
+        const bool overwrite = m_prompts.ask && m_prompts.ask(
+            this, QStringLiteral("Перезапись файла трассы"),
+            QStringLiteral("Точки трассы отличаются от записанных в файле «%1» (например, трасса обрезана).\n"
+                           "Перезаписать файл изменёнными точками?")
+                .arg(QDir::toNativeSeparators(path)),
+            QStringLiteral("Перезаписать"), QStringLiteral("Оставить файл как есть"));
+        if (!overwrite || !traces.contains(id))
+            return false;
+        trace = traces.value(id);
+    }
+    if (!saveTraceToFile(trace->getFilePath(), trace))
+        return false;
+    m_files.remember(trace);
+    return true;
 }
 
 void TraceList::recalculateParams()
@@ -391,9 +424,22 @@ void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
             readingTrace = nullptr;
     };
 
-    if (QTreeWidgetItem* parentEntry = entry->parent()) {
+    // The check may open a box: the entry is found again afterwards, by id.
+    auto allowed = [this, &entry, id]() {
+        if (!m_removalCheck)
+            return true;
+        if (!m_removalCheck(id))
+            return false;
+        entry = findEntry(id);
+        return entry && traces.contains(id);
+    };
+
+    if (entry->parent()) {
         logger.log(LogLevel::INFO, "Remove additional trace with ID " + std::to_string(id + 1));
-        if (!traces.contains(id))
+        if (!traces.contains(id) || !allowed())
+            return;
+        QTreeWidgetItem* parentEntry = entry->parent();
+        if (!parentEntry)
             return;
         const int parentId = entryId(parentEntry);
         if (ProfileTrace* parentTrace =
@@ -408,6 +454,9 @@ void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
 
     logger.log(LogLevel::INFO, "Remove main trace with ID " + std::to_string(id + 1));
     const bool listed = traces.contains(id);
+    // A refused removal changes nothing: neither the trace nor its repeats leave.
+    if (listed && !allowed())
+        return;
     if (listed)
         forget(id);
     const QList<QTreeWidgetItem*> children = entry->takeChildren();

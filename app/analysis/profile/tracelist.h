@@ -1,11 +1,14 @@
 #pragma once
 
+#include "tracefiles.h"
 #include "tracelistprompts.h"
 
 #include <QList>
 #include <QMap>
 #include <QVector>
 #include <QWidget>
+
+#include <functional>
 
 class AbstractTrace;
 class QPoint;
@@ -38,6 +41,8 @@ public:
     void addAdditionalTrace(AbstractTrace* trace, bool unchecked);
     // Turns off the boxes of profile main traces and of every additional trace.
     void uncheckProfileTraces();
+    // Renames the entry of trace `id`; an unknown id changes nothing.
+    void setEntryName(int id, const QString& name);
     // Selects the entry of trace `id` (top-level or child); an unknown id changes nothing.
     void selectTrace(int id);
     // Removes the entry of `trace` (with its additional traces for a main trace).
@@ -50,6 +55,18 @@ public:
     // columns, then removes right and left. A join without enough points is refused with a
     // warning and changes nothing; returns whether the join was made.
     bool joinTraces(AbstractTrace* left, AbstractTrace* right, double overlapMm);
+
+    // Asked before an entry's trace (with its repeats, for a main trace) leaves the list:
+    // false keeps everything as it is. The profile window applies its deletion rule here; without
+    // a check every removal goes ahead.
+    void setRemovalCheck(std::function<bool(int traceId)> check) { m_removalCheck = std::move(check); }
+
+    // What the listed traces' files hold (the profile window records its reads and writes).
+    TraceFiles& files() { return m_files; }
+    // Writes `trace` (with its repeats) over its own file. When the points to be written differ
+    // from the file's (the trace was cut), the operator is asked first and may keep the file as
+    // it is. Returns whether the file was written.
+    bool rewriteTraceFile(AbstractTrace* trace);
 
     // Replaces the operator prompts (tests); the list starts with TraceListPrompts::standard().
     void setPrompts(const TraceListPrompts& prompts) { m_prompts = prompts; }
@@ -97,4 +114,6 @@ private:
 
     Ui::traceList* ui;
     TraceListPrompts m_prompts;
+    std::function<bool(int traceId)> m_removalCheck;
+    TraceFiles m_files;
 };

@@ -7,12 +7,21 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 TraceListPrompts TraceListPrompts::standard()
 {
     TraceListPrompts p;
     p.warning = [](QWidget* parent, const QString& title, const QString& text) {
         QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    };
+    p.ask = [](QWidget* parent, const QString& title, const QString& text, const QString& yes, const QString& no) {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+        QPushButton* yesButton = box.addButton(yes, QMessageBox::AcceptRole);
+        QPushButton* noButton = box.addButton(no, QMessageBox::RejectRole);
+        box.setDefaultButton(noButton);
+        box.exec();
+        return box.clickedButton() == yesButton;
     };
     p.askOverlap = [](QWidget* parent, double* overlapMm) {
         bool ok = false;

@@ -15,6 +15,10 @@ class QWidget;
 struct TraceListPrompts {
     // A warning box with an Ok button.
     std::function<void(QWidget* parent, const QString& title, const QString& text)> warning;
+    // A question with two buttons; true for `yes`, false for `no` or a closed box.
+    std::function<bool(QWidget* parent, const QString& title, const QString& text, const QString& yes,
+                       const QString& no)>
+        ask;
     // The overlap of a join in mm (0.01 … 1000, 2 decimals, starting at 10); false on cancel.
     std::function<bool(QWidget* parent, double* overlapMm)> askOverlap;
     // Runs a context menu at a global position; the chosen action or null.

@@ -74,9 +74,11 @@ void writeProfileReports(ProfileAnalisisWidget* window, QWidget* parent)
         warnNoTracesForReport(parent);
         return;
     }
-    // A copy: a report must not be disturbed by the map changing under it.
-    const QMap<int, AbstractTrace*> traces = window->tracesMap;
-    for (AbstractTrace* trace : traces) {
+    // By id: every question and every report's conversion waits, and a trace may go meanwhile
+    // (the demonstration cycle removes the oldest one).
+    const QList<int> ids = window->tracesMap.keys();
+    for (int id : ids) {
+        AbstractTrace* trace = window->store().trace(id);
         if (!trace)
             continue;
         if (trace->getType() == AT_ADDITIONAL_TRACE) {
@@ -99,6 +101,13 @@ void writeProfileReports(ProfileAnalisisWidget* window, QWidget* parent)
         const QString chosen = reportPrompts().askSaveFileName(parent, QStringLiteral("Сохранить отчет"), proposed);
         if (chosen.isEmpty())
             return;
+        trace = window->store().trace(id);
+        if (!trace) {
+            reportPrompts().warn(parent, QStringLiteral("Ошибка печати отчёта"),
+                                 QStringLiteral("Трасса %1 удалена, пока выбирался файл; отчёт по ней не составлен")
+                                     .arg(id + 1));
+            continue;
+        }
         const QString file = reportOutputPath(chosen);
 
         nlohmann::json data = profileReportData(profileReportInput(trace));

@@ -1,7 +1,9 @@
 // Guards the profile window against wrong processing chains (also after a rebuild), misplotted or
 // lost points, automatic copies written for the wrong traces, reads that stay locked after an
 // error, wrong hand-overs, deletions that leave files stale, and traces deleted or converted
-// twice under the operator's feet.
+// twice under the operator's feet, traces used after the demonstration cycle deleted them
+// during a dialog, refused deletions that still delete repeats, repeats left unreachable, cut
+// traces silently written over their files, and entries misnamed or left by unreadable files.
 #include "analisyswidget.h"
 #include "coefficientblock.h"
 #include "fasttiming.h"
@@ -23,6 +25,7 @@
 #include "tracelist.h"
 #include "ui_devicecontrolwidget.h"
 #include "ui_profileanalisiswidget.h"
+#include "ui_tracelist.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -62,6 +65,10 @@ public:
     QStringList boxes; // "kind|title|text"
     QStringList saveAnswers;
     QStringList saveCaptions;
+    // The save dialog runs the events queued meanwhile, as a real modal dialog's loop does.
+    bool eventsInSaveDialog = false;
+    QStringList questions;    // "title|text|yes|no"
+    QList<bool> answers;      // given in order; yes once they run out
 
 protected:
     void showWarning(const QString& title, const QString& text) override
@@ -72,9 +79,16 @@ protected:
     {
         boxes << QStringLiteral("critical|%1|%2").arg(title, text);
     }
+    bool askQuestion(const QString& title, const QString& text, const QString& yes, const QString& no) override
+    {
+        questions << QStringList{title, text, yes, no}.join('|');
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
     QString askSaveFileName(const QString& caption, const QString&, const QString&) override
     {
         saveCaptions << caption;
+        if (eventsInSaveDialog)
+            QCoreApplication::processEvents();
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
 };
@@ -232,6 +246,14 @@ private slots:
     void uploadFlag();
     void joinedTraceKeepsItsPoints();
     void heldTraceIsNotDeleted();
+    void saveDialogOutlivesItsTrace();
+    void heldTraceKeepsItsRepeats();
+    void heldRepeatKeepsItsParent();
+    void demonstrationCycleSkipsHeldTraces();
+    void cutTraceAsksBeforeItsFileIsRewritten();
+    void entryNamedByItsFile();
+    void unreadableFileLeavesNothing_data();
+    void unreadableFileLeavesNothing();
     void replacedSourceDeletedAfterItsTask();
 };
 
@@ -626,7 +648,20 @@ void TstProfileWindow::deletionRewritesTheParentFile()
     auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
     AbstractTrace* second = main->additionalTraces.at(1);
     const int secondId = second->id;
+    // The file changes on disk: asked once; "Отмена" changes nothing.
+    const QByteArray before = fileBytes(path);
+    w.answers = {false};
     w.traceList()->removeTrace(second);
+    QCOMPARE(w.questions.size(), 1);
+    QVERIFY(w.questions.first().startsWith(QString::fromUtf8("Удаление трассы|Доп. трасса будет удалена и из файла")));
+    QVERIFY(w.questions.first().endsWith(QString::fromUtf8("|Удалить|Отмена")));
+    QVERIFY(w.tracesMap.contains(secondId));
+    QCOMPARE(main->additionalTraces.size(), 2);
+    QVERIFY(w.traceList()->findEntry(secondId));
+    QCOMPARE(fileBytes(path), before);
+
+    w.traceList()->removeTrace(second);
+    QCOMPARE(w.questions.size(), 2);
     QVERIFY(!w.tracesMap.contains(secondId));
     QVERIFY(!w.graphHolders.contains(secondId));
     const QByteArray rewritten = fileBytes(path);
@@ -636,6 +671,7 @@ void TstProfileWindow::deletionRewritesTheParentFile()
     // no repeat measurement can be started.
     w.deviceControlWidget()->setEnableAdditionalTraceButton(true);
     w.traceList()->removeTrace(main);
+    QCOMPARE(w.questions.size(), 2);
     QVERIFY(w.tracesMap.isEmpty());
     QVERIFY(w.graphHolders.isEmpty());
     QCOMPARE(fileBytes(path), rewritten);
@@ -944,6 +980,213 @@ void TstProfileWindow::heldTraceIsNotDeleted()
     QVERIFY(!w.tracesMap.contains(id));
     QVERIFY(!w.traceList()->findEntry(id));
     QCOMPARE(w.tracesMap.size(), 1);
+}
+
+// The demonstration cycle's removal of the oldest trace, queued while a save dialog is open.
+void queueDemonstrationRemoval(Window& w)
+{
+    DeviceControlWidget* panel = w.deviceControlWidget();
+    QMetaObject::invokeMethod(panel, [panel] { emit panel->deleteAllTrace(); }, Qt::QueuedConnection);
+}
+
+void TstProfileWindow::saveDialogOutlivesItsTrace()
+{
+    Window w;
+    w.addJoinedTrace(contourColumns(100));
+    w.addJoinedTrace(contourColumns(120));
+    const QList<int> ids = w.tracesMap.keys();
+    const QString first = QDir::current().filePath("first.txt");
+    const QString second = QDir::current().filePath("second.txt");
+    w.saveAnswers = QStringList{first, second};
+    w.eventsInSaveDialog = true;
+    queueDemonstrationRemoval(w); // runs inside the first dialog, whose trace is the oldest
+    w.saveData();
+    QCOMPARE(w.saveCaptions.size(), 2);
+    QCOMPARE(w.tracesMap.keys(), QList<int>{ids.at(1)});
+    QVERIFY(!QFile::exists(first));
+    QVERIFY(fileBytes(second).contains("point_count:120\n"));
+    QCOMPARE(w.tracesMap.first()->getFilePath(), second);
+}
+
+void TstProfileWindow::heldTraceKeepsItsRepeats()
+{
+    const QString path = QDir::current().filePath("held.txt");
+    writeFile(path, profileFile(3000, 2));
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    const QByteArray before = fileBytes(path);
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    HoldingTab tab;
+    tab.holdTraces({main});
+    w.traceList()->removeTrace(main);
+    QCOMPARE(w.boxes.size(), 1);
+    QVERIFY(w.boxes.at(0).startsWith(QString::fromUtf8("warning|Ошибка|Трасса открыта на вкладке измерений")));
+    // A refused deletion changes nothing: traces, links, entries, plot objects, the file.
+    QCOMPARE(w.tracesMap.size(), 3);
+    QCOMPARE(main->additionalTraces.size(), 2);
+    QCOMPARE(w.graphHolders.size(), 3);
+    QCOMPARE(w.traceList()->traces.size(), 3);
+    QCOMPARE(w.traceList()->findEntry(main->id)->childCount(), 2);
+    QCOMPARE(fileBytes(path), before);
+
+    // A later cut-off change rewrites the file with both repeats.
+    w.traceList()->selectTrace(main->id);
+    w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(2);
+    QCOMPARE(main->filter, 800.0);
+    QVERIFY(fileBytes(path).contains("addittional_trace_count:2\n"));
+    QCOMPARE(fileBytes(path).count("trace_type:ADDITIONAL_TRACE"), 2);
+}
+
+void TstProfileWindow::heldRepeatKeepsItsParent()
+{
+    const QString path = QDir::current().filePath("orphan.txt");
+    writeFile(path, profileFile(3000, 2));
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    AbstractTrace* shown = main->additionalTraces.at(0);
+    auto* tab = new HoldingTab;
+    tab->holdTraces({shown});
+    w.traceList()->removeTrace(main);
+    // The parent stays with its repeats: the shown repeat keeps its entry under it, can be
+    // hidden and is saved with it.
+    QCOMPARE(w.boxes.size(), 1);
+    QCOMPARE(w.tracesMap.size(), 3);
+    QCOMPARE(static_cast<ProfileTrace*>(shown)->parentTrace, static_cast<AbstractTrace*>(main));
+    QTreeWidgetItem* entry = w.traceList()->findEntry(shown->id);
+    QVERIFY(entry);
+    QCOMPARE(entry->parent(), w.traceList()->findEntry(main->id));
+    entry->setCheckState(0, Qt::Checked);
+    QVERIFY(w.graphHolders.value(shown->id)->isVisible());
+    entry->setCheckState(0, Qt::Unchecked);
+    QVERIFY(!w.graphHolders.value(shown->id)->isVisible());
+    const QString saved = QDir::current().filePath("orphan_saved.txt");
+    w.saveAnswers = QStringList{saved};
+    w.saveData();
+    QCOMPARE(fileBytes(saved).count("trace_type:ADDITIONAL_TRACE"), 2);
+
+    delete tab; // the tab closes: the group may go
+    w.traceList()->removeTrace(main);
+    QVERIFY(w.tracesMap.isEmpty());
+    QVERIFY(w.graphHolders.isEmpty());
+}
+
+void TstProfileWindow::demonstrationCycleSkipsHeldTraces()
+{
+    Window w;
+    w.addJoinedTrace(contourColumns(100));
+    w.addJoinedTrace(contourColumns(100));
+    w.addJoinedTrace(contourColumns(100));
+    const QList<int> ids = w.tracesMap.keys();
+    HoldingTab tab;
+    tab.holdTraces({w.tracesMap.first()});
+    emit w.deviceControlWidget()->deleteAllTrace();
+    QCOMPARE(w.tracesMap.keys(), (QList<int>{ids.at(0), ids.at(2)}));
+    emit w.deviceControlWidget()->deleteAllTrace();
+    QCOMPARE(w.tracesMap.keys(), QList<int>{ids.at(0)});
+    emit w.deviceControlWidget()->deleteAllTrace(); // only the held trace is left
+    QCOMPARE(w.tracesMap.keys(), QList<int>{ids.at(0)});
+    QVERIFY(w.boxes.isEmpty());
+    QFile log(QString::fromStdString(logger.fileName()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    QVERIFY(lines.contains(("INFO: Remove trace from tracelist " + QString::number(ids.at(1) + 1) + "\n").toUtf8()));
+    QVERIFY(!lines.contains(("INFO: Remove trace from tracelist " + QString::number(ids.at(0) + 1) + "\n").toUtf8()));
+}
+
+void TstProfileWindow::cutTraceAsksBeforeItsFileIsRewritten()
+{
+    const QString path = QDir::current().filePath("cut_then_cutoff.txt");
+    writeFile(path, profileFile(8001, 0));
+    const QByteArray original = fileBytes(path);
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto* trace = static_cast<ProfileTrace*>(w.tracesMap.first());
+    QStringList asked;
+    QList<bool> overwrite;
+    w.traceList()->prompts().ask = [&](QWidget*, const QString& title, const QString& text, const QString& yes,
+                                       const QString& no) {
+        asked << QStringList{title, text, yes, no}.join('|');
+        return overwrite.takeFirst();
+    };
+    auto* cutoff = w.traceList()->findChild<QComboBox*>("filterComboBox");
+
+    // Points as in the file: the cut-off change rewrites it without a question.
+    w.traceList()->selectTrace(trace->id);
+    cutoff->setCurrentIndex(0);
+    QVERIFY(asked.isEmpty());
+    QVERIFY(fileBytes(path).contains("filter:8000\n"));
+    QVERIFY(fileBytes(path).contains("point_count:8001\n"));
+
+    // "| S |", a selection, "| C |": the trace holds fewer points than its file.
+    w.form()->actionMarkers->setChecked(true);
+    w.graphHolders.value(trace->id)->traceCurve->setSelection(QCPDataSelection(QCPDataRange(1000, 4884)));
+    w.form()->actionCut->trigger();
+    QCOMPARE(trace->getRawDataUnlocked()->at(0).size(), 3884);
+    const QByteArray uncut = fileBytes(path);
+
+    overwrite << false; // "Оставить файл как есть"
+    cutoff->setCurrentIndex(2);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked.first().startsWith(QString::fromUtf8("Перезапись файла трассы|Точки трассы отличаются")));
+    QVERIFY(asked.first().endsWith(QString::fromUtf8("|Перезаписать|Оставить файл как есть")));
+    QCOMPARE(trace->filter, 800.0); // the cut-off is changed in the window all the same
+    QCOMPARE(fileBytes(path), uncut);
+
+    overwrite << true; // "Перезаписать"
+    cutoff->setCurrentIndex(3);
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(fileBytes(path).contains("point_count:3884\n"));
+    QVERIFY(fileBytes(path).contains("filter:250\n"));
+    // The file now holds the cut points: a further change asks nothing.
+    cutoff->setCurrentIndex(1);
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(original != fileBytes(path));
+}
+
+void TstProfileWindow::entryNamedByItsFile()
+{
+    // Long enough that the reader sets the trace's path well after the entry is made.
+    const QString path = QDir::current().filePath("long_profile.txt");
+    writeFile(path, profileFile(300000, 0));
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    QTreeWidgetItem* entry = w.traceList()->findEntry(w.tracesMap.firstKey());
+    QVERIFY(entry);
+    QCOMPARE(entry->text(0), QString("long_profile"));
+}
+
+void TstProfileWindow::unreadableFileLeavesNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << int(AT_CONTOUR) << "warning|Error|Can't open file";
+    QTest::newRow("contour file read as profile") << QByteArray("trace_type:CONTOUR\npoint_count:2\n1\t2\t3\t\n")
+                                                  << int(AT_PROFILE) << "warning|Error|Error in";
+}
+
+void TstProfileWindow::unreadableFileLeavesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, type);
+    QFETCH(QString, message);
+    const QString path = QDir::current().filePath("unreadable.txt");
+    QFile::remove(path);
+    if (!bytes.isEmpty())
+        writeFile(path, bytes);
+    Window w;
+    w.addJoinedTrace(contourColumns(50)); // a trace that stays
+    const int kept = w.tracesMap.firstKey();
+    QVERIFY(readFile(w, path, type));
+    QCOMPARE(w.boxes.size(), 1);
+    QVERIFY2(w.boxes.first().startsWith(message), qPrintable(w.boxes.first()));
+    QCOMPARE(w.tracesMap.keys(), QList<int>{kept});
+    QCOMPARE(w.graphHolders.keys(), QList<int>{kept});
+    QCOMPARE(w.traceList()->traces.keys(), QList<int>{kept});
+    QCOMPARE(w.traceList()->form()->tracesListTreeWidget->topLevelItemCount(), 1);
+    QVERIFY(w.form()->actionToMeasurement->isEnabled());
+    QCOMPARE(fileBytes(path), bytes); // the file is left as it was
 }
 
 void TstProfileWindow::replacedSourceDeletedAfterItsTask()

@@ -1,11 +1,13 @@
 // The reports end to end with the real pandoc: the contour report of a tab with measurement rows
 // and the profile report of a trace with repeats become HTML with the embedded picture and the
 // numbers of the measurements and parameters; a missing opener shows the path; a cancelled save
-// writes nothing; a trace still being read is not reported.
+// writes nothing; a trace still being read is not reported; a trace deleted while its save
+// dialog was open is not used.
 #include "constants.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
 #include "desktopintegration.h"
+#include "devicecontrolwidget.h"
 #include "filedataprovider.h"
 #include "measurementtreewidget.h"
 #include "profileanalisiswidget.h"
@@ -235,6 +237,41 @@ private slots:
         QVERIFY(rec.generator.isEmpty());
         QCOMPARE(rec.answers.size(), 1);
         QVERIFY(rec.notes.last().startsWith(QString::fromUtf8("Ошибка печати отчёта|Трасса %1 ").arg(main->id + 1)));
+    }
+
+    // The demonstration cycle removes the oldest trace while its report's save dialog is open
+    // (the dialog's loop runs the queued removal): that report is not made, the next one is.
+    void profileReportAfterItsTraceWent()
+    {
+        ProfileAnalisisWidget w(nullptr, [] { return std::vector<PortDescription>{}; }, quietTiming());
+        w.resize(900, 700);
+        w.show();
+        QVector<double> x, y;
+        for (int i = 0; i <= 100; ++i) {
+            x << i * 100.0;
+            y << 2000.0 * std::sin(i / 20.0);
+        }
+        w.addJoinedTrace({x, y});
+        w.addJoinedTrace({x, y});
+        const QList<int> ids = w.tracesMap.keys();
+
+        Recorder rec;
+        const QString gone = QDir::current().filePath("gone");
+        const QString kept = QDir::current().filePath("kept");
+        rec.answers << gone << kept;
+        DeviceControlWidget* panel = w.deviceControlWidget();
+        QMetaObject::invokeMethod(panel, [panel] { emit panel->deleteAllTrace(); }, Qt::QueuedConnection);
+        reportPrompts().askSaveFileName = [&rec](QWidget*, const QString&, const QString&) {
+            QCoreApplication::processEvents();
+            return rec.answers.isEmpty() ? QString() : rec.answers.takeFirst();
+        };
+        writeProfileReports(&w, nullptr);
+        QCOMPARE(w.tracesMap.keys(), QList<int>{ids.at(1)});
+        QVERIFY(!QFile::exists(gone + ".html"));
+        QVERIFY(rec.notes.first().startsWith(QString::fromUtf8("Ошибка печати отчёта|Трасса %1 удалена").arg(ids.at(0) + 1)));
+        QCOMPARE(rec.generator.size(), 1);
+        QCOMPARE(rec.generator.first().title, QString("Отчет сохранен"));
+        QVERIFY(readAll(kept + ".html").contains(embeddedPng));
     }
 };
 

@@ -1,0 +1,126 @@
+#include "tracestore.h"
+
+#include "analisyswidget.h"
+#include "constants.h"
+#include "profiletrace.h"
+#include "tracegraphsholder.h"
+
+namespace
+{
+
+const ProfileTrace* asProfile(const AbstractTrace* trace)
+{
+    return dynamic_cast<const ProfileTrace*>(trace);
+}
+
+} // namespace
+
+TraceStore::~TraceStore()
+{
+    clear();
+}
+
+void TraceStore::add(AbstractTrace* trace)
+{
+    if (!trace)
+        return;
+    AbstractTrace* previous = m_traces.value(trace->id, nullptr);
+    if (previous && previous != trace) {
+        // Ids are unique for the process; a second trace under one id would leak the first.
+        remove(trace->id);
+    }
+    m_traces.insert(trace->id, trace);
+}
+
+QList<AbstractTrace*> TraceStore::lookup(const QList<int>& ids) const
+{
+    QList<AbstractTrace*> out;
+    for (int id : ids)
+        if (AbstractTrace* t = trace(id))
+            out.append(t);
+    return out;
+}
+
+void TraceStore::setHolder(int id, TraceGraphsHolder* holder)
+{
+    TraceGraphsHolder* previous = m_holders.take(id);
+    if (previous != holder)
+        delete previous;
+    if (holder)
+        m_holders.insert(id, holder);
+}
+
+bool TraceStore::isBeingRead(int id) const
+{
+    AbstractTrace* t = trace(id);
+    if (!t)
+        return false;
+    return id == m_readingId || (m_readCheck && m_readCheck(t));
+}
+
+bool TraceStore::isRepeatOfStored(int id) const
+{
+    const ProfileTrace* p = asProfile(trace(id));
+    return p && p->getType() == AT_ADDITIONAL_TRACE && p->parentTrace && contains(p->parentTrace->id) &&
+           trace(p->parentTrace->id) == p->parentTrace;
+}
+
+QList<int> TraceStore::group(int id) const
+{
+    AbstractTrace* t = trace(id);
+    if (!t)
+        return {};
+    QList<int> out;
+    const ProfileTrace* p = asProfile(t);
+    if (p && t->getType() != AT_ADDITIONAL_TRACE) {
+        for (AbstractTrace* repeat : p->additionalTraces)
+            if (repeat && trace(repeat->id) == repeat && !out.contains(repeat->id))
+                out.append(repeat->id);
+    }
+    out.append(id);
+    return out;
+}
+
+TraceStore::Removal TraceStore::removal(int id) const
+{
+    const QList<int> members = group(id);
+    if (members.isEmpty())
+        return Removal::Unknown;
+    for (int m : members)
+        if (isBeingRead(m))
+            return Removal::BeingRead;
+    for (int m : members)
+        if (AnalisysWidget::isTraceHeld(trace(m)))
+            return Removal::Held;
+    return Removal::Allowed;
+}
+
+int TraceStore::oldestRemovable() const
+{
+    for (auto it = m_traces.constBegin(); it != m_traces.constEnd(); ++it)
+        if (!isRepeatOfStored(it.key()) && removal(it.key()) == Removal::Allowed)
+            return it.key();
+    return -1;
+}
+
+void TraceStore::remove(int id)
+{
+    delete m_holders.take(id);
+    AbstractTrace* t = m_traces.take(id);
+    if (m_readingId == id)
+        m_readingId = -1;
+    // A repeat unlinks itself from its parent (and a parent from its repeats) when deleted.
+    delete t;
+}
+
+void TraceStore::clear()
+{
+    qDeleteAll(m_holders);
+    m_holders.clear();
+    const QList<AbstractTrace*> all = m_traces.values();
+    m_traces.clear();
+    m_readingId = -1;
+    for (AbstractTrace* t : all)
+        if (!AnalisysWidget::isTraceHeld(t))
+            delete t;
+}

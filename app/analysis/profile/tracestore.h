@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+
+#include <functional>
+
+class AbstractTrace;
+class TraceGraphsHolder;
+
+// The one owner of the profile window's traces and of their plot objects (one
+// TraceGraphsHolder per trace that has them), both by trace id. Code that waited (a box, a save
+// dialog, a nested event loop, a queued signal) looks a trace up again here by its id: the
+// trace may have gone meanwhile.
+//
+// One rule decides every deletion (`removal`): a main trace goes together with its repeats
+// (additional traces), a repeat goes alone; the group stays, untouched, while any of its traces
+// is shown by a window that holds it (AnalisysWidget::holdTraces: a contour tab, the
+// calibration dialog) or is still being read. The operator's request is then refused; the
+// demonstration cycle skips such groups and takes the oldest one that may go.
+// GUI thread only.
+class TraceStore
+{
+public:
+    enum class Removal {
+        Allowed,   // the trace (with its repeats) may be deleted
+        Held,      // it or one of its repeats is shown by a window
+        BeingRead, // it or one of its repeats is being read or recorded
+        Unknown,   // no trace of that id
+    };
+
+    TraceStore() = default;
+    TraceStore(const TraceStore&) = delete;
+    TraceStore& operator=(const TraceStore&) = delete;
+    // Deletes what is left (see clear).
+    ~TraceStore();
+
+    // Takes `trace` over under its id.
+    void add(AbstractTrace* trace);
+    // The trace of `id`, or null when it is gone.
+    AbstractTrace* trace(int id) const { return m_traces.value(id, nullptr); }
+    bool contains(int id) const { return m_traces.contains(id); }
+    // Every trace by id (ascending).
+    const QMap<int, AbstractTrace*>& traces() const { return m_traces; }
+    // The traces of `ids` that still exist, in the order of `ids`.
+    QList<AbstractTrace*> lookup(const QList<int>& ids) const;
+
+    // The plot objects of trace `id`, or null.
+    TraceGraphsHolder* holder(int id) const { return m_holders.value(id, nullptr); }
+    const QMap<int, TraceGraphsHolder*>& holders() const { return m_holders; }
+    // Gives trace `id` its plot objects; a previous holder of that id is deleted.
+    void setHolder(int id, TraceGraphsHolder* holder);
+
+    // The trace being read or recorded now (-1: none).
+    void setReading(int id) { m_readingId = id; }
+    int readingId() const { return m_readingId; }
+    // A further test for "being read" (the window asks whether its current source still fills
+    // the trace).
+    void setReadCheck(std::function<bool(const AbstractTrace*)> check) { m_readCheck = std::move(check); }
+    bool isBeingRead(int id) const;
+
+    // The trace and, for a main profile trace, its repeats that are in the store: repeats first,
+    // the trace last (the order of deletion). Empty for an unknown id.
+    QList<int> group(int id) const;
+    // The deletion rule for trace `id` and its group.
+    Removal removal(int id) const;
+    // The oldest main trace (not a repeat of a stored trace) whose group may go; -1 for none.
+    int oldestRemovable() const;
+    // True for a repeat whose parent trace is in the store.
+    bool isRepeatOfStored(int id) const;
+
+    // Deletes the holder and the trace of `id` (the caller has applied the rule).
+    void remove(int id);
+    // Deletes every holder first (they take their objects off the plots, which must still
+    // exist), then every trace no window holds; a held trace is left to the end of the process,
+    // as the windows showing it may go after this store.
+    void clear();
+
+private:
+    QMap<int, AbstractTrace*> m_traces;
+    QMap<int, TraceGraphsHolder*> m_holders;
+    int m_readingId = -1;
+    std::function<bool(const AbstractTrace*)> m_readCheck;
+};
