@@ -1161,9 +1161,9 @@ void TstProfileWindow::unreadableFileLeavesNothing_data()
     QTest::addColumn<QByteArray>("bytes"); // empty: no file
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << QByteArray() << int(AT_CONTOUR) << "warning|Error|Can't open file";
+    QTest::newRow("missing") << QByteArray() << int(AT_CONTOUR) << "warning|Ошибка чтения трассы|Не удалось открыть файл";
     QTest::newRow("contour file read as profile") << QByteArray("trace_type:CONTOUR\npoint_count:2\n1\t2\t3\t\n")
-                                                  << int(AT_PROFILE) << "warning|Error|Error in";
+                                                  << int(AT_PROFILE) << "warning|Ошибка чтения трассы|Заголовок файла";
 }
 
 void TstProfileWindow::unreadableFileLeavesNothing()
