@@ -1,7 +1,8 @@
 // Guards the measurement base: ids across plots never reused, selection records (a stray release
 // before any selection, a drag whose first change already holds the final range), freezing and
 // finishing cutting the mouse, the cursor in millimetres, reference points, the type table, and
-// a measured point keeping its coordinates once its curve goes.
+// a measured point keeping its coordinates, and a selection step letting go of its curve, once
+// that curve goes.
 #include "measurementtestkit.h"
 
 #include "curvepoints.h"
@@ -308,6 +309,25 @@ private slots:
         p.curve->data()->remove(2.5, 10); // the trace shrinks below the index
         QVERIFY(!isOnCurve(onTrace));
         QCOMPARE(curvePoint(onTrace), QPointF(3, 4));
+    }
+
+    // A selection recorded on a curve that is deleted afterwards (another measurement's
+    // reference point, selectable for snapping) holds no curve and gives no points, instead
+    // of a pointer to the freed curve.
+    void selectionOnDeletedCurve()
+    {
+        ContourPlot p(linePoints({0, 1}, {4, 5}, 5));
+        QCPCurve* other = p.addCurve({QPointF(7, 8), QPointF(9, 10)});
+        ProbeMeasurement m(&p.plot);
+        emit other->selectionChanged(QCPDataSelection(QCPDataRange(0, 2)));
+        QVERIFY(m.allStepsSelected());
+        QCOMPARE(curveRange(*m.selection(0)).size(), 2);
+        QVERIFY(p.plot.removePlottable(other));
+        for (int i = 0; i < 4; ++i)
+            p.addCurve({QPointF(50, 50), QPointF(60, 60), QPointF(70, 70)});
+        QVERIFY(!m.selection(0)->plottable);
+        QVERIFY(!m.allStepsSelected());
+        QVERIFY(curveRange(*m.selection(0)).isEmpty());
     }
 
     void curvePointFunctions()
