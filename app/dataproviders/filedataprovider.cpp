@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <memory>
 #include <vector>
 
 namespace
@@ -184,12 +185,16 @@ bool FileDataProvider::readTextTrace(QString p)
     int appended = 0;
     reservePoints(file.main.rowCount);
     {
-        // All rows read at once (in parallel for a long file), then appended batch by batch.
-        const TraceData parsed = TraceTextFormat::rows(file.main, columns);
-        const int n = parsed.isEmpty() ? 0 : parsed[0].size();
-        std::vector<const double*> from;
-        for (const QVector<double>& column : parsed)
-            from.push_back(column.constData());
+        // All rows read at once (in parallel for a long file, into memory the reading threads
+        // touch first), then appended batch by batch.
+        std::vector<std::unique_ptr<double[]>> parsed;
+        std::vector<double*> at;
+        for (int c = 0; c < columns; ++c) {
+            parsed.emplace_back(new double[std::size_t(std::max(file.main.rowCount, 1))]);
+            at.push_back(parsed.back().get());
+        }
+        const int n = TraceTextFormat::readRows(file.main, columns, at.data());
+        const std::vector<double*>& from = at;
         std::vector<double> point(static_cast<std::size_t>(columns));
         for (int r = 0; r < n; ++r) {
             for (int c = 0; c < columns; ++c)

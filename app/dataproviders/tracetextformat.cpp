@@ -119,15 +119,9 @@ void parseRow(const char* b, const char* e, double* out, int columns)
     NumberText::scanRow(b, e, out, columns);
 }
 
-TraceData rows(const Section& s, int columns)
+int readRows(const Section& s, int columns, double* const* at)
 {
     columns = std::max(columns, 0);
-    TraceData out(columns);
-    std::vector<double*> at(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-        out[c].resize(s.rowCount);
-        at[std::size_t(c)] = out[c].data();
-    }
     // The rows' bytes cut into pieces at line starts; each piece's lines are counted, then read
     // into their own rows, the pieces in parallel. The lines are those LineCursor finds in the
     // whole range and every row is read by parseRow, so the columns are those of forEachRow.
@@ -165,9 +159,20 @@ TraceData rows(const Section& s, int columns)
             }
         }
     });
-    const int n = firstRow[std::size_t(parts)];
-    for (auto& col : out)
-        col.resize(n);
+    return firstRow[std::size_t(parts)];
+}
+
+TraceData rows(const Section& s, int columns)
+{
+    TraceData out(std::max(columns, 0));
+    std::vector<double*> at;
+    for (QVector<double>& column : out) {
+        column.resize(s.rowCount);
+        at.push_back(column.data());
+    }
+    const int n = readRows(s, columns, at.data());
+    for (QVector<double>& column : out)
+        column.resize(n);
     return out;
 }
 

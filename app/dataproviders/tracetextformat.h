@@ -52,8 +52,15 @@ void parseRow(const char* begin, const char* end, double* out, int columns);
 // An f that returns bool ends the walk by returning false.
 template <class F> void forEachRow(const Section& s, int columns, F f);
 
-// The rows of a section as columns (for callers that want them all at once).
+// The rows of a section as columns (for callers that want them all at once), bit for bit the
+// values forEachRow gives. A section of a megabyte or more is read in pieces cut at line starts,
+// on several threads.
 TraceData rows(const Section& s, int columns);
+
+// The same rows written into `columns` arrays of at least s.rowCount values each (at[c][row]);
+// returns the number of rows read. Each array is written by the threads that read its rows, so
+// memory left uninitialised by the caller is first touched in parallel.
+int readRows(const Section& s, int columns, double* const* at);
 
 // Parses a whole file (header lines and where the rows lie; the numbers are read by forEachRow).
 //

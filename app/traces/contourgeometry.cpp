@@ -68,19 +68,56 @@ struct Envelope {
     // the circle of a later row, once it is below (above) an earlier one, stays so for every
     // later point, so the last best row never moves back: each level of the halving looks at
     // every row about once.
+    struct Part {
+        int iL, iR, optL, optR;
+    };
+
+    // The halving's step for point mid of [iL, iR]: its extremum stored, its best row returned.
+    int settle(int mid, int optL, int optR)
+    {
+        int from = std::max(lo[mid], optL);
+        int to = std::min(next[mid] - 1, optR);
+        if (from > to) { // only rounding at a near tie can get here: take the whole window
+            from = lo[mid];
+            to = next[mid] - 1;
+        }
+        const Term t = best(mid, from, to);
+        store(mid, t);
+        return t.row < 0 ? from : t.row;
+    }
+
+    // The first levels of the halving here, then its independent parts (disjoint points, each
+    // with the rows the halving gives it) on several threads: every point gets the rows and
+    // so the value of the one-thread halving.
+    void solveInParallel(int m)
+    {
+        std::vector<Part> parts{{0, m - 1, 0, m - 1}};
+        while (parts.size() < 256) {
+            std::vector<Part> split;
+            for (const Part& p : parts) {
+                if (p.iL > p.iR)
+                    continue;
+                const int mid = p.iL + (p.iR - p.iL) / 2;
+                const int opt = settle(mid, p.optL, p.optR);
+                split.push_back({p.iL, mid - 1, p.optL, opt});
+                split.push_back({mid + 1, p.iR, opt, p.optR});
+            }
+            if (split.empty())
+                return;
+            parts = std::move(split);
+        }
+        Algos::parallelFor(int(parts.size()), 1, [&](int begin, int end) {
+            for (int k = begin; k < end; ++k)
+                solve(parts[std::size_t(k)].iL, parts[std::size_t(k)].iR, parts[std::size_t(k)].optL,
+                      parts[std::size_t(k)].optR);
+        });
+    }
+
     void solve(int iL, int iR, int optL, int optR)
     {
         while (iL <= iR) {
             const int mid = iL + (iR - iL) / 2;
-            int from = std::max(lo[mid], optL);
-            int to = std::min(next[mid] - 1, optR);
-            if (from > to) { // only rounding at a near tie can get here: take the whole window
-                from = lo[mid];
-                to = next[mid] - 1;
-            }
-            const Term t = best(mid, from, to);
-            store(mid, t);
-            const int opt = t.row < 0 ? from : t.row;
+            const int opt = settle(mid, optL, optR);
             // The shorter half recursively, the longer one in this loop.
             if (mid - iL < iR - mid) {
                 solve(iL, mid - 1, optL, opt);
@@ -137,7 +174,7 @@ QVector<double> tipCircleEnvelope(const QVector<double>& x, const QVector<double
                 e.store(i, e.best(i, e.lo[size_t(i)], e.next[size_t(i)] - 1));
         });
     } else {
-        e.solve(0, m - 1, 0, m - 1);
+        e.solveInParallel(m);
     }
     return out;
 }
