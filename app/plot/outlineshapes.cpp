@@ -58,7 +58,7 @@ OutlineShapes::~OutlineShapes() = default;
 void OutlineShapes::append(const OutlineShape& shape)
 {
     mShapes.append(shape);
-    mCacheValid = false;
+    mCache.invalidate();
 }
 
 void OutlineShapes::setShape(int i, const OutlineShape& shape)
@@ -66,13 +66,13 @@ void OutlineShapes::setShape(int i, const OutlineShape& shape)
     if (i < 0 || i >= mShapes.size())
         return;
     mShapes[i] = shape;
-    mCacheValid = false;
+    mCache.invalidate();
 }
 
 void OutlineShapes::setShapes(const QVector<OutlineShape>& shapes)
 {
     mShapes = shapes;
-    mCacheValid = false;
+    mCache.invalidate();
 }
 
 double OutlineShapes::selectTest(const QPointF&, bool, QVariant*) const
@@ -132,29 +132,12 @@ void OutlineShapes::draw(QCPPainter* painter)
         paintShapes(painter, clip);
         return;
     }
-    const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const bool antialiased = painter->antialiasing();
-    const QCPRange keyRange = mKeyAxis->range();
-    const QCPRange valueRange = mValueAxis->range();
-    if (!mCacheValid || mCacheRect != rect || mCacheRatio != ratio || mCacheAntialiased != antialiased ||
-        mCacheKeyRange != keyRange || mCacheValueRange != valueRange || mCachePen != mPen) {
-        mCache = QImage(rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        mCache.setDevicePixelRatio(ratio);
-        mCache.fill(Qt::transparent);
-        QCPPainter cachePainter(&mCache);
-        cachePainter.setAntialiasing(antialiased);
-        cachePainter.translate(-rect.topLeft());
-        paintShapes(&cachePainter, clip);
-        cachePainter.end();
-        mCacheValid = true;
-        mCacheRect = rect;
-        mCacheRatio = ratio;
-        mCacheAntialiased = antialiased;
-        mCacheKeyRange = keyRange;
-        mCacheValueRange = valueRange;
+    if (mCachePen != mPen) {
+        mCache.invalidate();
         mCachePen = mPen;
     }
-    painter->drawImage(rect.topLeft(), mCache);
+    mCache.draw(painter, rect, mKeyAxis->range(), mValueAxis->range(),
+                [&](QCPPainter* cachePainter) { paintShapes(cachePainter, clip); });
 }
 
 void OutlineShapes::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const

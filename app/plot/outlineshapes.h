@@ -1,8 +1,9 @@
 #pragma once
 
+#include "plotpicturecache.h"
+
 #include <qcustomplot.h>
 
-#include <QImage>
 #include <QVector>
 
 // One outline of a drawing: a straight segment from `a` to `b`, or the arc of the ellipse
@@ -52,12 +53,6 @@ private:
     void paintShapes(QCPPainter* painter, const QRectF& clip) const;
 
     QVector<OutlineShape> mShapes;
-    QImage mCache;
-    bool mCacheValid = false;
-    QRect mCacheRect;
-    QCPRange mCacheKeyRange;
-    QCPRange mCacheValueRange;
-    double mCacheRatio = 0;
-    bool mCacheAntialiased = false;
-    QPen mCachePen;
+    PlotPictureCache mCache;
+    QPen mCachePen; // the pen the cached picture was painted with
 };

@@ -239,28 +239,8 @@ void PointMarks::draw(QCPPainter* painter)
         paintMarks(painter, clip);
         return;
     }
-    const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const bool antialiased = painter->antialiasing();
-    const QCPRange keyRange = mKeyAxis->range();
-    const QCPRange valueRange = mValueAxis->range();
-    if (!mCacheValid || mCacheRect != clip || mCacheRatio != ratio || mCacheAntialiased != antialiased ||
-        mCacheKeyRange != keyRange || mCacheValueRange != valueRange) {
-        mCache = QImage(clip.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        mCache.setDevicePixelRatio(ratio);
-        mCache.fill(Qt::transparent);
-        QCPPainter cachePainter(&mCache);
-        cachePainter.setAntialiasing(antialiased);
-        cachePainter.translate(-clip.topLeft());
-        paintMarks(&cachePainter, clip);
-        cachePainter.end();
-        mCacheValid = true;
-        mCacheRect = clip;
-        mCacheRatio = ratio;
-        mCacheAntialiased = antialiased;
-        mCacheKeyRange = keyRange;
-        mCacheValueRange = valueRange;
-    }
-    painter->drawImage(clip.topLeft(), mCache);
+    mCache.draw(painter, clip, mKeyAxis->range(), mValueAxis->range(),
+                [&](QCPPainter* cachePainter) { paintMarks(cachePainter, clip); });
 }
 
 void PointMarks::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "plotpicturecache.h"
+
 #include <qcustomplot.h>
 
-#include <QImage>
 #include <QVector>
 
 // Many point marks in one plottable: the reference points of a drawing (thousands of them)
@@ -62,7 +63,7 @@ private:
     bool has(int i, Flag f) const { return i >= 0 && i < mFlags.size() && (mFlags[i] & f); }
     void setFlag(int i, Flag f, bool on);
     void paintMarks(QCPPainter* painter, const QRect& clip) const;
-    void invalidate() { mCacheValid = false; }
+    void invalidate() { mCache.invalidate(); }
 
     QVector<quint8> mFlags;
     int mUsed = 0;
@@ -71,12 +72,5 @@ private:
     QBrush mHighlightBrush;
     double mMarkSize = 7;
 
-    // The cached picture and what it was painted for.
-    QImage mCache;
-    bool mCacheValid = false;
-    QRect mCacheRect;
-    QCPRange mCacheKeyRange;
-    QCPRange mCacheValueRange;
-    double mCacheRatio = 0;
-    bool mCacheAntialiased = false;
+    PlotPictureCache mCache;
 };

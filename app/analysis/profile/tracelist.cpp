@@ -36,6 +36,19 @@ ProfileTrace* asProfile(AbstractTrace* trace)
     return dynamic_cast<ProfileTrace*>(trace);
 }
 
+// The profile traces of the list, in id order.
+QVector<ProfileTrace*> profileTraces(const QMap<int, AbstractTrace*>& traces)
+{
+    QVector<ProfileTrace*> result;
+    for (AbstractTrace* t : traces) {
+        if (!isProfileTraceType(t->getType()))
+            continue;
+        if (ProfileTrace* trace = asProfile(t))
+            result.append(trace);
+    }
+    return result;
+}
+
 } // namespace
 
 TraceList::TraceList(QWidget* parent)
@@ -315,12 +328,7 @@ bool TraceList::rewriteTraceFile(AbstractTrace* trace)
 
 void TraceList::recalculateParams()
 {
-    for (AbstractTrace* t : traces) {
-        if (!isProfileTraceType(t->getType()))
-            continue;
-        ProfileTrace* trace = asProfile(t);
-        if (!trace)
-            continue;
+    for (ProfileTrace* trace : profileTraces(traces)) {
         trace->clearFilterCache();
         trace->recalculateParams();
         if (trace == selectedTrace)
@@ -335,12 +343,7 @@ void TraceList::applySettings()
 
 void TraceList::setMedianFilter(bool enabled, int window)
 {
-    for (AbstractTrace* t : traces) {
-        if (!isProfileTraceType(t->getType()))
-            continue;
-        ProfileTrace* trace = asProfile(t);
-        if (!trace)
-            continue;
+    for (ProfileTrace* trace : profileTraces(traces)) {
         trace->medianFilterEnabled = enabled;
         trace->medianFilterValue = window;
         trace->clearFilterCache();

@@ -3,6 +3,7 @@
 // item made where a deleted one lived never inherits its values.
 #include "consoleselectdialog.h"
 #include "editablelist.h"
+#include "listeditor.h"
 #include "settings.h"
 
 #include <QLineEdit>
@@ -12,15 +13,6 @@
 
 namespace
 {
-
-// The open editor (editors closed earlier may still wait for their deferred deletion).
-QLineEdit* currentEditor(QListWidget* list)
-{
-    for (int i = 0; i < list->count(); ++i)
-        if (auto* e = qobject_cast<QLineEdit*>(list->indexWidget(list->model()->index(i, 0))))
-            return e;
-    return nullptr;
-}
 
 const QVector<double> valuesA{1, 2, 3, 4, 5};
 const QVector<double> valuesB{6, 7, 8, 9, 10};

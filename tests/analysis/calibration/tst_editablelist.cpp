@@ -1,6 +1,7 @@
 // Guards the in-place name editing of EditableList: the unique-name fix-up after a double-click
 // or a new entry, no fix-up after "Переименовать", the context menu only over an item.
 #include "editablelist.h"
+#include "listeditor.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -10,15 +11,6 @@
 
 namespace
 {
-
-// The open editor (editors closed earlier may still wait for their deferred deletion).
-QLineEdit* currentEditor(QListWidget* list)
-{
-    for (int i = 0; i < list->count(); ++i)
-        if (auto* e = qobject_cast<QLineEdit*>(list->indexWidget(list->model()->index(i, 0))))
-            return e;
-    return nullptr;
-}
 
 QStringList texts(const QListWidget& list)
 {

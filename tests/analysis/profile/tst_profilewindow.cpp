@@ -7,6 +7,7 @@
 #include "analisyswidget.h"
 #include "coefficientblock.h"
 #include "fasttiming.h"
+#include "holdingtab.h"
 #include "simulatedinstrument.h"
 #include "contourtrace.h"
 #include "device.h"
@@ -204,17 +205,6 @@ QStringList chainText(const QVector<ProcessingStep>& chain)
 }
 
 } // namespace
-
-// An analysis window that only shows traces it is given, as a contour tab does.
-class HoldingTab : public AnalisysWidget
-{
-public:
-    HoldingTab() : AnalisysWidget(QStringLiteral("ИЗМЕРЕНИЯ #1")) {}
-    void enterReportMode() override {}
-    void leaveReportMode() override {}
-    void saveReport(QWidget*) override {}
-    void saveData() override {}
-};
 
 class TstProfileWindow : public QObject
 {

@@ -4,6 +4,7 @@
 #include "analisyswidget.h"
 #include "constants.h"
 #include "contourtrace.h"
+#include "holdingtab.h"
 #include "profiletrace.h"
 #include "tracestore.h"
 
@@ -11,17 +12,6 @@
 
 namespace
 {
-
-// A window that only shows traces it is given, as a contour tab does.
-class HoldingTab : public AnalisysWidget
-{
-public:
-    HoldingTab() : AnalisysWidget(QStringLiteral("ИЗМЕРЕНИЯ #1")) {}
-    void enterReportMode() override {}
-    void leaveReportMode() override {}
-    void saveReport(QWidget*) override {}
-    void saveData() override {}
-};
 
 // A profile trace with two repeats, all three in `store`: {main, first repeat, second repeat}.
 QList<int> addGroup(TraceStore& store)
