@@ -563,8 +563,9 @@ void TstProfileWindow::liveTraceWithThePlugPulled()
     for (int i = 0; i < 64; ++i)
         packets += SimulatedInstrument::contourPacket(1000 + 10 * (i % 7), 100, 50 * i, 0, 2);
     QVERIFY(sim.send(packets));
-    QVERIFY(sim.waitUntilTaken(kWait));
-    QTest::qWait(300);
+    // Pulled only once every point sent is in the trace: bytes still in the pseudo-terminal
+    // when it is closed are gone, as with a real cable.
+    QTRY_VERIFY_WITH_TIMEOUT(w.traces().size() == 1 && w.traces().first()->getRawData()->at(0).size() == 64, kWait);
     sim.unplug(); // mid-trace
 
     QVERIFY(unlocked.wait(kWait) || !unlocked.isEmpty());
