@@ -218,12 +218,6 @@ void Measurement::removeFromPlot(std::initializer_list<QCPAbstractItem*> items)
             parentPlot->removeItem(item);
 }
 
-void Measurement::removeFromPlot(QCPAbstractPlottable* plottable)
-{
-    if (plotAlive() && plottable && parentPlot->hasPlottable(plottable))
-        parentPlot->removePlottable(plottable);
-}
-
 QFont Measurement::labelFont(bool large)
 {
     return QFont(QStringLiteral("MS Shell Dlg 2"), large ? 20 : 8);

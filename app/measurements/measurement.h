@@ -125,11 +125,9 @@ signals:
     void setNewAngleAndCenterRot(double angle, QPointF center_rot);
 
 protected:
-    // Removes items, respectively a plottable, the family put on the plot (the plot deletes
-    // them). Nothing once the plot is gone (they went with it), for a null pointer, or for one
+    // Removes items the family put on the plot (the plot deletes them). Nothing once the plot is gone (they went with it), for a null pointer, or for one
     // the plot no longer holds. The one way a family's destructor takes its items off the plot.
     void removeFromPlot(std::initializer_list<QCPAbstractItem*> items);
-    void removeFromPlot(QCPAbstractPlottable* plottable);
 
 protected slots:
     // The cursor handler: stores the cursor in millimetres, recalculates, replots and
