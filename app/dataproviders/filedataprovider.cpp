@@ -5,7 +5,7 @@
 #include "contourconversionpointprocessor.h"
 #include "contourtrace.h"
 #include "filebytes.h"
-#include "largememory.h"
+#include "largebuffer.h"
 #include "linecursor.h"
 #include "logger.h"
 #include "plaincolumns.h"
@@ -189,7 +189,7 @@ bool FileDataProvider::readTextTrace(QString p)
         for (int c = 0; c < columns; ++c) {
             const std::size_t rows = std::size_t(std::max(file.main.rowCount, 1));
             parsed.emplace_back(new double[rows]);
-            adviseLargeBuffer(parsed.back().get(), rows * sizeof(double));
+            Algos::mapLargeBuffer(parsed.back().get(), rows * sizeof(double));
             at.push_back(parsed.back().get());
         }
         const int n = TraceTextFormat::readRows(file.main, columns, at.data());

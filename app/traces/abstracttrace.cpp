@@ -1,7 +1,6 @@
 #include "abstracttrace.h"
 
-#include "largememory.h"
-#include "parallelfor.h"
+#include "largebuffer.h"
 
 #include <algorithm>
 
@@ -184,26 +183,16 @@ void AbstractTrace::reservePoints(int count)
     if (count <= 0)
         return;
     std::lock_guard<TraceMutex> lock(mutex);
-    // The new room of every column, cut into pieces the reader's threads map at once: mapping
-    // a long trace's nine columns page by page while appending costs more than reading it.
-    constexpr std::size_t kPiece = std::size_t(2) << 20;
-    std::vector<std::pair<char*, std::size_t>> pieces;
     for (TraceData* set : {&rawData, &pointData, &data})
         for (QVector<double>& column : *set) {
             const int n = column.size();
             if (column.capacity() - n >= count)
                 continue;
             column.reserve(n + count);
-            auto* room = reinterpret_cast<char*>(column.data() + n);
-            const std::size_t bytes = std::size_t(column.capacity() - n) * sizeof(double);
-            adviseLargeBuffer(room, bytes);
-            for (std::size_t at = 0; at < bytes; at += kPiece)
-                pieces.emplace_back(room + at, std::min(kPiece, bytes - at));
+            // Mapped before the appends write it: page by page, the nine columns of a long
+            // trace would cost more than reading the file.
+            Algos::mapLargeBuffer(column.data() + n, std::size_t(column.capacity() - n) * sizeof(double));
         }
-    Algos::parallelFor(int(pieces.size()), 1, [&pieces](int begin, int end) {
-        for (int i = begin; i < end; ++i)
-            populateLargeBuffer(pieces[std::size_t(i)].first, pieces[std::size_t(i)].second);
-    });
 }
 
 void AbstractTrace::clearPointsLocked()
