@@ -1,4 +1,5 @@
 #include "filters.h"
+#include "largebuffer.h"
 #include "parallelfor.h"
 
 #include <algorithm>
@@ -155,7 +156,10 @@ TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutof
 
     // Heights on the equally spaced grid.
     const int N = gridSize(count);
-    QVector<std::complex<double>> spectrum(N);
+    QVector<std::complex<double>> spectrum;
+    spectrum.reserve(N);
+    mapLargeBuffer(spectrum.data(), std::size_t(N) * sizeof(std::complex<double>));
+    spectrum.resize(N);
     if (N == count) {
         for (int i = 0; i < N; ++i)
             spectrum[i] = std::complex<double>(y[i], 0);

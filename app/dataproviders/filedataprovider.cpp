@@ -5,6 +5,7 @@
 #include "contourconversionpointprocessor.h"
 #include "contourtrace.h"
 #include "filebytes.h"
+#include "largebuffer.h"
 #include "linecursor.h"
 #include "logger.h"
 #include "plaincolumns.h"
@@ -59,11 +60,7 @@ void FileDataProvider::reportError(const QString& p, const QString& text)
 
 void FileDataProvider::reservePoints(int count)
 {
-    AbstractTrace* t = trace();
-    TraceDataView view = t->getRawData(); // holds the trace's lock for the three sets
-    for (TraceData* set : {&t->rawData, &t->pointData, &t->data})
-        for (auto& column : *set)
-            column.reserve(column.size() + count);
+    trace()->reservePoints(count);
 }
 
 bool FileDataProvider::appendCounted(QVector<double>& point, int& appended)
@@ -190,7 +187,9 @@ bool FileDataProvider::readTextTrace(QString p)
         std::vector<std::unique_ptr<double[]>> parsed;
         std::vector<double*> at;
         for (int c = 0; c < columns; ++c) {
-            parsed.emplace_back(new double[std::size_t(std::max(file.main.rowCount, 1))]);
+            const std::size_t rows = std::size_t(std::max(file.main.rowCount, 1));
+            parsed.emplace_back(new double[rows]);
+            Algos::mapLargeBuffer(parsed.back().get(), rows * sizeof(double));
             at.push_back(parsed.back().get());
         }
         const int n = TraceTextFormat::readRows(file.main, columns, at.data());

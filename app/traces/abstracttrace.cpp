@@ -1,5 +1,7 @@
 #include "abstracttrace.h"
 
+#include "largebuffer.h"
+
 #include <algorithm>
 
 #include <QDebug>
@@ -174,6 +176,23 @@ void AbstractTrace::appendPoints(const TraceData& batch)
     for (int i = 0; i < columns; ++i)
         appendBlock(data[i], to[std::size_t(i)], k);
     rawChanged();
+}
+
+void AbstractTrace::reservePoints(int count)
+{
+    if (count <= 0)
+        return;
+    std::lock_guard<TraceMutex> lock(mutex);
+    for (TraceData* set : {&rawData, &pointData, &data})
+        for (QVector<double>& column : *set) {
+            const int n = column.size();
+            if (column.capacity() - n >= count)
+                continue;
+            column.reserve(n + count);
+            // Mapped before the appends write it: page by page, the nine columns of a long
+            // trace would cost more than reading the file.
+            Algos::mapLargeBuffer(column.data() + n, std::size_t(column.capacity() - n) * sizeof(double));
+        }
 }
 
 void AbstractTrace::clearPointsLocked()

@@ -77,6 +77,10 @@ public:
     // lock, each as appendPoint would; the same values, without a lock and nine appends a point.
     // A batch with fewer columns than the trace is dropped.
     void appendPoints(const TraceData& batch);
+    // Makes room for `count` more points in every column of the three sets, under the lock, so
+    // that appending them (a file's rows, whose count its header gives) neither regrows nor
+    // copies a column; large columns get huge pages. Values do not change.
+    void reservePoints(int count);
     // Empties every column of the three sets; the column count stays. A thread that already
     // holds a view of this trace may call it: it then clears under that view's lock.
     void clearPoints();

@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
 // Per-point step that records its call order and shifts x.
@@ -132,6 +135,54 @@ private slots:
         QCOMPARE(batch.data[0].last(), 3.5);
         batch.appendPoints(TraceData{{7}}); // fewer columns than the trace: dropped
         QCOMPARE(batch.rawData[0].size(), 5);
+    }
+
+    // Room made for a file's points keeps the points already there and lets the batches be
+    // appended without moving any column (no regrowth, no copy); small and large (huge-page,
+    // pre-mapped) columns alike.
+    void reservePointsKeepsValuesAndColumnsInPlace_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("small") << 7;
+        QTest::newRow("large") << 600000;
+    }
+    void reservePointsKeepsValuesAndColumnsInPlace()
+    {
+        QFETCH(int, count);
+        ProfileTrace one, reserved;
+        for (AbstractTrace* t : {static_cast<AbstractTrace*>(&one), static_cast<AbstractTrace*>(&reserved)}) {
+            t->addSinglePointProcessor(new AddToX(0.5));
+            QVector<double> first{-1, 9};
+            t->appendPoint(first);
+        }
+        reserved.reservePoints(count);
+        reserved.reservePoints(0);
+        reserved.reservePoints(-5);
+        QCOMPARE(reserved.rawData, one.rawData);
+        QCOMPARE(reserved.data, one.data);
+        std::vector<const double*> before;
+        for (TraceData* set : {&reserved.rawData, &reserved.pointData, &reserved.data})
+            for (const QVector<double>& column : *set) {
+                QVERIFY(column.capacity() >= count + 1);
+                before.push_back(column.constData());
+            }
+        TraceData points(2);
+        for (int j = 0; j < count; ++j) {
+            points[0].append(j * 0.25);
+            points[1].append(std::sin(j * 0.001));
+        }
+        for (int from = 0; from < count; from += 500) {
+            const int k = std::min(500, count - from);
+            reserved.appendPoints(TraceData{points[0].mid(from, k), points[1].mid(from, k)});
+        }
+        one.appendPoints(points);
+        QCOMPARE(reserved.rawData, one.rawData);
+        QCOMPARE(reserved.pointData, one.pointData);
+        QCOMPARE(reserved.data, one.data);
+        std::size_t i = 0;
+        for (TraceData* set : {&reserved.rawData, &reserved.pointData, &reserved.data})
+            for (const QVector<double>& column : *set)
+                QCOMPARE(column.constData(), before[i++]);
     }
 
     void shortPointIsDroppedLongPointIsCut()
