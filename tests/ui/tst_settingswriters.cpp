@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -31,8 +32,9 @@ public:
               while (!m_stop) {
                   settings.save();
                   ++m_saves;
-                  // Lets the GUI thread take the lock between two saves.
-                  std::this_thread::yield();
+                  // Lets the GUI thread take the lock between two saves: a plain yield is no
+                  // hand-over on a loaded machine, and the dialogs then wait for minutes.
+                  std::this_thread::sleep_for(std::chrono::microseconds(300));
               }
           })
     {
