@@ -7,8 +7,13 @@
 # Call them after the target's target_link_libraries(). The headers are compiled once per build
 # tree, in a small library of their own, and every caller reuses that artefact (REUSE_FROM), so a
 # new target costs nothing extra. zn_add_test() gives every test the matching header set by
-# itself. -DZN_PCH=OFF turns all of it off (plain includes; useful to check a file's own includes).
-option(ZN_PCH "Use precompiled headers for Qt and QCustomPlot" ON)
+# itself.
+#
+# Off by default: with g++ 12 at -O2 -g, merely loading a compiled set costs more than parsing the
+# headers it saves. An empty file compiles in 0.2 s of CPU time without a set, in 4 s with the
+# Qt Core set and in 14 s with the widgets set (120 and 300 MB to map), while a widgets file
+# compiles in 7 s without it and 23 s with it. -DZN_PCH=ON turns the sets on.
+option(ZN_PCH "Use precompiled headers for Qt and QCustomPlot" OFF)
 
 set(ZN_PCH_CORE_HEADERS
   <algorithm> <cmath> <functional> <limits> <memory> <string> <utility> <vector>
