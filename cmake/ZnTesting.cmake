@@ -1,3 +1,9 @@
+# A test program's own files carry line tables only (-g1: enough for a backtrace with file and
+# line), a fraction of the full debug information the libraries and the application keep.
+function(zn_test_debug_info target)
+  target_compile_options(${target} PRIVATE $<$<OR:$<CONFIG:Debug>,$<CONFIG:RelWithDebInfo>>:-g1>)
+endfunction()
+
 # zn_add_test(NAME name SOURCES src... LIBS lib... [TIMEOUT seconds] [LABELS label...])
 # Builds a QtTest executable and registers it with CTest. Every run starts in a fresh
 # scratch working directory (settings.ini, logs/ and reports/ are read from the current
@@ -12,6 +18,7 @@ function(zn_add_test)
   target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   zn_warnings(${T_NAME})
+  zn_test_debug_info(${T_NAME})
   zn_test_pch(${T_NAME})
   add_test(NAME ${T_NAME}
            COMMAND ${CMAKE_SOURCE_DIR}/tests/run_in_scratch.sh $<TARGET_FILE:${T_NAME}>)
