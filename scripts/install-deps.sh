@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qttranslations5-l10n
   libqcustomplot-dev nlohmann-json3-dev libcxx-serial-dev pandoc
-  cmake make g++ pkg-config fonts-dejavu-core
+  cmake make ninja-build g++ pkg-config fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool python3
 )

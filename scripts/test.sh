@@ -8,13 +8,12 @@ bash "$root/scripts/install-deps.sh"
 
 if [ "${ZN_TSAN:-1}" != "0" ]; then
   tsan=$root/build-tsan
-  cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZN_SANITIZE=thread -DZN_BUILD_BENCH=OFF
-  cmake --build "$tsan" --target zn_thread_tests -j "$jobs"
+  ZN_BUILD_DIR=$tsan ZN_TARGET=zn_thread_tests bash "$root/scripts/build.sh" \
+    -DZN_SANITIZE=thread -DZN_BUILD_BENCH=OFF
   ctest --test-dir "$tsan" -L threads --output-on-failure
 fi
 
-# The test build has no benchmarks (scripts/build.sh alone builds them); precompiled Qt and
-# QCustomPlot headers keep it short.
+# The test build has no benchmarks (scripts/build.sh alone builds them).
 bash "$root/scripts/build.sh" -DZN_BUILD_BENCH=OFF
 build=${ZN_BUILD_DIR:-$root/build}
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
