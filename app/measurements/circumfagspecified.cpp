@@ -4,25 +4,9 @@
 #include "emeasurements.h"
 
 #include <logger.h>
-#include <settings.h>
 
 #include <cmath>
 #include <limits>
-
-namespace
-{
-// Index of a unit suffix (0 мм, 1 мкм, 2 нм); -1 for any other text.
-int unitIndex(const QString& suffix)
-{
-    if (suffix == QStringLiteral("мм"))
-        return 0;
-    if (suffix == QStringLiteral("мкм"))
-        return 1;
-    if (suffix == QStringLiteral("нм"))
-        return 2;
-    return -1;
-}
-} // namespace
 
 CircumfAGSpecified::CircumfAGSpecified(PlotWidget* plot, int curveCount, double radius)
     : CurvatureMeasurement(M_CIRCUMF_AG_SPECIFIED, plot, QStringLiteral("Радиус"), curveCount, 1),
@@ -35,11 +19,8 @@ CircumfAGSpecified::CircumfAGSpecified(PlotWidget* plot, int curveCount, double 
 
 void CircumfAGSpecified::applySettings()
 {
-    const int to = Settings::instance().axis_unit;
-    const int from = unitIndex(unitSuffix);
-    if (from >= 0 && to >= 0 && to <= 2 && from != to)
-        radius *= std::pow(1000.0, to - from);
-    renewUnitSuffix();
+    radius *= displayUnit.factorTo(DisplayUnit::current());
+    renewDisplayUnit();
 }
 
 void CircumfAGSpecified::recalculate()

@@ -14,8 +14,8 @@ class CircumfAGSpecified : public CurvatureMeasurement
 {
 public:
     CircumfAGSpecified(PlotWidget* plot, int curveCount, double radius);
-    // Converts the given radius from the previous unit to the one of "view/axis_unit", then
-    // renews the unit suffix.
+    // Carries the given radius from the previous display unit to the one of "view/axis_unit",
+    // then takes that unit.
     void applySettings() override;
     // Places the circle against step 0's points; nothing is placed for a radius that is not a
     // positive finite number.

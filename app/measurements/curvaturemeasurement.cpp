@@ -2,12 +2,10 @@
 
 #include "curvepoints.h"
 #include "plot/algos_plot.h"
-#include "displayunit.h"
 #include "plotwidget.h"
 
 #include <constants.h>
 #include <logger.h>
-#include <settings.h>
 
 #include <QMouseEvent>
 #include <QVector2D>
@@ -39,7 +37,7 @@ CurvatureMeasurement::CurvatureMeasurement(int type, PlotWidget* plot, const QSt
     for (int i = 0; i < curveCount; ++i)
         if (QCPCurve* c = plot->curve(i))
             c->setSelectable(QCP::stDataRange);
-    renewUnitSuffix();
+    renewDisplayUnit();
 }
 
 CurvatureMeasurement::~CurvatureMeasurement()
@@ -75,7 +73,7 @@ QString CurvatureMeasurement::valueText() const
     // A radius measurement without a drawn radius has no result yet.
     if (!selection(0) || (placeValueLabel && !radiusDrawn))
         return noValueText;
-    return QString::number(radiusValue, 'f', 4) + unitSuffix;
+    return QString::number(radiusValue, 'f', 4) + displayUnit.suffix();
 }
 
 double CurvatureMeasurement::value() const
@@ -112,12 +110,12 @@ void CurvatureMeasurement::setHighlighted(bool on)
 
 void CurvatureMeasurement::applySettings()
 {
-    renewUnitSuffix();
+    renewDisplayUnit();
 }
 
-void CurvatureMeasurement::renewUnitSuffix()
+void CurvatureMeasurement::renewDisplayUnit()
 {
-    unitSuffix = unitSuffixFor(Settings::instance().axis_unit, unitSuffix);
+    displayUnit = DisplayUnit::current();
 }
 
 void CurvatureMeasurement::drawCircle(QPointF centre, double r)

@@ -2,6 +2,8 @@
 
 #include "measurement.h"
 
+#include <displayunit.h>
+
 #include <vector>
 
 class QCPItemEllipse;
@@ -31,10 +33,10 @@ public:
     void updateLabel() override;
     void setupSelectionMarker() override;
     void setHighlighted(bool on) override;
-    // The unit suffix from "view/axis_unit": 0 "мм", 1 "мкм", 2 "нм"; other values keep it.
+    // The display unit from "view/axis_unit".
     void applySettings() override;
 
-    QString unitSuffixText() const { return unitSuffix; }
+    QString unitSuffixText() const { return displayUnit.suffix(); }
     bool isLabelPending() const { return pendingLabel; }
     QCPItemLine* radiusLineItem() const { return radiusLine; }
     QCPItemEllipse* circleItem() const { return circle; }
@@ -50,8 +52,8 @@ protected:
     void setItemsVisible(bool visible);
     void setCircleVisible(bool visible);
     void setName(const QString& name) { measurementName = name; }
-    // The suffix rule of applySettings without a subclass's additions.
-    void renewUnitSuffix();
+    // The unit rule of applySettings without a subclass's additions.
+    void renewDisplayUnit();
     // Circle fit of the points of the given steps taken together; false when a step has no
     // curve, all ranges are empty, or the centre or radius is not finite.
     bool fitCircle(const std::vector<int>& steps, QPointF* centre, double* r) const;
@@ -63,7 +65,7 @@ protected:
     double radiusValue = 0.0;
     bool pendingLabel = false;
     QString measurementName;
-    QString unitSuffix;
+    DisplayUnit displayUnit;
     int curveCount = 0;
     bool radiusDrawn = false;
 

@@ -230,11 +230,7 @@ QVector<double> medianFilterDeviations(const QVector<double>& xs, const QVector<
 
 double filterWindow(int axisUnit)
 {
-    if (axisUnit == 1)
-        return 250.0;
-    if (axisUnit == 2)
-        return 250000.0;
-    return 0.25;
+    return 0.25 * DisplayUnit::fromSetting(axisUnit).perMillimetre();
 }
 
 bool deviationSpread(const QVector<double>& ds, double* spread)
@@ -554,28 +550,4 @@ void seatCircle(const QCPCurveData* first, const QCPCurveData* last, QPointF& ce
         else
             step /= 2;
     }
-}
-
-double convertRadius(double radius, const QString& suffix, int newAxisUnit)
-{
-    const QString mm = QStringLiteral("мм");
-    const QString um = QStringLiteral("мкм");
-    const QString nm = QStringLiteral("нм");
-    if (newAxisUnit == 1) {
-        if (suffix == mm)
-            return radius * 1000;
-        if (suffix == nm)
-            return radius * 0.001;
-    } else if (newAxisUnit == 0) {
-        if (suffix == um)
-            return radius * 0.001;
-        if (suffix == nm)
-            return radius * 0.000001;
-    } else if (newAxisUnit == 2) {
-        if (suffix == mm)
-            return radius * 1000000;
-        if (suffix == um)
-            return radius * 1000;
-    }
-    return radius;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "displayunit.h"
+#include <displayunit.h>
 
 #include <QPointF>
 #include <QVector>
@@ -49,7 +49,7 @@ DeviationSeries segmentRadialDeviations(const QVector<CurveRun>& runs, QPointF c
 // span below about 1.5 windows, for a window that is not positive, and for NaN deviations.
 QVector<double> medianFilterDeviations(const QVector<double>& xs, const QVector<double>& ds, double window);
 
-// The median filter window of 0.25 mm in the display unit (0 mm, 1 µm, 2 nm).
+// The median filter window of 0.25 mm in the display unit of "view/axis_unit".
 double filterWindow(int axisUnit);
 
 // Largest minus smallest value; false for an empty list or one holding NaN.
@@ -94,8 +94,4 @@ void refineCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, Q
 // never leaves the points' vertical extent widened by the radius, and the number of moves is
 // capped, so a circle small enough to pass between the points cannot run away.
 void seatCircle(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius);
-
-// The given radius carried from the unit of `suffix` ("мм", "мкм", "нм") to the new axis unit
-// (0 mm, 1 µm, 2 nm); unchanged for a pair not in the conversion table.
-double convertRadius(double radius, const QString& suffix, int newAxisUnit);
 

@@ -1,6 +1,5 @@
 #include "distancemeasurement.h"
 
-#include "displayunit.h"
 #include "plotwidget.h"
 #include "singleprecision.h"
 
@@ -67,7 +66,7 @@ void DistanceMeasurement::createItems()
 
 QString DistanceMeasurement::valueText() const
 {
-    return QString::number(distanceValue, 'f', 4) + unitSuffix;
+    return QString::number(distanceValue, 'f', 4) + displayUnit.suffix();
 }
 
 void DistanceMeasurement::setLabelLarge(bool large)
@@ -96,7 +95,7 @@ void DistanceMeasurement::setHighlighted(bool on)
 
 void DistanceMeasurement::applySettings()
 {
-    unitSuffix = unitSuffixFor(Settings::instance().axis_unit, unitSuffix);
+    displayUnit = DisplayUnit::current();
 }
 
 CurvePointRef DistanceMeasurement::pointUnderMarker() const

@@ -4,6 +4,8 @@
 #include "distancegeometry.h"
 #include "measurement.h"
 
+#include <displayunit.h>
+
 #include <optional>
 
 class QCPItemLine;
@@ -51,7 +53,7 @@ public:
     const CurvePointRef* secondPointRef() const { return secondPoint ? &*secondPoint : nullptr; }
     bool isLabelPending() const { return pendingLabel; }
     int alignment() const { return labelAlignment; }
-    QString unit() const { return unitSuffix; }
+    QString unit() const { return displayUnit.suffix(); }
 
     QCPItemLine* extensionLine1() const { return extension1; }
     QCPItemLine* extensionLine2() const { return extension2; }
@@ -74,7 +76,7 @@ protected:
     void recalculateRuns(RunLine (*runOf)(const QCPCurveData*, const QCPCurveData*, double));
 
     int labelAlignment = 0;
-    QString unitSuffix;
+    DisplayUnit displayUnit;
     int pointClicks = 0;
     std::optional<CurvePointRef> firstPoint;
     std::optional<CurvePointRef> secondPoint;

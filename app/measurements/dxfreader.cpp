@@ -1,6 +1,6 @@
 #include "dxfreader.h"
 
-#include "settings.h"
+#include <displayunit.h>
 
 #include <QBuffer>
 #include <QHash>
@@ -361,17 +361,10 @@ DxfImport importDrawing(const QByteArray& text, double unitScale)
 
 double unitScaleFor(int axisUnit)
 {
-    switch (axisUnit) {
-    case 0:
-        return 1;
-    case 1:
-        return 1000;
-    default:
-        return 1000000;
-    }
+    return DisplayUnit::fromSetting(axisUnit).perMillimetre();
 }
 
 double unitScale()
 {
-    return unitScaleFor(Settings::instance().axis_unit);
+    return DisplayUnit::current().perMillimetre();
 }

@@ -29,8 +29,8 @@ struct DxfImport {
 DxfImport importDrawing(QIODevice& file, double unitScale);
 DxfImport importDrawing(const QByteArray& text, double unitScale);
 
-// 1 mm in the display unit of `axisUnit` ("view/axis_unit"): 1 for mm (0), 1000 for µm (1),
-// 1000000 for nm (any other value).
+// 1 mm in the display unit of `axisUnit` ("view/axis_unit"): 1 for mm, 1000 for µm, 1000000
+// for nm.
 double unitScaleFor(int axisUnit);
 // The same for the current setting.
 double unitScale();

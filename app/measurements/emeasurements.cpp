@@ -58,21 +58,24 @@ const MeasurementTypeInfo kTypes[] = {
     {M_RZ, "M_RZ", "RZMeasurement", "RoughnessMeasurement", QStringLiteral("Rz"), G::Roughness, 2, 19,
      S::DataRanges, true},
     {M_CIRCUMF_AG, "M_CIRCUMF_AG", "CircumfAGMeasurement", "CurvatureMeasurement", kCircle, G::ExtraGeometry,
-     1, 20, S::DataRanges, false},
+     1, 20, S::DataRanges, false, GeometryKind::Circle},
     {M_CIRCUMF_AG_SPECIFIED, "M_CIRCUMF_AG_SPECIFIED", "CircumfAGSpecified", "CurvatureMeasurement", kCircle,
-     G::ExtraGeometry, 1, 21, S::DataRanges, false},
+     G::ExtraGeometry, 1, 21, S::DataRanges, false, GeometryKind::Circle},
     {M_CLICK_HORIZONTAL_LINE, "M_CLICK_HORIZONTAL_LINE", "ClickHorizontalLine", "ClickDistaceMeasurement",
-     QStringLiteral("Горизонтальная прямая"), G::ExtraGeometry, 0, 22, S::ClickPoints, false},
+     QStringLiteral("Горизонтальная прямая"), G::ExtraGeometry, 0, 22, S::ClickPoints, false,
+     GeometryKind::HorizontalLine},
     {M_CLICK_VERTICAL_LINE, "M_CLICK_VERTICAL_LINE", "ClickVerticalLine", "ClickDistaceMeasurement",
-     QStringLiteral("Вертикальная прямая"), G::ExtraGeometry, 0, 23, S::ClickPoints, false},
+     QStringLiteral("Вертикальная прямая"), G::ExtraGeometry, 0, 23, S::ClickPoints, false,
+     GeometryKind::VerticalLine},
     {M_CLICK_DOUBLE_LINE, "M_CLICK_DOUBLE_LINE", "ClickDoubleLine", "ClickDistaceMeasurement",
-     QStringLiteral("Прямая по двум точкам"), G::ExtraGeometry, 0, 24, S::ClickPoints, false},
+     QStringLiteral("Прямая по двум точкам"), G::ExtraGeometry, 0, 24, S::ClickPoints, false,
+     GeometryKind::TwoPointLine},
     {M_CLICK_POINT, "M_CLICK_POINT", "ClickPoint", "ClickDistaceMeasurement",
      QStringLiteral("Точка на трассе"), G::ExtraGeometry, 1, 25, S::ClickPoints, false},
     {M_MIDDLE_POINT, "M_MIDDLE_POINT", "MiddlePoint", "ClickDistaceMeasurement",
      QStringLiteral("Средняя точка"), G::ExtraGeometry, 1, 26, S::ClickPoints, false},
     {M_THREAD, "M_THREAD", "Thread", "ClickDistaceMeasurement", QStringLiteral("Средний диаметр"),
-     G::ExtraGeometry, 0, 27, S::ClickPoints, false},
+     G::ExtraGeometry, 0, 27, S::ClickPoints, false, GeometryKind::MeanLine},
     {M_FIND_MAX_POINT, "M_FIND_MAX_POINT", "FindMaxPoint", "AdditionalGeometrySelection",
      QStringLiteral("Точка максимума"), G::ExtraGeometry, 1, 28, S::DataRanges, true},
     {M_FIND_MIN_POINT, "M_FIND_MIN_POINT", "FindMinPoint", "AdditionalGeometrySelection",
@@ -94,6 +97,12 @@ const MeasurementTypeInfo* measurementTypeInfo(int code)
     if (code < 0 || code >= M_NONE)
         return nullptr;
     return &kTypes[code];
+}
+
+GeometryKind geometryKind(int type)
+{
+    const MeasurementTypeInfo* info = measurementTypeInfo(type);
+    return info ? info->geometry : GeometryKind::None;
 }
 
 QString measurementTypeName(int code)

@@ -44,6 +44,10 @@ enum E_MEASUREMENTS {
 // Groups of the measurement tree.
 enum class MeasurementTreeGroup { None, Lengths, Angles, Radii, Deviations, Roughness, ExtraGeometry };
 
+// What a finished element of a type is to the derived geometry (intersections, equidistants):
+// a circle, one of the four line kinds, or nothing that meets anything.
+enum class GeometryKind { None, Circle, HorizontalLine, VerticalLine, TwoPointLine, MeanLine };
+
 // What the operator selects for a measurement of a type.
 enum class MeasurementSelects { MarkerPoints, DataRanges, ClickPoints, Nothing, TraceThenDrawingPoint };
 
@@ -59,10 +63,13 @@ struct MeasurementTypeInfo {
     int reportedType; // Measurement::type of its instances (12 for the radial deviations)
     MeasurementSelects selects;
     bool placesValueLabel; // the placeValueLabel flag as the class leaves it
+    GeometryKind geometry = GeometryKind::None;
 };
 
 // The row of a code 0 … 32; null for M_NONE and any other value.
 const MeasurementTypeInfo* measurementTypeInfo(int code);
+// The geometry kind of a measurement of `type` (its Measurement::type); None outside the table.
+GeometryKind geometryKind(int type);
 // Name text of a code; empty outside the table.
 QString measurementTypeName(int code);
 // The tree group a measurement of type `type` goes to; types outside the table and the codes

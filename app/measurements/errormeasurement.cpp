@@ -8,7 +8,6 @@
 
 #include <constants.h>
 #include <logger.h>
-#include <settings.h>
 
 #include <QLineF>
 #include <QMouseEvent>
@@ -62,7 +61,7 @@ QString ErrorMeasurement::valueText() const
 {
     if (!selection(0) || !hasResult)
         return noValueText;
-    return QString::number(deviationValue, 'f', 6) + unitSuffix;
+    return QString::number(deviationValue, 'f', 6) + displayUnit.suffix();
 }
 
 double ErrorMeasurement::value() const
@@ -97,7 +96,7 @@ void ErrorMeasurement::setHighlighted(bool on)
 
 void ErrorMeasurement::applySettings()
 {
-    unitSuffix = unitSuffixFor(Settings::instance().axis_unit, unitSuffix);
+    displayUnit = DisplayUnit::current();
 }
 
 double ErrorMeasurement::updateAnchors(QCPCurve* curve, qint64 first, qint64 last)

@@ -2,6 +2,8 @@
 
 #include "measurement.h"
 
+#include <displayunit.h>
+
 #include <QPointF>
 #include <QString>
 #include <QVector>
@@ -38,7 +40,7 @@ public:
     void setupSelectionMarker() override;
     // The circle's pen (when there is one) and the band's guide lines.
     void setHighlighted(bool on) override;
-    // The unit suffix from "view/axis_unit".
+    // The display unit from "view/axis_unit".
     void applySettings() override;
     double deviationFactor() const override { return 5.0; }
 
@@ -48,7 +50,7 @@ public:
     QCPItemEllipse* circleItem() const { return circle; }
     bool isLabelPending() const { return labelPending; }
     int segments() const { return segmentCount; }
-    QString unit() const { return unitSuffix; }
+    QString unit() const { return displayUnit.suffix(); }
     QPointF bandBaseStart() const { return baseStart; }
     QPointF bandBaseEnd() const { return baseEnd; }
 
@@ -91,7 +93,7 @@ protected:
     QString measurementName;
     QPointF baseStart, baseEnd, curveStart, curveEnd;
     std::unique_ptr<DeviationPlot> band;
-    QString unitSuffix = QStringLiteral("мм");
+    DisplayUnit displayUnit;
     QCPItemText* label = nullptr;
     QCPItemEllipse* circle = nullptr;
     bool labelPending = false;

@@ -4,7 +4,7 @@
 #include "reperpoint.h"
 #include "singleprecision.h"
 
-#include <settings.h>
+#include <displayunit.h>
 
 #include <QFont>
 #include <QMouseEvent>
@@ -15,30 +15,6 @@ namespace
 // Ids are handed out once per process and never reused.
 int nextMeasurementId = 0;
 int liveMeasurements = 0;
-
-double unitToMillimetres(int axisUnit)
-{
-    switch (axisUnit) {
-    case 1:
-        return 0.001;
-    case 2:
-        return 0.000001;
-    default:
-        return 1.0;
-    }
-}
-
-double millimetresToUnit(int axisUnit)
-{
-    switch (axisUnit) {
-    case 1:
-        return 1000.0;
-    case 2:
-        return 1000000.0;
-    default:
-        return 1.0;
-    }
-}
 
 } // namespace
 
@@ -130,7 +106,7 @@ void Measurement::finish()
 
 QPointF Measurement::cursorInDisplayUnits() const
 {
-    return cursor * millimetresToUnit(Settings::instance().axis_unit);
+    return cursor * DisplayUnit::current().perMillimetre();
 }
 
 void Measurement::addConnection(const QMetaObject::Connection& connection)
@@ -189,7 +165,7 @@ void Measurement::onMouseMove(QMouseEvent* event)
     const QPoint pos = event->pos();
     const double y = toSingle(parentPlot->yAxis->pixelToCoord(pos.y()));
     const double x = toSingle(parentPlot->xAxis->pixelToCoord(pos.x()));
-    cursor = QPointF(x, y) * unitToMillimetres(Settings::instance().axis_unit);
+    cursor = QPointF(x, y) * DisplayUnit::current().millimetresPer();
     recalculate();
     parentPlot->replot(QCustomPlot::rpRefreshHint);
     emit measumentChanged();

@@ -2,15 +2,13 @@
 
 #include "circumfagmeasurement.h"
 #include "clickdistacemeasurement.h"
+#include "emeasurements.h"
 
 #include <intersections.h>
 
 #include <cmath>
 
 namespace {
-
-const QString circleName = QStringLiteral("Окружность");
-const QString verticalName = QStringLiteral("Вертикальная прямая");
 
 bool circleOf(const Measurement* m, Algos::Circle* circle)
 {
@@ -38,12 +36,12 @@ QList<QPointF> toList(const QVector<QPointF>& v)
     return QList<QPointF>(v.begin(), v.end());
 }
 
-// The element of the pair with the given name first.
-void order(const Measurement*& named, const Measurement*& other, const QString& name)
+// The element of the pair of the given kind first.
+void order(const Measurement*& ofKind, const Measurement*& other, GeometryKind kind)
 {
-    if (named && named->name() == name)
+    if (ofKind && geometryKind(ofKind->type()) == kind)
         return;
-    std::swap(named, other);
+    std::swap(ofKind, other);
 }
 
 } // namespace
@@ -58,7 +56,7 @@ QList<QPointF> intersectCircles(const Measurement* first, const Measurement* sec
 
 QList<QPointF> intersectVerticalLineWithCircle(const Measurement* a, const Measurement* b)
 {
-    order(a, b, circleName);
+    order(a, b, GeometryKind::Circle);
     Algos::Circle circle;
     Algos::Line vertical;
     if (!circleOf(a, &circle) || !lineOf(b, &vertical))
@@ -68,7 +66,7 @@ QList<QPointF> intersectVerticalLineWithCircle(const Measurement* a, const Measu
 
 QList<QPointF> intersectLineWithCircle(const Measurement* a, const Measurement* b)
 {
-    order(a, b, circleName);
+    order(a, b, GeometryKind::Circle);
     Algos::Circle circle;
     Algos::Line line;
     if (!circleOf(a, &circle) || !lineOf(b, &line))
@@ -78,7 +76,7 @@ QList<QPointF> intersectLineWithCircle(const Measurement* a, const Measurement* 
 
 QList<QPointF> intersectVerticalLineWithLine(const Measurement* a, const Measurement* b)
 {
-    order(a, b, verticalName);
+    order(a, b, GeometryKind::VerticalLine);
     Algos::Line vertical, line;
     if (!lineOf(a, &vertical) || !lineOf(b, &line))
         return {};

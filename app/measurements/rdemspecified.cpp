@@ -5,8 +5,6 @@
 #include "emeasurements.h"
 #include "plotwidget.h"
 
-#include <settings.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -27,7 +25,8 @@ RDEMSpecified::RDEMSpecified(PlotWidget* plot, int curveCount, double radius)
 
 void RDEMSpecified::applySettings()
 {
-    givenRadius = convertRadius(givenRadius, unitSuffix, Settings::instance().axis_unit);
+    // The radius is in the unit shown until now.
+    givenRadius *= displayUnit.factorTo(DisplayUnit::current());
     ErrorMeasurement::applySettings();
 }
 

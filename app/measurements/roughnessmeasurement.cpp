@@ -6,26 +6,12 @@
 
 #include <constants.h>
 #include <cutoff.h>
+#include <displayunit.h>
 #include <logger.h>
 #include <settings.h>
 
 #include <QMouseEvent>
 #include <cmath>
-
-namespace
-{
-
-// Display unit to micrometres.
-double toMicrometres(int axisUnit)
-{
-    if (axisUnit == 0)
-        return 1000.0;
-    if (axisUnit == 1)
-        return 1.0;
-    return 0.001;
-}
-
-} // namespace
 
 RoughnessMeasurement::RoughnessMeasurement(int type, PlotWidget* plot, const QString& name, int steps)
     : Measurement(type, plot, 2), measurementName(name), steps(steps)
@@ -120,7 +106,7 @@ void RoughnessMeasurement::recalculate()
     const QCPCurveData p0 = *run.first;
     const QCPCurveData pe = curveDataAt(run.curve, step->end);
 
-    const double factor = toMicrometres(Settings::instance().axis_unit);
+    const double factor = DisplayUnit::current().micrometresPer();
     TraceData profile(2);
     profile[0].resize(run.size());
     profile[1].resize(run.size());

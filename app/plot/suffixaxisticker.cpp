@@ -1,5 +1,7 @@
 #include "suffixaxisticker.h"
 
+#include <displayunit.h>
+
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -60,12 +62,5 @@ void fitTickCountToLength(QCPAxis* axis)
 
 QString axisUnitSuffix(int axisUnit)
 {
-    switch (axisUnit) {
-    case 1:
-        return QStringLiteral(" мкм");
-    case 2:
-        return QStringLiteral(" нм");
-    default:
-        return QStringLiteral(" мм");
-    }
+    return DisplayUnit::fromSetting(axisUnit).tickSuffix();
 }

@@ -31,6 +31,5 @@ void setAxisLabelSuffix(QCPAxis* axis, const QString& suffix);
 // the profile window does on every one). Null axis, or an axis not laid out yet: nothing.
 void fitTickCountToLength(QCPAxis* axis);
 
-// The tick-label suffix of the setting "view/axis_unit": 0 " мм", 1 " мкм", 2 " нм";
-// any other value gives " мм".
+// The tick-label suffix of the setting "view/axis_unit" (DisplayUnit::tickSuffix).
 QString axisUnitSuffix(int axisUnit);

@@ -9,6 +9,7 @@
 #include <abstracttrace.h>
 #include <constants.h>
 #include <cutoff.h>
+#include <displayunit.h>
 #include <logger.h>
 #include <polynomialregression.h>
 #include <profiletrace.h>
@@ -144,15 +145,10 @@ TraceGraphsHolder* TraceGraphsHolder::fromPlottable(const QObject* plottable)
 
 void TraceGraphsHolder::setUnit(const QString& unit, bool update)
 {
-    if (unit == QLatin1String("mm")) {
-        unitName = QStringLiteral("мм");
-        unitFactor = 0.001;
-    } else if (unit == QLatin1String("mkm")) {
-        unitName = QStringLiteral("мкм");
-        unitFactor = 1.0;
-    } else if (unit == QLatin1String("nm")) {
-        unitName = QStringLiteral("нм");
-        unitFactor = 1000.0;
+    DisplayUnit known;
+    if (DisplayUnit::fromHolderCode(unit, &known)) {
+        unitName = known.suffix();
+        unitFactor = known.perMicrometre();
     }
     if (update)
         refresh();

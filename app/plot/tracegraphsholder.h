@@ -26,7 +26,8 @@ public:
     // The holder a plottable belongs to (its "gholder" property), or null.
     static TraceGraphsHolder* fromPlottable(const QObject* plottable);
 
-    // "mm" (factor 0.001), "mkm" (1) or "nm" (1000), exact; any other code changes nothing.
+    // A display unit's holder code ("mm", "mkm", "nm"; DisplayUnit::holderCode) sets the unit
+    // text and the factor from micrometres; any other code changes nothing.
     // With `update` the data are refreshed afterwards.
     void setUnit(const QString& unit, bool update);
     // Copies the trace's working columns under its lock, scales them by the unit factor,

@@ -1,7 +1,7 @@
 // Guards the numbers behind the deviation band: tick steps, line and circle deviations, the
 // sliding median, the multi-selection series, the seating of a fixed-radius circle (which must
 // end even when the circle fits between the points), the fixed-radius searches giving bit for bit
-// the centres of the plain one-sum-at-a-time search, and the radius conversion between units.
+// the centres of the plain one-sum-at-a-time search, and the median window in each unit.
 #include "deviationmath.h"
 #include "ticksscale.h"
 
@@ -476,28 +476,6 @@ private slots:
         QVERIFY(allPointsOutside(data.constBegin(), data.constEnd(), QPointF(0, 0), std::nextafter(5.0, 0.0)));
         QVERIFY(allPointsOutside(data.constBegin(), data.constEnd(), QPointF(0, 0), -1));
         QVERIFY(!allPointsOutside(data.constBegin(), data.constEnd(), QPointF(0, 0), std::nan("")));
-    }
-
-    void radiusConversion_data()
-    {
-        QTest::addColumn<QString>("suffix");
-        QTest::addColumn<int>("unit");
-        QTest::addColumn<double>("factor");
-        QTest::newRow("mm to µm") << "мм" << 1 << 1000.0;
-        QTest::newRow("nm to µm") << "нм" << 1 << 0.001;
-        QTest::newRow("µm to mm") << "мкм" << 0 << 0.001;
-        QTest::newRow("nm to mm") << "нм" << 0 << 0.000001;
-        QTest::newRow("mm to nm") << "мм" << 2 << 1000000.0;
-        QTest::newRow("µm to nm") << "мкм" << 2 << 1000.0;
-        QTest::newRow("same unit") << "мм" << 0 << 1.0;
-        QTest::newRow("unknown unit") << "мм" << 7 << 1.0;
-    }
-    void radiusConversion()
-    {
-        QFETCH(QString, suffix);
-        QFETCH(int, unit);
-        QFETCH(double, factor);
-        QCOMPARE(convertRadius(2.0, suffix, unit), 2.0 * factor);
     }
 };
 

@@ -218,9 +218,9 @@ private slots:
         QCOMPARE(h.name(), QStringLiteral("Длина"));
         QCOMPARE(h.valueText(), QStringLiteral("0.0000нм"));
         QCOMPARE(int(p.plot.interactions()), 0x202);
-        Settings::instance().axis_unit = 7; // unknown unit keeps the suffix
+        Settings::instance().axis_unit = 7; // an unknown unit is the setting's default
         h.applySettings();
-        QCOMPARE(h.unit(), QStringLiteral("нм"));
+        QCOMPARE(h.unit(), QStringLiteral("мм"));
         DirectDistanceMeasurement d(&p.plot);
         QCOMPARE(d.name(), QStringLiteral("Прямая"));
         MeanHeightMeasurement mh(&p.plot, 1);

@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(unitScaleFor(0), 1.0);
         QCOMPARE(unitScaleFor(1), 1000.0);
         QCOMPARE(unitScaleFor(2), 1000000.0);
-        QCOMPARE(unitScaleFor(7), 1000000.0);
+        QCOMPARE(unitScaleFor(7), 1.0); // an unknown unit is the setting's default, mm
     }
 };
 

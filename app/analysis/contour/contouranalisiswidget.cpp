@@ -111,7 +111,7 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
         layFlatAngle = angle;
         layFlatCenter = centre;
         // The same rotation, composed into the levelling kept for redraws (micrometres).
-        const QPointF c = centre / unitFactor;
+        const QPointF c = centre / unit.perMicrometre();
         const double ca = std::cos(angle), sa = std::sin(angle);
         const QPointF t = levelShift - c;
         levelShift = QPointF(ca * t.x() - sa * t.y(), sa * t.x() + ca * t.y()) + c;
@@ -416,7 +416,7 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
             parameter = QString::number(count);
     } else if (type == M_RDE_SPECIFIED || type == M_CIRCUMF_AG_SPECIFIED) {
         double radius = 0.0;
-        if (askInscribedRadius && askInscribedRadius(this, unitSuffix, &radius)) {
+        if (askInscribedRadius && askInscribedRadius(this, unit.tickSuffix(), &radius)) {
             Settings& s = Settings::instance();
             QMutexLocker lock(&s.mutex);
             s.inscribed_circle_radius_measurement = radius;
@@ -553,7 +553,7 @@ void ContourAnalisisWidget::applyLevelling()
     if (levelRotation == 0.0 && levelShift.isNull())
         return;
     // p' = R(levelRotation)·p + levelShift, with the shift scaled into the display unit.
-    const QPointF shift = levelShift * unitFactor;
+    const QPointF shift = levelShift * unit.perMicrometre();
     for (QCPCurve* c : curves) {
         rotateCurveData(c, QPointF(0, 0), levelRotation);
         for (auto it = c->data()->begin(); it != c->data()->end(); ++it) {
@@ -597,10 +597,11 @@ void ContourAnalisisWidget::loadCurve(int i)
     }
     const int n = std::min(x.size(), y.size());
     QVector<double> t(n);
+    const double factor = unit.perMicrometre();
     for (int j = 0; j < n; ++j) {
         t[j] = j;
-        x[j] *= unitFactor;
-        y[j] *= unitFactor;
+        x[j] *= factor;
+        y[j] *= factor;
     }
     x.resize(n);
     y.resize(n);
@@ -653,14 +654,9 @@ void ContourAnalisisWidget::redrawTraces()
 
 void ContourAnalisisWidget::applyAxisUnit()
 {
-    const int unit = Settings::instance().axis_unit;
-    if (unit >= 0 && unit <= 2) {
-        static const double factors[] = {0.001, 1.0, 1000.0};
-        unitFactor = factors[unit];
-        unitSuffix = axisUnitSuffix(unit);
-        setAxisLabelSuffix(ui->plot->xAxis, unitSuffix);
-        setAxisLabelSuffix(ui->plot->yAxis, unitSuffix);
-    }
+    unit = DisplayUnit::current();
+    setAxisLabelSuffix(ui->plot->xAxis, unit.tickSuffix());
+    setAxisLabelSuffix(ui->plot->yAxis, unit.tickSuffix());
     redrawTraces();
 }
 

@@ -3,6 +3,8 @@
 #include "analisyswidget.h"
 #include "emeasurements.h"
 
+#include <displayunit.h>
+
 #include <QMap>
 #include <QMetaObject>
 #include <QPoint>
@@ -70,8 +72,8 @@ public:
     const QVector<QCPCurve*>& traceCurves() const { return curves; }
     QString partName() const;
     QString comment() const;
-    double displayUnitFactor() const { return unitFactor; }
-    QString displayUnitSuffix() const { return unitSuffix; }
+    // The unit the traces are drawn in (micrometres times its factor).
+    DisplayUnit displayUnit() const { return unit; }
     double levellingAngle() const { return layFlatAngle; }
     QPointF levellingCentre() const { return layFlatCenter; }
     const QList<ToolBinding>& toolBindings() const { return bindings; }
@@ -133,8 +135,7 @@ private:
     bool calibrationSaved = true;
     QVector<AbstractTrace*> traces;
     MeasurementsManager* manager = nullptr;
-    double unitFactor = 1.0;
-    QString unitSuffix;
+    DisplayUnit unit;
     bool calibrationMode = false;
     bool savedAnglesInDeg = false;
     QVector<QCPCurve*> curves;

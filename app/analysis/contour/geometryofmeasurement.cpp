@@ -29,7 +29,7 @@ QVector<QPointF> intersectionPoints(Measurement* other, Measurement* current)
     if (!other || !current)
         return {};
     QList<QPointF> points;
-    switch (pairRule(other->name(), current->name())) {
+    switch (pairRule(geometryKind(other->type()), geometryKind(current->type()))) {
     case PairRule::Circles: points = intersectCircles(other, current); break;
     case PairRule::LineWithCircle: points = intersectLineWithCircle(other, current); break;
     case PairRule::VerticalLineWithCircle: points = intersectVerticalLineWithCircle(other, current); break;
@@ -49,9 +49,9 @@ Measurement* createFinishedLine(int type, PlotWidget* plot, double first, double
 {
     const QVector<double> c = {first, second};
     switch (type) {
-    case 22: return new ClickHorizontalLine(plot, c);
-    case 23: return new ClickVerticalLine(plot, c);
-    case 24: return new ClickDoubleLine(plot, c);
+    case M_CLICK_HORIZONTAL_LINE: return new ClickHorizontalLine(plot, c);
+    case M_CLICK_VERTICAL_LINE: return new ClickVerticalLine(plot, c);
+    case M_CLICK_DOUBLE_LINE: return new ClickDoubleLine(plot, c);
     default: return nullptr;
     }
 }

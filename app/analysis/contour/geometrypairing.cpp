@@ -2,31 +2,28 @@
 
 namespace {
 
-const QString circle = QStringLiteral("Окружность");
-const QString horizontal = QStringLiteral("Горизонтальная прямая");
-const QString vertical = QStringLiteral("Вертикальная прямая");
-const QString twoPoint = QStringLiteral("Прямая по двум точкам");
-const QString meanDiameter = QStringLiteral("Средний диаметр");
+using K = GeometryKind;
 
-bool isSlopedLine(const QString& name)
+// The lines y = k·x + b: horizontal, two-point and mean line.
+bool isSlopedLine(K k)
 {
-    return name == horizontal || name == twoPoint || name == meanDiameter;
+    return k == K::HorizontalLine || k == K::TwoPointLine || k == K::MeanLine;
 }
 
-bool either(const QString& a, const QString& b, bool (*isFirst)(const QString&), bool (*isSecond)(const QString&))
+bool isCircle(K k) { return k == K::Circle; }
+bool isVertical(K k) { return k == K::VerticalLine; }
+bool isTwoPoint(K k) { return k == K::TwoPointLine; }
+bool isMeanLine(K k) { return k == K::MeanLine; }
+bool isHorizontal(K k) { return k == K::HorizontalLine; }
+
+bool either(K a, K b, bool (*isFirst)(K), bool (*isSecond)(K))
 {
     return (isFirst(a) && isSecond(b)) || (isFirst(b) && isSecond(a));
 }
 
-bool isCircle(const QString& n) { return n == circle; }
-bool isVertical(const QString& n) { return n == vertical; }
-bool isTwoPoint(const QString& n) { return n == twoPoint; }
-bool isMeanDiameter(const QString& n) { return n == meanDiameter; }
-bool isHorizontal(const QString& n) { return n == horizontal; }
-
 } // namespace
 
-PairRule pairRule(const QString& a, const QString& b)
+PairRule pairRule(GeometryKind a, GeometryKind b)
 {
     if (isCircle(a) && isCircle(b))
         return PairRule::Circles;
@@ -36,7 +33,7 @@ PairRule pairRule(const QString& a, const QString& b)
         return PairRule::VerticalLineWithCircle;
     if (either(a, b, isVertical, isSlopedLine))
         return PairRule::VerticalLineWithLine;
-    if (either(a, b, isSlopedLine, isTwoPoint) || either(a, b, isMeanDiameter, isHorizontal))
+    if (either(a, b, isSlopedLine, isTwoPoint) || either(a, b, isMeanLine, isHorizontal))
         return PairRule::Lines;
     return PairRule::None;
 }
@@ -48,5 +45,6 @@ LineCoefficients equidistantCoefficients(const LineCoefficients& line, double di
 
 bool hasEquidistant(int type)
 {
-    return type == 22 || type == 23 || type == 24;
+    const GeometryKind k = geometryKind(type);
+    return k == K::HorizontalLine || k == K::VerticalLine || k == K::TwoPointLine;
 }

@@ -203,7 +203,7 @@ void MeasurementsManager::pairGeometry(Measurement* other, Measurement* current)
         for (int i = 0; i < k; ++i)
             current->setReperPoint(n - k + i, points[i]);
     }
-    if (current->name() != QStringLiteral("Окружность"))
+    if (geometryKind(current->type()) != GeometryKind::Circle)
         reperPointController->enableSelection();
     parentPlot->replot(QCustomPlot::rpRefreshHint);
 }

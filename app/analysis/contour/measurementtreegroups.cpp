@@ -1,5 +1,7 @@
 #include "measurementtreegroups.h"
 
+#include <emeasurements.h>
+
 #include <QVector>
 
 #include <cmath>
@@ -32,26 +34,19 @@ QString treeGroupIcon(TreeGroup group)
 
 TreeGroup treeGroupForType(int type, bool* known)
 {
+    const MeasurementTypeInfo* info = measurementTypeInfo(type);
+    const MeasurementTreeGroup group = info ? info->group : MeasurementTreeGroup::None;
     if (known)
-        *known = true;
-    switch (type) {
-    case 0: case 1: case 2: case 10: case 17:
-        return TreeGroup::Lengths;
-    case 3: case 4: case 5:
-        return TreeGroup::Angles;
-    case 6: case 7:
-        return TreeGroup::Radii;
-    case 11: case 12: case 13: case 14: case 15: case 16: case 32:
-        return TreeGroup::Deviations;
-    case 18: case 19:
-        return TreeGroup::Roughness;
-    default:
-        break;
+        *known = group != MeasurementTreeGroup::None;
+    switch (group) {
+    case MeasurementTreeGroup::Angles: return TreeGroup::Angles;
+    case MeasurementTreeGroup::Radii: return TreeGroup::Radii;
+    case MeasurementTreeGroup::Deviations: return TreeGroup::Deviations;
+    case MeasurementTreeGroup::Roughness: return TreeGroup::Roughness;
+    case MeasurementTreeGroup::ExtraGeometry: return TreeGroup::ExtraGeometry;
+    case MeasurementTreeGroup::Lengths:
+    case MeasurementTreeGroup::None: break;
     }
-    if (type >= 20 && type <= 31)
-        return TreeGroup::ExtraGeometry;
-    if (known)
-        *known = false;
     return TreeGroup::Lengths;
 }
 

@@ -13,9 +13,9 @@ constexpr int treeGroupCount = 6;
 QString treeGroupTitle(TreeGroup group);
 // Icon resource of a group row.
 QString treeGroupIcon(TreeGroup group);
-// The group a measurement of `type` (its Measurement::type) belongs to; `known` is set false
-// for a type outside the table, which falls back to the lengths group. Every deviation
-// measurement (11 to 16 and 32) is listed under the deviations.
+// The group a measurement of `type` (its Measurement::type) belongs to, as the type table
+// (emeasurements.h) gives it; `known` is set false for a type that has no group there (outside
+// the table, or levelling), which falls back to the lengths group.
 TreeGroup treeGroupForType(int type, bool* known = nullptr);
 // Arithmetic mean of the finite `values` with four decimals and no unit; empty when there is
 // none.

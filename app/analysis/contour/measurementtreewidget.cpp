@@ -2,6 +2,7 @@
 
 #include "appicons.h"
 #include "constants.h"
+#include "geometrypairing.h"
 #include "measurement.h"
 #include "measurementtreegroups.h"
 #include "noeditdelegate.h"
@@ -33,9 +34,6 @@ MeasurementTreeWidget::MeasurementTreeWidget(QWidget* parent)
     : QTreeWidget(parent)
 {
     initAppIcons();
-    equidistantLineTypes.insert(QStringLiteral("Горизонтальная прямая"), M_CLICK_HORIZONTAL_LINE);
-    equidistantLineTypes.insert(QStringLiteral("Вертикальная прямая"), M_CLICK_VERTICAL_LINE);
-    equidistantLineTypes.insert(QStringLiteral("Прямая по двум точкам"), M_CLICK_DOUBLE_LINE);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QTreeWidget::customContextMenuRequested, this, &MeasurementTreeWidget::showContextMenu);
 
@@ -103,6 +101,7 @@ QTreeWidgetItem* MeasurementTreeWidget::insertMeasurement(Measurement* m)
     row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     row->setText(0, m->name());
     row->setData(0, Qt::UserRole, m->id());
+    row->setData(0, TypeRole, m->type());
     row->setText(1, m->valueText());
     row->setData(1, Qt::UserRole, m->value());
     groupRow(int(group))->addChild(row);
@@ -188,9 +187,11 @@ QMenu* MeasurementTreeWidget::buildContextMenu(QTreeWidgetItem* row)
     const int id = row->data(0, Qt::UserRole).toInt();
     QAction* remove = menu->addAction(QStringLiteral("Удалить"));
     connect(remove, &QAction::triggered, this, [this, id]() { emit deleteMeasurement(id); });
-    const QString name = row->text(0);
-    if (equidistantLineTypes.contains(name)) {
-        const E_MEASUREMENTS type = equidistantLineTypes.value(name);
+    // Offered by the row's type, so a line keeps its equidistant whatever label it shows.
+    bool typed = false;
+    const int rowType = row->data(0, TypeRole).toInt(&typed);
+    if (typed && hasEquidistant(rowType)) {
+        const auto type = E_MEASUREMENTS(rowType);
         QAction* eq = menu->addAction(QStringLiteral("Эквидистанта"));
         connect(eq, &QAction::triggered, this, [this, id, type]() {
             double distance = 0.0;

@@ -3,7 +3,6 @@
 #include "emeasurements.h"
 #include "measurementexport.h"
 
-#include <QMap>
 #include <QMetaType>
 #include <QTreeWidget>
 
@@ -16,13 +15,17 @@ class QMenu;
 Q_DECLARE_METATYPE(E_MEASUREMENTS)
 
 // The results of one contour window: six fixed group rows, one row per measurement with its
-// name and value text (id and value as user data), a mean per group, a context menu that
-// deletes rows or asks for an equidistant line, and an export for the report.
+// name and value text (id, type and value as user data), a mean per group, a context menu that
+// deletes rows or, on a line with equidistants, asks for an equidistant line, and an export for
+// the report.
 class MeasurementTreeWidget : public QTreeWidget
 {
     Q_OBJECT
 
 public:
+    // Column 0 of a measurement row holds the measurement's type in this role.
+    static constexpr int TypeRole = Qt::UserRole + 1;
+
     explicit MeasurementTreeWidget(QWidget* parent = nullptr);
 
     // Creates the row of `m` under the group of its type and returns it.
@@ -68,5 +71,4 @@ private:
     QTreeWidgetItem* groupRow(int group) const;
 
     bool calibrationLayout = false;
-    QMap<QString, E_MEASUREMENTS> equidistantLineTypes;
 };

@@ -85,34 +85,6 @@ QString traceSavePath(const QString& chosen)
     return chosen + QStringLiteral(".txt");
 }
 
-QString axisUnitCode(int axisUnit)
-{
-    switch (axisUnit) {
-    case 0:
-        return QStringLiteral("mm");
-    case 1:
-        return QStringLiteral("mkm");
-    case 2:
-        return QStringLiteral("nm");
-    default:
-        return QString();
-    }
-}
-
-double axisUnitFactor(int axisUnit)
-{
-    switch (axisUnit) {
-    case 0:
-        return 0.001;
-    case 1:
-        return 1.0;
-    case 2:
-        return 1000.0;
-    default:
-        return 0.0;
-    }
-}
-
 HandOver checkHandOver(int traceCount, const QVector<int>& visibleTypes)
 {
     if (traceCount <= 0)

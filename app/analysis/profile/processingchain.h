@@ -54,11 +54,6 @@ QString suggestedTraceFileName(const QString& baseName, const QDateTime& when);
 // ending in ".txt" (any case) stays; empty stays empty.
 QString traceSavePath(const QString& chosen);
 
-// Holder unit code of the setting "view/axis_unit": 0 "mm", 1 "mkm", 2 "nm", else empty.
-QString axisUnitCode(int axisUnit);
-// Plot units per µm of that setting: 0.001, 1, 1000; 0 for any other value.
-double axisUnitFactor(int axisUnit);
-
 // Whether the visible traces can go to measurement together.
 enum class HandOver { NoTrace, NoneVisible, MixedTypes, Ok };
 // `traceCount`: traces with plot objects; `visibleTypes`: the types of the visible ones in

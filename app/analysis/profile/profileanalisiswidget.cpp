@@ -4,6 +4,7 @@
 #include "appicons.h"
 #include "constants.h"
 #include "contourtrace.h"
+#include "displayunit.h"
 #include "dataprovider.h"
 #include "devicecontrolwidget.h"
 #include "fastsettingswidget.h"
@@ -392,7 +393,7 @@ TraceGraphsHolder* ProfileAnalisisWidget::makeHolder(AbstractTrace* trace)
 {
     auto* holder = new TraceGraphsHolder(this, trace->id, trace, plotMain, plotHist, plotRMR);
     m_store.setHolder(trace->id, holder);
-    holder->setUnit(axisUnitCode(Settings::instance().axis_unit), false);
+    holder->setUnit(DisplayUnit::current().holderCode(), false);
     holder->setHistogramDensity(histogramDensitySpinBox->value());
     return holder;
 }
@@ -617,20 +618,15 @@ void ProfileAnalisisWidget::resetView()
 
 void ProfileAnalisisWidget::applyAxisUnit()
 {
-    const int unit = Settings::instance().axis_unit;
-    const QString code = axisUnitCode(unit);
-    if (!code.isEmpty()) {
-        const QString suffix = axisUnitSuffix(unit);
-        setAxisLabelSuffix(plotMain->xAxis, suffix);
-        setAxisLabelSuffix(plotMain->yAxis, suffix);
-    }
+    const DisplayUnit unit = DisplayUnit::current();
+    setAxisLabelSuffix(plotMain->xAxis, unit.tickSuffix());
+    setAxisLabelSuffix(plotMain->yAxis, unit.tickSuffix());
     setAxisLabelSuffix(plotHist->xAxis, QStringLiteral("%"));
     setAxisLabelSuffix(plotRMR->xAxis, QStringLiteral("%"));
     // A holder whose unit stays is not refreshed: every read's end comes through here, and
     // refreshing copies every point of every trace.
-    const double factor = axisUnitFactor(unit);
     for (TraceGraphsHolder* h : qAsConst(graphHolders))
-        h->setUnit(code, factor > 0 && h->unitFactor != factor);
+        h->setUnit(unit.holderCode(), h->unitFactor != unit.perMicrometre());
     ui->actionReset->trigger();
 }
 

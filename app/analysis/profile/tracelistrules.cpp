@@ -1,6 +1,7 @@
 #include "tracelistrules.h"
 
 #include "constants.h"
+#include "displayunit.h"
 
 #include <QFileInfo>
 
@@ -43,16 +44,8 @@ QString traceLengthText(double lengthUm, int axisUnit)
 {
     if (!std::isfinite(lengthUm))
         return QString();
-    double factor = 0.001;
-    QString suffix = QStringLiteral(" мм");
-    if (axisUnit == 1) {
-        factor = 1;
-        suffix = QStringLiteral(" мкм");
-    } else if (axisUnit == 2) {
-        factor = 1000;
-        suffix = QStringLiteral(" нм");
-    }
-    return QString::number(lengthUm * factor, 'g', 6) + suffix;
+    const DisplayUnit unit = DisplayUnit::fromSetting(axisUnit);
+    return QString::number(lengthUm * unit.perMicrometre(), 'g', 6) + unit.tickSuffix();
 }
 
 QVector<TraceMenuEntry> traceMenuEntries(const QList<int>& listedTypes)

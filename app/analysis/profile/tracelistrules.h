@@ -22,8 +22,8 @@ QString additionalTraceEntryName(int childCount);
 int cutoffIndexOf(double cutoffUm);
 // "<speed> мм/с", the speed with 6 significant digits.
 QString speedText(double speedMmPerS);
-// The trace length (µm) in the display unit (0 mm, 1 µm, 2 nm; another code counts as mm),
-// 6 significant digits and the unit suffix, e.g. "4 мм", "4e+06 нм"; empty when not finite.
+// The trace length (µm) in the display unit of `axisUnit` ("view/axis_unit"), 6 significant
+// digits and the unit after a blank, e.g. "4 мм", "4e+06 нм"; empty when not finite.
 QString traceLengthText(double lengthUm, int axisUnit);
 
 // Entries of a trace entry's context menu, in menu order.

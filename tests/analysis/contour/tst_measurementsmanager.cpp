@@ -1,7 +1,8 @@
 // Guards the measurements manager: the factory makes the right class per tool on a left press
 // only, tool changes drop an unfinished measurement, levelling is never kept, changes are
 // forwarded for the measurement that made them, finished geometry elements get their
-// intersection points, equidistant lines are made and kept, and the deviation from a drawing
+// intersection points (by the kind of element, whatever name it shows), equidistant lines are
+// made and kept, and the deviation from a drawing
 // is offered only while the window holds a drawing; a point taken on another measurement's
 // reference point keeps its coordinates when that measurement is deleted (no read of the
 // reference point's freed curve by a later recalculation).
@@ -50,6 +51,21 @@ bool samePoints(const QList<QPointF>& a, const QList<QPointF>& b)
             return false;
     return true;
 }
+
+// Geometry elements showing another label than their tool's.
+class RenamedCircle : public CircumfAGMeasurement
+{
+public:
+    using CircumfAGMeasurement::CircumfAGMeasurement;
+    QString name() const override { return QStringLiteral("Круг"); }
+};
+
+class HorizontalNamedVertical : public ClickHorizontalLine
+{
+public:
+    using ClickHorizontalLine::ClickHorizontalLine;
+    QString name() const override { return QStringLiteral("Вертикальная прямая"); }
+};
 
 } // namespace
 
@@ -249,6 +265,48 @@ private slots:
             a.reset(new ClickDoubleLine(&cp.plot, QVector<double>{1, 0}));
             b.reset(new ClickDoubleLine(&cp.plot, QVector<double>{-1, 2}));
         }
+        const int before = b->reperPointList().size();
+        manager.pairGeometry(a.get(), b.get());
+        const QList<QPointF> all = pointsOf(b.get());
+        QCOMPARE(all.size(), before + points.size());
+        QVERIFY2(samePoints(all.mid(before), points), qPrintable(pair));
+    }
+
+    // The intersections an element gets follow its kind: a label shown differently (a tool
+    // renamed) neither loses intersections nor gains another kind's.
+    void labelsDoNotDecideIntersections_data()
+    {
+        QTest::addColumn<QString>("pair");
+        QTest::addColumn<QList<QPointF>>("points");
+        QTest::newRow("circle labelled Круг, vertical x=3") << "renamed circle" << QList<QPointF>({{3, 4}, {3, -4}});
+        QTest::newRow("horizontal y=1 labelled vertical, vertical x=2")
+            << "horizontal named vertical" << QList<QPointF>({{2, 1}});
+        QTest::newRow("horizontal y=1 labelled vertical, horizontal y=2")
+            << "two horizontals, one named vertical" << QList<QPointF>();
+    }
+    void labelsDoNotDecideIntersections()
+    {
+        QFETCH(QString, pair);
+        QFETCH(QList<QPointF>, points);
+        ContourPlot cp(sawtooth(), QRectF(-10, -10, 20, 20));
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        std::unique_ptr<Measurement> a, b;
+        if (pair == "renamed circle") {
+            auto* c = new RenamedCircle(&cp.plot, 1);
+            c->centreX = 0;
+            c->centreY = 0;
+            c->radius = 5;
+            a.reset(c);
+            b.reset(new ClickVerticalLine(&cp.plot, QVector<double>{0, 3}));
+        } else if (pair == "horizontal named vertical") {
+            a.reset(new HorizontalNamedVertical(&cp.plot, QVector<double>{0, 1}));
+            b.reset(new ClickVerticalLine(&cp.plot, QVector<double>{0, 2}));
+        } else {
+            a.reset(new HorizontalNamedVertical(&cp.plot, QVector<double>{0, 1}));
+            b.reset(new ClickHorizontalLine(&cp.plot, QVector<double>{0, 2}));
+        }
+        QVERIFY(a->name() != measurementTypeName(a->type()));
         const int before = b->reperPointList().size();
         manager.pairGeometry(a.get(), b.get());
         const QList<QPointF> all = pointsOf(b.get());

@@ -1,5 +1,5 @@
 // Guards the measurement tree: rows land in the group of their type, group means skip
-// measurements without a result, menus offer what the row allows, "Очистить" survives
+// measurements without a result, menus offer what the row's type allows, "Очистить" survives
 // handlers that remove rows, and the export mirrors the tree.
 #include "measurement.h"
 #include "measurementtreewidget.h"
@@ -103,6 +103,8 @@ private slots:
         QTest::newRow("Ra") << 18 << "ШЕРОХОВАТОСТИ";
         QTest::newRow("circle") << 20 << "ДОП. ГЕОМЕТРИИ";
         QTest::newRow("drawing") << 31 << "ДОП. ГЕОМЕТРИИ";
+        QTest::newRow("levelling") << 8 << "ДЛИНЫ";
+        QTest::newRow("thread") << 27 << "ДОП. ГЕОМЕТРИИ";
         QTest::newRow("unknown") << 77 << "ДЛИНЫ";
     }
     void rowGoesToGroupOfType()
@@ -185,6 +187,27 @@ private slots:
         actionNamed(lineMenu.get(), "Эквидистанта")->trigger();
         QCOMPARE(equidistant.count(), 1);
         MeasurementTreeWidget::askEquidistantDistance = saved;
+    }
+
+    // The equidistant line is offered by the row's type, not by the label the row shows.
+    void equidistantFollowsTheType()
+    {
+        PlotWidget plot;
+        MeasurementTreeWidget tree;
+        FixedMeasurement relabelled(&plot, M_CLICK_VERTICAL_LINE, "Линия", 0.0);
+        FixedMeasurement lookalike(&plot, M_REGULAR_RADIUS, "Горизонтальная прямая", 1.0);
+        std::unique_ptr<QMenu> lineMenu(tree.buildContextMenu(tree.insertMeasurement(&relabelled)));
+        QCOMPARE(actionTexts(lineMenu.get()), QStringList({"Удалить", "Эквидистанта"}));
+        std::unique_ptr<QMenu> otherMenu(tree.buildContextMenu(tree.insertMeasurement(&lookalike)));
+        QCOMPARE(actionTexts(otherMenu.get()), QStringList({"Удалить"}));
+
+        QSignalSpy equidistant(&tree, &MeasurementTreeWidget::equidistant);
+        auto saved = MeasurementTreeWidget::askEquidistantDistance;
+        MeasurementTreeWidget::askEquidistantDistance = [](QWidget*, double* d) { *d = -0.5; return true; };
+        actionNamed(lineMenu.get(), "Эквидистанта")->trigger();
+        MeasurementTreeWidget::askEquidistantDistance = saved;
+        QCOMPARE(equidistant.count(), 1);
+        QCOMPARE(equidistant.at(0).at(1).value<E_MEASUREMENTS>(), M_CLICK_VERTICAL_LINE);
     }
 
     void clearGroupWhileHandlersRemoveRows()

@@ -322,8 +322,6 @@ void TstProfileWindow::automaticFileNames()
     QCOMPARE(traceSavePath("/d/a.130"), QString("/d/a.130.txt"));
     QCOMPARE(traceSavePath("/d.x/a"), QString("/d.x/a.txt"));
     QVERIFY(traceSavePath(QString()).isEmpty());
-    QCOMPARE(axisUnitCode(2), QString("nm"));
-    QVERIFY(axisUnitCode(3).isEmpty());
 }
 
 void TstProfileWindow::readPreviewKeepsSpikes()
