@@ -2,13 +2,9 @@
 
 #include "constants.h"
 #include "contourtrace.h"
-#include "datamedianfilterprocessor.h"
-#include "filterroughnessprofileprocessor.h"
-#include "filterwaveprofileprocessor.h"
 #include "profiletrace.h"
 #include "settings.h"
-#include "threadanglecompensationprocessor.h"
-#include "yzeronator.h"
+#include "wholetracechain.h"
 
 #include <QDateTime>
 
@@ -74,18 +70,15 @@ void applyInspectorAndDate(AbstractTrace* t, const Header& h)
 
 void addAdditionalTraceChain(ProfileTrace* t)
 {
-    Settings& s = Settings::instance();
-    if (s.meadian_filter)
-        t->addPostProcessor(new DataMedianFilterProcessor(s.meadian_filter_value));
-    if (s.thread_angle_compensation)
-        t->addPostProcessor(new ThreadAngleCompensationProcessor(s.thread_angle_compensation_value));
-    // A cut-off index outside the table (a damaged settings file) gives no filter.
-    const double cutoff = currentCutoff();
-    if (s.profile_filter_mode == 1 && cutoff > 0)
-        t->addPostProcessor(new FilterRoughnessProfileProcessor(cutoff));
-    else if (s.profile_filter_mode == 2 && cutoff > 0)
-        t->addPostProcessor(new FilterWaveProfileProcessor(cutoff));
-    t->addPostProcessor(new YZeronator());
+    const Settings& s = Settings::instance();
+    ProcessingControls controls;
+    controls.median = s.meadian_filter;
+    controls.medianWindow = s.meadian_filter_value;
+    controls.threadAngle = s.thread_angle_compensation;
+    controls.threadAngleDeg = s.thread_angle_compensation_value;
+    controls.profileMode = s.profile_filter_mode;
+    // A cut-off index outside the table (a damaged settings file) gives the cut-off 0: no filter.
+    installProcessingChain(t, processingChain(AT_ADDITIONAL_TRACE, controls, currentCutoff()));
 }
 
 } // namespace TextTraceHeader

@@ -21,8 +21,8 @@ void applyContour(ContourTrace* trace, const Header& header);
 // "controler_name" (default "no name") and "creation_date" (default 01-01-1970 00:00:00;
 // text that does not match "dd-MM-yyyy HH:mm:ss" gives an invalid date-time).
 void applyInspectorAndDate(AbstractTrace* trace, const Header& header);
-// The whole-trace chain of a repeat measurement read from a file, from the settings store:
-// median, thread-angle compensation, roughness or waviness filter, zeroing.
+// The whole-trace chain of a repeat measurement read from a file: the one chain of every trace
+// (wholetracechain.h) for the processing choices of the settings store.
 void addAdditionalTraceChain(ProfileTrace* trace);
 
 } // namespace TextTraceHeader

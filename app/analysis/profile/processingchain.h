@@ -1,41 +1,14 @@
 #pragma once
 
+#include "wholetracechain.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVector>
 
-class AbstractTrace;
-
 // What the profile window decides about a trace's processing and files, as plain functions
-// that need no window.
-
-// The state of the profile window's processing controls.
-struct ProcessingControls {
-    bool median = false;
-    int medianWindow = 3;        // points
-    bool threadAngle = false;
-    double threadAngleDeg = 0.0; // degrees
-    int profileMode = 0;         // 0 primary, 1 roughness, 2 waviness
-};
-
-// One whole-trace step of a processing chain.
-struct ProcessingStep {
-    enum Kind { Median, ThreadAngle, Roughness, Waviness, YZero };
-    Kind kind;
-    double value = 0.0; // median window, angle in degrees or cut-off in µm; 0 for YZero
-    bool operator==(const ProcessingStep& o) const { return kind == o.kind && value == o.value; }
-};
-
-// The whole-trace chain of a trace of `traceType` (E_ANALISIS_TYPE) for the controls, in the
-// order the steps run: median, thread-angle compensation, then for profile and additional
-// traces the roughness or waviness filter with `cutoff` (µm) and the zeroing. The same order
-// is used when a trace is made and when its chain is rebuilt, so rebuilding with unchanged
-// controls gives the same points. A cut-off of 0 or less (no valid cut-off) gives no filter.
-QVector<ProcessingStep> processingChain(int traceType, const ProcessingControls& controls, double cutoff);
-
-// Replaces the trace's whole-trace steps by `chain` (the trace owns the new steps). The caller
-// makes sure no task runs the old chain at the same time.
-void installProcessingChain(AbstractTrace* trace, const QVector<ProcessingStep>& chain);
+// that need no window. A trace's chain (`processingChain`, `installProcessingChain`, with the
+// window's `ProcessingControls`) comes from wholetracechain.h, for creation and rebuild alike.
 
 // The cut-off of the instrument panel's selector index, in µm; 0 for an index outside the table.
 double cutoffForIndex(int index);
