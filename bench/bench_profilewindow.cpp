@@ -2,6 +2,14 @@
 // histogram, bearing ratio and parameter table are shown, and a rebuild after a processing
 // control changes. While the file is read, the longest piece of work the GUI thread does for one
 // event (a batch or the view following it) is reported as "max_gui_event_ms".
+//
+// BM_OpenMillionPointProfile measures the operator's first open: every iteration starts this
+// program afresh as a child ("--cold-open <folder> <parameters>"), which builds the window, opens
+// the file once and prints how long the open took; nothing of an earlier open (allocator pools,
+// mapped pages, started worker threads, filtered profiles) is in that process. The file is
+// written once by the parent, so it is in the page cache as a file just saved or copied is.
+// The argument is the number of parameters shown: 0 as in a fresh "settings.ini", 41 all of
+// them. BM_OpenMillionPointProfileWarm opens again and again in one process.
 #include "constants.h"
 #include "filedataprovider.h"
 #include "plotwidget.h"
@@ -17,11 +25,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/resource.h>
 #include <memory>
 
 namespace
@@ -107,31 +121,51 @@ QString writeProfile(const QString& dir, int points)
     return path;
 }
 
+// The settings of every open: no median filter, the second filter length, and the first
+// `parameters` names of the parameter list shown in the table.
+void configureSettings(int parameters)
+{
+    Settings& s = Settings::instance();
+    s.profile_filter_mode = 0;
+    s.meadian_filter = false;
+    s.spinbox_filter_length_index = 2;
+    s.enabledParams.clear();
+    s.disabledParams.clear();
+    int shown = 0, hidden = 0;
+    for (const QString& name : profileParamNames) {
+        if (shown < parameters)
+            s.enabledParams.insert(shown++, name);
+        else
+            s.disabledParams.insert(hidden++, name);
+    }
+    s.enabled_params_count = shown;
+    s.disabled_params_count = hidden;
+    s.save();
+}
+
 struct Fixture {
-    QTemporaryDir dir;
     QString path;
     std::unique_ptr<Window> window;
-    Fixture()
+    // The window on the file `path`, in the current folder.
+    explicit Fixture(const QString& file) : path(file)
     {
-        QDir::setCurrent(dir.path());
-        Settings& s = Settings::instance();
-        s.profile_filter_mode = 0;
-        s.meadian_filter = false;
-        s.spinbox_filter_length_index = 2;
-        s.save();
-        path = writeProfile(dir.path(), 1000000);
         window.reset(new Window);
         window->resize(1400, 900);
         window->show();
+        QCoreApplication::processEvents();
     }
-    // Reads the file and waits until the read's end has shown everything.
-    void open()
+    // Reads the file and waits until the read's end has shown everything; false when it did
+    // not end with the trace selected and its parameters computed.
+    bool open()
     {
         QSignalSpy done(window.get(), &ProfileAnalisisWidget::unlockButtons);
         window->setDataProvider(new FileDataProvider(path));
         window->startReading(AT_PROFILE);
-        done.wait(60000);
+        done.wait(120000);
         QCoreApplication::processEvents();
+        TraceList* list = window->traceList();
+        auto* trace = dynamic_cast<ProfileTrace*>(list->selectedTrace);
+        return trace && list->form() && trace->paramValues.size() == Settings::instance().enabled_params_count;
     }
     void clear()
     {
@@ -140,33 +174,127 @@ struct Fixture {
     }
 };
 
-Fixture& fixture()
+// The folder of the warm benchmarks (and of the file every child opens).
+QTemporaryDir& scratch()
 {
-    static Fixture f;
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString longProfile()
+{
+    static const QString path = writeProfile(scratch().path(), 1000000);
+    return path;
+}
+
+std::unique_ptr<Fixture>& warmFixture()
+{
+    static std::unique_ptr<Fixture> f;
     return f;
 }
 
+Fixture& fixture()
+{
+    std::unique_ptr<Fixture>& f = warmFixture();
+    if (!f) {
+        QDir::setCurrent(scratch().path());
+        configureSettings(0);
+        f.reset(new Fixture(longProfile()));
+    }
+    return *f;
+}
+
+// CPU time of the whole process (all its threads) so far: on a loaded machine the wall time
+// also counts the waits for a core.
+double processCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The child of a cold open: the window in a fresh process, one open, the figures on stdout.
+int coldOpenChild(const QString& folder, int parameters)
+{
+    QDir::setCurrent(folder);
+    configureSettings(parameters);
+    Fixture f(QDir(folder).filePath("long.txt"));
+    app()->maxEventMs = 0;
+    const double cpuBefore = processCpuMs();
+    QElapsedTimer t;
+    t.start();
+    const bool ok = f.open();
+    const double ms = t.nsecsElapsed() / 1e6;
+    const double cpu = processCpuMs() - cpuBefore;
+    if (!ok) {
+        std::fprintf(stderr, "the read did not end with the trace selected and its parameters\n");
+        return 1;
+    }
+    std::printf("cold-open %.3f %.3f %.3f %.3f\n", ms, app()->maxEventMs, f.window->finishMs, cpu);
+    std::fflush(stdout);
+    f.window.reset();
+    return 0;
+}
+
 void BM_OpenMillionPointProfile(benchmark::State& state)
+{
+    const QString file = longProfile();
+    const int parameters = int(state.range(0));
+    double worst = 0, finish = 0, cpu = 0;
+    for (auto _ : state) {
+        // A folder of its own for every child: its settings and log start as an operator's do.
+        QTemporaryDir folder;
+        QFile::link(file, folder.filePath("long.txt"));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.setWorkingDirectory(folder.path());
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--cold-open"), folder.path(), QString::number(parameters)});
+        child.waitForFinished(300000);
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || figures.size() != 5 ||
+            figures[0] != "cold-open") {
+            state.SkipWithError("the child's open failed");
+            break;
+        }
+        state.SetIterationTime(figures[1].toDouble() / 1000);
+        worst = std::max(worst, figures[2].toDouble());
+        finish += figures[3].toDouble();
+        cpu += figures[4].toDouble();
+    }
+    const double runs = std::max<double>(1, double(state.iterations()));
+    state.counters["max_gui_event_ms"] = worst;
+    // The end of the read on the GUI thread: processed curve, repeats, parameters, plots.
+    state.counters["read_end_ms"] = finish / runs;
+    // CPU time of all the child's threads during the open.
+    state.counters["cpu_ms"] = cpu / runs;
+}
+BENCHMARK(BM_OpenMillionPointProfile)
+    ->Arg(0)
+    ->Arg(41)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+void BM_OpenMillionPointProfileWarm(benchmark::State& state)
 {
     Fixture& f = fixture();
     double worst = 0, finish = 0;
     for (auto _ : state) {
         app()->maxEventMs = 0;
-        f.open();
+        const bool ok = f.open();
         worst = std::max(worst, app()->maxEventMs);
         finish += f.window->finishMs;
         state.PauseTiming();
-        if (f.window->traceList()->selectedTrace == nullptr ||
-            f.window->traceList()->form() == nullptr)
+        if (!ok)
             state.SkipWithError("the read did not end with the trace selected");
         f.clear();
         state.ResumeTiming();
     }
     state.counters["max_gui_event_ms"] = worst;
-    // The end of the read on the GUI thread: processed curve, repeats, parameters, plots.
     state.counters["read_end_ms"] = finish / std::max<double>(1, double(state.iterations()));
 }
-BENCHMARK(BM_OpenMillionPointProfile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenMillionPointProfileWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_RebuildAfterControlChange(benchmark::State& state)
 {
@@ -188,8 +316,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimingApp a(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    if (argc == 4 && std::strcmp(argv[1], "--cold-open") == 0)
+        return coldOpenChild(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    fixture().window.reset();
+    warmFixture().reset();
     return 0;
 }

@@ -1,9 +1,12 @@
+#include "fftcore.h"
 #include "filters.h"
+#include "largebuffer.h"
 #include "parallelfor.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <memory>
+#include <mutex>
 
 namespace Algos
 {
@@ -16,18 +19,84 @@ bool isPowerOfTwo(int n)
     return n > 0 && (n & (n - 1)) == 0;
 }
 
-} // namespace
+// The twiddles e^(−i·2πk/size) for k < size/2 (angle k·(−2π)/size, factor cos + i·sin).
+struct Twiddles {
+    int size = 0;
+    std::unique_ptr<double[]> re;
+    std::unique_ptr<double[]> im;
+};
+
+// The twiddle table of the largest transform so far, made once and shared by every transform
+// of that size or smaller: a 10^6-point profile is filtered several times (roughness, waviness,
+// each there and back), and a table of half a million sines is costly to make in a fresh
+// process. Stage length len takes twiddle k at index k·(size/len), whose angle
+// (k·size/len)·(−2π)/size equals k·(−2π)/len bit for bit (the factors are powers of two).
+std::shared_ptr<const Twiddles> twiddlesFor(int n)
+{
+    static std::mutex mutex;
+    static std::shared_ptr<const Twiddles> kept;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (kept && kept->size >= n)
+            return kept;
+    }
+    auto t = std::make_shared<Twiddles>();
+    const int half = n / 2;
+    t->size = n;
+    t->re.reset(new double[std::size_t(half)]);
+    t->im.reset(new double[std::size_t(half)]);
+    mapLargeBuffer(t->re.get(), std::size_t(half) * sizeof(double));
+    mapLargeBuffer(t->im.get(), std::size_t(half) * sizeof(double));
+    double* re = t->re.get();
+    double* im = t->im.get();
+    parallelFor(half, 1 << 14, [&](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            const double angle = k * (-2 * M_PI) / n;
+            re[k] = std::cos(angle);
+            im[k] = std::sin(angle);
+        }
+    });
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!kept || kept->size < n)
+        kept = t;
+    return t;
+}
+
+// The butterflies k0 … k1 − 1 of one block of a stage: even and odd point at the block's
+// halves, stride the step through the twiddle table.
+inline void butterflies(double* even, double* odd, int k0, int k1, int stride, const double* wr, const double* wi)
+{
+    for (int k = k0; k < k1; ++k) {
+        const double cr = wr[k * stride];
+        const double ci = wi[k * stride];
+        const double orr = odd[2 * k];
+        const double oi = odd[2 * k + 1];
+        const double tr = cr * orr - ci * oi;
+        const double ti = cr * oi + ci * orr;
+        const double er = even[2 * k];
+        const double ei = even[2 * k + 1];
+        even[2 * k] = er + tr;
+        even[2 * k + 1] = ei + ti;
+        odd[2 * k] = er - tr;
+        odd[2 * k + 1] = ei - ti;
+    }
+}
+
+// Values transformed through their first stages together, block by block, while they are in
+// the cache (64 KiB).
+constexpr int kCacheBlock = 1 << 12;
 
 // Iterative radix-2 decimation in time. It performs exactly the arithmetic of the recursive
-// split into even and odd halves: the same butterflies in the same order of operands, and the
-// twiddle e^(−i·2πk/n) of a stage of size n taken from the table of the full size N at index
-// k·N/n, whose angle (k·N/n)·(−2π)/N equals k·(−2π)/n bit for bit (the factors are powers of two).
-void fft(QVector<std::complex<double>>& data)
+// split into even and odd halves: the same butterflies in the same order of operands, with the
+// twiddles of the shared table. With `conjugate` every value is conjugated first (the inverse
+// transform), during the permutation.
+void transform(double* a, int n, bool conjugate)
 {
-    const int n = data.size();
-    if (n < 2 || !isPowerOfTwo(n))
+    if (n < 2 || !isPowerOfTwo(n)) {
+        if (conjugate && n == 1)
+            a[1] = -a[1];
         return;
-    double* a = reinterpret_cast<double*>(data.data());
+    }
 
     // Bit-reversal permutation: the pairs (i, reversed i) are disjoint, so they are swapped in
     // parallel; each element ends where the sequential swaps put it.
@@ -52,68 +121,86 @@ void fft(QVector<std::complex<double>>& data)
             if (i < j) {
                 std::swap(a[2 * i], a[2 * j]);
                 std::swap(a[2 * i + 1], a[2 * j + 1]);
+                if (conjugate) {
+                    a[2 * i + 1] = -a[2 * i + 1];
+                    a[2 * j + 1] = -a[2 * j + 1];
+                }
+            } else if (conjugate && i == j) {
+                a[2 * i + 1] = -a[2 * i + 1];
             }
         }
     });
 
-    const int half = n / 2;
-    std::vector<double> wr(half), wi(half);
-    parallelFor(half, 1 << 14, [&](int begin, int end) {
-        for (int k = begin; k < end; ++k) {
-            const double angle = k * (-2 * M_PI) / n;
-            wr[k] = std::cos(angle);
-            wi[k] = std::sin(angle);
+    const std::shared_ptr<const Twiddles> table = twiddlesFor(n);
+    const double* wr = table->re.get();
+    const double* wi = table->im.get();
+    const int size = table->size;
+
+    // A stage of length len only combines values inside blocks of len, so the stages up to the
+    // cache block run block after block, each block through all of them (in parallel over the
+    // blocks): every butterfly is the same as stage by stage over the whole array.
+    const int block = std::min(n, kCacheBlock);
+    parallelFor(n / block, 1, [&](int begin, int end) {
+        for (int b = begin; b < end; ++b) {
+            double* base = a + 2 * std::size_t(b) * std::size_t(block);
+            for (int len = 2; len <= block; len <<= 1) {
+                const int h = len / 2;
+                for (int start = 0; start < block; start += len)
+                    butterflies(base + 2 * start, base + 2 * (start + h), 0, h, size / len, wr, wi);
+            }
         }
     });
 
-    // Each stage's n/2 butterflies touch disjoint pairs: they are split over threads, every one
-    // computed by the same expressions as in the plain loops.
-    for (int len = 2; len <= n; len <<= 1) {
+    // The longer stages: each one's n/2 butterflies touch disjoint pairs and are split over
+    // threads.
+    const int half = n / 2;
+    for (int len = 2 * block; len <= n; len <<= 1) {
         const int h = len / 2;
-        const int stride = n / len;
+        const int stride = size / len;
         parallelFor(half, 1 << 14, [&](int begin, int end) {
             for (int b = begin; b < end;) {
-                const int block = b / h;
-                const int k0 = b - block * h;
+                const int blockIndex = b / h;
+                const int k0 = b - blockIndex * h;
                 const int k1 = std::min(h, k0 + (end - b));
-                double* even = a + 2 * (block * len);
-                double* odd = even + 2 * h;
-                for (int k = k0; k < k1; ++k) {
-                    const double cr = wr[k * stride];
-                    const double ci = wi[k * stride];
-                    const double orr = odd[2 * k];
-                    const double oi = odd[2 * k + 1];
-                    const double tr = cr * orr - ci * oi;
-                    const double ti = cr * oi + ci * orr;
-                    const double er = even[2 * k];
-                    const double ei = even[2 * k + 1];
-                    even[2 * k] = er + tr;
-                    even[2 * k + 1] = ei + ti;
-                    odd[2 * k] = er - tr;
-                    odd[2 * k + 1] = ei - ti;
-                }
+                double* even = a + 2 * (std::size_t(blockIndex) * std::size_t(len));
+                butterflies(even, even + 2 * h, k0, k1, stride, wr, wi);
                 b += k1 - k0;
             }
         });
     }
 }
 
-void ifft(QVector<std::complex<double>>& data)
+} // namespace
+
+void fftInPlace(double* data, int n)
 {
-    const int n = data.size();
+    if (n < 2 || !isPowerOfTwo(n))
+        return;
+    transform(data, n, false);
+}
+
+void ifftInPlace(double* data, int n)
+{
     if (n < 1 || !isPowerOfTwo(n))
         return;
-    std::complex<double>* d = data.data();
+    // Conjugate, transform, then the real part / n and the negated imaginary part / n.
+    transform(data, n, true);
     parallelFor(n, 1 << 15, [&](int begin, int end) {
-        for (int i = begin; i < end; ++i)
-            d[i] = std::conj(d[i]);
+        for (int i = begin; i < end; ++i) {
+            data[2 * i] = data[2 * i] / n;
+            data[2 * i + 1] = -data[2 * i + 1] / n;
+        }
     });
-    fft(data);
-    d = data.data();
-    parallelFor(n, 1 << 15, [&](int begin, int end) {
-        for (int i = begin; i < end; ++i)
-            d[i] = std::complex<double>(d[i].real() / n, -d[i].imag() / n);
-    });
+}
+
+void fft(QVector<std::complex<double>>& data)
+{
+    fftInPlace(reinterpret_cast<double*>(data.data()), data.size());
+}
+
+void ifft(QVector<std::complex<double>>& data)
+{
+    ifftInPlace(reinterpret_cast<double*>(data.data()), data.size());
 }
 
 } // namespace Algos

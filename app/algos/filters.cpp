@@ -1,9 +1,13 @@
 #include "filters.h"
+#include "fftcore.h"
 #include "largebuffer.h"
 #include "parallelfor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace Algos
 {
@@ -33,6 +37,142 @@ void interpolateScan(int n, XAt xAt, YAt yAt, int count, Xs xs, Emit put)
             put(i, yAt(k - 1) + (gx - xAt(k - 1)) / (xAt(k) - xAt(k - 1)) * (yAt(k) - yAt(k - 1)));
     }
 }
+
+// Where interpolateScan's index stands after the query gx when the points' abscissas and the
+// queries are both nondecreasing: the smallest k in [1, n) with !(gx > xAt(k)), else n.
+template <typename XAt>
+int scanIndexAt(int n, XAt xAt, double gx)
+{
+    int lo = 1;
+    int hi = std::max(n, 1);
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (gx > xAt(mid))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+constexpr int kScanGrain = 1 << 15;
+
+// interpolateScan over the queries first … first + count − 1, split over threads when `ordered`
+// says the points' abscissas and the queries are nondecreasing (no NaN): each piece starts
+// where the one forward scan would stand, so every height is the same expression of the same
+// two points. Unordered input runs the one scan.
+template <typename XAt, typename YAt, typename Xs, typename Emit>
+void interpolateScanSplit(bool ordered, int n, XAt xAt, YAt yAt, int count, Xs xs, Emit put)
+{
+    if (!ordered || count <= kScanGrain) {
+        interpolateScan(n, xAt, yAt, count, xs, put);
+        return;
+    }
+    parallelFor(count, kScanGrain, [&](int begin, int end) {
+        int k = scanIndexAt(n, xAt, xs(begin));
+        for (int i = begin; i < end; ++i) {
+            const double gx = xs(i);
+            while (k < n && gx > xAt(k))
+                ++k;
+            if (k >= n)
+                put(i, yAt(n - 1));
+            else
+                put(i, yAt(k - 1) + (gx - xAt(k - 1)) / (xAt(k) - xAt(k - 1)) * (yAt(k) - yAt(k - 1)));
+        }
+    });
+}
+
+// True when x[0] ≤ x[1] ≤ … ≤ x[n − 1] (a NaN anywhere makes it false).
+bool isNondecreasing(const double* x, int n)
+{
+    if (n <= kScanGrain) {
+        for (int i = 1; i < n; ++i)
+            if (!(x[i - 1] <= x[i]))
+                return false;
+        return true;
+    }
+    const int pieces = (n + kScanGrain - 1) / kScanGrain;
+    std::vector<char> ok(std::size_t(pieces), 1);
+    parallelFor(pieces, 1, [&](int begin, int end) {
+        for (int p = begin; p < end; ++p) {
+            const int from = std::max(1, p * kScanGrain);
+            const int to = std::min(n, (p + 1) * kScanGrain);
+            for (int i = from; i < to; ++i)
+                if (!(x[i - 1] <= x[i])) {
+                    ok[std::size_t(p)] = 0;
+                    break;
+                }
+        }
+    });
+    return std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; });
+}
+
+// A column of n values whose pages are mapped before it is filled (a filtered profile of 10^6
+// points would otherwise fault page by page).
+QVector<double> largeColumn(int n)
+{
+    QVector<double> column;
+    column.reserve(n);
+    mapLargeBuffer(column.data(), std::size_t(n) * sizeof(double));
+    column.resize(n);
+    return column;
+}
+
+// The filter's spectrum of N complex values. One buffer is kept for the next filter once its
+// filter ends (the largest one returned), so that the roughness and waviness profiles of a long
+// trace, and its repeats, do not each map and fault a new 16 MB.
+class SpectrumBuffer
+{
+public:
+    explicit SpectrumBuffer(int n) : m_size(std::size_t(n) * 2)
+    {
+        {
+            std::lock_guard<std::mutex> lock(spareMutex());
+            if (spare().data && spare().size >= m_size) {
+                m_data = std::move(spare().data);
+                m_capacity = spare().size;
+                spare().size = 0;
+            }
+        }
+        if (!m_data) {
+            m_data.reset(new double[m_size]);
+            m_capacity = m_size;
+            mapLargeBuffer(m_data.get(), m_size * sizeof(double));
+        }
+    }
+    ~SpectrumBuffer()
+    {
+        std::lock_guard<std::mutex> lock(spareMutex());
+        if (!spare().data || spare().size < m_capacity) {
+            spare().data = std::move(m_data);
+            spare().size = m_capacity;
+        }
+    }
+    SpectrumBuffer(const SpectrumBuffer&) = delete;
+    SpectrumBuffer& operator=(const SpectrumBuffer&) = delete;
+
+    double* data() const { return m_data.get(); }
+
+private:
+    struct Spare {
+        std::unique_ptr<double[]> data;
+        std::size_t size = 0;
+    };
+    static std::mutex& spareMutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static Spare& spare()
+    {
+        static Spare s;
+        return s;
+    }
+
+    std::unique_ptr<double[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
 
 QVector<double> interpolate(const QVector<double>& x, const QVector<double>& y, const double* xs, int count)
 {
@@ -143,41 +283,50 @@ TraceData trimEdges(const TraceData& profile, double width)
 
 // The steps of resampleToPowerOfTwo, fft, applyGaussTransmission, ifft, resampleAt and trimEdges,
 // fused so that a profile of a million points does not pass through a dozen full-size copies:
-// every value is computed by the same expressions as in those functions.
+// every value is computed by the same expressions as in those functions. The interpolations
+// run on several threads when the abscissas increase (see interpolateScanSplit).
 TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutoff)
 {
     if (!isTwoColumnProfile(profile))
         return {};
-    const QVector<double>& x = profile[0];
-    const QVector<double>& y = profile[1];
-    const int count = x.size();
-    const double x0 = x.first();
-    const double L = x.last() - x0;
+    const QVector<double>& xColumn = profile[0];
+    const double* x = xColumn.constData();
+    const double* y = profile[1].constData();
+    const int count = xColumn.size();
+    const double x0 = x[0];
+    const double L = x[count - 1] - x0;
+    const bool xOrdered = isNondecreasing(x, count);
 
     // Heights on the equally spaced grid.
     const int N = gridSize(count);
-    QVector<std::complex<double>> spectrum;
-    spectrum.reserve(N);
-    mapLargeBuffer(spectrum.data(), std::size_t(N) * sizeof(std::complex<double>));
-    spectrum.resize(N);
+    const SpectrumBuffer buffer(N);
+    double* s = buffer.data();
     if (N == count) {
-        for (int i = 0; i < N; ++i)
-            spectrum[i] = std::complex<double>(y[i], 0);
+        parallelFor(N, kScanGrain, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                s[2 * i] = y[i];
+                s[2 * i + 1] = 0;
+            }
+        });
     } else {
         const double step = L / (N - 1);
-        interpolateScan(
-            count, [&](int k) { return x[k]; }, [&](int k) { return y[k]; }, N,
+        const bool gridOrdered = std::isfinite(x0) && std::isfinite(step) && step >= 0;
+        interpolateScanSplit(
+            xOrdered && gridOrdered, count, [&](int k) { return x[k]; }, [&](int k) { return y[k]; }, N,
             [&](int i) { return step * i + x0; },
-            [&](int i, double v) { spectrum[i] = std::complex<double>(v, 0); });
+            [&](int i, double v) {
+                s[2 * i] = v;
+                s[2 * i + 1] = 0;
+            });
     }
-    fft(spectrum);
+    fftInPlace(s, N);
 
     // Bin k holds the frequency min(k, N − k) / (N·d) of the grid with step d, so both bins of
     // one frequency get the same wavelength N·d / min(k, N − k); the constant term gets 1e9.
     const double d = N > 1 ? L / (N - 1) : 0;
     const double dcWavelength = 1 / 1e-9;
-    scaleBin(spectrum[0], dcWavelength, transmission(dcWavelength, cutoff, shortCutoff));
-    std::complex<double>* bins = spectrum.data();
+    auto* bins = reinterpret_cast<std::complex<double>*>(s);
+    scaleBin(bins[0], dcWavelength, transmission(dcWavelength, cutoff, shortCutoff));
     parallelFor(N / 2, 1 << 14, [&](int begin, int end) {
         for (int k = begin + 1; k <= end; ++k) {
             const double lambda = N * d / k;
@@ -187,30 +336,50 @@ TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutof
                 scaleBin(bins[N - k], lambda, t);
         }
     });
-    ifft(spectrum);
+    ifftInPlace(s, N);
 
     // Back onto the input's abscissas (filtered point j lies at x0 + j·d), keeping the points
     // at least width/2 from either end.
     const double width = cutoff == kNoLongCutoff ? shortCutoff : cutoff;
-    const double xl = x.last();
+    const double xl = x[count - 1];
     const double h = width / 2;
     const bool keepAll = width > xl - x0 || x0 + h >= xl - h;
     const auto kept = [&](double xi) { return keepAll || (x0 + h <= xi && xi <= xl - h); };
+    const auto gridX = [&](int j) { return x0 + j * d; };
+    const auto gridY = [&](int j) { return s[2 * j]; };
+    const bool gridOrdered = std::isfinite(x0) && std::isfinite(d) && d >= 0;
+    TraceData result(2);
+    if (xOrdered && gridOrdered) {
+        // Increasing abscissas keep one run of points: [first, last).
+        int first = 0;
+        int last = count;
+        if (!keepAll) {
+            first = int(std::partition_point(x, x + count, [&](double xi) { return !(x0 + h <= xi); }) - x);
+            last = int(std::partition_point(x + first, x + count, [&](double xi) { return xi <= xl - h; }) - x);
+        }
+        const int keptRun = last - first;
+        result[0] = largeColumn(keptRun);
+        result[1] = largeColumn(keptRun);
+        double* rx = result[0].data();
+        double* ry = result[1].data();
+        parallelFor(keptRun, kScanGrain,
+                    [&](int begin, int end) { std::copy(x + first + begin, x + first + end, rx + begin); });
+        interpolateScanSplit(
+            true, N, gridX, gridY, keptRun, [&](int i) { return x[first + i]; }, [&](int i, double v) { ry[i] = v; });
+        return result;
+    }
     int keptCount = 0;
     for (int i = 0; i < count; ++i)
         keptCount += kept(x[i]) ? 1 : 0;
-    TraceData result(2);
     result[0].reserve(keptCount);
     result[1].reserve(keptCount);
-    interpolateScan(
-        N, [&](int j) { return x0 + j * d; }, [&](int j) { return spectrum[j].real(); }, count,
-        [&](int i) { return x[i]; },
-        [&](int i, double v) {
-            if (kept(x[i])) {
-                result[0].append(x[i]);
-                result[1].append(v);
-            }
-        });
+    interpolateScan(N, gridX, gridY, count, [&](int i) { return x[i]; },
+                    [&](int i, double v) {
+                        if (kept(x[i])) {
+                            result[0].append(x[i]);
+                            result[1].append(v);
+                        }
+                    });
     return result;
 }
 

@@ -7,6 +7,8 @@
 #include "xaxismarker.h"
 
 #include <abstracttrace.h>
+#include <largebuffer.h>
+#include <parallelfor.h>
 #include <constants.h>
 #include <cutoff.h>
 #include <displayunit.h>
@@ -159,23 +161,96 @@ void TraceGraphsHolder::refresh()
     updateData(lastRLine, lastStraighten);
 }
 
+bool TraceGraphsHolder::builtFromSame(const QVector<double>& xs, const QVector<double>& ys, bool rLine,
+                                      bool straighten) const
+{
+    return traceCurve && mBuiltCount >= 0 && xs.constData() == mBuiltX.constData() && xs.size() == mBuiltX.size() &&
+           ys.constData() == mBuiltY.constData() && ys.size() == mBuiltY.size() && rLine == mBuiltRLine &&
+           straighten == mBuiltStraighten && unitFactor == mBuiltFactor &&
+           traceCurve->data().data() == mBuiltContainer && traceCurve->dataCount() == mBuiltCount &&
+           xValues.size() == mBuiltCount;
+}
+
+namespace
+{
+
+constexpr int kLongCurve = 1 << 16;
+
+// column · factor, value by value; a long column is written on several threads into pages
+// mapped beforehand (a fresh 8 MB faulting page by page costs more than the products).
+QVector<double> scaledColumn(const QVector<double>& column, double factor)
+{
+    const int n = column.size();
+    if (n < kLongCurve) {
+        QVector<double> out = column;
+        for (double& v : out)
+            v *= factor;
+        return out;
+    }
+    QVector<double> out;
+    out.reserve(n);
+    Algos::mapLargeBuffer(out.data(), std::size_t(n) * sizeof(double));
+    out.resize(n);
+    const double* from = column.constData();
+    double* to = out.data();
+    Algos::parallelFor(n, 1 << 15, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            to[i] = from[i] * factor;
+    });
+    return out;
+}
+
+// The curve's points as QCPCurve::setData makes them (parameter t = 0, 1, …, key, value), for
+// a long curve built in one mapped buffer on several threads and handed to the curve as it is.
+void setCurvePoints(QCPCurve* curve, const QVector<double>& keys, const QVector<double>& values)
+{
+    const int n = std::min(keys.size(), values.size());
+    if (n < kLongCurve || keys.size() != values.size()) {
+        curve->setData(keys, values);
+        return;
+    }
+    QVector<QCPCurveData> points;
+    points.reserve(n);
+    Algos::mapLargeBuffer(points.data(), std::size_t(n) * sizeof(QCPCurveData));
+    points.resize(n);
+    QCPCurveData* to = points.data();
+    const double* k = keys.constData();
+    const double* v = values.constData();
+    Algos::parallelFor(n, 1 << 15, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            to[i] = QCPCurveData(0.0 + i, k[i], v[i]);
+    });
+    curve->data()->set(points, true);
+}
+
+} // namespace
+
+void TraceGraphsHolder::forgetBuilt()
+{
+    mBuiltX.clear();
+    mBuiltY.clear();
+    mBuiltCount = -1;
+}
+
 void TraceGraphsHolder::updateData(bool rLine, bool straighten)
 {
     lastRLine = rLine;
     lastStraighten = straighten;
-    xValues.clear();
-    yValues.clear();
+    QVector<double> sourceX, sourceY;
     if (trace) {
         TraceDataView view = trace->getData();
         if (view->size() >= 2 && view->at(0).size() == view->at(1).size()) {
-            xValues = view->at(0);
-            yValues = view->at(1);
+            sourceX = view->at(0);
+            sourceY = view->at(1);
         }
     }
-    for (double& v : xValues)
-        v *= unitFactor;
-    for (double& v : yValues)
-        v *= unitFactor;
+    if (!sourceX.isEmpty() && builtFromSame(sourceX, sourceY, rLine, straighten)) {
+        showRmsLines(rLine);
+        return;
+    }
+    forgetBuilt();
+    xValues = scaledColumn(sourceX, unitFactor);
+    yValues = scaledColumn(sourceY, unitFactor);
 
     fitX.clear();
     fitY.clear();
@@ -202,8 +277,16 @@ void TraceGraphsHolder::updateData(bool rLine, bool straighten)
         }
     }
     showRmsLines(rLine);
-    if (traceCurve)
-        traceCurve->setData(xValues, yValues);
+    if (traceCurve) {
+        setCurvePoints(traceCurve, xValues, yValues);
+        mBuiltX = sourceX;
+        mBuiltY = sourceY;
+        mBuiltRLine = rLine;
+        mBuiltStraighten = straighten;
+        mBuiltFactor = unitFactor;
+        mBuiltContainer = traceCurve->data().data();
+        mBuiltCount = traceCurve->dataCount();
+    }
 }
 
 void TraceGraphsHolder::showRmsLines(bool shown)
@@ -390,6 +473,7 @@ int TraceGraphsHolder::appendFromTrace(int from, int count)
 {
     if (!trace || !traceCurve || from < 0 || count <= 0)
         return 0;
+    forgetBuilt();
     QVector<double> keys, values;
     {
         TraceDataView view = trace->getData();
@@ -439,6 +523,7 @@ int TraceGraphsHolder::appendFromTrace(int from, int count)
 
 void TraceGraphsHolder::clearCurve()
 {
+    forgetBuilt();
     if (traceCurve)
         traceCurve->data()->clear();
     mAppendedAny = false;

@@ -7,6 +7,22 @@
 
 #include <cmath>
 
+namespace
+{
+
+// True when both hold the very same column storage (a shared copy), not merely equal values.
+bool sameColumns(const TraceData& a, const TraceData& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int c = 0; c < a.size(); ++c)
+        if (a[c].constData() != b[c].constData() || a[c].size() != b[c].size())
+            return false;
+    return true;
+}
+
+} // namespace
+
 ProfileTrace::ProfileTrace() : AbstractTrace(2), m_cacheRevision(rawRevision()) {}
 
 ProfileTrace::~ProfileTrace()
@@ -73,13 +89,21 @@ TraceData ProfileTrace::filteredProfile(double cutoff, int kind)
     if (found != cache.constEnd())
         return found.value();
 
-    const double shortCutoff = Algos::shortCutoffFor(cutoff);
-    TraceData profile = rawData;
-    if (medianFilterEnabled)
-        Algos::medianFilter(medianFilterValue, profile);
-    const TraceData filtered =
-        kind == Roughness ? Algos::gaussFilter(profile, cutoff, shortCutoff)
-                          : Algos::gaussFilter(profile, cutoff, (2.0 * cutoff - shortCutoff) + shortCutoff);
+    LastFiltered& last = m_lastFiltered[kind];
+    TraceData filtered;
+    if (!rawData.isEmpty() && sameColumns(last.source, rawData) && last.median == medianFilterEnabled &&
+        last.window == medianFilterValue && last.cutoff == cutoff) {
+        filtered = last.profile;
+    } else {
+        const double shortCutoff = Algos::shortCutoffFor(cutoff);
+        TraceData profile = rawData;
+        if (medianFilterEnabled)
+            Algos::medianFilter(medianFilterValue, profile);
+        filtered = kind == Roughness
+                       ? Algos::gaussFilter(profile, cutoff, shortCutoff)
+                       : Algos::gaussFilter(profile, cutoff, (2.0 * cutoff - shortCutoff) + shortCutoff);
+        last = {rawData, medianFilterEnabled, medianFilterValue, cutoff, filtered};
+    }
     if (roughnessCache.isEmpty() && wavinessCache.isEmpty())
         m_cacheSource = rawData;
     cache.insert(cutoff, filtered);

@@ -61,6 +61,18 @@ private:
 
     quint64 m_cacheRevision = 0;
     TraceData m_cacheSource; // the raw points the cached profiles were filtered from
+    // The last roughness and the last waviness profile filtered, with what they were filtered
+    // from. Emptying the caches when nothing they depend on changed (the settings were saved
+    // again) then costs no second filtering of a long trace: a request with the same raw points
+    // (the same shared columns), median settings and cut-off takes the profile from here.
+    struct LastFiltered {
+        TraceData source;
+        bool median = false;
+        int window = 0;
+        double cutoff = 0;
+        TraceData profile;
+    };
+    LastFiltered m_lastFiltered[2];
     // Traces whose parentTrace or additionalTraces may point at this one, and the reverse.
     QVector<ProfileTrace*> m_links;
 };

@@ -138,7 +138,8 @@ private slots:
     {
         std::mt19937 gen(9);
         std::uniform_real_distribution<double> u(-1e3, 1e3);
-        for (int n : {1 << 15, 1 << 18}) {
+        // The last size is smaller than the one before: its twiddles come from the larger table.
+        for (int n : {1 << 15, 1 << 18, 1 << 13}) {
             QVector<cd> a(n);
             for (auto& v : a)
                 v = cd(u(gen), u(gen));
@@ -206,6 +207,10 @@ private slots:
         QTest::newRow("power of two waviness") << 2048 << 250.0 << 500.0;
         QTest::newRow("smoothing") << 777 << Algos::kNoLongCutoff << 20.0;
         QTest::newRow("shorter than cut-off") << 100 << 800.0 << 2.6666666666666665;
+        // Long profiles are resampled and put back on several threads.
+        QTest::newRow("long resampled roughness") << 300001 << 800.0 << 2.6666666666666665;
+        QTest::newRow("long power of two waviness") << (1 << 17) << 2500.0 << 5000.0;
+        QTest::newRow("long shorter than cut-off") << 200000 << 80000.0 << 266.0;
     }
     void filterEqualsItsSteps()
     {
@@ -240,6 +245,48 @@ private slots:
         const TraceData expected = Algos::trimEdges(Algos::resampleAt(f, p[0]),
                                                     cutoff == Algos::kNoLongCutoff ? shortCutoff : cutoff);
         QCOMPARE(Algos::gaussFilter(p, cutoff, shortCutoff), expected);
+    }
+
+    // Abscissas that go back somewhere (a joined or hand-edited trace) or hold a NaN: the long
+    // filter still gives what its documented steps give.
+    void longUnorderedProfileEqualsItsSteps_data()
+    {
+        QTest::addColumn<int>("spoilt");
+        QTest::addColumn<double>("value");
+        QTest::newRow("one point back") << 150000 << 10.0;
+        QTest::newRow("nan") << 70000 << std::nan("");
+    }
+    void longUnorderedProfileEqualsItsSteps()
+    {
+        QFETCH(int, spoilt);
+        QFETCH(double, value);
+        TraceData p = sampled(200003, 0.25, [](double x) { return std::sin(x / 9) + 0.01 * x; });
+        p[0][spoilt] = value;
+        const TraceData r = Algos::resampleToPowerOfTwo(p);
+        const int N = r[0].size();
+        QVector<cd> spectrum(N);
+        for (int i = 0; i < N; ++i)
+            spectrum[i] = cd(r[1][i], 0);
+        Algos::fft(spectrum);
+        const double d = (p[0].last() - p[0].first()) / (N - 1);
+        QVector<double> wavelengths(N);
+        wavelengths[0] = 1e9;
+        for (int k = 1; k < N; ++k)
+            wavelengths[k] = N * d / std::min(k, N - k);
+        Algos::applyGaussTransmission(spectrum, wavelengths, 800, 2.6666666666666665);
+        Algos::ifft(spectrum);
+        TraceData f(2);
+        for (int j = 0; j < N; ++j) {
+            f[0] << p[0].first() + j * d;
+            f[1] << spectrum[j].real();
+        }
+        const TraceData expected = Algos::trimEdges(Algos::resampleAt(f, p[0]), 800);
+        const TraceData got = Algos::gaussFilter(p, 800, 2.6666666666666665);
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(got[0].size(), expected[0].size());
+        for (int c = 0; c < 2; ++c)
+            QVERIFY(std::memcmp(got[c].constData(), expected[c].constData(),
+                                sizeof(double) * std::size_t(got[c].size())) == 0);
     }
 
     void sineAtCutoffOnAResampledProfile()

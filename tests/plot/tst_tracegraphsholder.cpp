@@ -262,6 +262,83 @@ private slots:
         QCOMPARE(holder.traceCurve->dataCount(), 0);
     }
 
+    // The curve is kept between replots only while it is what a fresh build would give: any change
+    // of the points, the options, the unit or the curve itself builds it again.
+    void curveFollowsEveryChangeOfItsInputs()
+    {
+        FakeProfileWindow w;
+        auto trace = makeProfileTrace(range(6, 1000), {1000, -2000, 3000, 0, 500, 8000});
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        holder.setUnit("mm", false);
+        const auto curve = [](const TraceGraphsHolder& h) {
+            QVector<QPointF> points;
+            for (auto it = h.traceCurve->data()->constBegin(); it != h.traceCurve->data()->constEnd(); ++it)
+                points << QPointF(it->key, it->value);
+            return points;
+        };
+        const auto fresh = [&](const QString& unit, bool rLine, bool straighten) {
+            FakeProfileWindow other;
+            TraceGraphsHolder h(&other, 2, trace.get(), &other.profile, &other.histogram, &other.ratio);
+            h.setUnit(unit, false);
+            h.updateData(rLine, straighten);
+            return curve(h);
+        };
+        holder.updateData(false, false);
+        holder.updateData(false, false);
+        QCOMPARE(curve(holder), fresh("mm", false, false));
+        trace->data[1][2] = 7000; // a point changed in place
+        holder.updateData(false, false);
+        QCOMPARE(holder.traceCurve->data()->at(2)->value, 7.0);
+        holder.updateData(true, true);
+        QCOMPARE(curve(holder), fresh("mm", true, true));
+        holder.setUnit("mkm", false);
+        holder.updateData(true, true);
+        QCOMPARE(curve(holder), fresh("mkm", true, true));
+        holder.clearCurve();
+        holder.updateData(true, true);
+        QCOMPARE(curve(holder), fresh("mkm", true, true));
+        holder.clearCurve();
+        QCOMPARE(holder.appendFromTrace(0, 2), 2);
+        holder.updateData(true, true);
+        QCOMPARE(holder.traceCurve->dataCount(), 6);
+        holder.traceCurve->data()->clear();
+        holder.updateData(true, true);
+        QCOMPARE(curve(holder), fresh("mkm", true, true));
+        trace->reprocess();
+        holder.updateData(false, false);
+        QCOMPARE(curve(holder), fresh("mkm", false, false));
+    }
+
+    // A long curve is built on several threads: the very points QCPCurve::setData gives.
+    void longCurveAsSetDataMakesIt()
+    {
+        FakeProfileWindow w;
+        QVector<double> xs, ys;
+        for (int i = 0; i < 70001; ++i) {
+            xs << i * 0.05;
+            ys << std::sin(i * 0.001) * 3;
+        }
+        auto trace = makeProfileTrace(xs, ys);
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        holder.setUnit("nm", false);
+        holder.updateData(false, false);
+        QVector<double> keys = xs, values = ys;
+        for (double& v : keys)
+            v *= 1000.0;
+        for (double& v : values)
+            v *= 1000.0;
+        auto* plain = new QCPCurve(w.histogram.xAxis, w.histogram.yAxis); // the plot owns it
+        plain->setData(keys, values);
+        QCOMPARE(holder.traceCurve->dataCount(), plain->dataCount());
+        for (int i = 0; i < plain->dataCount(); ++i) {
+            const QCPCurveData* a = holder.traceCurve->data()->at(i);
+            const QCPCurveData* b = plain->data()->at(i);
+            QVERIFY(a->t == b->t && a->key == b->key && a->value == b->value);
+        }
+        QCOMPARE(holder.xValues, keys);
+        QCOMPARE(holder.yValues, values);
+    }
+
     void cuttingMapsPastPointsDroppedAtTheStart()
     {
         FakeProfileWindow w;

@@ -251,6 +251,35 @@ private slots:
         QVERIFY(refiltered != first);
     }
 
+    // The caches emptied with nothing changed (the settings saved again): the profiles come back
+    // as a fresh filtering gives them, and each setting they depend on still counts.
+    void clearedCachesGiveTheSameProfiles()
+    {
+        auto t = makeTrace(4000, 1, wavy);
+        const TraceData raw = *t->getRawDataUnlocked();
+        const TraceData rough = t->filteredProfile(800, ProfileTrace::Roughness);
+        const TraceData wavy800 = t->filteredProfile(800, ProfileTrace::Waviness);
+        t->roughnessCache[800][1][0] = 12345.0; // a cached entry changed in place stays its own
+        t->clearFilterCache();
+        QCOMPARE(t->filteredProfile(800, ProfileTrace::Roughness), Algos::gaussFilter(raw, 800, 2.6666666666666665));
+        QCOMPARE(t->filteredProfile(800, ProfileTrace::Roughness), rough);
+        QVERIFY(t->roughnessCache.contains(800));
+        QCOMPARE(t->filteredProfile(800, ProfileTrace::Waviness), wavy800);
+        t->clearFilterCache();
+        QCOMPARE(t->filteredProfile(250, ProfileTrace::Roughness), Algos::gaussFilter(raw, 250, 2.5));
+        t->clearFilterCache();
+        t->medianFilterEnabled = true;
+        t->medianFilterValue = 5;
+        TraceData median = raw;
+        Algos::medianFilter(5, median);
+        QCOMPARE(t->filteredProfile(250, ProfileTrace::Roughness), Algos::gaussFilter(median, 250, 2.5));
+        t->clearFilterCache();
+        t->medianFilterValue = 7;
+        median = raw;
+        Algos::medianFilter(7, median);
+        QCOMPARE(t->filteredProfile(250, ProfileTrace::Roughness), Algos::gaussFilter(median, 250, 2.5));
+    }
+
     void rawChangesDropCaches()
     {
         // Parameters must never come from profiles filtered before the raw points changed.
