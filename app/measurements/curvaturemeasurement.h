@@ -2,8 +2,10 @@
 
 #include "measurement.h"
 
+#include <memory>
 #include <vector>
 
+class LabelPlacer;
 class QCPItemEllipse;
 class QCPItemLine;
 class QCPItemText;
@@ -73,4 +75,6 @@ private:
     QCPItemLine* radiusLine = nullptr;
     QCPItemEllipse* circle = nullptr;
     QCPItemText* valueLabel = nullptr;
+    // Keeps the value label off the radius line, its head and the circle.
+    std::unique_ptr<LabelPlacer> labelPlacer;
 };
