@@ -3,6 +3,7 @@
 #include "anglegeometry.h"
 #include "curvepoints.h"
 #include "emeasurements.h"
+#include "labelplacement.h"
 #include "plotwidget.h"
 #include "qcpitemarc.h"
 #include "rms.h"
@@ -35,6 +36,9 @@ void logInfo(const QString& text)
 {
     logger.log(LogLevel::INFO, text.toStdString());
 }
+// Pixels between the value label's corner and the cursor.
+constexpr double kLabelShift = 4.0;
+
 } // namespace
 
 AngleMeasurement::AngleMeasurement(int type, PlotWidget* plot, const QString& name, int curveCount,
@@ -72,6 +76,7 @@ void AngleMeasurement::createItems()
          {static_cast<QCPAbstractItem*>(firstLine), static_cast<QCPAbstractItem*>(secondLine),
           static_cast<QCPAbstractItem*>(arc), static_cast<QCPAbstractItem*>(valueLabel)})
         item->setLayer(QStringLiteral("overlay"));
+    labelPlacer = std::make_unique<LabelPlacer>(valueLabel, QList<QCPAbstractItem*>{firstLine, secondLine, arc});
     setItemsVisible(false);
     setHighlighted(true);
 }
@@ -175,7 +180,19 @@ void AngleMeasurement::showAngle(QPointF vertex, QVector2D first, QVector2D seco
     secondLine->start->setCoords(shape.secondLegFrom);
     secondLine->end->setCoords(shape.secondLegTo);
     setItemsVisible(true);
-    emit statusText(name() + ": " + valueText());
+    // The arc runs through the cursor: the label stands beside it on the side away from the
+    // vertex (or beside a leg that passes there), clear of the legs and the arc.
+    const QPointF anchor = valueLabel->position->coords();
+    const QPointF away = valueLabel->position->pixelPosition() -
+                         QPointF(parentPlot->xAxis->coordToPixel(vertex.x()), parentPlot->yAxis->coordToPixel(vertex.y()));
+    QVector<LabelSpot> spots = cornerSpotsAway(anchor, away, kLabelShift);
+    spots += cornerSpotsAway(anchor, away, 3 * kLabelShift);
+    spots.append(spotPastStrokes(valueLabel, vertex, anchor, {firstLine, secondLine, arc}, kLabelShift));
+    spots.append({anchor, Qt::AlignHCenter | Qt::AlignBottom, QPointF()});
+    labelPlacer->setSpots(spots);
+    // While the label is being placed the prompt stays: the click fixes the value.
+    if (!labelPending)
+        emit statusText(name() + ": " + valueText());
 }
 
 bool AngleMeasurement::fitStepLine(int step, double* slope, double* intercept) const
@@ -224,8 +241,11 @@ void AngleMeasurement::onMouseRelease(QMouseEvent* event, int segmentsNeeded)
         nextStep();
     } else {
         freezeSelection();
-        emit statusText(QStringLiteral("Расположите значение"));
         labelPending = true;
+        // The angle of the selection fixed now (the moves recalculate before the plot takes
+        // their selection), then the prompt, which stays until the placing click.
+        recalculate();
+        emit statusText(QStringLiteral("Расположите значение"));
         parentPlot->setSelectionMarkerVisible(false);
         parentPlot->replot(QCustomPlot::rpRefreshHint);
     }

@@ -4,6 +4,9 @@
 
 #include <QVector2D>
 
+#include <memory>
+
+class LabelPlacer;
 class QCPItemLine;
 class QCPItemText;
 class QCPItemArc;
@@ -63,6 +66,8 @@ private:
     QCPItemLine* secondLine = nullptr;
     QCPItemArc* arc = nullptr;
     QCPItemText* valueLabel = nullptr;
+    // Keeps the value label off the legs and the arc.
+    std::unique_ptr<LabelPlacer> labelPlacer;
     double angle = 0.0;
     bool anglesInDeg = false;
     bool labelPending = false;

@@ -2,6 +2,7 @@
 
 #include "curvepoints.h"
 #include "plot/algos_plot.h"
+#include "labelplacement.h"
 #include "plotwidget.h"
 
 #include <constants.h>
@@ -23,6 +24,9 @@ bool finite(QPointF p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
+
+// Pixels between the value label's corner and the cursor.
+constexpr double kLabelShift = 4.0;
 } // namespace
 
 CurvatureMeasurement::CurvatureMeasurement(int type, PlotWidget* plot, const QString& name, int curveCount,
@@ -59,6 +63,7 @@ void CurvatureMeasurement::createItems()
          {static_cast<QCPAbstractItem*>(radiusLine), static_cast<QCPAbstractItem*>(circle),
           static_cast<QCPAbstractItem*>(valueLabel)})
         item->setLayer(QStringLiteral("overlay"));
+    labelPlacer = std::make_unique<LabelPlacer>(valueLabel, QList<QCPAbstractItem*>{radiusLine, circle});
     setItemsVisible(false);
     setHighlighted(true);
 }
@@ -138,7 +143,18 @@ void CurvatureMeasurement::drawRadius(QPointF centre, double r)
     radiusLine->start->setCoords(c.toPointF());
     radiusLine->end->setCoords((c + dir * float(r)).toPointF());
     setItemsVisible(true);
-    emit statusText(name() + ": " + valueText());
+    // The label at the cursor, on the side away from the centre, clear of the arrow and the
+    // circle; with the cursor inside the circle beside it, or else just past the arrow's tip.
+    const QPointF anchor(float(cursorPos.x()), float(cursorPos.y()));
+    const QPointF away = radiusLine->end->pixelPosition() - radiusLine->start->pixelPosition();
+    QVector<LabelSpot> spots = cornerSpotsAway(anchor, away, kLabelShift);
+    spots += cornerSpotsAway(radiusLine->end->coords(), away, kLabelShift);
+    spots.append(spotPastStrokes(valueLabel, centre, anchor, {radiusLine, circle}, kLabelShift));
+    spots.append({anchor, Qt::AlignHCenter | Qt::AlignBottom, QPointF()});
+    labelPlacer->setSpots(spots);
+    // While the label is being placed the prompt stays: the click fixes the value.
+    if (!pendingLabel)
+        emit statusText(name() + ": " + valueText());
 }
 
 void CurvatureMeasurement::setLabel(const QString& text, QPointF position, double rotation, int alignment)
@@ -230,8 +246,11 @@ void CurvatureMeasurement::onMouseRelease(QMouseEvent* event, int stepsNeeded)
     } else {
         freezeSelection();
         if (placeValueLabel) {
-            emit statusText(QStringLiteral("Расположите значение"));
             pendingLabel = true;
+            // The radius of the selection fixed now (the moves recalculate before the plot takes
+            // their selection), then the prompt, which stays until the placing click.
+            recalculate();
+            emit statusText(QStringLiteral("Расположите значение"));
             parentPlot->setSelectionMarkerVisible(false);
             parentPlot->replot(QCustomPlot::rpRefreshHint);
         } else {

@@ -4,8 +4,10 @@
 
 #include <displayunit.h>
 
+#include <memory>
 #include <vector>
 
+class LabelPlacer;
 class QCPItemEllipse;
 class QCPItemLine;
 class QCPItemText;
@@ -75,4 +77,6 @@ private:
     QCPItemLine* radiusLine = nullptr;
     QCPItemEllipse* circle = nullptr;
     QCPItemText* valueLabel = nullptr;
+    // Keeps the value label off the radius line, its head and the circle.
+    std::unique_ptr<LabelPlacer> labelPlacer;
 };

@@ -7,6 +7,11 @@
 #include <constants.h>
 #include <settings.h>
 
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
 DeviationPlot::DeviationPlot(PlotWidget* plot) : plot(plot)
 {
     if (!plot)
@@ -23,10 +28,12 @@ DeviationPlot::DeviationPlot(PlotWidget* plot) : plot(plot)
         guide->setLayer(QStringLiteral("background"));
         guide->setSelectable(false);
     }
+    layoutConnection = QObject::connect(plot, &QCustomPlot::afterLayout, plot, [this] { thinLabels(); });
 }
 
 DeviationPlot::~DeviationPlot()
 {
+    QObject::disconnect(layoutConnection);
     if (!plot)
         return;
     removeTicks();
@@ -105,8 +112,28 @@ void DeviationPlot::drawDeviationScale(double low, double high, double height, c
         label->setText(text);
         tickLabels.append(label);
     }
+    tickValues = scale.ticks;
+    thinLabels();
     applyCurvePen();
     plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void DeviationPlot::thinLabels()
+{
+    if (!plot || tickLabels.isEmpty() || tickLabels.size() != tickValues.size())
+        return;
+    const QCPAxis* y = plot->yAxis;
+    double spacing = 0.0;
+    if (tickLabels.size() > 1)
+        spacing = std::abs(y->coordToPixel(tickLabels.at(1)->position->coords().y()) -
+                           y->coordToPixel(tickLabels.at(0)->position->coords().y()));
+    int lines = 1;
+    for (QCPItemText* label : qAsConst(tickLabels))
+        lines = std::max(lines, label->text().count(QLatin1Char('\n')) + 1);
+    const double height = QFontMetricsF(tickLabels.first()->font()).height() * lines;
+    const QVector<bool> shown = shownTickLabels(tickValues, spacing, height);
+    for (int i = 0; i < tickLabels.size(); ++i)
+        tickLabels.at(i)->setVisible(shown.at(i));
 }
 
 void DeviationPlot::removeTicks()
@@ -119,6 +146,7 @@ void DeviationPlot::removeTicks()
             plot->removeItem(label);
     tickLines.clear();
     tickLabels.clear();
+    tickValues.clear();
 }
 
 void DeviationPlot::applyCurvePen()

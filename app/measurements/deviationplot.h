@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaObject>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
@@ -37,6 +38,9 @@ public:
     // `height` high from the base; the last label gets "\n" + unit when unit is not empty.
     // Replaces the previous ticks; no ticks when low … high has no span.
     void drawDeviationScale(double low, double high, double height, const QString& unit);
+    // Hides the tick labels that would run into each other at the plot's present scale (every
+    // tick keeps its line); done again after every layout of the plot, so zooming shows more.
+    void thinLabels();
 
     QCPCurve* curve() const { return deviationCurve; }
     QCPItemLine* startGuideLine() const { return startGuide; }
@@ -56,4 +60,6 @@ private:
     QPointer<PlotWidget> plot;
     QList<QCPItemLine*> tickLines;
     QList<QCPItemText*> tickLabels;
+    QVector<double> tickValues; // the values the labels show
+    QMetaObject::Connection layoutConnection;
 };

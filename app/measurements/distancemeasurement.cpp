@@ -1,5 +1,6 @@
 #include "distancemeasurement.h"
 
+#include "labelplacement.h"
 #include "plotwidget.h"
 #include "singleprecision.h"
 
@@ -13,6 +14,9 @@ namespace
 {
 
 const QString kMeanHeightName = QStringLiteral("Ср. Высота");
+
+// Pixels between the value label and its line.
+constexpr double kLabelShift = 4.0;
 
 void setLine(QCPItemLine* line, QPointF from, QPointF to)
 {
@@ -60,6 +64,7 @@ void DistanceMeasurement::createItems()
     dimension->setLayer(overlay);
     extension1->setLayer(overlay);
     extension2->setLayer(overlay);
+    labelPlacer = std::make_unique<LabelPlacer>(label, QList<QCPAbstractItem*>{extension1, extension2, dimension});
     setHighlighted(true);
     setItemsVisible(false);
 }
@@ -121,6 +126,11 @@ void DistanceMeasurement::setItemsVisible(bool visible)
     label->setVisible(visible);
 }
 
+void DistanceMeasurement::keepLabelClear()
+{
+    labelPlacer->setSpots(dimensionLabelSpots(label, dimension, kLabelShift));
+}
+
 const CurvePointRef* DistanceMeasurement::leftPoint() const
 {
     if (!firstPoint)
@@ -163,7 +173,10 @@ void DistanceMeasurement::drawPointDimension(Dimension (*geometry)(QPointF, QPoi
     labelAlignment = d.labelAlignment;
     setLabel(valueText(), d.labelAnchor, d.labelRotation, d.labelAlignment);
     setItemsVisible(true);
-    emit statusText(name() + QStringLiteral(": ") + valueText());
+    keepLabelClear();
+    // While the label is being placed the prompt stays: the click fixes the value.
+    if (!pendingLabel)
+        emit statusText(name() + QStringLiteral(": ") + valueText());
 }
 
 bool DistanceMeasurement::currentRunSelected() const
@@ -298,5 +311,7 @@ void DistanceMeasurement::recalculateRuns(RunLine (*runOf)(const QCPCurveData*, 
     labelAlignment = kLabelAboveAnchor;
     setLabel(valueText(), (run1.end + run2.end) / 2, 90, kLabelAboveAnchor);
     setItemsVisible(true);
-    emit statusText(name() + QStringLiteral(": ") + valueText());
+    keepLabelClear();
+    if (!pendingLabel)
+        emit statusText(name() + QStringLiteral(": ") + valueText());
 }

@@ -6,8 +6,10 @@
 
 #include <displayunit.h>
 
+#include <memory>
 #include <optional>
 
+class LabelPlacer;
 class QCPItemLine;
 class QCPItemText;
 
@@ -101,4 +103,9 @@ private:
     bool isRegionTool() const { return stepsNeeded > 1; }
     void placeLabel();
     void finishMeasurement();
+    // Places the value label clear of the three lines: on the side the cursor chose, else on
+    // the other, else past one end of the dimension line.
+    void keepLabelClear();
+
+    std::unique_ptr<LabelPlacer> labelPlacer;
 };

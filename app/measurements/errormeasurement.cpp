@@ -135,7 +135,9 @@ void ErrorMeasurement::showResult()
     const QPointF middle(baseEnd.x() - (baseEnd.x() - baseStart.x()) / 2,
                          baseEnd.y() - (baseEnd.y() - baseStart.y()) / 2);
     placeLabel(QString(), middle, QLineF(baseStart, baseEnd).angle(), Qt::AlignHCenter | Qt::AlignTop);
-    emit statusText(measurementName + QStringLiteral(": ") + valueText());
+    // While the band is being placed the prompt stays: the click fixes the value.
+    if (!labelPending)
+        emit statusText(measurementName + QStringLiteral(": ") + valueText());
     if (label)
         label->setVisible(true);
 }
@@ -211,6 +213,10 @@ void ErrorMeasurement::onMouseRelease(QMouseEvent* event)
     if (selectionCount() == segmentCount) {
         freezeSelection();
         labelPending = true;
+        // The moves recalculate before the plot takes their selection: the stretch fixed now may
+        // hold one move more than the value shown, so it is measured again before the prompt.
+        recalculate();
+        emit statusText(QStringLiteral("Расположите значение"));
         parentPlot->setSelectionMarkerVisible(false);
         parentPlot->replot(QCustomPlot::rpRefreshHint);
     }

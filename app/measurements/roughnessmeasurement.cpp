@@ -1,6 +1,7 @@
 #include "roughnessmeasurement.h"
 
 #include "curvepoints.h"
+#include "labelplacement.h"
 #include "plotwidget.h"
 #include "singleprecision.h"
 
@@ -32,6 +33,7 @@ RoughnessMeasurement::RoughnessMeasurement(int type, PlotWidget* plot, const QSt
         for (QCPItemLine* line : {leftLine, rightLine, dimension})
             line->setPen(blackPen);
         addConnection(connect(parentPlot, &QCustomPlot::mouseRelease, this, &RoughnessMeasurement::onMouseRelease));
+        labelPlacer = std::make_unique<LabelPlacer>(label, QList<QCPAbstractItem*>{leftLine, rightLine, dimension});
     }
     setHighlighted(true);
     for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(leftLine), static_cast<QCPAbstractItem*>(rightLine),
@@ -157,7 +159,10 @@ void RoughnessMeasurement::recalculate()
     for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(leftLine), static_cast<QCPAbstractItem*>(rightLine),
                                   static_cast<QCPAbstractItem*>(dimension), static_cast<QCPAbstractItem*>(label)})
         item->setVisible(true);
-    emit statusText(valueLine);
+    labelPlacer->setSpots(dimensionLabelSpots(label, dimension, 4.0));
+    // While the label is being placed the prompt stays: the click fixes the value.
+    if (!placementPending)
+        emit statusText(valueLine);
 }
 
 void RoughnessMeasurement::onMouseRelease(QMouseEvent* event)

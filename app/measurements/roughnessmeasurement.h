@@ -3,6 +3,9 @@
 #include "measurement.h"
 #include "roughnesssearch.h"
 
+#include <memory>
+
+class LabelPlacer;
 class QCPItemLine;
 class QCPItemText;
 class QMouseEvent;
@@ -61,6 +64,8 @@ private:
     QCPItemLine* rightLine = nullptr;
     QCPItemLine* dimension = nullptr;
     QCPItemText* label = nullptr;
+    // Keeps the label off the bracket's lines and arrows.
+    std::unique_ptr<LabelPlacer> labelPlacer;
     double roughness = 0.0;
     bool placementPending = false;
     QString measurementName;

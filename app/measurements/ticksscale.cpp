@@ -1,5 +1,6 @@
 #include "ticksscale.h"
 
+#include <algorithm>
 #include <cmath>
 
 TickScale tickScale(double low, double high)
@@ -23,6 +24,24 @@ TickScale tickScale(double low, double high)
     for (long long i = 0; i <= lastIndex; ++i)
         scale.ticks.append(firstTick + double(i) * step);
     return scale;
+}
+
+QVector<bool> shownTickLabels(const QVector<double>& ticks, double spacing, double labelHeight)
+{
+    QVector<bool> shown(ticks.size(), false);
+    if (ticks.isEmpty())
+        return shown;
+    int anchor = 0;
+    for (int i = 0; i < ticks.size(); ++i)
+        if (std::abs(ticks[i]) < 1e-10)
+            anchor = i;
+    const double needed = std::max(0.0, labelHeight) + 2.0;
+    long long stride = ticks.size(); // one label when the ticks share one spot
+    if (spacing > 0.0 && std::isfinite(spacing))
+        stride = std::max(1LL, static_cast<long long>(std::ceil(needed / spacing - 1e-9)));
+    for (int i = 0; i < ticks.size(); ++i)
+        shown[i] = (std::abs(i - anchor) % stride) == 0;
+    return shown;
 }
 
 QString tickLabel(double value)

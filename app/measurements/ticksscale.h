@@ -18,3 +18,9 @@ TickScale tickScale(double low, double high);
 
 // Label of a tick value: six significant digits, a value within 1e-10 of zero as "0".
 QString tickLabel(double value);
+
+// Which labels of ticks (ascending, evenly spaced `spacing` pixels apart) to show so that labels
+// `labelHeight` pixels high keep at least 2 pixels apart: every k-th, k the smallest stride that
+// does, counted from the tick at zero when there is one, else from the lowest tick. Ticks that
+// lie on one spot (a spacing that is not positive and finite) show one label.
+QVector<bool> shownTickLabels(const QVector<double>& ticks, double spacing, double labelHeight);

@@ -2,6 +2,7 @@
 
 #include "curvehit.h"
 #include "rangeselectionrect.h"
+#include "ticklabels.h"
 
 #include <QDebug>
 #include <QMultiMap>
@@ -54,6 +55,14 @@ PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent)
     auto* rect = new RangeSelectionRect(this);
     QCustomPlot::setSelectionRect(rect);
     rect->setLayer(QStringLiteral("overlay")); // where the library keeps its own, repainted alone
+    // Tick labels that never repeat, whatever the number format a window gives an axis.
+    for (QCPAxis* axis : axisRect()->axes()) {
+        QSharedPointer<DistinctLabelTicker> ticker(new DistinctLabelTicker);
+        ticker->setTickCount(axis->ticker()->tickCount());
+        ticker->setTickOrigin(axis->ticker()->tickOrigin());
+        ticker->setTickStepStrategy(axis->ticker()->tickStepStrategy());
+        axis->setTicker(ticker);
+    }
 }
 
 PlotWidget::~PlotWidget() = default;

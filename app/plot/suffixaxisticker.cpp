@@ -51,6 +51,12 @@ void fitTickCountToLength(QCPAxis* axis)
             const QString text = locale.toString(end, format.toLatin1(), axis->numberPrecision()) + suffix;
             labelSize = std::max(labelSize, metrics.horizontalAdvance(text));
         }
+        // The labels as the ticker writes them now: a fine step may add digits.
+        QVector<double> ticks;
+        QVector<QString> labels;
+        axis->ticker()->generate(axis->range(), locale, format, axis->numberPrecision(), ticks, nullptr, &labels);
+        for (const QString& text : qAsConst(labels))
+            labelSize = std::max(labelSize, metrics.horizontalAdvance(text));
     } else {
         labelSize = metrics.height();
     }

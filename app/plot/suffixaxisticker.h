@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ticklabels.h"
+
 #include <qcustomplot.h>
 
 #include <QString>
 
-// The library's default ticker with a text appended to every tick label (a display unit).
-class SuffixAxisTicker : public QCPAxisTicker
+// The plot's ticker (labels never repeat) with a text appended to every tick label (a display
+// unit).
+class SuffixAxisTicker : public DistinctLabelTicker
 {
 public:
     SuffixAxisTicker() = default;

@@ -1,10 +1,12 @@
 // Guards the angle measurements driven by the mouse: the sector chosen by the cursor, the texts
 // in both formats, the log and status lines, an angle never computed reported as unknown (not
 // 0°), a drag that selected nothing using up a step, parallel legs leaving the drawing alone,
-// and nothing moving once the label is placed.
+// nothing moving once the label is placed, the prompt to place the label staying until the
+// click, and a value label under its own arc or legs wherever the cursor puts it.
 #include "angletestkit.h"
 
 #include "anglemeasurement.h"
+#include "labelplacement.h"
 #include "qcpitemarc.h"
 #include "reperpoint.h"
 
@@ -12,6 +14,8 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace MeasurementTest;
 using namespace AngleTest;
@@ -180,6 +184,45 @@ private slots:
         const QPointF br = m.arcItem()->bottomRight->coords();
         QVERIFY(std::abs((br.x() - tl.x()) / 2 - QLineF(QPointF(5, 5), p.coordOf(p.pixelOf(8, 5))).length()) <
                 1e-3);
+    }
+
+    // The arc runs through the cursor and the legs run past it: the label's text keeps clear
+    // of all three wherever the cursor is, and stays by the cursor. After the last drag the
+    // status asks for the label until the click fixes the angle.
+    void labelClearOfArcAndLegs_data()
+    {
+        QTest::addColumn<QPointF>("cursor");
+        QTest::newRow("below, between the legs") << QPointF(5, 2);
+        QTest::newRow("right, sideways sector") << QPointF(8, 5);
+        QTest::newRow("above the vertex") << QPointF(5, 8);
+        QTest::newRow("next to the right leg") << QPointF(7.2, 2.9);
+        QTest::newRow("close to the vertex") << QPointF(5.2, 4.6);
+        QTest::newRow("far left") << QPointF(1, 5);
+    }
+    void labelClearOfArcAndLegs()
+    {
+        QFETCH(QPointF, cursor);
+        ContourPlot p(roof());
+        RegularAngleMeasurement m(&p.plot, 1);
+        QSignalSpy status(&m, &Measurement::statusText);
+        dragAlong(p, {1.5, 1.5}, {4.5, 4.5});
+        dragAlong(p, {5.5, 4.5}, {8.5, 1.5});
+        QVERIFY(m.isLabelPending());
+        p.settle(p.pixelOf(cursor));
+        p.settle(p.pixelOf(cursor + QPointF(0.05, 0.05)));
+        QCOMPARE(status.last().first().toString(), QStringLiteral("Расположите значение"));
+        p.plot.replot();
+        const double room = labelClearance(m.valueLabelItem(), {m.firstLeg(), m.secondLeg(), m.arcItem()});
+        QVERIFY2(room >= 0, qPrintable(QString::number(room)));
+        const QPointF at = p.pixelOf(cursor + QPointF(0.05, 0.05));
+        double nearest = 1e9;
+        for (const QPointF& c : textItemCorners(m.valueLabelItem()))
+            nearest = std::min(nearest, std::hypot(c.x() - at.x(), c.y() - at.y()));
+        // A corner by the cursor (further off where a leg passes close by).
+        QVERIFY2(nearest < 18, qPrintable(QString::number(nearest)));
+        p.click(p.pixelOf(cursor + QPointF(0.05, 0.05)));
+        QVERIFY(m.isFinished());
+        QCOMPARE(status.last().first().toString(), "Угол: " + m.valueText());
     }
 
     // Releases that selected nothing use up no step: clicks beside the curves, and a drag that

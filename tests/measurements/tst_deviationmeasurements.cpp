@@ -4,12 +4,15 @@
 // one set of ticks, perfect shapes and too narrow filtered stretches that draw no band and show
 // no number that was not measured, an empty drawing, the radius following the display unit,
 // a long stretch of a given radius dragged with quick searches and measured exactly once
-// released, several selections across a flat, and every item gone with the measurement.
+// released, several selections across a flat, and every item gone with the measurement; the
+// value moving after the release with no prompt for the placing click, and the band's scale
+// labels piled up on a short band.
 #include "deviationtestkit.h"
 
 #include "deviationplot.h"
 #include "drawingstore.h"
 #include "errorplane.h"
+#include "labelplacement.h"
 #include "radiusdisplacementbytwosegment.h"
 #include "rdemeasurement.h"
 #include "rdemspecified.h"
@@ -19,6 +22,8 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace MeasurementTest;
 
@@ -166,6 +171,73 @@ private slots:
         QCOMPARE(m.valueText(), QString("0.800000мм"));
         QCOMPARE(m.deviationPlot()->curve()->data()->size(), 5);
         DrawingStore::forPlot(&p.plot).clear();
+    }
+
+    // After the release the value is the one the click keeps, and the status asks for the click
+    // until it comes (the band still follows the pointer).
+    void drawingDeviationPromptsForThePlacingClick()
+    {
+        QVector<QPointF> contour;
+        for (int i = 0; i <= 100; ++i)
+            contour << QPointF(i * 0.1, 5 + 0.3 * std::sin(i * 0.37));
+        ContourPlot p(contour);
+        DrawingStore::forPlot(&p.plot).append(makeLine(0, 4.5, 10, 4.5));
+        ErrorPlane m(&p.plot, 1);
+        QSignalSpy status(&m, &Measurement::statusText);
+        dragAlong(p, QPointF(1, contour[10].y()), QPointF(7, contour[70].y()));
+        QVERIFY(m.isLabelPending());
+        QCOMPARE(status.last().first().toString(), QString("Расположите значение"));
+        const QString fixed = m.valueText();
+        for (const QPointF& at : {QPointF(3, 2), QPointF(8, 1), QPointF(2, 8), QPointF(5, 3.5)}) {
+            p.settle(p.pixelOf(at));
+            QCOMPARE(m.valueText(), fixed);
+            QCOMPARE(status.last().first().toString(), QString("Расположите значение"));
+        }
+        p.click(p.pixelOf(5, 3.5));
+        QVERIFY(m.isFinished());
+        QCOMPARE(status.last().first().toString(), "Отклонение от чертежа: " + fixed);
+        DrawingStore::forPlot(&p.plot).clear();
+    }
+
+    // A band a few pixels high: its scale labels would lie on top of each other; the ones that
+    // would are hidden (the tick lines stay), and zooming in brings them back.
+    void shortBandThinsItsScaleLabels()
+    {
+        ContourPlot p(bumpedLine());
+        RMSEMeasurement m(&p.plot, 1);
+        selectRange(p.curve, 1, 9);
+        p.move(p.pixelOf(5, 4.6)); // the band 0.4 high, about 16 px
+        p.plot.replot();
+        const DeviationPlot* band = m.deviationPlot();
+        QVERIFY(band->labels().size() >= 5);
+        auto shownRects = [&] {
+            QVector<QRectF> rects;
+            for (QCPItemText* t : band->labels())
+                if (t->visible())
+                    rects << textItemCorners(t).boundingRect();
+            return rects;
+        };
+        auto apart = [](const QVector<QRectF>& rects) {
+            for (int i = 0; i < rects.size(); ++i)
+                for (int j = i + 1; j < rects.size(); ++j)
+                    if (rects[i].intersects(rects[j]))
+                        return false;
+            return true;
+        };
+        const QVector<QRectF> shortBand = shownRects();
+        QVERIFY(!shortBand.isEmpty());
+        QVERIFY(shortBand.size() < band->labels().size());
+        QVERIFY(apart(shortBand));
+        QCOMPARE(band->ticks().size(), band->labels().size());
+        // The label at zero stays.
+        for (QCPItemText* t : band->labels())
+            if (t->text() == "0")
+                QVERIFY(t->visible());
+        // Zoomed in twentyfold, every label has room.
+        p.plot.yAxis->scaleRange(0.05, 4.8);
+        p.plot.replot();
+        QCOMPARE(shownRects().size(), band->labels().size());
+        QVERIFY(apart(shownRects()));
     }
 
     // No drawing: nothing to measure, and no 1e100 anywhere.

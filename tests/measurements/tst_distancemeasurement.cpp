@@ -1,12 +1,14 @@
 // Guards the distance tools driven by real mouse events on an offscreen plot: values, label place
 // and alignment, click and drag modes, points picked right to left, clicks without a trace point
 // ignored, mean height and diameter over dragged runs, the frozen value after finishing, the log
-// lines and the items removed with the measurement.
+// lines and the items removed with the measurement; the label's text never under its own lines
+// or arrows, and the prompt to place it staying until the click.
 #include "measurementtestkit.h"
 
 #include "avgdiametertmeasurement.h"
 #include "directdistancemeasurement.h"
 #include "horisontaldistancemeasurment.h"
+#include "labelplacement.h"
 #include "meanheightmeasurement.h"
 #include "reperpoint.h"
 #include "verticaldistancemeasurment.h"
@@ -16,6 +18,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace MeasurementTest;
@@ -92,6 +95,29 @@ QPointF labelPos(DistanceMeasurement* m)
     return m->valueLabel()->position->coords();
 }
 
+// Pixels between two points of the plot.
+double pixelsApart(ContourPlot& p, QPointF a, QPointF b)
+{
+    const QPointF d = QPointF(p.plot.xAxis->coordToPixel(a.x()), p.plot.yAxis->coordToPixel(a.y())) -
+                      QPointF(p.plot.xAxis->coordToPixel(b.x()), p.plot.yAxis->coordToPixel(b.y()));
+    return std::hypot(d.x(), d.y());
+}
+
+// The label's text keeps clear of the measurement's three lines and their arrows.
+double labelRoom(DistanceMeasurement* m)
+{
+    return labelClearance(m->valueLabel(), {m->extensionLine1(), m->extensionLine2(), m->dimensionLine()});
+}
+
+// The label stands a few pixels off the middle of the dimension line, or past one of its ends
+// where the text is longer than the line.
+bool labelByItsLine(ContourPlot& p, DistanceMeasurement* m, QPointF middle)
+{
+    const QPointF at = labelPos(m);
+    return pixelsApart(p, at, middle) < 12.5 || pixelsApart(p, at, m->dimensionLine()->start->coords()) < 12.5 ||
+           pixelsApart(p, at, m->dimensionLine()->end->coords()) < 12.5;
+}
+
 } // namespace
 
 class TestDistanceMeasurement : public QObject
@@ -153,16 +179,21 @@ private slots:
         QCOMPARE(m->reperPointList().at(1)->position(), QPointF(4.5, 3));
         const QPointF k = m->cursorInDisplayUnits();
         QVERIFY(std::abs(k.x() - cursor.x()) < 0.05 && std::abs(k.y() - cursor.y()) < 0.05);
+        p.plot.replot();
         if (tool == Horizontal) {
-            QCOMPARE(labelPos(m), QPointF(2.75, float(k.y())));
+            QVERIFY(pixelsApart(p, labelPos(m), QPointF(2.75, float(k.y()))) < 4.5);
             QCOMPARE(m->valueLabel()->rotation(), 0.0);
         } else if (tool == Vertical) {
-            QCOMPARE(labelPos(m), QPointF(float(k.x()), 2.5));
+            // A 1 mm line is shorter than its text: the label goes past an end.
+            QVERIFY(labelByItsLine(p, m, QPointF(float(k.x()), 2.5)));
             QCOMPARE(m->valueLabel()->rotation(), 90.0);
         } else {
+            // The text turns by the line's angle in plot coordinates, steeper on this plot than the
+            // line on screen: it may stand a little further off.
             const QPointF mid = (m->dimensionLine()->start->coords() + m->dimensionLine()->end->coords()) / 2;
-            QVERIFY(std::abs(labelPos(m).x() - mid.x()) < 1e-5 && std::abs(labelPos(m).y() - mid.y()) < 1e-5);
+            QVERIFY(pixelsApart(p, labelPos(m), mid) < 12.5);
         }
+        QVERIFY2(labelRoom(m) >= LabelPlacer::kLabelGap, qPrintable(QString::number(labelRoom(m))));
         QCOMPARE(m->valueLabel()->text(), m->valueText());
         QVERIFY(m->valueLabel()->visible() && m->dimensionLine()->visible());
         QCOMPARE(m->dimensionLine()->pen(), blackPen);
@@ -181,6 +212,41 @@ private slots:
         QCOMPARE(labelPos(m), before);
     }
 
+    // Points so close that the text is longer than the dimension line: the arrows would cover
+    // it at the middle, so it stands past an end; and the prompt stays while it is placed.
+    void shortDistanceLabelClearOfArrows_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QPointF>("cursor");
+        QTest::newRow("horizontal, above") << int(Horizontal) << QPointF(1.3, 3.5);
+        QTest::newRow("horizontal, below") << int(Horizontal) << QPointF(1.3, 1.2);
+        QTest::newRow("vertical, right") << int(Vertical) << QPointF(3, 2.2);
+        QTest::newRow("direct, above") << int(Direct) << QPointF(1.2, 3.5);
+    }
+    void shortDistanceLabelClearOfArrows()
+    {
+        QFETCH(int, tool);
+        QFETCH(QPointF, cursor);
+        ScopedSettings settings(0, false);
+        ContourPlot p({{0, 2}, {1, 2}, {1.25, 2.1}, {1.5, 2.2}, {8, 1}});
+        PressFactory f(p, Tool(tool));
+        p.click(p.pixelOf(1, 2));
+        DistanceMeasurement* m = f.m.get();
+        QVERIFY(m);
+        QSignalSpy status(m, &Measurement::statusText);
+        p.click(p.pixelOf(1.5, 2.2));
+        QVERIFY(m->isLabelPending());
+        p.settle(p.pixelOf(cursor));
+        QCOMPARE(status.last().first().toString(), QStringLiteral("Расположите значение"));
+        p.plot.replot();
+        QVERIFY2(labelRoom(m) >= LabelPlacer::kLabelGap, qPrintable(QString::number(labelRoom(m))));
+        const QPointF mid = (m->dimensionLine()->start->coords() + m->dimensionLine()->end->coords()) / 2;
+        QVERIFY(labelByItsLine(p, m, mid));
+        p.click(p.pixelOf(cursor));
+        QVERIFY(m->isFinished());
+        QCOMPARE(status.last().first().toString(), m->name() + ": " + m->valueText());
+    }
+
     // Plot in micrometres: the cursor goes through millimetres and back, the value is in µm.
     void micrometres()
     {
@@ -196,8 +262,7 @@ private slots:
         QVERIFY(m && m->isFinished());
         QCOMPARE(m->valueText(), QStringLiteral("3500.0000мкм"));
         QVERIFY(std::abs(m->cursorInMillimetres().y() - 5.0) < 0.05);
-        QCOMPARE(labelPos(m).x(), 2750.0);
-        QVERIFY(std::abs(labelPos(m).y() - m->cursorInDisplayUnits().y()) < 1e-3);
+        QVERIFY(pixelsApart(p, labelPos(m), QPointF(2750.0, m->cursorInDisplayUnits().y())) < 4.5);
         QCOMPARE(m->alignment(), 68);
         QVERIFY(log.infoTexts().contains(QStringLiteral("Finished in (4500.000000,3000.000000)")));
     }

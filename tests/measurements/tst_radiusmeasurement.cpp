@@ -1,13 +1,15 @@
 // Guards the radius and circle measurements driven by the mouse: the fitted radius and its text
 // in each unit, two arcs fitted together, the circle elements finishing with the drag, the
 // given-radius circle resting on the profile and following unit changes, and degenerate
-// selections (a straight stretch, no drag) that must neither hang nor draw at NaN.
+// selections (a straight stretch, no drag) that must neither hang nor draw at NaN; and a value
+// label read under its own arrowhead ("1.4800мм" as ".4800мм") wherever the cursor puts it.
 #include "angletestkit.h"
 
 #include "arcsradiusmeasurement.h"
 #include "circumfagmeasurement.h"
 #include "circumfagspecified.h"
 #include "curvaturesearch.h"
+#include "labelplacement.h"
 #include "regularradiusmeasurement.h"
 #include "reperpoint.h"
 
@@ -110,6 +112,47 @@ private slots:
         QVERIFY2(lines.contains("finished") && lines.contains("Result - Радиус: " + text) &&
                      lines.contains("Радиус delete with value: " + text),
                  qPrintable(lines.join('|')));
+    }
+
+    // The label follows the cursor around the circle and just outside it, inside it and on it:
+    // its text never lies under the radius line, its head or the circle.
+    void labelClearOfItsArrow_data()
+    {
+        QTest::addColumn<double>("angle");    // degrees, from the centre
+        QTest::addColumn<double>("distance"); // from the centre, in radii
+        for (double a : {0.0, 30.0, 90.0, 135.0, 180.0, 250.0, 315.0})
+            for (double d : {1.0, 1.02, 1.3, 0.6})
+                QTest::newRow(qPrintable(QString("%1°, %2 r").arg(a).arg(d))) << a << d;
+    }
+    void labelClearOfItsArrow()
+    {
+        QFETCH(double, angle);
+        QFETCH(double, distance);
+        // An arc of radius 1.48 about (5, 1), seen whole.
+        ContourPlot p(arc(5, 1, 1.48, 200, 340, 141), QRectF(1, -3, 8, 8));
+        RegularRadiusMeasurement m(&p.plot, 1);
+        dragAlong(p, onCircle(5, 1, 1.48, 210), onCircle(5, 1, 1.48, 330));
+        QVERIFY(m.isLabelPending());
+        const QPointF cursor = onCircle(5, 1, 1.48 * distance, angle);
+        p.settle(p.pixelOf(cursor));
+        p.plot.replot();
+        QCOMPARE(m.valueText(), QStringLiteral("1.4800мм"));
+        const double room = labelClearance(m.valueLabelItem(), {m.radiusLineItem(), m.circleItem()});
+        QVERIFY2(room >= LabelPlacer::kLabelGap, qPrintable(QString::number(room)));
+        // Outside the circle the label keeps to the cursor: a corner within a few pixels of it.
+        if (distance > 1.0) {
+            const QPolygonF corners = textItemCorners(m.valueLabelItem());
+            const QPointF at = p.pixelOf(cursor);
+            double nearest = 1e9;
+            for (const QPointF& c : corners)
+                nearest = std::min(nearest, std::hypot(c.x() - at.x(), c.y() - at.y()));
+            QVERIFY2(nearest < 8, qPrintable(QString::number(nearest)));
+        }
+        // Zoomed out the arrow shrinks, the text does not: still clear after the replot.
+        p.plot.xAxis->scaleRange(4);
+        p.plot.yAxis->scaleRange(4);
+        p.plot.replot();
+        QVERIFY(labelClearance(m.valueLabelItem(), {m.radiusLineItem(), m.circleItem()}) >= 0);
     }
 
     // Two arcs of one circle with a flat top between them: fitted together they give it back.

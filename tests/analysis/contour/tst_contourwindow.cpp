@@ -2,7 +2,8 @@
 // and the second click (or opening a panel) returning to none, the parameter questions and
 // their cancellation, wheel scaling, the equal-scale fit (left alone without points), curves in
 // the display unit, levelling surviving a settings change, rows mirrored from the manager, the
-// Delete key, and report designations that are never doubled.
+// Delete key, report designations that are never doubled, and tick labels that repeat on a
+// small part far from the origin.
 #include "abstracttrace.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
@@ -11,6 +12,7 @@
 #include "measurementtreewidget.h"
 #include "plotwidget.h"
 #include "settings.h"
+#include "ticklabels.h"
 #include "ui_contouranalisiswidget.h"
 
 #include <QSignalSpy>
@@ -197,6 +199,43 @@ private slots:
         // The equal-scale fit with 5 % margins: x from −500 to 10500 µm.
         QVERIFY(std::abs(w.plot()->xAxis->range().center() - 5000 * factor) < 1e-6 * factor);
         QVERIFY(w.plot()->xAxis->range().size() >= 11000 * factor * 0.999);
+    }
+
+    // A part 4 µm across, 100 mm from the origin, in every unit: the library's six significant
+    // digits would print 100,001 for two neighbouring ticks; each axis names every tick apart.
+    void tickLabelsNeverRepeat_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("unit");
+        QTest::newRow("1024x768, mm") << QSize(1024, 768) << 0;
+        QTest::newRow("1600x1000, mm") << QSize(1600, 1000) << 0;
+        QTest::newRow("1600x1000, µm") << QSize(1600, 1000) << 1;
+        QTest::newRow("1024x768, nm") << QSize(1024, 768) << 2;
+    }
+    void tickLabelsNeverRepeat()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, unit);
+        ScopedUnit scoped(unit);
+        ContourAnalisisWidget w(nullptr, false);
+        QVector<QPointF> pts;
+        for (int i = 0; i <= 40; ++i)
+            pts.append({100000.0 + i * 0.1, 50000.0 + 2.0 * std::sin(i * 0.3)});
+        auto trace = makeTrace(pts);
+        w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setTraces({trace.get()});
+        w.plot()->replot();
+        int checked = 0;
+        for (QCPAxis* a : w.plot()->axisRect()->axes()) {
+            if (!a->visible() || !a->tickLabels())
+                continue;
+            QVERIFY(a->tickVector().size() >= 2);
+            QVERIFY2(!axisHasRepeatedTickLabels(a), qPrintable(QStringList(a->tickVectorLabels().toList()).join(" / ")));
+            ++checked;
+        }
+        QCOMPARE(checked, 2);
     }
 
     void resetScaleWithoutPointsKeepsRanges()

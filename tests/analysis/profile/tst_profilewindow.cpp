@@ -3,7 +3,8 @@
 // error, wrong hand-overs, deletions that leave files stale, and traces deleted or converted
 // twice under the operator's feet, traces used after the demonstration cycle deleted them
 // during a dialog, refused deletions that still delete repeats, repeats left unreachable, cut
-// traces silently written over their files, and entries misnamed or left by unreadable files.
+// traces silently written over their files, entries misnamed or left by unreadable files, and
+// tick labels that repeat (0,004 / 0,003 / 0,003 …) on a profile cut to a few micrometres.
 #include "analisyswidget.h"
 #include "coefficientblock.h"
 #include "fasttiming.h"
@@ -21,6 +22,7 @@
 #include "profiletrace.h"
 #include "settings.h"
 #include "suffixaxisticker.h"
+#include "ticklabels.h"
 #include "tracecurve.h"
 #include "tracegraphsholder.h"
 #include "tracelist.h"
@@ -231,6 +233,8 @@ private slots:
     void saveDialogsPerMainTrace();
     void toolbarModes();
     void plotsUnitsAndLevelLine();
+    void tickLabelsOfACutProfile_data();
+    void tickLabelsOfACutProfile();
     void settingsWrittenAndLogged();
     void deviceTypeAndStoredAngle();
     void uploadFlag();
@@ -814,6 +818,53 @@ void TstProfileWindow::plotsUnitsAndLevelLine()
     w.settingsChanged();
     QCOMPARE(h->traceCurve->data()->at(1000)->key, key * 1000);
     QCOMPARE(suffix(w.plotMain->yAxis), QString(" нм"));
+}
+
+void TstProfileWindow::tickLabelsOfACutProfile_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("unit");
+    QTest::newRow("1024x768, mm") << QSize(1024, 768) << 0;
+    QTest::newRow("1600x1000, mm") << QSize(1600, 1000) << 0;
+    QTest::newRow("1600x1000, µm") << QSize(1600, 1000) << 1;
+}
+
+// A profile cut to a few micrometres of height and 40 µm of length, in millimetres with three decimals:
+// every axis of the three plots, read after a replot, names each tick differently.
+void TstProfileWindow::tickLabelsOfACutProfile()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, unit);
+    Settings::instance().axis_unit = unit;
+    const QString path = QDir::current().filePath("cut4.txt");
+    writeFile(path, profileFile(3000, 0));
+    Window w;
+    w.resize(size);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    const double k = unit == 0 ? 0.001 : 1.0;
+    w.plotMain->xAxis->setRange(1000 * k, 1040 * k);
+    w.plotMain->yAxis->setRange(2.1 * k, 4.4 * k); // ticks 0.5 µm apart
+    for (PlotWidget* plot : {w.plotMain, w.plotHist, w.plotRMR})
+        plot->replot();
+    int checked = 0;
+    for (PlotWidget* plot : {w.plotMain, w.plotHist, w.plotRMR}) {
+        for (QCPAxis* a : plot->axisRect()->axes()) {
+            if (!a->visible() || !a->tickLabels())
+                continue;
+            const QVector<QString> labels = a->tickVectorLabels();
+            QVERIFY2(!axisHasRepeatedTickLabels(a), qPrintable(QStringList(labels.toList()).join(" / ")));
+            ++checked;
+        }
+    }
+    QVERIFY(checked >= 4);
+    if (unit == 0) {
+        // The height axis with the tick step's digits, not three decimals.
+        const QVector<QString> y = w.plotMain->yAxis->tickVectorLabels();
+        QVERIFY2(y.size() >= 3 && y.first().endsWith(" мм") && y.first().section(',', 1).section(' ', 0, 0).size() >= 4,
+                 qPrintable(QStringList(y.toList()).join(" / ")));
+    }
 }
 
 void TstProfileWindow::settingsWrittenAndLogged()

@@ -1,0 +1,285 @@
+#include "labelplacement.h"
+
+#include "qcpitemarc.h"
+
+#include <QLineF>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+
+double halfPenWidth(const QPen& pen)
+{
+    return std::max(1.0, pen.widthF()) / 2.0;
+}
+
+double cross(QPointF a, QPointF b)
+{
+    return a.x() * b.y() - a.y() * b.x();
+}
+
+double distanceToSegment(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF ab = b - a;
+    const double len2 = QPointF::dotProduct(ab, ab);
+    double t = len2 > 0.0 ? QPointF::dotProduct(p - a, ab) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const QPointF q = a + ab * t;
+    return std::hypot(p.x() - q.x(), p.y() - q.y());
+}
+
+bool segmentsCross(QPointF a, QPointF b, QPointF c, QPointF d)
+{
+    const double d1 = cross(b - a, c - a);
+    const double d2 = cross(b - a, d - a);
+    const double d3 = cross(d - c, a - c);
+    const double d4 = cross(d - c, b - c);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+double polygonToSegment(const QPolygonF& polygon, QPointF a, QPointF b)
+{
+    if (polygon.containsPoint(a, Qt::OddEvenFill) || polygon.containsPoint(b, Qt::OddEvenFill))
+        return 0.0;
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < polygon.size(); ++i) {
+        const QPointF e1 = polygon.at(i);
+        const QPointF e2 = polygon.at((i + 1) % polygon.size());
+        if (segmentsCross(a, b, e1, e2))
+            return 0.0;
+        best = std::min({best, distanceToSegment(a, e1, e2), distanceToSegment(b, e1, e2), distanceToSegment(e1, a, b),
+                         distanceToSegment(e2, a, b)});
+    }
+    return best;
+}
+
+// The head of a line ending at `tip`, coming from `from`: the triangle of the tip and the two
+// wing ends, as its three sides (a spike head is filled, a line head is its two wings).
+void appendHead(QVector<StrokeShape>* out, const QCPLineEnding& ending, QPointF from, QPointF tip, double penHalf)
+{
+    if (ending.style() == QCPLineEnding::esNone)
+        return;
+    const QLineF line(from, tip);
+    if (line.length() <= 0.0)
+        return;
+    const QPointF back = (from - tip) / line.length();
+    const QPointF across(-back.y(), back.x());
+    const QPointF base = tip + back * ending.length();
+    const QPointF wing1 = base + across * (ending.width() / 2.0);
+    const QPointF wing2 = base - across * (ending.width() / 2.0);
+    out->append({tip, wing1, penHalf});
+    out->append({tip, wing2, penHalf});
+    out->append({wing1, wing2, penHalf});
+}
+
+// The outline of the ellipse in `box` from startAngle over spanAngle (sixteenths, counter-clockwise
+// on screen from three o'clock), as strokes.
+void appendArc(QVector<StrokeShape>* out, const QRectF& box, int startAngle, int spanAngle, double halfWidth)
+{
+    const QPointF c = box.center();
+    const double rx = box.width() / 2.0;
+    const double ry = box.height() / 2.0;
+    if (!std::isfinite(rx) || !std::isfinite(ry))
+        return;
+    const double start = startAngle / 16.0 * kPi / 180.0;
+    const double span = std::clamp(spanAngle / 16.0, -360.0, 360.0) * kPi / 180.0;
+    const int n = std::max(8, int(std::ceil(std::abs(span) / (kPi / 36.0))));
+    auto at = [&](int i) {
+        const double a = start + span * i / n;
+        return QPointF(c.x() + rx * std::cos(a), c.y() - ry * std::sin(a));
+    };
+    QPointF prev = at(0);
+    for (int i = 1; i <= n; ++i) {
+        const QPointF next = at(i);
+        out->append({prev, next, halfWidth});
+        prev = next;
+    }
+}
+
+} // namespace
+
+QVector<StrokeShape> itemStrokes(QCPAbstractItem* item)
+{
+    QVector<StrokeShape> out;
+    if (!item || !item->visible())
+        return out;
+    if (auto* line = qobject_cast<QCPItemLine*>(item)) {
+        const QPointF a = line->start->pixelPosition();
+        const QPointF b = line->end->pixelPosition();
+        const double half = halfPenWidth(line->pen());
+        out.append({a, b, half});
+        appendHead(&out, line->head(), a, b, half);
+        appendHead(&out, line->tail(), b, a, half);
+    } else if (auto* arc = qobject_cast<QCPItemArc*>(item)) {
+        appendArc(&out, QRectF(arc->topLeft->pixelPosition(), arc->bottomRight->pixelPosition()).normalized(),
+                  arc->startAngle, arc->spanAngle, halfPenWidth(arc->pen()));
+    } else if (auto* ellipse = qobject_cast<QCPItemEllipse*>(item)) {
+        appendArc(&out, QRectF(ellipse->topLeft->pixelPosition(), ellipse->bottomRight->pixelPosition()).normalized(),
+                  0, 360 * 16, halfPenWidth(ellipse->pen()));
+    }
+    return out;
+}
+
+QPolygonF textItemCorners(QCPItemText* label)
+{
+    if (!label)
+        return QPolygonF();
+    return QPolygonF({label->topLeft->pixelPosition(), label->topRight->pixelPosition(),
+                      label->bottomRight->pixelPosition(), label->bottomLeft->pixelPosition()});
+}
+
+double strokeClearance(const QPolygonF& polygon, const QVector<StrokeShape>& strokes)
+{
+    double room = std::numeric_limits<double>::infinity();
+    if (polygon.size() < 3)
+        return room;
+    for (const StrokeShape& s : strokes)
+        room = std::min(room, polygonToSegment(polygon, s.from, s.to) - s.halfWidth);
+    return room;
+}
+
+double labelClearance(QCPItemText* label, const QList<QCPAbstractItem*>& items)
+{
+    QVector<StrokeShape> strokes;
+    for (QCPAbstractItem* item : items)
+        strokes += itemStrokes(item);
+    return strokeClearance(textItemCorners(label), strokes);
+}
+
+QVector<LabelSpot> cornerSpotsAway(QPointF anchor, QPointF away, double gap)
+{
+    const int sx = away.x() >= 0 ? 1 : -1;
+    const int sy = away.y() > 0 ? 1 : -1; // screen y grows downwards; level: above
+    auto spot = [&](int hx, int vy) {
+        const Qt::Alignment h = hx > 0 ? Qt::AlignLeft : Qt::AlignRight;
+        const Qt::Alignment v = vy > 0 ? Qt::AlignTop : Qt::AlignBottom;
+        return LabelSpot{anchor, h | v, QPointF(hx * gap, vy * gap)};
+    };
+    const bool mostlySideways = std::abs(away.x()) >= std::abs(away.y());
+    QVector<LabelSpot> spots{spot(sx, sy)};
+    if (mostlySideways)
+        spots << spot(sx, -sy) << spot(-sx, sy);
+    else
+        spots << spot(-sx, sy) << spot(sx, -sy);
+    spots << spot(-sx, -sy);
+    return spots;
+}
+
+QVector<LabelSpot> dimensionLabelSpots(QCPItemText* label, QCPItemLine* dimension, double gap)
+{
+    if (!label || !dimension)
+        return {};
+    const QPointF anchor = label->position->coords();
+    const Qt::Alignment side = label->positionAlignment();
+    const bool above = side.testFlag(Qt::AlignBottom);
+    const Qt::Alignment other = (side & ~Qt::AlignVertical_Mask) | (above ? Qt::AlignTop : Qt::AlignBottom);
+    // The ends of the dimension line along the text's own x axis (the text turns with the line).
+    const double r = label->rotation() * kPi / 180.0;
+    const QPointF along(std::cos(r), std::sin(r));
+    const QPointF start = dimension->start->pixelPosition();
+    const QPointF end = dimension->end->pixelPosition();
+    const bool endAhead = QPointF::dotProduct(end - start, along) >= 0;
+    const QPointF ahead = endAhead ? dimension->end->coords() : dimension->start->coords();
+    const QPointF behind = endAhead ? dimension->start->coords() : dimension->end->coords();
+    return {
+        {anchor, side, QPointF(0, above ? -gap : gap)},
+        {anchor, other, QPointF(0, above ? gap : -gap)},
+        {anchor, side, QPointF(0, above ? -3 * gap : 3 * gap)},
+        {anchor, other, QPointF(0, above ? 3 * gap : -3 * gap)},
+        {ahead, Qt::AlignLeft | Qt::AlignVCenter, QPointF(gap, 0)},
+        {behind, Qt::AlignRight | Qt::AlignVCenter, QPointF(-gap, 0)},
+        {anchor, side, QPointF()},
+    };
+}
+
+LabelSpot spotPastStrokes(QCPItemText* label, QPointF centre, QPointF towards, const QList<QCPAbstractItem*>& items,
+                          double gap)
+{
+    LabelSpot spot{towards, Qt::AlignHCenter | Qt::AlignBottom, QPointF()};
+    if (!label)
+        return spot;
+    const QCPAxis* x = label->position->keyAxis();
+    const QCPAxis* y = label->position->valueAxis();
+    if (!x || !y)
+        return spot;
+    const QPointF c(x->coordToPixel(centre.x()), y->coordToPixel(centre.y()));
+    const QPointF t(x->coordToPixel(towards.x()), y->coordToPixel(towards.y()));
+    const double length = std::hypot(t.x() - c.x(), t.y() - c.y());
+    if (!(length > 0.0) || !std::isfinite(length))
+        return spot;
+    const QPointF dir = (t - c) / length;
+    double reach = length;
+    for (QCPAbstractItem* item : items)
+        for (const StrokeShape& s : itemStrokes(item))
+            for (const QPointF& p : {s.from, s.to})
+                reach = std::max(reach, std::hypot(p.x() - c.x(), p.y() - c.y()) + s.halfWidth);
+    const QPointF anchor = c + dir * (reach + gap);
+    spot = cornerSpotsAway(QPointF(x->pixelToCoord(anchor.x()), y->pixelToCoord(anchor.y())), dir, gap).first();
+    return spot;
+}
+
+LabelPlacer::LabelPlacer(QCPItemText* label, QList<QCPAbstractItem*> items) : label(label)
+{
+    for (QCPAbstractItem* item : items)
+        lines.append(item);
+    if (label && label->parentPlot())
+        layoutConnection =
+            QObject::connect(label->parentPlot(), &QCustomPlot::afterLayout, label->parentPlot(), [this] { place(); });
+}
+
+LabelPlacer::~LabelPlacer()
+{
+    QObject::disconnect(layoutConnection);
+}
+
+void LabelPlacer::setSpots(const QVector<LabelSpot>& newSpots)
+{
+    spots = newSpots;
+    place();
+}
+
+void LabelPlacer::apply(const LabelSpot& spot)
+{
+    label->setPositionAlignment(spot.alignment);
+    label->position->setCoords(spot.anchor);
+    const QCPAxisRect* rect = label->position->axisRect();
+    if (!rect || rect->width() <= 0 || rect->height() <= 0 || spot.shift.isNull())
+        return;
+    const double r = label->rotation() * kPi / 180.0;
+    const QPointF shift(spot.shift.x() * std::cos(r) - spot.shift.y() * std::sin(r),
+                        spot.shift.x() * std::sin(r) + spot.shift.y() * std::cos(r));
+    const QPointF pixel = label->position->pixelPosition() + shift;
+    if (std::isfinite(pixel.x()) && std::isfinite(pixel.y()))
+        label->position->setPixelPosition(pixel);
+}
+
+void LabelPlacer::place()
+{
+    if (!label || spots.isEmpty())
+        return;
+    QList<QCPAbstractItem*> items;
+    for (const QPointer<QCPAbstractItem>& item : qAsConst(lines))
+        if (item)
+            items.append(item.data());
+    int best = 0;
+    double bestRoom = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < spots.size(); ++i) {
+        apply(spots.at(i));
+        const double room = labelClearance(label, items);
+        if (room >= kLabelGap) {
+            chosen = i;
+            return;
+        }
+        if (room > bestRoom) {
+            bestRoom = room;
+            best = i;
+        }
+    }
+    apply(spots.at(best));
+    chosen = best;
+}

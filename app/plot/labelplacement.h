@@ -1,0 +1,97 @@
+#pragma once
+
+#include <qcustomplot.h>
+
+#include <QList>
+#include <QMetaObject>
+#include <QPointF>
+#include <QPointer>
+#include <QPolygonF>
+#include <QVector>
+
+// Value labels that are never covered by their own lines. A measurement's label stands beside
+// its arrows, legs or dimension lines; which side keeps it clear depends on where the operator
+// puts it and on the plot's scale, so the label is placed on screen (in pixels) among a few
+// spots, the first that keeps its text clear of the lines winning.
+
+// A stroke on screen: a segment with half its drawn width (pixels).
+struct StrokeShape
+{
+    QPointF from;
+    QPointF to;
+    double halfWidth = 0.5;
+};
+
+// The strokes of a visible line item (its line, and each arrow head as a stroke as wide as the
+// head back from its end), arc item or ellipse item (as polylines); none for a hidden item or
+// another kind.
+QVector<StrokeShape> itemStrokes(QCPAbstractItem* item);
+
+// The four corners of a text item on screen, as the library lays it out (padding, alignment
+// and rotation included): top left, top right, bottom right, bottom left.
+QPolygonF textItemCorners(QCPItemText* label);
+
+// The room between a convex polygon and the strokes: the smallest distance between the polygon
+// and a stroke's segment less the stroke's half width; negative where they overlap, infinite
+// without strokes.
+double strokeClearance(const QPolygonF& polygon, const QVector<StrokeShape>& strokes);
+
+// The text item's room from the strokes of the items (strokeClearance of its corners).
+double labelClearance(QCPItemText* label, const QList<QCPAbstractItem*>& items);
+
+// One place for a label: its anchor in plot coordinates, the position alignment of the text at
+// it, and a shift of the text from the anchor in pixels, in the text's own frame (x along its
+// lines, y down its lines; turned with the text's rotation).
+struct LabelSpot
+{
+    QPointF anchor;
+    Qt::Alignment alignment;
+    QPointF shift;
+};
+
+// The four spots at a corner of the text touching the anchor, `gap` pixels off it diagonally,
+// the one facing away from `from` (pixel direction from → anchor) first, then the two beside,
+// then the one facing back.
+QVector<LabelSpot> cornerSpotsAway(QPointF anchor, QPointF awayPixels, double gap);
+
+// The spot past every stroke of the items as seen from `centre` towards `towards` (plot
+// coordinates): anchored `gap` pixels beyond the farthest stroke end in that direction, the text
+// in the corner facing away. Every stroke lies nearer the centre, so the text keeps clear of all.
+LabelSpot spotPastStrokes(QCPItemText* label, QPointF centre, QPointF towards, const QList<QCPAbstractItem*>& items,
+                          double gap);
+
+// The spots of a dimension's label, which stands at the middle of its dimension line with the
+// alignment and rotation set: on that side of the line `gap` pixels off it, then on the other
+// side, the same three times as far off, then past the end of the line ahead along the text,
+// then past the end behind it, and last as it stands.
+QVector<LabelSpot> dimensionLabelSpots(QCPItemText* label, QCPItemLine* dimension, double gap);
+
+// Keeps one text item clear of the lines of its measurement: given the spots, it takes the first
+// whose text keeps kLabelGap pixels clear of the lines (or, when none does, the one with the
+// most room), and does so again after every layout of the plot, since a zoom changes what fits.
+class LabelPlacer
+{
+public:
+    static constexpr double kLabelGap = 2.0;
+
+    LabelPlacer(QCPItemText* label, QList<QCPAbstractItem*> lines);
+    ~LabelPlacer();
+    LabelPlacer(const LabelPlacer&) = delete;
+    LabelPlacer& operator=(const LabelPlacer&) = delete;
+
+    // The spots in order of preference; places the label at once.
+    void setSpots(const QVector<LabelSpot>& spots);
+    // Places the label among the spots at the plot's present scale. No spots: nothing.
+    void place();
+    // The spot taken last (-1 before any).
+    int chosenSpot() const { return chosen; }
+
+private:
+    void apply(const LabelSpot& spot);
+
+    QPointer<QCPItemText> label;
+    QList<QPointer<QCPAbstractItem>> lines;
+    QVector<LabelSpot> spots;
+    int chosen = -1;
+    QMetaObject::Connection layoutConnection;
+};
