@@ -208,6 +208,7 @@ private:
     int lastStatus = 1000000;
     bool recording = false;
     qint32 lastX = 0;
+    std::optional<qint32> framedX; // lastX once a packet has been taken (the framing weighs it)
     qint32 sampleIndex = 0;
     qint32 sampleTotal = 1;
     QByteArray frameWindow;

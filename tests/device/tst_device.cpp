@@ -660,6 +660,13 @@ void TestDevice::strayBytesAroundPackets_data()
     QTest::newRow("stray 'B', the last byte late, trace status 2")
         << QByteArrayList{hex("42") + s1100.left(13), s1100.right(1) + s1110} << 2
         << QVector<double>{1100, 1110};
+    // x of 131072 µm or more with trace status 2: the frame a stray 'B' opens keeps alarm 2 and
+    // status 2, at x 4848130.
+    QByteArray far;
+    for (qint32 x : {150000, 150010, 150020, 150030})
+        far += (x == 150010 ? "B" : "") + Sim::contourPacket(5, 50000000, x, 2, 2);
+    QTest::newRow("x 150000, stray 'B', trace status 2")
+        << QByteArrayList{far} << 2 << QVector<double>{150000, 150010, 150020, 150030};
 }
 
 // The reader frames packets among stray bytes as the pure framing does: no packet is lost for a
@@ -675,19 +682,20 @@ void TestDevice::strayBytesAroundPackets()
     Rig rig(sim.enumerator(), t);
     QVERIFY(syncContour(rig, sim));
     rig.log.events.clear();
-    QVERIFY(sim.send(Sim::contourPacket(1, 1000, 1000, status, 2))); // the trace runs
+    const double first = xs.first() - 10, last = xs.last() + 10;
+    QVERIFY(sim.send(Sim::contourPacket(1, 1000, qint32(first), status, 2))); // the trace runs
     QTRY_COMPARE_WITH_TIMEOUT(rig.sink.size(), 1, kWait);
     for (int i = 0; i < pieces.size(); ++i) {
         if (i > 0)
             QTest::qWait(50);
         QVERIFY(sim.send(pieces[i]));
     }
-    QVERIFY(sim.send(Sim::contourPacket(1, 1000, 2000, status, 2)));
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.sink.points().isEmpty() && rig.sink.points().last().x == 2000.0, kWait);
+    QVERIFY(sim.send(Sim::contourPacket(1, 1000, qint32(last), status, 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.sink.points().isEmpty() && rig.sink.points().last().x == last, kWait);
     QVector<double> got;
     for (const PointSink::Point& p : rig.sink.points())
         got << p.x;
-    QCOMPARE(got, QVector<double>{1000} + xs + QVector<double>{2000});
+    QCOMPARE(got, QVector<double>{first} + xs + QVector<double>{last});
     QCOMPARE(rig.log.count("alarm:2"), 1);
     QCOMPARE(rig.log.count("normal"), 0);
     QCOMPARE(rig.log.count("start"), 1);
