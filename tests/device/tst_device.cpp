@@ -1,7 +1,9 @@
 // Guards against a Device that adopts the wrong port, sends wrong bytes, loses or corrupts points,
 // mishandles alarms or coefficients, crashes on bad bytes, or hangs when the instrument vanishes.
 #include "coefficientblock.h"
+#include "devicecommands.h"
 #include "devicetestkit.h"
+#include "logger.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -61,6 +64,7 @@ private slots:
     void coefficientMarkerSearchLimit();
     void missingCoefficientBlockLosesNoPoints();
     void uploadFlagClearedOnlyAfterUpload();
+    void settingsFreeWhileAWriteWaits();
     void badInputKeepsReaderRunning();
     void strayStartBytesAreSkipped();
     void strayBytesAroundPackets_data();
@@ -585,6 +589,53 @@ void TestDevice::uploadFlagClearedOnlyAfterUpload()
     QVERIFY(!s.upload_device_settings);
     QCOMPARE(Settings(s.filePath()).upload_device_settings, false);
     QVERIFY(!rig.device->uploadPendingCoefficients()); // once only
+}
+
+// A pressing change waits for the port (up to the write time-out) without the settings lock, which
+// the dialogs on the GUI thread take meanwhile.
+void TestDevice::settingsFreeWhileAWriteWaits()
+{
+    Sim sim(Sim::Kind::Contour);
+    DeviceTiming t = fastTiming();
+    t.writeTimeoutMs = 60000; // a write waits until the simulator reads again
+    Rig rig(sim.enumerator(), t);
+    QVERIFY(syncContour(rig, sim));
+    Device* d = rig.device.get();
+    Settings& s = Settings::instance();
+    const int power = s.power_pressing == 5 ? 6 : 5; // not the one sent last
+    sim.setReading(false);
+    // A long text fills the line and waits in its write; the pressing command then waits behind it.
+    std::thread filler([d] { d->sendRawText(QString(1 << 20, 'x')); });
+    int pending = -1;
+    const bool full = QTest::qWaitFor(
+        [&] {
+            const int before = pending;
+            QTest::qWait(200);
+            pending = sim.pendingBytes();
+            return pending > 0 && pending == before;
+        },
+        kWait);
+    std::thread presser([d, power, full] {
+        if (full)
+            d->changePresingPower(MovementSettings::NP_DOWN, power);
+    });
+    const auto logged = [] {
+        QFile f(QString::fromStdString(logger.fileName()));
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("changePresingPower to value");
+    };
+    // Logged: the command goes to the port now.
+    const bool sending = full && QTest::qWaitFor(logged, kWait);
+    const bool free = sending && s.mutex.tryLock(10000);
+    if (free)
+        s.mutex.unlock();
+    sim.setReading(true);
+    filler.join();
+    presser.join();
+    QVERIFY(full);
+    QVERIFY(sending);
+    QVERIFY(free);
+    QVERIFY(sim.waitForReceived(pressingCommand(MovementSettings::NP_DOWN, power), kWait));
+    QCOMPARE(s.power_pressing, power);
 }
 
 void TestDevice::badInputKeepsReaderRunning()
