@@ -10,7 +10,6 @@
 #include "settings.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -44,7 +43,7 @@ Device::Device(PortEnumerator enumerator, DeviceTiming timing, QObject* parent)
         pool->setMaxThreadCount(kMinPoolThreads);
     Settings& s = Settings::instance();
     {
-        QMutexLocker locker(&s.mutex);
+        const Settings::Lock lock(s);
         deviceType = s.device_type;
         lastPowerPressing = s.power_pressing;
         lastNeedlePressing = s.needle_pressing;
@@ -252,7 +251,7 @@ void Device::calibration()
         double ra;
         {
             Settings& s = Settings::instance();
-            QMutexLocker locker(&s.mutex);
+            const Settings::Lock lock(s);
             ra = s.calibration_Ra_value;
         }
         write(calibrationRaCommand(ra));
@@ -267,7 +266,7 @@ void Device::startTrace(bool trace_started)
     int settingsType, mode;
     {
         Settings& s = Settings::instance();
-        QMutexLocker locker(&s.mutex);
+        const Settings::Lock lock(s);
         settingsType = s.device_type;
         mode = s.measurement_mode;
     }
@@ -319,18 +318,25 @@ void Device::setTraceLength(int n)
 
 void Device::changePresingPower(MovementSettings::E_NEEDLE_PRESSING needle_pressing, int power_pressing)
 {
-    Settings& s = Settings::instance();
-    QMutexLocker locker(&s.mutex);
+    // The GUI thread and the reader's start-up both send the pressing: the order lock keeps the
+    // last command sent and the remembered values together. The settings lock is held only while
+    // the fields change and are saved, never across the port write, which may take up to the
+    // write time-out while a dialog waits for the settings.
+    std::lock_guard<std::mutex> order(m_pressingLock);
     if (needle_pressing == lastNeedlePressing && power_pressing == lastPowerPressing)
         return;
     lastNeedlePressing = needle_pressing;
     lastPowerPressing = power_pressing;
+    {
+        Settings& s = Settings::instance();
+        const Settings::Lock lock(s);
+        s.power_pressing = power_pressing;
+        s.needle_pressing = needle_pressing;
+        s.save();
+    }
     const QByteArray cmd = pressingCommand(needle_pressing, power_pressing);
     logInfo("changePresingPower to value: " + QString::fromLatin1(cmd));
     write(cmd);
-    s.power_pressing = power_pressing;
-    s.needle_pressing = needle_pressing;
-    s.save();
 }
 
 void Device::changeResolutionScaling()
@@ -340,7 +346,7 @@ void Device::changeResolutionScaling()
     int x, z, r;
     {
         Settings& s = Settings::instance();
-        QMutexLocker locker(&s.mutex);
+        const Settings::Lock lock(s);
         x = s.scale_x_resolution;
         z = s.scale_z_resolution;
         r = s.scale_r_resolution;
@@ -371,15 +377,23 @@ void Device::sendRawText(const QString& text)
 
 bool Device::writeCoefficients()
 {
+    return uploadCoefficients(currentCoefficients());
+}
+
+Coefficients Device::currentCoefficients()
+{
+    Settings& s = Settings::instance();
+    const Settings::Lock lock(s);
     Coefficients c;
-    {
-        Settings& s = Settings::instance();
-        QMutexLocker locker(&s.mutex);
-        c.xCompression = s.x_axis_compression_ratio;
-        c.yCompression = s.y_axis_compression_ratio;
-        c.displacement = s.displacement_coefficient;
-        c.rackPerpendicular = s.rack_prpendicular;
-    }
+    c.xCompression = s.x_axis_compression_ratio;
+    c.yCompression = s.y_axis_compression_ratio;
+    c.displacement = s.displacement_coefficient;
+    c.rackPerpendicular = s.rack_prpendicular;
+    return c;
+}
+
+bool Device::uploadCoefficients(const Coefficients& c)
+{
     const std::optional<QByteArray> block = encodeCoefficientBlock(c);
     if (!block) {
         logger.log(LogLevel::WARNING, "Calibration coefficients out of range, not uploaded");
@@ -393,11 +407,20 @@ bool Device::writeCoefficients()
 bool Device::uploadPendingCoefficients()
 {
     Settings& s = Settings::instance();
-    QMutexLocker locker(&s.mutex);
-    if (!s.upload_device_settings)
+    Coefficients c;
+    {
+        const Settings::Lock lock(s);
+        if (!s.upload_device_settings)
+            return false;
+        c = currentCoefficients();
+    }
+    // The port is written without the settings lock (the write may take up to its time-out).
+    if (!uploadCoefficients(c))
         return false;
-    if (!writeCoefficients())
-        return false;
+    const Settings::Lock lock(s);
+    // Values changed meanwhile are not on the instrument yet: the request stays for them.
+    if (!(currentCoefficients() == c))
+        return true;
     s.upload_device_settings = false;
     s.save();
     return true;

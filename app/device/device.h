@@ -1,5 +1,6 @@
 #pragma once
 
+#include "coefficientblock.h"
 #include "constants.h"
 #include "demoregime.h"
 #include "devicetiming.h"
@@ -156,6 +157,11 @@ private:
     bool write(const QByteArray& bytes);
     void logInfo(const QString& text);
 
+    // The coefficients in the settings, read under the settings lock.
+    static Coefficients currentCoefficients();
+    // Uploads the given coefficients (see writeCoefficients); takes no settings lock.
+    bool uploadCoefficients(const Coefficients& c);
+
     void readPacket(bool demo);
     // Takes the point packet's values into consoleHight, probeHight, xpos; nullopt when cut short.
     std::optional<PointPacket> parsePacket(const QByteArray& bytes);
@@ -208,6 +214,7 @@ private:
     int lastStatus = 1000000;
     bool recording = false;
     qint32 lastX = 0;
+    std::optional<qint32> framedX; // lastX once a packet has been taken (the framing weighs it)
     qint32 sampleIndex = 0;
     qint32 sampleTotal = 1;
     QByteArray frameWindow;
@@ -218,7 +225,9 @@ private:
     bool holdPoints = false;
     std::vector<HeldPoint> heldPoints;
 
-    // Pressing force and direction last sent; guarded by Settings::mutex.
+    // Pressing force and direction last sent; guarded by m_pressingLock, which also keeps the
+    // pressing commands of the GUI thread and the reader task in the order of these values.
+    std::mutex m_pressingLock;
     int lastPowerPressing = 0;
     int lastNeedlePressing = 0;
 };

@@ -5,12 +5,12 @@
 
 #include "coefficientblock.h"
 #include "logger.h"
+#include "packetframing.h"
 #include "settings.h"
 #include "streamdecoder.h"
 
 #include <QDebug>
 #include <QMetaMethod>
-#include <QMutexLocker>
 
 namespace
 {
@@ -48,6 +48,7 @@ void Device::startUp()
     lastStatus = 1000000;
     recording = false;
     lastX = 0;
+    framedX.reset();
     sampleIndex = 0;
     m_demo.reset();
     dropHeldPoints();
@@ -56,7 +57,7 @@ void Device::startUp()
     int needle, power;
     {
         Settings& s = Settings::instance();
-        QMutexLocker locker(&s.mutex);
+        const Settings::Lock lock(s);
         needle = s.needle_pressing;
         power = s.power_pressing;
     }
@@ -91,7 +92,7 @@ bool Device::identify()
             deviceType = *t;
             emit newDeviceType(*t);
             Settings& s = Settings::instance();
-            QMutexLocker locker(&s.mutex);
+            const Settings::Lock lock(s);
             s.device_type = *t;
             s.save();
             return true;
@@ -111,7 +112,7 @@ void Device::readPacket(bool demo)
     while (!p) {
         if (stopFlag)
             return;
-        const FrameDecision d = decidePacketFrame(bytes, lastAlarm, lastStatus, complete);
+        const FrameDecision d = decidePacketFrame(bytes, {lastAlarm, lastStatus, framedX}, complete);
         switch (d.kind) {
         case FrameDecision::Kind::Drop:
             bytes.remove(0, d.count);
@@ -162,6 +163,7 @@ void Device::readPacket(bool demo)
     if (recording && isPointValid(*p, lastX))
         passPoint(p->probeHight, p->consoleHight, p->xpos);
     lastX = p->xpos;
+    framedX = p->xpos;
 }
 
 void Device::holdPointsForSource()
@@ -315,7 +317,7 @@ void Device::readCoefficients()
         return;
     }
     Settings& s = Settings::instance();
-    QMutexLocker locker(&s.mutex);
+    const Settings::Lock lock(s);
     s.x_axis_compression_ratio = c->xCompression;
     s.y_axis_compression_ratio = c->yCompression;
     s.displacement_coefficient = c->displacement;

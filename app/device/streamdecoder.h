@@ -37,39 +37,6 @@ std::optional<PointPacket> decodePacket(const QByteArray& bytes);
 // (a progress value during alarms 8 and 10) 0 to 109. Anything else comes from a misframed packet.
 bool isInstrumentPacket(const PointPacket& packet);
 
-// A whole packet on the line: the start byte and the 13 bytes after it.
-constexpr int kFramedPacketSize = 1 + kPacketSize;
-
-// What to do with the bytes at the front of the contour stream (see decidePacketFrame).
-struct FrameDecision {
-    enum class Kind {
-        Drop, // drop `count` bytes: they start no packet (or start a false one)
-        Wait, // the decision needs `count` bytes in all: read more, with the normal read time-out
-        Take, // the first kFramedPacketSize bytes are a packet, `packet`
-    };
-    Kind kind = Kind::Wait;
-    int count = 0;
-    PointPacket packet;
-};
-
-// Frames the contour instrument's point packets in a stream that may carry stray bytes between
-// them. `bytes` are the unconsumed bytes, oldest first; `lastAlarm` and `lastStatus` are those of
-// the last packet taken (any value that no packet has before the first one); `complete` tells that
-// no more bytes came within the read time-out, so the decision is made on what is there.
-//
-// Bytes before a start byte 'B' are dropped. A frame (the start byte and 13 bytes) whose status
-// or alarm byte the instrument never sends is dropped by its start byte. A frame that keeps the
-// alarm and status in force is taken, whatever bytes it holds and whatever follows it: about 2 % of
-// real packets carry 0x42 ('B') as data. A frame that would change the alarm or status is checked
-// against the frames that start at a 'B' inside it: when one of them is a packet the instrument
-// sends and keeps the alarm and status in force, the outer frame was opened by a stray 'B' and the
-// bytes before the inner frame are dropped; otherwise the outer frame is taken. An inner frame
-// reaches past the outer one, so the decision may wait for up to 13 further bytes; an inner frame
-// whose bytes do not come within the read time-out is no evidence, and the outer frame is taken.
-// A frame cut short by the time-out is dropped by its start byte (its other bytes are scanned
-// again), so no field is ever decoded from bytes that did not arrive.
-FrameDecision decidePacketFrame(const QByteArray& bytes, int lastAlarm, int lastStatus, bool complete);
-
 // Validity limits of a point that is passed on: probe height at most 2000000, console height at
 // least 10, x position between `lastX` and 2000000.
 bool isPointValid(const PointPacket& packet, qint32 lastX);

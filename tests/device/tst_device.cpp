@@ -1,7 +1,9 @@
 // Guards against a Device that adopts the wrong port, sends wrong bytes, loses or corrupts points,
 // mishandles alarms or coefficients, crashes on bad bytes, or hangs when the instrument vanishes.
 #include "coefficientblock.h"
+#include "devicecommands.h"
 #include "devicetestkit.h"
+#include "logger.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -61,6 +64,7 @@ private slots:
     void coefficientMarkerSearchLimit();
     void missingCoefficientBlockLosesNoPoints();
     void uploadFlagClearedOnlyAfterUpload();
+    void settingsFreeWhileAWriteWaits();
     void badInputKeepsReaderRunning();
     void strayStartBytesAreSkipped();
     void strayBytesAroundPackets_data();
@@ -587,6 +591,53 @@ void TestDevice::uploadFlagClearedOnlyAfterUpload()
     QVERIFY(!rig.device->uploadPendingCoefficients()); // once only
 }
 
+// A pressing change waits for the port (up to the write time-out) without the settings lock, which
+// the dialogs on the GUI thread take meanwhile.
+void TestDevice::settingsFreeWhileAWriteWaits()
+{
+    Sim sim(Sim::Kind::Contour);
+    DeviceTiming t = fastTiming();
+    t.writeTimeoutMs = 60000; // a write waits until the simulator reads again
+    Rig rig(sim.enumerator(), t);
+    QVERIFY(syncContour(rig, sim));
+    Device* d = rig.device.get();
+    Settings& s = Settings::instance();
+    const int power = s.power_pressing == 5 ? 6 : 5; // not the one sent last
+    sim.setReading(false);
+    // A long text fills the line and waits in its write; the pressing command then waits behind it.
+    std::thread filler([d] { d->sendRawText(QString(1 << 20, 'x')); });
+    int pending = -1;
+    const bool full = QTest::qWaitFor(
+        [&] {
+            const int before = pending;
+            QTest::qWait(200);
+            pending = sim.pendingBytes();
+            return pending > 0 && pending == before;
+        },
+        kWait);
+    std::thread presser([d, power, full] {
+        if (full)
+            d->changePresingPower(MovementSettings::NP_DOWN, power);
+    });
+    const auto logged = [] {
+        QFile f(QString::fromStdString(logger.fileName()));
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("changePresingPower to value");
+    };
+    // Logged: the command goes to the port now.
+    const bool sending = full && QTest::qWaitFor(logged, kWait);
+    const bool free = sending && s.mutex.tryLock(10000);
+    if (free)
+        s.mutex.unlock();
+    sim.setReading(true);
+    filler.join();
+    presser.join();
+    QVERIFY(full);
+    QVERIFY(sending);
+    QVERIFY(free);
+    QVERIFY(sim.waitForReceived(pressingCommand(MovementSettings::NP_DOWN, power), kWait));
+    QCOMPARE(s.power_pressing, power);
+}
+
 void TestDevice::badInputKeepsReaderRunning()
 {
     Sim sim(Sim::Kind::Contour);
@@ -660,6 +711,13 @@ void TestDevice::strayBytesAroundPackets_data()
     QTest::newRow("stray 'B', the last byte late, trace status 2")
         << QByteArrayList{hex("42") + s1100.left(13), s1100.right(1) + s1110} << 2
         << QVector<double>{1100, 1110};
+    // x of 131072 µm or more with trace status 2: the frame a stray 'B' opens keeps alarm 2 and
+    // status 2, at x 4848130.
+    QByteArray far;
+    for (qint32 x : {150000, 150010, 150020, 150030})
+        far += (x == 150010 ? "B" : "") + Sim::contourPacket(5, 50000000, x, 2, 2);
+    QTest::newRow("x 150000, stray 'B', trace status 2")
+        << QByteArrayList{far} << 2 << QVector<double>{150000, 150010, 150020, 150030};
 }
 
 // The reader frames packets among stray bytes as the pure framing does: no packet is lost for a
@@ -675,19 +733,20 @@ void TestDevice::strayBytesAroundPackets()
     Rig rig(sim.enumerator(), t);
     QVERIFY(syncContour(rig, sim));
     rig.log.events.clear();
-    QVERIFY(sim.send(Sim::contourPacket(1, 1000, 1000, status, 2))); // the trace runs
+    const double first = xs.first() - 10, last = xs.last() + 10;
+    QVERIFY(sim.send(Sim::contourPacket(1, 1000, qint32(first), status, 2))); // the trace runs
     QTRY_COMPARE_WITH_TIMEOUT(rig.sink.size(), 1, kWait);
     for (int i = 0; i < pieces.size(); ++i) {
         if (i > 0)
             QTest::qWait(50);
         QVERIFY(sim.send(pieces[i]));
     }
-    QVERIFY(sim.send(Sim::contourPacket(1, 1000, 2000, status, 2)));
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.sink.points().isEmpty() && rig.sink.points().last().x == 2000.0, kWait);
+    QVERIFY(sim.send(Sim::contourPacket(1, 1000, qint32(last), status, 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.sink.points().isEmpty() && rig.sink.points().last().x == last, kWait);
     QVector<double> got;
     for (const PointSink::Point& p : rig.sink.points())
         got << p.x;
-    QCOMPARE(got, QVector<double>{1000} + xs + QVector<double>{2000});
+    QCOMPARE(got, QVector<double>{first} + xs + QVector<double>{last});
     QCOMPARE(rig.log.count("alarm:2"), 1);
     QCOMPARE(rig.log.count("normal"), 0);
     QCOMPARE(rig.log.count("start"), 1);

@@ -7,8 +7,6 @@
 
 #include <QtTest>
 
-#include <random>
-
 Q_DECLARE_METATYPE(DemoRegime::Actions)
 
 namespace
@@ -42,10 +40,6 @@ private slots:
     void pointValidity();
     void instrumentPacketBytes_data();
     void instrumentPacketBytes();
-    void packetFraming_data();
-    void packetFraming();
-    void framingWaitsForAnInnerFrame();
-    void framingAmongStrayBytes();
     void usbSerialPorts_data();
     void usbSerialPorts();
     void givenPortList();
@@ -425,163 +419,6 @@ void TestProtocol::instrumentPacketBytes()
     p.alarm = alarm;
     p.status = status;
     QCOMPARE(isInstrumentPacket(p), sent);
-}
-
-namespace
-{
-
-// Runs the framing over a whole stream as the reader does: bytes come in reads of `readSize`,
-// and a read that ends the stream counts as a read time-out. Returns "x/status/alarm" per packet.
-QStringList frameStream(const QByteArray& stream, int alarm, int status, int readSize)
-{
-    QStringList out;
-    QByteArray bytes;
-    int pos = 0;
-    bool complete = false;
-    for (int guard = 0; guard < 100000; ++guard) {
-        const FrameDecision d = decidePacketFrame(bytes, alarm, status, complete);
-        if (d.kind == FrameDecision::Kind::Drop) {
-            bytes.remove(0, d.count);
-            complete = false;
-        } else if (d.kind == FrameDecision::Kind::Wait) {
-            if (pos >= stream.size() && complete)
-                return out; // nothing more comes
-            const int wanted = d.count - bytes.size();
-            const QByteArray got = stream.mid(pos, qMin(wanted, readSize));
-            pos += got.size();
-            bytes += got;
-            complete = got.size() < wanted && pos >= stream.size();
-        } else {
-            out << QString("%1/%2/%3").arg(d.packet.xpos).arg(d.packet.status).arg(d.packet.alarm);
-            alarm = d.packet.alarm;
-            status = d.packet.status;
-            bytes.remove(0, d.count);
-            complete = false;
-        }
-    }
-    return {"no end"};
-}
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-} // namespace
-
-void TestProtocol::packetFraming_data()
-{
-    QTest::addColumn<QByteArray>("stream");
-    QTest::addColumn<int>("alarm"); // in force before the stream (1000000: none yet)
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QStringList>("packets");
-    // Real packets: x 1080 (0x438), 1090 (0x442: a 'B' in the x field), 1100; stray bytes between.
-    const QByteArray p1080 = hex("4202000000d1f1fa023804000002");
-    const QByteArray p1090 = hex("4201000000d4f1fa024204000002");
-    const QByteArray p1100 = hex("42feffffffd7f1fa024c04000002");
-    const QStringList three{"1080/0/2", "1090/0/2", "1100/0/2"};
-    QTest::newRow("packets back to back") << p1080 + p1090 + p1100 << 2 << 0 << three;
-    QTest::newRow("a 'B' in the data, stray bytes after it")
-        << p1080 + p1090 + hex("6552de0a3d19") + p1100 << 2 << 0 << three;
-    QTest::newRow("the same, from start-up")
-        << p1080 + p1090 + hex("6552de0a3d19") + p1100 << 1000000 << 1000000 << three;
-    const QByteArray probe42 = hex("4242000000d4f1fa023804000002"); // probe 0x42, x 1080
-    QTest::newRow("a 'B' first in the data, a stray byte after it")
-        << probe42 + hex("00") + p1090 << 2 << 0 << QStringList{"1080/0/2", "1090/0/2"};
-    QTest::newRow("the same after a stray byte, from start-up")
-        << probe42 + hex("00") + p1090 << 1000000 << 1000000 << QStringList{"1080/0/2", "1090/0/2"};
-    QTest::newRow("stray 'B' before a packet") << p1080 + hex("42") + p1090 + p1100 << 2 << 0 << three;
-    QTest::newRow("two stray 'B's before a packet") << p1080 + hex("4242") + p1090 + p1100 << 2 << 0 << three;
-    QTest::newRow("stray 'B' and noise")
-        << hex("42") + p1080 + hex("0142ff") + p1090 + hex("42") + p1100 << 2 << 0 << three;
-    // Trace status 2: the frame opened by a stray 'B' would be alarm 2 at x 281602 (0x044c02).
-    const QByteArray s1090 = hex("4201000000d4f1fa024204000202");
-    const QByteArray s1100 = hex("42feffffffd7f1fa024c04000202");
-    QTest::newRow("stray 'B', trace status 2")
-        << s1090 + hex("42") + s1100 << 2 << 2 << QStringList{"1090/2/2", "1100/2/2"};
-    // A real change of the alarm is taken, also with a 'B' in its data and stray bytes after it.
-    QTest::newRow("alarm change with a 'B' in the data")
-        << p1080 + hex("4201000000d4f1fa024204000001") + hex("00") + p1100 << 2 << 0
-        << QStringList{"1080/0/2", "1090/0/1", "1100/0/2"};
-    QTest::newRow("unknown alarm byte dropped") << p1080 + hex("4201000000d4f1fa0242040000ff") + p1100 << 2
-                                                << 0 << QStringList{"1080/0/2", "1100/0/2"};
-    QTest::newRow("noise without a start byte")
-        << hex("00ff1365") + p1080 << 2 << 0 << QStringList{"1080/0/2"};
-    QTest::newRow("packet cut short at the end")
-        << p1080 + p1090.left(9) << 2 << 0 << QStringList{"1080/0/2"};
-}
-
-void TestProtocol::packetFraming()
-{
-    QFETCH(QByteArray, stream);
-    QFETCH(int, alarm);
-    QFETCH(int, status);
-    QFETCH(QStringList, packets);
-    // The decision does not depend on how the bytes are split into reads.
-    for (int readSize : {1, 3, 14, 4096})
-        QCOMPARE(frameStream(stream, alarm, status, readSize), packets);
-}
-
-// The frame opened by a stray 'B' is complete before the last byte of the real packet arrives:
-// the decision waits for that byte instead of taking the false frame.
-void TestProtocol::framingWaitsForAnInnerFrame()
-{
-    const QByteArray stray = hex("42") + hex("4201000000d4f1fa0238040000"); // the last byte, 02, comes late
-    FrameDecision d = decidePacketFrame(stray, 2, 0, false);
-    QCOMPARE(int(d.kind), int(FrameDecision::Kind::Wait));
-    QCOMPARE(d.count, 2 * kFramedPacketSize - 13);
-    d = decidePacketFrame(stray + hex("02"), 2, 0, false);
-    QCOMPARE(int(d.kind), int(FrameDecision::Kind::Drop));
-    QCOMPARE(d.count, 1);
-    // Had the byte not come within the read time-out, there is no evidence against the frame.
-    d = decidePacketFrame(stray, 2, 0, true);
-    QCOMPARE(int(d.kind), int(FrameDecision::Kind::Take));
-    // A frame that keeps the alarm and status never waits for what follows it.
-    d = decidePacketFrame(hex("4201000000d4f1fa024204000002"), 2, 0, false);
-    QCOMPARE(int(d.kind), int(FrameDecision::Kind::Take));
-    QCOMPARE(d.packet.xpos, 1090);
-}
-
-// A trace of 3000 packets as the instrument sends them (x every 10 µm from 1000, probe and
-// console heights of a real surface, so about 2 % carry a 'B' as data), with a burst of 1 to 6
-// random stray bytes (a 'B' among them now and then) between 5 % of the packets: every point
-// arrives, in order, and no packet changes the alarm or status.
-void TestProtocol::framingAmongStrayBytes()
-{
-    for (quint32 seed : {1u, 2u, 3u, 4u, 5u}) {
-        std::mt19937 random(seed);
-        auto byte = [&] { return char(random() % 256); };
-        QByteArray stream;
-        QStringList expected;
-        int stray = 0;
-        for (int i = 0; i < 3000; ++i) {
-            const qint32 x = 1000 + 10 * i;
-            const qint32 probe = qint32(random() % 4001) - 2000;
-            const qint32 console = 49999000 + qint32(random() % 2000);
-            QByteArray packet(1, kPacketStart);
-            for (int k = 0; k < 4; ++k)
-                packet += char((quint32(probe) >> (8 * k)) & 0xFF);
-            for (int k = 0; k < 4; ++k)
-                packet += char((quint32(console) >> (8 * k)) & 0xFF);
-            for (int k = 0; k < 3; ++k)
-                packet += char((quint32(x) >> (8 * k)) & 0xFF);
-            packet += char(0);
-            packet += char(2);
-            stream += packet;
-            expected << QString("%1/0/2").arg(x);
-            if (random() % 100 < 5) {
-                const int n = 1 + int(random() % 6);
-                for (int k = 0; k < n; ++k)
-                    stream += random() % 4 == 0 ? kPacketStart : byte();
-                ++stray;
-            }
-        }
-        QVERIFY(stray > 100);
-        const QStringList got = frameStream(stream, 2, 0, 4096);
-        QVERIFY2(
-            got == expected,
-            qPrintable(QString("seed %1: %2 of %3 packets").arg(seed).arg(got.size()).arg(expected.size())));
-    }
 }
 
 void TestProtocol::usbSerialPorts_data()

@@ -237,10 +237,28 @@ bool SimulatedInstrument::replug()
     return openPair();
 }
 
+void SimulatedInstrument::setReading(bool reading)
+{
+    m_reading = reading;
+}
+
+int SimulatedInstrument::pendingBytes() const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    int n = 0;
+    if (m_master < 0 || ::ioctl(m_master, FIONREAD, &n) != 0)
+        return 0;
+    return n;
+}
+
 void SimulatedInstrument::serve()
 {
     char buf[4096];
     while (!m_stop) {
+        if (!m_reading) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
         pollfd p{m_master, POLLIN, 0};
         const int r = ::poll(&p, 1, 20);
         if (r <= 0 || !(p.revents & POLLIN)) {

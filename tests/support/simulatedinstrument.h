@@ -56,6 +56,12 @@ public:
     bool waitForReceived(const QByteArray& needle, int timeoutMs, int count = 1) const;
     int countReceived(const QByteArray& needle) const;
 
+    // While paused the simulator takes nothing from its end: once the pseudo-terminal's buffer is
+    // full, the host's writes block (up to its write time-out) until reading resumes.
+    void setReading(bool reading);
+    // Bytes the host wrote that the simulator has not taken yet (0 while unplugged).
+    int pendingBytes() const;
+
     // Waits until the host's input queue is empty; false on time-out or when unplugged. The
     // pseudo-terminal may still hold bytes it has not yet moved into that queue (several kilobytes
     // on a loaded machine), so this is no proof that the host has every byte: before unplugging,
@@ -92,6 +98,7 @@ private:
     std::string m_slavePath;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_reading{true};
 
     mutable std::mutex m_lock; // received bytes, replies, path
     mutable std::condition_variable m_receivedChanged;
