@@ -570,6 +570,21 @@ private slots:
         QCOMPARE(rig.params->topLevelItem(1)->text(1), p->calculateParamValue("Ra", p->filter));
     }
 
+    // A trace being read shows no values: its points are still coming in on another thread.
+    void noValuesOfTheTraceBeingRead()
+    {
+        Rig rig;
+        auto p = profileTrace("p.txt");
+        rig.list.addMainTrace(p.get());
+        rig.list.readingTrace = p.get();
+        rig.list.showTraceInfo(p->id);
+        QCOMPARE(rig.params->topLevelItem(1)->text(1), QString());
+        QVERIFY(p->roughnessCache.isEmpty());
+        rig.list.readingTrace = nullptr;
+        rig.list.showTraceInfo(p->id);
+        QCOMPARE(rig.params->topLevelItem(1)->text(1), p->calculateParamValue("Ra", p->filter));
+    }
+
     void paramsMenuRecalculatesAfterItCloses()
     {
         Rig rig;
