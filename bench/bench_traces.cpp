@@ -62,8 +62,7 @@ static void BM_ParameterTable(benchmark::State& state)
     t.filter = 800;
     for (auto _ : state) {
         t.clearFilterCache();
-        t.recalculateParams();
-        benchmark::DoNotOptimize(t.paramValues.size());
+        benchmark::DoNotOptimize(t.params().size());
     }
 }
 BENCHMARK(BM_ParameterTable)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);

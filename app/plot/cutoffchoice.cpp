@@ -6,13 +6,11 @@
 namespace CutoffChoice
 {
 
-double raFromText(const QString& text)
+double raOf(const ProfileParamValue& ra)
 {
-    QString t = text;
-    t.remove(QStringLiteral(" мкм"), Qt::CaseSensitive);
-    bool ok = false;
-    const double ra = t.toDouble(&ok);
-    return ok ? ra : 0.0;
+    if (ra.state != ProfileParamValue::Computed || ra.values.size() != 1)
+        return 0.0;
+    return roundedAsShown(ra.values.first());
 }
 
 QVector<int> allowedCutoffs(double length, const QVector<double>& table)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include "profileparameters.h"
+
 #include <QVector>
 
 #include <functional>
@@ -9,9 +10,9 @@
 namespace CutoffChoice
 {
 
-// Ra from a parameter result text: every " мкм" removed, then read as a number; 0 for a text
-// that is no number (a too short trace, the mean-and-spread form of repeat measurements).
-double raFromText(const QString& text);
+// The Ra to choose by: the trace's own value as the operator reads it (three decimals); 0, which
+// ends the run, for a too short trace, no value, and a mean over repeat measurements.
+double raOf(const ProfileParamValue& ra);
 
 // The cut-offs of the table, as whole numbers and in table order, for which a trace of the
 // given length holds two cut-offs.

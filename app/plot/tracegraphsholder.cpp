@@ -625,7 +625,7 @@ void TraceGraphsHolder::adjustCutoff(bool liveTrace)
     }
     CutoffChoice::Hooks hooks;
     hooks.ra = [profile](int cutoff) {
-        return CutoffChoice::raFromText(profile->calculateParamValue(QStringLiteral("Ra"), cutoff));
+        return CutoffChoice::raOf(profile->paramValue(QStringLiteral("Ra"), cutoff));
     };
     hooks.standard = [](double ra) { return Algos::standardCutoff(ra); };
     hooks.approve = [this](int cutoff) {
@@ -637,10 +637,8 @@ void TraceGraphsHolder::adjustCutoff(bool liveTrace)
     hooks.apply = [this, profile](int k, int) {
         if (owner)
             owner->setFilterIndex(k);
+        // The trace's parameter values follow its cut-off.
         profile->filter = cutoffLengths.at(k);
-        // The shown parameters follow the trace's cut-off; the trace list and the protocol
-        // read them.
-        profile->recalculateParams();
     };
     CutoffChoice::run(int(cutoffLengths.at(index)), trace->length(), cutoffLengths, hooks);
 }

@@ -1,5 +1,6 @@
 #include "profileparameters.h"
 
+#include "constants.h"
 #include "parameters.h"
 
 #include <QHash>
@@ -62,4 +63,25 @@ QString formatParamText(const QVector<double>& values)
     const double sd = std::sqrt(squares / count);
     return QString::number(mean, 'f', 3) + QStringLiteral("±") + QString::number(sd, 'f', 3) +
            QStringLiteral("(") + QString::number(100.0 * sd / mean, 'f', 2) + QStringLiteral("%) мкм");
+}
+
+QString ProfileParamValue::text() const
+{
+    switch (state) {
+    case Computed:
+        return formatParamText(values);
+    case TooShort:
+        return tooShortTraceText;
+    case NoValue:
+        break;
+    }
+    return noValueText;
+}
+
+double roundedAsShown(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    // The same conversion as the text's, so that a value on a rounding edge goes the same way.
+    return QString::number(value, 'f', 3).toDouble();
 }

@@ -23,3 +23,22 @@ QString formatParamText(const QVector<double>& values);
 
 // Text of a parameter that cannot be computed because the trace is shorter than two cut-offs.
 extern const QString tooShortTraceText;
+
+// One parameter of a trace and its repeat measurements at one cut-off, as numbers. The texts
+// shown in the parameter table and the report are made from it.
+struct ProfileParamValue {
+    enum State {
+        NoValue,  // a name that is no parameter, or a cut-off that is no length
+        TooShort, // the trace is shorter than two cut-offs
+        Computed,
+    };
+    State state = NoValue;
+    QVector<double> values; // the repeat measurements' values in link order, the trace's own last
+
+    // The text shown for it: formatParamText of the values, tooShortTraceText or noValueText.
+    QString text() const;
+};
+
+// A value as its text shows it: rounded to three decimals the way the text rounds (the decimal
+// nearest to the exact binary value); a non-finite value stays as it is.
+double roundedAsShown(double value);

@@ -68,6 +68,7 @@ void ProfileTrace::clearFilterCache()
 {
     roughnessCache.clear();
     wavinessCache.clear();
+    m_paramsValid = false;
 }
 
 TraceData ProfileTrace::filteredProfile(double cutoff, int kind)
@@ -80,6 +81,12 @@ TraceData ProfileTrace::filteredProfile(double cutoff, int kind)
         if (rawData != m_cacheSource)
             clearFilterCache();
         m_cacheRevision = revision;
+    }
+    // Profiles filtered with other median settings are dropped too.
+    if (medianFilterEnabled != m_cacheMedianEnabled || medianFilterValue != m_cacheMedianValue) {
+        clearFilterCache();
+        m_cacheMedianEnabled = medianFilterEnabled;
+        m_cacheMedianValue = medianFilterValue;
     }
     if (kind != Roughness && kind != Waviness)
         return rawData;
@@ -110,45 +117,86 @@ TraceData ProfileTrace::filteredProfile(double cutoff, int kind)
     return filtered;
 }
 
-QString ProfileTrace::calculateParamValue(const QString& name, double cutoff)
+ProfileParamValue ProfileTrace::paramValue(const QString& name, double cutoff)
 {
+    ProfileParamValue result;
     // The parameters are computed from the raw points (filteredProfile), so their x span decides,
     // not that of the displayed points, which a display filter may have trimmed.
     const QVector<double> rawX = rawData.value(0);
     const double span = rawX.isEmpty() ? 0.0 : rawX.last() - rawX.first();
-    if (2.0 * cutoff > span)
-        return tooShortTraceText;
+    if (2.0 * cutoff > span) {
+        result.state = ProfileParamValue::TooShort;
+        return result;
+    }
 
     const ProfileParamFunction function = profileParamFunction(name);
     // A name that is no parameter (an edited settings file), or a cut-off that is no length,
     // has no value.
-    if (!function || !(cutoff > 0.0) || !std::isfinite(cutoff)) {
-        paramValues.insert(name, noValueText);
-        return noValueText;
-    }
+    if (!function || !(cutoff > 0.0) || !std::isfinite(cutoff))
+        return result;
 
     const int kind = profileKindOfParam(name);
-    QVector<double> values;
-    values.reserve(additionalTraces.size() + 1);
+    result.values.reserve(additionalTraces.size() + 1);
     for (AbstractTrace* t : qAsConst(additionalTraces)) {
         if (auto* repeat = dynamic_cast<ProfileTrace*>(t))
-            values.append(function(repeat->filteredProfile(cutoff, kind), cutoff));
+            result.values.append(function(repeat->filteredProfile(cutoff, kind), cutoff));
     }
-    values.append(function(filteredProfile(cutoff, kind), cutoff));
+    result.values.append(function(filteredProfile(cutoff, kind), cutoff));
+    result.state = ProfileParamValue::Computed;
+    return result;
+}
 
-    const QString text = formatParamText(values);
-    paramValues.insert(name, text);
-    return text;
+QString ProfileTrace::calculateParamValue(const QString& name, double cutoff)
+{
+    return paramValue(name, cutoff).text();
+}
+
+bool ProfileTrace::ParamInputs::operator==(const ParamInputs& o) const
+{
+    const bool sameCutoff = cutoff == o.cutoff || (std::isnan(cutoff) && std::isnan(o.cutoff));
+    return rawRevision == o.rawRevision && sameCutoff && medianEnabled == o.medianEnabled &&
+           medianValue == o.medianValue && names == o.names && repeats == o.repeats;
+}
+
+ProfileTrace::ParamInputs ProfileTrace::paramInputs() const
+{
+    ParamInputs in;
+    in.rawRevision = rawRevision();
+    in.cutoff = filter;
+    in.medianEnabled = medianFilterEnabled;
+    in.medianValue = medianFilterValue;
+    const Settings& s = Settings::instance();
+    for (int i = 0; i < s.enabled_params_count; ++i)
+        in.names << s.enabledParams.value(i);
+    for (AbstractTrace* t : additionalTraces) {
+        if (auto* repeat = dynamic_cast<ProfileTrace*>(t))
+            in.repeats.append({repeat->id, repeat->rawRevision(), repeat->medianFilterEnabled,
+                               repeat->medianFilterValue});
+    }
+    return in;
 }
 
 void ProfileTrace::recalculateParams()
 {
-    paramValues.clear();
-    const Settings& s = Settings::instance();
-    for (int i = 0; i < s.enabled_params_count; ++i) {
-        const QString name = s.enabledParams.value(i);
-        if (name.isEmpty())
-            continue;
-        paramValues.insert(name, calculateParamValue(name, filter));
+    m_params.clear();
+    m_paramInputs = paramInputs();
+    for (const QString& name : qAsConst(m_paramInputs.names)) {
+        if (!name.isEmpty())
+            m_params.insert(name, paramValue(name, filter));
     }
+    m_paramsValid = true;
+}
+
+const QMap<QString, ProfileParamValue>& ProfileTrace::params()
+{
+    if (!m_paramsValid || !(paramInputs() == m_paramInputs))
+        recalculateParams();
+    return m_params;
+}
+
+QString ProfileTrace::paramText(const QString& name)
+{
+    const QMap<QString, ProfileParamValue>& values = params();
+    const auto found = values.constFind(name);
+    return found == values.constEnd() ? QString() : found.value().text();
 }

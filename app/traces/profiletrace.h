@@ -1,15 +1,23 @@
 #pragma once
 
 #include "abstracttrace.h"
+#include "profileparameters.h"
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // Trace of a surface profile (types AT_PROFILE and AT_ADDITIONAL_TRACE): columns x and height
 // (µm), the measuring speed, the cut-off, the median settings for parameter work, links to
-// repeat measurements, parameter result texts and caches of filtered profiles per cut-off.
+// repeat measurements, the values of its parameters and caches of filtered profiles per cut-off.
 // Everything here runs on the GUI thread on traces whose reading has ended.
+//
+// The trace is the one owner of its parameter values. They are kept as numbers and follow what
+// they are computed from: reading them (params, paramText) recomputes them first when the raw
+// points, the cut-off `filter`, the median settings, the parameters enabled in the settings or
+// the repeat measurements (their links, points and median settings) changed since. Filtered
+// profiles are dropped in the same way when the raw points or the median settings change.
 class ProfileTrace : public AbstractTrace
 {
 public:
@@ -30,20 +38,25 @@ public:
     // measurement leaves additionalTraces (so delete repeats from a copy of that list, not
     // while iterating it), a destroyed parent leaves parentTrace null.
     void removeAdditionalTrace(int id);
-    // Empties both filtered-profile caches.
+    // Empties both filtered-profile caches; the parameter values are computed anew when next read.
     void clearFilterCache();
     // The roughness (0), waviness (1) or primary (2, the raw points) profile for the cut-off.
-    // Roughness and waviness are cached by cut-off until the caches are cleared or the raw
-    // points change (a reprocess that leaves them as they were keeps the caches); any other kind
-    // gives the primary profile.
+    // Roughness and waviness are cached by cut-off until the caches are cleared, the median
+    // settings change or the raw points change (a reprocess that leaves them as they were keeps
+    // the caches); any other kind gives the primary profile.
     TraceData filteredProfile(double cutoff, int kind);
-    // Result text of one of the 41 parameters over this trace and its repeat measurements;
-    // also stored in paramValues (except for a too short trace).
+    // One of the 41 parameters over this trace and its repeat measurements at any cut-off (the
+    // automatic cut-off choice tries several); keeps nothing.
+    ProfileParamValue paramValue(const QString& name, double cutoff);
+    // Its text.
     QString calculateParamValue(const QString& name, double cutoff);
-    // Recomputes every parameter enabled in the settings with this trace's own cut-off.
-    void recalculateParams();
+    // The parameters enabled in the settings (`Settings::enabledParams`, positions below
+    // `Settings::enabled_params_count`) at this trace's own cut-off, by name, up to date.
+    const QMap<QString, ProfileParamValue>& params();
+    // The text of an enabled parameter, as the parameter table and the report show it; empty for
+    // a name that is not enabled.
+    QString paramText(const QString& name);
 
-    QMap<QString, QString> paramValues;
     QVector<AbstractTrace*> additionalTraces;
     AbstractTrace* parentTrace = nullptr;
     double speed = 0.0;
@@ -54,12 +67,42 @@ public:
     QMap<double, TraceData> wavinessCache;
 
 private:
+    // What the parameter values were computed from.
+    struct ParamInputs {
+        struct Repeat {
+            int id;
+            quint64 rawRevision;
+            bool medianEnabled;
+            int medianValue;
+            bool operator==(const Repeat& o) const
+            {
+                return id == o.id && rawRevision == o.rawRevision && medianEnabled == o.medianEnabled &&
+                       medianValue == o.medianValue;
+            }
+        };
+        quint64 rawRevision = 0;
+        double cutoff = 0.0;
+        bool medianEnabled = false;
+        int medianValue = 0;
+        QStringList names;
+        QVector<Repeat> repeats;
+        bool operator==(const ParamInputs& o) const;
+    };
+    ParamInputs paramInputs() const;
+    // Recomputes every enabled parameter with this trace's own cut-off.
+    void recalculateParams();
     // Records that this trace and other point at each other as parent and repeat measurement
     // (in either direction), so that whichever of the two is destroyed first clears the other's
     // pointer to it.
     void link(ProfileTrace* other);
 
+    QMap<QString, ProfileParamValue> m_params;
+    ParamInputs m_paramInputs;
+    bool m_paramsValid = false;
+
     quint64 m_cacheRevision = 0;
+    bool m_cacheMedianEnabled = false; // the median settings the cached profiles were filtered with
+    int m_cacheMedianValue = 0;
     TraceData m_cacheSource; // the raw points the cached profiles were filtered from
     // The last roughness and the last waviness profile filtered, with what they were filtered
     // from. Emptying the caches when nothing they depend on changed (the settings were saved

@@ -96,21 +96,30 @@ class TestCutoffChoice : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
-    void raFromText_data()
+    // The Ra chosen by is the one the operator reads: three decimals, so 0.0996 shown as 0.100
+    // lies in the class from 0.1 on.
+    void raOfParamValue_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QVector<double>>("values");
         QTest::addColumn<double>("ra");
-        QTest::newRow("plain") << "1.234" << 1.234;
-        QTest::newRow("with unit") << "0.800 мкм" << 0.8;
-        QTest::newRow("too short") << "Недостаточная длина измерения" << 0.0;
-        QTest::newRow("mean and spread") << "1.000±0.100(10.00%) мкм" << 0.0;
-        QTest::newRow("unit case differs") << "1.5 МКМ" << 0.0;
+        const int computed = ProfileParamValue::Computed;
+        QTest::newRow("plain") << computed << QVector<double>{1.2344} << 1.234;
+        QTest::newRow("rounded up to a class edge") << computed << QVector<double>{0.0996} << 0.1;
+        QTest::newRow("shown as zero") << computed << QVector<double>{0.0004} << 0.0;
+        QTest::newRow("too short") << int(ProfileParamValue::TooShort) << QVector<double>{} << 0.0;
+        QTest::newRow("no value") << int(ProfileParamValue::NoValue) << QVector<double>{} << 0.0;
+        QTest::newRow("mean of repeats") << computed << QVector<double>{0.9, 1.1} << 0.0;
     }
-    void raFromText()
+    void raOfParamValue()
     {
-        QFETCH(QString, text);
+        QFETCH(int, state);
+        QFETCH(QVector<double>, values);
         QFETCH(double, ra);
-        QCOMPARE(CutoffChoice::raFromText(text), ra);
+        ProfileParamValue v;
+        v.state = ProfileParamValue::State(state);
+        v.values = values;
+        QCOMPARE(CutoffChoice::raOf(v), ra);
     }
 
     void proposals_data()
@@ -205,7 +214,7 @@ private slots:
         QCOMPARE(w.filterIndices, QVector<int>{3});
         QCOMPARE(scene.trace->filter, 250.0);
         // The parameters shown (and put in the protocol) are those of the new cut-off.
-        const QString ra = scene.trace->paramValues.value("Ra");
+        const QString ra = scene.trace->paramText("Ra");
         QVERIFY(!ra.isEmpty());
         QCOMPARE(ra, scene.trace->calculateParamValue("Ra", 250.0));
         QVERIFY(Settings::instance().is_ask_before_change_filter);

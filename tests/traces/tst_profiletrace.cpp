@@ -1,5 +1,6 @@
-// Guards against wrong profile-parameter texts (repeat traces, too short traces, unknown names) and stale or
-// mixed-up filtered-profile caches.
+// Guards against wrong profile-parameter texts (repeat traces, too short traces, unknown names), parameter
+// values older than their points, cut-off, median settings or repeats, and stale or mixed-up filtered-profile
+// caches.
 #include "constants.h"
 #include "contourtrace.h"
 #include "filters.h"
@@ -98,7 +99,7 @@ private slots:
         auto t = makeTrace(1000, 1, wavy);
         const QString text = t->calculateParamValue(QStringLiteral("Ra"), cutoff);
         QCOMPARE(text == tooShortTraceText, !computed);
-        QCOMPARE(t->paramValues.contains(QStringLiteral("Ra")), computed);
+        QCOMPARE(t->paramValue(QStringLiteral("Ra"), cutoff).state == ProfileParamValue::Computed, computed);
     }
 
     // The parameters come from the raw points: a display filter that trims the shown points does
@@ -136,7 +137,11 @@ private slots:
         main->addAdditionalTrace(r2.get());
         QCOMPARE(main->calculateParamValue(QStringLiteral("Pmax"), 250),
                  QStringLiteral("0.900±0.082(9.07%) мкм"));
-        QCOMPARE(main->paramValues.value(QStringLiteral("Pmax")), QStringLiteral("0.900±0.082(9.07%) мкм"));
+        // The numbers behind the text: the repeats' in link order, the trace's own last.
+        const ProfileParamValue pmax = main->paramValue(QStringLiteral("Pmax"), 250);
+        QCOMPARE(pmax.values.size(), 3);
+        QCOMPARE(pmax.values[0], 0.8);
+        QCOMPARE(pmax.values[2], 1.0);
         auto single = sawTrace(0.8124);
         QCOMPARE(single->calculateParamValue(QStringLiteral("Pmax"), 250), QStringLiteral("0.812"));
     }
@@ -337,15 +342,109 @@ private slots:
         s.enabled_params_count = 4;
         auto t = makeTrace(1000, 1, wavy);
         t->filter = 250;
-        t->calculateParamValue(QStringLiteral("Rq"), 80); // a candidate cut-off's result
-        QVERIFY(t->paramValues.contains(QStringLiteral("Rq")));
-        t->recalculateParams();
-        QCOMPARE(t->paramValues.keys(), QStringList({"Pa", "Rz", "Wa"}));
-        QCOMPARE(t->paramValues.value(QStringLiteral("Rz")),
-                 t->calculateParamValue(QStringLiteral("Rz"), 250));
+        QCOMPARE(t->params().keys(), QStringList({"Pa", "Rz", "Wa"}));
+        QCOMPARE(t->paramText(QStringLiteral("Rz")), t->calculateParamValue(QStringLiteral("Rz"), 250));
+        QCOMPARE(t->paramText(QStringLiteral("Ra")), QString()); // beyond the count
+        // A candidate cut-off's value (the automatic cut-off choice) is kept nowhere.
+        t->paramValue(QStringLiteral("Rq"), 80);
+        QVERIFY(!t->params().contains(QStringLiteral("Rq")));
         t->filter = 800;
-        t->recalculateParams();
-        QCOMPARE(t->paramValues.value(QStringLiteral("Rz")), tooShortTraceText);
+        QCOMPARE(t->paramText(QStringLiteral("Rz")), tooShortTraceText);
+        s.enabledParams = {{0, QStringLiteral("Ra")}};
+        s.enabled_params_count = 1;
+    }
+
+    // The values are never older than what they are computed from, and are not computed again
+    // while nothing changed.
+    void valuesFollowTheirInputs()
+    {
+        Settings& s = Settings::instance();
+        s.enabledParams = {{0, QStringLiteral("Ra")}, {1, QStringLiteral("Wq")}};
+        s.enabled_params_count = 2;
+        auto t = makeTrace(4800, 0.5, wavy);
+        const auto ra = [&t]() { return t->params().value(QStringLiteral("Ra")).values; };
+        const auto independentRa = [](ProfileTrace* trace, double cutoff) {
+            TraceData profile = *trace->getRawDataUnlocked();
+            if (trace->medianFilterEnabled)
+                Algos::medianFilter(trace->medianFilterValue, profile);
+            return Algos::calcRa(Algos::gaussFilter(profile, cutoff, Algos::shortCutoffFor(cutoff)), cutoff);
+        };
+        t->filter = 800;
+        QCOMPARE(ra(), QVector<double>{independentRa(t.get(), 800)});
+
+        // Nothing changed: the values stay as computed even when the cache under them is touched.
+        const QVector<double> before = ra();
+        t->roughnessCache[800][1][0] += 50.0;
+        QCOMPARE(ra(), before);
+        t->clearFilterCache();
+
+        t->filter = 250; // cut-off
+        QCOMPARE(ra(), QVector<double>{independentRa(t.get(), 250)});
+        t->medianFilterEnabled = true; // median settings, without clearing any cache
+        t->medianFilterValue = 9;
+        QCOMPARE(ra(), QVector<double>{independentRa(t.get(), 250)});
+        t->medianFilterValue = 5;
+        QCOMPARE(ra(), QVector<double>{independentRa(t.get(), 250)});
+        t->crop(0, 4001); // points
+        QCOMPARE(ra(), QVector<double>{independentRa(t.get(), 250)});
+
+        // Repeat measurements: linked, their points and median settings, unlinked.
+        auto repeat = makeTrace(3000, 0.5, [](double x) { return 1.5 * wavy(x + 7.0); });
+        t->addAdditionalTrace(repeat.get());
+        QCOMPARE(ra(), (QVector<double>{independentRa(repeat.get(), 250), independentRa(t.get(), 250)}));
+        repeat->medianFilterEnabled = true;
+        QCOMPARE(ra().first(), independentRa(repeat.get(), 250));
+        repeat->crop(0, 2001);
+        QCOMPARE(ra().first(), independentRa(repeat.get(), 250));
+        t->removeAdditionalTrace(repeat->id);
+        QCOMPARE(ra(), QVector<double>{independentRa(t.get(), 250)});
+
+        // Enabled parameters.
+        s.enabledParams = {{0, QStringLiteral("Rz")}};
+        s.enabled_params_count = 1;
+        QCOMPARE(t->params().keys(), QStringList{"Rz"});
+        QCOMPARE(t->paramText(QStringLiteral("Rz")), t->calculateParamValue(QStringLiteral("Rz"), 250));
+        s.enabledParams = {{0, QStringLiteral("Ra")}};
+    }
+
+    void valueTexts_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QVector<double>>("values");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("single") << int(ProfileParamValue::Computed) << QVector<double>{0.8124} << "0.812";
+        QTest::newRow("repeats") << int(ProfileParamValue::Computed) << QVector<double>{0.8, 0.9, 1.0}
+                                 << "0.900±0.082(9.07%) мкм";
+        QTest::newRow("too short") << int(ProfileParamValue::TooShort) << QVector<double>{} << tooShortTraceText;
+        QTest::newRow("no value") << int(ProfileParamValue::NoValue) << QVector<double>{} << noValueText;
+    }
+    void valueTexts()
+    {
+        QFETCH(int, state);
+        QFETCH(QVector<double>, values);
+        QFETCH(QString, text);
+        ProfileParamValue v;
+        v.state = ProfileParamValue::State(state);
+        v.values = values;
+        QCOMPARE(v.text(), text);
+    }
+
+    void roundedAsShown_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("shown");
+        QTest::newRow("plain") << 1.2344 << 1.234;
+        QTest::newRow("up") << 0.0996 << 0.1;
+        QTest::newRow("below the last decimal") << 0.0004 << 0.0;
+        QTest::newRow("negative") << -2.0006 << -2.001;
+        QTest::newRow("infinite") << HUGE_VAL << HUGE_VAL;
+    }
+    void roundedAsShown()
+    {
+        QFETCH(double, value);
+        QFETCH(double, shown);
+        QCOMPARE(::roundedAsShown(value), shown);
+        QCOMPARE(::roundedAsShown(value), QString::number(value, 'f', 3).toDouble());
     }
 };
 

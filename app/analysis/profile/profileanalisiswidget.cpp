@@ -523,12 +523,9 @@ void ProfileAnalisisWidget::dataReadFinished()
             TraceGraphsHolder* h = makeHolder(child);
             h->updateData(rLine, rFit);
             h->setScatterMode(points);
-            if (auto* c = dynamic_cast<ProfileTrace*>(child))
-                c->recalculateParams();
             traceList()->addAdditionalTrace(child, true);
             h->setVisible(false);
         }
-        profile->recalculateParams();
     }
 
     if (TraceGraphsHolder* holder = graphHolders.value(trace->id, nullptr)) {
@@ -1010,7 +1007,7 @@ void ProfileAnalisisWidget::onCut()
     logInfo(QStringLiteral("actionCut in profileAyaliswidget"));
     for (TraceGraphsHolder* h : qAsConst(graphHolders))
         h->cutToSelection();
-    traceList()->recalculateParams();
+    traceList()->showParamsAgain();
     plotMain->rescaleAxes(true);
     plotMain->deselectAll();
     plotMain->replot(QCustomPlot::rpRefreshHint);

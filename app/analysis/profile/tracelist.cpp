@@ -270,12 +270,14 @@ void TraceList::showTraceInfo(int id)
     }
     ui->traceLengthValuLabel->setText(length);
 
+    // The values of a trace still being read are not computed yet.
+    const bool values = trace != readingTrace;
     const Settings& settings = Settings::instance();
     for (int i = 0; i < settings.enabled_params_count; ++i) {
         const QString name = settings.enabledParams.value(i);
         auto* row = new QTreeWidgetItem();
         row->setText(0, name);
-        row->setText(1, trace->paramValues.value(name));
+        row->setText(1, values ? trace->paramText(name) : QString());
         ui->paramsListTreeWidget->addTopLevelItem(row);
     }
 }
@@ -297,7 +299,6 @@ void TraceList::onCutoffChosen(int index)
     trace = traces.contains(id) ? asProfile(traces.value(id)) : nullptr;
     if (!trace)
         return;
-    trace->recalculateParams();
     showTraceInfo(trace->id);
     emit fileterChanged();
 }
@@ -326,19 +327,16 @@ bool TraceList::rewriteTraceFile(AbstractTrace* trace)
     return true;
 }
 
-void TraceList::recalculateParams()
+void TraceList::showParamsAgain()
 {
-    for (ProfileTrace* trace : profileTraces(traces)) {
-        trace->clearFilterCache();
-        trace->recalculateParams();
+    for (ProfileTrace* trace : profileTraces(traces))
         if (trace == selectedTrace)
             showTraceInfo(trace->id);
-    }
 }
 
 void TraceList::applySettings()
 {
-    recalculateParams();
+    showParamsAgain();
 }
 
 void TraceList::setMedianFilter(bool enabled, int window)
@@ -346,12 +344,8 @@ void TraceList::setMedianFilter(bool enabled, int window)
     for (ProfileTrace* trace : profileTraces(traces)) {
         trace->medianFilterEnabled = enabled;
         trace->medianFilterValue = window;
-        trace->clearFilterCache();
-        if (trace == selectedTrace) {
-            trace->recalculateParams();
-            showTraceInfo(trace->id);
-        }
     }
+    showParamsAgain();
 }
 
 void TraceList::onTraceMenu(const QPoint& pos)
@@ -399,7 +393,7 @@ void TraceList::onParamsMenu(const QPoint& pos)
         delete dialog;
     });
     m_prompts.execMenu(&menu, ui->paramsListTreeWidget->viewport()->mapToGlobal(pos));
-    recalculateParams();
+    showParamsAgain();
 }
 
 void TraceList::showTraceFile(int id)

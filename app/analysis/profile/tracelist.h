@@ -97,7 +97,9 @@ public:
     QTreeWidgetItem* createTraceItem(AbstractTrace* trace, const QString& name, bool checked);
     void removeTraceItem(QTreeWidgetItem* entry, int id);
     void showTraceInfo(int id);
-    void recalculateParams();
+    // Shows the selected trace's information again; its parameter values follow the settings,
+    // its cut-off, median settings and points by themselves.
+    void showParamsAgain();
     void setInfoVisible(bool visible);
     void showTraceFile(int id);
     void showJoinDialog(int leftId);

@@ -97,12 +97,9 @@ ProfileReportInput profileReportInput(AbstractTrace* trace)
     input.cutoffUm = profile->filter;
     input.medianWindow = profile->medianFilterEnabled ? profile->medianFilterValue : 0;
 
-    // The cached texts may stem from other settings (a median change recomputes only the
-    // selected trace; the automatic cut-off choice sets the cut-off afterwards).
-    profile->recalculateParams();
     for (int i = 0; i < s.enabled_params_count; ++i) {
         const QString name = s.enabledParams.value(i);
-        input.params.append({name, profile->paramValues.value(name)});
+        input.params.append({name, profile->paramText(name)});
     }
 
     input.rows.push_back(traceRow(profile));

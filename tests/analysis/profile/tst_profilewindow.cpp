@@ -426,13 +426,13 @@ void TstProfileWindow::fileWithRepeats()
     auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
     QCOMPARE(main->additionalTraces.size(), 2);
     QVERIFY(w.graphHolders.value(main->id)->isVisible());
-    QVERIFY(!main->paramValues.value("Ra").isEmpty());
+    QVERIFY(!main->paramText("Ra").isEmpty());
     QTreeWidgetItem* mainEntry = w.traceList()->findEntry(main->id);
     QVERIFY(mainEntry);
     for (AbstractTrace* repeat : main->additionalTraces) {
         QVERIFY(w.tracesMap.contains(repeat->id));
         QVERIFY(!w.graphHolders.value(repeat->id)->isVisible());
-        QVERIFY(!static_cast<ProfileTrace*>(repeat)->paramValues.value("Ra").isEmpty());
+        QVERIFY(!static_cast<ProfileTrace*>(repeat)->paramText("Ra").isEmpty());
         QCOMPARE(w.traceList()->findEntry(repeat->id)->parent(), mainEntry);
         QVERIFY(!working(repeat)[0].isEmpty()); // processed
     }

@@ -233,7 +233,6 @@ private slots:
         auto t = profileTrace("a.txt");
         t->speed = 0.5;
         t->filter = 250;
-        t->paramValues = {{"Ra", "0.123"}, {"Rq", "9"}};
         rig.list.addMainTrace(t.get());
         QVERIFY(rig.params->isHidden());
         rig.list.selectTrace(t->id);
@@ -244,12 +243,12 @@ private slots:
         QCOMPARE(rig.speed->text(), QString("0.5 мм/с"));
         QCOMPARE(rig.length->text(), QString("4e+06 нм"));
         QCOMPARE(rig.combo->currentIndex(), 3);
-        // Rows in the order of the shown parameters; a parameter without a cached text is empty.
+        // Rows in the order of the shown parameters, with the trace's cut-off.
         QCOMPARE(rig.params->topLevelItemCount(), 2);
         QCOMPARE(rig.params->topLevelItem(0)->text(0), QString("Rz"));
-        QCOMPARE(rig.params->topLevelItem(0)->text(1), QString());
+        QCOMPARE(rig.params->topLevelItem(0)->text(1), t->calculateParamValue("Rz", 250));
         QCOMPARE(rig.params->topLevelItem(1)->text(0), QString("Ra"));
-        QCOMPARE(rig.params->topLevelItem(1)->text(1), QString("0.123"));
+        QCOMPARE(rig.params->topLevelItem(1)->text(1), t->calculateParamValue("Ra", 250));
 
         // Deselecting hides the area.
         rig.tree->clearSelection();
@@ -523,9 +522,8 @@ private slots:
         QVERIFY(text.contains("addittional_trace_count:2"));
         QCOMPARE(text.count("trace_type:ADDITIONAL_TRACE"), 2);
         QCOMPARE(text.count("filter:8000"), 1);
-        // Parameters recalculated with the new cut-off and shown.
-        QVERIFY(e2->paramValues.contains("Ra"));
-        QCOMPARE(rig.params->topLevelItem(1)->text(1), e2->paramValues.value("Ra"));
+        // Parameters of the new cut-off shown.
+        QCOMPARE(rig.params->topLevelItem(1)->text(1), e2->calculateParamValue("Ra", 8000));
 
         // A main trace writes its own file.
         QVERIFY(QFile::remove("main.txt"));
@@ -560,15 +558,31 @@ private slots:
         auto q = profileTrace("q.txt");
         rig.list.addMainTrace(p.get());
         rig.list.addMainTrace(q.get());
+        rig.list.selectTrace(p->id);
         rig.list.selectTrace(q->id);
-        q->paramValues.clear();
-        p->paramValues.clear();
         rig.list.setMedianFilter(true, 7);
         QVERIFY(p->medianFilterEnabled && q->medianFilterEnabled);
         QCOMPARE(p->medianFilterValue, 7);
-        // Only the selected trace is recalculated at once.
-        QVERIFY(p->paramValues.isEmpty());
-        QVERIFY(q->paramValues.contains("Ra"));
+        // The selected trace shows its new values at once; the other one has them when shown.
+        const QString ra = q->calculateParamValue("Ra", q->filter);
+        QCOMPARE(rig.params->topLevelItem(1)->text(1), ra);
+        rig.list.selectTrace(p->id);
+        QCOMPARE(rig.params->topLevelItem(1)->text(1), p->calculateParamValue("Ra", p->filter));
+    }
+
+    // A trace being read shows no values: its points are still coming in on another thread.
+    void noValuesOfTheTraceBeingRead()
+    {
+        Rig rig;
+        auto p = profileTrace("p.txt");
+        rig.list.addMainTrace(p.get());
+        rig.list.readingTrace = p.get();
+        rig.list.showTraceInfo(p->id);
+        QCOMPARE(rig.params->topLevelItem(1)->text(1), QString());
+        QVERIFY(p->roughnessCache.isEmpty());
+        rig.list.readingTrace = nullptr;
+        rig.list.showTraceInfo(p->id);
+        QCOMPARE(rig.params->topLevelItem(1)->text(1), p->calculateParamValue("Ra", p->filter));
     }
 
     void paramsMenuRecalculatesAfterItCloses()
@@ -591,7 +605,7 @@ private slots:
         QCOMPARE(rig.prompts.menuTexts, QStringList{"Отображённые параметры"});
         QCOMPARE(rig.params->topLevelItemCount(), 1);
         QCOMPARE(rig.params->topLevelItem(0)->text(0), QString("Ra"));
-        QCOMPARE(rig.params->topLevelItem(0)->text(1), p->paramValues.value("Ra"));
+        QCOMPARE(rig.params->topLevelItem(0)->text(1), p->paramText("Ra"));
         s.enabledParams = {{0, "Rz"}, {1, "Ra"}};
         s.enabled_params_count = 2;
     }

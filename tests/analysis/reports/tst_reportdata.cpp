@@ -178,8 +178,7 @@ private slots:
         head.controllerName = "Иванов";
         head.speed = 2.0;
         head.filter = 800.0;
-        head.medianFilterEnabled = true;
-        head.medianFilterValue = 5;
+        head.medianFilterEnabled = false;
         {
             TraceData& raw = *head.getRawDataUnlocked();
             raw[0].clear();
@@ -189,7 +188,9 @@ private slots:
                 raw[1].append(std::sin(i / 50.0) + 0.3 * std::sin(i / 7.0));
             }
         }
-        head.paramValues.insert("Rmax", "1,5 мкм"); // computed earlier with other settings
+        const QString unfiltered = head.paramText("Rmax"); // computed earlier with other settings
+        head.medianFilterEnabled = true;
+        head.medianFilterValue = 5;
         ProfileTrace repeat;
         repeat.setType(AT_ADDITIONAL_TRACE);
         repeat.controllerName = "Петров";
@@ -203,7 +204,7 @@ private slots:
         QCOMPARE(in.cutoffUm, 800.0);
         QCOMPARE(in.medianWindow, 5);
         QCOMPARE(in.params.size(), 1);
-        QVERIFY(in.params.first().second != QString("1,5 мкм"));
+        QVERIFY(in.params.first().second != unfiltered);
         QCOMPARE(in.params.first().second, head.calculateParamValue("Rmax", 800.0));
         QCOMPARE(in.rows.size(), std::size_t(2));
         QCOMPARE(in.rows[0].controllerName, std::string("Иванов"));

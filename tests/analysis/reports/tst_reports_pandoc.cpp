@@ -214,8 +214,8 @@ private slots:
         QCOMPARE(rec.generator.first().title, QString("Отчет сохранен"));
         const QString html = readAll(chosen + ".html");
         QVERIFY(html.contains(embeddedPng));
-        QVERIFY(html.contains(main->paramValues.value("Ra")));
-        QVERIFY(html.contains(main->paramValues.value("Rz")));
+        QVERIFY(html.contains(main->paramText("Ra")));
+        QVERIFY(html.contains(main->paramText("Rz")));
         QCOMPARE(html.count(QString::fromUtf8("мм/с")), 3);
         QVERIFY(html.contains(QString::fromUtf8("Сидоров")));
         // The protocol states the cut-off its parameters were computed with: the trace's own.
