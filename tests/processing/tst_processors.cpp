@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 #include <cmath>
 #include <memory>
 
@@ -124,6 +126,28 @@ private slots:
         YZeronator().process(d);
         QCOMPARE(d[1], expected);
         QCOMPARE(d[0], QVector<double>(y.size(), 1.0));
+    }
+
+    // A long set still shared with the point set is written anew on several threads: the same
+    // heights as in place, and the point set it came from untouched.
+    void yZeronatorOnALongSharedSet()
+    {
+        QVector<double> y;
+        for (int i = 0; i < 200001; ++i)
+            y << std::sin(i * 0.01) * 3 + (i == 5 ? std::nan("") : 0.0) + (i == 150000 ? -7.0 : 0.0);
+        const TraceData points{QVector<double>(y.size(), 1.0), y};
+        TraceData shared = points;
+        YZeronator().process(shared);
+        QVector<double> inPlace = y;
+        for (double& v : inPlace)
+            v -= y[150000]; // the lowest height
+        QVERIFY(std::memcmp(points[1].constData(), y.constData(), sizeof(double) * std::size_t(y.size())) == 0);
+        QCOMPARE(shared[1].size(), y.size());
+        QVERIFY(std::memcmp(shared[1].constData(), inPlace.constData(), sizeof(double) * std::size_t(y.size())) == 0);
+        TraceData own{QVector<double>(y.size(), 1.0), QVector<double>(y)};
+        own[1].detach();
+        YZeronator().process(own);
+        QVERIFY(std::memcmp(own[1].constData(), inPlace.constData(), sizeof(double) * std::size_t(y.size())) == 0);
     }
 
     void threadAngle_data()
