@@ -13,8 +13,6 @@
 namespace
 {
 
-const QString kMeanHeightName = QStringLiteral("Ср. Высота");
-
 // Pixels between the value label and its line.
 constexpr double kLabelShift = 4.0;
 
@@ -263,7 +261,8 @@ void DistanceMeasurement::finishMeasurement()
     finish();
     parentPlot->setSelectionMarkerVisible(true);
     emit statusText(name() + QStringLiteral(": ") + valueText());
-    if (name() != kMeanHeightName) {
+    // A point tool logs where it finished; the run tools (mean height and diameter) have no point.
+    if (!isRegionTool()) {
         const QPointF p = secondPoint ? curvePoint(*secondPoint) : QPointF();
         logger.log(LogLevel::INFO, QString::asprintf("Finished in (%f,%f)", p.x(), p.y()).toStdString());
     } else {

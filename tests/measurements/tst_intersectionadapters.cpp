@@ -1,4 +1,4 @@
-// Guards the intersections read from measurement objects: the roles found by name in either
+// Guards the intersections read from measurement objects: the roles found by kind in either
 // order, the vertical line's x taken from its second coefficient, and elements without finite
 // geometry (same point clicked twice, a circle not yet fitted) meeting nothing.
 #include "measurementtestkit.h"

@@ -183,6 +183,7 @@ private slots:
         QTest::newRow("mm") << 0 << 0.001;
         QTest::newRow("um") << 1 << 1.0;
         QTest::newRow("nm") << 2 << 1000.0;
+        QTest::newRow("unknown unit is mm") << 7 << 0.001;
     }
     void curvesInDisplayUnit()
     {
