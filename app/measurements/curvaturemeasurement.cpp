@@ -90,7 +90,7 @@ QString CurvatureMeasurement::groupName() const
 
 void CurvatureMeasurement::setLabelLarge(bool large)
 {
-    valueLabel->setFont(labelFont(large));
+    setLabelItemLarge(valueLabel, large);
 }
 
 void CurvatureMeasurement::updateLabel()
