@@ -68,7 +68,7 @@ QString Agtextplacement::groupName() const
 
 void Agtextplacement::setLabelLarge(bool large)
 {
-    textItem->setFont(labelFont(large));
+    setLabelItemLarge(textItem, large);
 }
 
 void Agtextplacement::setupSelectionMarker()

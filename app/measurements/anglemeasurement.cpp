@@ -105,7 +105,7 @@ QString AngleMeasurement::groupName() const
 
 void AngleMeasurement::setLabelLarge(bool large)
 {
-    valueLabel->setFont(labelFont(large));
+    setLabelItemLarge(valueLabel, large);
 }
 
 void AngleMeasurement::updateLabel()

@@ -13,8 +13,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QTimer>
 
 #include <cmath>
 
@@ -97,8 +95,10 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
     drawingReperCount += points.size();
 
     plot->setSelectionMarkerVisible(true);
-    emit statusText(QStringLiteral("Выберите первую точку на трассе"));
+    setPrompt(QStringLiteral("Выберите первую точку на трассе"));
     addConnection(connect(plot, &QCustomPlot::mousePress, this, &ComparePlaneDXF::onPress));
+    // The drawing is on the plot as soon as it is read, not at the next mouse move.
+    plot->replot(QCustomPlot::rpRefreshHint);
 }
 
 ComparePlaneDXF::~ComparePlaneDXF()
@@ -118,12 +118,7 @@ void ComparePlaneDXF::refuse(const QString& reason)
 {
     importErrorText = reason;
     logger.log(LogLevel::WARNING, reason.toStdString());
-    // The window wires a measurement after its constructor: the text goes out from the event loop.
-    QPointer<ComparePlaneDXF> self(this);
-    QTimer::singleShot(0, this, [self, reason]() {
-        if (self)
-            emit self->statusText(reason);
-    });
+    setPrompt(reason);
 }
 
 void ComparePlaneDXF::setTraceCurvesSelectable(QCP::SelectionType type)

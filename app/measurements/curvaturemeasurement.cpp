@@ -93,7 +93,7 @@ QString CurvatureMeasurement::groupName() const
 
 void CurvatureMeasurement::setLabelLarge(bool large)
 {
-    valueLabel->setFont(labelFont(large));
+    setLabelItemLarge(valueLabel, large);
 }
 
 void CurvatureMeasurement::updateLabel()

@@ -74,7 +74,7 @@ QString DistanceMeasurement::valueText() const
 
 void DistanceMeasurement::setLabelLarge(bool large)
 {
-    label->setFont(labelFont(large));
+    setLabelItemLarge(label, large);
 }
 
 void DistanceMeasurement::updateLabel()

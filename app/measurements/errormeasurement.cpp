@@ -72,7 +72,7 @@ double ErrorMeasurement::value() const
 void ErrorMeasurement::setLabelLarge(bool large)
 {
     if (label)
-        label->setFont(labelFont(large));
+        setLabelItemLarge(label, large);
 }
 
 void ErrorMeasurement::updateLabel()

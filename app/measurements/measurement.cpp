@@ -8,6 +8,8 @@
 
 #include <QFont>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 
 namespace
 {
@@ -46,6 +48,28 @@ Measurement::~Measurement()
         delete p;
     }
     reperPoints.clear();
+}
+
+void Measurement::setPrompt(const QString& text)
+{
+    pendingPrompt = text;
+    if (promptPending)
+        return;
+    promptPending = true;
+    // No manager to announce it (a measurement made on its own): the event loop does.
+    QPointer<Measurement> self(this);
+    QTimer::singleShot(0, this, [self]() {
+        if (self)
+            self->announcePrompt();
+    });
+}
+
+void Measurement::announcePrompt()
+{
+    if (!promptPending)
+        return;
+    promptPending = false;
+    emit statusText(pendingPrompt);
 }
 
 int Measurement::lastIssuedId()
@@ -197,4 +221,21 @@ void Measurement::removeFromPlot(std::initializer_list<QCPAbstractItem*> items)
 QFont Measurement::labelFont(bool large)
 {
     return QFont(QStringLiteral("MS Shell Dlg 2"), large ? 20 : 8);
+}
+
+void Measurement::setLabelItemLarge(QCPItemText* label, bool large)
+{
+    if (!label)
+        return;
+    // The label's own font waits on the label itself while the report font is shown.
+    static const char* const ownFont = "zn_own_label_font";
+    const QVariant kept = label->property(ownFont);
+    if (large) {
+        if (!kept.isValid())
+            label->setProperty(ownFont, label->font());
+        label->setFont(labelFont(true));
+    } else if (kept.isValid()) {
+        label->setFont(kept.value<QFont>());
+        label->setProperty(ownFont, QVariant());
+    }
 }

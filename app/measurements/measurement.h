@@ -15,6 +15,7 @@
 class PlotWidget;
 class QCPAbstractItem;
 class QCPAbstractPlottable;
+class QCPItemText;
 class QFont;
 class QCPDataSelection;
 class QMouseEvent;
@@ -62,6 +63,11 @@ public:
     bool plotAlive() const { return !plotGuard.isNull(); }
     // True when finishing takes a separate click that places the value label.
     bool placesValueLabel() const { return placeValueLabel; }
+
+    // Sends the prompt the constructor left for the status bar (a constructor's own signals reach
+    // nobody: the window wires a measurement only after it is built). The manager calls this
+    // right after wiring; without one the prompt goes out from the event loop. Once only.
+    void announcePrompt();
 
     void setLabelText(const QString& text) { labelText = text; }
     void clearLabelText() { labelText.clear(); }
@@ -112,8 +118,13 @@ public:
     static int lastIssuedId();
     // Measurements alive in the process.
     static int liveCount();
-    // The font of a measurement's value label: 20 pt when large, else 8 pt.
+    // The font of a measurement's value label in report mode ("MS Shell Dlg 2", 20 pt when
+    // large, 8 pt otherwise).
     static QFont labelFont(bool large);
+    // Report mode on a value label: large sets the report font and keeps the label's own;
+    // not large gives the label its own font back exactly, as it was before (a label never
+    // made large keeps its font).
+    static void setLabelItemLarge(QCPItemText* label, bool large);
 
 signals:
     void measumentChanged();
@@ -128,6 +139,8 @@ protected:
     // Removes items the family put on the plot (the plot deletes them). Nothing once the plot is gone (they went with it), for a null pointer, or for one
     // the plot no longer holds. The one way a family's destructor takes its items off the plot.
     void removeFromPlot(std::initializer_list<QCPAbstractItem*> items);
+    // The first status text, for a constructor to leave: sent by announcePrompt.
+    void setPrompt(const QString& text);
 
 protected slots:
     // The cursor handler: stores the cursor in millimetres, recalculates, replots and
@@ -153,4 +166,6 @@ protected:
 
 private:
     QPointer<PlotWidget> plotGuard;
+    QString pendingPrompt;
+    bool promptPending = false;
 };

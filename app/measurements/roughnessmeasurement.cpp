@@ -69,7 +69,7 @@ QString RoughnessMeasurement::valueText() const
 void RoughnessMeasurement::setLabelLarge(bool large)
 {
     if (label)
-        label->setFont(labelFont(large));
+        setLabelItemLarge(label, large);
 }
 
 void RoughnessMeasurement::updateLabel()

@@ -237,9 +237,25 @@ void PlotWidget::snapSelectionMarker(const QPoint& pos)
         mSelectionMarkerCurve = best.curve;
         mSelectionMarkerSnapped = true;
         mSelectionMarker->setVisible(mSelectionMarkerWanted);
+    } else if (mSelectionMarker) {
+        // Nothing to point at from here (off the axis rectangle, no selectable curve): an arrow
+        // left from an earlier place would no longer start at the pointer.
+        mSelectionMarkerSnapped = false;
+        mSelectionMarker->setVisible(false);
     }
     if (QCPLayer* l = layer(QStringLiteral("overlay2")))
         l->replot();
+}
+
+void PlotWidget::leaveEvent(QEvent* event)
+{
+    QCustomPlot::leaveEvent(event);
+    mSelectionMarkerSnapped = false; // drawn again from the next move over the plot
+    if (mSelectionMarker && mSelectionMarker->visible()) {
+        mSelectionMarker->setVisible(false);
+        if (QCPLayer* l = layer(QStringLiteral("overlay2")))
+            l->replot();
+    }
 }
 
 // ---------------------------------------------------------------- selection rectangle

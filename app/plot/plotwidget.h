@@ -10,7 +10,8 @@ class RangeSelectionRect;
 // The plot widget of every plot in the application: the library's QCustomPlot with
 //  - a registry of its parametric curves in creation order (curve, curveCount),
 //  - the selection marker, an arrow from the cursor to the nearest point of the nearest
-//    selectable curve, which follows the mouse while iRangeSelection is set,
+//    selectable curve, which follows the mouse while iRangeSelection is set; it is drawn only
+//    while it starts at the pointer (not once the pointer left the plot or points at nothing),
 //  - range selection: with iRangeSelection a rectangle drag selects an index range of one
 //    curve picked near the start of the drag; iKeepSelections keeps all other selections,
 //  - the realtime selection-rectangle mode, evaluated on every move of a drag,
@@ -72,15 +73,18 @@ public:
     // The curve becomes null when it is removed from the plot.
     qint64 selectionMarkerIndex() const { return mSelectionMarkerIndex; }
     QCPCurve* selectionMarkerCurve() const { return mSelectionMarkerCurve.data(); }
-    // Shows or hides the marker; no replot. A marker is drawn only once it has snapped to a
-    // curve (before that its line would sit at the item's default place); the last wish holds
-    // from then on.
+    // Shows or hides the marker; no replot. A marker is drawn only while it points from the
+    // pointer at a curve (before its first snap its line would sit at the item's default place;
+    // once the pointer left the plot or points at nothing it would start at an old place); the
+    // last wish holds whenever it does.
     void setSelectionMarkerVisible(bool visible);
     // The marker item, null while iRangeSelection is off.
     QCPItemLine* selectionMarker() const { return mSelectionMarker.data(); }
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The marker goes with the pointer: it is not drawn while the pointer is off the plot.
+    void leaveEvent(QEvent* event) override;
     void processRectSelection(QRect rect, QMouseEvent* event) override;
 
 private:
@@ -98,7 +102,7 @@ private:
     mutable QList<QPointer<QCPCurve>> mCurves;
     QPointer<QCPItemLine> mSelectionMarker;
     bool mSelectionMarkerWanted = true;   // the visibility the measurements asked for
-    bool mSelectionMarkerSnapped = false; // the marker has pointed at a curve since it was made
+    bool mSelectionMarkerSnapped = false; // the marker points from the pointer at a curve now
     int mSystemInteractions = 0;
     SelectionRectMode mSystemRectMode = srmNone;
     QList<QMetaObject::Connection> mRealtimeConnections;

@@ -129,11 +129,12 @@ private slots:
         QCOMPARE(m->name(), QStringLiteral("Текст"));
         QCOMPARE(m->groupName(), QStringLiteral("Текст"));
 
+        const QFont own = m->textLabelItem()->font();
         m->setLabelLarge(true);
         QCOMPARE(m->textLabelItem()->font().pointSize(), 20);
-        m->setLabelLarge(false);
-        QCOMPARE(m->textLabelItem()->font().pointSize(), 8);
         QCOMPARE(m->textLabelItem()->font().family(), QStringLiteral("MS Shell Dlg 2"));
+        m->setLabelLarge(false);
+        QCOMPARE(m->textLabelItem()->font(), own);
 
         // Finished: further clicks ask nothing.
         p.click(p.pixelOf(2, 2));

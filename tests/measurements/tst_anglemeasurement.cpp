@@ -304,11 +304,12 @@ private slots:
         m.applySettings();
         QCOMPARE(m.valueText(), QStringLiteral("0.0000°"));
 
+        const QFont own = m.valueLabelItem()->font();
         m.setLabelLarge(true);
         QCOMPARE(m.valueLabelItem()->font().pointSize(), 20);
         QCOMPARE(m.valueLabelItem()->font().family(), QStringLiteral("MS Shell Dlg 2"));
         m.setLabelLarge(false);
-        QCOMPARE(m.valueLabelItem()->font().pointSize(), 8);
+        QCOMPARE(m.valueLabelItem()->font(), own); // its own font back, not a smaller other one
         m.setLabelText("A1");
         m.updateLabel();
         QCOMPARE(m.valueLabelItem()->text(), QStringLiteral("A1"));

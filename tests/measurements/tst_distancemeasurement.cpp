@@ -301,11 +301,15 @@ private slots:
         ContourPlot p(pointContour());
         HorisontalDistanceMeasurment h(&p.plot);
         QCOMPARE(h.dimensionLine()->pen(), greenPen); // highlighted while being made
+        QCOMPARE(h.valueLabel()->font(), plotFont);
         h.setLabelLarge(true);
         QCOMPARE(h.valueLabel()->font().pointSize(), 20);
         QCOMPARE(h.valueLabel()->font().family(), QStringLiteral("MS Shell Dlg 2"));
+        h.setLabelLarge(true); // twice large: the own font is still the one kept
         h.setLabelLarge(false);
-        QCOMPARE(h.valueLabel()->font().pointSize(), 8);
+        QCOMPARE(h.valueLabel()->font(), plotFont);
+        h.setLabelLarge(false); // never large again: unchanged
+        QCOMPARE(h.valueLabel()->font(), plotFont);
         h.setLabelText(QStringLiteral("L3"));
         h.updateLabel();
         QCOMPARE(h.valueLabel()->text(), QStringLiteral("L3"));

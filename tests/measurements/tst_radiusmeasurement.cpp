@@ -328,10 +328,11 @@ private slots:
         QCOMPARE(m.currentStepIndex(), 0);
         QVERIFY(!m.isLabelPending());
 
+        const QFont own = m.valueLabelItem()->font();
         m.setLabelLarge(true);
         QCOMPARE(m.valueLabelItem()->font().pointSize(), 20);
         m.setLabelLarge(false);
-        QCOMPARE(m.valueLabelItem()->font().pointSize(), 8);
+        QCOMPARE(m.valueLabelItem()->font(), own);
         QCOMPARE(m.groupName(), QStringLiteral("Радиусы"));
 
         // The first drag that selects the arc is the measurement's one step.

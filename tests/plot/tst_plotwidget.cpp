@@ -1,5 +1,6 @@
 // Guards the curve registry and the selection marker: order, removal, misuse, snapping, dangling
-// pointers, and a marker drawn at its default place before it ever pointed at a curve.
+// pointers, a marker drawn at its default place before it ever pointed at a curve, and an arrow
+// left frozen where the pointer was once it left the plot or pointed at nothing.
 #include "curvehit.h"
 #include "plottesthelpers.h"
 #include "plotwidget.h"
@@ -189,11 +190,47 @@ private slots:
         // Removing the curve clears the marker's curve instead of leaving it dangling.
         QVERIFY(plot.removePlottable(c));
         QVERIFY(!plot.selectionMarkerCurve());
-        // No selectable curve left: moves keep the marker where it was.
+        // No selectable curve left: moves keep the marker where it was, no longer drawn.
         move(&plot, pixelOf(plot, 10, 10));
+        QVERIFY(!plot.selectionMarker()->visible());
         QVERIFY(!plot.selectionMarkerCurve());
         QCOMPARE(plot.selectionMarkerIndex(), qint64(10));
         QCOMPARE(plot.selectionMarker()->end->coords(), QPointF(50, 40));
+    }
+
+    void markerGoesWithThePointer()
+    {
+        PlotWidget plot;
+        layOut(plot);
+        QCPCurve* c = pointCurve(plot, {QPointF(20, 40), QPointF(50, 40), QPointF(80, 40)});
+        plot.replot();
+        QTest::ignoreMessage(QtDebugMsg, "created selection marker");
+        plot.setInteractions(QCP::iSelectPlottables | PlotWidget::iRangeSelection);
+        move(&plot, pixelOf(plot, 48, 50));
+        QVERIFY(plot.selectionMarker()->visible());
+
+        // The pointer leaves the plot: no arrow is left behind, and asking for the marker (a
+        // tool chosen on a button off the plot) draws none from the old place.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&plot, &leave);
+        QVERIFY(!plot.selectionMarker()->visible());
+        plot.setSelectionMarkerVisible(true);
+        QVERIFY(!plot.selectionMarker()->visible());
+        move(&plot, pixelOf(plot, 78, 45));
+        QVERIFY(plot.selectionMarker()->visible());
+        QCOMPARE(plot.selectionMarker()->start->coords().x(), plot.xAxis->pixelToCoord(pixelOf(plot, 78, 45).x()));
+
+        // Off the axis rectangle nothing is pointed at: hidden, the last point kept.
+        move(&plot, QPoint(2, 2));
+        QVERIFY(!plot.selectionMarker()->visible());
+        QCOMPARE(plot.selectionMarkerCurve(), c);
+        QCOMPARE(plot.selectionMarkerIndex(), qint64(2));
+        // Hidden on request stays hidden over the curve, and comes back when asked.
+        plot.setSelectionMarkerVisible(false);
+        move(&plot, pixelOf(plot, 22, 45));
+        QVERIFY(!plot.selectionMarker()->visible());
+        plot.setSelectionMarkerVisible(true);
+        QVERIFY(plot.selectionMarker()->visible());
     }
 
     void markerTruncatedDistanceRule_data()

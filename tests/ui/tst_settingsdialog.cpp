@@ -1,7 +1,8 @@
 // Guards against the settings dialog writing the wrong fields, showing the wrong widgets for an
 // instrument, storing the developer code, letting the service functions past a wrong, empty or
 // cancelled password, refusing a password or a calibration without saying why, or calibrating
-// on a trace deleted while the dialog was open.
+// on a trace deleted while the dialog was open, or opening the service-password window too
+// narrow for its title.
 #include "contourtrace.h"
 #include "devicecontrolwidget.h"
 #include "profileanalisiswidget.h"
@@ -16,7 +17,10 @@
 #include "usersdialog.h"
 
 #include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 class TestSettingsDialog : public QObject
@@ -239,6 +243,37 @@ private slots:
         QCOMPARE(m_runs.size(), opens ? 1 : 0);
         if (opens)
             QCOMPARE(qobject_cast<UsersDialog*>(m_runs.first())->mode(), 1);
+    }
+
+    void passwordWindowWideEnoughForItsTitle()
+    {
+        // The toolkit's own prompt, shown and answered by a timer.
+        Prompts defaults;
+        defaults.reset();
+        prompts().password = defaults.password;
+        SettingsDialog d(nullptr, {});
+        d.show();
+        QString title;
+        int width = 0, titleRoom = 0;
+        bool masked = false;
+        QTimer::singleShot(0, [&]() {
+            auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(prompt);
+            QTRY_VERIFY(prompt->isVisible());
+            title = prompt->windowTitle();
+            width = prompt->width();
+            QFont bold = prompt->font();
+            bold.setBold(true);
+            // The title in a bold title-bar font beside the title bar's icon and three buttons.
+            titleRoom = QFontMetrics(bold).horizontalAdvance(title) + 3 * 24 + 24;
+            masked = prompt->textEchoMode() == QLineEdit::Password;
+            prompt->reject();
+        });
+        d.form()->openUsersDialog->click();
+        QCOMPARE(title, QString("Сервис-пароль"));
+        QVERIFY(masked);
+        QVERIFY2(width >= titleRoom, qPrintable(QString("%1 < %2").arg(width).arg(titleRoom)));
+        QVERIFY(m_runs.isEmpty()); // cancelled: nothing opened
     }
 
     void contourCalibrationGate_data()

@@ -15,6 +15,7 @@
 #include "plotwidget.h"
 #include "settings.h"
 #include "suffixaxisticker.h"
+#include "toolpanels.h"
 #include "tracecurve.h"
 
 #include <QDebug>
@@ -89,6 +90,10 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
     ui = new Ui::ContourAnalisisWidget;
     ui->setupUi(this);
     ui->plot->installEventFilter(this);
+    for (QFrame* panel : toolPanels()) {
+        panelTops.insert(panel, panel->y());
+        arrangeToolPanel(panel);
+    }
     hideToolPanels();
 
     Settings& s = Settings::instance();
@@ -339,11 +344,23 @@ void ContourAnalisisWidget::createPlot()
         connect(b.button, &QPushButton::clicked, this, [this, b](bool checked) { onToolClicked(b, checked); });
 }
 
+QList<QFrame*> ContourAnalisisWidget::toolPanels() const
+{
+    return {ui->frameScale, ui->frameLayFlat,   ui->frameDistance, ui->frameAngle,
+            ui->frameRadius, ui->frameErrors,   ui->frameR,        ui->frameAddGeomCircumference,
+            ui->frameAddGeomLine, ui->frameDXF};
+}
+
 void ContourAnalisisWidget::hideToolPanels()
 {
-    for (QFrame* f : {ui->frameScale, ui->frameLayFlat, ui->frameDistance, ui->frameAngle, ui->frameRadius,
-                      ui->frameErrors, ui->frameR, ui->frameAddGeomCircumference, ui->frameAddGeomLine, ui->frameDXF})
+    for (QFrame* f : toolPanels())
         f->hide();
+}
+
+void ContourAnalisisWidget::placeToolPanels()
+{
+    for (QFrame* f : toolPanels())
+        placeToolPanel(f, panelTops.value(f), ui->plot->size());
 }
 
 void ContourAnalisisWidget::resetToolPanels(QAction* keep)
@@ -380,7 +397,9 @@ void ContourAnalisisWidget::onPanelToggled(QAction* action, QFrame* panel, bool 
     if (checked) {
         resetToolPanels(action);
         logInfo(action->objectName() + QStringLiteral(" open"));
+        placeToolPanel(panel, panelTops.value(panel), ui->plot->size());
         panel->show();
+        panel->raise();
     } else {
         logInfo(action->objectName() + QStringLiteral(" close"));
     }
@@ -494,6 +513,10 @@ bool ContourAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (ui && watched == ui->plot) {
         switch (event->type()) {
+        case QEvent::Resize:
+            // A lower plot (a small screen) raises the panels so they show whole.
+            placeToolPanels();
+            break;
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() == Qt::MiddleButton) {

@@ -55,6 +55,8 @@ public:
     void resetScale();
     void forEachCurve(const std::function<void(QCPCurve*)>& f);
     void hideToolPanels();
+    // The ten tool panels (frames over the plot), in the form's order.
+    QList<QFrame*> toolPanels() const;
     void resetToolPanels(QAction* keep);
     void updateMeasurementItem(Measurement* m);
     void applyReportLabels(MeasurementTreeWidget* tree, MeasurementsManager* manager, bool on);
@@ -112,6 +114,7 @@ private slots:
 
 private:
     void createPlot();
+    void placeToolPanels();
     void onPanelToggled(QAction* action, QFrame* panel, bool checked);
     void onToolActionToggled(E_MEASUREMENTS type, bool checked);
     void onToolClicked(const ToolBinding& binding, bool checked);
@@ -147,6 +150,8 @@ private:
     QMap<int, QTreeWidgetItem*> measurementItems;
 
     QList<ToolBinding> bindings;
+    // Where each tool panel sits below the plot's top when the plot is high enough.
+    QMap<QFrame*, int> panelTops;
     QMetaObject::Connection panWheel, xWheel, yWheel;
     bool reportLabelsOn = false;
 

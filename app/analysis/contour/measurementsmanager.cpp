@@ -147,6 +147,8 @@ void MeasurementsManager::connectMeasurement()
     connect(m, &Measurement::reperPointRemoved, reperPointController, &ReperPointController::reperPointRemoved);
     connect(m, &Measurement::statusText, this, &MeasurementsManager::statusText);
     connect(m, &Measurement::measumentFinished, this, &MeasurementsManager::pairFinishedMeasurement);
+    // What the constructor had to say (the drawing comparison's first hint) reaches the status bar now.
+    m->announcePrompt();
 }
 
 Measurement* MeasurementsManager::findMeasurement(int id) const

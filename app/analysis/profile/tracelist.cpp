@@ -16,7 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScrollBar>
 #include <QShortcut>
+
+#include <algorithm>
 
 namespace
 {
@@ -29,6 +32,20 @@ int entryId(const QTreeWidgetItem* entry)
     bool ok = false;
     const int id = entry->data(0, Qt::UserRole).toInt(&ok);
     return ok ? id : -1;
+}
+
+// The parameter table as wide as its names and its longest value need ("Недостаточная длина
+// измерения" among them), so no value is cut; the texts are tool tips too, for a table that
+// still has to give way.
+void fitParameterTable(QTreeWidget* table)
+{
+    table->resizeColumnToContents(0);
+    int widest = 0;
+    for (int i = 0; i < table->topLevelItemCount(); ++i)
+        widest = std::max(widest, table->fontMetrics().horizontalAdvance(table->topLevelItem(i)->text(1)));
+    const int cellMargins = 16;
+    const int scrollBar = table->verticalScrollBar()->sizeHint().width();
+    table->setMinimumWidth(table->columnWidth(0) + widest + cellMargins + scrollBar + 2 * table->frameWidth());
 }
 
 ProfileTrace* asProfile(AbstractTrace* trace)
@@ -278,8 +295,11 @@ void TraceList::showTraceInfo(int id)
         auto* row = new QTreeWidgetItem();
         row->setText(0, name);
         row->setText(1, values ? trace->paramText(name) : QString());
+        row->setToolTip(0, row->text(0));
+        row->setToolTip(1, row->text(1));
         ui->paramsListTreeWidget->addTopLevelItem(row);
     }
+    fitParameterTable(ui->paramsListTreeWidget);
 }
 
 void TraceList::onCutoffChosen(int index)

@@ -2,11 +2,16 @@
 // and the second click (or opening a panel) returning to none, the parameter questions and
 // their cancellation, wheel scaling, the equal-scale fit (left alone without points), curves in
 // the display unit, levelling surviving a settings change, rows mirrored from the manager, the
-// Delete key, report designations that are never doubled, and tick labels that repeat on a
-// small part far from the origin.
+// Delete key, report designations that are never doubled and value labels that get their own
+// font back after report mode, the first hint of a drawing import on the status bar and the
+// drawing on the plot without a mouse move, tool captions shown whole at 1024 x 768, and tick
+// labels that repeat on a small part far from the origin.
 #include "abstracttrace.h"
+#include "compareplanedxf.h"
+#include "constants.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
+#include "distancemeasurement.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
 #include "measurementtreewidget.h"
@@ -15,7 +20,9 @@
 #include "ticklabels.h"
 #include "ui_contouranalisiswidget.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <cmath>
@@ -57,6 +64,53 @@ public:
 private:
     int old;
 };
+
+// A move onto the point (twice: the first may only make the selection marker), then a click.
+void clickAt(PlotWidget* plot, QPointF coord)
+{
+    const QPoint px(qRound(plot->xAxis->coordToPixel(coord.x())), qRound(plot->yAxis->coordToPixel(coord.y())));
+    for (int i = 0; i < 2; ++i) {
+        QMouseEvent mv(QEvent::MouseMove, px, plot->mapToGlobal(px), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plot, &mv);
+    }
+    QMouseEvent press(QEvent::MouseButtonPress, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(plot, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(plot, &release);
+}
+
+// Columns of a band of a picture crossed by a dark line (the drawing is outlined in black,
+// smoothed over two pixel rows at most).
+int darkColumns(const QImage& image, const QRect& band)
+{
+    int n = 0;
+    for (int x = band.left(); x <= band.right(); ++x) {
+        int darkest = 255;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        n += darkest < 150 ? 1 : 0;
+    }
+    return n;
+}
+
+// A square of DXF lines, in millimetres.
+QString writeSquare(const QString& name, QRectF r)
+{
+    const QVector<QPointF> c{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()};
+    QByteArray text = "  0\nSECTION\n  2\nENTITIES\n";
+    for (int i = 0; i + 1 < c.size(); ++i) {
+        text += "  0\nLINE\n  8\n0\n";
+        text += " 10\n" + QByteArray::number(c[i].x()) + "\n 20\n" + QByteArray::number(c[i].y()) + "\n";
+        text += " 11\n" + QByteArray::number(c[i + 1].x()) + "\n 21\n" + QByteArray::number(c[i + 1].y()) + "\n";
+    }
+    text += "  0\nENDSEC\n  0\nEOF\n";
+    QFile f(QDir::current().absoluteFilePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return f.fileName();
+}
 
 } // namespace
 
@@ -322,6 +376,133 @@ private slots:
         QCOMPARE(extra->child(0)->text(0), QString("Горизонтальная прямая"));
         w.leaveReportMode();
         QCOMPARE(extra->child(0)->text(0), QString("Горизонтальная прямая"));
+    }
+
+    void reportModeGivesLabelsTheirFontBack()
+    {
+        ScopedUnit scoped(0);
+        const bool oldAlternative = Settings::instance().alternative_measurement;
+        Settings::instance().alternative_measurement = false; // a click for each point
+        ContourAnalisisWidget w(nullptr, false);
+        auto trace = makeTrace(roof());
+        w.setTraces({trace.get()});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.form()->actionDistance->setChecked(true);
+        w.form()->pushButtonHorisontalDistance->click();
+        clickAt(w.plot(), {2, 0.8});
+        clickAt(w.plot(), {4, 1.6});
+        clickAt(w.plot(), {3, 1.8}); // the label's place
+        QCOMPARE(w.measurementsManager()->kept().size(), 1);
+        auto* d = dynamic_cast<DistanceMeasurement*>(w.measurementsManager()->kept().first());
+        QVERIFY(d && d->isFinished());
+        const QFont before = d->valueLabel()->font();
+        QCOMPARE(before, plotFont);
+
+        w.enterReportMode();
+        QCOMPARE(d->valueLabel()->font().pointSize(), 20);
+        QCOMPARE(d->valueLabel()->text(), QString("L_1"));
+        w.leaveReportMode();
+        QCOMPARE(d->valueLabel()->font(), before);
+        // A second report leaves them the same again.
+        w.enterReportMode();
+        w.leaveReportMode();
+        QCOMPARE(d->valueLabel()->font(), before);
+        Settings::instance().alternative_measurement = oldAlternative;
+    }
+
+    void drawingImportHintAndDrawingWithoutMove()
+    {
+        ScopedUnit scoped(0);
+        const QString file = writeSquare("square.dxf", QRectF(1, 3, 8, 2)); // y from 3 to 5 mm
+        const ComparePlaneDXF::FileChooser previous = ComparePlaneDXF::setFileChooser(
+            [file](QWidget*, const QString&, const QString&, const QString&) { return file; });
+        ContourAnalisisWidget w(nullptr, false);
+        auto trace = makeTrace(roof());
+        w.setTraces({trace.get()});
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        PlotWidget* plot = w.plot();
+        w.form()->actionDXF->setChecked(true);
+        w.form()->pushButtonDXFPlane->click();
+        plot->replot();
+        // The drawing's top and bottom edges, between its corners.
+        const int x0 = qRound(plot->xAxis->coordToPixel(2)), x1 = qRound(plot->xAxis->coordToPixel(8));
+        const int yTop = qRound(plot->yAxis->coordToPixel(5)), yBottom = qRound(plot->yAxis->coordToPixel(3));
+        const QRect edges[] = {QRect(x0, yTop - 2, x1 - x0, 5), QRect(x0, yBottom - 2, x1 - x0, 5)};
+        const QImage before = plot->grab().toImage();
+        for (const QRect& r : edges)
+            QCOMPARE(darkColumns(before, r), 0);
+
+        // The press that starts the tool imports the drawing; no move follows.
+        const QPoint px(qRound(plot->xAxis->coordToPixel(2)), qRound(plot->yAxis->coordToPixel(0.8)));
+        QMouseEvent press(QEvent::MouseButtonPress, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(plot, &press);
+        QCOMPARE(w.form()->statusbar->currentMessage(), QString("Выберите первую точку на трассе"));
+        QVERIFY(w.form()->pushButtonErrorPlane->isEnabled());
+        const QImage after = plot->grab().toImage();
+        for (const QRect& r : edges)
+            QVERIFY2(darkColumns(after, r) > r.width() * 9 / 10, qPrintable(QString::number(darkColumns(after, r))));
+        ComparePlaneDXF::setFileChooser(previous);
+    }
+
+    void toolCaptionsWholeAtSmallScreen_data()
+    {
+        QTest::addColumn<QSize>("size");
+        // The contour tab of a maximised main window on a 1024 x 768 and a 1600 x 1000 screen.
+        QTest::newRow("1024x768") << QSize(1024, 640);
+        QTest::newRow("1600x1000") << QSize(1600, 870);
+    }
+    void toolCaptionsWholeAtSmallScreen()
+    {
+        QFETCH(QSize, size);
+        ContourAnalisisWidget w(nullptr, false);
+        auto trace = makeTrace(roof());
+        w.setTraces({trace.get()});
+        w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Ui::ContourAnalisisWidget* ui = w.form();
+        const QList<QAction*> panelActions = {ui->actionScale, ui->actionLayFlat, ui->actionDistance, ui->actionAngle,
+                                              ui->actionRadius, ui->actionErrors, ui->actionR,
+                                              ui->actionCircumferenceAdditionalGeometry,
+                                              ui->actionLineAdditionalGeometry, ui->actionDXF};
+        int buttons = 0, shortened = 0;
+        for (QAction* action : panelActions) {
+            action->setChecked(true);
+            QCoreApplication::processEvents();
+            QFrame* panel = nullptr;
+            for (QFrame* f : w.toolPanels())
+                if (f->isVisible())
+                    panel = f;
+            QVERIFY2(panel, qPrintable(action->objectName()));
+            // The whole panel lies on the plot, which would cut it otherwise.
+            QVERIFY2(w.plot()->rect().contains(panel->geometry()),
+                     qPrintable(QString("%1 %2x%3 on %4x%5").arg(panel->objectName()).arg(panel->width())
+                                    .arg(panel->height()).arg(w.plot()->width()).arg(w.plot()->height())));
+            for (QPushButton* b : panel->findChildren<QPushButton*>()) {
+                ++buttons;
+                const QFontMetrics fm(b->font());
+                const int needed = fm.horizontalAdvance(b->text()) + (b->icon().isNull() ? 0 : b->iconSize().width());
+                QVERIFY2(b->width() >= b->sizeHint().width() && b->width() > needed,
+                         qPrintable(b->objectName() + ": " + b->text()));
+                QVERIFY2(panel->rect().contains(b->geometry()), qPrintable(b->objectName()));
+                // A caption is whole, or (a plot too narrow for it) shortened with its whole
+                // text in the tool tip.
+                if (b->text() != b->toolTip() && !b->text().isEmpty()) {
+                    QVERIFY2(b->text().endsWith(QChar(0x2026)), qPrintable(b->text()));
+                    QVERIFY(b->toolTip().startsWith(b->text().chopped(1)));
+                    ++shortened;
+                }
+            }
+            action->setChecked(false);
+        }
+        QCOMPARE(buttons, 37);
+        // A wide plot shows every caption whole.
+        if (size.width() >= 1600)
+            QCOMPARE(shortened, 0);
     }
 
     void levellingSurvivesSettingsChange()

@@ -1,6 +1,7 @@
 // Guards against wrong entry names and numbering, lost or misordered removal signals, a trace left
 // selectable while read, wrong information texts, a cut-off change writing the wrong file, menu entries
-// offered when they must not be, and a Delete shortcut deleted inside its own signal.
+// offered when they must not be, a Delete shortcut deleted inside its own signal, and a parameter
+// value cut off in its cell with no way to read it.
 #include "constants.h"
 #include "contourtrace.h"
 #include "desktopintegration.h"
@@ -254,6 +255,30 @@ private slots:
         rig.tree->clearSelection();
         QVERIFY(rig.list.selectedTrace == nullptr);
         QVERIFY(rig.params->isHidden());
+    }
+
+    void longParameterValueReadWhole()
+    {
+        Rig rig;
+        auto t = profileTrace("a.txt");
+        const QString tooShort = "Недостаточная длина измерения";
+        t->paramValues = {{"Ra", tooShort}, {"Rz", "1.2345"}};
+        rig.list.addMainTrace(t.get());
+        // As narrow as the profile window lays it out on a 1024 px screen.
+        rig.list.resize(300, 400);
+        rig.list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.list));
+        rig.list.selectTrace(t->id);
+        QCoreApplication::processEvents();
+        QTreeWidgetItem* ra = rig.params->topLevelItem(1);
+        QCOMPARE(ra->text(1), tooShort);
+        QCOMPARE(ra->toolTip(1), tooShort);
+        QCOMPARE(rig.params->topLevelItem(0)->toolTip(0), QString("Rz"));
+        // The table takes the room its longest value needs.
+        const QRect cell = rig.params->visualRect(rig.params->model()->index(1, 1));
+        const int text = rig.params->fontMetrics().horizontalAdvance(tooShort);
+        QVERIFY2(cell.width() > text, qPrintable(QString("%1 <= %2").arg(cell.width()).arg(text)));
+        QVERIFY(rig.params->viewport()->rect().contains(cell));
     }
 
     void cutoffSelectorShowsOnlyTableValues_data()
