@@ -6,6 +6,8 @@
 #include "numbertext.h"
 #include "profiletrace.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -65,6 +67,53 @@ bool writeText(QSaveFile& file, const QString& text)
     return file.write(bytes) == bytes.size();
 }
 
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Why a file at `path` could not be written, judged from what is on disk now.
+QString failureReason(const QString& path, const QSaveFile& file)
+{
+    const QFileInfo target(path);
+    // The nearest part of the folder path that exists tells a missing folder from a file that
+    // stands where a folder should be.
+    QFileInfo folder(target.absolutePath());
+    QString missing;
+    while (!folder.exists() && !folder.isRoot() && folder.absoluteFilePath() != folder.absolutePath()) {
+        missing = folder.absoluteFilePath();
+        folder = QFileInfo(folder.absolutePath());
+    }
+    if (folder.exists() && !folder.isDir())
+        return QStringLiteral("«%1» — это файл, а не папка").arg(shown(folder.absoluteFilePath()));
+    if (!missing.isEmpty())
+        return QStringLiteral("папки «%1» нет").arg(shown(missing));
+    if (target.isDir())
+        return QStringLiteral("по этому пути находится папка");
+    if (target.exists() && !target.isWritable())
+        return QStringLiteral("файл защищён от записи");
+    if (!folder.isWritable())
+        return QStringLiteral("нет права записи в папку «%1»").arg(shown(folder.absoluteFilePath()));
+    if (file.error() == QFileDevice::ResourceError)
+        return QStringLiteral("на диске нет места");
+    return QStringLiteral("ошибка записи (%1)").arg(file.errorString());
+}
+
+bool writeImage(QSaveFile& file, const TraceFileImage& image)
+{
+    for (int i = 0; i < image.sections.size(); ++i) {
+        const TraceFileImage::Section& s = image.sections[i];
+        QString text = s.header;
+        if (i == 0 && image.withRepeatCount)
+            text += QStringLiteral("addittional_trace_count:%1\n").arg(image.sections.size() - 1);
+        const int rows = rowCount(s.raw);
+        text += QStringLiteral("point_count:%1\n").arg(rows);
+        if (!writeText(file, text) || !writeRows(file, s.raw, image.columns, rows))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString traceHeaderText(AbstractTrace* trace)
@@ -111,42 +160,52 @@ void appendTraceRows(QByteArray& out, const TraceData& data, int columns, int fr
     }
 }
 
-bool saveTraceToFile(QString path, AbstractTrace* trace)
+TraceFileImage traceFileImage(AbstractTrace* trace)
 {
-    if (!trace || path.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!writeText(file, traceHeaderText(trace)))
-        return false;
-
-    const int columns = trace->columnCount();
-    TraceDataView raw = trace->getRawData();
+    TraceFileImage image;
+    if (!trace)
+        return image;
+    image.columns = trace->columnCount();
     auto* profile = trace->getType() == AT_PROFILE ? dynamic_cast<ProfileTrace*>(trace) : nullptr;
-    QVector<AbstractTrace*> children;
+    image.withRepeatCount = profile != nullptr;
+    QVector<AbstractTrace*> traces{trace};
     if (profile)
         for (AbstractTrace* child : profile->additionalTraces)
             if (child && child != trace)
-                children.append(child);
-    QString counts;
-    if (profile)
-        counts += QStringLiteral("addittional_trace_count:%1\n").arg(children.size());
-    const int rows = rowCount(*raw);
-    counts += QStringLiteral("point_count:%1\n").arg(rows);
-    if (!writeText(file, counts) || !writeRows(file, *raw, columns, rows))
-        return false;
-
-    for (AbstractTrace* child : children) {
+                traces.append(child);
+    for (AbstractTrace* t : traces) {
+        TraceFileImage::Section section;
+        section.traceId = t->id;
+        section.header = traceHeaderText(t);
         {
-            if (!writeText(file, traceHeaderText(child)))
-                return false;
-            TraceDataView childRaw = child->getRawData();
-            const int childRows = rowCount(*childRaw);
-            if (!writeText(file, QStringLiteral("point_count:%1\n").arg(childRows)) ||
-                !writeRows(file, *childRaw, columns, childRows))
-                return false;
+            TraceDataView raw = t->getRawData();
+            section.raw = *raw; // shares the columns; the trace copies them when it changes them
         }
+        image.sections.append(section);
     }
-    return file.commit();
+    return image;
+}
+
+bool writeTraceFile(const QString& path, const TraceFileImage& image, QString* reason)
+{
+    if (path.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("путь к файлу не задан");
+        return false;
+    }
+    QSaveFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly) && writeImage(file, image) && file.commit();
+    if (!ok) {
+        if (reason)
+            *reason = failureReason(path, file);
+        file.cancelWriting();
+    }
+    return ok;
+}
+
+bool saveTraceToFile(QString path, AbstractTrace* trace)
+{
+    if (!trace)
+        return false;
+    return writeTraceFile(path, traceFileImage(trace));
 }

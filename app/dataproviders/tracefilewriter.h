@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 class AbstractTrace;
 
@@ -17,7 +18,30 @@ QString traceHeaderText(AbstractTrace* trace);
 // the shortest text that reads back to the same double; a column the data lacks is written 0.
 void appendTraceRows(QByteArray& out, const TraceData& data, int columns, int from, int rows);
 
-// Writes the trace (and a profile trace's repeat measurements) to `path`. The file is written
-// to a temporary file beside it and moved over `path` only when everything was written, so a
-// failed save leaves an existing file untouched. Returns false when anything failed.
+// What a trace's file is to hold, taken from the trace at one moment: the header lines and the
+// raw columns of the trace and, for a main profile trace, of each repeat. The columns share the
+// trace's memory until the trace changes them, so taking an image is cheap, and it can be
+// written on another thread while the trace goes on changing (or is deleted).
+struct TraceFileImage {
+    struct Section {
+        int traceId = -1;
+        QString header; // traceHeaderText of that trace
+        TraceData raw;
+    };
+    QVector<Section> sections; // the trace first, then its repeats
+    int columns = 0;           // values per row, the trace's column count
+    bool withRepeatCount = false; // a main profile trace: "addittional_trace_count" is written
+};
+
+// The image of `trace` (with a main profile trace's repeats), each trace read under its lock.
+TraceFileImage traceFileImage(AbstractTrace* trace);
+
+// Writes `image` to `path` through a temporary file beside it that replaces `path` only when
+// everything was written, so a failed write leaves an existing file as it was. On failure
+// returns false and, with `reason`, says why in a short Russian phrase (a missing folder, a
+// file where a folder should be, no right to write, a full disk). Any thread.
+bool writeTraceFile(const QString& path, const TraceFileImage& image, QString* reason = nullptr);
+
+// writeTraceFile(path, traceFileImage(trace)): the trace as it is now. Returns false when
+// anything failed.
 bool saveTraceToFile(QString path, AbstractTrace* trace);

@@ -8,7 +8,7 @@ class DataProvider;
 // The consumer connects the source's dataReadStarted, dataBatchReady, dataReadFinished,
 // dataReadError and dataReset to its slots of the same names (automatic connections), owns the
 // source from then on, and releases the previous one with DataProvider::deleteWhenFinished().
-// When a source that isLive() finishes, its trace is saved with saveTraceToFile.
+// When a source that isLive() finishes, its trace is kept as an automatic copy on disk.
 class TraceSourceConsumer
 {
 public:

@@ -170,7 +170,7 @@ private slots:
         profile->setDataProvider(new FileDataProvider(path));
         profile->startReading(AT_PROFILE);
         QVERIFY(done.wait(15000) || !done.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(profile->traceList()->selectedTrace, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(profile->store().selected(), 5000);
 
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));

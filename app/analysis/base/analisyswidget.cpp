@@ -2,17 +2,9 @@
 
 #include "dataprovider.h"
 
-#include <QHash>
+#include "tracestore.h"
 
-namespace
-{
-// How many windows hold each trace (GUI thread only).
-QHash<const AbstractTrace*, int>& heldTraces()
-{
-    static QHash<const AbstractTrace*, int> held;
-    return held;
-}
-} // namespace
+#include <utility>
 
 AnalisysWidget::AnalisysWidget(QString title) : QMainWindow(nullptr), m_title(std::move(title)) {}
 
@@ -37,23 +29,21 @@ void AnalisysWidget::holdTraces(const QVector<AbstractTrace*>& traces)
         if (!t || m_heldTraces.contains(t))
             continue;
         m_heldTraces.append(t);
-        ++heldTraces()[t];
+        TraceStore::hold(t);
     }
 }
 
 void AnalisysWidget::releaseTraces()
 {
-    for (AbstractTrace* t : qAsConst(m_heldTraces)) {
-        auto it = heldTraces().find(t);
-        if (it != heldTraces().end() && --it.value() <= 0)
-            heldTraces().erase(it);
-    }
-    m_heldTraces.clear();
+    // The list is emptied first: releasing the last hold may delete a trace.
+    const QVector<AbstractTrace*> held = std::exchange(m_heldTraces, {});
+    for (AbstractTrace* t : held)
+        TraceStore::release(t);
 }
 
 bool AnalisysWidget::isTraceHeld(const AbstractTrace* trace)
 {
-    return trace && heldTraces().value(trace) > 0;
+    return TraceStore::isHeld(trace);
 }
 
 void AnalisysWidget::releaseProvider(DataProvider* old)

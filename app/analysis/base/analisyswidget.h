@@ -37,7 +37,8 @@ public:
 
     // Traces this window shows without owning them (a contour tab shows traces of the profile
     // window): while any window holds a trace, the profile window refuses to delete it. A
-    // window releases its traces when it is destroyed or calls releaseTraces.
+    // window releases its traces when it is destroyed or calls releaseTraces; a trace the profile
+    // window has let go meanwhile is deleted with its last hold.
     void holdTraces(const QVector<AbstractTrace*>& traces);
     void releaseTraces();
     // True while some analysis window holds the trace.

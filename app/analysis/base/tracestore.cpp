@@ -1,9 +1,11 @@
 #include "tracestore.h"
 
-#include "analisyswidget.h"
 #include "constants.h"
 #include "profiletrace.h"
 #include "tracegraphsholder.h"
+
+#include <QHash>
+#include <QSet>
 
 namespace
 {
@@ -11,6 +13,19 @@ namespace
 const ProfileTrace* asProfile(const AbstractTrace* trace)
 {
     return dynamic_cast<const ProfileTrace*>(trace);
+}
+
+// How many windows hold each trace, and the held traces whose store has let them go.
+QHash<const AbstractTrace*, int>& holdCounts()
+{
+    static QHash<const AbstractTrace*, int> counts;
+    return counts;
+}
+
+QSet<AbstractTrace*>& letGo()
+{
+    static QSet<AbstractTrace*> traces;
+    return traces;
 }
 
 } // namespace
@@ -90,7 +105,7 @@ TraceStore::Removal TraceStore::removal(int id) const
         if (isBeingRead(m))
             return Removal::BeingRead;
     for (int m : members)
-        if (AnalisysWidget::isTraceHeld(trace(m)))
+        if (isHeld(trace(m)))
             return Removal::Held;
     return Removal::Allowed;
 }
@@ -109,6 +124,8 @@ void TraceStore::remove(int id)
     AbstractTrace* t = m_traces.take(id);
     if (m_readingId == id)
         m_readingId = -1;
+    if (m_selectedId == id)
+        m_selectedId = -1;
     // A repeat unlinks itself from its parent (and a parent from its repeats) when deleted.
     delete t;
 }
@@ -120,7 +137,34 @@ void TraceStore::clear()
     const QList<AbstractTrace*> all = m_traces.values();
     m_traces.clear();
     m_readingId = -1;
-    for (AbstractTrace* t : all)
-        if (!AnalisysWidget::isTraceHeld(t))
+    m_selectedId = -1;
+    for (AbstractTrace* t : all) {
+        if (isHeld(t))
+            letGo().insert(t);
+        else
             delete t;
+    }
+}
+
+void TraceStore::hold(AbstractTrace* trace)
+{
+    if (trace)
+        ++holdCounts()[trace];
+}
+
+void TraceStore::release(AbstractTrace* trace)
+{
+    auto it = holdCounts().find(trace);
+    if (it == holdCounts().end())
+        return;
+    if (--it.value() > 0)
+        return;
+    holdCounts().erase(it);
+    if (letGo().remove(trace))
+        delete trace;
+}
+
+bool TraceStore::isHeld(const AbstractTrace* trace)
+{
+    return trace && holdCounts().value(trace) > 0;
 }

@@ -13,11 +13,15 @@ class TraceGraphsHolder;
 // dialog, a nested event loop, a queued signal) looks a trace up again here by its id: the
 // trace may have gone meanwhile.
 //
+// It also keeps the window's state of each trace that others read by id: which trace is
+// selected in the trace list and which one is being read or recorded.
+//
 // One rule decides every deletion (`removal`): a main trace goes together with its repeats
 // (additional traces), a repeat goes alone; the group stays, untouched, while any of its traces
-// is shown by a window that holds it (AnalisysWidget::holdTraces: a contour tab, the
-// calibration dialog) or is still being read. The operator's request is then refused; the
-// demonstration cycle skips such groups and takes the oldest one that may go.
+// is shown by a window that holds it (`hold`: a contour tab, the calibration dialog) or is still
+// being read. The operator's request is then refused; the demonstration cycle skips such groups
+// and takes the oldest one that may go. A held trace the store lets go at its end (`clear`) is
+// deleted when its last holder releases it.
 // GUI thread only.
 class TraceStore
 {
@@ -51,6 +55,11 @@ public:
     // Gives trace `id` its plot objects; a previous holder of that id is deleted.
     void setHolder(int id, TraceGraphsHolder* holder);
 
+    // The trace selected in the trace list (-1: none).
+    void setSelected(int id) { m_selectedId = id; }
+    int selectedId() const { return m_selectedId; }
+    AbstractTrace* selected() const { return trace(m_selectedId); }
+
     // The trace being read or recorded now (-1: none).
     void setReading(int id) { m_readingId = id; }
     int readingId() const { return m_readingId; }
@@ -72,13 +81,20 @@ public:
     // Deletes the holder and the trace of `id` (the caller has applied the rule).
     void remove(int id);
     // Deletes every holder first (they take their objects off the plots, which must still
-    // exist), then every trace no window holds; a held trace is left to the end of the process,
-    // as the windows showing it may go after this store.
+    // exist), then every trace no window holds; a held trace is deleted when its last holder
+    // releases it, as the windows showing it may go after this store.
     void clear();
+
+    // A window shows `trace` without owning it (counted per call); `release` undoes one hold
+    // and deletes a trace its store has let go once nothing holds it any more.
+    static void hold(AbstractTrace* trace);
+    static void release(AbstractTrace* trace);
+    static bool isHeld(const AbstractTrace* trace);
 
 private:
     QMap<int, AbstractTrace*> m_traces;
     QMap<int, TraceGraphsHolder*> m_holders;
     int m_readingId = -1;
+    int m_selectedId = -1;
     std::function<bool(const AbstractTrace*)> m_readCheck;
 };

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace
 {
@@ -99,12 +100,13 @@ ProfileAnalisisWidget::~ProfileAnalisisWidget()
     disconnect(m_deviceControl, nullptr, nullptr, nullptr);
     if (traceList()) {
         traceList()->setRemovalCheck(nullptr);
-        traceList()->readingTrace = nullptr;
-        traceList()->selectedTrace = nullptr;
-        traceList()->traces.clear();
+        traceList()->setRegistry(nullptr, nullptr);
     }
-    // The holders go while the plots exist; a trace a contour tab still shows is left to the
-    // end of the process (the tabs may go after this window).
+    // Writes under way end before the traces go; their results are no longer shown.
+    m_gate.setPrompts({});
+    m_gate.waitForWrites();
+    // The holders go while the plots exist; a trace a contour tab still shows is deleted when
+    // that tab lets it go (the tabs may go after this window).
     m_store.clear();
     delete ui;
     ui = nullptr;
@@ -137,7 +139,14 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
         DataProvider* p = dataProvider();
         return p && p->trace() == trace && !p->isFinished();
     });
+    traceList()->setRegistry(&m_store, &m_gate);
     traceList()->setRemovalCheck([this](int id) { return mayRemove(id); });
+    TraceFileGate::Prompts prompts;
+    prompts.ask = [this](const QString& title, const QString& text, const QString& yes, const QString& no) {
+        return askQuestion(title, text, yes, no);
+    };
+    prompts.warning = [this](const QString& title, const QString& text) { showWarning(title, text); };
+    m_gate.setPrompts(prompts);
 
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
 
@@ -349,7 +358,6 @@ AbstractTrace* ProfileAnalisisWidget::buildTrace(int type)
         trace = c;
     }
     m_store.add(trace);
-    traceList()->traces.insert(trace->id, trace);
     trace->setType(type);
     trace->creationDate = QDateTime::currentDateTime();
 
@@ -414,10 +422,12 @@ void ProfileAnalisisWidget::dataReadStarted()
     AbstractTrace* trace = p ? p->trace() : nullptr;
     if (!trace)
         return;
+    // A file that turns out unreadable leaves the window as it was before its read.
+    if (!p->isLive())
+        keepViewBeforeRead();
     lockActions();
     traceList()->uncheckProfileTraces();
     emit lockButtons();
-    traceList()->readingTrace = trace;
     m_store.setReading(trace->id);
     makeHolder(trace);
     m_follower.begin(trace->id);
@@ -474,7 +484,6 @@ void ProfileAnalisisWidget::dataReadFinished()
     auto endRead = [this] {
         isReading = false;
         unlockActions();
-        traceList()->readingTrace = nullptr;
         m_store.setReading(-1);
         emit unlockButtons();
     };
@@ -487,25 +496,41 @@ void ProfileAnalisisWidget::dataReadFinished()
     if (m_failedReads.remove(trace->id)) {
         endRead();
         discardTrace(trace);
-        resetView();
+        restoreViewBeforeRead();
         return;
     }
+    m_viewBeforeRead = {};
     const bool live = p->isLive();
     auto* profile = dynamic_cast<ProfileTrace*>(trace);
 
-    TraceFiles& files = traceList()->files();
+    // The automatic copy: a recorded repeat joins its parent's file, any other live trace gets
+    // its own. Which file was written and what it holds is the gate's to know.
+    const int id = trace->id;
+    int copyOwner = -1;
+    TraceFileGate::Road copyRoad = TraceFileGate::Road::AutomaticCopy;
+    bool copied = false;
     if (live) {
         QDir().mkpath(automaticTraceFolder(QDir::currentPath()));
         if (trace->getType() == AT_ADDITIONAL_TRACE) {
-            if (profile && profile->parentTrace &&
-                saveTraceToFile(profile->parentTrace->getFilePath(), profile->parentTrace))
-                files.remember(profile->parentTrace);
-        } else if (saveTraceToFile(trace->getFilePath(), trace)) {
-            files.remember(trace);
+            if (profile && profile->parentTrace && m_store.trace(profile->parentTrace->id) == profile->parentTrace) {
+                copyOwner = profile->parentTrace->id;
+                copyRoad = TraceFileGate::Road::RepeatRecorded;
+            }
+        } else {
+            copyOwner = id;
         }
+        if (copyOwner >= 0)
+            copied = m_gate.write(copyOwner, copyRoad) == TraceFileGate::Result::Queued;
+        // A question may have waited for the operator.
+        trace = m_store.trace(id);
+        if (!trace) {
+            endRead();
+            return;
+        }
+        profile = dynamic_cast<ProfileTrace*>(trace);
     } else {
         // The points (and repeats) as read are the file's.
-        files.remember(trace);
+        m_gate.remember(id);
     }
     if (trace->getType() != AT_ADDITIONAL_TRACE)
         traceList()->setEntryName(trace->id, mainTraceEntryName(trace->getFilePath()));
@@ -535,16 +560,21 @@ void ProfileAnalisisWidget::dataReadFinished()
     isReading = false;
     settingsChanged();
     if (live) {
-        if (TraceGraphsHolder* holder = graphHolders.value(trace->id, nullptr))
+        const double cutoffBefore = profile ? profile->filter : 0.0;
+        if (TraceGraphsHolder* holder = graphHolders.value(id, nullptr))
             holder->adjustCutoff(true);
+        // The file states the cut-off its numbers are computed with: a copy written before the
+        // automatic choice changed it is written again (same points, so nothing is asked).
+        auto* chosen = dynamic_cast<ProfileTrace*>(m_store.trace(id));
+        if (copied && chosen && chosen->filter != cutoffBefore && m_store.trace(copyOwner))
+            m_gate.write(copyOwner, copyRoad);
     }
     plotMain->rescaleAxes(true);
     resetView();
     unlockActions();
-    traceList()->readingTrace = nullptr;
     m_store.setReading(-1);
     emit unlockButtons();
-    traceList()->selectTrace(trace->id);
+    traceList()->selectTrace(id);
 }
 
 void ProfileAnalisisWidget::settingsChanged()
@@ -745,13 +775,11 @@ bool ProfileAnalisisWidget::mayRemove(int id)
     // A repeat lives in its parent's file: removing it rewrites that file, which is asked once.
     auto* repeat = m_store.isRepeatOfStored(id) ? dynamic_cast<ProfileTrace*>(m_store.trace(id)) : nullptr;
     AbstractTrace* parent = repeat ? repeat->parentTrace : nullptr;
-    if (!parent || !traceList()->traces.contains(parent->id) || !QFileInfo::exists(parent->getFilePath()))
+    if (!parent || !traceList()->isListed(parent->id) || !QFileInfo::exists(parent->getFilePath()))
         return true;
+    // Whether the file's other points may change too is asked by the file gate.
     QString text = QStringLiteral("Доп. трасса будет удалена и из файла «%1».")
                        .arg(QDir::toNativeSeparators(parent->getFilePath()));
-    if (!traceList()->files().matchesFile(parent))
-        text += QStringLiteral("\nТочки трасс этого файла изменены (например, трасса обрезана): в файл будут "
-                               "записаны изменённые точки.");
     text += QStringLiteral("\nУдалить трассу?");
     if (!askQuestion(QStringLiteral("Удаление трассы"), text, QStringLiteral("Удалить"), QStringLiteral("Отмена")))
         return false;
@@ -778,6 +806,42 @@ void ProfileAnalisisWidget::discardTrace(AbstractTrace* trace)
         m_deviceControl->setEnableAdditionalTraceButton(false);
 }
 
+void ProfileAnalisisWidget::keepViewBeforeRead()
+{
+    ViewBeforeRead view;
+    for (int id : m_store.traces().keys())
+        if (QTreeWidgetItem* entry = traceList()->findEntry(id))
+            view.checked.insert(id, entry->checkState(0) == Qt::Checked);
+    for (QAction* a : toolbarActions())
+        if (a->isChecked())
+            view.actions.append(a);
+    view.x = plotMain->xAxis->range();
+    view.y = plotMain->yAxis->range();
+    view.valid = true;
+    m_viewBeforeRead = view;
+}
+
+void ProfileAnalisisWidget::restoreViewBeforeRead()
+{
+    const ViewBeforeRead view = std::exchange(m_viewBeforeRead, {});
+    if (!view.valid) {
+        resetView();
+        return;
+    }
+    for (auto it = view.checked.constBegin(); it != view.checked.constEnd(); ++it)
+        if (QTreeWidgetItem* entry = traceList()->findEntry(it.key()))
+            entry->setCheckState(0, it.value() ? Qt::Checked : Qt::Unchecked);
+    // Switched on again in their order, each with its own handler (modes, enabled actions).
+    for (QAction* a : view.actions)
+        if (a->isEnabled() || a == ui->actionRFit || a == ui->actionCut) {
+            a->setEnabled(true);
+            a->setChecked(true);
+        }
+    plotMain->xAxis->setRange(view.x);
+    plotMain->yAxis->setRange(view.y);
+    plotMain->replot(QCustomPlot::rpRefreshHint);
+}
+
 void ProfileAnalisisWidget::relist(AbstractTrace* trace)
 {
     TraceList* list = traceList();
@@ -790,7 +854,6 @@ void ProfileAnalisisWidget::relist(AbstractTrace* trace)
         parent->addAdditionalTrace(trace);
         parentEntry->addChild(
             list->createTraceItem(trace, additionalTraceEntryName(parentEntry->childCount()), true));
-        list->traces.insert(trace->id, trace);
     } else {
         // A repeat without a listed parent is listed on its own: it stays reachable.
         list->addMainTrace(trace);
@@ -812,17 +875,16 @@ void ProfileAnalisisWidget::deleteTrace(int id)
     m_follower.forget(id);
     if (trace) {
         auto* profile = dynamic_cast<ProfileTrace*>(trace);
-        if (trace->getType() == AT_ADDITIONAL_TRACE && profile && profile->parentTrace &&
-            traceList()->traces.contains(profile->parentTrace->id)) {
-            // Asked in mayRemove. The parent's file is written without this repeat.
-            AbstractTrace* parent = profile->parentTrace;
-            if (saveTraceToFile(parent->getFilePath(), parent))
-                traceList()->files().remember(parent);
+        AbstractTrace* parent = profile ? profile->parentTrace : nullptr;
+        if (trace->getType() == AT_ADDITIONAL_TRACE && parent && traceList()->isListed(parent->id) &&
+            m_store.trace(parent->id) == parent) {
+            // The removal was asked in mayRemove. The parent's file is written without this
+            // repeat; the gate asks again only when other points of the file would change.
+            const int parentId = parent->id;
+            m_gate.write(parentId, TraceFileGate::Road::RepeatRemoved, QString(), {id});
+            if (!m_store.trace(id)) // gone while the gate asked
+                return;
         }
-        if (traceList()->readingTrace == trace)
-            traceList()->readingTrace = nullptr;
-        if (traceList()->selectedTrace == trace)
-            traceList()->selectedTrace = nullptr;
     }
     m_store.remove(id);
     resetView();
@@ -845,7 +907,6 @@ void ProfileAnalisisWidget::onRemoveOldestTrace()
         traceList()->removeTrace(m_store.trace(id));
     } else {
         // Built but never listed (its source did not start): nothing else would remove it.
-        traceList()->traces.remove(id);
         deleteTrace(id);
     }
     logInfo(QStringLiteral("Remove trace from tracelist ") + QString::number(id + 1));
@@ -909,16 +970,14 @@ void ProfileAnalisisWidget::saveData()
         AbstractTrace* trace = m_store.trace(id);
         if (!trace || trace->getType() == AT_ADDITIONAL_TRACE)
             continue;
-        const QString suggested =
-            suggestedTraceFileName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime());
+        const QString suggested = traceSavePath(
+            suggestedTraceFileName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime()));
         const QString path =
             traceSavePath(askSaveFileName(trace->getName(), suggested, QStringLiteral("Text files (*.txt);")));
-        trace = m_store.trace(id);
-        if (path.isEmpty() || !trace)
+        if (path.isEmpty() || !m_store.trace(id))
             continue;
-        trace->setFilePath(path);
-        if (saveTraceToFile(path, trace))
-            traceList()->files().remember(trace);
+        // The gate asks before an existing file is replaced: about this path, the one written.
+        m_gate.write(id, TraceFileGate::Road::Save, path);
     }
 }
 
@@ -1117,11 +1176,11 @@ bool ProfileAnalisisWidget::askQuestion(const QString& title, const QString& tex
 QString ProfileAnalisisWidget::askSaveFileName(const QString& caption, const QString& suggested, const QString& filter)
 {
     KeyFilterPause pause(m_keyReceiver);
-    // The dialog appends ".txt" to a name without a suffix itself, so its question before
-    // replacing a file covers the name actually written.
+    // The dialog does not ask before replacing a file: the name chosen may still get ".txt"
+    // appended, and the question is asked about the file that will be written (saveData).
     QFileDialog dialog(this, caption, suggested, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();

@@ -4,9 +4,11 @@
 #include "devicetiming.h"
 #include "iprofilewindow.h"
 #include "keyreceiver.h"
+#include <qcustomplot.h>
 #include "portenumerator.h"
 #include "processingchain.h"
 #include "readfollower.h"
+#include "tracefilegate.h"
 #include "tracestore.h"
 
 #include <QList>
@@ -45,8 +47,10 @@ class ProfileAnalisisWidget;
 class ProfileAnalisisWidget : public AnalisysWidget, public IProfileWindow
 {
     Q_OBJECT
-    // First member: the map views below refer to it.
+    // First members: the map views below refer to the store, the gate writes the traces of
+    // the store (and is destroyed first, after its writes have ended).
     TraceStore m_store;
+    TraceFileGate m_gate{m_store};
 
 public:
     // `mainWindow` is not the Qt parent: the main window's tab widget takes the window in.
@@ -105,6 +109,9 @@ public:
     std::function<QList<AbstractTrace*>()> visibleTraceLookup() const;
     // The owner of the traces and their plot objects.
     const TraceStore& store() const { return m_store; }
+    TraceStore& store() { return m_store; }
+    // Every write of a trace file goes through here.
+    TraceFileGate& fileGate() { return m_gate; }
 
     // Views of the store: every trace, and the plot objects of the traces that have them, by id.
     const QMap<int, AbstractTrace*>& tracesMap = m_store.traces();
@@ -163,6 +170,15 @@ private:
     void relist(AbstractTrace* trace);
     // Removes a trace whose file could not be read, with its entry and whatever the reader made.
     void discardTrace(AbstractTrace* trace);
+    // What a file read may change before it fails, put back when it does.
+    struct ViewBeforeRead {
+        QMap<int, bool> checked; // entry check boxes by trace id
+        QList<QAction*> actions; // toolbar actions that were on
+        QCPRange x, y;
+        bool valid = false;
+    };
+    void keepViewBeforeRead();
+    void restoreViewBeforeRead();
 
     void onHandOver();
     void onRemoveOldestTrace();
@@ -194,4 +210,5 @@ private:
     QSet<int> m_failedReads;
     // Set while discardTrace runs: the deletion rule and its questions do not apply.
     bool m_discarding = false;
+    ViewBeforeRead m_viewBeforeRead;
 };

@@ -28,7 +28,7 @@ bool groupIsIncomplete(ProfileAnalisisWidget* window, AbstractTrace* head)
 {
     if (!window->isReading)
         return false;
-    const AbstractTrace* reading = window->traceList() ? window->traceList()->readingTrace : nullptr;
+    const AbstractTrace* reading = window->store().trace(window->store().readingId());
     if (!reading)
         return true; // a read runs but its trace is not known: nothing is safe to report
     if (reading == head)

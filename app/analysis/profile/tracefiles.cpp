@@ -1,34 +1,14 @@
 #include "tracefiles.h"
 
-#include "abstracttrace.h"
-#include "profiletrace.h"
-
 #include <QFileInfo>
 
 #include <algorithm>
 
-namespace
-{
-
-// The trace and its repeats: what its file holds.
-QVector<AbstractTrace*> fileContents(AbstractTrace* trace)
-{
-    QVector<AbstractTrace*> out{trace};
-    if (auto* p = dynamic_cast<ProfileTrace*>(trace))
-        for (AbstractTrace* repeat : p->additionalTraces)
-            if (repeat)
-                out.append(repeat);
-    return out;
-}
-
-} // namespace
-
-TraceFiles::Print TraceFiles::printOf(AbstractTrace* trace)
+TraceFiles::Print TraceFiles::printOf(const TraceData& raw)
 {
     Print print;
-    TraceDataView raw = trace->getRawData();
     uint seed = 0;
-    for (const QVector<double>& column : *raw) {
+    for (const QVector<double>& column : raw) {
         print.rows = std::max(print.rows, int(column.size()));
         seed = qHashBits(column.constData(), size_t(column.size()) * sizeof(double), seed);
     }
@@ -36,29 +16,44 @@ TraceFiles::Print TraceFiles::printOf(AbstractTrace* trace)
     return print;
 }
 
-bool TraceFiles::samePoints(AbstractTrace* trace) const
+QString TraceFiles::key(const QString& path)
 {
-    auto it = m_prints.constFind(trace->id);
-    return it != m_prints.constEnd() && *it == printOf(trace);
+    return QFileInfo(path).absoluteFilePath();
 }
 
-void TraceFiles::remember(AbstractTrace* trace)
+void TraceFiles::remember(const QString& path, const TraceFileImage& image)
 {
-    if (!trace)
-        return;
-    for (AbstractTrace* t : fileContents(trace))
-        m_prints.insert(t->id, printOf(t));
+    Prints prints;
+    for (const TraceFileImage::Section& s : image.sections)
+        prints.insert(s.traceId, printOf(s.raw));
+    m_files.insert(key(path), prints);
 }
 
-bool TraceFiles::matchesFile(AbstractTrace* trace) const
+void TraceFiles::restore(const QString& path, const Prints& prints)
 {
-    if (!trace)
-        return true;
-    const QString path = trace->getFilePath();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return true;
-    for (AbstractTrace* t : fileContents(trace))
-        if (!samePoints(t))
-            return false;
-    return true;
+    if (prints.isEmpty())
+        m_files.remove(key(path));
+    else
+        m_files.insert(key(path), prints);
+}
+
+TraceFiles::Change TraceFiles::change(const QString& path, const TraceFileImage& image,
+                                      const QSet<int>& dropping) const
+{
+    if (!QFileInfo::exists(path))
+        return Change::NewFile;
+    const auto it = m_files.constFind(key(path));
+    if (it == m_files.constEnd() || it->isEmpty())
+        return Change::UnknownFile;
+    QSet<int> written;
+    for (const TraceFileImage::Section& s : image.sections) {
+        written.insert(s.traceId);
+        const auto was = it->constFind(s.traceId);
+        if (was != it->constEnd() && *was != printOf(s.raw))
+            return Change::PointsChange;
+    }
+    for (auto was = it->constBegin(); was != it->constEnd(); ++was)
+        if (!written.contains(was.key()) && !dropping.contains(was.key()))
+            return Change::PointsChange;
+    return Change::SamePoints;
 }

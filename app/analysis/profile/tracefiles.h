@@ -1,33 +1,47 @@
 #pragma once
 
+#include "tracefilewriter.h"
+
 #include <QHash>
+#include <QSet>
 #include <QString>
 
-class AbstractTrace;
-
-// What each trace file holds as far as this window knows: for every trace read from or written
-// to its file, a fingerprint of its raw points at that moment. Before a file is rewritten in
-// passing (a cut-off change, a repeat's removal) the points about to be written are compared
-// with the file's, so a cut trace never replaces its file's points without a question.
-// GUI thread only.
+// What each trace file holds as far as this window knows: for every file read or written, a
+// fingerprint of the raw points of each trace section in it, by trace id. Before a file is
+// written the points about to be written are compared with these, so a write that would
+// replace or drop points the file holds is known before it happens. GUI thread only.
 class TraceFiles
 {
 public:
-    // The points of `trace` and of a profile trace's repeats now equal those in its file.
-    void remember(AbstractTrace* trace);
-    void forget(int id) { m_prints.remove(id); }
-    // True when writing `trace` (with its repeats) to its own file puts the points there that
-    // the file holds already, or when there is no such file yet.
-    bool matchesFile(AbstractTrace* trace) const;
+    enum class Change {
+        NewFile,      // no file at the path yet
+        SamePoints,   // every section the file holds is written with the same points (new
+                      // sections may be added, headers may change)
+        PointsChange, // some section the file holds would get other points, or be dropped
+        UnknownFile,  // a file is there whose points this window never read or wrote
+    };
 
-private:
+    // The file at `path` holds `image` now.
+    void remember(const QString& path, const TraceFileImage& image);
+    // What writing `image` to `path` does to the points there; the sections of `dropping`
+    // may leave the file (a repeat being removed) without that counting as a change.
+    Change change(const QString& path, const TraceFileImage& image, const QSet<int>& dropping = {}) const;
+
     struct Print {
         int rows = 0;
         uint hash = 0;
         bool operator==(const Print& o) const { return rows == o.rows && hash == o.hash; }
+        bool operator!=(const Print& o) const { return !(*this == o); }
     };
-    static Print printOf(AbstractTrace* trace);
-    bool samePoints(AbstractTrace* trace) const;
+    using Prints = QHash<int, Print>;
+    // What is known of the file at `path` (empty: nothing), and putting that back (a write
+    // that failed left the file as it was).
+    Prints known(const QString& path) const { return m_files.value(key(path)); }
+    void restore(const QString& path, const Prints& prints);
 
-    QHash<int, Print> m_prints;
+    static Print printOf(const TraceData& raw);
+    static QString key(const QString& path);
+
+private:
+    QHash<QString, Prints> m_files;
 };

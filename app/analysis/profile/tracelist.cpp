@@ -7,9 +7,10 @@
 #include "paramsdialog.h"
 #include "profiletrace.h"
 #include "settings.h"
-#include "tracefilewriter.h"
+#include "tracefilegate.h"
 #include "tracejoin.h"
 #include "tracelistrules.h"
+#include "tracestore.h"
 #include "ui_tracelist.h"
 
 #include <QAction>
@@ -53,11 +54,13 @@ ProfileTrace* asProfile(AbstractTrace* trace)
     return dynamic_cast<ProfileTrace*>(trace);
 }
 
-// The profile traces of the list, in id order.
-QVector<ProfileTrace*> profileTraces(const QMap<int, AbstractTrace*>& traces)
+// The profile traces of the store, in id order.
+QVector<ProfileTrace*> profileTraces(const TraceStore* store)
 {
     QVector<ProfileTrace*> result;
-    for (AbstractTrace* t : traces) {
+    if (!store)
+        return result;
+    for (AbstractTrace* t : store->traces()) {
         if (!isProfileTraceType(t->getType()))
             continue;
         if (ProfileTrace* trace = asProfile(t))
@@ -97,6 +100,22 @@ TraceList::~TraceList()
     delete ui;
 }
 
+void TraceList::setRegistry(TraceStore* store, TraceFileGate* gate)
+{
+    m_store = store;
+    m_gate = gate;
+}
+
+AbstractTrace* TraceList::traceOf(int id) const
+{
+    return m_store ? m_store->trace(id) : nullptr;
+}
+
+bool TraceList::isReading(int id) const
+{
+    return m_store && id >= 0 && m_store->readingId() == id;
+}
+
 QTreeWidgetItem* TraceList::createTraceItem(AbstractTrace* trace, const QString& name, bool checked)
 {
     auto* entry = new QTreeWidgetItem();
@@ -121,7 +140,6 @@ void TraceList::addMainTrace(AbstractTrace* trace)
         return;
     QTreeWidgetItem* entry = createTraceItem(trace, mainTraceEntryName(trace->getFilePath()), true);
     ui->tracesListTreeWidget->addTopLevelItem(entry);
-    traces.insert(trace->id, trace);
     logger.log(LogLevel::INFO, "End of adding new trace");
 }
 
@@ -138,15 +156,13 @@ void TraceList::addAdditionalTrace(AbstractTrace* trace, bool unchecked)
         parentEntry->addChild(entry);
         if (!unchecked) {
             const int parentId = entryId(parentEntry);
-            if (ProfileTrace* parentTrace =
-                    traces.contains(parentId) ? asProfile(traces.value(parentId)) : nullptr)
+            if (ProfileTrace* parentTrace = asProfile(traceOf(parentId)))
                 parentTrace->addAdditionalTrace(trace);
         }
     } else {
         // Without a main entry the trace is listed on its own.
         tree->addTopLevelItem(entry);
     }
-    traces.insert(trace->id, trace);
 }
 
 void TraceList::onItemChanged(QTreeWidgetItem* entry, int column)
@@ -164,12 +180,12 @@ void TraceList::uncheckProfileTraces()
     QTreeWidget* tree = ui->tracesListTreeWidget;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = tree->topLevelItem(i);
-        const int id = entryId(top);
-        if (traces.contains(id) && traces.value(id)->getType() == AT_PROFILE)
+        AbstractTrace* trace = traceOf(entryId(top));
+        if (trace && trace->getType() == AT_PROFILE)
             top->setCheckState(0, Qt::Unchecked);
         for (int c = 0; c < top->childCount(); ++c) {
             QTreeWidgetItem* child = top->child(c);
-            if (traces.contains(entryId(child)))
+            if (traceOf(entryId(child)))
                 child->setCheckState(0, Qt::Unchecked);
         }
     }
@@ -187,11 +203,13 @@ void TraceList::onSelectionChanged()
 {
     const QList<QTreeWidgetItem*> selected = ui->tracesListTreeWidget->selectedItems();
     if (selected.isEmpty()) {
-        selectedTrace = nullptr;
+        if (m_store)
+            m_store->setSelected(-1);
         setInfoVisible(false);
     }
-    for (auto it = traces.cbegin(); it != traces.cend(); ++it) {
-        emit setGraphSelected(it.key(), false);
+    const QList<int> ids = m_store ? m_store->traces().keys() : QList<int>();
+    for (int other : ids) {
+        emit setGraphSelected(other, false);
         if (!deleteShortcuts.isEmpty())
             dropShortcut(deleteShortcuts.takeFirst());
     }
@@ -199,11 +217,11 @@ void TraceList::onSelectionChanged()
         return;
     QTreeWidgetItem* entry = selected.first();
     const int id = entryId(entry);
-    if (!traces.contains(id))
+    AbstractTrace* trace = traceOf(id);
+    if (!trace)
         return;
-    AbstractTrace* trace = traces.value(id);
-    selectedTrace = trace;
-    if (trace == readingTrace) {
+    m_store->setSelected(id);
+    if (isReading(id)) {
         entry->setSelected(false);
         return;
     }
@@ -265,7 +283,7 @@ void TraceList::setInfoVisible(bool visible)
 
 void TraceList::showTraceInfo(int id)
 {
-    ProfileTrace* trace = traces.contains(id) ? asProfile(traces.value(id)) : nullptr;
+    ProfileTrace* trace = asProfile(traceOf(id));
     if (!trace)
         return;
     ui->paramsListTreeWidget->clear();
@@ -304,53 +322,29 @@ void TraceList::showTraceInfo(int id)
 
 void TraceList::onCutoffChosen(int index)
 {
-    ProfileTrace* trace = asProfile(selectedTrace);
+    ProfileTrace* trace = m_store ? asProfile(m_store->selected()) : nullptr;
     if (!trace || !isProfileTraceType(trace->getType()) || index < 0 || index >= cutoffLengths.size())
         return;
     trace->filter = cutoffLengths[index];
     const int id = trace->id;
 
-    // An additional trace lives in its parent's file, together with its siblings. The question
-    // a rewrite may ask waits for the operator: the traces are looked up again afterwards.
+    // An additional trace lives in its parent's file, together with its siblings. The file is
+    // written through the gate, which may ask first: the trace is looked up again afterwards.
     const int fileOwner =
         trace->getType() == AT_ADDITIONAL_TRACE ? (trace->parentTrace ? trace->parentTrace->id : -1) : id;
-    if (fileOwner >= 0 && traces.contains(fileOwner))
-        rewriteTraceFile(traces.value(fileOwner));
-    trace = traces.contains(id) ? asProfile(traces.value(id)) : nullptr;
+    if (fileOwner >= 0 && traceOf(fileOwner) && m_gate)
+        m_gate->write(fileOwner, TraceFileGate::Road::CutoffChange);
+    trace = asProfile(traceOf(id));
     if (!trace)
         return;
     showTraceInfo(trace->id);
     emit fileterChanged();
 }
 
-bool TraceList::rewriteTraceFile(AbstractTrace* trace)
-{
-    if (!trace)
-        return false;
-    const int id = trace->id;
-    const QString path = trace->getFilePath();
-    if (!m_files.matchesFile(trace)) {
-        // Without a way to ask, the file is kept.
-        const bool overwrite = m_prompts.ask && m_prompts.ask(
-            this, QStringLiteral("Перезапись файла трассы"),
-            QStringLiteral("Точки трассы отличаются от записанных в файле «%1» (например, трасса обрезана).\n"
-                           "Перезаписать файл изменёнными точками?")
-                .arg(QDir::toNativeSeparators(path)),
-            QStringLiteral("Перезаписать"), QStringLiteral("Оставить файл как есть"));
-        if (!overwrite || !traces.contains(id))
-            return false;
-        trace = traces.value(id);
-    }
-    if (!saveTraceToFile(trace->getFilePath(), trace))
-        return false;
-    m_files.remember(trace);
-    return true;
-}
-
 void TraceList::showParamsAgain()
 {
-    for (ProfileTrace* trace : profileTraces(traces))
-        if (trace == selectedTrace)
+    for (ProfileTrace* trace : profileTraces(m_store))
+        if (trace->id == m_store->selectedId())
             showTraceInfo(trace->id);
 }
 
@@ -361,7 +355,7 @@ void TraceList::applySettings()
 
 void TraceList::setMedianFilter(bool enabled, int window)
 {
-    for (ProfileTrace* trace : profileTraces(traces)) {
+    for (ProfileTrace* trace : profileTraces(m_store)) {
         trace->medianFilterEnabled = enabled;
         trace->medianFilterValue = window;
     }
@@ -372,11 +366,11 @@ void TraceList::onTraceMenu(const QPoint& pos)
 {
     QTreeWidgetItem* entry = ui->tracesListTreeWidget->itemAt(pos);
     const int id = entryId(entry);
-    if (!entry || !traces.contains(id) || traces.value(id) == readingTrace)
+    if (!entry || !traceOf(id) || isReading(id))
         return;
 
     QList<int> types;
-    for (AbstractTrace* t : traces)
+    for (AbstractTrace* t : m_store->traces())
         types.append(t->getType());
 
     QMenu menu(this);
@@ -418,9 +412,10 @@ void TraceList::onParamsMenu(const QPoint& pos)
 
 void TraceList::showTraceFile(int id)
 {
-    if (!traces.contains(id))
+    AbstractTrace* trace = traceOf(id);
+    if (!trace)
         return;
-    const QString path = traces.value(id)->getFilePath();
+    const QString path = trace->getFilePath();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     if (!m_prompts.showInFileManager(path))
@@ -433,14 +428,6 @@ void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
 {
     if (!entry)
         return;
-    auto forget = [this](int gone) {
-        AbstractTrace* t = traces.take(gone);
-        if (t && t == selectedTrace)
-            selectedTrace = nullptr;
-        if (t && t == readingTrace)
-            readingTrace = nullptr;
-    };
-
     // The check may open a box: the entry is found again afterwards, by id.
     auto allowed = [this, &entry, id]() {
         if (!m_removalCheck)
@@ -448,80 +435,72 @@ void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
         if (!m_removalCheck(id))
             return false;
         entry = findEntry(id);
-        return entry && traces.contains(id);
+        return entry && traceOf(id);
     };
 
     if (entry->parent()) {
         logger.log(LogLevel::INFO, "Remove additional trace with ID " + std::to_string(id + 1));
-        if (!traces.contains(id) || !allowed())
+        if (!traceOf(id) || !allowed())
             return;
         QTreeWidgetItem* parentEntry = entry->parent();
         if (!parentEntry)
             return;
-        const int parentId = entryId(parentEntry);
-        if (ProfileTrace* parentTrace =
-                traces.contains(parentId) ? asProfile(traces.value(parentId)) : nullptr)
+        if (ProfileTrace* parentTrace = asProfile(traceOf(entryId(parentEntry))))
             parentTrace->removeAdditionalTrace(id);
-        forget(id);
-        emit traceDeleted(id);
         parentEntry->removeChild(entry);
         delete entry;
+        // The parent stays listed while the receiver handles the signal: it rewrites the
+        // parent's file without this repeat.
+        emit traceDeleted(id);
         return;
     }
 
     logger.log(LogLevel::INFO, "Remove main trace with ID " + std::to_string(id + 1));
-    const bool listed = traces.contains(id);
+    const bool listed = traceOf(id) != nullptr;
     // A refused removal changes nothing: neither the trace nor its repeats leave.
     if (listed && !allowed())
         return;
-    if (listed)
-        forget(id);
+    // The main entry leaves the tree before its repeats' signals: while the receiver handles
+    // them the main trace counts as being removed, and its file is left as it is.
+    QTreeWidget* tree = ui->tracesListTreeWidget;
+    const int index = tree->indexOfTopLevelItem(entry);
+    if (index >= 0)
+        tree->takeTopLevelItem(index);
     const QList<QTreeWidgetItem*> children = entry->takeChildren();
     for (QTreeWidgetItem* child : children) {
         const int childId = entryId(child);
-        if (traces.contains(childId)) {
-            forget(childId);
+        if (traceOf(childId))
             emit traceDeleted(childId);
-        }
     }
     qDeleteAll(children);
     if (listed)
         emit traceDeleted(id);
-    const int index = ui->tracesListTreeWidget->indexOfTopLevelItem(entry);
     if (index >= 0)
-        delete ui->tracesListTreeWidget->takeTopLevelItem(index);
+        delete entry;
 }
 
 void TraceList::removeTrace(AbstractTrace* trace)
 {
-    if (!trace)
+    if (!trace || traceOf(trace->id) != trace)
         return;
-    int id = -1;
-    for (auto it = traces.cbegin(); it != traces.cend(); ++it) {
-        if (it.value() == trace) {
-            id = it.key();
-            break;
-        }
-    }
-    if (id < 0)
-        return;
-    if (QTreeWidgetItem* entry = findEntry(id))
-        removeTraceItem(entry, id);
+    if (QTreeWidgetItem* entry = findEntry(trace->id))
+        removeTraceItem(entry, trace->id);
 }
 
 void TraceList::showJoinDialog(int leftId)
 {
-    if (!traces.contains(leftId))
+    if (!traceOf(leftId))
         return;
     QMap<int, int> types;
-    for (auto it = traces.cbegin(); it != traces.cend(); ++it)
+    for (auto it = m_store->traces().cbegin(); it != m_store->traces().cend(); ++it)
         types.insert(it.key(), it.value()->getType());
 
     JoinDialog dialog(
-        joinCandidates(types, leftId), m_prompts, [this](int id) { return traces.contains(id); },
+        joinCandidates(types, leftId), m_prompts, [this](int id) { return traceOf(id) != nullptr; },
         [this, leftId](int rightId, double overlapMm) {
-            return traces.contains(leftId) && traces.contains(rightId) &&
-                   joinTraces(traces.value(leftId), traces.value(rightId), overlapMm);
+            AbstractTrace* left = traceOf(leftId);
+            AbstractTrace* right = traceOf(rightId);
+            return left && right && joinTraces(left, right, overlapMm);
         },
         this);
     m_prompts.execDialog(&dialog);
@@ -547,8 +526,12 @@ bool TraceList::joinTraces(AbstractTrace* left, AbstractTrace* right, double ove
         m_prompts.warning(this, QStringLiteral("Ошибка"), result.error);
         return false;
     }
+    const int leftId = left->id, rightId = right->id;
     emit createTrace(result.joined);
-    removeTrace(right);
-    removeTrace(left);
+    // By id: the receivers may have deleted either trace meanwhile.
+    if (AbstractTrace* r = traceOf(rightId))
+        removeTrace(r);
+    if (AbstractTrace* l = traceOf(leftId))
+        removeTrace(l);
     return true;
 }

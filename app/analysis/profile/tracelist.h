@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tracefiles.h"
 #include "tracelistprompts.h"
 
 #include <QList>
@@ -14,6 +13,8 @@ class AbstractTrace;
 class QPoint;
 class QShortcut;
 class QTreeWidgetItem;
+class TraceFileGate;
+class TraceStore;
 
 namespace Ui
 {
@@ -23,8 +24,11 @@ class traceList;
 // The profile window's list of traces: one top-level entry per main trace, its additional
 // (repeat) traces as child entries. A check box per entry shows or hides the trace's graphs;
 // for a selected profile trace the information area shows speed, length, cut-off and the
-// parameter table. The list never owns a trace: the profile window owns them and deletes a
-// trace when the list reports it gone (traceDeleted). GUI thread only.
+// parameter table. The list never owns a trace and keeps no pointer to one: each entry carries
+// its trace's id, and the traces, which one is selected and which one is being read are looked
+// up in the profile window's TraceStore. The window deletes a trace when the list reports it
+// gone (traceDeleted); every file the list writes goes through the window's TraceFileGate.
+// GUI thread only.
 class TraceList : public QWidget
 {
     Q_OBJECT
@@ -33,6 +37,13 @@ public:
     explicit TraceList(QWidget* parent = nullptr);
     ~TraceList() override;
 
+    // The registry of the traces and the gate of their files; until they are set the list
+    // knows no trace. Both outlive the list's use of them (null detaches).
+    void setRegistry(TraceStore* store, TraceFileGate* gate);
+    TraceStore* store() const { return m_store; }
+
+    // The entry of `trace` is listed (a removal takes a main entry out before its repeats' go).
+    bool isListed(int id) const { return findEntry(id) != nullptr; }
     // Adds a top-level entry, check box on, named after the trace file's base name.
     void addMainTrace(AbstractTrace* trace);
     // Adds a child entry "Доп. трасса n" under the last top-level entry. unchecked: the trace
@@ -61,12 +72,6 @@ public:
     // a check every removal goes ahead.
     void setRemovalCheck(std::function<bool(int traceId)> check) { m_removalCheck = std::move(check); }
 
-    // What the listed traces' files hold (the profile window records its reads and writes).
-    TraceFiles& files() { return m_files; }
-    // Writes `trace` (with its repeats) over its own file. When the points to be written differ
-    // from the file's (the trace was cut), the operator is asked first and may keep the file as
-    // it is. Returns whether the file was written.
-    bool rewriteTraceFile(AbstractTrace* trace);
 
     // Replaces the operator prompts (tests); the list starts with TraceListPrompts::standard().
     void setPrompts(const TraceListPrompts& prompts) { m_prompts = prompts; }
@@ -74,16 +79,8 @@ public:
     // The generated form, for the window's layout and for tests.
     Ui::traceList* form() const { return ui; }
 
-    // Every listed trace, main and additional, by trace id. The profile window also enters
-    // every trace it builds here, so a trace being read is in the map before its entry exists.
-    QMap<int, AbstractTrace*> traces;
     // The Delete-key shortcut of the current selection.
     QList<QShortcut*> deleteShortcuts;
-    // The trace of the selected entry; null when nothing is selected.
-    AbstractTrace* selectedTrace = nullptr;
-    // The trace being read or recorded now (set and cleared by the profile window); it cannot
-    // be selected and has no context menu.
-    AbstractTrace* readingTrace = nullptr;
 
 signals:
     void traceDeleted(int trace_id);
@@ -113,9 +110,13 @@ private:
     void onTraceMenu(const QPoint& pos);
     void onParamsMenu(const QPoint& pos);
     void dropShortcut(QShortcut* shortcut);
+    // The trace of `id` in the store, or null.
+    AbstractTrace* traceOf(int id) const;
+    bool isReading(int id) const;
 
     Ui::traceList* ui;
     TraceListPrompts m_prompts;
     std::function<bool(int traceId)> m_removalCheck;
-    TraceFiles m_files;
+    TraceStore* m_store = nullptr;
+    TraceFileGate* m_gate = nullptr;
 };

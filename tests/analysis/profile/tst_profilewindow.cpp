@@ -3,7 +3,9 @@
 // error, wrong hand-overs, deletions that leave files stale, and traces deleted or converted
 // twice under the operator's feet, traces used after the demonstration cycle deleted them
 // during a dialog, refused deletions that still delete repeats, repeats left unreachable, cut
-// traces silently written over their files, entries misnamed or left by unreadable files, and
+// traces silently written over their files (also by a recorded repeat), entries misnamed or left
+// by unreadable files, a failed open that changes the window, failed writes left unreported, a
+// save that asks about another file than the one it writes, copies stating an old cut-off, and
 // tick labels that repeat (0,004 / 0,003 / 0,003 …) on a profile cut to a few micrometres.
 #include "analisyswidget.h"
 #include "coefficientblock.h"
@@ -68,6 +70,7 @@ public:
     QStringList boxes; // "kind|title|text"
     QStringList saveAnswers;
     QStringList saveCaptions;
+    QStringList saveSuggestions;
     // The save dialog runs the events queued meanwhile, as a real modal dialog's loop does.
     bool eventsInSaveDialog = false;
     QStringList questions;    // "title|text|yes|no"
@@ -87,9 +90,10 @@ protected:
         questions << QStringList{title, text, yes, no}.join('|');
         return answers.isEmpty() ? true : answers.takeFirst();
     }
-    QString askSaveFileName(const QString& caption, const QString&, const QString&) override
+    QString askSaveFileName(const QString& caption, const QString& suggested, const QString&) override
     {
         saveCaptions << caption;
+        saveSuggestions << suggested;
         if (eventsInSaveDialog)
             QCoreApplication::processEvents();
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
@@ -191,6 +195,26 @@ QVector<QVector<double>> contourColumns(int n)
     return {x, y};
 }
 
+// A live source (its name holds "COM") recording a profile of `points` points 1 µm apart: a
+// 300 µm wave of 2 µm.
+ScriptedProvider* liveProfile(int points, double phase = 0)
+{
+    auto* p = new ScriptedProvider(QStringLiteral("COM7"), true);
+    p->body = [points, phase](ScriptedProvider* s) {
+        for (int i = 0; i < points; ++i) {
+            QVector<double> v{double(i), 5 + 2 * std::sin(i / 300.0 * 2 * M_PI + phase)};
+            s->trace()->appendPoint(v);
+        }
+    };
+    return p;
+}
+
+// The file writes asked for so far have ended and their results were handled.
+void settle(Window& w)
+{
+    w.fileGate().waitForWrites();
+}
+
 TraceData working(AbstractTrace* t)
 {
     return *t->getData();
@@ -249,6 +273,12 @@ private slots:
     void unreadableFileLeavesNothing_data();
     void unreadableFileLeavesNothing();
     void replacedSourceDeletedAfterItsTask();
+    void repeatRecordedOntoACutTraceAsksFirst();
+    void automaticCopyStatesTheChosenCutoff();
+    void saveAsksAboutThePathWritten();
+    void failedWritesAreReported();
+    void failedOpenLeavesTheWindowAsItWas_data();
+    void failedOpenLeavesTheWindowAsItWas();
 };
 
 void TstProfileWindow::initTestCase()
@@ -367,7 +397,6 @@ void TstProfileWindow::builtTraceFieldsAndChains()
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(c->getFilePath().startsWith(folder + "/Деталь_"));
     QVERIFY(w.tracesMap.contains(c->id));
-    QVERIFY(w.traceList()->traces.contains(c->id));
 
     w.threadAngleCheckBox->setChecked(false);
     w.profileModeComboBox->setCurrentIndex(0);
@@ -442,8 +471,8 @@ void TstProfileWindow::fileWithRepeats()
     QVERIFY(w.form()->actionToMeasurement->isEnabled());
     QVERIFY(!w.form()->actionCut->isEnabled());
     QVERIFY(!w.form()->actionRFit->isEnabled());
-    QVERIFY(!w.traceList()->readingTrace);
-    QCOMPARE(w.traceList()->selectedTrace, static_cast<AbstractTrace*>(main));
+    QCOMPARE(w.store().readingId(), -1);
+    QCOMPARE(w.store().selected(), static_cast<AbstractTrace*>(main));
     // The processed points replace the raw ones on the curve.
     QCOMPARE(w.graphHolders.value(main->id)->traceCurve->dataCount(), 6000);
 }
@@ -504,6 +533,7 @@ void TstProfileWindow::liveTraceSavedAndFileTraceNot()
     }).join();
     device->startTrace(false);
     QVERIFY(done.wait(kWait));
+    settle(w);
     AbstractTrace* main = w.tracesMap.first();
     const QString saved = main->getFilePath();
     // The copies go under the current directory (beside logs/ and settings.ini), not beside
@@ -522,6 +552,7 @@ void TstProfileWindow::liveTraceSavedAndFileTraceNot()
     }).join();
     device->startTrace(false);
     QVERIFY(done.wait(kWait));
+    settle(w);
     QCOMPARE(w.tracesMap.size(), 2);
     QVERIFY(fileBytes(saved).contains("addittional_trace_count:1\n"));
 
@@ -571,6 +602,7 @@ void TstProfileWindow::liveTraceWithThePlugPulled()
     sim.unplug(); // mid-trace
 
     QVERIFY(unlocked.wait(kWait) || !unlocked.isEmpty());
+    settle(w);
     QVERIFY(!w.isReading);
     QVERIFY(w.form()->actionToMeasurement->isEnabled());
     QCOMPARE(w.traces().size(), 1);
@@ -654,6 +686,7 @@ void TstProfileWindow::deletionRewritesTheParentFile()
     QCOMPARE(fileBytes(path), before);
 
     w.traceList()->removeTrace(second);
+    settle(w);
     QCOMPARE(w.questions.size(), 2);
     QVERIFY(!w.tracesMap.contains(secondId));
     QVERIFY(!w.graphHolders.contains(secondId));
@@ -722,6 +755,7 @@ void TstProfileWindow::saveDialogsPerMainTrace()
     const QString target = QDir::current().filePath("saved_second");
     w.saveAnswers = QStringList{QString(), target}; // the first dialog is cancelled
     w.saveData();
+    settle(w);
     QCOMPARE(w.saveCaptions.size(), 2);
     AbstractTrace* joined = w.tracesMap.last();
     QCOMPARE(joined->getFilePath(), target + ".txt");
@@ -990,6 +1024,7 @@ void TstProfileWindow::joinedTraceKeepsItsPoints()
     const QString path = QDir::current().filePath("joined.txt");
     w.saveAnswers = QStringList{path};
     w.saveData();
+    settle(w);
     QVERIFY(readFile(w, path, AT_CONTOUR));
     AbstractTrace* back = w.tracesMap.last();
     QVERIFY(back != t);
@@ -1012,7 +1047,6 @@ void TstProfileWindow::heldTraceIsNotDeleted()
     QVERIFY(w.boxes.at(0).startsWith("warning|Ошибка|"));
     QVERIFY(w.tracesMap.contains(id));
     QVERIFY(w.graphHolders.contains(id));
-    QVERIFY(w.traceList()->traces.contains(id));
     QVERIFY(w.traceList()->findEntry(id));
 
     delete tab; // the tab closes: the trace may go
@@ -1041,6 +1075,7 @@ void TstProfileWindow::saveDialogOutlivesItsTrace()
     w.eventsInSaveDialog = true;
     queueDemonstrationRemoval(w); // runs inside the first dialog, whose trace is the oldest
     w.saveData();
+    settle(w);
     QCOMPARE(w.saveCaptions.size(), 2);
     QCOMPARE(w.tracesMap.keys(), QList<int>{ids.at(1)});
     QVERIFY(!QFile::exists(first));
@@ -1065,13 +1100,13 @@ void TstProfileWindow::heldTraceKeepsItsRepeats()
     QCOMPARE(w.tracesMap.size(), 3);
     QCOMPARE(main->additionalTraces.size(), 2);
     QCOMPARE(w.graphHolders.size(), 3);
-    QCOMPARE(w.traceList()->traces.size(), 3);
     QCOMPARE(w.traceList()->findEntry(main->id)->childCount(), 2);
     QCOMPARE(fileBytes(path), before);
 
     // A later cut-off change rewrites the file with both repeats.
     w.traceList()->selectTrace(main->id);
     w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(2);
+    settle(w);
     QCOMPARE(main->filter, 800.0);
     QVERIFY(fileBytes(path).contains("addittional_trace_count:2\n"));
     QCOMPARE(fileBytes(path).count("trace_type:ADDITIONAL_TRACE"), 2);
@@ -1103,6 +1138,7 @@ void TstProfileWindow::heldRepeatKeepsItsParent()
     const QString saved = QDir::current().filePath("orphan_saved.txt");
     w.saveAnswers = QStringList{saved};
     w.saveData();
+    settle(w);
     QCOMPARE(fileBytes(saved).count("trace_type:ADDITIONAL_TRACE"), 2);
 
     delete tab; // the tab closes: the group may go
@@ -1142,18 +1178,14 @@ void TstProfileWindow::cutTraceAsksBeforeItsFileIsRewritten()
     Window w;
     QVERIFY(readFile(w, path, AT_PROFILE));
     auto* trace = static_cast<ProfileTrace*>(w.tracesMap.first());
-    QStringList asked;
-    QList<bool> overwrite;
-    w.traceList()->prompts().ask = [&](QWidget*, const QString& title, const QString& text, const QString& yes,
-                                       const QString& no) {
-        asked << QStringList{title, text, yes, no}.join('|');
-        return overwrite.takeFirst();
-    };
+    const QStringList& asked = w.questions;
+    QList<bool>& overwrite = w.answers;
     auto* cutoff = w.traceList()->findChild<QComboBox*>("filterComboBox");
 
     // Points as in the file: the cut-off change rewrites it without a question.
     w.traceList()->selectTrace(trace->id);
     cutoff->setCurrentIndex(0);
+    settle(w);
     QVERIFY(asked.isEmpty());
     QVERIFY(fileBytes(path).contains("filter:8000\n"));
     QVERIFY(fileBytes(path).contains("point_count:8001\n"));
@@ -1167,6 +1199,7 @@ void TstProfileWindow::cutTraceAsksBeforeItsFileIsRewritten()
 
     overwrite << false; // "Оставить файл как есть"
     cutoff->setCurrentIndex(2);
+    settle(w);
     QCOMPARE(asked.size(), 1);
     QVERIFY(asked.first().startsWith(QString::fromUtf8("Перезапись файла трассы|Точки трассы отличаются")));
     QVERIFY(asked.first().endsWith(QString::fromUtf8("|Перезаписать|Оставить файл как есть")));
@@ -1175,11 +1208,13 @@ void TstProfileWindow::cutTraceAsksBeforeItsFileIsRewritten()
 
     overwrite << true; // "Перезаписать"
     cutoff->setCurrentIndex(3);
+    settle(w);
     QCOMPARE(asked.size(), 2);
     QVERIFY(fileBytes(path).contains("point_count:3884\n"));
     QVERIFY(fileBytes(path).contains("filter:250\n"));
     // The file now holds the cut points: a further change asks nothing.
     cutoff->setCurrentIndex(1);
+    settle(w);
     QCOMPARE(asked.size(), 2);
     QVERIFY(original != fileBytes(path));
 }
@@ -1223,7 +1258,6 @@ void TstProfileWindow::unreadableFileLeavesNothing()
     QVERIFY2(w.boxes.first().startsWith(message), qPrintable(w.boxes.first()));
     QCOMPARE(w.tracesMap.keys(), QList<int>{kept});
     QCOMPARE(w.graphHolders.keys(), QList<int>{kept});
-    QCOMPARE(w.traceList()->traces.keys(), QList<int>{kept});
     QCOMPARE(w.traceList()->form()->tracesListTreeWidget->topLevelItemCount(), 1);
     QVERIFY(w.form()->actionToMeasurement->isEnabled());
     QCOMPARE(fileBytes(path), bytes); // the file is left as it was
@@ -1249,6 +1283,161 @@ void TstProfileWindow::replacedSourceDeletedAfterItsTask()
     w.startReading(AT_PROFILE);
     QVERIFY(done.wait(kWait) || !done.isEmpty());
     QCOMPARE(w.tracesMap.size(), 2);
+}
+
+void TstProfileWindow::repeatRecordedOntoACutTraceAsksFirst()
+{
+    Window w;
+    QVERIFY(read(w, liveProfile(8001), AT_PROFILE));
+    settle(w);
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    const QString path = main->getFilePath();
+    const QByteArray original = fileBytes(path);
+    QVERIFY(original.contains("point_count:8001\n"));
+    main->crop(1000, 4884); // as "| C |" does with a selection
+
+    // "Оставить файл как есть": the file keeps its 8001 points, the repeat stays in the window.
+    w.answers = {false};
+    QVERIFY(read(w, liveProfile(500, 1), AT_ADDITIONAL_TRACE));
+    settle(w);
+    QCOMPARE(w.questions.size(), 1);
+    QVERIFY(w.questions.first().contains(QDir::toNativeSeparators(path)));
+    QVERIFY(w.questions.first().contains(QString::fromUtf8("вместе с новой доп. трассой")));
+    QCOMPARE(fileBytes(path), original);
+    QCOMPARE(main->additionalTraces.size(), 1);
+
+    // "Перезаписать": the cut points with both repeats.
+    w.answers = {true};
+    QVERIFY(read(w, liveProfile(500, 2), AT_ADDITIONAL_TRACE));
+    settle(w);
+    QCOMPARE(w.questions.size(), 2);
+    QVERIFY(fileBytes(path).contains("point_count:3884\n"));
+    QCOMPARE(fileBytes(path).count("trace_type:ADDITIONAL_TRACE"), 2);
+    QVERIFY(w.boxes.isEmpty());
+}
+
+void TstProfileWindow::automaticCopyStatesTheChosenCutoff()
+{
+    Settings& s = Settings::instance();
+    s.is_accept_filter = true; // the automatic choice changes the cut-off without asking
+    s.spinbox_filter_length_index = 1;
+    s.save();
+    Window w;
+    QVERIFY(read(w, liveProfile(5001), AT_PROFILE));
+    settle(w);
+    auto* trace = static_cast<ProfileTrace*>(w.tracesMap.first());
+    // Ra of a 2 µm wave calls for 0.8 mm; the copy says so, as the protocol does.
+    QCOMPARE(trace->filter, 800.0);
+    const QByteArray copy = fileBytes(trace->getFilePath());
+    QVERIFY(copy.contains("filter:800\n"));
+    QVERIFY(copy.contains("point_count:5001\n"));
+    QVERIFY(w.questions.isEmpty());
+}
+
+void TstProfileWindow::saveAsksAboutThePathWritten()
+{
+    Window w;
+    w.addJoinedTrace(contourColumns(100));
+    AbstractTrace* joined = w.tracesMap.first();
+    const QString automatic = joined->getFilePath();
+    const QString written = QDir::current().filePath("x.130.txt");
+    writeFile(written, "keep me\n");
+    // A typed name with a dot: ".txt" is appended, and the question is about that file.
+    w.saveAnswers = QStringList{QDir::current().filePath("x.130")};
+    w.answers = {false};
+    w.saveData();
+    settle(w);
+    QCOMPARE(w.saveSuggestions.size(), 1);
+    QVERIFY(w.saveSuggestions.first().startsWith(QString::fromUtf8("Деталь_")));
+    QVERIFY(w.saveSuggestions.first().endsWith(".txt"));
+    QCOMPARE(w.questions.size(), 1);
+    QVERIFY2(w.questions.first().startsWith(QString::fromUtf8("Сохранение трассы|Файл «%1» уже существует.")
+                                                .arg(QDir::toNativeSeparators(written))),
+             qPrintable(w.questions.first()));
+    QCOMPARE(fileBytes(written), QByteArray("keep me\n"));
+    QVERIFY(!QFile::exists(QDir::current().filePath("x.130")));
+    QCOMPARE(joined->getFilePath(), automatic);
+
+    w.saveAnswers = QStringList{QDir::current().filePath("x.130")};
+    w.answers = {true};
+    w.saveData();
+    settle(w);
+    QVERIFY(fileBytes(written).startsWith("trace_type:CONTOUR\n"));
+    QCOMPARE(joined->getFilePath(), written);
+}
+
+void TstProfileWindow::failedWritesAreReported()
+{
+    // "Профили" is a plain file: the automatic copy cannot be written, and the operator is told.
+    const QString folder = QDir::current().filePath("Профили");
+    QDir(folder).removeRecursively();
+    writeFile(folder, "not a folder\n");
+    {
+        Window w;
+        QVERIFY(read(w, liveProfile(300), AT_PROFILE));
+        settle(w);
+        QCOMPARE(w.boxes.size(), 1);
+        const QString copy = w.tracesMap.first()->getFilePath();
+        QVERIFY2(w.boxes.first().startsWith(QString::fromUtf8("warning|Ошибка записи трассы|Файл трассы «%1» не записан: "
+                                                              "«%2» — это файл, а не папка.")
+                                                .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(folder))),
+                 qPrintable(w.boxes.first()));
+        QCOMPARE(fileBytes(folder), QByteArray("not a folder\n"));
+    }
+    QVERIFY(QFile::remove(folder));
+
+    // The folder of a trace file is replaced by a plain file: the cut-off rewrite fails aloud.
+    const QString dir = QDir::current().filePath("moved");
+    QDir().mkpath(dir);
+    const QString path = dir + "/t.txt";
+    writeFile(path, profileFile(3000, 0));
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    QVERIFY(QDir(dir).removeRecursively());
+    writeFile(dir, "plain\n");
+    w.traceList()->selectTrace(w.tracesMap.firstKey());
+    w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(0);
+    settle(w);
+    QCOMPARE(w.boxes.size(), 1);
+    QVERIFY2(w.boxes.first().contains(QString::fromUtf8("«%1» не записан: «%2» — это файл, а не папка.")
+                                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dir))),
+             qPrintable(w.boxes.first()));
+    QCOMPARE(fileBytes(dir), QByteArray("plain\n"));
+}
+
+void TstProfileWindow::failedOpenLeavesTheWindowAsItWas_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18);
+}
+
+void TstProfileWindow::failedOpenLeavesTheWindowAsItWas()
+{
+    QFETCH(QByteArray, bytes);
+    const QString shown = QDir::current().filePath("shown.txt");
+    writeFile(shown, profileFile(3000, 0));
+    Window w;
+    QVERIFY(readFile(w, shown, AT_PROFILE));
+    const int id = w.tracesMap.firstKey();
+    w.form()->actionPAN->setChecked(true);
+    w.resetView();
+    const QCPRange x = w.plotMain->xAxis->range(), y = w.plotMain->yAxis->range();
+
+    const QString bad = QDir::current().filePath("bad.txt");
+    writeFile(bad, bytes);
+    QVERIFY(readFile(w, bad, AT_PROFILE));
+    QCOMPARE(w.boxes.size(), 1);
+    QCOMPARE(w.tracesMap.keys(), QList<int>{id});
+    QCOMPARE(w.traceList()->findEntry(id)->checkState(0), Qt::Checked);
+    QVERIFY(w.graphHolders.value(id)->isVisible());
+    QVERIFY(w.form()->actionPAN->isChecked());
+    QCOMPARE(int(w.plotMain->interactions()), 3);
+    QCOMPARE(w.plotMain->xAxis->range().lower, x.lower);
+    QCOMPARE(w.plotMain->xAxis->range().upper, x.upper);
+    QCOMPARE(w.plotMain->yAxis->range().lower, y.lower);
+    QCOMPARE(w.plotMain->yAxis->range().upper, y.upper);
+    QCOMPARE(fileBytes(bad), bytes);
 }
 
 QTEST_MAIN(TstProfileWindow)

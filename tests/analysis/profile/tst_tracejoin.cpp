@@ -7,7 +7,9 @@
 #include "profiletrace.h"
 #include "settings.h"
 #include "tracejoin.h"
+#include "tracefilegate.h"
 #include "tracelist.h"
+#include "tracestore.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,6 +58,25 @@ std::unique_ptr<ContourTrace> contourTrace(const TraceData& d, int type = AT_CON
     }
     return t;
 }
+
+// What the profile window gives the list: the store owns the traces, and a trace the list lets
+// go is deleted.
+struct Registry {
+    explicit Registry(TraceList& list)
+    {
+        list.setRegistry(&store, &gate);
+        QObject::connect(&list, &TraceList::traceDeleted, &list, [this](int id) { store.remove(id); });
+    }
+    template <class T>
+    T* own(std::unique_ptr<T> trace)
+    {
+        T* raw = trace.get();
+        store.add(trace.release());
+        return raw;
+    }
+    TraceStore store;
+    TraceFileGate gate{store};
+};
 
 // Answers every prompt of the list without a window; records the warnings.
 struct PromptRecorder {
@@ -218,14 +239,15 @@ private slots:
     void listJoinEmitsColumnsThenRemovesRightThenLeft()
     {
         TraceList list;
+        Registry reg(list);
         PromptRecorder rec;
         list.setPrompts(rec.prompts());
-        auto left = contourTrace(scan(0, 10000, 5));
-        auto right = contourTrace(scan(8000, 20000, 5, 5000, 200), AT_CONTOUR_PROFILE);
-        auto other = contourTrace(scan(0, 100, 5));
-        list.addMainTrace(left.get());
-        list.addMainTrace(right.get());
-        list.addMainTrace(other.get());
+        auto* left = reg.own(contourTrace(scan(0, 10000, 5)));
+        auto* right = reg.own(contourTrace(scan(8000, 20000, 5, 5000, 200), AT_CONTOUR_PROFILE));
+        auto* other = reg.own(contourTrace(scan(0, 100, 5)));
+        list.addMainTrace(left);
+        list.addMainTrace(right);
+        list.addMainTrace(other);
 
         QStringList events;
         QVector<QVector<double>> joined;
@@ -235,25 +257,20 @@ private slots:
             left->mutex.unlock();
             QVERIFY(right->mutex.try_lock());
             right->mutex.unlock();
-            QCOMPARE(list.traces.size(), 3);
+            QCOMPARE(reg.store.traces().size(), 3);
             joined = data;
             events << "create";
         });
         const int leftId = left->id, rightId = right->id;
         connect(&list, &TraceList::traceDeleted, [&](int id) {
             events << (id == rightId ? "right" : id == leftId ? "left" : "other");
-            // The profile window deletes the trace in its handler.
-            if (id == rightId)
-                right.reset();
-            else if (id == leftId)
-                left.reset();
         });
 
-        QVERIFY(list.joinTraces(left.get(), right.get(), 2.0));
+        QVERIFY(list.joinTraces(left, right, 2.0));
         QCOMPARE(events, (QStringList{"create", "right", "left"}));
         QCOMPARE(joined.size(), 2);
         QVERIFY(std::abs(joined[0].last() - 20000) <= 5.0 + 1e-6);
-        QCOMPARE(list.traces.keys(), (QList<int>{other->id}));
+        QCOMPARE(reg.store.traces().keys(), (QList<int>{other->id}));
         QCOMPARE(list.findChild<QTreeWidget*>("tracesListTreeWidget")->topLevelItemCount(), 1);
         QVERIFY(rec.warnings.isEmpty());
     }
@@ -261,21 +278,22 @@ private slots:
     void refusedListJoinChangesNothing()
     {
         TraceList list;
+        Registry reg(list);
         PromptRecorder rec;
         list.setPrompts(rec.prompts());
-        auto left = contourTrace(columns({0}, {0}));
-        auto right = contourTrace(scan(0, 100, 5));
-        list.addMainTrace(left.get());
-        list.addMainTrace(right.get());
+        auto* left = reg.own(contourTrace(columns({0}, {0})));
+        auto* right = reg.own(contourTrace(scan(0, 100, 5)));
+        list.addMainTrace(left);
+        list.addMainTrace(right);
         QSignalSpy created(&list, &TraceList::createTrace);
         QSignalSpy deleted(&list, &TraceList::traceDeleted);
 
-        QVERIFY(!list.joinTraces(left.get(), right.get(), 1.0));
+        QVERIFY(!list.joinTraces(left, right, 1.0));
         QCOMPARE(rec.warnings.size(), 1);
         QVERIFY(rec.warnings.first().startsWith("Ошибка: "));
         QCOMPARE(created.count(), 0);
         QCOMPARE(deleted.count(), 0);
-        QCOMPARE(list.traces.size(), 2);
+        QCOMPARE(reg.store.traces().size(), 2);
         // Neither trace was left locked.
         QVERIFY(left->mutex.try_lock());
         left->mutex.unlock();
@@ -284,13 +302,15 @@ private slots:
     void joinDialogCandidatesAndRefusals()
     {
         TraceList list;
+        Registry reg(list);
         PromptRecorder rec;
         list.setPrompts(rec.prompts());
-        auto a = contourTrace(scan(0, 10000, 5));
-        auto b = contourTrace(scan(8000, 20000, 5, 5000, 200));
-        auto c = contourTrace(scan(0, 50, 5), AT_CONTOUR_PROFILE);
-        for (auto* t : {a.get(), b.get(), c.get()})
+        auto* a = reg.own(contourTrace(scan(0, 10000, 5)));
+        auto* b = reg.own(contourTrace(scan(8000, 20000, 5, 5000, 200)));
+        auto* c = reg.own(contourTrace(scan(0, 50, 5), AT_CONTOUR_PROFILE));
+        for (auto* t : {a, b, c})
             list.addMainTrace(t);
+        const int cId = c->id;
         QSignalSpy created(&list, &TraceList::createTrace);
 
         QStringList offered;
@@ -306,10 +326,9 @@ private slots:
             QCOMPARE(rec.warnings.value(0), QString("Ошибка: Ни одна трасса не выбрана!"));
             // The chosen trace has left the list meanwhile.
             dialog->candidateButtons().last()->setChecked(true);
-            list.traces.remove(c->id);
+            reg.store.remove(cId);
             dialog->joinButton()->click();
             QCOMPARE(rec.warnings.value(1), QString("Ошибка: Выбранная трасса не найдена!"));
-            list.traces.insert(c->id, c.get());
             // Overlap question cancelled: nothing happens, the dialog stays.
             dialog->candidateButtons().first()->setChecked(true);
             dialog->joinButton()->click();
@@ -322,27 +341,29 @@ private slots:
             QCOMPARE(dialog->result(), int(QDialog::Accepted));
             ++step;
         };
+        const int bId = b->id;
         list.showJoinDialog(a->id);
         QCOMPARE(step, 1);
-        QCOMPARE(offered,
-                 (QStringList{QString("Трасса %1").arg(b->id + 1), QString("Трасса %1").arg(c->id + 1)}));
+        QCOMPARE(offered, (QStringList{QString("Трасса %1").arg(bId + 1), QString("Трасса %1").arg(cId + 1)}));
         QCOMPARE(rec.warnings.size(), 2);
-        QCOMPARE(list.traces.keys(), (QList<int>{c->id}));
+        // The joined pair left; the third trace had gone before.
+        QVERIFY(reg.store.traces().isEmpty());
     }
 
     void joinDialogNeverOffersProfileTraces()
     {
         TraceList list;
+        Registry reg(list);
         PromptRecorder rec;
         list.setPrompts(rec.prompts());
-        auto a = contourTrace(scan(0, 100, 5));
-        ProfileTrace p;
-        p.setType(AT_PROFILE);
-        ProfileTrace extra;
-        extra.setType(AT_ADDITIONAL_TRACE);
-        list.addMainTrace(a.get());
-        list.addMainTrace(&p);
-        list.addAdditionalTrace(&extra, false);
+        auto* a = reg.own(contourTrace(scan(0, 100, 5)));
+        auto* p = reg.own(std::make_unique<ProfileTrace>());
+        p->setType(AT_PROFILE);
+        auto* extra = reg.own(std::make_unique<ProfileTrace>());
+        extra->setType(AT_ADDITIONAL_TRACE);
+        list.addMainTrace(a);
+        list.addMainTrace(p);
+        list.addAdditionalTrace(extra, false);
         QStringList offered;
         rec.onDialog = [&](QDialog* d) {
             for (QRadioButton* r : qobject_cast<JoinDialog*>(d)->candidateButtons())

@@ -8,7 +8,9 @@
 #include "logger.h"
 #include "profiletrace.h"
 #include "settings.h"
+#include "tracefilegate.h"
 #include "tracelist.h"
+#include "tracestore.h"
 #include "tracelistrules.h"
 
 #include <QAction>
@@ -94,6 +96,9 @@ struct Prompts {
 struct Rig {
     Rig()
     {
+        // The store owns the traces, and a trace the list lets go is deleted, as in the window.
+        list.setRegistry(&store, &gate);
+        QObject::connect(&list, &TraceList::traceDeleted, &list, [this](int id) { store.remove(id); });
         list.setPrompts(prompts.make());
         tree = list.findChild<QTreeWidget*>("tracesListTreeWidget");
         params = list.findChild<QTreeWidget*>("paramsListTreeWidget");
@@ -115,7 +120,17 @@ struct Rig {
         emit tree->customContextMenuRequested(pos);
     }
 
+    template <class T>
+    T* own(std::unique_ptr<T> trace)
+    {
+        T* raw = trace.get();
+        store.add(trace.release());
+        return raw;
+    }
+
     Prompts prompts;
+    TraceStore store;
+    TraceFileGate gate{store};
     TraceList list;
     QTreeWidget* tree;
     QTreeWidget* params;
@@ -153,12 +168,12 @@ private slots:
     void entriesNamesAndAdditionalNumbering()
     {
         Rig rig;
-        auto main = profileTrace("data/part one.v2.txt");
-        rig.list.addMainTrace(main.get());
-        std::vector<std::unique_ptr<ProfileTrace>> extra;
+        auto* main = rig.own(profileTrace("data/part one.v2.txt"));
+        rig.list.addMainTrace(main);
+        std::vector<ProfileTrace*> extra;
         for (int i = 0; i < 3; ++i) {
-            extra.push_back(profileTrace(QString(), AT_ADDITIONAL_TRACE));
-            rig.list.addAdditionalTrace(extra.back().get(), false);
+            extra.push_back(rig.own(profileTrace(QString(), AT_ADDITIONAL_TRACE)));
+            rig.list.addAdditionalTrace(extra.back(), false);
         }
         QTreeWidgetItem* top = rig.tree->topLevelItem(0);
         QCOMPARE(top->text(0), QString("part one.v2"));
@@ -170,19 +185,19 @@ private slots:
             QCOMPARE(top->child(i)->text(0), QString("Доп. трасса %1").arg(i + 1));
         // Checked additional traces are linked and take the parent's file path.
         QCOMPARE(main->additionalTraces.size(), 3);
-        QCOMPARE(extra[0]->parentTrace, static_cast<AbstractTrace*>(main.get()));
+        QCOMPARE(extra[0]->parentTrace, static_cast<AbstractTrace*>(main));
         QCOMPARE(extra[0]->getFilePath(), QString("data/part one.v2.txt"));
 
         // n follows the current child count: after removing the second, the next is 3 again.
-        rig.list.removeTrace(extra[1].get());
+        rig.list.removeTrace(extra[1]);
         QCOMPARE(main->additionalTraces.size(), 2);
-        auto late = profileTrace(QString(), AT_ADDITIONAL_TRACE);
-        rig.list.addAdditionalTrace(late.get(), true);
+        auto* late = rig.own(profileTrace(QString(), AT_ADDITIONAL_TRACE));
+        rig.list.addAdditionalTrace(late, true);
         QCOMPARE(top->child(2)->text(0), QString("Доп. трасса 3"));
         // Read from a file: box off, no link made.
         QCOMPARE(top->child(2)->checkState(0), Qt::Unchecked);
         QCOMPARE(main->additionalTraces.size(), 2);
-        QVERIFY(rig.list.traces.contains(late->id));
+        QVERIFY(rig.list.isListed(late->id));
     }
 
     void joinCandidateTexts_data()
@@ -231,15 +246,15 @@ private slots:
     {
         Rig rig;
         Settings::instance().axis_unit = 2;
-        auto t = profileTrace("a.txt");
+        auto* t = rig.own(profileTrace("a.txt"));
         t->speed = 0.5;
         t->filter = 250;
-        rig.list.addMainTrace(t.get());
+        rig.list.addMainTrace(t);
         QVERIFY(rig.params->isHidden());
         rig.list.selectTrace(t->id);
         Settings::instance().axis_unit = 0;
 
-        QCOMPARE(rig.list.selectedTrace, static_cast<AbstractTrace*>(t.get()));
+        QCOMPARE(rig.store.selected(), static_cast<AbstractTrace*>(t));
         QVERIFY(!rig.params->isHidden() && !rig.combo->isHidden());
         QCOMPARE(rig.speed->text(), QString("0.5 мм/с"));
         QCOMPARE(rig.length->text(), QString("4e+06 нм"));
@@ -253,7 +268,7 @@ private slots:
 
         // Deselecting hides the area.
         rig.tree->clearSelection();
-        QVERIFY(rig.list.selectedTrace == nullptr);
+        QVERIFY(rig.store.selected() == nullptr);
         QVERIFY(rig.params->isHidden());
     }
 
@@ -295,9 +310,9 @@ private slots:
         QFETCH(double, filter);
         QFETCH(int, index);
         Rig rig;
-        auto t = profileTrace("a.txt");
+        auto* t = rig.own(profileTrace("a.txt"));
         t->filter = filter;
-        rig.list.addMainTrace(t.get());
+        rig.list.addMainTrace(t);
         QSignalSpy changed(&rig.list, &TraceList::fileterChanged);
         rig.list.selectTrace(t->id);
         QCOMPARE(rig.combo->currentIndex(), index);
@@ -310,12 +325,12 @@ private slots:
     void traceWithoutPointsShowsEmptyLength()
     {
         Rig rig;
-        auto t = std::make_unique<ProfileTrace>();
+        auto* t = rig.own(std::make_unique<ProfileTrace>());
         t->setType(AT_PROFILE);
         t->setFilePath("missing.txt");
-        rig.list.addMainTrace(t.get());
+        rig.list.addMainTrace(t);
         rig.list.selectTrace(t->id);
-        QCOMPARE(rig.list.selectedTrace, static_cast<AbstractTrace*>(t.get()));
+        QCOMPARE(rig.store.selected(), static_cast<AbstractTrace*>(t));
         QCOMPARE(rig.length->text(), QString());
         QCOMPARE(rig.speed->text(), QString("0 мм/с"));
     }
@@ -323,21 +338,20 @@ private slots:
     void selectionSignalsAndTheTraceBeingRead()
     {
         Rig rig;
-        auto p = profileTrace("p.txt");
+        auto* p = rig.own(profileTrace("p.txt"));
         p->speed = 2;
-        auto c = contourTrace("c.txt");
-        auto reading = contourTrace("r.txt");
-        rig.list.addMainTrace(p.get());
-        rig.list.addMainTrace(c.get());
-        rig.list.traces.insert(reading->id, reading.get());
-        rig.list.readingTrace = reading.get();
-        rig.list.addMainTrace(reading.get());
+        auto* c = rig.own(contourTrace("c.txt"));
+        auto* reading = rig.own(contourTrace("r.txt"));
+        rig.list.addMainTrace(p);
+        rig.list.addMainTrace(c);
+        rig.store.setReading(reading->id);
+        rig.list.addMainTrace(reading);
 
         QList<QPair<int, bool>> selected;
         connect(&rig.list, &TraceList::setGraphSelected, [&](int id, bool on) { selected.append({id, on}); });
         rig.list.selectTrace(p->id);
         QList<QPair<int, bool>> expected;
-        for (int id : rig.list.traces.keys())
+        for (int id : rig.store.traces().keys())
             expected.append({id, false});
         expected.append({p->id, true});
         QCOMPARE(selected, expected);
@@ -353,7 +367,7 @@ private slots:
         rig.list.selectTrace(reading->id);
         QVERIFY(rig.tree->selectedItems().isEmpty());
         QVERIFY(!selected.contains(qMakePair(reading->id, true)));
-        QVERIFY(rig.list.selectedTrace == nullptr);
+        QVERIFY(rig.store.selected() == nullptr);
         // And gets no menu.
         rig.menuFor(reading->id);
         QCOMPARE(rig.prompts.menuTexts, QStringList{"(none)"});
@@ -362,12 +376,12 @@ private slots:
     void checkBoxesAndUncheckingProfileTraces()
     {
         Rig rig;
-        auto p = profileTrace("p.txt");
-        auto extra = profileTrace(QString(), AT_ADDITIONAL_TRACE);
-        auto c = contourTrace("c.txt", AT_CONTOUR_PROFILE);
-        rig.list.addMainTrace(p.get());
-        rig.list.addAdditionalTrace(extra.get(), false);
-        rig.list.addMainTrace(c.get());
+        auto* p = rig.own(profileTrace("p.txt"));
+        auto* extra = rig.own(profileTrace(QString(), AT_ADDITIONAL_TRACE));
+        auto* c = rig.own(contourTrace("c.txt", AT_CONTOUR_PROFILE));
+        rig.list.addMainTrace(p);
+        rig.list.addAdditionalTrace(extra, false);
+        rig.list.addMainTrace(c);
         QSignalSpy visible(&rig.list, &TraceList::setGraphVisible);
 
         rig.list.findEntry(c->id)->setCheckState(0, Qt::Unchecked);
@@ -388,55 +402,58 @@ private slots:
     void removingAMainTraceTakesItsAdditionalTracesFirst()
     {
         Rig rig;
-        auto p = profileTrace("p.txt");
-        auto e1 = profileTrace(QString(), AT_ADDITIONAL_TRACE);
-        auto e2 = profileTrace(QString(), AT_ADDITIONAL_TRACE);
-        auto other = contourTrace("c.txt");
-        rig.list.addMainTrace(p.get());
-        rig.list.addAdditionalTrace(e1.get(), false);
-        rig.list.addAdditionalTrace(e2.get(), false);
-        rig.list.addMainTrace(other.get());
+        auto* p = rig.own(profileTrace("p.txt"));
+        auto* e1 = rig.own(profileTrace(QString(), AT_ADDITIONAL_TRACE));
+        auto* e2 = rig.own(profileTrace(QString(), AT_ADDITIONAL_TRACE));
+        auto* other = rig.own(contourTrace("c.txt"));
+        rig.list.addMainTrace(p);
+        rig.list.addAdditionalTrace(e1, false);
+        rig.list.addAdditionalTrace(e2, false);
+        rig.list.addMainTrace(other);
         rig.list.selectTrace(p->id);
 
         QList<int> deleted;
         bool mainListedDuringChildren = false;
+        const int pId = p->id, e1Id = e1->id, e2Id = e2->id;
         connect(&rig.list, &TraceList::traceDeleted, [&](int id) {
-            if (id != p->id)
-                mainListedDuringChildren |= rig.list.traces.contains(p->id);
+            if (id != pId)
+                mainListedDuringChildren |= rig.list.isListed(pId);
             deleted << id;
         });
         const QString line = QString("Remove main trace with ID %1").arg(p->id + 1);
         const int before = logLines(line);
-        rig.list.removeTrace(p.get());
-        QCOMPARE(deleted, (QList<int>{e1->id, e2->id, p->id}));
+        rig.list.removeTrace(p);
+        QCOMPARE(deleted, (QList<int>{e1Id, e2Id, pId}));
         QVERIFY(!mainListedDuringChildren);
         QCOMPARE(logLines(line), before + 1);
-        QCOMPARE(rig.list.traces.keys(), (QList<int>{other->id}));
+        QCOMPARE(rig.store.traces().keys(), (QList<int>{other->id}));
         QCOMPARE(rig.tree->topLevelItemCount(), 1);
-        QVERIFY(rig.list.selectedTrace != p.get());
+        QVERIFY(rig.store.selectedId() != pId);
 
-        // An entry whose trace is no longer listed only writes its log line.
-        auto ghost = contourTrace("g.txt");
-        rig.list.addMainTrace(ghost.get());
-        rig.list.traces.remove(ghost->id);
+        // An entry whose trace is gone only writes its log line.
+        auto* ghost = rig.own(contourTrace("g.txt"));
+        const int ghostId = ghost->id;
+        rig.list.addMainTrace(ghost);
+        rig.store.remove(ghostId);
         deleted.clear();
-        rig.list.removeTraceItem(rig.list.findEntry(ghost->id), ghost->id);
+        rig.list.removeTraceItem(rig.list.findEntry(ghostId), ghostId);
         QVERIFY(deleted.isEmpty());
-        QVERIFY(!rig.list.findEntry(ghost->id));
+        QVERIFY(!rig.list.findEntry(ghostId));
     }
 
     void removingAnAdditionalTraceUnlinksIt()
     {
         Rig rig;
-        auto p = profileTrace("p.txt");
-        auto e = profileTrace(QString(), AT_ADDITIONAL_TRACE);
-        rig.list.addMainTrace(p.get());
-        rig.list.addAdditionalTrace(e.get(), false);
+        auto* p = rig.own(profileTrace("p.txt"));
+        auto* e = rig.own(profileTrace(QString(), AT_ADDITIONAL_TRACE));
+        rig.list.addMainTrace(p);
+        rig.list.addAdditionalTrace(e, false);
         QSignalSpy deleted(&rig.list, &TraceList::traceDeleted);
-        const QString line = QString("Remove additional trace with ID %1").arg(e->id + 1);
-        rig.list.removeTrace(e.get());
+        const int eId = e->id;
+        const QString line = QString("Remove additional trace with ID %1").arg(eId + 1);
+        rig.list.removeTrace(e);
         QCOMPARE(deleted.count(), 1);
-        QCOMPARE(deleted.first().first().toInt(), e->id);
+        QCOMPARE(deleted.first().first().toInt(), eId);
         QVERIFY(p->additionalTraces.isEmpty());
         QCOMPARE(rig.list.findEntry(p->id)->childCount(), 0);
         QCOMPARE(logLines(line), 1);
@@ -457,16 +474,16 @@ private slots:
         QFETCH(QList<int>, types);
         QFETCH(bool, join);
         Rig rig;
-        std::vector<std::unique_ptr<AbstractTrace>> owned;
+        std::vector<AbstractTrace*> owned;
         for (int type : types) {
             if (isProfileTraceType(type))
-                owned.push_back(profileTrace("p.txt", type));
+                owned.push_back(rig.own(profileTrace("p.txt", type)));
             else
-                owned.push_back(contourTrace("c.txt", type));
+                owned.push_back(rig.own(contourTrace("c.txt", type)));
             if (type == AT_ADDITIONAL_TRACE)
-                rig.list.addAdditionalTrace(owned.back().get(), true);
+                rig.list.addAdditionalTrace(owned.back(), true);
             else
-                rig.list.addMainTrace(owned.back().get());
+                rig.list.addMainTrace(owned.back());
         }
         rig.menuFor(owned.front()->id);
         QStringList expected{"Удалить трассу", "Перейти к файлу трассы"};
@@ -481,10 +498,10 @@ private slots:
         QFile file("shown.txt");
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        auto shown = contourTrace("shown.txt");
-        auto missing = contourTrace("nowhere/missing.txt");
-        rig.list.addMainTrace(shown.get());
-        rig.list.addMainTrace(missing.get());
+        auto* shown = rig.own(contourTrace("shown.txt"));
+        auto* missing = rig.own(contourTrace("nowhere/missing.txt"));
+        rig.list.addMainTrace(shown);
+        rig.list.addMainTrace(missing);
 
         rig.prompts.chooseAction = "Перейти к файлу трассы";
         rig.menuFor(shown->id);
@@ -502,9 +519,11 @@ private slots:
 
         QSignalSpy deleted(&rig.list, &TraceList::traceDeleted);
         rig.prompts.chooseAction = "Удалить трассу";
-        rig.menuFor(missing->id);
+        const int missingId = missing->id;
+        rig.menuFor(missingId);
         QCOMPARE(deleted.count(), 1);
-        QVERIFY(!rig.list.findEntry(missing->id));
+        QVERIFY(!rig.list.findEntry(missingId));
+        QVERIFY(!rig.store.trace(missingId));
     }
 
     void desktopLayerOpensTheContainingFolder()
@@ -526,17 +545,18 @@ private slots:
     void cutoffChangeWritesTheTraceFile()
     {
         Rig rig;
-        auto p = profileTrace(QDir::current().absoluteFilePath("main.txt"));
-        auto e1 = profileTrace(QString(), AT_ADDITIONAL_TRACE);
-        auto e2 = profileTrace(QString(), AT_ADDITIONAL_TRACE);
-        rig.list.addMainTrace(p.get());
-        rig.list.addAdditionalTrace(e1.get(), false);
-        rig.list.addAdditionalTrace(e2.get(), false);
+        auto* p = rig.own(profileTrace(QDir::current().absoluteFilePath("main.txt")));
+        auto* e1 = rig.own(profileTrace(QString(), AT_ADDITIONAL_TRACE));
+        auto* e2 = rig.own(profileTrace(QString(), AT_ADDITIONAL_TRACE));
+        rig.list.addMainTrace(p);
+        rig.list.addAdditionalTrace(e1, false);
+        rig.list.addAdditionalTrace(e2, false);
         QSignalSpy changed(&rig.list, &TraceList::fileterChanged);
 
         // The additional trace's cut-off rewrites the parent's file with the parent and both repeats.
         rig.list.selectTrace(e2->id);
         rig.combo->setCurrentIndex(0);
+        rig.gate.waitForWrites();
         QCOMPARE(e2->filter, 8000.0);
         QCOMPARE(changed.count(), 1);
         QFile f("main.txt");
@@ -554,22 +574,24 @@ private slots:
         QVERIFY(QFile::remove("main.txt"));
         rig.list.selectTrace(p->id);
         rig.combo->setCurrentIndex(4);
+        rig.gate.waitForWrites();
         QCOMPARE(p->filter, 80.0);
         QVERIFY(QFile::exists("main.txt"));
         QCOMPARE(changed.count(), 2);
 
         // An additional trace without a parent writes nothing.
         QVERIFY(QFile::remove("main.txt"));
-        auto orphan = profileTrace(QDir::current().absoluteFilePath("main.txt"), AT_ADDITIONAL_TRACE);
-        rig.list.addAdditionalTrace(orphan.get(), true);
+        auto* orphan = rig.own(profileTrace(QDir::current().absoluteFilePath("main.txt"), AT_ADDITIONAL_TRACE));
+        rig.list.addAdditionalTrace(orphan, true);
         rig.list.selectTrace(orphan->id);
         rig.combo->setCurrentIndex(2);
+        rig.gate.waitForWrites();
         QCOMPARE(orphan->filter, 800.0);
         QVERIFY(!QFile::exists("main.txt"));
 
         // Nothing for a contour trace.
-        auto c = contourTrace("c.txt");
-        rig.list.addMainTrace(c.get());
+        auto* c = rig.own(contourTrace("c.txt"));
+        rig.list.addMainTrace(c);
         rig.list.selectTrace(c->id);
         changed.clear();
         rig.combo->setCurrentIndex(1);
@@ -579,10 +601,10 @@ private slots:
     void medianSettingsReachProfileTraces()
     {
         Rig rig;
-        auto p = profileTrace("p.txt");
-        auto q = profileTrace("q.txt");
-        rig.list.addMainTrace(p.get());
-        rig.list.addMainTrace(q.get());
+        auto* p = rig.own(profileTrace("p.txt"));
+        auto* q = rig.own(profileTrace("q.txt"));
+        rig.list.addMainTrace(p);
+        rig.list.addMainTrace(q);
         rig.list.selectTrace(p->id);
         rig.list.selectTrace(q->id);
         rig.list.setMedianFilter(true, 7);
@@ -613,8 +635,8 @@ private slots:
     void paramsMenuRecalculatesAfterItCloses()
     {
         Rig rig;
-        auto p = profileTrace("p.txt");
-        rig.list.addMainTrace(p.get());
+        auto* p = rig.own(profileTrace("p.txt"));
+        rig.list.addMainTrace(p);
         rig.list.selectTrace(p->id);
         rig.list.resize(700, 493);
         rig.list.show();
@@ -638,10 +660,10 @@ private slots:
     void deleteKeyRemovesTheSelectedTrace()
     {
         Rig rig;
-        auto a = contourTrace("a.txt");
-        auto b = contourTrace("b.txt");
-        auto c = contourTrace("c.txt");
-        for (auto* t : {a.get(), b.get(), c.get()})
+        auto* a = rig.own(contourTrace("a.txt"));
+        auto* b = rig.own(contourTrace("b.txt"));
+        auto* c = rig.own(contourTrace("c.txt"));
+        for (auto* t : {a, b, c})
             rig.list.addMainTrace(t);
         rig.list.selectTrace(a->id);
         QCOMPARE(rig.list.deleteShortcuts.size(), 1);
@@ -661,10 +683,11 @@ private slots:
         rig.list.selectTrace(b->id);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         firing = rig.list.deleteShortcuts.first();
+        const int bId = b->id;
         emit firing->activated();
         QCOMPARE(deleted.count(), 1);
-        QCOMPARE(deleted.first().first().toInt(), b->id);
-        QVERIFY(!rig.list.findEntry(b->id));
+        QCOMPARE(deleted.first().first().toInt(), bId);
+        QVERIFY(!rig.list.findEntry(bId));
         // Not deleted inside its own emission, but switched off; gone once the loop runs.
         QVERIFY(!firing.isNull());
         QVERIFY(!firing->isEnabled());

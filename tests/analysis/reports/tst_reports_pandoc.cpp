@@ -230,10 +230,10 @@ private slots:
         rec.generator.clear();
         rec.answers << QDir::current().filePath("never");
         w.isReading = true;
-        w.traceList()->readingTrace = main->additionalTraces.last();
+        w.store().setReading(main->additionalTraces.last()->id);
         writeProfileReports(&w, nullptr);
         w.isReading = false;
-        w.traceList()->readingTrace = nullptr;
+        w.store().setReading(-1);
         QVERIFY(rec.generator.isEmpty());
         QCOMPARE(rec.answers.size(), 1);
         QVERIFY(rec.notes.last().startsWith(QString::fromUtf8("Ошибка печати отчёта|Трасса %1 ").arg(main->id + 1)));

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "tracefiles.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+
+#include <functional>
+
+class TraceStore;
+
+// The one way an operator's trace file is written: a save, the automatic copy of a live trace,
+// the rewrite after a cut-off change, after a repeat's removal and after a repeat was recorded.
+// Each write
+// - compares what is to be written with what the file holds (TraceFiles), and asks the operator
+//   before points the file holds would be replaced or dropped; "no" leaves the file as it is;
+// - never lets an automatic copy replace another file: it takes a free name beside it;
+// - takes an image of the trace (cheap, the columns are shared) and writes it on its own
+//   thread, one write after the other in the order asked, through a temporary file that
+//   replaces the old one only when complete, so the window stays responsive and a failed write
+//   leaves the old file whole;
+// - reports a failed write in Russian, naming the file and why.
+// Traces are looked up in the store by id, again after every question. GUI thread only.
+class TraceFileGate : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Road {
+        Save,           // "Сохранить трассы": to the path the operator chose
+        AutomaticCopy,  // the copy of a live trace
+        CutoffChange,   // the trace's cut-off changed
+        RepeatRemoved,  // a repeat was removed from its parent's file
+        RepeatRecorded, // a repeat was recorded into its parent's file
+    };
+    enum class Result {
+        Queued, // the write is under way; a failure is reported when it ends
+        Kept,   // the operator kept the file as it is, or the trace is gone
+        Failed, // nothing to write to (no path); reported
+    };
+    struct Prompts {
+        // A question with two buttons; true for `yes`.
+        std::function<bool(const QString& title, const QString& text, const QString& yes, const QString& no)> ask;
+        // A warning box with an Ok button.
+        std::function<void(const QString& title, const QString& text)> warning;
+    };
+
+    explicit TraceFileGate(const TraceStore& store, QObject* parent = nullptr);
+    // Waits for the writes under way.
+    ~TraceFileGate() override;
+
+    void setPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
+
+    // Writes trace `id` with its repeats (a main profile trace) to `path`, or to the trace's own
+    // file when `path` is empty; a save and an automatic copy make that path the trace's file.
+    // `dropping`: repeats being removed from that file (their sections may go unasked).
+    Result write(int id, Road road, const QString& path = QString(), const QSet<int>& dropping = {});
+    // The trace's file holds its points (and its repeats') as they are now: it was just read.
+    void remember(int id);
+    // True when writing trace `id` to its own file would replace or drop no points there.
+    bool keepsPoints(int id) const;
+
+    // Writes still under way (their result not handled yet).
+    int pendingWrites() const { return m_pending; }
+    // Blocks until the writes under way have ended and their results were handled.
+    void waitForWrites();
+    // Runs on the writing thread before each write (tests hold a write there).
+    void setWriteHook(std::function<void()> hook) { m_hook = std::move(hook); }
+
+signals:
+    // A write ended; `ok` false after its failure was reported.
+    void written(const QString& path, bool ok);
+
+private:
+    bool ask(Road road, const QString& path, TraceFiles::Change change);
+    QString freePath(const QString& path) const;
+    void enqueue(int id, const QString& path, const TraceFileImage& image, const QString& previousPath);
+    void finished(int id, const QString& path, quint64 generation, const TraceFiles::Prints& before, bool existed,
+                  const QString& previousPath, bool ok, const QString& reason);
+
+    const TraceStore& m_store;
+    Prompts m_prompts;
+    TraceFiles m_files;
+    QThreadPool m_pool;
+    QHash<QString, quint64> m_generation; // per file: the latest write asked for
+    int m_pending = 0;
+    std::function<void()> m_hook;
+};

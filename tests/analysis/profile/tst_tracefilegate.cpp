@@ -1,0 +1,362 @@
+// Guards the one gate of trace files against replacing or dropping a file's points without the
+// operator's yes, an automatic copy written over another file, a failed write that goes
+// unreported or damages what was on disk, and a write that holds up the window's thread.
+#include "constants.h"
+#include "holdingtab.h"
+#include "profiletrace.h"
+#include "tracefilegate.h"
+#include "tracestore.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace
+{
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QString here(const QString& name)
+{
+    return QDir::current().absoluteFilePath(name);
+}
+
+// A store with the gate, its questions answered from a list and its warnings recorded.
+struct Rig {
+    Rig()
+    {
+        TraceFileGate::Prompts p;
+        p.ask = [this](const QString& title, const QString& text, const QString& yes, const QString& no) {
+            questions << QStringList{title, text, yes, no}.join('|');
+            return answers.isEmpty() ? false : answers.takeFirst();
+        };
+        p.warning = [this](const QString& title, const QString& text) { warnings << title + '|' + text; };
+        gate.setPrompts(p);
+    }
+
+    // A profile trace of `points` points at `path`, with `repeats` repeats, owned by the store.
+    ProfileTrace* profile(const QString& path, int points, int repeats = 0)
+    {
+        auto* main = new ProfileTrace();
+        main->setType(AT_PROFILE);
+        main->setFilePath(path);
+        main->filter = 800;
+        fill(main, points, 0);
+        store.add(main);
+        for (int r = 0; r < repeats; ++r) {
+            auto* repeat = new ProfileTrace();
+            repeat->setType(AT_ADDITIONAL_TRACE);
+            repeat->filter = 800;
+            fill(repeat, points, r + 1);
+            main->addAdditionalTrace(repeat);
+            store.add(repeat);
+        }
+        return main;
+    }
+    static void fill(AbstractTrace* t, int points, int shift)
+    {
+        for (int i = 0; i < points; ++i) {
+            QVector<double> p{double(i), 0.25 * ((i + shift) % 9)};
+            t->appendPoint(p);
+        }
+    }
+    // Writes the trace's file as a read would have found it and lets the gate know it.
+    void onDisk(AbstractTrace* t)
+    {
+        QVERIFY(saveTraceToFile(t->getFilePath(), t));
+        gate.remember(t->id);
+    }
+
+    QStringList questions;
+    QList<bool> answers; // "no" once they run out
+    QStringList warnings;
+    TraceStore store;
+    TraceFileGate gate{store};
+};
+
+using Road = TraceFileGate::Road;
+using Result = TraceFileGate::Result;
+
+} // namespace
+
+Q_DECLARE_METATYPE(TraceFileGate::Road)
+
+class TstTraceFileGate : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    // Each road that would replace or drop points the file holds asks first; "no" leaves the
+    // file byte for byte as it was, "yes" writes the trace as it is.
+    void changedPointsAskFirst_data()
+    {
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<QString>("change"); // what happened to the trace since the file was read
+        QTest::addColumn<QString>("question");
+        QTest::newRow("cut-off change of a cut trace") << Road::CutoffChange << "cut" << "Точки трассы отличаются";
+        QTest::newRow("repeat recorded onto a cut trace")
+            << Road::RepeatRecorded << "cut+repeat" << "вместе с новой доп. трассой";
+        QTest::newRow("repeat removed from a cut trace")
+            << Road::RepeatRemoved << "cut-repeat" << "без удалённой доп. трассы";
+        QTest::newRow("cut-off change after a declined repeat removal")
+            << Road::CutoffChange << "-repeat" << "Точки трассы отличаются";
+        QTest::newRow("save over an existing file") << Road::Save << "" << "уже существует";
+    }
+    void changedPointsAskFirst()
+    {
+        QFETCH(Road, road);
+        QFETCH(QString, change);
+        QFETCH(QString, question);
+        const QString path = here("group.txt");
+        for (bool yes : {false, true}) {
+            Rig rig;
+            ProfileTrace* main = rig.profile(path, 8001, 2);
+            rig.onDisk(main);
+            const QByteArray before = bytesOf(path);
+            QSet<int> dropping;
+            if (change.contains("cut"))
+                main->crop(1000, 4884);
+            if (change.contains("+repeat")) {
+                auto* repeat = new ProfileTrace();
+                repeat->setType(AT_ADDITIONAL_TRACE);
+                Rig::fill(repeat, 100, 5);
+                main->addAdditionalTrace(repeat);
+                rig.store.add(repeat);
+            }
+            if (change.contains("-repeat")) {
+                const int gone = main->additionalTraces.last()->id;
+                if (road == Road::RepeatRemoved)
+                    dropping << gone;
+                rig.store.remove(gone);
+            }
+            rig.answers = {yes};
+            const Result r = rig.gate.write(main->id, road, road == Road::Save ? path : QString(), dropping);
+            rig.gate.waitForWrites();
+            QCOMPARE(rig.questions.size(), 1);
+            QVERIFY2(rig.questions.first().contains(question), qPrintable(rig.questions.first()));
+            QVERIFY(rig.questions.first().contains(QDir::toNativeSeparators(path)));
+            QVERIFY(rig.warnings.isEmpty());
+            if (!yes) {
+                QCOMPARE(r, Result::Kept);
+                QCOMPARE(bytesOf(path), before);
+                continue;
+            }
+            QCOMPARE(r, Result::Queued);
+            const QByteArray after = bytesOf(path);
+            QCOMPARE(after != before, !change.isEmpty());
+            QCOMPARE(after.count("trace_type:ADDITIONAL_TRACE"), main->additionalTraces.size());
+            QVERIFY(after.contains(QByteArray("point_count:") + (change.contains("cut") ? "3884" : "8001")));
+            // What the file holds now is known: the same write asks nothing more.
+            rig.gate.write(main->id, road == Road::Save ? Road::CutoffChange : road);
+            rig.gate.waitForWrites();
+            QCOMPARE(rig.questions.size(), 1);
+        }
+    }
+
+    // Headers change (a cut-off), points stay, repeats are added: nothing is asked.
+    void samePointsWriteUnasked()
+    {
+        Rig rig;
+        const QString path = here("same.txt");
+        ProfileTrace* main = rig.profile(path, 500, 1);
+        rig.onDisk(main);
+        main->filter = 2500;
+        auto* repeat = new ProfileTrace();
+        repeat->setType(AT_ADDITIONAL_TRACE);
+        Rig::fill(repeat, 500, 3);
+        main->addAdditionalTrace(repeat);
+        rig.store.add(repeat);
+        QCOMPARE(rig.gate.write(main->id, Road::RepeatRecorded), Result::Queued);
+        rig.gate.waitForWrites();
+        QVERIFY(rig.questions.isEmpty());
+        QVERIFY(bytesOf(path).contains("filter:2500\n"));
+        QCOMPARE(bytesOf(path).count("trace_type:ADDITIONAL_TRACE"), 2);
+
+        // A repeat removal drops only the repeat it names.
+        const int gone = repeat->id;
+        rig.store.remove(gone);
+        rig.gate.write(main->id, Road::RepeatRemoved, QString(), {gone});
+        rig.gate.waitForWrites();
+        QVERIFY(rig.questions.isEmpty());
+        QCOMPARE(bytesOf(path).count("trace_type:ADDITIONAL_TRACE"), 1);
+
+        // A file the window never read or wrote counts as other points.
+        const QString foreign = here("foreign.txt");
+        writeBytes(foreign, "trace_type:PROFILE\npoint_count:1\n1\t2\t\n");
+        main->setFilePath(foreign);
+        QCOMPARE(rig.gate.write(main->id, Road::CutoffChange), Result::Kept);
+        QCOMPARE(rig.questions.size(), 1);
+        QVERIFY(rig.questions.first().contains("не эти точки"));
+        QCOMPARE(bytesOf(foreign), QByteArray("trace_type:PROFILE\npoint_count:1\n1\t2\t\n"));
+    }
+
+    // An automatic copy whose path is taken writes beside it and never replaces the file.
+    void automaticCopyNeverReplacesAFile()
+    {
+        Rig rig;
+        QDir().mkpath(here("Профили"));
+        const QString path = here("Профили/Деталь_2025_08_15_14_03_07.txt");
+        writeBytes(path, "someone else's trace\n");
+        writeBytes(here("Профили/Деталь_2025_08_15_14_03_07_2.txt"), "and another\n");
+        ProfileTrace* t = rig.profile(path, 40);
+        QCOMPARE(rig.gate.write(t->id, Road::AutomaticCopy), Result::Queued);
+        rig.gate.waitForWrites();
+        QVERIFY(rig.questions.isEmpty());
+        QCOMPARE(bytesOf(path), QByteArray("someone else's trace\n"));
+        QCOMPARE(bytesOf(here("Профили/Деталь_2025_08_15_14_03_07_2.txt")), QByteArray("and another\n"));
+        QCOMPARE(t->getFilePath(), here("Профили/Деталь_2025_08_15_14_03_07_3.txt"));
+        QVERIFY(bytesOf(t->getFilePath()).contains("point_count:40\n"));
+        // Its own copy it writes again in place.
+        t->filter = 250;
+        rig.gate.write(t->id, Road::AutomaticCopy);
+        rig.gate.waitForWrites();
+        QVERIFY(bytesOf(here("Профили/Деталь_2025_08_15_14_03_07_3.txt")).contains("filter:250\n"));
+        QVERIFY(!QFile::exists(here("Профили/Деталь_2025_08_15_14_03_07_4.txt")));
+    }
+
+    // A write that fails says which file and why, in Russian; what was on disk stays.
+    void failedWritesAreReported_data()
+    {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("Профили is a plain file") << "plain Профили" << "Профили/t.txt" << "это файл, а не папка";
+        QTest::newRow("a folder is missing") << "" << "нет/такой/t.txt" << "папки";
+        QTest::newRow("a folder stands at the path") << "folder t.txt" << "t.txt" << "находится папка";
+        QTest::newRow("read-only folder") << "read-only" << "ro/t.txt" << "нет права записи";
+    }
+    void failedWritesAreReported()
+    {
+        QFETCH(QString, setUp);
+        QFETCH(QString, file);
+        QFETCH(QString, why);
+        const QString base = here(QTest::currentDataTag());
+        QDir(base).removeRecursively();
+        QDir().mkpath(base);
+        const QString path = base + '/' + file;
+        QByteArray before;
+        if (setUp == "plain Профили") {
+            writeBytes(base + "/Профили", "not a folder\n");
+            before = "not a folder\n";
+        } else if (setUp == "folder t.txt") {
+            QDir().mkpath(path);
+        } else if (setUp == "read-only") {
+            if (geteuid() == 0)
+                QSKIP("root writes into read-only folders");
+            QDir().mkpath(base + "/ro");
+            writeBytes(path, "kept\n");
+            before = "kept\n";
+            QFile::setPermissions(base + "/ro", QFile::ReadOwner | QFile::ExeOwner);
+        }
+        Rig rig;
+        ProfileTrace* t = rig.profile(path, 30);
+        rig.gate.remember(t->id); // as if read from there
+        t->filter = 250;          // a cut-off change: same points, no question
+        QSignalSpy written(&rig.gate, &TraceFileGate::written);
+        rig.gate.write(t->id, Road::CutoffChange);
+        rig.gate.waitForWrites();
+        QFile::setPermissions(base + "/ro", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written.first().at(1).toBool(), false);
+        QCOMPARE(rig.warnings.size(), 1);
+        const QString text = rig.warnings.first();
+        QVERIFY2(text.startsWith("Ошибка записи трассы|Файл трассы «" + QDir::toNativeSeparators(path) + "» не записан: "),
+                 qPrintable(text));
+        QVERIFY2(text.contains(why), qPrintable(text));
+        if (setUp == "plain Профили")
+            QCOMPARE(bytesOf(base + "/Профили"), before);
+        if (setUp == "read-only")
+            QCOMPARE(bytesOf(path), before);
+        if (setUp == "folder t.txt")
+            QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden).filter(".txt.").size(), 0);
+    }
+
+    // A failed save leaves the trace with the file it had.
+    void failedSaveKeepsTheTracesFile()
+    {
+        Rig rig;
+        const QString own = here("own.txt");
+        ProfileTrace* t = rig.profile(own, 20);
+        rig.gate.write(t->id, Road::Save, here("nowhere/else.txt"));
+        QCOMPARE(t->getFilePath(), here("nowhere/else.txt"));
+        rig.gate.waitForWrites();
+        QCOMPARE(rig.warnings.size(), 1);
+        QCOMPARE(t->getFilePath(), own);
+    }
+
+    // The write runs on the gate's own thread: the caller's thread goes on handling events
+    // while it runs, and writes end in the order they were asked for.
+    void writesRunOffTheCallersThread()
+    {
+        Rig rig;
+        const QString path = here("big.txt");
+        ProfileTrace* t = rig.profile(path, 20000);
+        QSemaphore held, entered;
+        QThread* writer = nullptr;
+        rig.gate.setWriteHook([&] {
+            writer = QThread::currentThread();
+            entered.release();
+            held.acquire();
+        });
+        QCOMPARE(rig.gate.write(t->id, Road::CutoffChange), Result::Queued);
+        t->filter = 2500;
+        rig.gate.write(t->id, Road::CutoffChange); // a second change while the first is written
+        QVERIFY(entered.tryAcquire(1, 15000));
+        bool timerRan = false;
+        QTimer::singleShot(0, [&] { timerRan = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(timerRan, 15000);
+        QCOMPARE(rig.gate.pendingWrites(), 2);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(writer && writer != QThread::currentThread());
+        // The trace may change or go while its image is written.
+        rig.store.remove(t->id);
+        held.release(2);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.gate.pendingWrites(), 0, 15000);
+        QVERIFY(bytesOf(path).contains("filter:2500\n"));
+        QVERIFY(bytesOf(path).contains("point_count:20000\n"));
+        QVERIFY(rig.warnings.isEmpty());
+    }
+
+    // A trace its store lets go while a window shows it is deleted with the window's last hold.
+    void heldTraceDeletedWithItsLastHold()
+    {
+        struct Probe : ProfileTrace {
+            bool* gone;
+            explicit Probe(bool* g) : gone(g) {}
+            ~Probe() override { *gone = true; }
+        };
+        bool gone = false;
+        auto* store = new TraceStore;
+        store->add(new Probe(&gone));
+        const int id = store->traces().firstKey();
+        HoldingTab first, second;
+        first.holdTraces({store->trace(id)});
+        second.holdTraces({store->trace(id)});
+        delete store; // the profile window goes first
+        QVERIFY(!gone);
+        first.releaseTraces();
+        QVERIFY(!gone);
+        second.releaseTraces();
+        QVERIFY(gone);
+    }
+};
+
+QTEST_MAIN(TstTraceFileGate)
+#include "tst_tracefilegate.moc"
