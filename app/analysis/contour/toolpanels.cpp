@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QSize>
+#include <QVariant>
 #include <QVBoxLayout>
 
 #include <algorithm>

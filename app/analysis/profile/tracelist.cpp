@@ -306,7 +306,7 @@ void TraceList::showTraceInfo(int id)
     ui->traceLengthValuLabel->setText(length);
 
     // The values of a trace still being read are not computed yet.
-    const bool values = trace != readingTrace;
+    const bool values = !m_store || trace->id != m_store->readingId();
     const Settings& settings = Settings::instance();
     for (int i = 0; i < settings.enabled_params_count; ++i) {
         const QString name = settings.enabledParams.value(i);

@@ -275,10 +275,11 @@ private slots:
     void longParameterValueReadWhole()
     {
         Rig rig;
-        auto t = profileTrace("a.txt");
+        // 4 mm of profile are too short for five sampling lengths of 2.5 mm.
+        auto* t = rig.own(profileTrace("a.txt"));
+        t->filter = 2500;
         const QString tooShort = "Недостаточная длина измерения";
-        t->paramValues = {{"Ra", tooShort}, {"Rz", "1.2345"}};
-        rig.list.addMainTrace(t.get());
+        rig.list.addMainTrace(t);
         // As narrow as the profile window lays it out on a 1024 px screen.
         rig.list.resize(300, 400);
         rig.list.show();
@@ -621,13 +622,13 @@ private slots:
     void noValuesOfTheTraceBeingRead()
     {
         Rig rig;
-        auto p = profileTrace("p.txt");
-        rig.list.addMainTrace(p.get());
-        rig.list.readingTrace = p.get();
+        auto* p = rig.own(profileTrace("p.txt"));
+        rig.list.addMainTrace(p);
+        rig.store.setReading(p->id);
         rig.list.showTraceInfo(p->id);
         QCOMPARE(rig.params->topLevelItem(1)->text(1), QString());
         QVERIFY(p->roughnessCache.isEmpty());
-        rig.list.readingTrace = nullptr;
+        rig.store.setReading(-1);
         rig.list.showTraceInfo(p->id);
         QCOMPARE(rig.params->topLevelItem(1)->text(1), p->calculateParamValue("Ra", p->filter));
     }
