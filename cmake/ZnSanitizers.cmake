@@ -1,7 +1,13 @@
 # Opt-in sanitizer builds: -DZN_SANITIZE=address (ASan + UBSan) or -DZN_SANITIZE=thread (TSan).
+# In the address build every UBSan report is fatal: with the default recovery a report is only
+# printed and the test still passes. GCC's "undefined" group leaves out float-cast-overflow, the
+# out-of-range double -> int conversion that pixel and sixteenth computations can make, so it is
+# named here on its own.
 if(ZN_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  set(_zn_sanitize address,undefined,float-cast-overflow)
+  add_compile_options(-fsanitize=${_zn_sanitize} -fno-sanitize-recover=undefined,float-cast-overflow
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${_zn_sanitize} -fno-sanitize-recover=undefined,float-cast-overflow)
 elseif(ZN_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)

@@ -22,7 +22,8 @@ namespace
 
 using Sim = SimulatedInstrument;
 
-constexpr int kWait = 5000;
+// Generous: a loaded machine (CI with two cores) may take seconds for a port search.
+constexpr int kWait = 20000;
 
 // Waits until the contour reader has finished its start-up and decodes packets.
 bool syncContour(Rig& rig, Sim& sim)

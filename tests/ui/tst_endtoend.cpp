@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 class TestEndToEnd : public QObject
 {
@@ -25,32 +26,57 @@ class TestEndToEnd : public QObject
     QString m_display;
     QString m_run;
 
-    bool xdotool(const QStringList& args)
+    // Runs xdotool on the virtual display; its output, or nothing when it fails.
+    std::optional<QByteArray> xdotoolOutput(const QStringList& args)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", m_display);
+        // Window titles are UTF-8; in the C locale (no LANG, as on a minimal install) xdotool
+        // would not give them as such. C.UTF-8 is always there on Debian.
+        env.insert("LC_ALL", "C.UTF-8");
         p.setProcessEnvironment(env);
         p.start("xdotool", args);
         if (!p.waitForFinished(30000)) {
             p.kill();
             p.waitForFinished(5000);
-            return false;
+            return std::nullopt;
         }
-        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return std::nullopt;
+        return p.readAllStandardOutput();
     }
+    bool xdotool(const QStringList& args) { return xdotoolOutput(args).has_value(); }
     bool click(int x, int y)
     {
         const bool ok = xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
         QTest::qWait(600);
         return ok;
     }
-    // Whether a window of that title is shown, asked every half second until the time-out.
+    // Whether a window of the program whose title holds `title` is shown, asked every half second
+    // until the time-out. The windows are found by the program's process and their titles compared
+    // here, so no title passes through a command line in the caller's locale.
+    bool windowShown(const QString& title)
+    {
+        const std::optional<QByteArray> ids =
+            xdotoolOutput({"search", "--onlyvisible", "--pid", QString::number(m_app.processId())});
+        if (!ids)
+            return false;
+        for (const QByteArray& id : ids->split('\n')) {
+            if (id.trimmed().isEmpty())
+                continue;
+            const std::optional<QByteArray> name =
+                xdotoolOutput({"getwindowname", QString::fromLatin1(id.trimmed())});
+            if (name && QString::fromUtf8(*name).contains(title))
+                return true;
+        }
+        return false;
+    }
     bool waitForWindow(const QString& title, int timeoutMs)
     {
         QElapsedTimer timer;
         timer.start();
-        while (!xdotool({"search", "--onlyvisible", "--name", title})) {
+        while (!windowShown(title)) {
             if (timer.elapsed() > timeoutMs)
                 return false;
             QTest::qWait(500);

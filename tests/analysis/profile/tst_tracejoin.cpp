@@ -173,7 +173,7 @@ private slots:
         QTest::addColumn<double>("tolerance");
         // The right trace starts on the tail's first point: the initial offset is already exact.
         QTest::newRow("head on the tail") << 8005.0 << 1601 << 1e-6;
-        // The Part of the operator: left 0–10 mm, right 8–20 mm; both scans start on the same 5 µm
+        // The operator's workpiece: left 0–10 mm, right 8–20 mm; both scans start on the same 5 µm
         // grid, so the tail begins one sample after the head and the search may stay on that grid.
         QTest::newRow("right from 8 mm") << 8000.0 << 1600 << 5.0 + 1e-6;
     }
