@@ -275,7 +275,7 @@ private slots:
         // Height: the tool from the distance panel, a point on each flat, a click for the label.
         QVERIFY(click(36, 180));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("actionDistance open"), 15000);
-        QVERIFY(click(152, 172));
+        QVERIFY(click(150, 212)); // "Высота", the second button of the panel's column
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("pushButtonVerticalDistancewas clicked"), 15000);
         QVERIFY(plotClick(200, 404));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("VerticalDistanceMeasurment started"), 15000);

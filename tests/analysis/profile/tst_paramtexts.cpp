@@ -4,7 +4,9 @@
 #include "profilereportdata.h"
 #include "profiletrace.h"
 #include "settings.h"
+#include "tracefilegate.h"
 #include "tracelist.h"
+#include "tracestore.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -52,6 +54,27 @@ void enableAllParams()
 
 // The parameter table of the trace, after the settings were applied (the window does so when the
 // settings dialog closes).
+// The list as the profile window wires it: traces registered in a store, files behind a gate
+// that never asks on screen.
+struct Registry {
+    Registry()
+    {
+        gate.setPrompts({[](const QString&, const QString&, const QString&, const QString&) { return false; },
+                         [](const QString&, const QString&) {}});
+        list.setRegistry(&store, &gate);
+    }
+    template <class T>
+    T* own(std::unique_ptr<T> trace)
+    {
+        T* raw = trace.get();
+        store.add(trace.release());
+        return raw;
+    }
+    TraceStore store;
+    TraceFileGate gate{store};
+    TraceList list;
+};
+
 QStringList shownTexts(TraceList& list, int id)
 {
     list.selectTrace(id);
@@ -94,27 +117,29 @@ private slots:
 
     void allTextsOfTableAndReport()
     {
-        TraceList list;
-        auto t = fixtureTrace(AT_PROFILE, 1.0, 0.0, 7);
-        list.addMainTrace(t.get());
+        Registry reg;
+        TraceList& list = reg.list;
+        auto* t = reg.own(fixtureTrace(AT_PROFILE, 1.0, 0.0, 7));
+        list.addMainTrace(t);
         const QStringList table = shownTexts(list, t->id);
         if (table != singleTexts)
             qWarning().noquote() << table.join("\", \"");
         QCOMPARE(table, singleTexts);
-        QCOMPARE(reportTexts(t.get()), singleTexts);
+        QCOMPARE(reportTexts(t), singleTexts);
     }
 
     void repeatMeasurementsAndTooShortTexts()
     {
-        TraceList list;
-        auto t = fixtureTrace(AT_PROFILE, 1.0, 0.0, 7);
-        auto r1 = fixtureTrace(AT_ADDITIONAL_TRACE, 0.9, 11.0, 13);
-        auto r2 = fixtureTrace(AT_ADDITIONAL_TRACE, 1.15, 27.0, 21);
-        t->addAdditionalTrace(r1.get());
-        t->addAdditionalTrace(r2.get());
-        list.addMainTrace(t.get());
-        list.addAdditionalTrace(r1.get(), false);
-        list.addAdditionalTrace(r2.get(), false);
+        Registry reg;
+        TraceList& list = reg.list;
+        auto* t = reg.own(fixtureTrace(AT_PROFILE, 1.0, 0.0, 7));
+        auto* r1 = reg.own(fixtureTrace(AT_ADDITIONAL_TRACE, 0.9, 11.0, 13));
+        auto* r2 = reg.own(fixtureTrace(AT_ADDITIONAL_TRACE, 1.15, 27.0, 21));
+        t->addAdditionalTrace(r1);
+        t->addAdditionalTrace(r2);
+        list.addMainTrace(t);
+        list.addAdditionalTrace(r1, false);
+        list.addAdditionalTrace(r2, false);
         const QStringList expected{
             "Ra=1.197±0.128(10.72%) мкм", "Rmax=6.524±0.732(11.22%) мкм", "Rp=2.778±0.381(13.71%) мкм",
             "Rv=2.693±0.334(12.42%) мкм", "Rz=5.471±0.715(13.07%) мкм", "R3z=5.423±0.708(13.05%) мкм",
@@ -135,7 +160,7 @@ private slots:
         if (table != expected)
             qWarning().noquote() << table.join("\", \"");
         QCOMPARE(table, expected);
-        QCOMPARE(reportTexts(r1.get()), expected); // a repeat's report is its parent's
+        QCOMPARE(reportTexts(r1), expected); // a repeat's report is its parent's
 
         // A repeat measurement shown alone has its own single values.
         QCOMPARE(shownTexts(list, r1->id).first(), QString("Ra=1.051"));
@@ -146,7 +171,7 @@ private slots:
         QCOMPARE(t->filter, 2500.0);
         for (const QString& row : shownTexts(list, t->id))
             QVERIFY2(row.endsWith("=Недостаточная длина измерения"), qPrintable(row));
-        for (const QString& row : reportTexts(t.get()))
+        for (const QString& row : reportTexts(t))
             QVERIFY2(row.endsWith("=Недостаточная длина измерения"), qPrintable(row));
     }
 };
