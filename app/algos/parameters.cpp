@@ -55,16 +55,6 @@ struct Prepared {
     } moments;
 };
 
-bool sameColumns(const TraceData& a, const TraceData& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int c = 0; c < a.size(); ++c)
-        if (a[c].constData() != b[c].constData() || a[c].size() != b[c].size())
-            return false;
-    return true;
-}
-
 // The shared part for this profile and cut-off. A profile is recognised by its columns' storage
 // (held by the cache, so it cannot be freed and reused meanwhile; a caller that changes its
 // columns detaches them from that storage). A few profiles per thread: the roughness, waviness

@@ -7,22 +7,6 @@
 
 #include <cmath>
 
-namespace
-{
-
-// True when both hold the very same column storage (a shared copy), not merely equal values.
-bool sameColumns(const TraceData& a, const TraceData& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int c = 0; c < a.size(); ++c)
-        if (a[c].constData() != b[c].constData() || a[c].size() != b[c].size())
-            return false;
-    return true;
-}
-
-} // namespace
-
 ProfileTrace::ProfileTrace() : AbstractTrace(2), m_cacheRevision(rawRevision()) {}
 
 ProfileTrace::~ProfileTrace()
