@@ -17,6 +17,7 @@
 #include "profiletrace.h"
 #include "settings.h"
 #include "tracelist.h"
+#include "tracestore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,18 +155,22 @@ struct Fixture {
         window->show();
         QCoreApplication::processEvents();
     }
-    // Reads the file and waits until the read's end has shown everything; false when it did
-    // not end with the trace selected and its parameters computed.
-    bool open()
+    // Reads the file and waits until the read's end has shown everything (the parameter table
+    // reads the values it shows, so they are computed by then).
+    void open()
     {
         QSignalSpy done(window.get(), &ProfileAnalisisWidget::unlockButtons);
         window->setDataProvider(new FileDataProvider(path));
         window->startReading(AT_PROFILE);
         done.wait(120000);
         QCoreApplication::processEvents();
+    }
+    // False when the open did not end with the trace selected and its parameters computed.
+    bool opened() const
+    {
         TraceList* list = window->traceList();
-        auto* trace = dynamic_cast<ProfileTrace*>(list->selectedTrace);
-        return trace && list->form() && trace->paramValues.size() == Settings::instance().enabled_params_count;
+        auto* trace = dynamic_cast<ProfileTrace*>(list->store()->selected());
+        return trace && list->form() && trace->params().size() == Settings::instance().enabled_params_count;
     }
     void clear()
     {
@@ -223,10 +228,10 @@ int coldOpenChild(const QString& folder, int parameters)
     const double cpuBefore = processCpuMs();
     QElapsedTimer t;
     t.start();
-    const bool ok = f.open();
+    f.open();
     const double ms = t.nsecsElapsed() / 1e6;
     const double cpu = processCpuMs() - cpuBefore;
-    if (!ok) {
+    if (!f.opened()) {
         std::fprintf(stderr, "the read did not end with the trace selected and its parameters\n");
         return 1;
     }
@@ -282,7 +287,8 @@ void BM_OpenMillionPointProfileWarm(benchmark::State& state)
     double worst = 0, finish = 0;
     for (auto _ : state) {
         app()->maxEventMs = 0;
-        const bool ok = f.open();
+        f.open();
+        const bool ok = f.opened();
         worst = std::max(worst, app()->maxEventMs);
         finish += f.window->finishMs;
         state.PauseTiming();

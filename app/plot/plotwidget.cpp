@@ -67,6 +67,33 @@ PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent)
 
 PlotWidget::~PlotWidget() = default;
 
+// ---------------------------------------------------------------- replot batches
+
+// The library skips a replot asked for while one runs (a signal looping back); a batch uses
+// that same guard, so every way into a replot is left out while it lives.
+PlotWidget::ReplotBatch::ReplotBatch(std::initializer_list<PlotWidget*> plots)
+{
+    for (PlotWidget* p : plots) {
+        if (!p)
+            continue;
+        mPlots.append(p);
+        if (p->mReplotHolds++ == 0) {
+            p->mHoldStoppedReplots = !p->mReplotting;
+            p->mReplotting = true;
+        }
+    }
+}
+
+PlotWidget::ReplotBatch::~ReplotBatch()
+{
+    for (const QPointer<PlotWidget>& p : qAsConst(mPlots)) {
+        if (!p || --p->mReplotHolds > 0 || !p->mHoldStoppedReplots)
+            continue;
+        p->mReplotting = false;
+        p->replot(rpRefreshHint);
+    }
+}
+
 // ---------------------------------------------------------------- curve registry
 
 void PlotWidget::syncCurves() const

@@ -81,6 +81,25 @@ public:
     // The marker item, null while iRangeSelection is off.
     QCPItemLine* selectionMarker() const { return mSelectionMarker.data(); }
 
+    // --- replot batches ---
+    // While a batch lives, the plot is not replotted: every replot asked for meanwhile (by the
+    // window, by a resize of a layout, by a layer) is left out, and the last batch to end
+    // replots the plot once. A window that changes many things of a long trace's plots at once
+    // (the end of a read) then draws the curves once instead of after every change. Batches
+    // nest; ending one replots only when it was the outermost.
+    class ReplotBatch
+    {
+    public:
+        explicit ReplotBatch(std::initializer_list<PlotWidget*> plots);
+        ~ReplotBatch();
+        ReplotBatch(const ReplotBatch&) = delete;
+        ReplotBatch& operator=(const ReplotBatch&) = delete;
+
+    private:
+        QList<QPointer<PlotWidget>> mPlots;
+    };
+    bool replotsHeld() const { return mReplotHolds > 0; }
+
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     // The marker goes with the pointer: it is not drawn while the pointer is off the plot.
@@ -106,4 +125,6 @@ private:
     int mSystemInteractions = 0;
     SelectionRectMode mSystemRectMode = srmNone;
     QList<QMetaObject::Connection> mRealtimeConnections;
+    int mReplotHolds = 0;
+    bool mHoldStoppedReplots = false; // the outermost batch began outside a replot
 };

@@ -2,6 +2,7 @@
 
 #include "polylinedecimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -25,22 +26,6 @@ struct AxisMap {
     double offset = 0, scale = 1;
 };
 
-// A position-dependent sum of the points' bytes (a Fletcher sum over 64-bit words): any change
-// of a value, and any exchange of two points, changes it.
-quint64 pointsChecksum(const QCPCurveData* points, int count)
-{
-    const auto* w = reinterpret_cast<const unsigned char*>(points);
-    const std::size_t words = std::size_t(count) * sizeof(QCPCurveData) / sizeof(quint64);
-    quint64 a = 0, b = 0;
-    for (std::size_t i = 0; i < words; ++i) {
-        quint64 v;
-        std::memcpy(&v, w + i * sizeof(quint64), sizeof v);
-        a += v;
-        b += a;
-    }
-    return a ^ (b * 0x9E3779B97F4A7C15ull);
-}
-
 double distanceSquaredToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
 {
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
@@ -51,7 +36,39 @@ double distanceSquaredToSegment(const QPointF& p, const QPointF& a, const QPoint
     return ex * ex + ey * ey;
 }
 
+// Strokes a polyline. A pen wider than a pixel goes in short pieces that share their end
+// points: the painter outlines a wide line as one shape, and the outline of thousands of
+// zigzag segments (a long profile reduced to its pixel columns) takes it a third of a second
+// where short pieces take a few milliseconds. The pieces meet where the line's own joins would
+// be, so the line looks the same.
+void strokePolyline(QPainter* painter, const QPolygonF& line)
+{
+    const int kPiece = 16;
+    if (painter->pen().widthF() <= 1 || line.size() <= kPiece + 1) {
+        painter->drawPolyline(line);
+        return;
+    }
+    for (int i = 0; i + 1 < line.size(); i += kPiece)
+        painter->drawPolyline(line.constData() + i, std::min(kPiece + 1, int(line.size()) - i));
+}
+
 } // namespace
+
+quint64 curvePointsChecksum(const QCPCurveDataContainer& data)
+{
+    if (data.isEmpty())
+        return 0;
+    const auto* w = reinterpret_cast<const unsigned char*>(&*data.constBegin());
+    const std::size_t words = std::size_t(data.size()) * sizeof(QCPCurveData) / sizeof(quint64);
+    quint64 a = 0, b = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+        quint64 v;
+        std::memcpy(&v, w + i * sizeof(quint64), sizeof v);
+        a += v;
+        b += a;
+    }
+    return a ^ (b * 0x9E3779B97F4A7C15ull);
+}
 
 TraceCurve::TraceCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPCurve(keyAxis, valueAxis) {}
 
@@ -154,7 +171,7 @@ TraceCurve::LineLook TraceCurve::lineLook(QCPPainter* painter) const
     look.pixelRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     look.count = mDataContainer->size();
     look.points = look.count > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr;
-    look.checksum = look.count > 0 ? pointsChecksum(&*mDataContainer->constBegin(), look.count) : 0;
+    look.checksum = curvePointsChecksum(*mDataContainer);
     return look;
 }
 
@@ -244,7 +261,7 @@ void TraceCurve::drawReducedLine(QCPPainter* painter)
         applyDefaultAntialiasingHint(painter);
         for (const QPolygonF& piece :
              PolylineDecimation::decimate(range.begin(), range.end(), pointAt, vertical, lo, hi))
-            painter->drawPolyline(piece);
+            strokePolyline(painter, piece);
     }
     if (mSelectionDecorator)
         mSelectionDecorator->drawDecoration(painter, selection());

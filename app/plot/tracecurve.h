@@ -13,6 +13,10 @@
 // picture. Everything the line looks like is compared before each use, the points included,
 // so a change made anywhere (even into the data in place) draws the line anew. Exports
 // (vector or scaled painting) always draw the line itself.
+// A position-dependent sum of the points' bytes (a Fletcher sum over 64-bit words): any change
+// of a value, and any exchange of two points, changes it; 0 without points.
+quint64 curvePointsChecksum(const QCPCurveDataContainer& data);
+
 class TraceCurve : public QCPCurve
 {
     Q_OBJECT

@@ -321,11 +321,23 @@ void TraceGraphsHolder::updateHistogram()
 {
     if (!plots.value(0) || !traceCurve)
         return;
-    ratioValues.clear();
-    ratioLevels.clear();
     const QCPRange visible = plots.at(0)->yAxis->range();
     const double lo = visible.lower;
     const double hi = visible.upper;
+    const QSharedPointer<QCPCurveDataContainer> data = traceCurve->data();
+    HistogramInputs inputs;
+    inputs.heights = yValues;
+    inputs.lower = lo;
+    inputs.upper = hi;
+    inputs.density = histogramDensity;
+    inputs.count = data->size();
+    inputs.points = data->isEmpty() ? nullptr : static_cast<const void*>(&*data->constBegin());
+    inputs.checksum = curvePointsChecksum(*data);
+    if (inputs.sameAs(mHistogramInputs))
+        return;
+    mHistogramInputs = HistogramInputs();
+    ratioValues.clear();
+    ratioLevels.clear();
 
     QVector<double> keys, percents;
     double width = 0;
@@ -334,7 +346,6 @@ void TraceGraphsHolder::updateHistogram()
     histogramValues = percents;
 
     ratioLevels = ProfileHistogram::bearingLevels(lo, hi);
-    const QSharedPointer<QCPCurveDataContainer> data = traceCurve->data();
     const QCPCurveData* points = data->isEmpty() ? nullptr : &*data->constBegin();
     ratioValues = ProfileHistogram::bearingRatio(
         data->size(), [points](int i) { return points[i].key; }, [points](int i) { return points[i].value; },
@@ -348,6 +359,14 @@ void TraceGraphsHolder::updateHistogram()
     }
     if (ratioGraph)
         ratioGraph->setData(ratioLevels, ratioValues, true);
+    mHistogramInputs = inputs;
+}
+
+bool TraceGraphsHolder::HistogramInputs::sameAs(const HistogramInputs& o) const
+{
+    return heights.constData() == o.heights.constData() && heights.size() == o.heights.size() &&
+           lower == o.lower && upper == o.upper && density == o.density && points == o.points &&
+           count == o.count && checksum == o.checksum;
 }
 
 void TraceGraphsHolder::setLevelAt(double r, double h)

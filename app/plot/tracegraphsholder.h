@@ -36,7 +36,9 @@ public:
     void updateData(bool rLine, bool straighten);
     // updateData with the flags of the last update.
     void refresh();
-    // Recomputes histogram bars and bearing ratio over the visible height range of the profile plot.
+    // Recomputes histogram bars and bearing ratio over the visible height range of the profile
+    // plot. Every replot of the profile plot asks for them; with the heights, the curve's points,
+    // the range and the density as at the last computation, they are left as they are.
     void updateHistogram();
     // Bin width in percent of the visible height range, kept within 0 to 100 (0: no update).
     void setHistogramDensity(int density);
@@ -119,4 +121,16 @@ private:
     double mBuiltFactor = 0;
     int mBuiltCount = -1;
     const void* mBuiltContainer = nullptr;
+    // What the histogram and the bearing ratio were last computed from; the heights are held
+    // (shared), so any change of them gives them new storage.
+    struct HistogramInputs {
+        QVector<double> heights;
+        double lower = 0, upper = 0;
+        int density = -1;
+        const void* points = nullptr;
+        int count = -1;
+        quint64 checksum = 0;
+        bool sameAs(const HistogramInputs& o) const;
+    };
+    HistogramInputs mHistogramInputs;
 };

@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "filters.h"
+#include "parallelfor.h"
 #include "profileparameters.h"
 #include "settings.h"
 
@@ -101,33 +102,51 @@ TraceData ProfileTrace::filteredProfile(double cutoff, int kind)
     return filtered;
 }
 
-ProfileParamValue ProfileTrace::paramValue(const QString& name, double cutoff)
+bool ProfileTrace::hasParamValue(const QString& name, double cutoff, ProfileParamValue& result) const
 {
-    ProfileParamValue result;
+    result = ProfileParamValue();
     // The parameters are computed from the raw points (filteredProfile), so their x span decides,
     // not that of the displayed points, which a display filter may have trimmed.
     const QVector<double> rawX = rawData.value(0);
     const double span = rawX.isEmpty() ? 0.0 : rawX.last() - rawX.first();
     if (2.0 * cutoff > span) {
         result.state = ProfileParamValue::TooShort;
-        return result;
+        return false;
     }
-
-    const ProfileParamFunction function = profileParamFunction(name);
     // A name that is no parameter (an edited settings file), or a cut-off that is no length,
     // has no value.
-    if (!function || !(cutoff > 0.0) || !std::isfinite(cutoff))
-        return result;
+    return profileParamFunction(name) && cutoff > 0.0 && std::isfinite(cutoff);
+}
 
-    const int kind = profileKindOfParam(name);
-    result.values.reserve(additionalTraces.size() + 1);
+QVector<TraceData> ProfileTrace::profilesForParams(double cutoff, int kind)
+{
+    QVector<TraceData> profiles;
+    profiles.reserve(additionalTraces.size() + 1);
     for (AbstractTrace* t : qAsConst(additionalTraces)) {
         if (auto* repeat = dynamic_cast<ProfileTrace*>(t))
-            result.values.append(function(repeat->filteredProfile(cutoff, kind), cutoff));
+            profiles.append(repeat->filteredProfile(cutoff, kind));
     }
-    result.values.append(function(filteredProfile(cutoff, kind), cutoff));
+    profiles.append(filteredProfile(cutoff, kind));
+    return profiles;
+}
+
+ProfileParamValue ProfileTrace::valueOver(const QString& name, const QVector<TraceData>& profiles, double cutoff)
+{
+    const ProfileParamFunction function = profileParamFunction(name);
+    ProfileParamValue result;
+    result.values.reserve(profiles.size());
+    for (const TraceData& profile : profiles)
+        result.values.append(function(profile, cutoff));
     result.state = ProfileParamValue::Computed;
     return result;
+}
+
+ProfileParamValue ProfileTrace::paramValue(const QString& name, double cutoff)
+{
+    ProfileParamValue result;
+    if (!hasParamValue(name, cutoff, result))
+        return result;
+    return valueOver(name, profilesForParams(cutoff, profileKindOfParam(name)), cutoff);
 }
 
 QString ProfileTrace::calculateParamValue(const QString& name, double cutoff)
@@ -164,10 +183,35 @@ void ProfileTrace::recalculateParams()
 {
     m_params.clear();
     m_paramInputs = paramInputs();
+    const double cutoff = filter;
+    // The profiles are filtered first, here (the caches change); the values, each a function of
+    // the profiles alone, are then computed side by side.
+    QStringList names;
     for (const QString& name : qAsConst(m_paramInputs.names)) {
-        if (!name.isEmpty())
-            m_params.insert(name, paramValue(name, filter));
+        ProfileParamValue value;
+        if (name.isEmpty())
+            continue;
+        if (hasParamValue(name, cutoff, value))
+            names << name;
+        else
+            m_params.insert(name, value);
     }
+    QVector<TraceData> profiles[3];
+    for (const QString& name : qAsConst(names)) {
+        const int kind = profileKindOfParam(name);
+        if (profiles[kind].isEmpty())
+            profiles[kind] = profilesForParams(cutoff, kind);
+    }
+    QVector<ProfileParamValue> values(names.size());
+    ProfileParamValue* out = values.data();
+    Algos::parallelFor(names.size(), 1, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const QString& name = names.at(i);
+            out[i] = valueOver(name, profiles[profileKindOfParam(name)], cutoff);
+        }
+    });
+    for (int i = 0; i < names.size(); ++i)
+        m_params.insert(names.at(i), values.at(i));
     m_paramsValid = true;
 }
 

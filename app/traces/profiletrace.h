@@ -91,6 +91,15 @@ private:
     ParamInputs paramInputs() const;
     // Recomputes every enabled parameter with this trace's own cut-off.
     void recalculateParams();
+    // False, with the value to show in `result`, when the parameter has no value at that
+    // cut-off: a trace shorter than two cut-offs, a name that is no parameter, a cut-off that is
+    // no length.
+    bool hasParamValue(const QString& name, double cutoff, ProfileParamValue& result) const;
+    // The profiles of that kind a parameter is computed over: every repeat's, this trace's last.
+    QVector<TraceData> profilesForParams(double cutoff, int kind);
+    // The named parameter over those profiles; touches no trace, so values may be computed on
+    // several threads at once.
+    static ProfileParamValue valueOver(const QString& name, const QVector<TraceData>& profiles, double cutoff);
     // Records that this trace and other point at each other as parent and repeat measurement
     // (in either direction), so that whichever of the two is destroyed first clears the other's
     // pointer to it.

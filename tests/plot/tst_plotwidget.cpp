@@ -288,6 +288,56 @@ private slots:
         QVERIFY(!plot.selectionMarker()->visible());
         plot.replot(); // must not touch a deleted item
     }
+
+    // A batch leaves out every replot asked for while it lives, however it is asked for (a
+    // call, a resize, a queued replot), and the outermost batch replots once at its end.
+    void replotBatchDrawsOnceAtItsEnd()
+    {
+        PlotWidget a, b;
+        layOut(a);
+        a.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&a));
+        QCoreApplication::processEvents();
+        const int widthBefore = a.axisRect()->width();
+        int replotsOfA = 0, replotsOfB = 0;
+        connect(&a, &QCustomPlot::afterReplot, [&] { ++replotsOfA; });
+        connect(&b, &QCustomPlot::afterReplot, [&] { ++replotsOfB; });
+        {
+            PlotWidget::ReplotBatch outer({&a, &b});
+            QVERIFY(a.replotsHeld());
+            {
+                PlotWidget::ReplotBatch inner({&a});
+                a.xAxis->setRange(0, 50);
+                a.replot();
+                a.resize(a.width() + 40, a.height());
+                a.replot(QCustomPlot::rpQueuedReplot);
+            }
+            // The inner batch was not the outermost one: still nothing drawn.
+            QCOMPARE(replotsOfA, 0);
+            QVERIFY(a.replotsHeld());
+            b.replot();
+            QCOMPARE(replotsOfB, 0);
+        }
+        QCOMPARE(replotsOfA, 1);
+        QCOMPARE(replotsOfB, 1);
+        QVERIFY(!a.replotsHeld());
+        // What was asked for meanwhile shows: the layout has the new width.
+        QCOMPARE(a.axisRect()->width(), widthBefore + 40);
+        // Replots go on as before afterwards (the queued one asked for in the batch included).
+        a.replot();
+        QCOMPARE(replotsOfA, 2);
+        QCoreApplication::processEvents();
+        a.replot(QCustomPlot::rpQueuedReplot);
+        QTRY_VERIFY(replotsOfA >= 4);
+
+        // A plot that goes while a batch holds it is simply left out at the end.
+        auto* gone = new PlotWidget;
+        {
+            PlotWidget::ReplotBatch batch({gone, &a});
+            delete gone;
+        }
+        QVERIFY(!a.replotsHeld());
+    }
 };
 
 QTEST_MAIN(TestPlotWidget)

@@ -272,11 +272,26 @@ private slots:
         QVERIFY(curve->pictureRenders() == renders);
     }
 
+    void drawsLikeTheLibraryAndShowsSelection_data()
+    {
+        QTest::addColumn<QPen>("pen");
+        QTest::addColumn<bool>("antialiased");
+        QTest::newRow("hairline") << QPen(Qt::black) << false;
+        // The selected trace's pen: a wide line is stroked in short pieces.
+        const QPen wide(QBrush(Qt::black), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        QTest::newRow("wide") << wide << false;
+        QTest::newRow("wide, antialiased") << wide << true;
+    }
     void drawsLikeTheLibraryAndShowsSelection()
     {
+        QFETCH(QPen, pen);
+        QFETCH(bool, antialiased);
         PlotWidget plot;
         layOut(plot);
-        plot.setAntialiasedElements(QCP::aeNone);
+        if (antialiased)
+            plot.setAntialiasedElements(QCP::aePlottables);
+        else
+            plot.setAntialiasedElements(QCP::aeNone);
         QVector<double> keys, values;
         const int n = TraceCurve::kDecimationThreshold * 2;
         for (int i = 0; i < n; ++i) {
@@ -285,12 +300,12 @@ private slots:
         }
         auto* fast = new TraceCurve(plot.xAxis, plot.yAxis);
         fast->setData(keys, values);
-        fast->setPen(QPen(Qt::black));
+        fast->setPen(pen);
         const QImage a = plot.toPixmap().toImage();
         plot.removePlottable(fast);
         auto* plain = new QCPCurve(plot.xAxis, plot.yAxis);
         plain->setData(keys, values);
-        plain->setPen(QPen(Qt::black));
+        plain->setPen(pen);
         const QImage b = plot.toPixmap().toImage();
         // Rasterisation of the two lines may differ by a pixel; next to nothing may be farther off.
         QVERIFY(strayPixels(a, b) <= 5);

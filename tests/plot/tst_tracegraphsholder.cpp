@@ -472,6 +472,44 @@ private slots:
             QCOMPARE(line->point1->coords().y(), 2.5); // the plateau's first point wins in data order
         }
     }
+
+    // Every replot of the profile plot asks for the histogram again; it is computed anew
+    // whenever what it is computed from changed, even in place, and only then.
+    void histogramFollowsItsInputs()
+    {
+        FakeProfileWindow w;
+        auto trace = makeProfileTrace(range(4, 1), {1.5, 2.5, 3.5, 4.5});
+        TraceGraphsHolder holder(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        holder.setUnit("mkm", false);
+        holder.updateData(false, false);
+        w.profile.yAxis->setRange(0, 10);
+        holder.setHistogramDensity(10);
+        holder.updateHistogram();
+        auto firstBar = [&] { return holder.histogramBars->data()->at(0)->value; };
+        QCOMPARE(firstBar(), 0.0);
+        const QVector<double> ratioBefore = holder.ratioValues;
+
+        // The same inputs: both plots keep their data as they are.
+        holder.histogramBars->data()->clear();
+        holder.updateHistogram();
+        QCOMPARE(holder.histogramBars->dataCount(), 0);
+
+        // Heights changed in place, the curve's points changed in place, the range, the density.
+        holder.yValues[0] = 0.5;
+        holder.updateHistogram();
+        QCOMPARE(holder.histogramBars->dataCount(), 10);
+        QCOMPARE(firstBar(), 25.0);
+        QCOMPARE(holder.ratioValues, ratioBefore);
+        (holder.traceCurve->data()->begin() + 1)->value = 0.2;
+        holder.updateHistogram();
+        QVERIFY(holder.ratioValues != ratioBefore);
+        w.profile.yAxis->setRange(0, 20);
+        holder.updateHistogram();
+        QCOMPARE(holder.histogramBars->data()->at(0)->key, 1.0);
+        holder.setHistogramDensity(20);
+        holder.updateHistogram();
+        QCOMPARE(holder.histogramBars->dataCount(), 5);
+    }
 };
 
 QTEST_MAIN(TestTraceGraphsHolder)

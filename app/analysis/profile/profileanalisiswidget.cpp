@@ -22,6 +22,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+
+#include <optional>
 #include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <utility>
 
 namespace
@@ -535,6 +538,11 @@ void ProfileAnalisisWidget::dataReadFinished()
     if (trace->getType() != AT_ADDITIONAL_TRACE)
         traceList()->setEntryName(trace->id, mainTraceEntryName(trace->getFilePath()));
 
+    // Curves, axes, the info panel's layout and the selection all change below: the plots are
+    // drawn once, at the end, instead of after each change (a million points per drawing).
+    std::optional<PlotWidget::ReplotBatch> batch;
+    batch.emplace({plotMain, plotHist, plotRMR});
+
     const bool rLine = ui->actionRLine->isChecked();
     const bool rFit = ui->actionRFit->isChecked();
     const bool points = ui->actionPTS->isChecked();
@@ -560,6 +568,8 @@ void ProfileAnalisisWidget::dataReadFinished()
     isReading = false;
     settingsChanged();
     if (live) {
+        // The operator sees the trace while the automatic cut-off choice may ask about it.
+        batch.reset();
         const double cutoffBefore = profile ? profile->filter : 0.0;
         if (TraceGraphsHolder* holder = graphHolders.value(id, nullptr))
             holder->adjustCutoff(true);
@@ -568,6 +578,7 @@ void ProfileAnalisisWidget::dataReadFinished()
         auto* chosen = dynamic_cast<ProfileTrace*>(m_store.trace(id));
         if (copied && chosen && chosen->filter != cutoffBefore && m_store.trace(copyOwner))
             m_gate.write(copyOwner, copyRoad);
+        batch.emplace({plotMain, plotHist, plotRMR});
     }
     plotMain->rescaleAxes(true);
     resetView();
