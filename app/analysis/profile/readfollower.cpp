@@ -1,6 +1,7 @@
 #include "readfollower.h"
 
 #include "abstracttrace.h"
+#include "largebuffer.h"
 #include "processingchain.h"
 #include "tracecurve.h"
 #include "tracegraphsholder.h"
@@ -72,6 +73,7 @@ void ReadFollower::showFrame()
                 continue;
             }
             const int start = keys.size();
+            const double f = holder->unitFactor;
             {
                 std::lock_guard<TraceMutex> lock(trace->mutex, std::adopt_lock);
                 const TraceData& raw = trace->rawData;
@@ -80,18 +82,26 @@ void ReadFollower::showFrame()
                     if (keys.capacity() < raw[0].capacity()) {
                         keys.reserve(raw[0].capacity());
                         values.reserve(raw[0].capacity());
+                        for (QVector<double>* column : {&keys, &values})
+                            Algos::mapLargeBuffer(column->data() + column->size(),
+                                                  std::size_t(column->capacity() - column->size()) * sizeof(double));
                     }
+                    // The new points go straight into the copy, scaled (a copy that shared the
+                    // trace's storage would be copied whole again at its first change).
                     const int end = std::min({it->announced, raw[0].size(), raw[1].size()});
                     if (end > start) {
-                        keys.append(raw[0].mid(start, end - start));
-                        values.append(raw[1].mid(start, end - start));
+                        keys.resize(end);
+                        values.resize(end);
+                        const double* fromKeys = raw[0].constData();
+                        const double* fromValues = raw[1].constData();
+                        double* toKeys = keys.data();
+                        double* toValues = values.data();
+                        for (int i = start; i < end; ++i) {
+                            toKeys[i] = fromKeys[i] * f;
+                            toValues[i] = fromValues[i] * f;
+                        }
                     }
                 }
-            }
-            const double f = holder->unitFactor;
-            for (int i = start; i < keys.size(); ++i) {
-                keys[i] *= f;
-                values[i] *= f;
             }
             it->dirty = it->dirty || keys.size() > start;
         }

@@ -490,6 +490,10 @@ void TstProfileWindow::batchesScaledClampedAndEarlyBatchIgnored()
         s->trace()->appendPoint(b);
         emit s->dataBatchReady(0, 5); // passes the end
         s->gate.acquire();
+        QVector<double> c{3.5, 0.6};
+        s->trace()->appendPoint(c);
+        emit s->dataBatchReady(2, 1);
+        s->gate.acquire();
     };
     w.setDataProvider(p);
     w.startReading(AT_PROFILE);
@@ -506,6 +510,13 @@ void TstProfileWindow::batchesScaledClampedAndEarlyBatchIgnored()
     QVERIFY(ticker);
     QCOMPARE(ticker->labelSuffix(), QString(" нм"));
     QVERIFY(!w.form()->actionReset->isEnabled()); // locked while reading
+    // A later batch adds its points, scaled once; the earlier ones stay as they were.
+    p->gate.release();
+    QTRY_COMPARE_WITH_TIMEOUT(h->traceCurve->dataCount(), 3, kWait);
+    QCOMPARE(h->traceCurve->data()->at(0)->key, 1500.0);
+    QCOMPARE(h->traceCurve->data()->at(1)->value, 400.0);
+    QCOMPARE(h->traceCurve->data()->at(2)->key, 3500.0);
+    QCOMPARE(h->traceCurve->data()->at(2)->value, 600.0);
 
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
     p->gate.release();
