@@ -4,6 +4,7 @@
 #include "parallelfor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -118,9 +119,10 @@ QVector<double> largeColumn(int n)
     return column;
 }
 
-// The filter's spectrum of N complex values. One buffer is kept for the next filter once its
-// filter ends (the largest one returned), so that the roughness and waviness profiles of a long
-// trace, and its repeats, do not each map and fault a new 16 MB.
+// The filter's spectrum of N complex values. Two buffers are kept for the next filter once
+// their filter ends (the largest ones returned), so that the roughness and waviness profiles
+// of a long trace (one spectrum and its copy), and its repeats, do not each map and fault a
+// new 16 MB.
 class SpectrumBuffer
 {
 public:
@@ -128,10 +130,13 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(spareMutex());
-            if (spare().data && spare().size >= m_size) {
-                m_data = std::move(spare().data);
-                m_capacity = spare().size;
-                spare().size = 0;
+            for (Spare& spare : spares()) {
+                if (spare.data && spare.size >= m_size) {
+                    m_data = std::move(spare.data);
+                    m_capacity = spare.size;
+                    spare.size = 0;
+                    break;
+                }
             }
         }
         if (!m_data) {
@@ -143,9 +148,14 @@ public:
     ~SpectrumBuffer()
     {
         std::lock_guard<std::mutex> lock(spareMutex());
-        if (!spare().data || spare().size < m_capacity) {
-            spare().data = std::move(m_data);
-            spare().size = m_capacity;
+        // Into an empty place, else in place of the smallest kept one when larger.
+        Spare* smallest = nullptr;
+        for (Spare& spare : spares())
+            if (!smallest || !spare.data || (smallest->data && spare.size < smallest->size))
+                smallest = &spare;
+        if (!smallest->data || smallest->size < m_capacity) {
+            smallest->data = std::move(m_data);
+            smallest->size = m_capacity;
         }
     }
     SpectrumBuffer(const SpectrumBuffer&) = delete;
@@ -163,9 +173,9 @@ private:
         static std::mutex m;
         return m;
     }
-    static Spare& spare()
+    static std::array<Spare, 2>& spares()
     {
-        static Spare s;
+        static std::array<Spare, 2> s;
         return s;
     }
 
@@ -281,49 +291,17 @@ TraceData trimEdges(const TraceData& profile, double width)
     return result;
 }
 
-// The steps of resampleToPowerOfTwo, fft, applyGaussTransmission, ifft, resampleAt and trimEdges,
-// fused so that a profile of a million points does not pass through a dozen full-size copies:
-// every value is computed by the same expressions as in those functions. The interpolations
-// run on several threads when the abscissas increase (see interpolateScanSplit).
-TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutoff)
+namespace
 {
-    if (!isTwoColumnProfile(profile))
-        return {};
-    const QVector<double>& xColumn = profile[0];
-    const double* x = xColumn.constData();
-    const double* y = profile[1].constData();
-    const int count = xColumn.size();
-    const double x0 = x[0];
-    const double L = x[count - 1] - x0;
-    const bool xOrdered = isNondecreasing(x, count);
 
-    // Heights on the equally spaced grid.
-    const int N = gridSize(count);
-    const SpectrumBuffer buffer(N);
-    double* s = buffer.data();
-    if (N == count) {
-        parallelFor(N, kScanGrain, [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                s[2 * i] = y[i];
-                s[2 * i + 1] = 0;
-            }
-        });
-    } else {
-        const double step = L / (N - 1);
-        const bool gridOrdered = std::isfinite(x0) && std::isfinite(step) && step >= 0;
-        interpolateScanSplit(
-            xOrdered && gridOrdered, count, [&](int k) { return x[k]; }, [&](int k) { return y[k]; }, N,
-            [&](int i) { return step * i + x0; },
-            [&](int i, double v) {
-                s[2 * i] = v;
-                s[2 * i + 1] = 0;
-            });
-    }
-    fftInPlace(s, N);
-
+// Scales the spectrum of the grid (N bins of step d) by the band's transmission, transforms it
+// back and takes it onto the input's abscissas, keeping the points at least width/2 from
+// either end.
+TraceData bandFromSpectrum(double* s, int N, double d, const double* x, int count, bool xOrdered, double cutoff,
+                           double shortCutoff)
+{
     // Bin k holds the frequency min(k, N − k) / (N·d) of the grid with step d, so both bins of
     // one frequency get the same wavelength N·d / min(k, N − k); the constant term gets 1e9.
-    const double d = N > 1 ? L / (N - 1) : 0;
     const double dcWavelength = 1 / 1e-9;
     auto* bins = reinterpret_cast<std::complex<double>*>(s);
     scaleBin(bins[0], dcWavelength, transmission(dcWavelength, cutoff, shortCutoff));
@@ -338,8 +316,8 @@ TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutof
     });
     ifftInPlace(s, N);
 
-    // Back onto the input's abscissas (filtered point j lies at x0 + j·d), keeping the points
-    // at least width/2 from either end.
+    // Back onto the input's abscissas (filtered point j lies at x0 + j·d).
+    const double x0 = x[0];
     const double width = cutoff == kNoLongCutoff ? shortCutoff : cutoff;
     const double xl = x[count - 1];
     const double h = width / 2;
@@ -381,6 +359,73 @@ TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutof
                         }
                     });
     return result;
+}
+
+} // namespace
+
+// The steps of resampleToPowerOfTwo, fft, applyGaussTransmission, ifft, resampleAt and trimEdges,
+// fused so that a profile of a million points does not pass through a dozen full-size copies:
+// every value is computed by the same expressions as in those functions. The interpolations
+// run on several threads when the abscissas increase (see interpolateScanSplit). The bands
+// share the grid and its forward transform: each band's profile is exactly what a filter of
+// that band alone gives.
+QVector<TraceData> gaussFilterBands(const TraceData& profile, double cutoff, const QVector<double>& shortCutoffs)
+{
+    QVector<TraceData> results(shortCutoffs.size());
+    if (!isTwoColumnProfile(profile) || shortCutoffs.isEmpty())
+        return results;
+    const QVector<double>& xColumn = profile[0];
+    const double* x = xColumn.constData();
+    const double* y = profile[1].constData();
+    const int count = xColumn.size();
+    const double x0 = x[0];
+    const double L = x[count - 1] - x0;
+    const bool xOrdered = isNondecreasing(x, count);
+
+    // Heights on the equally spaced grid.
+    const int N = gridSize(count);
+    const SpectrumBuffer buffer(N);
+    double* s = buffer.data();
+    if (N == count) {
+        parallelFor(N, kScanGrain, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                s[2 * i] = y[i];
+                s[2 * i + 1] = 0;
+            }
+        });
+    } else {
+        const double step = L / (N - 1);
+        const bool gridOrdered = std::isfinite(x0) && std::isfinite(step) && step >= 0;
+        interpolateScanSplit(
+            xOrdered && gridOrdered, count, [&](int k) { return x[k]; }, [&](int k) { return y[k]; }, N,
+            [&](int i) { return step * i + x0; },
+            [&](int i, double v) {
+                s[2 * i] = v;
+                s[2 * i + 1] = 0;
+            });
+    }
+    fftInPlace(s, N);
+
+    const double d = N > 1 ? L / (N - 1) : 0;
+    const int last = shortCutoffs.size() - 1;
+    if (last > 0) {
+        // Every band but the last works on a copy of the spectrum.
+        const SpectrumBuffer band(N);
+        double* b = band.data();
+        for (int i = 0; i < last; ++i) {
+            parallelFor(2 * N, kScanGrain, [&](int begin, int end) { std::copy(s + begin, s + end, b + begin); });
+            results[i] = bandFromSpectrum(b, N, d, x, count, xOrdered, cutoff, shortCutoffs.at(i));
+        }
+    }
+    results[last] = bandFromSpectrum(s, N, d, x, count, xOrdered, cutoff, shortCutoffs.at(last));
+    return results;
+}
+
+TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutoff)
+{
+    if (!isTwoColumnProfile(profile))
+        return {};
+    return gaussFilterBands(profile, cutoff, {shortCutoff}).first();
 }
 
 } // namespace Algos

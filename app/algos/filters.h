@@ -22,6 +22,11 @@ double shortCutoffFor(double cutoff);
 // profile with equal, non-zero column lengths.
 TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutoff);
 
+// gaussFilter for several short cut-offs with one long cut-off, the i-th result for the i-th:
+// the bands share the grid and its forward transform, and each result is exactly the one
+// gaussFilter gives for its band (the roughness and waviness profiles of a trace at once).
+QVector<TraceData> gaussFilterBands(const TraceData& profile, double cutoff, const QVector<double>& shortCutoffs);
+
 // Replaces column 1 in place by the median of a sliding window of `window` samples (the upper
 // middle value for even windows); column 0 is untouched. A window below 2 or above the point
 // count, or a set without two equal columns, leaves the profile unchanged.

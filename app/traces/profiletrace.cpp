@@ -56,7 +56,7 @@ void ProfileTrace::clearFilterCache()
     m_paramsValid = false;
 }
 
-TraceData ProfileTrace::filteredProfile(double cutoff, int kind)
+void ProfileTrace::dropStaleProfiles()
 {
     // Profiles filtered from older raw points are dropped.
     // A reprocess counts as a change even when the points stayed as they were; the points the
@@ -73,33 +73,69 @@ TraceData ProfileTrace::filteredProfile(double cutoff, int kind)
         m_cacheMedianEnabled = medianFilterEnabled;
         m_cacheMedianValue = medianFilterValue;
     }
-    if (kind != Roughness && kind != Waviness)
-        return rawData;
+}
 
-    QMap<double, TraceData>& cache = kind == Roughness ? roughnessCache : wavinessCache;
+bool ProfileTrace::keptProfile(double cutoff, int kind, TraceData& profile)
+{
+    const QMap<double, TraceData>& cache = kind == Roughness ? roughnessCache : wavinessCache;
     const auto found = cache.constFind(cutoff);
-    if (found != cache.constEnd())
-        return found.value();
-
-    LastFiltered& last = m_lastFiltered[kind];
-    TraceData filtered;
+    if (found != cache.constEnd()) {
+        profile = found.value();
+        return true;
+    }
+    const LastFiltered& last = m_lastFiltered[kind];
     if (!rawData.isEmpty() && sameColumns(last.source, rawData) && last.median == medianFilterEnabled &&
         last.window == medianFilterValue && last.cutoff == cutoff) {
-        filtered = last.profile;
-    } else {
-        const double shortCutoff = Algos::shortCutoffFor(cutoff);
-        TraceData profile = rawData;
-        if (medianFilterEnabled)
-            Algos::medianFilter(medianFilterValue, profile);
-        filtered = kind == Roughness
-                       ? Algos::gaussFilter(profile, cutoff, shortCutoff)
-                       : Algos::gaussFilter(profile, cutoff, (2.0 * cutoff - shortCutoff) + shortCutoff);
-        last = {rawData, medianFilterEnabled, medianFilterValue, cutoff, filtered};
+        profile = last.profile;
+        keepProfile(cutoff, kind, profile);
+        return true;
     }
+    return false;
+}
+
+void ProfileTrace::keepProfile(double cutoff, int kind, const TraceData& profile)
+{
     if (roughnessCache.isEmpty() && wavinessCache.isEmpty())
         m_cacheSource = rawData;
-    cache.insert(cutoff, filtered);
+    (kind == Roughness ? roughnessCache : wavinessCache).insert(cutoff, profile);
+}
+
+QVector<TraceData> ProfileTrace::filterKinds(double cutoff, const QVector<int>& kinds)
+{
+    const double shortCutoff = Algos::shortCutoffFor(cutoff);
+    TraceData profile = rawData;
+    if (medianFilterEnabled)
+        Algos::medianFilter(medianFilterValue, profile);
+    QVector<double> shortCutoffs;
+    for (int kind : kinds)
+        shortCutoffs << (kind == Roughness ? shortCutoff : (2.0 * cutoff - shortCutoff) + shortCutoff);
+    const QVector<TraceData> filtered = Algos::gaussFilterBands(profile, cutoff, shortCutoffs);
+    for (int i = 0; i < kinds.size(); ++i) {
+        m_lastFiltered[kinds.at(i)] = {rawData, medianFilterEnabled, medianFilterValue, cutoff, filtered.at(i)};
+        keepProfile(cutoff, kinds.at(i), filtered.at(i));
+    }
     return filtered;
+}
+
+TraceData ProfileTrace::filteredProfile(double cutoff, int kind)
+{
+    dropStaleProfiles();
+    if (kind != Roughness && kind != Waviness)
+        return rawData;
+    TraceData profile;
+    if (keptProfile(cutoff, kind, profile))
+        return profile;
+    return filterKinds(cutoff, {kind}).first();
+}
+
+void ProfileTrace::filterRoughnessAndWaviness(double cutoff)
+{
+    dropStaleProfiles();
+    TraceData kept;
+    // With one of them at hand the other is filtered alone when asked for.
+    if (keptProfile(cutoff, Roughness, kept) || keptProfile(cutoff, Waviness, kept))
+        return;
+    filterKinds(cutoff, {Roughness, Waviness});
 }
 
 bool ProfileTrace::hasParamValue(const QString& name, double cutoff, ProfileParamValue& result) const
@@ -195,6 +231,16 @@ void ProfileTrace::recalculateParams()
             names << name;
         else
             m_params.insert(name, value);
+    }
+    bool wanted[3] = {false, false, false};
+    for (const QString& name : qAsConst(names))
+        wanted[profileKindOfParam(name)] = true;
+    if (wanted[Roughness] && wanted[Waviness]) {
+        for (AbstractTrace* t : qAsConst(additionalTraces)) {
+            if (auto* repeat = dynamic_cast<ProfileTrace*>(t))
+                repeat->filterRoughnessAndWaviness(cutoff);
+        }
+        filterRoughnessAndWaviness(cutoff);
     }
     QVector<TraceData> profiles[3];
     for (const QString& name : qAsConst(names)) {

@@ -95,6 +95,17 @@ private:
     // cut-off: a trace shorter than two cut-offs, a name that is no parameter, a cut-off that is
     // no length.
     bool hasParamValue(const QString& name, double cutoff, ProfileParamValue& result) const;
+    // Drops the filtered profiles when the raw points or the median settings changed since.
+    void dropStaleProfiles();
+    // The kept profile of that kind and cut-off (cached, or the last one filtered, which is then
+    // cached); false when there is none.
+    bool keptProfile(double cutoff, int kind, TraceData& profile);
+    void keepProfile(double cutoff, int kind, const TraceData& profile);
+    // Filters the raw points (after the median filter when it is on) for each kind (roughness
+    // or waviness) in one pass and keeps the results.
+    QVector<TraceData> filterKinds(double cutoff, const QVector<int>& kinds);
+    // Both profiles at once, unless one of them is kept already.
+    void filterRoughnessAndWaviness(double cutoff);
     // The profiles of that kind a parameter is computed over: every repeat's, this trace's last.
     QVector<TraceData> profilesForParams(double cutoff, int kind);
     // The named parameter over those profiles; touches no trace, so values may be computed on

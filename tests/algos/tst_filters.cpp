@@ -289,6 +289,44 @@ private slots:
                                 sizeof(double) * std::size_t(got[c].size())) == 0);
     }
 
+    // Bands filtered together share the grid and its transform; each is bit for bit the band
+    // filtered alone (a long profile, so the split interpolations run; and one with x out of order).
+    void bandsFilteredTogetherAsAlone_data()
+    {
+        QTest::addColumn<bool>("ordered");
+        QTest::addColumn<int>("bands");
+        QTest::newRow("roughness and waviness") << true << 2;
+        QTest::newRow("three bands") << true << 3;
+        QTest::newRow("one band") << true << 1;
+        QTest::newRow("x out of order") << false << 2;
+    }
+    void bandsFilteredTogetherAsAlone()
+    {
+        QFETCH(bool, ordered);
+        QFETCH(int, bands);
+        TraceData p = sampled(100003, 0.05, [](double x) { return 2 * std::sin(x / 300.0) + 0.5 * std::sin(x / 37.0); });
+        if (!ordered)
+            std::swap(p[0][500], p[0][501]);
+        const double cutoff = 800;
+        const double s = Algos::shortCutoffFor(cutoff);
+        const QVector<double> shorts = QVector<double>{s, (2.0 * cutoff - s) + s, 25.0}.mid(0, bands);
+        const QVector<TraceData> together = Algos::gaussFilterBands(p, cutoff, shorts);
+        QCOMPARE(together.size(), bands);
+        for (int b = 0; b < bands; ++b) {
+            const TraceData alone = Algos::gaussFilter(p, cutoff, shorts.at(b));
+            QCOMPARE(together[b].size(), 2);
+            QCOMPARE(together[b][0].size(), alone[0].size());
+            QVERIFY(!alone[0].isEmpty());
+            for (int c = 0; c < 2; ++c)
+                QVERIFY(std::memcmp(together[b][c].constData(), alone[c].constData(),
+                                    sizeof(double) * std::size_t(alone[c].size())) == 0);
+        }
+        // No profile: one empty result per band.
+        const QVector<TraceData> none = Algos::gaussFilterBands(TraceData(), cutoff, shorts);
+        QCOMPARE(none.size(), bands);
+        QVERIFY(none.first().isEmpty());
+    }
+
     void sineAtCutoffOnAResampledProfile()
     {
         // 9601 points over six cut-offs of 800: resampled to 16384 points; a sine at the
