@@ -54,9 +54,33 @@ std::vector<WindowView> samplingWindows(const TraceData& profile, double cutoff)
     for (int j = 1; j < k; ++j)
         starts[j] = starts[j - 1] + cutoff + gap;
 
+    std::vector<int> firstIndex(k, -1), lastIndex(k, -1), count(k, 0);
+    const double* xs = x.constData();
+    bool ordered = true;
+    for (int i = 1; i < n && ordered; ++i)
+        ordered = xs[i - 1] <= xs[i];
+    if (ordered) {
+        // Increasing x (no NaN): every window is one run, found by bisection with the same
+        // comparisons as the scan below; a point on the border of two windows is the first's.
+        int previousEnd = 0;
+        windows.resize(k);
+        for (int j = 0; j < k; ++j) {
+            const double from = starts[j], to = starts[j] + cutoff;
+            const int lo = int(std::partition_point(xs, xs + n, [&](double v) { return !(from <= v); }) - xs);
+            const int hi = int(std::partition_point(xs, xs + n, [&](double v) { return v <= to; }) - xs);
+            const int first = j == 0 ? lo : std::max(lo, previousEnd);
+            if (hi > first) {
+                windows[j].x = xs + first;
+                windows[j].y = y.constData() + first;
+                windows[j].n = hi - first;
+            }
+            previousEnd = std::max(previousEnd, hi);
+        }
+        return windows;
+    }
+
     // Membership of every point: the first window holding it, or none (-1).
     std::vector<signed char> member(n, -1);
-    std::vector<int> firstIndex(k, -1), lastIndex(k, -1), count(k, 0);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < k; ++j) {
             if (starts[j] <= x[i] && x[i] <= starts[j] + cutoff) {

@@ -2,6 +2,7 @@
 // analytic values of a cosine, zero profiles, and windows too short for a parameter.
 #include "parameters.h"
 #include "rms.h"
+#include "windows.h"
 
 #include <QtTest>
 #include <cmath>
@@ -94,6 +95,47 @@ private slots:
         }
         QVERIFY(Algos::splitBySamplingLength(TraceData{{1, 2}}, 800).isEmpty());
         QVERIFY(Algos::splitBySamplingLength(TraceData{{}, {}}, 800).isEmpty());
+    }
+
+    // Increasing abscissas take a shortcut (bisection); it must give the windows the definition
+    // gives: each point in the first window holding it. Repeated abscissas on the borders,
+    // windows without points, uneven steps.
+    void windowsOfIncreasingXByDefinition_data()
+    {
+        QTest::addColumn<QVector<double>>("xs");
+        QTest::newRow("repeats on borders") << QVector<double>{0, 0, 400, 800, 800, 800, 1200, 1600, 1600, 2400};
+        QTest::newRow("empty middle window")
+            << QVector<double>{0, 100, 799, 2500, 2600, 3100, 3300, 3999, 4000, 4000};
+        QTest::newRow("uneven, with gaps") << QVector<double>{0, 3, 7, 799.9, 800.1, 1049, 1050, 1851, 2600, 5000};
+        QTest::newRow("all equal") << QVector<double>{5, 5, 5};
+    }
+    void windowsOfIncreasingXByDefinition()
+    {
+        QFETCH(QVector<double>, xs);
+        const double cutoff = 800;
+        QVector<double> ys;
+        for (int i = 0; i < xs.size(); ++i)
+            ys << i;
+        const std::vector<Algos::WindowView> got = Algos::samplingWindows({xs, ys}, cutoff);
+        const Algos::WindowLayout layout = Algos::windowLayout(xs.last() - xs.first(), cutoff);
+        QCOMPARE(int(got.size()), layout.k);
+        QVector<QVector<double>> expected(layout.k);
+        for (int i = 0; i < xs.size(); ++i) {
+            double start = xs.first();
+            for (int j = 0; j < layout.k; ++j, start += cutoff + layout.gap)
+                if (start <= xs[i] && xs[i] <= start + cutoff) {
+                    expected[j] << ys[i];
+                    break;
+                }
+        }
+        for (int j = 0; j < layout.k; ++j) {
+            QVector<double> window;
+            for (int i = 0; i < got[std::size_t(j)].n; ++i) {
+                window << got[std::size_t(j)].y[i];
+                QCOMPARE(got[std::size_t(j)].x[i], xs[int(got[std::size_t(j)].y[i])]);
+            }
+            QCOMPARE(window, expected[j]);
+        }
     }
 
     void cosineProfile_data()
