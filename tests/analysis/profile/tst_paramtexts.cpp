@@ -4,9 +4,7 @@
 #include "profilereportdata.h"
 #include "profiletrace.h"
 #include "settings.h"
-#include "tracefilegate.h"
-#include "tracelist.h"
-#include "tracestore.h"
+#include "traceregistry.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -54,27 +52,6 @@ void enableAllParams()
 
 // The parameter table of the trace, after the settings were applied (the window does so when the
 // settings dialog closes).
-// The list as the profile window wires it: traces registered in a store, files behind a gate
-// that never asks on screen.
-struct Registry {
-    Registry()
-    {
-        gate.setPrompts({[](const QString&, const QString&, const QString&, const QString&) { return false; },
-                         [](const QString&, const QString&) {}});
-        list.setRegistry(&store, &gate);
-    }
-    template <class T>
-    T* own(std::unique_ptr<T> trace)
-    {
-        T* raw = trace.get();
-        store.add(trace.release());
-        return raw;
-    }
-    TraceStore store;
-    TraceFileGate gate{store};
-    TraceList list;
-};
-
 QStringList shownTexts(TraceList& list, int id)
 {
     list.selectTrace(id);
@@ -117,7 +94,7 @@ private slots:
 
     void allTextsOfTableAndReport()
     {
-        Registry reg;
+        TraceRegistry reg;
         TraceList& list = reg.list;
         auto* t = reg.own(fixtureTrace(AT_PROFILE, 1.0, 0.0, 7));
         list.addMainTrace(t);
@@ -130,7 +107,7 @@ private slots:
 
     void repeatMeasurementsAndTooShortTexts()
     {
-        Registry reg;
+        TraceRegistry reg;
         TraceList& list = reg.list;
         auto* t = reg.own(fixtureTrace(AT_PROFILE, 1.0, 0.0, 7));
         auto* r1 = reg.own(fixtureTrace(AT_ADDITIONAL_TRACE, 0.9, 11.0, 13));

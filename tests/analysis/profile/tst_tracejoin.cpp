@@ -7,9 +7,7 @@
 #include "profiletrace.h"
 #include "settings.h"
 #include "tracejoin.h"
-#include "tracefilegate.h"
-#include "tracelist.h"
-#include "tracestore.h"
+#include "traceregistry.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,25 +56,6 @@ std::unique_ptr<ContourTrace> contourTrace(const TraceData& d, int type = AT_CON
     }
     return t;
 }
-
-// What the profile window gives the list: the store owns the traces, and a trace the list lets
-// go is deleted.
-struct Registry {
-    explicit Registry(TraceList& list)
-    {
-        list.setRegistry(&store, &gate);
-        QObject::connect(&list, &TraceList::traceDeleted, &list, [this](int id) { store.remove(id); });
-    }
-    template <class T>
-    T* own(std::unique_ptr<T> trace)
-    {
-        T* raw = trace.get();
-        store.add(trace.release());
-        return raw;
-    }
-    TraceStore store;
-    TraceFileGate gate{store};
-};
 
 // Answers every prompt of the list without a window; records the warnings.
 struct PromptRecorder {
@@ -238,8 +217,8 @@ private slots:
 
     void listJoinEmitsColumnsThenRemovesRightThenLeft()
     {
-        TraceList list;
-        Registry reg(list);
+        TraceRegistry reg;
+        TraceList& list = reg.list;
         PromptRecorder rec;
         list.setPrompts(rec.prompts());
         auto* left = reg.own(contourTrace(scan(0, 10000, 5)));
@@ -277,8 +256,8 @@ private slots:
 
     void refusedListJoinChangesNothing()
     {
-        TraceList list;
-        Registry reg(list);
+        TraceRegistry reg;
+        TraceList& list = reg.list;
         PromptRecorder rec;
         list.setPrompts(rec.prompts());
         auto* left = reg.own(contourTrace(columns({0}, {0})));
@@ -301,8 +280,8 @@ private slots:
 
     void joinDialogCandidatesAndRefusals()
     {
-        TraceList list;
-        Registry reg(list);
+        TraceRegistry reg;
+        TraceList& list = reg.list;
         PromptRecorder rec;
         list.setPrompts(rec.prompts());
         auto* a = reg.own(contourTrace(scan(0, 10000, 5)));
@@ -352,8 +331,8 @@ private slots:
 
     void joinDialogNeverOffersProfileTraces()
     {
-        TraceList list;
-        Registry reg(list);
+        TraceRegistry reg;
+        TraceList& list = reg.list;
         PromptRecorder rec;
         list.setPrompts(rec.prompts());
         auto* a = reg.own(contourTrace(scan(0, 100, 5)));

@@ -8,10 +8,8 @@
 #include "logger.h"
 #include "profiletrace.h"
 #include "settings.h"
-#include "tracefilegate.h"
-#include "tracelist.h"
-#include "tracestore.h"
 #include "tracelistrules.h"
+#include "traceregistry.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -93,12 +91,10 @@ struct Prompts {
     }
 };
 
-struct Rig {
+// The list on its registry, its prompts answered by `prompts`, and the widgets the tests read.
+struct Rig : TraceRegistry {
     Rig()
     {
-        // The store owns the traces, and a trace the list lets go is deleted, as in the window.
-        list.setRegistry(&store, &gate);
-        QObject::connect(&list, &TraceList::traceDeleted, &list, [this](int id) { store.remove(id); });
         list.setPrompts(prompts.make());
         tree = list.findChild<QTreeWidget*>("tracesListTreeWidget");
         params = list.findChild<QTreeWidget*>("paramsListTreeWidget");
@@ -120,18 +116,7 @@ struct Rig {
         emit tree->customContextMenuRequested(pos);
     }
 
-    template <class T>
-    T* own(std::unique_ptr<T> trace)
-    {
-        T* raw = trace.get();
-        store.add(trace.release());
-        return raw;
-    }
-
     Prompts prompts;
-    TraceStore store;
-    TraceFileGate gate{store};
-    TraceList list;
     QTreeWidget* tree;
     QTreeWidget* params;
     QComboBox* combo;
