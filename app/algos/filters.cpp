@@ -294,11 +294,8 @@ TraceData trimEdges(const TraceData& profile, double width)
 namespace
 {
 
-// Scales the spectrum of the grid (N bins of step d) by the band's transmission, transforms it
-// back and takes it onto the input's abscissas, keeping the points at least width/2 from
-// either end.
-TraceData bandFromSpectrum(double* s, int N, double d, const double* x, int count, bool xOrdered, double cutoff,
-                           double shortCutoff)
+// Scales the spectrum of the grid (N bins of step d) by the band's transmission.
+void scaleSpectrum(double* s, int N, double d, double cutoff, double shortCutoff)
 {
     // Bin k holds the frequency min(k, N − k) / (N·d) of the grid with step d, so both bins of
     // one frequency get the same wavelength N·d / min(k, N − k); the constant term gets 1e9.
@@ -314,17 +311,52 @@ TraceData bandFromSpectrum(double* s, int N, double d, const double* x, int coun
                 scaleBin(bins[N - k], lambda, t);
         }
     });
-    ifftInPlace(s, N);
+}
 
-    // Back onto the input's abscissas (filtered point j lies at x0 + j·d).
+// Two bands in one spectrum: bin S becomes S·tA + i·S·tB. The heights are real, so the back
+// transform of the band A spectrum is real and that of band B too: one back transform then
+// gives band A as its real part and band B as its imaginary part (to the rounding of the
+// transform), instead of two.
+void scaleSpectrumPair(double* s, int N, double d, double cutoff, double shortA, double shortB)
+{
+    auto* bins = reinterpret_cast<std::complex<double>*>(s);
+    const auto scale = [](std::complex<double>& bin, double lambda, double tA, double tB) {
+        if (lambda > kNoLongCutoff) {
+            bin = 0;
+            return;
+        }
+        const double a = bin.real(), b = bin.imag();
+        bin = std::complex<double>(a * tA - b * tB, b * tA + a * tB);
+    };
+    const double dcWavelength = 1 / 1e-9;
+    scale(bins[0], dcWavelength, transmission(dcWavelength, cutoff, shortA),
+          transmission(dcWavelength, cutoff, shortB));
+    parallelFor(N / 2, 1 << 14, [&](int begin, int end) {
+        for (int k = begin + 1; k <= end; ++k) {
+            const double lambda = N * d / k;
+            const double tA = transmission(lambda, cutoff, shortA);
+            const double tB = transmission(lambda, cutoff, shortB);
+            scale(bins[k], lambda, tA, tB);
+            if (N - k != k)
+                scale(bins[N - k], lambda, tA, tB);
+        }
+    });
+}
+
+// The filtered grid (part 0: the real parts of the back-transformed spectrum s, part 1 the
+// imaginary parts) onto the input's abscissas, keeping the points at least width/2 from
+// either end.
+TraceData bandOnInput(const double* s, int part, int N, double d, const double* x, int count, bool xOrdered,
+                      double width)
+{
+    // Filtered point j lies at x0 + j·d.
     const double x0 = x[0];
-    const double width = cutoff == kNoLongCutoff ? shortCutoff : cutoff;
     const double xl = x[count - 1];
     const double h = width / 2;
     const bool keepAll = width > xl - x0 || x0 + h >= xl - h;
     const auto kept = [&](double xi) { return keepAll || (x0 + h <= xi && xi <= xl - h); };
     const auto gridX = [&](int j) { return x0 + j * d; };
-    const auto gridY = [&](int j) { return s[2 * j]; };
+    const auto gridY = [&](int j) { return s[2 * j + part]; };
     const bool gridOrdered = std::isfinite(x0) && std::isfinite(d) && d >= 0;
     TraceData result(2);
     if (xOrdered && gridOrdered) {
@@ -367,8 +399,9 @@ TraceData bandFromSpectrum(double* s, int N, double d, const double* x, int coun
 // fused so that a profile of a million points does not pass through a dozen full-size copies:
 // every value is computed by the same expressions as in those functions. The interpolations
 // run on several threads when the abscissas increase (see interpolateScanSplit). The bands
-// share the grid and its forward transform: each band's profile is exactly what a filter of
-// that band alone gives.
+// share the grid and its forward transform, and two bands share a back transform: a band's
+// profile is what a filter of that band alone gives, to the rounding of the transform (one
+// band alone is computed exactly as before).
 QVector<TraceData> gaussFilterBands(const TraceData& profile, double cutoff, const QVector<double>& shortCutoffs)
 {
     QVector<TraceData> results(shortCutoffs.size());
@@ -407,17 +440,32 @@ QVector<TraceData> gaussFilterBands(const TraceData& profile, double cutoff, con
     fftInPlace(s, N);
 
     const double d = N > 1 ? L / (N - 1) : 0;
-    const int last = shortCutoffs.size() - 1;
-    if (last > 0) {
-        // Every band but the last works on a copy of the spectrum.
-        const SpectrumBuffer band(N);
-        double* b = band.data();
-        for (int i = 0; i < last; ++i) {
+    // Plain smoothing (no long cut-off) trims by the short cut-off.
+    const auto width = [cutoff](double shortCutoff) { return cutoff == kNoLongCutoff ? shortCutoff : cutoff; };
+    const int bands = shortCutoffs.size();
+    // Bands two at a time (see scaleSpectrumPair); every pair but the last works on a copy.
+    std::unique_ptr<SpectrumBuffer> copy;
+    for (int i = 0; i < bands; i += 2) {
+        double* b = s;
+        if (i + 2 < bands) {
+            if (!copy)
+                copy.reset(new SpectrumBuffer(N));
+            b = copy->data();
             parallelFor(2 * N, kScanGrain, [&](int begin, int end) { std::copy(s + begin, s + end, b + begin); });
-            results[i] = bandFromSpectrum(b, N, d, x, count, xOrdered, cutoff, shortCutoffs.at(i));
+        }
+        const double shortA = shortCutoffs.at(i);
+        if (i + 1 < bands) {
+            const double shortB = shortCutoffs.at(i + 1);
+            scaleSpectrumPair(b, N, d, cutoff, shortA, shortB);
+            ifftInPlace(b, N);
+            results[i] = bandOnInput(b, 0, N, d, x, count, xOrdered, width(shortA));
+            results[i + 1] = bandOnInput(b, 1, N, d, x, count, xOrdered, width(shortB));
+        } else {
+            scaleSpectrum(b, N, d, cutoff, shortA);
+            ifftInPlace(b, N);
+            results[i] = bandOnInput(b, 0, N, d, x, count, xOrdered, width(shortA));
         }
     }
-    results[last] = bandFromSpectrum(s, N, d, x, count, xOrdered, cutoff, shortCutoffs.at(last));
     return results;
 }
 

@@ -289,8 +289,9 @@ private slots:
                                 sizeof(double) * std::size_t(got[c].size())) == 0);
     }
 
-    // Bands filtered together share the grid and its transform; each is bit for bit the band
-    // filtered alone (a long profile, so the split interpolations run; and one with x out of order).
+    // Bands filtered together share the grid and its transforms; each is the band filtered
+    // alone, to the rounding of the shared back transform (bit for bit when a band is alone). A
+    // long profile, so the split interpolations run; and one with x out of order.
     void bandsFilteredTogetherAsAlone_data()
     {
         QTest::addColumn<bool>("ordered");
@@ -317,9 +318,15 @@ private slots:
             QCOMPARE(together[b].size(), 2);
             QCOMPARE(together[b][0].size(), alone[0].size());
             QVERIFY(!alone[0].isEmpty());
-            for (int c = 0; c < 2; ++c)
-                QVERIFY(std::memcmp(together[b][c].constData(), alone[c].constData(),
-                                    sizeof(double) * std::size_t(alone[c].size())) == 0);
+            QVERIFY(std::memcmp(together[b][0].constData(), alone[0].constData(),
+                                sizeof(double) * std::size_t(alone[0].size())) == 0);
+            double worst = 0;
+            for (int i = 0; i < alone[1].size(); ++i)
+                worst = std::max(worst, std::abs(together[b][1][i] - alone[1][i]));
+            // Heights up to 2.5: far below any digit shown.
+            QVERIFY2(worst <= 1e-12, qPrintable(QString::number(worst)));
+            if (bands == 1)
+                QCOMPARE(worst, 0.0);
         }
         // No profile: one empty result per band.
         const QVector<TraceData> none = Algos::gaussFilterBands(TraceData(), cutoff, shorts);

@@ -369,8 +369,18 @@ private slots:
                 Algos::medianFilter(trace->medianFilterValue, profile);
             return Algos::calcRa(Algos::gaussFilter(profile, cutoff, Algos::shortCutoffFor(cutoff)), cutoff);
         };
+        // The trace filters roughness and waviness in one pass: equal to the rounding of the
+        // transform. A stale value would be far off.
+        const auto near = [](const QVector<double>& got, const QVector<double>& expected) {
+            if (got.size() != expected.size())
+                return false;
+            for (int i = 0; i < got.size(); ++i)
+                if (!(std::abs(got[i] - expected[i]) <= 1e-12 * std::max(1.0, std::abs(expected[i]))))
+                    return false;
+            return true;
+        };
         t->filter = 800;
-        QCOMPARE(ra(), QVector<double>{independentRa(t.get(), 800)});
+        QVERIFY(near(ra(), QVector<double>{independentRa(t.get(), 800)}));
 
         // Nothing changed: the values stay as computed even when the cache under them is touched.
         const QVector<double> before = ra();
@@ -379,25 +389,25 @@ private slots:
         t->clearFilterCache();
 
         t->filter = 250; // cut-off
-        QCOMPARE(ra(), QVector<double>{independentRa(t.get(), 250)});
+        QVERIFY(near(ra(), QVector<double>{independentRa(t.get(), 250)}));
         t->medianFilterEnabled = true; // median settings, without clearing any cache
         t->medianFilterValue = 9;
-        QCOMPARE(ra(), QVector<double>{independentRa(t.get(), 250)});
+        QVERIFY(near(ra(), QVector<double>{independentRa(t.get(), 250)}));
         t->medianFilterValue = 5;
-        QCOMPARE(ra(), QVector<double>{independentRa(t.get(), 250)});
+        QVERIFY(near(ra(), QVector<double>{independentRa(t.get(), 250)}));
         t->crop(0, 4001); // points
-        QCOMPARE(ra(), QVector<double>{independentRa(t.get(), 250)});
+        QVERIFY(near(ra(), QVector<double>{independentRa(t.get(), 250)}));
 
         // Repeat measurements: linked, their points and median settings, unlinked.
         auto repeat = makeTrace(3000, 0.5, [](double x) { return 1.5 * wavy(x + 7.0); });
         t->addAdditionalTrace(repeat.get());
-        QCOMPARE(ra(), (QVector<double>{independentRa(repeat.get(), 250), independentRa(t.get(), 250)}));
+        QVERIFY(near(ra(), (QVector<double>{independentRa(repeat.get(), 250), independentRa(t.get(), 250)})));
         repeat->medianFilterEnabled = true;
-        QCOMPARE(ra().first(), independentRa(repeat.get(), 250));
+        QVERIFY(near({ra().first()}, {independentRa(repeat.get(), 250)}));
         repeat->crop(0, 2001);
-        QCOMPARE(ra().first(), independentRa(repeat.get(), 250));
+        QVERIFY(near({ra().first()}, {independentRa(repeat.get(), 250)}));
         t->removeAdditionalTrace(repeat->id);
-        QCOMPARE(ra(), QVector<double>{independentRa(t.get(), 250)});
+        QVERIFY(near(ra(), QVector<double>{independentRa(t.get(), 250)}));
 
         // Enabled parameters.
         s.enabledParams = {{0, QStringLiteral("Rz")}};
