@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 namespace Algos
 {
@@ -49,30 +50,45 @@ struct Prepared {
     Split split;
     std::vector<RMS> lines;
     std::vector<std::vector<double>> deviations;
-    bool haveMoments = false;
+    std::once_flag built; // the windows, lines and deviations above
+    // The moments of the deviations, found when a parameter first needs them.
+    mutable std::once_flag momentsFound;
     struct MomentsCache {
         double count = 0, abs1 = 0, sum2 = 0, sum3 = 0, sum4 = 0;
-    } moments;
+    };
+    mutable MomentsCache moments;
 };
 
 // The shared part for this profile and cut-off. A profile is recognised by its columns' storage
 // (held by the cache, so it cannot be freed and reused meanwhile; a caller that changes its
-// columns detaches them from that storage). A few profiles per thread: the roughness, waviness
-// and primary profiles of one trace.
-const Prepared& prepared(const TraceData& profile, double cutoff)
+// columns detaches them from that storage). A few profiles at once: the roughness, waviness
+// and primary profiles of one trace. One cache for every thread: the parameters of a profile
+// computed side by side prepare it once (the others wait for it), and a caller holds its entry
+// while it reads it.
+std::shared_ptr<const Prepared> prepared(const TraceData& profile, double cutoff)
 {
     constexpr int kEntries = 3;
-    thread_local std::shared_ptr<Prepared> cache[kEntries];
-    thread_local int nextSlot = 0;
-    for (const auto& e : cache)
-        if (e && e->cutoff == cutoff && sameColumns(e->profile, profile))
-            return *e;
-
-    auto e = std::make_shared<Prepared>();
-    e->profile = profile;
-    e->cutoff = cutoff;
-    e->ok = prepare(e->profile, cutoff, e->split);
-    if (e->ok) {
+    static std::mutex mutex;
+    static std::shared_ptr<Prepared> cache[kEntries];
+    static int nextSlot = 0;
+    std::shared_ptr<Prepared> e;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& c : cache)
+            if (c && c->cutoff == cutoff && sameColumns(c->profile, profile))
+                e = c;
+        if (!e) {
+            e = std::make_shared<Prepared>();
+            e->profile = profile;
+            e->cutoff = cutoff;
+            cache[nextSlot] = e;
+            nextSlot = (nextSlot + 1) % kEntries;
+        }
+    }
+    std::call_once(e->built, [&e] {
+        e->ok = prepare(e->profile, e->cutoff, e->split);
+        if (!e->ok)
+            return;
         e->lines.reserve(e->split.windows.size());
         e->deviations.resize(e->split.windows.size());
         for (size_t k = 0; k < e->split.windows.size(); ++k) {
@@ -84,10 +100,8 @@ const Prepared& prepared(const TraceData& profile, double cutoff)
             for (int i = 0; i < w.n; ++i)
                 d[size_t(i)] = w.y[i] - line.evaluate(w.x[i]);
         }
-    }
-    cache[nextSlot] = e;
-    nextSlot = (nextSlot + 1) % kEntries;
-    return *e;
+    });
+    return e;
 }
 
 // Sums of powers of the deviations from each window's own mean line, over all windows.
@@ -229,10 +243,11 @@ double meanSlopeOverWindows(const Prepared& p, PerWindow perWindow)
 // Moments of the deviations over all windows; false (the parameter is 0) without windows.
 bool windowMoments(const TraceData& profile, double cutoff, Moments& m)
 {
-    const Prepared& p = prepared(profile, cutoff);
+    const std::shared_ptr<const Prepared> held = prepared(profile, cutoff);
+    const Prepared& p = *held;
     if (!p.ok)
         return false;
-    if (!p.haveMoments) {
+    std::call_once(p.momentsFound, [&p] {
         Moments sum;
         for (size_t k = 0; k < p.deviations.size(); ++k) {
             for (const double d : p.deviations[k]) {
@@ -244,10 +259,8 @@ bool windowMoments(const TraceData& profile, double cutoff, Moments& m)
             }
             sum.count += p.split.windows[k].n;
         }
-        auto& cached = const_cast<Prepared&>(p);
-        cached.moments = {sum.count, sum.abs1, sum.sum2, sum.sum3, sum.sum4};
-        cached.haveMoments = true;
-    }
+        p.moments = {sum.count, sum.abs1, sum.sum2, sum.sum3, sum.sum4};
+    });
     m.count = p.moments.count;
     m.abs1 = p.moments.abs1;
     m.sum2 = p.moments.sum2;
@@ -266,7 +279,8 @@ double calcRa(const TraceData& profile, double cutoff)
 
 double calcRmax(const TraceData& profile, double cutoff)
 {
-    const Prepared& p = prepared(profile, cutoff);
+    const std::shared_ptr<const Prepared> held = prepared(profile, cutoff);
+    const Prepared& p = *held;
     return sumOverWindowsByCount(p, [&p](size_t k) {
         const WindowView& w = p.split.windows[k];
         if (w.n == 0)
@@ -278,19 +292,22 @@ double calcRmax(const TraceData& profile, double cutoff)
 
 double calcRp(const TraceData& profile, double cutoff)
 {
-    const Prepared& p = prepared(profile, cutoff);
+    const std::shared_ptr<const Prepared> held = prepared(profile, cutoff);
+    const Prepared& p = *held;
     return sumOverWindowsByCount(p, [&p](size_t k) { return deviationRange(p.deviations[k]).hi; });
 }
 
 double calcRv(const TraceData& profile, double cutoff)
 {
-    const Prepared& p = prepared(profile, cutoff);
+    const std::shared_ptr<const Prepared> held = prepared(profile, cutoff);
+    const Prepared& p = *held;
     return sumOverWindowsByCount(p, [&p](size_t k) { return std::abs(deviationRange(p.deviations[k]).lo); });
 }
 
 double calcRz(const TraceData& profile, double cutoff)
 {
-    const Prepared& p = prepared(profile, cutoff);
+    const std::shared_ptr<const Prepared> held = prepared(profile, cutoff);
+    const Prepared& p = *held;
     return sumOverWindowsByCount(p, [&p](size_t k) {
         const DeviationRange r = deviationRange(p.deviations[k]);
         return r.hi - r.lo;
@@ -299,7 +316,8 @@ double calcRz(const TraceData& profile, double cutoff)
 
 double calcR3z(const TraceData& profile, double cutoff)
 {
-    const Prepared& p = prepared(profile, cutoff);
+    const std::shared_ptr<const Prepared> held = prepared(profile, cutoff);
+    const Prepared& p = *held;
     std::vector<double> d;
     return sumOverWindowsByCount(p, [&p, &d](size_t k) {
         const int n = p.split.windows[k].n;
@@ -367,7 +385,8 @@ double calcRc(const TraceData& profile, double cutoff)
     const double rz = calcRz(profile, cutoff);
     if (rz <= 0)
         return 0;
-    const Prepared& p = prepared(profile, cutoff);
+    const std::shared_ptr<const Prepared> held = prepared(profile, cutoff);
+    const Prepared& p = *held;
     Elements e;
     for (size_t k = 0; k < p.split.windows.size(); ++k) {
         const WindowView& w = p.split.windows[k];
@@ -378,7 +397,7 @@ double calcRc(const TraceData& profile, double cutoff)
 
 double calcRDeltaQ(const TraceData& profile, double cutoff)
 {
-    return meanSlopeOverWindows(prepared(profile, cutoff), [](const WindowView& w) {
+    return meanSlopeOverWindows(*prepared(profile, cutoff), [](const WindowView& w) {
         double s2 = 0;
         for (int i = 1; i < w.n; ++i) {
             const double s = (w.y[i] - w.y[i - 1]) / (w.x[i] - w.x[i - 1]);
@@ -390,7 +409,7 @@ double calcRDeltaQ(const TraceData& profile, double cutoff)
 
 double calcRDeltaA(const TraceData& profile, double cutoff)
 {
-    return meanSlopeOverWindows(prepared(profile, cutoff), [](const WindowView& w) {
+    return meanSlopeOverWindows(*prepared(profile, cutoff), [](const WindowView& w) {
         double s1 = 0;
         for (int i = 1; i < w.n; ++i)
             s1 += std::abs(w.y[i] - w.y[i - 1]) / (w.x[i] - w.x[i - 1]);
@@ -400,7 +419,8 @@ double calcRDeltaA(const TraceData& profile, double cutoff)
 
 double calcD(const TraceData& profile, double cutoff)
 {
-    const Prepared& p = prepared(profile, cutoff);
+    const std::shared_ptr<const Prepared> held = prepared(profile, cutoff);
+    const Prepared& p = *held;
     return sumOverWindowsByCount(p, [&p](size_t k) {
         const WindowView& w = p.split.windows[k];
         if (w.n == 0)

@@ -1,10 +1,13 @@
 // Guards the parallel loop behind the searches, the parse and the transforms: an index skipped,
-// handled twice or by two calls, a nested or concurrent loop that hangs or loses work.
+// handled twice or by two calls, a nested or concurrent loop that hangs or loses work, and
+// parameters computed side by side that race on what they share.
 #include "parallelfor.h"
+#include "parameters.h"
 
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -73,6 +76,45 @@ private slots:
             t.join();
         for (const auto& v : out)
             QVERIFY(std::all_of(v.begin(), v.end(), [](int x) { return x == 20; }));
+    }
+
+    // The parameters of one profile computed side by side (as the profile window does) share
+    // what they prepare from it, and give the values they give one after another.
+    void parametersSideBySide()
+    {
+        const auto profileOf = [] {
+            TraceData p(2);
+            for (int i = 0; i < 60000; ++i) {
+                const double x = i * 0.1;
+                p[0] << x;
+                p[1] << std::sin(x / 40.0) + 0.3 * std::sin(x / 7.0);
+            }
+            return p;
+        };
+        using Function = double (*)(const TraceData&, double);
+        const std::vector<Function> functions{Algos::calcRa,  Algos::calcRq,      Algos::calcRsk,     Algos::calcRku,
+                                              Algos::calcRz,  Algos::calcRp,      Algos::calcRv,      Algos::calcRmax,
+                                              Algos::calcRc,  Algos::calcRDeltaA, Algos::calcRDeltaQ, Algos::calcRSm};
+        const TraceData first = profileOf();
+        std::vector<double> expected;
+        for (Function f : functions)
+            expected.push_back(f(first, 800));
+        // Another profile of the same points (other storage): prepared afresh, by whichever
+        // thread comes first, several times over.
+        for (int round = 0; round < 3; ++round) {
+            const TraceData again = profileOf();
+            std::vector<double> got(functions.size() * 4);
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 4; ++t)
+                threads.emplace_back([&, t] {
+                    for (std::size_t i = 0; i < functions.size(); ++i)
+                        got[std::size_t(t) * functions.size() + i] = functions[i](again, 800);
+                });
+            for (std::thread& t : threads)
+                t.join();
+            for (std::size_t i = 0; i < got.size(); ++i)
+                QCOMPARE(got[i], expected[i % functions.size()]);
+        }
     }
 };
 
