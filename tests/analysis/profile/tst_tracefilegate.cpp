@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace
@@ -29,6 +32,23 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// Sets or clears a folder's immutable flag (nothing in it can be created, replaced or
+// removed, not even by root); false where the file system or the rights do not allow it.
+bool setImmutable(const QString& folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
 }
 
 QString here(const QString& name)
@@ -251,18 +271,29 @@ private slots:
         QDir().mkpath(base);
         const QString path = base + '/' + file;
         QByteArray before;
+        // The flag goes however the test ends: an unchangeable folder could not be cleaned up.
+        QString immutable;
+        const auto clearFlag = qScopeGuard([&immutable] {
+            if (!immutable.isEmpty())
+                setImmutable(immutable, false);
+        });
         if (setUp == "plain Профили") {
             writeBytes(base + "/Профили", "not a folder\n");
             before = "not a folder\n";
         } else if (setUp == "folder t.txt") {
             QDir().mkpath(path);
         } else if (setUp == "read-only") {
-            if (geteuid() == 0)
-                QSKIP("root writes into read-only folders");
             QDir().mkpath(base + "/ro");
             writeBytes(path, "kept\n");
             before = "kept\n";
             QFile::setPermissions(base + "/ro", QFile::ReadOwner | QFile::ExeOwner);
+            // Root writes into read-only folders: the folder is made unchangeable instead,
+            // where the file system allows it.
+            if (geteuid() == 0) {
+                if (!setImmutable(base + "/ro", true))
+                    QSKIP("root writes into read-only folders, and this file system keeps no immutable flag");
+                immutable = base + "/ro";
+            }
         }
         Rig rig;
         ProfileTrace* t = rig.profile(path, 30);
