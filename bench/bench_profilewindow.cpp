@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -301,6 +302,37 @@ void BM_OpenMillionPointProfileWarm(benchmark::State& state)
     state.counters["read_end_ms"] = finish / std::max<double>(1, double(state.iterations()));
 }
 BENCHMARK(BM_OpenMillionPointProfileWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The operator picks another cut-off for the open 10^6-point trace: its parameters are
+// filtered and computed again and the table shows them; the file's rewrite goes to the gate's
+// thread. The time is the window thread's, from the choice until the table is filled.
+void BM_CutoffChangeOnTheWindowThread(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    configureSettings(41);
+    f.open();
+    auto* combo = f.window->traceList()->findChild<QComboBox*>(QStringLiteral("filterComboBox"));
+    if (!combo || combo->count() < 2) {
+        state.SkipWithError("no cut-off list");
+        return;
+    }
+    const int first = combo->currentIndex();
+    const int other = first == 0 ? 1 : 0;
+    int round = 0;
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        combo->setCurrentIndex(round++ % 2 == 0 ? other : first);
+        longest = std::max(longest, t.nsecsElapsed() / 1e6);
+    }
+    // The first change filters at a cut-off not met before; later ones find the profiles kept.
+    state.counters["longest_ms"] = longest;
+    QCoreApplication::processEvents();
+    f.clear();
+    configureSettings(0);
+}
+BENCHMARK(BM_CutoffChangeOnTheWindowThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 void BM_RebuildAfterControlChange(benchmark::State& state)
 {

@@ -216,7 +216,7 @@ void ProfileAnalisisWidget::connectPanels()
     connect(ui->actionPAN, &QAction::toggled, this, &ProfileAnalisisWidget::onPan);
     connect(ui->actionReset, &QAction::triggered, this, &ProfileAnalisisWidget::onReset);
     connect(panel, &DeviceControlWidget::deleteAllTrace, this, &ProfileAnalisisWidget::onRemoveOldestTrace);
-    connect(list, &TraceList::fileterChanged, this, &ProfileAnalisisWidget::rebuildProcessing);
+    connect(list, &TraceList::fileterChanged, this, &ProfileAnalisisWidget::cutoffChanged);
     connect(list, &TraceList::createTrace, this, &ProfileAnalisisWidget::addJoinedTrace);
     connect(ui->actionPTS, &QAction::toggled, this, &ProfileAnalisisWidget::onPoints);
     connect(ui->actionRLine, &QAction::toggled, this, &ProfileAnalisisWidget::onRLine);
@@ -398,6 +398,14 @@ void ProfileAnalisisWidget::rebuildProcessing()
     }
     plotMain->replot(QCustomPlot::rpRefreshHint);
     resetView();
+}
+
+void ProfileAnalisisWidget::cutoffChanged()
+{
+    // The primary profile is the same at every cut-off: reprocessing a long trace and
+    // rebuilding its curve would only hold the window up.
+    if (processingControls().profileMode != 0)
+        rebuildProcessing();
 }
 
 TraceGraphsHolder* ProfileAnalisisWidget::makeHolder(AbstractTrace* trace)

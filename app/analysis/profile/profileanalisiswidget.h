@@ -92,6 +92,9 @@ public:
     void updateParamPlots();
     // Replaces the processing chain of every trace that has plot objects and reprocesses it.
     void rebuildProcessing();
+    // A trace's cut-off changed: its processing is rebuilt only when the shown profile depends
+    // on the cut-off (roughness or waviness); the parameter table follows by itself.
+    void cutoffChanged();
     // The state of the processing controls.
     ProcessingControls processingControls() const;
 
