@@ -1,6 +1,6 @@
 // The profile window on a long trace: opening a 10^6-point profile trace file until its curve,
-// histogram, bearing ratio and parameter table are shown, and a rebuild after a processing
-// control changes. While the file is read, the longest piece of work the GUI thread does for one
+// histogram, bearing ratio and parameter table (with its values) are shown, a cut-off change,
+// and a rebuild after a processing control changes. While the file is read, the longest piece of work the GUI thread does for one
 // event (a batch or the view following it) is reported as "max_gui_event_ms".
 //
 // BM_OpenMillionPointProfile measures the operator's first open: every iteration starts this
@@ -156,14 +156,17 @@ struct Fixture {
         window->show();
         QCoreApplication::processEvents();
     }
-    // Reads the file and waits until the read's end has shown everything (the parameter table
-    // reads the values it shows, so they are computed by then).
+    // Reads the file and waits until the read's end has shown everything, the parameter
+    // table's values included (a long trace's are computed away from the window's thread).
     void open()
     {
         QSignalSpy done(window.get(), &ProfileAnalisisWidget::unlockButtons);
+        QSignalSpy shown(window->traceList(), &TraceList::parametersShown);
         window->setDataProvider(new FileDataProvider(path));
         window->startReading(AT_PROFILE);
         done.wait(120000);
+        if (shown.isEmpty())
+            shown.wait(120000);
         QCoreApplication::processEvents();
     }
     // False when the open did not end with the trace selected and its parameters computed.
@@ -305,7 +308,8 @@ BENCHMARK(BM_OpenMillionPointProfileWarm)->Unit(benchmark::kMillisecond)->UseRea
 
 // The operator picks another cut-off for the open 10^6-point trace: its parameters are
 // filtered and computed again and the table shows them; the file's rewrite goes to the gate's
-// thread. The time is the window thread's, from the choice until the table is filled.
+// thread. The time is the window thread's for the choice ("longest_ms" the longest one), and
+// "values_shown_ms" the longest wait until the table showed the new values.
 void BM_CutoffChangeOnTheWindowThread(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -320,14 +324,21 @@ void BM_CutoffChangeOnTheWindowThread(benchmark::State& state)
     const int other = first == 0 ? 1 : 0;
     int round = 0;
     double longest = 0;
+    double shownAfter = 0;
     for (auto _ : state) {
+        QSignalSpy shown(f.window->traceList(), &TraceList::parametersShown);
         QElapsedTimer t;
         t.start();
         combo->setCurrentIndex(round++ % 2 == 0 ? other : first);
         longest = std::max(longest, t.nsecsElapsed() / 1e6);
+        if (shown.isEmpty())
+            shown.wait(120000);
+        shownAfter = std::max(shownAfter, t.nsecsElapsed() / 1e6);
     }
-    // The first change filters at a cut-off not met before; later ones find the profiles kept.
+    // The first change filters at a cut-off not met before (away from the window's thread);
+    // later ones find the profiles kept.
     state.counters["longest_ms"] = longest;
+    state.counters["values_shown_ms"] = shownAfter;
     QCoreApplication::processEvents();
     f.clear();
     configureSettings(0);

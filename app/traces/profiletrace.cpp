@@ -100,16 +100,22 @@ void ProfileTrace::keepProfile(double cutoff, int kind, const TraceData& profile
     (kind == Roughness ? roughnessCache : wavinessCache).insert(cutoff, profile);
 }
 
-QVector<TraceData> ProfileTrace::filterKinds(double cutoff, const QVector<int>& kinds)
+QVector<TraceData> ProfileTrace::filterRaw(const TraceData& raw, bool median, int window, double cutoff,
+                                           const QVector<int>& kinds)
 {
     const double shortCutoff = Algos::shortCutoffFor(cutoff);
-    TraceData profile = rawData;
-    if (medianFilterEnabled)
-        Algos::medianFilter(medianFilterValue, profile);
+    TraceData profile = raw;
+    if (median)
+        Algos::medianFilter(window, profile);
     QVector<double> shortCutoffs;
     for (int kind : kinds)
         shortCutoffs << (kind == Roughness ? shortCutoff : (2.0 * cutoff - shortCutoff) + shortCutoff);
-    const QVector<TraceData> filtered = Algos::gaussFilterBands(profile, cutoff, shortCutoffs);
+    return Algos::gaussFilterBands(profile, cutoff, shortCutoffs);
+}
+
+QVector<TraceData> ProfileTrace::filterKinds(double cutoff, const QVector<int>& kinds)
+{
+    const QVector<TraceData> filtered = filterRaw(rawData, medianFilterEnabled, medianFilterValue, cutoff, kinds);
     for (int i = 0; i < kinds.size(); ++i) {
         m_lastFiltered[kinds.at(i)] = {rawData, medianFilterEnabled, medianFilterValue, cutoff, filtered.at(i)};
         keepProfile(cutoff, kinds.at(i), filtered.at(i));
@@ -259,6 +265,111 @@ void ProfileTrace::recalculateParams()
     for (int i = 0; i < names.size(); ++i)
         m_params.insert(names.at(i), values.at(i));
     m_paramsValid = true;
+}
+
+// What one computation of the parameters away from the window's thread works on: shared
+// copies of the points (repeats first, this trace last) and settings, taken on the GUI thread,
+// and what it computed.
+class ProfileTrace::ParamJob
+{
+public:
+    struct Source {
+        TraceData raw;
+        bool median = false;
+        int window = 0;
+        TraceData filtered[2]; // roughness, waviness (those the parameters need)
+    };
+    ParamInputs inputs;
+    double cutoff = 0;
+    QStringList names; // the parameters with a value to compute
+    QVector<Source> sources;
+    QMap<QString, ProfileParamValue> values;
+    QVector<int> kinds; // the filtered kinds the names need
+};
+
+bool ProfileTrace::paramsCurrent() const
+{
+    return m_paramsValid && paramInputs() == m_paramInputs;
+}
+
+std::shared_ptr<ProfileTrace::ParamJob> ProfileTrace::startParams() const
+{
+    auto job = std::make_shared<ParamJob>();
+    job->inputs = paramInputs();
+    job->cutoff = filter;
+    for (const QString& name : qAsConst(job->inputs.names)) {
+        ProfileParamValue value;
+        if (name.isEmpty())
+            continue;
+        if (hasParamValue(name, job->cutoff, value))
+            job->names << name;
+        else
+            job->values.insert(name, value);
+    }
+    bool wanted[3] = {false, false, false};
+    for (const QString& name : qAsConst(job->names))
+        wanted[profileKindOfParam(name)] = true;
+    for (int kind : {Roughness, Waviness})
+        if (wanted[kind])
+            job->kinds << kind;
+    for (AbstractTrace* t : additionalTraces) {
+        if (auto* repeat = dynamic_cast<ProfileTrace*>(t))
+            job->sources.append({repeat->rawData, repeat->medianFilterEnabled, repeat->medianFilterValue, {}});
+    }
+    job->sources.append({rawData, medianFilterEnabled, medianFilterValue, {}});
+    return job;
+}
+
+void ProfileTrace::runParams(ParamJob& job)
+{
+    // As recalculateParams does it, from the copies: both filtered kinds in one pass.
+    if (!job.kinds.isEmpty()) {
+        for (ParamJob::Source& source : job.sources) {
+            const QVector<TraceData> filtered =
+                filterRaw(source.raw, source.median, source.window, job.cutoff, job.kinds);
+            for (int i = 0; i < job.kinds.size(); ++i)
+                source.filtered[job.kinds.at(i)] = filtered.at(i);
+        }
+    }
+    QVector<TraceData> profiles[3];
+    for (const ParamJob::Source& source : qAsConst(job.sources)) {
+        profiles[Roughness] << source.filtered[Roughness];
+        profiles[Waviness] << source.filtered[Waviness];
+        profiles[Primary] << source.raw;
+    }
+    QVector<ProfileParamValue> values(job.names.size());
+    ProfileParamValue* out = values.data();
+    Algos::parallelFor(job.names.size(), 1, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const QString& name = job.names.at(i);
+            out[i] = valueOver(name, profiles[profileKindOfParam(name)], job.cutoff);
+        }
+    });
+    for (int i = 0; i < job.names.size(); ++i)
+        job.values.insert(job.names.at(i), values.at(i));
+}
+
+bool ProfileTrace::finishParams(const ParamJob& job)
+{
+    if (!(paramInputs() == job.inputs))
+        return false;
+    // This trace's filtered profiles are kept as a computation here would have kept them
+    // (dropping stale ones first: that also marks the values stale, so it comes before them).
+    dropStaleProfiles();
+    const ParamJob::Source& own = job.sources.last();
+    if (sameColumns(own.raw, rawData)) {
+        for (int kind : job.kinds) {
+            TraceData kept;
+            if (keptProfile(job.cutoff, kind, kept))
+                continue;
+            m_lastFiltered[kind] = {rawData, medianFilterEnabled, medianFilterValue, job.cutoff, own.filtered[kind]};
+            keepProfile(job.cutoff, kind, own.filtered[kind]);
+        }
+    }
+    m_params = job.values;
+    m_paramInputs = job.inputs;
+    m_paramsValid = true;
+    return true;
 }
 
 const QMap<QString, ProfileParamValue>& ProfileTrace::params()

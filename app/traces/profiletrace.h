@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 // Trace of a surface profile (types AT_PROFILE and AT_ADDITIONAL_TRACE): columns x and height
 // (µm), the measuring speed, the cut-off, the median settings for parameter work, links to
 // repeat measurements, the values of its parameters and caches of filtered profiles per cut-off.
@@ -57,6 +59,18 @@ public:
     // a name that is not enabled.
     QString paramText(const QString& name);
 
+    // The parameters of a long trace computed away from the window's thread, in three steps:
+    // `startParams` takes shared copies of what they are computed from (GUI thread),
+    // `runParams` computes them (any thread; it touches no trace) and `finishParams` keeps
+    // them (GUI thread), unless something they come from changed meanwhile (false). The values
+    // are those params() computes.
+    class ParamJob;
+    // Whether params() would return the values as kept, without computing.
+    bool paramsCurrent() const;
+    std::shared_ptr<ParamJob> startParams() const;
+    static void runParams(ParamJob& job);
+    bool finishParams(const ParamJob& job);
+
     QVector<AbstractTrace*> additionalTraces;
     AbstractTrace* parentTrace = nullptr;
     double speed = 0.0;
@@ -101,8 +115,11 @@ private:
     // cached); false when there is none.
     bool keptProfile(double cutoff, int kind, TraceData& profile);
     void keepProfile(double cutoff, int kind, const TraceData& profile);
-    // Filters the raw points (after the median filter when it is on) for each kind (roughness
-    // or waviness) in one pass and keeps the results.
+    // The raw points filtered (after the median filter when it is on) for each kind
+    // (roughness or waviness) in one pass.
+    static QVector<TraceData> filterRaw(const TraceData& raw, bool median, int window, double cutoff,
+                                        const QVector<int>& kinds);
+    // filterRaw of this trace's points and settings; keeps the results.
     QVector<TraceData> filterKinds(double cutoff, const QVector<int>& kinds);
     // Both profiles at once, unless one of them is kept already.
     void filterRoughnessAndWaviness(double cutoff);

@@ -417,6 +417,47 @@ private slots:
         s.enabledParams = {{0, QStringLiteral("Ra")}};
     }
 
+    // Values computed away from the window's thread are those computed here, and are kept only
+    // when nothing they come from changed meanwhile.
+    void valuesComputedAwayFromTheTrace()
+    {
+        Settings& s = Settings::instance();
+        s.enabledParams = {{0, QStringLiteral("Ra")}, {1, QStringLiteral("Wq")}, {2, QStringLiteral("Pt")},
+                           {3, QStringLiteral("Rz")}};
+        s.enabled_params_count = 4;
+        auto t = makeTrace(4800, 0.5, wavy);
+        auto twin = makeTrace(4800, 0.5, wavy);
+        auto repeat = makeTrace(3000, 0.5, [](double x) { return 1.5 * wavy(x + 7.0); });
+        auto twinRepeat = makeTrace(3000, 0.5, [](double x) { return 1.5 * wavy(x + 7.0); });
+        t->addAdditionalTrace(repeat.get());
+        twin->addAdditionalTrace(twinRepeat.get());
+        for (ProfileTrace* p : {t.get(), twin.get()})
+            p->filter = 250;
+
+        // Something changed while it ran: nothing is kept.
+        std::shared_ptr<ProfileTrace::ParamJob> job = t->startParams();
+        t->filter = 800;
+        ProfileTrace::runParams(*job);
+        QVERIFY(!t->finishParams(*job));
+        QVERIFY(!t->paramsCurrent());
+        t->filter = 250;
+
+        job = t->startParams();
+        ProfileTrace::runParams(*job);
+        QVERIFY(t->finishParams(*job));
+        QVERIFY(t->paramsCurrent());
+        QVERIFY(t->roughnessCache.contains(250) && t->wavinessCache.contains(250));
+        const QMap<QString, ProfileParamValue> away = t->params();
+        const QMap<QString, ProfileParamValue> here = twin->params();
+        QCOMPARE(away.keys(), here.keys());
+        for (const QString& name : here.keys()) {
+            QCOMPARE(away.value(name).state, here.value(name).state);
+            QCOMPARE(away.value(name).values, here.value(name).values);
+        }
+        s.enabledParams = {{0, QStringLiteral("Ra")}};
+        s.enabled_params_count = 1;
+    }
+
     void valueTexts_data()
     {
         QTest::addColumn<int>("state");

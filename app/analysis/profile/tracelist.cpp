@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QScrollBar>
@@ -48,6 +50,9 @@ void fitParameterTable(QTreeWidget* table)
     const int scrollBar = table->verticalScrollBar()->sizeHint().width();
     table->setMinimumWidth(table->columnWidth(0) + widest + cellMargins + scrollBar + 2 * table->frameWidth());
 }
+
+// From this many points on, the parameter values take longer than the window may wait for them.
+constexpr int kParamsAwayFrom = 100000;
 
 ProfileTrace* asProfile(AbstractTrace* trace)
 {
@@ -305,8 +310,13 @@ void TraceList::showTraceInfo(int id)
     }
     ui->traceLengthValuLabel->setText(length);
 
-    // The values of a trace still being read are not computed yet.
-    const bool values = !m_store || trace->id != m_store->readingId();
+    // The values of a trace still being read are not computed yet; those of a long trace are
+    // computed away from the window's thread when they are not at hand.
+    bool values = !m_store || trace->id != m_store->readingId();
+    if (values && !trace->paramsCurrent() && trace->rawData.value(0).size() >= kParamsAwayFrom) {
+        computeParamsAway(id);
+        values = false;
+    }
     const Settings& settings = Settings::instance();
     for (int i = 0; i < settings.enabled_params_count; ++i) {
         const QString name = settings.enabledParams.value(i);
@@ -318,6 +328,29 @@ void TraceList::showTraceInfo(int id)
         ui->paramsListTreeWidget->addTopLevelItem(row);
     }
     fitParameterTable(ui->paramsListTreeWidget);
+    if (values)
+        emit parametersShown(id);
+}
+
+void TraceList::computeParamsAway(int id)
+{
+    ProfileTrace* trace = asProfile(traceOf(id));
+    if (!trace)
+        return;
+    const std::shared_ptr<ProfileTrace::ParamJob> job = trace->startParams();
+    const int serial = ++m_paramsAway;
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, job, id, serial] {
+        watcher->deleteLater();
+        // The trace may have gone, or changed (then its values are computed anew when shown).
+        ProfileTrace* t = asProfile(traceOf(id));
+        if (!t)
+            return;
+        t->finishParams(*job);
+        if (serial == m_paramsAway && m_store && m_store->selectedId() == id)
+            showTraceInfo(id);
+    });
+    watcher->setFuture(QtConcurrent::run([job] { ProfileTrace::runParams(*job); }));
 }
 
 void TraceList::onCutoffChosen(int index)

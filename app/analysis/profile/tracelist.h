@@ -88,6 +88,9 @@ signals:
     void setGraphVisible(int trace_id, bool is_selected);
     void fileterChanged();
     void createTrace(QVector<QVector<double>> data);
+    // The parameter table shows the values of trace `id` (at once, or once a long trace's values
+    // were computed away from the window's thread).
+    void parametersShown(int id);
 
 public:
     // Used inside the list; public for the profile window's tests and the join dialog.
@@ -113,10 +116,15 @@ private:
     // The trace of `id` in the store, or null.
     AbstractTrace* traceOf(int id) const;
     bool isReading(int id) const;
+    // Computes the parameters of a long trace on a worker and shows them when they are done
+    // and the trace is still the one shown; the table shows the names meanwhile.
+    void computeParamsAway(int id);
 
     Ui::traceList* ui;
     TraceListPrompts m_prompts;
     std::function<bool(int traceId)> m_removalCheck;
     TraceStore* m_store = nullptr;
     TraceFileGate* m_gate = nullptr;
+    // Counts the background computations started: only the newest one shows its values.
+    int m_paramsAway = 0;
 };

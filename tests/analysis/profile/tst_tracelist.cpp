@@ -1,7 +1,8 @@
 // Guards against wrong entry names and numbering, lost or misordered removal signals, a trace left
 // selectable while read, wrong information texts, a cut-off change writing the wrong file, menu entries
-// offered when they must not be, a Delete shortcut deleted inside its own signal, and a parameter
-// value cut off in its cell with no way to read it.
+// offered when they must not be, a Delete shortcut deleted inside its own signal, a parameter
+// value cut off in its cell with no way to read it, and a long trace's values computed away from
+// the window's thread shown for the wrong trace or after their trace went.
 #include "constants.h"
 #include "contourtrace.h"
 #include "desktopintegration.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QShortcut>
+#include <QThreadPool>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
@@ -616,6 +618,61 @@ private slots:
         rig.store.setReading(-1);
         rig.list.showTraceInfo(p->id);
         QCOMPARE(rig.params->topLevelItem(1)->text(1), p->calculateParamValue("Ra", p->filter));
+    }
+
+    // A long trace's values are computed away from the window's thread: the table shows the
+    // names at once and the values when they are done, and only while that trace is shown; a
+    // trace that went meanwhile is not touched.
+    void longTraceValuesComputedAway()
+    {
+        Rig rig;
+        auto* longTrace = rig.own(profileTrace("long.txt", AT_PROFILE, 120000, 1)); // 120001 points
+        auto* shortTrace = rig.own(profileTrace("short.txt"));
+        rig.list.addMainTrace(longTrace);
+        rig.list.addMainTrace(shortTrace);
+        // The background computations end and their results reach the list.
+        const auto settle = [] {
+            const bool done = QThreadPool::globalInstance()->waitForDone(120000);
+            QCoreApplication::processEvents();
+            return done;
+        };
+        QSignalSpy shown(&rig.list, &TraceList::parametersShown);
+        rig.list.selectTrace(longTrace->id);
+        QCOMPARE(rig.params->topLevelItemCount(), 2);
+        QCOMPARE(rig.params->topLevelItem(0)->text(0), QString("Rz"));
+        QCOMPARE(rig.params->topLevelItem(0)->text(1), QString());
+        QVERIFY(shown.isEmpty());
+        QVERIFY(settle());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().first().toInt(), longTrace->id);
+        QVERIFY(longTrace->paramsCurrent());
+        const QString rz = rig.params->topLevelItem(0)->text(1);
+        const QString ra = rig.params->topLevelItem(1)->text(1);
+        QVERIFY(!rz.isEmpty());
+        // The same texts as computed here, and kept: showing the trace again computes nothing.
+        QCOMPARE(rz, longTrace->calculateParamValue("Rz", longTrace->filter));
+        QCOMPARE(ra, longTrace->calculateParamValue("Ra", longTrace->filter));
+        rig.list.showTraceInfo(longTrace->id);
+        QCOMPARE(rig.params->topLevelItem(0)->text(1), rz);
+
+        // Another trace chosen while the values are computed: its own values stay on show.
+        longTrace->filter = 250;
+        rig.list.showTraceInfo(longTrace->id);
+        rig.list.selectTrace(shortTrace->id);
+        const QString shortRz = shortTrace->calculateParamValue("Rz", shortTrace->filter);
+        QCOMPARE(rig.params->topLevelItem(0)->text(1), shortRz);
+        QVERIFY(settle());
+        QCOMPARE(rig.params->topLevelItem(0)->text(1), shortRz);
+        QVERIFY(longTrace->paramsCurrent()); // kept for when it is shown again
+
+        // The trace goes while its values are computed.
+        longTrace->filter = 800;
+        rig.list.selectTrace(longTrace->id);
+        const int goneId = longTrace->id;
+        rig.list.removeTrace(longTrace);
+        QVERIFY(!rig.store.trace(goneId));
+        QVERIFY(settle());
+        QVERIFY(rig.list.findEntry(shortTrace->id));
     }
 
     void paramsMenuRecalculatesAfterItCloses()
