@@ -1,5 +1,7 @@
 // Guards against data races and torn reads when a task appends to a trace while the GUI thread reads it
-// through views and post-processes it.
+// through views and post-processes it, and when a trace's parameters are computed on a worker while
+// the GUI thread computes, changes and filters the same trace.
+#include "constants.h"
 #include "contourconversionpointprocessor.h"
 #include "contourtrace.h"
 #include "profiletrace.h"
@@ -116,6 +118,36 @@ private slots:
         QCOMPARE(trace.rawData[0].size(), count);
         QCOMPARE(trace.pointData[1][10], std::sin(0.1) + 1.0); // console/1000 added
         QCOMPARE(trace.data[2].size(), count);
+    }
+
+    void parametersComputedOnAWorkerMeanwhile()
+    {
+        Settings& s = Settings::instance();
+        s.enabledParams = {{0, QStringLiteral("Ra")}, {1, QStringLiteral("Wz")}, {2, QStringLiteral("Pq")}};
+        s.enabled_params_count = 3;
+        ProfileTrace trace;
+        trace.setType(AT_PROFILE);
+        for (int i = 0; i < 20000; ++i) {
+            QVector<double> p{i * 0.5, std::sin(i * 0.01) + 0.2 * std::sin(i * 0.13)};
+            trace.appendPoint(p);
+        }
+        trace.filter = 800;
+        for (int round = 0; round < 3; ++round) {
+            const std::shared_ptr<ProfileTrace::ParamJob> job = trace.startParams();
+            std::thread worker([job] { ProfileTrace::runParams(*job); });
+            // Meanwhile the GUI thread computes the same values, filters and changes the trace.
+            const QMap<QString, ProfileParamValue> here = trace.params();
+            trace.filteredProfile(250, ProfileTrace::Roughness);
+            trace.medianFilterEnabled = true;
+            worker.join();
+            QCOMPARE(trace.finishParams(*job), false); // the median settings changed meanwhile
+            trace.medianFilterEnabled = false;
+            trace.clearFilterCache();
+            QCOMPARE(here.size(), 3);
+            QVERIFY(here.value(QStringLiteral("Ra")).state == ProfileParamValue::Computed);
+        }
+        s.enabledParams = {{0, QStringLiteral("Ra")}};
+        s.enabled_params_count = 1;
     }
 };
 
