@@ -72,6 +72,15 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// A file whose permission bits let nobody write it. The superuser may write it all the same,
+// and a write would put a new, writable file in its place: it is left as it is.
+bool markedReadOnly(const QFileInfo& file)
+{
+    constexpr QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup |
+                                                  QFileDevice::WriteOther;
+    return file.exists() && !file.isDir() && !(file.permissions() & anyWrite);
+}
+
 // Why a file at `path` could not be written, judged from what is on disk now.
 QString failureReason(const QString& path, const QSaveFile& file)
 {
@@ -90,7 +99,7 @@ QString failureReason(const QString& path, const QSaveFile& file)
         return QStringLiteral("папки «%1» нет").arg(shown(missing));
     if (target.isDir())
         return QStringLiteral("по этому пути находится папка");
-    if (target.exists() && !target.isWritable())
+    if (target.exists() && (!target.isWritable() || markedReadOnly(target)))
         return QStringLiteral("файл защищён от записи");
     if (!folder.isWritable())
         return QStringLiteral("нет права записи в папку «%1»").arg(shown(folder.absoluteFilePath()));
@@ -194,7 +203,8 @@ bool writeTraceFile(const QString& path, const TraceFileImage& image, QString* r
         return false;
     }
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && writeImage(file, image) && file.commit();
+    const bool ok = !markedReadOnly(QFileInfo(path)) && file.open(QIODevice::WriteOnly) &&
+                    writeImage(file, image) && file.commit();
     if (!ok) {
         if (reason)
             *reason = failureReason(path, file);

@@ -37,9 +37,11 @@ struct TraceFileImage {
 TraceFileImage traceFileImage(AbstractTrace* trace);
 
 // Writes `image` to `path` through a temporary file beside it that replaces `path` only when
-// everything was written, so a failed write leaves an existing file as it was. On failure
-// returns false and, with `reason`, says why in a short Russian phrase (a missing folder, a
-// file where a folder should be, no right to write, a full disk). Any thread.
+// everything was written, so a failed write leaves an existing file as it was. A file that
+// nobody may write (no write permission bit) is refused even where the process could replace
+// it (the superuser). On failure returns false and, with `reason`, says why in a short Russian
+// phrase (a missing folder, a file where a folder should be, a write-protected file, no right
+// to write, a full disk). Any thread.
 bool writeTraceFile(const QString& path, const TraceFileImage& image, QString* reason = nullptr);
 
 // writeTraceFile(path, traceFileImage(trace)): the trace as it is now. Returns false when

@@ -1,5 +1,6 @@
-// Guards against trace files that do not read back as written, and damaged files that crash, hang, fail
-// silently or fail without telling the operator in Russian what is wrong with the file.
+// Guards against trace files that do not read back as written, damaged files that crash, hang, fail
+// silently or fail without telling the operator in Russian what is wrong with the file, and
+// write-protected files replaced by a write (as the superuser may).
 #include "constants.h"
 #include "contourtrace.h"
 #include "datamedianfilterprocessor.h"
@@ -558,6 +559,19 @@ void TstFileDataProvider::writerFailsCleanly()
     QVERIFY(now.endsWith("point_count:1\n1\t2\t3\t\n"));
     // No temporary file is left behind.
     QCOMPARE(QDir::current().entryList({"keep.txt*"}, QDir::Files), QStringList{"keep.txt"});
+
+    // A write-protected file stays as it is, bytes and permissions, also for the superuser
+    // (who could replace it); the reason names the protection.
+    const QString locked = QDir::current().absoluteFilePath("locked.txt");
+    writeFile(locked, "locked\n");
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(locked, readOnly));
+    QString why;
+    QVERIFY(!writeTraceFile(locked, traceFileImage(&t), &why));
+    QCOMPARE(why, QString::fromUtf8("файл защищён от записи"));
+    QCOMPARE(readFile(locked), QByteArray("locked\n"));
+    QCOMPARE(QFileInfo(locked).permissions() & ~(QFile::WriteUser | QFile::ExeUser), readOnly);
+    QCOMPARE(QDir::current().entryList({"locked.txt*"}, QDir::Files), QStringList{"locked.txt"});
 }
 
 void TstFileDataProvider::headerAndRowText()

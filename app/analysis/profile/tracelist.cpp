@@ -54,6 +54,14 @@ void fitParameterTable(QTreeWidget* table)
 // From this many points on, the parameter values take longer than the window may wait for them.
 constexpr int kParamsAwayFrom = 100000;
 
+// The tree shows one column, often narrower than a name ("Деталь_2025_08_15_14_03_07" at
+// 1024x768): the entry's tool tip gives the whole name and, below it, the creation date.
+void showEntryToolTip(QTreeWidgetItem* entry)
+{
+    const QString date = entry->text(1);
+    entry->setToolTip(0, date.isEmpty() ? entry->text(0) : entry->text(0) + QLatin1Char('\n') + date);
+}
+
 ProfileTrace* asProfile(AbstractTrace* trace)
 {
     return dynamic_cast<ProfileTrace*>(trace);
@@ -130,12 +138,9 @@ QTreeWidgetItem* TraceList::createTraceItem(AbstractTrace* trace, const QString&
     entry->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
     entry->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     entry->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    if (trace) {
-        const QString date = QString::fromStdString(trace->creationDateString());
-        entry->setText(1, date);
-        // The tree shows one column: the date is the entry's tool tip.
-        entry->setToolTip(0, date);
-    }
+    if (trace)
+        entry->setText(1, QString::fromStdString(trace->creationDateString()));
+    showEntryToolTip(entry);
     return entry;
 }
 
@@ -259,8 +264,10 @@ QTreeWidgetItem* TraceList::findEntry(int id) const
 
 void TraceList::setEntryName(int id, const QString& name)
 {
-    if (QTreeWidgetItem* entry = findEntry(id))
+    if (QTreeWidgetItem* entry = findEntry(id)) {
         entry->setText(0, name);
+        showEntryToolTip(entry);
+    }
 }
 
 void TraceList::selectTrace(int id)

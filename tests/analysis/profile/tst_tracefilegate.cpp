@@ -260,6 +260,7 @@ private slots:
         QTest::newRow("a folder is missing") << "" << "нет/такой/t.txt" << "папки";
         QTest::newRow("a folder stands at the path") << "folder t.txt" << "t.txt" << "находится папка";
         QTest::newRow("read-only folder") << "read-only" << "ro/t.txt" << "нет права записи";
+        QTest::newRow("write-protected file") << "protected" << "t.txt" << "файл защищён от записи";
     }
     void failedWritesAreReported()
     {
@@ -294,6 +295,11 @@ private slots:
                     QSKIP("root writes into read-only folders, and this file system keeps no immutable flag");
                 immutable = base + "/ro";
             }
+        } else if (setUp == "protected") {
+            // Refused also where the superuser could replace it.
+            writeBytes(path, "kept\n");
+            before = "kept\n";
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         }
         Rig rig;
         ProfileTrace* t = rig.profile(path, 30);
@@ -312,7 +318,7 @@ private slots:
         QVERIFY2(text.contains(why), qPrintable(text));
         if (setUp == "plain Профили")
             QCOMPARE(bytesOf(base + "/Профили"), before);
-        if (setUp == "read-only")
+        if (setUp == "read-only" || setUp == "protected")
             QCOMPARE(bytesOf(path), before);
         if (setUp == "folder t.txt")
             QVERIFY(QFileInfo(path).isDir());

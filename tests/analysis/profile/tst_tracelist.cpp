@@ -1,8 +1,8 @@
 // Guards against wrong entry names and numbering, lost or misordered removal signals, a trace left
 // selectable while read, wrong information texts, a cut-off change writing the wrong file, menu entries
 // offered when they must not be, a Delete shortcut deleted inside its own signal, a parameter
-// value cut off in its cell with no way to read it, and a long trace's values computed away from
-// the window's thread shown for the wrong trace or after their trace went.
+// value or an entry name cut off in its cell with no way to read it, and a long trace's values
+// computed away from the window's thread shown for the wrong trace or after their trace went.
 #include "constants.h"
 #include "contourtrace.h"
 #include "desktopintegration.h"
@@ -166,7 +166,13 @@ private slots:
         QCOMPARE(top->text(0), QString("part one.v2"));
         QCOMPARE(top->data(0, Qt::UserRole).toInt(), main->id);
         QCOMPARE(top->checkState(0), Qt::Checked);
-        QCOMPARE(top->text(1), QString::fromStdString(main->creationDateString()));
+        const QString date = QString::fromStdString(main->creationDateString());
+        QCOMPARE(top->text(1), date);
+        // A name cut by a narrow tree is read whole in the tool tip, with the date below it.
+        QCOMPARE(top->toolTip(0), "part one.v2\n" + date);
+        rig.list.setEntryName(main->id, "Деталь_2025_08_15_14_03_07");
+        QCOMPARE(top->toolTip(0), "Деталь_2025_08_15_14_03_07\n" + date);
+        rig.list.setEntryName(main->id, "part one.v2");
         QCOMPARE(top->childCount(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(top->child(i)->text(0), QString("Доп. трасса %1").arg(i + 1));
