@@ -266,6 +266,9 @@ void TraceList::setEntryName(int id, const QString& name)
 {
     if (QTreeWidgetItem* entry = findEntry(id)) {
         entry->setText(0, name);
+        // A file's reader sets the trace's creation date only after its entry was made.
+        if (AbstractTrace* trace = traceOf(id))
+            entry->setText(1, QString::fromStdString(trace->creationDateString()));
         showEntryToolTip(entry);
     }
 }

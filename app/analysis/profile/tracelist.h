@@ -52,7 +52,8 @@ public:
     void addAdditionalTrace(AbstractTrace* trace, bool unchecked);
     // Turns off the boxes of profile main traces and of every additional trace.
     void uncheckProfileTraces();
-    // Renames the entry of trace `id`; an unknown id changes nothing.
+    // Renames the entry of trace `id` and shows its trace's creation date again; an unknown id
+    // changes nothing.
     void setEntryName(int id, const QString& name);
     // Selects the entry of trace `id` (top-level or child); an unknown id changes nothing.
     void selectTrace(int id);

@@ -1,12 +1,12 @@
 // Guards the profile window against wrong processing chains (also after a rebuild), misplotted or
 // lost points, automatic copies written for the wrong traces, reads that stay locked after an
-// error, wrong hand-overs, deletions that leave files stale, and traces deleted or converted
-// twice under the operator's feet, traces used after the demonstration cycle deleted them
-// during a dialog, refused deletions that still delete repeats, repeats left unreachable, cut
-// traces silently written over their files (also by a recorded repeat), entries misnamed or left
-// by unreadable files, a failed open that changes the window, failed writes left unreported, a
-// save that asks about another file than the one it writes, copies stating an old cut-off, and
-// tick labels that repeat (0,004 / 0,003 / 0,003 …) on a profile cut to a few micrometres.
+// error, wrong hand-overs, deletions that leave files stale, and traces deleted or converted twice
+// under the operator's feet, traces used after the demonstration cycle deleted them during a
+// dialog, refused deletions that still delete repeats, repeats left unreachable, cut traces
+// silently written over their files (also by a recorded repeat), entries misnamed, misdated or left
+// by unreadable files, a failed open that changes the window, failed writes left unreported, a save
+// that asks about another file than the one it writes, copies stating an old cut-off, and tick
+// labels that repeat (0,004 / 0,003 / 0,003 …) on a profile cut to a few micrometres.
 #include "analisyswidget.h"
 #include "coefficientblock.h"
 #include "fasttiming.h"
@@ -1240,6 +1240,9 @@ void TstProfileWindow::entryNamedByItsFile()
     QTreeWidgetItem* entry = w.traceList()->findEntry(w.tracesMap.firstKey());
     QVERIFY(entry);
     QCOMPARE(entry->text(0), QString("long_profile"));
+    // The date is the file's, read after the entry was made, not the time of opening.
+    QCOMPARE(entry->text(1), QString("05-03-2025 09:07:02"));
+    QCOMPARE(entry->toolTip(0), QString("long_profile\n05-03-2025 09:07:02"));
 }
 
 void TstProfileWindow::unreadableFileLeavesNothing_data()
