@@ -36,6 +36,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -133,13 +134,21 @@ private:
     bool m_live;
 };
 
-// Starts `p` on a new trace of `type` and waits for the end of the read.
+// Starts `p` on a new trace of `type` and waits for the end of the read and of its task: the
+// task returns only after its last signal, and until then its trace counts as being read (on a
+// loaded machine a deletion right after the read was refused as such).
 bool read(Window& w, DataProvider* p, int type)
 {
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
     w.setDataProvider(p);
     w.startReading(type);
-    return done.wait(kWait) || !done.isEmpty();
+    if (!done.wait(kWait) && done.isEmpty())
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!p->isFinished() && waited.elapsed() < kWait)
+        QTest::qWait(5);
+    return p->isFinished();
 }
 
 bool readFile(Window& w, const QString& path, int type)
