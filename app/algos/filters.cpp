@@ -4,7 +4,6 @@
 #include "parallelfor.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -119,10 +118,9 @@ QVector<double> largeColumn(int n)
     return column;
 }
 
-// The filter's spectrum of N complex values. Two buffers are kept for the next filter once
-// their filter ends (the largest ones returned), so that the roughness and waviness profiles
-// of a long trace (one spectrum and its copy), and its repeats, do not each map and fault a
-// new 16 MB.
+// The filter's spectrum of N complex values. One buffer is kept for the next filter once its
+// filter ends (the largest one returned), so that the roughness and waviness profiles of a long
+// trace, and its repeats, do not each map and fault a new 16 MB.
 class SpectrumBuffer
 {
 public:
@@ -130,13 +128,10 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(spareMutex());
-            for (Spare& spare : spares()) {
-                if (spare.data && spare.size >= m_size) {
-                    m_data = std::move(spare.data);
-                    m_capacity = spare.size;
-                    spare.size = 0;
-                    break;
-                }
+            if (spare().data && spare().size >= m_size) {
+                m_data = std::move(spare().data);
+                m_capacity = spare().size;
+                spare().size = 0;
             }
         }
         if (!m_data) {
@@ -148,14 +143,9 @@ public:
     ~SpectrumBuffer()
     {
         std::lock_guard<std::mutex> lock(spareMutex());
-        // Into an empty place, else in place of the smallest kept one when larger.
-        Spare* smallest = nullptr;
-        for (Spare& spare : spares())
-            if (!smallest || !spare.data || (smallest->data && spare.size < smallest->size))
-                smallest = &spare;
-        if (!smallest->data || smallest->size < m_capacity) {
-            smallest->data = std::move(m_data);
-            smallest->size = m_capacity;
+        if (!spare().data || spare().size < m_capacity) {
+            spare().data = std::move(m_data);
+            spare().size = m_capacity;
         }
     }
     SpectrumBuffer(const SpectrumBuffer&) = delete;
@@ -173,9 +163,9 @@ private:
         static std::mutex m;
         return m;
     }
-    static std::array<Spare, 2>& spares()
+    static Spare& spare()
     {
-        static std::array<Spare, 2> s;
+        static Spare s;
         return s;
     }
 
@@ -398,12 +388,17 @@ TraceData bandOnInput(const double* s, int part, int N, double d, const double* 
 // The steps of resampleToPowerOfTwo, fft, applyGaussTransmission, ifft, resampleAt and trimEdges,
 // fused so that a profile of a million points does not pass through a dozen full-size copies:
 // every value is computed by the same expressions as in those functions. The interpolations
-// run on several threads when the abscissas increase (see interpolateScanSplit). The bands
-// share the grid and its forward transform, and two bands share a back transform: a band's
+// run on several threads when the abscissas increase (see interpolateScanSplit). Two bands
+// share the grid, its forward transform and one back transform: a band's
 // profile is what a filter of that band alone gives, to the rounding of the transform (one
 // band alone is computed exactly as before).
 QVector<TraceData> gaussFilterBands(const TraceData& profile, double cutoff, const QVector<double>& shortCutoffs)
 {
+    if (shortCutoffs.size() > 2) {
+        // Two bands share a transform; the others get their own.
+        return gaussFilterBands(profile, cutoff, shortCutoffs.mid(0, 2)) +
+               gaussFilterBands(profile, cutoff, shortCutoffs.mid(2));
+    }
     QVector<TraceData> results(shortCutoffs.size());
     if (!isTwoColumnProfile(profile) || shortCutoffs.isEmpty())
         return results;
@@ -442,29 +437,17 @@ QVector<TraceData> gaussFilterBands(const TraceData& profile, double cutoff, con
     const double d = N > 1 ? L / (N - 1) : 0;
     // Plain smoothing (no long cut-off) trims by the short cut-off.
     const auto width = [cutoff](double shortCutoff) { return cutoff == kNoLongCutoff ? shortCutoff : cutoff; };
-    const int bands = shortCutoffs.size();
-    // Bands two at a time (see scaleSpectrumPair); every pair but the last works on a copy.
-    std::unique_ptr<SpectrumBuffer> copy;
-    for (int i = 0; i < bands; i += 2) {
-        double* b = s;
-        if (i + 2 < bands) {
-            if (!copy)
-                copy.reset(new SpectrumBuffer(N));
-            b = copy->data();
-            parallelFor(2 * N, kScanGrain, [&](int begin, int end) { std::copy(s + begin, s + end, b + begin); });
-        }
-        const double shortA = shortCutoffs.at(i);
-        if (i + 1 < bands) {
-            const double shortB = shortCutoffs.at(i + 1);
-            scaleSpectrumPair(b, N, d, cutoff, shortA, shortB);
-            ifftInPlace(b, N);
-            results[i] = bandOnInput(b, 0, N, d, x, count, xOrdered, width(shortA));
-            results[i + 1] = bandOnInput(b, 1, N, d, x, count, xOrdered, width(shortB));
-        } else {
-            scaleSpectrum(b, N, d, cutoff, shortA);
-            ifftInPlace(b, N);
-            results[i] = bandOnInput(b, 0, N, d, x, count, xOrdered, width(shortA));
-        }
+    const double shortA = shortCutoffs.at(0);
+    if (shortCutoffs.size() == 2) {
+        const double shortB = shortCutoffs.at(1);
+        scaleSpectrumPair(s, N, d, cutoff, shortA, shortB);
+        ifftInPlace(s, N);
+        results[0] = bandOnInput(s, 0, N, d, x, count, xOrdered, width(shortA));
+        results[1] = bandOnInput(s, 1, N, d, x, count, xOrdered, width(shortB));
+    } else {
+        scaleSpectrum(s, N, d, cutoff, shortA);
+        ifftInPlace(s, N);
+        results[0] = bandOnInput(s, 0, N, d, x, count, xOrdered, width(shortA));
     }
     return results;
 }

@@ -23,9 +23,9 @@ double shortCutoffFor(double cutoff);
 TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutoff);
 
 // gaussFilter for several short cut-offs with one long cut-off, the i-th result for the i-th
-// (the roughness and waviness profiles of a trace at once): the bands share the grid and its
-// forward transform, and two bands share one back transform, so a result equals gaussFilter's
-// for its band to the rounding of the transform (within 1e-12 of the profile's heights).
+// (the roughness and waviness profiles of a trace at once): two bands share the grid and its
+// forward and back transforms, so a result equals gaussFilter's for its band to the rounding
+// of the transform (within 1e-12 of the profile's heights).
 QVector<TraceData> gaussFilterBands(const TraceData& profile, double cutoff, const QVector<double>& shortCutoffs);
 
 // Replaces column 1 in place by the median of a sliding window of `window` samples (the upper

@@ -4,6 +4,10 @@
 
 #include <QImage>
 
+// A position-dependent sum of the points' bytes (a Fletcher sum over 64-bit words): any change
+// of a value, and any exchange of two points, changes it; 0 without points.
+quint64 curvePointsChecksum(const QCPCurveDataContainer& data);
+
 // The curve of a trace on the profile plot. It behaves as the library's curve, but with many
 // points it draws its line reduced to the visible pixel columns and hit-tests without
 // building the whole line first, so a trace of a million points stays responsive.
@@ -13,10 +17,6 @@
 // picture. Everything the line looks like is compared before each use, the points included,
 // so a change made anywhere (even into the data in place) draws the line anew. Exports
 // (vector or scaled painting) always draw the line itself.
-// A position-dependent sum of the points' bytes (a Fletcher sum over 64-bit words): any change
-// of a value, and any exchange of two points, changes it; 0 without points.
-quint64 curvePointsChecksum(const QCPCurveDataContainer& data);
-
 class TraceCurve : public QCPCurve
 {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "profileparameters.h"
 #include "settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 ProfileTrace::ProfileTrace() : AbstractTrace(2), m_cacheRevision(rawRevision()) {}
@@ -221,39 +222,34 @@ ProfileTrace::ParamInputs ProfileTrace::paramInputs() const
     return in;
 }
 
-void ProfileTrace::recalculateParams()
+QStringList ProfileTrace::namesWithValues(const QStringList& names, double cutoff,
+                                          QMap<QString, ProfileParamValue>& noValue) const
 {
-    m_params.clear();
-    m_paramInputs = paramInputs();
-    const double cutoff = filter;
-    // The profiles are filtered first, here (the caches change); the values, each a function of
-    // the profiles alone, are then computed side by side.
-    QStringList names;
-    for (const QString& name : qAsConst(m_paramInputs.names)) {
+    QStringList computed;
+    for (const QString& name : names) {
         ProfileParamValue value;
         if (name.isEmpty())
             continue;
         if (hasParamValue(name, cutoff, value))
-            names << name;
+            computed << name;
         else
-            m_params.insert(name, value);
+            noValue.insert(name, value);
     }
-    bool wanted[3] = {false, false, false};
-    for (const QString& name : qAsConst(names))
-        wanted[profileKindOfParam(name)] = true;
-    if (wanted[Roughness] && wanted[Waviness]) {
-        for (AbstractTrace* t : qAsConst(additionalTraces)) {
-            if (auto* repeat = dynamic_cast<ProfileTrace*>(t))
-                repeat->filterRoughnessAndWaviness(cutoff);
-        }
-        filterRoughnessAndWaviness(cutoff);
-    }
-    QVector<TraceData> profiles[3];
-    for (const QString& name : qAsConst(names)) {
-        const int kind = profileKindOfParam(name);
-        if (profiles[kind].isEmpty())
-            profiles[kind] = profilesForParams(cutoff, kind);
-    }
+    return computed;
+}
+
+QVector<int> ProfileTrace::filteredKindsOf(const QStringList& names)
+{
+    QVector<int> kinds;
+    for (int kind : {Roughness, Waviness})
+        if (std::any_of(names.begin(), names.end(), [kind](const QString& n) { return profileKindOfParam(n) == kind; }))
+            kinds << kind;
+    return kinds;
+}
+
+void ProfileTrace::valuesSideBySide(const QStringList& names, const QVector<TraceData> (&profiles)[3], double cutoff,
+                                    QMap<QString, ProfileParamValue>& into)
+{
     QVector<ProfileParamValue> values(names.size());
     ProfileParamValue* out = values.data();
     Algos::parallelFor(names.size(), 1, [&](int begin, int end) {
@@ -263,7 +259,31 @@ void ProfileTrace::recalculateParams()
         }
     });
     for (int i = 0; i < names.size(); ++i)
-        m_params.insert(names.at(i), values.at(i));
+        into.insert(names.at(i), values.at(i));
+}
+
+void ProfileTrace::recalculateParams()
+{
+    m_params.clear();
+    m_paramInputs = paramInputs();
+    const double cutoff = filter;
+    // The profiles are filtered first, here (the caches change); the values, each a function of
+    // the profiles alone, are then computed side by side.
+    const QStringList names = namesWithValues(m_paramInputs.names, cutoff, m_params);
+    if (filteredKindsOf(names).size() == 2) {
+        for (AbstractTrace* t : qAsConst(additionalTraces)) {
+            if (auto* repeat = dynamic_cast<ProfileTrace*>(t))
+                repeat->filterRoughnessAndWaviness(cutoff);
+        }
+        filterRoughnessAndWaviness(cutoff);
+    }
+    QVector<TraceData> profiles[3];
+    for (const QString& name : names) {
+        const int kind = profileKindOfParam(name);
+        if (profiles[kind].isEmpty())
+            profiles[kind] = profilesForParams(cutoff, kind);
+    }
+    valuesSideBySide(names, profiles, cutoff, m_params);
     m_paramsValid = true;
 }
 
@@ -297,21 +317,8 @@ std::shared_ptr<ProfileTrace::ParamJob> ProfileTrace::startParams() const
     auto job = std::make_shared<ParamJob>();
     job->inputs = paramInputs();
     job->cutoff = filter;
-    for (const QString& name : qAsConst(job->inputs.names)) {
-        ProfileParamValue value;
-        if (name.isEmpty())
-            continue;
-        if (hasParamValue(name, job->cutoff, value))
-            job->names << name;
-        else
-            job->values.insert(name, value);
-    }
-    bool wanted[3] = {false, false, false};
-    for (const QString& name : qAsConst(job->names))
-        wanted[profileKindOfParam(name)] = true;
-    for (int kind : {Roughness, Waviness})
-        if (wanted[kind])
-            job->kinds << kind;
+    job->names = namesWithValues(job->inputs.names, job->cutoff, job->values);
+    job->kinds = filteredKindsOf(job->names);
     for (AbstractTrace* t : additionalTraces) {
         if (auto* repeat = dynamic_cast<ProfileTrace*>(t))
             job->sources.append({repeat->rawData, repeat->medianFilterEnabled, repeat->medianFilterValue, {}});
@@ -337,16 +344,7 @@ void ProfileTrace::runParams(ParamJob& job)
         profiles[Waviness] << source.filtered[Waviness];
         profiles[Primary] << source.raw;
     }
-    QVector<ProfileParamValue> values(job.names.size());
-    ProfileParamValue* out = values.data();
-    Algos::parallelFor(job.names.size(), 1, [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            const QString& name = job.names.at(i);
-            out[i] = valueOver(name, profiles[profileKindOfParam(name)], job.cutoff);
-        }
-    });
-    for (int i = 0; i < job.names.size(); ++i)
-        job.values.insert(job.names.at(i), values.at(i));
+    valuesSideBySide(job.names, profiles, job.cutoff, job.values);
 }
 
 bool ProfileTrace::finishParams(const ParamJob& job)

@@ -125,6 +125,15 @@ private:
     void filterRoughnessAndWaviness(double cutoff);
     // The profiles of that kind a parameter is computed over: every repeat's, this trace's last.
     QVector<TraceData> profilesForParams(double cutoff, int kind);
+    // The names that have a value at that cut-off, in order; the others go into `noValue` with
+    // the value to show (see hasParamValue).
+    QStringList namesWithValues(const QStringList& names, double cutoff,
+                                QMap<QString, ProfileParamValue>& noValue) const;
+    // The filtered kinds (roughness, waviness, in this order) the named parameters need.
+    static QVector<int> filteredKindsOf(const QStringList& names);
+    // The named parameters over the profiles of their kinds, computed side by side, into `into`.
+    static void valuesSideBySide(const QStringList& names, const QVector<TraceData> (&profiles)[3], double cutoff,
+                                 QMap<QString, ProfileParamValue>& into);
     // The named parameter over those profiles; touches no trace, so values may be computed on
     // several threads at once.
     static ProfileParamValue valueOver(const QString& name, const QVector<TraceData>& profiles, double cutoff);

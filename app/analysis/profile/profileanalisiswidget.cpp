@@ -22,8 +22,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-
-#include <optional>
 #include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -548,8 +546,7 @@ void ProfileAnalisisWidget::dataReadFinished()
 
     // Curves, axes, the info panel's layout and the selection all change below: the plots are
     // drawn once, at the end, instead of after each change (a million points per drawing).
-    std::optional<PlotWidget::ReplotBatch> batch;
-    batch.emplace({plotMain, plotHist, plotRMR});
+    std::optional<PlotWidget::ReplotBatch> batch(std::in_place, {plotMain, plotHist, plotRMR});
 
     const bool rLine = ui->actionRLine->isChecked();
     const bool rFit = ui->actionRFit->isChecked();

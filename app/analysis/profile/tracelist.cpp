@@ -15,12 +15,12 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFutureWatcher>
-#include <QtConcurrent>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMenu>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 
