@@ -14,16 +14,31 @@ if [ ! -f "$log" ]; then
   exit 1
 fi
 # Format v5: start end mtime output hash, times in ms; a rebuilt output appears again, the last
-# line counts.
-awk -F'\t' 'NR > 1 { t[$4] = ($2 - $1) / 1000 }
+# line counts. One step with several outputs (moc, uic, a compile with its .dwo) writes a line per
+# output, all with the step's start, end and command hash: such lines are one step, named by its
+# main output.
+awk -F'\t' 'function kindOf(o) {
+    if (o ~ /\.o$/) return "compile"
+    if (o ~ /\.a$/) return "archive"
+    if (o ~ /(^|\/)(tst_|bench_)[^\/]*$/ || o ~ /(^|\/)zondaris$/) return "link"
+    return "other"
+  }
+  NR > 1 { line[$4] = $0; if (!($4 in order)) order[$4] = NR }
   END {
-    for (o in t) {
-      kind = "other"
-      if (o ~ /\.o$/) kind = "compile"
-      else if (o ~ /\.a$/) kind = "archive"
-      else if (o ~ /(^|\/)(tst_|bench_)[^\/]*$/ || o ~ /(^|\/)zondaris$/) kind = "link"
-      sum[kind] += t[o]; n[kind]++
-      printf "%8.1f s  %s\n", t[o], o | "sort -rn | head -'"$top"'"
+    for (o in line) {
+      split(line[o], f, "\t")
+      step = f[1] SUBSEP f[2] SUBSEP f[5]
+      k = kindOf(o)
+      # A step is named and counted by its main output: the object, archive or program.
+      if (!(step in name) || (kind[step] == "other" && k != "other") ||
+          (k == kind[step] && order[o] < order[name[step]])) {
+        name[step] = o; kind[step] = k
+      }
+      t[step] = (f[2] - f[1]) / 1000
+    }
+    for (s in name) {
+      sum[kind[s]] += t[s]; n[kind[s]]++
+      printf "%8.1f s  %s\n", t[s], name[s] | "sort -rn | head -'"$top"'"
     }
     close("sort -rn | head -'"$top"'")
     for (k in sum) printf "%-8s %4d steps %9.1f s\n", k, n[k], sum[k]

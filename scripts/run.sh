@@ -2,13 +2,50 @@
 # Installs every dependency, builds the application and starts it from the run folder
 # run/, which holds reports/ (settings.ini, logs/, reports/ and the automatic trace copies in
 # Профили/ are all kept in the current directory).
+# Usage: bash scripts/run.sh [--no-build] [application arguments...]
+#   --no-build      skip the install and build steps (the build in $ZN_BUILD_DIR, default build/,
+#                   must be current) and only start the program
+#   ZN_BUILD_DIR    the build folder (default build/)
+#   ZN_RUN_DIR      the run folder (default run/)
+# The program needs a display (an X server); without one, start it under a virtual display:
+#   xvfb-run -a bash scripts/run.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
-# The application alone: no tests, no benchmarks.
-ZN_TARGET=zondaris bash "$root/scripts/build.sh"
 build=${ZN_BUILD_DIR:-$root/build}
-mkdir -p "$root/run/reports"
-cp -r "$root/reports/." "$root/run/reports/"
-cd "$root/run"
-exec "$build/zondaris" "$@"
+rundir=${ZN_RUN_DIR:-$root/run}
+
+if [ "${1:-}" = "--no-build" ]; then
+  shift
+else
+  bash "$root/scripts/install-deps.sh"
+  # The application alone: no tests, no benchmarks.
+  ZN_BUILD_DIR=$build ZN_TARGET=zondaris bash "$root/scripts/build.sh"
+fi
+
+# The build writes where it put the program.
+pathfile=$build/zondaris.path
+if [ ! -f "$pathfile" ]; then
+  echo "run: $pathfile missing: build the application first (bash scripts/run.sh)" >&2
+  exit 1
+fi
+app=$(head -n 1 "$pathfile")
+if [ ! -x "$app" ]; then
+  echo "run: the program $app is not built: build the application first (bash scripts/run.sh)" >&2
+  exit 1
+fi
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run: no display (DISPLAY is not set). On a machine without an X server start the program" >&2
+  echo "run: under a virtual display: xvfb-run -a bash scripts/run.sh --no-build" >&2
+  exit 1
+fi
+
+# Qt needs a UTF-8 locale for the Russian file and folder names; C.UTF-8 is always there.
+if ! locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then
+  export LC_ALL=C.UTF-8
+fi
+
+mkdir -p "$rundir/reports"
+cp -r "$root/reports/." "$rundir/reports/"
+cd "$rundir"
+exec "$app" "$@"

@@ -13,7 +13,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
 OUT="$(mkdir -p "${2:-$ROOT/screenshots}" && cd "${2:-$ROOT/screenshots}" && pwd)"
-APP="$BUILD/zondaris"
+# The build writes where it put the program.
+[ -f "$BUILD/zondaris.path" ] || { echo "screenshots: $BUILD/zondaris.path missing: build first" >&2; exit 1; }
+APP="$(head -n 1 "$BUILD/zondaris.path")"
 [ -x "$APP" ] || { echo "screenshots: $APP not built" >&2; exit 1; }
 for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "screenshots: $tool missing" >&2; exit 1; }
@@ -43,8 +45,9 @@ for i in range(1500):
 open(sys.argv[1], "w").write("trace_type:CONTOUR\npoint_count:%d\n" % len(rows) + "\n".join(rows) + "\n")
 PY
 
-DISPLAY_NUM=$(( 90 + RANDOM % 100 ))
-Xvfb ":$DISPLAY_NUM" -screen 0 "${ZN_SCREEN:-1280x800}x24" -fbdir "$FB" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+# -displayfd: the server picks a free display and writes its number.
+Xvfb -displayfd 3 -screen 0 "${ZN_SCREEN:-1280x800}x24" -fbdir "$FB" -nolisten tcp \
+  3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 APP_PID=""
 cleanup() {
@@ -53,32 +56,56 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-export DISPLAY=":$DISPLAY_NUM"
-for _ in $(seq 50); do [ -f "$FB/Xvfb_screen0" ] && break; sleep 0.1; done
+for _ in $(seq 200); do [ -s "$WORK/display" ] && [ -f "$FB/Xvfb_screen0" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || { echo "screenshots: Xvfb did not start:" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$WORK/display")"
 
 shot() { sleep "${2:-1.5}"; python3 "$ROOT/scripts/xwd2png.py" "$FB/Xvfb_screen0" "$OUT/$1"; echo "screenshots: $OUT/$1"; }
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.6; }
 
+# Qt needs a UTF-8 locale for the Russian file and folder names; C.UTF-8 is always there.
+if ! locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then
+  export LC_ALL=C.UTF-8
+fi
 # --ports=none: no serial port of this machine is searched, so no instrument attached is spoken to.
 (cd "$RUN" && ZONDARIS_PORTS=none QT_QPA_PLATFORM=xcb exec "$APP" --ports=none) >"$WORK/app.log" 2>&1 &
 APP_PID=$!
-WIN=$(xdotool search --sync --name "Зондарис" | head -1)
+# The window is found by the program's process, not by its title: a title is compared in the
+# caller's locale, and without a UTF-8 one the Cyrillic name matches nothing.
+WIN=""
+for _ in $(seq 120); do
+  WIN=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -1 || true)
+  [ -n "$WIN" ] && break
+  kill -0 "$APP_PID" 2>/dev/null || { echo "screenshots: the program ended:" >&2; cat "$WORK/app.log" >&2; exit 1; }
+  sleep 0.5
+done
+[ -n "$WIN" ] || { echo "screenshots: no window of the program after 60 s" >&2; exit 1; }
 # No window manager maximises it: the window is given the whole screen, as maximised.
 SCREEN="${ZN_SCREEN:-1280x800}"
 sleep 1 # the window must have settled, or its first show undoes the new size
 xdotool windowmove "$WIN" 0 0 windowsize "$WIN" "${SCREEN%x*}" "${SCREEN#*x}"
 shot main-window.png 2
 
-# Файл → Открыть трассу, the path typed into the dialog, "Открыть".
-click 28 10
-click 70 36
+# Файл → Открыть трассу, the path typed into the dialog, "Открыть". The dialog is the program's
+# other visible window (found by the process too).
+dialog() { xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -vx "$WIN" | head -1 || true; }
+# Again if a busy machine let the first clicks go before the window was ready.
+DLG=""
+for _ in 1 2 3; do
+  click 28 10
+  click 70 36
+  for _ in $(seq 40); do DLG=$(dialog); [ -n "$DLG" ] && break; sleep 0.25; done
+  [ -n "$DLG" ] && break
+  xdotool key Escape
+done
+[ -n "$DLG" ] || { echo "screenshots: the trace file dialog did not open" >&2; exit 1; }
 sleep 1
 xdotool type --delay 15 "$TRACE"
 # "Открыть" lies at the same place from the dialog's lower right corner on every screen size;
 # the first click may only close the completer's list.
-eval "$(xdotool search --name "Открыть трассу" getwindowgeometry --shell)"
+eval "$(xdotool getwindowgeometry --shell "$DLG")"
 for _ in 1 2; do
-  xdotool search --name "Открыть трассу" >/dev/null 2>&1 || break
+  [ -n "$(dialog)" ] || break
   click $((X + WIDTH - 56)) $((Y + HEIGHT - 55))
 done
 shot profile-trace.png 3

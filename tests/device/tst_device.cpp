@@ -35,6 +35,14 @@ bool syncContour(Rig& rig, Sim& sim)
     return QTest::qWaitFor([&] { return rig.log.count("normal") > 0; }, kWait);
 }
 
+// Lets the reader task's signals still queued to this thread arrive, before a check that an event
+// did not happen.
+void settleQueuedEvents()
+{
+    QTest::qWait(200);
+    QCoreApplication::processEvents();
+}
+
 bool syncProfile(Rig& rig, Sim& sim)
 {
     return sim.waitForReceived("Cq", kWait) &&
@@ -616,14 +624,18 @@ void TestDevice::settingsFreeWhileAWriteWaits()
             return pending > 0 && pending == before;
         },
         kWait);
+    // This test's own line: earlier tests of this program wrote pressing commands to the same log.
+    const QByteArray line = "changePresingPower to value: " + pressingCommand(MovementSettings::NP_DOWN, power);
+    const auto logLines = [line] {
+        QFile f(QString::fromStdString(logger.fileName()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count(line) : 0;
+    };
+    const int before = logLines();
+    const auto logged = [&] { return logLines() > before; };
     std::thread presser([d, power, full] {
         if (full)
             d->changePresingPower(MovementSettings::NP_DOWN, power);
     });
-    const auto logged = [] {
-        QFile f(QString::fromStdString(logger.fileName()));
-        return f.open(QIODevice::ReadOnly) && f.readAll().contains("changePresingPower to value");
-    };
     // Logged: the command goes to the port now.
     const bool sending = full && QTest::qWaitFor(logged, kWait);
     const bool free = sending && s.mutex.tryLock(10000);
@@ -683,6 +695,9 @@ void TestDevice::strayStartBytesAreSkipped()
     const auto p = rig.sink.points();
     QCOMPARE(p[1].x, 10.0);
     QCOMPARE(p[3].x, 30.0);
+    // The points arrive on the reader task; its signals are still queued to this thread.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.log.count("start"), 1, kWait);
+    settleQueuedEvents();
     QCOMPARE(rig.log.count("start"), 1);
     QCOMPARE(rig.log.count("normal"), 0);
     QCOMPARE(rig.log.count("prepare"), 0);
@@ -748,6 +763,10 @@ void TestDevice::strayBytesAroundPackets()
     for (const PointSink::Point& p : rig.sink.points())
         got << p.x;
     QCOMPARE(got, QVector<double>{first} + xs + QVector<double>{last});
+    // The points arrive on the reader task; its signals are still queued to this thread.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.log.count("alarm:2"), 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.log.count("start"), 1, kWait);
+    settleQueuedEvents();
     QCOMPARE(rig.log.count("alarm:2"), 1);
     QCOMPARE(rig.log.count("normal"), 0);
     QCOMPARE(rig.log.count("start"), 1);

@@ -2,8 +2,9 @@
 // virtual X server opens a trace file through its menu and sends it to measurement; where the
 // measurement tab is available, a distance and a radius are measured by mouse and the report
 // saved through Ctrl+P must hold both values; the program then ends with status 0 and logs its
-// end. It searches no serial port ("--ports=none"). A missing tool fails the test under CI=true
-// and shows as skipped elsewhere (CTest reads the skip line).
+// end. The README's run script and the screenshot script start this build's program and find its
+// window without a UTF-8 locale. It searches no serial port ("--ports=none"). A missing tool
+// fails the test under CI=true and shows as skipped elsewhere (CTest reads the skip line).
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,10 +57,10 @@ class TestEndToEnd : public QObject
     // Whether a window of the program whose title holds `title` is shown, asked every half second
     // until the time-out. The windows are found by the program's process and their titles compared
     // here, so no title passes through a command line in the caller's locale.
-    bool windowShown(const QString& title)
+    bool windowShown(const QString& title) { return windowShown(m_app.processId(), title); }
+    bool windowShown(qint64 pid, const QString& title)
     {
-        const std::optional<QByteArray> ids =
-            xdotoolOutput({"search", "--onlyvisible", "--pid", QString::number(m_app.processId())});
+        const std::optional<QByteArray> ids = xdotoolOutput({"search", "--onlyvisible", "--pid", QString::number(pid)});
         if (!ids)
             return false;
         for (const QByteArray& id : ids->split('\n')) {
@@ -72,11 +73,15 @@ class TestEndToEnd : public QObject
         }
         return false;
     }
-    bool waitForWindow(const QString& title, int timeoutMs)
+    bool waitForWindow(const QString& title, int timeoutMs) { return waitForWindow(m_app, title, timeoutMs); }
+    // The same for the window of another process; false as soon as that process has ended.
+    bool waitForWindow(const QProcess& process, const QString& title, int timeoutMs)
     {
         QElapsedTimer timer;
         timer.start();
-        while (!windowShown(title)) {
+        while (!windowShown(process.processId(), title)) {
+            if (process.state() == QProcess::NotRunning)
+                return false;
             if (timer.elapsed() > timeoutMs)
                 return false;
             QTest::qWait(500);
@@ -322,6 +327,76 @@ private slots:
         QVERIFY2(html.contains(radius), qPrintable(radius));
 
         expectNormalEnd();
+    }
+
+    // The README's run command: its start step, against this build, with no locale set (as on a
+    // minimal install) and with one, must bring up the main window; the program then quits cleanly.
+    void runScriptStartsTheProgram_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("no locale") << QString();
+        QTest::newRow("C.UTF-8") << QString("C.UTF-8");
+    }
+    void runScriptStartsTheProgram()
+    {
+        QFETCH(QString, locale);
+        const QString runDir = QDir(QString("runscript-%1").arg(QTest::currentDataTag())).absolutePath();
+        QProcessEnvironment env = scriptEnvironment(locale);
+        env.insert("ZN_RUN_DIR", runDir);
+        QProcess script;
+        script.setProcessEnvironment(env);
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        // The script replaces itself with the program (exec): the process id is the program's.
+        script.start("bash", {QString(qgetenv("ZN_SOURCE_DIR")) + "/scripts/run.sh", "--no-build", "--ports=none"});
+        QVERIFY(script.waitForStarted(10000));
+        const bool shown = waitForWindow(script, "Зондарис", 90000);
+        QVERIFY2(shown, script.readAll().constData());
+        QVERIFY(QFileInfo(runDir + "/reports").isDir());
+        QVERIFY(QFileInfo(runDir + "/logs").isDir());
+        script.terminate();
+        QVERIFY(script.waitForFinished(60000));
+        QCOMPARE(script.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(script.exitCode(), 0);
+    }
+
+    // The screenshot script finds the program's windows by its process, so it works without a
+    // UTF-8 locale too, and makes its four pictures.
+    void screenshotScriptMakesItsPictures()
+    {
+        const QString out = QDir("shots").absolutePath();
+        QProcess script;
+        script.setProcessEnvironment(scriptEnvironment(QString()));
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        script.start("bash", {QString(qgetenv("ZN_SOURCE_DIR")) + "/scripts/screenshots.sh",
+                              QString(qgetenv("ZN_BINARY_DIR")), out});
+        QVERIFY(script.waitForStarted(10000));
+        const bool finished = script.waitForFinished(240000);
+        const QByteArray output = script.readAll();
+        if (!finished) {
+            script.kill();
+            script.waitForFinished(10000);
+        }
+        QVERIFY2(finished, output.constData());
+        QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0, output.constData());
+        for (const char* name : {"main-window.png", "profile-trace.png", "contour-tab.png", "settings-dialog.png"})
+            QVERIFY2(QFileInfo(out + "/" + name).size() > 0, name);
+    }
+
+private:
+    // The environment of a script run against this build: the test's own, on the virtual display,
+    // with the locale given (none: every locale variable removed).
+    QProcessEnvironment scriptEnvironment(const QString& locale) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES"})
+            env.remove(name);
+        if (!locale.isEmpty())
+            env.insert("LANG", locale);
+        env.insert("DISPLAY", m_display);
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("ZONDARIS_PORTS", "none");
+        env.insert("ZN_BUILD_DIR", QString(qgetenv("ZN_BINARY_DIR")));
+        return env;
     }
 };
 
