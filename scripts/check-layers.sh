@@ -96,8 +96,11 @@ def where(path):
 folders = {}
 for line in open(os.path.join(build, "zn-target-folders.txt"), encoding="utf-8"):
     parts = line.split()
-    if len(parts) == 2:
+    if len(parts) == 3:
         folders[parts[0]] = parts[1]
+        if parts[2] == "plain":
+            fail("target %s in %s is declared by hand: declare it with zn_library "
+                 "(cmake/ZnLibrary.cmake), which gives it its layer folder" % (parts[0], parts[1]))
 for target, folder in sorted(folders.items()):
     if layer_of(folder) is None:
         fail("target %s lives in %s, which README.md's layer list does not name" % (target, folder))

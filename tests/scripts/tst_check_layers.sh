@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Guards against the layer check letting an upward link or include, a window reaching the other
-# window, or a folder missing from README.md's list pass unseen.
+# window, a library declared by hand or a folder missing from README.md's list pass unseen.
 # Runs scripts/check-layers.sh on a copy of the sources (in the current directory), first as it is,
 # then with one fault put in at a time; each fault must fail the check with a message naming it.
 set -uo pipefail
@@ -44,6 +44,9 @@ with app/analysis/profile/tracejoin.cpp '#include "contourview.h"' "window inclu
 with app/analysis/CMakeLists.txt 'target_link_libraries(zn_analysis_base PUBLIC zn_measurement_tree)' \
   "window reaches the other through a shared library" \
   'zn_tracelist -> zn_analysis_base -> zn_measurement_tree reaches the other analysis window'
+
+with app/device/CMakeLists.txt 'add_library(zn_by_hand STATIC devicecommands.cpp)' "library declared by hand" \
+  'target zn_by_hand in app/device is declared by hand'
 
 # A folder the list does not name.
 mkdir -p "$copy/app/extra" && echo '#pragma once' > "$copy/app/extra/extra.h"
