@@ -56,6 +56,7 @@ function(_zn_pch_target name libs headers)
   endif()
   add_library(${name} STATIC ${src})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  set_property(TARGET ${name} PROPERTY ZN_BUILD_TOOLING TRUE) # no layer of its own
   target_link_libraries(${name} PRIVATE ${libs})
   target_precompile_headers(${name} PRIVATE ${headers})
   if("<qcustomplot.h>" IN_LIST headers)

@@ -4,15 +4,32 @@ function(zn_test_debug_info target)
   target_compile_options(${target} PRIVATE $<$<OR:$<CONFIG:Debug>,$<CONFIG:RelWithDebInfo>>:-g1>)
 endfunction()
 
-# zn_add_test(NAME name SOURCES src... LIBS lib... [TIMEOUT seconds] [LABELS label...])
-# Builds a QtTest executable and registers it with CTest. Every run starts in a fresh
+# zn_add_test(NAME name SOURCES src... LIBS lib... [TIMEOUT seconds] [KIND kind] [LABELS label...])
+# Builds a QtTest executable and registers it with CTest, labelled by its kind (`ctest -L kind`):
+# KIND end-to-end for a test that runs the real executable; left out, a test whose main builds a
+# QApplication (QTEST_MAIN) is of kind widgets, any other of kind unit. LABELS adds labels such as
+# threads (the threaded tests, also built alone as zn_thread_tests). Every run starts in a fresh
 # scratch working directory (settings.ini, logs/ and reports/ are read from the current
 # directory) under the offscreen platform with the Russian default locale expected by the widgets.
 # ZONDARIS_PORTS=none: a Device built without a port list of its own never opens a real port.
 function(zn_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;KIND" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
+  endif()
+  if(NOT T_KIND)
+    set(T_KIND unit)
+    foreach(src IN LISTS T_SOURCES)
+      if(src MATCHES "\\.cpp$")
+        file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${src} main REGEX "^QTEST_MAIN\\(")
+        if(main)
+          set(T_KIND widgets)
+        endif()
+      endif()
+    endforeach()
+  endif()
+  if(NOT T_KIND MATCHES "^(unit|widgets|end-to-end)$")
+    message(FATAL_ERROR "zn_add_test(${T_NAME}): KIND is unit, widgets or end-to-end, not '${T_KIND}'")
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
@@ -29,10 +46,26 @@ function(zn_add_test)
     set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT
                  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-qt.supp")
   endif()
-  if(T_LABELS)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
-    if("threads" IN_LIST T_LABELS)
-      set_property(GLOBAL APPEND PROPERTY ZN_THREAD_TESTS ${T_NAME})
-    endif()
+  set(labels ${T_KIND} ${T_LABELS})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}")
+  if("threads" IN_LIST T_LABELS)
+    set_property(GLOBAL APPEND PROPERTY ZN_THREAD_TESTS ${T_NAME})
   endif()
+endfunction()
+
+# zn_add_script_test(NAME name SCRIPT file [TIMEOUT seconds] [KIND kind]): a bash script of the
+# calling folder run as a test in its own scratch directory, with ZN_SOURCE_DIR and ZN_BINARY_DIR.
+function(zn_add_script_test)
+  cmake_parse_arguments(T "" "NAME;SCRIPT;TIMEOUT;KIND" "" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  if(NOT T_KIND)
+    set(T_KIND unit)
+  endif()
+  add_test(NAME ${T_NAME}
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/run_in_scratch.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/${T_SCRIPT})
+  set_tests_properties(${T_NAME} PROPERTIES
+    TIMEOUT ${T_TIMEOUT} LABELS ${T_KIND}
+    ENVIRONMENT "ZN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

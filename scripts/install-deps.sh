@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project builds, tests and runs with (python3 for the
-# screenshot script and the reference-document script in reports/).
+# screenshot script and the reference-document script in reports/, clang-format for
+# scripts/check-format.sh).
 # Idempotent: packages already installed are skipped; nothing is done when all are present.
 set -euo pipefail
 
 PACKAGES=(
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qttranslations5-l10n
   libqcustomplot-dev nlohmann-json3-dev libcxx-serial-dev pandoc
-  cmake make ninja-build g++ pkg-config fonts-dejavu-core
+  cmake make ninja-build g++ pkg-config fonts-dejavu-core clang-format
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool python3
 )

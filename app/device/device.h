@@ -163,8 +163,8 @@ private:
     bool uploadCoefficients(const Coefficients& c);
 
     void readPacket(bool demo);
-    // Takes the point packet's values into consoleHight, probeHight, xpos; nullopt when cut short.
-    std::optional<PointPacket> parsePacket(const QByteArray& bytes);
+    // Takes the point packet's values into consoleHight, probeHight, xpos.
+    void keepPacketValues(const PointPacket& p);
     bool handleAlarm(int alarm, int status);
     // A trace the instrument starts by itself reaches the system only after the panel has made a
     // trace source for it; its first points are kept until a receiver of dataRecieved exists.

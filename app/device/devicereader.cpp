@@ -129,7 +129,8 @@ void Device::readPacket(bool demo)
         }
         case FrameDecision::Kind::Take:
             unread(bytes.mid(d.count));
-            p = parsePacket(bytes.mid(1, kPacketSize));
+            p = d.packet; // decoded once, by the framing
+            keepPacketValues(*p);
             break;
         }
     }
@@ -195,15 +196,11 @@ void Device::passPoint(qint32 probe, qint32 console, qint32 x)
     emit dataRecieved(probe, console, x, 8);
 }
 
-std::optional<PointPacket> Device::parsePacket(const QByteArray& bytes)
+void Device::keepPacketValues(const PointPacket& p)
 {
-    const std::optional<PointPacket> p = decodePacket(bytes);
-    if (p) {
-        probeHight = p->probeHight;
-        consoleHight = p->consoleHight;
-        xpos = p->xpos;
-    }
-    return p;
+    probeHight = p.probeHight;
+    consoleHight = p.consoleHight;
+    xpos = p.xpos;
 }
 
 void Device::demoStep(int alarm)

@@ -1,7 +1,7 @@
 #include "logger.h"
 #include "portenumerator.h"
 #include "quitsignals.h"
-#include "ui/mainwindow.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
 #include "circledeviation.h"
 
-#include "plot/algos_plot.h"
+#include "algos_plot.h"
 
 #include <settings.h>
 

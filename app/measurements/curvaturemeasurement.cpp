@@ -1,7 +1,7 @@
 #include "curvaturemeasurement.h"
 
 #include "curvepoints.h"
-#include "plot/algos_plot.h"
+#include "algos_plot.h"
 #include "labelplacement.h"
 #include "plotwidget.h"
 

@@ -2,19 +2,16 @@
 
 # Their pure parts: deviation series, the band's numbers and tick scale, the fixed-radius circle
 # searches, the levelling angle and rotation, the roughness cut-off search.
-add_library(zn_meas_deviation_math STATIC
+zn_library(zn_meas_deviation_math SOURCES
   ticksscale.h ticksscale.cpp
   deviationmath.h deviationmath.cpp
   layflatgeometry.h layflatgeometry.cpp
   roughnesssearch.h roughnesssearch.cpp
-)
-target_include_directories(zn_meas_deviation_math PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(zn_meas_deviation_math PUBLIC zn_core zn_algos zn_algos_plot QCustomPlot::QCustomPlot)
-zn_warnings(zn_meas_deviation_math)
+  LINKS zn_core zn_algos zn_algos_plot QCustomPlot::QCustomPlot)
 
 # The measurement classes: the deviation base and band, the line, drawing and circle
 # deviations, levelling, Ra and Rz.
-add_library(zn_meas_deviation STATIC
+zn_library(zn_meas_deviation SOURCES
   deviationplot.h deviationplot.cpp
   errormeasurement.h errormeasurement.cpp
   rmsemeasurement.h rmsemeasurement.cpp
@@ -27,7 +24,4 @@ add_library(zn_meas_deviation STATIC
   roughnessmeasurement.h roughnessmeasurement.cpp
   rameasurement.h rameasurement.cpp
   rzmeasurement.h rzmeasurement.cpp
-)
-target_include_directories(zn_meas_deviation PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(zn_meas_deviation PUBLIC zn_measurements zn_meas_drawing zn_meas_deviation_math zn_plot)
-zn_warnings(zn_meas_deviation)
+  LINKS zn_measurements zn_meas_drawing zn_meas_deviation_math zn_plot)

@@ -1,5 +1,5 @@
 // Guards against the curve-point overloads drifting from the plain numeric routines.
-#include "plot/algos_plot.h"
+#include "algos_plot.h"
 #include "rms.h"
 
 #include <QtTest>

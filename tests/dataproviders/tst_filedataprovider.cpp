@@ -9,6 +9,7 @@
 #include "filterwaveprofileprocessor.h"
 #include "profiletrace.h"
 #include "settings.h"
+#include "testfiles.h"
 #include "threadanglecompensationprocessor.h"
 #include "tracetextformat.h"
 #include "trace130bytes.h"
@@ -30,13 +31,6 @@ namespace
 QString fixture(const QString& name)
 {
     return qEnvironmentVariable("ZN_SOURCE_DIR") + "/tests/dataproviders/fixtures/" + name;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 QByteArray readFile(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
-// Helpers shared by the plot tests: a laid-out plot of known size and real mouse events.
+// Helpers shared by the plot tests: a laid-out plot of known size, real mouse events and what the
+// plot shows.
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -57,6 +58,15 @@ inline void drag(QWidget* w, const QPoint& from, const QPoint& to, bool releaseA
         move(w, from + (to - from) * i / steps, Qt::LeftButton);
     if (releaseAtEnd)
         release(w, to);
+}
+
+// The plot as the screen shows it after a replot (the cached picture), or as an export draws it.
+inline QImage shown(QCustomPlot& plot, bool screen)
+{
+    if (!screen)
+        return plot.toPixmap().toImage();
+    plot.replot();
+    return plot.grab().toImage();
 }
 
 } // namespace PlotTest

@@ -22,14 +22,6 @@ bool dark(const QImage& img, const QCustomPlot& plot, double x, double y)
     return false;
 }
 
-QImage shown(PlotWidget& plot, bool screen)
-{
-    if (!screen)
-        return plot.toPixmap().toImage();
-    plot.replot();
-    return plot.grab().toImage();
-}
-
 OutlineShape segment(QPointF a, QPointF b)
 {
     OutlineShape s;

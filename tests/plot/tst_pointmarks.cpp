@@ -33,15 +33,6 @@ Look lookAt(const QImage& img, const QCustomPlot& plot, double x, double y)
     return Look::None;
 }
 
-// The plot as the screen shows it after a replot (the cached picture), or as an export draws it.
-QImage shown(PlotWidget& plot, bool screen)
-{
-    if (!screen)
-        return plot.toPixmap().toImage();
-    plot.replot();
-    return plot.grab().toImage();
-}
-
 } // namespace
 
 class TestPointMarks : public QObject

@@ -3,6 +3,7 @@
 #include "pandocconversion.h"
 #include "reportgenerator.h"
 #include "reportpictures.h"
+#include "testfiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,14 +30,6 @@ void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& text
 {
     if (type == QtDebugMsg)
         debugLines << text;
-}
-
-void writeFile(const QString& name, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(name).path());
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
 }
 
 QByteArray readFile(const QString& name)

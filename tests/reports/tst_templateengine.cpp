@@ -1,5 +1,6 @@
 // Guards against report templates rendering differently from the template language they are written in.
 #include "templateengine.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,14 +25,6 @@ std::string render(const QByteArray& text, const json& data)
     TemplateEngine engine("./");
     engine.setLineStatement("#!#!");
     return engine.render(text.toStdString(), data);
-}
-
-void writeFile(const QString& name, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(name).path());
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
 }
 
 } // namespace

@@ -15,3 +15,12 @@ inline DeviceTiming fastTiming()
     t.readSliceMs = 50;
     return t;
 }
+
+// The application's timer lengths without its port search (the first one an hour away), for
+// windows that own a Device the test never lets search.
+inline DeviceTiming quietTiming()
+{
+    DeviceTiming t;
+    t.firstSearchMs = 3600000;
+    return t;
+}

@@ -13,6 +13,7 @@
 #include "prompts.h"
 #include "settings.h"
 #include "settingsdialog.h"
+#include "testfiles.h"
 #include "tracelist.h"
 #include "shellservices.h"
 #include "ui_mainwindow.h"
@@ -67,16 +68,6 @@ class TestMainWindow : public QObject
     QTabWidget* tabs() const { return w->form()->tabWidget; }
     StubContourWindow* tab(int i) const { return qobject_cast<StubContourWindow*>(tabs()->widget(i)); }
 
-    static QStringList logLines()
-    {
-        QStringList lines;
-        for (const QString& f : QDir("logs").entryList({"*.txt"}, QDir::Files)) {
-            QFile file("logs/" + f);
-            if (file.open(QIODevice::ReadOnly))
-                lines += QString::fromUtf8(file.readAll()).split('\n');
-        }
-        return lines;
-    }
     static bool logged(const QString& text) { return !logLines().filter(QRegularExpression("INFO: " + QRegularExpression::escape(text) + "$")).isEmpty(); }
 
     void addTrace()

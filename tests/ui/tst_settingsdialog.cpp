@@ -12,6 +12,7 @@
 #include "settings.h"
 #include "settingsdialog.h"
 #include "shellservices.h"
+#include "testfiles.h"
 #include "termitedialog.h"
 #include "ui_settingsdialog.h"
 #include "usersdialog.h"
@@ -42,16 +43,6 @@ class TestSettingsDialog : public QObject
         };
     }
 
-    static QStringList logLines()
-    {
-        QStringList lines;
-        for (const QString& f : QDir("logs").entryList({"*.txt"}, QDir::Files)) {
-            QFile file("logs/" + f);
-            if (file.open(QIODevice::ReadOnly))
-                lines += QString::fromUtf8(file.readAll()).split('\n');
-        }
-        return lines;
-    }
 
     static bool developerWidgetsShown(SettingsDialog& d)
     {

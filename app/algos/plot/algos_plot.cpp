@@ -1,7 +1,7 @@
 #include "algos_plot.h"
 
-#include "../circlefit.h"
-#include "../windows.h"
+#include "circlefit.h"
+#include "windows.h"
 
 #include <algorithm>
 #include <cmath>

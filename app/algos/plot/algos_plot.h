@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../tracedata.h"
+#include "tracedata.h"
 
 #include <QVector>
 #include <qcustomplot.h>

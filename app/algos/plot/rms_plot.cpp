@@ -1,5 +1,5 @@
-#include "../linesums.h"
-#include "../rms.h"
+#include "linesums.h"
+#include "rms.h"
 
 #include <qcustomplot.h>
 

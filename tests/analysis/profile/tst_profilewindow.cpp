@@ -24,6 +24,7 @@
 #include "profiletrace.h"
 #include "settings.h"
 #include "suffixaxisticker.h"
+#include "testfiles.h"
 #include "ticklabels.h"
 #include "tracecurve.h"
 #include "tracegraphsholder.h"
@@ -53,13 +54,6 @@ namespace
 {
 
 constexpr int kWait = 15000;
-
-DeviceTiming quietTiming()
-{
-    DeviceTiming t;
-    t.firstSearchMs = 3600000; // no port search during a test
-    return t;
-}
 
 // The profile window with its boxes and save dialog answered by the test.
 class Window : public ProfileAnalisisWidget
@@ -154,14 +148,6 @@ bool read(Window& w, DataProvider* p, int type)
 bool readFile(Window& w, const QString& path, int type)
 {
     return read(w, new FileDataProvider(path), type);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 QByteArray fileBytes(const QString& path)

@@ -8,6 +8,7 @@
 #include "contourtrace.h"
 #include "desktopintegration.h"
 #include "devicecontrolwidget.h"
+#include "fasttiming.h"
 #include "filedataprovider.h"
 #include "measurementtreewidget.h"
 #include "profileanalisiswidget.h"
@@ -111,13 +112,6 @@ QByteArray profileFile(int points, int repeats)
 
 // An image embedded as PNG data (pandoc may break the tag across lines).
 const QRegularExpression embeddedPng("<img\\s+src=\"data:image/png;base64,iVBOR");
-
-DeviceTiming quietTiming()
-{
-    DeviceTiming t;
-    t.firstSearchMs = 3600000;
-    return t;
-}
 
 } // namespace
 

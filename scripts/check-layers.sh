@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Checks the layering of README.md's "Architecture" list against the code: every library link
+# (CMake's own link graph, `cmake --graphviz`) and every quoted #include of a file under app/
+# must point to the same layer or one before it, and the two analysis windows the README names
+# as never reaching each other must not link or include one another, not even through a third
+# library. The layer list is read from README.md itself, so the two cannot drift apart; a folder
+# under app/ that the list does not name fails the check too.
+# Run from the repository root without arguments. It configures (nothing is built) the folder
+# build-layers/ (or $ZN_LAYERS_BUILD_DIR) without tests and benchmarks.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZN_LAYERS_BUILD_DIR:-$root/build-layers}
+mkdir -p "$build"
+# One graph of the whole project, without the per-target files.
+cat > "$build/CMakeGraphVizOptions.cmake" <<'EOF'
+set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)
+set(GRAPHVIZ_GENERATE_DEPENDERS FALSE)
+EOF
+rm -f "$build/links.dot"
+if ! cmake -S "$root" -B "$build" -DZN_BUILD_TESTS=OFF -DZN_BUILD_BENCH=OFF \
+     --graphviz="$build/links.dot" > "$build/configure.log" 2>&1; then
+  cat "$build/configure.log" >&2
+  echo "check-layers: configuring $build failed" >&2
+  exit 2
+fi
+
+python3 - "$root" "$build" <<'PY'
+import os
+import re
+import sys
+
+root, build = sys.argv[1], sys.argv[2]
+problems = []
+
+
+def fail(text):
+    problems.append(text)
+
+
+# --- The layer list: the numbered items of README.md's "## Architecture" section. Each item
+# names its folders in backticks (`app/...`); a folder's subfolders share its layer. A sentence
+# after the list holding "never reach each other" names folders that must stay apart.
+readme = open(os.path.join(root, "README.md"), encoding="utf-8").read()
+section = re.search(r"^## Architecture\s*$(.*?)(?=^## |\Z)", readme, re.M | re.S)
+if not section:
+    sys.exit("check-layers: README.md has no \"## Architecture\" section")
+layers = {}      # folder -> (number, layer name)
+apart = []       # folders that never reach each other
+item = None
+for line in section.group(1).splitlines():
+    m = re.match(r"^(\d+)\.\s+(.*)$", line)
+    if m:
+        item = (int(m.group(1)), m.group(2).split(",")[0].strip())
+        text = m.group(2)
+    elif item and line.startswith("   "):
+        text = line
+    else:
+        item = None
+        text = line
+    folders = re.findall(r"`(app/[^`]*?)/?`", text)
+    if item:
+        for folder in folders:
+            if folder in layers and layers[folder][0] != item[0]:
+                fail("README.md names %s in layers %d and %d" % (folder, layers[folder][0], item[0]))
+            layers[folder] = item
+for paragraph in re.split(r"\n\s*\n", section.group(1)):
+    if re.search(r"never\s+reach\s+each\s+other", paragraph) and not re.match(r"\s*\d+\.", paragraph):
+        apart.extend(re.findall(r"`(app/[^`]*?)/?`", paragraph))
+if not layers:
+    sys.exit("check-layers: README.md's Architecture section lists no layer folders")
+
+
+def layer_of(path):
+    """(number, name, folder) of the longest listed folder holding path, or None."""
+    best = None
+    for folder, (number, name) in layers.items():
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best[2]):
+                best = (number, name, folder)
+    return best
+
+
+def apart_of(path):
+    for folder in apart:
+        if path == folder or path.startswith(folder + "/"):
+            return folder
+    return None
+
+
+def where(path):
+    number, name, _ = layer_of(path)
+    return "layer %d, %s" % (number, name)
+
+
+# --- Targets, their folders and their links.
+folders = {}
+for line in open(os.path.join(build, "zn-target-folders.txt"), encoding="utf-8"):
+    parts = line.split()
+    if len(parts) == 3:
+        folders[parts[0]] = parts[1]
+        if parts[2] == "plain":
+            fail("target %s in %s is declared by hand: declare it with zn_library "
+                 "(cmake/ZnLibrary.cmake), which gives it its layer folder" % (parts[0], parts[1]))
+for target, folder in sorted(folders.items()):
+    if layer_of(folder) is None:
+        fail("target %s lives in %s, which README.md's layer list does not name" % (target, folder))
+
+dot = open(os.path.join(build, "links.dot"), encoding="utf-8").read()
+names = dict(re.findall(r'"(node\d+)"\s*\[\s*label\s*=\s*"([^"]+)"', dot))
+links = {}
+for a, b in re.findall(r'"(node\d+)"\s*->\s*"(node\d+)"', dot):
+    a, b = names.get(a), names.get(b)
+    if a in folders and b in folders:
+        links.setdefault(a, set()).add(b)
+
+for a in sorted(links):
+    fa = folders[a]
+    if layer_of(fa) is None:
+        continue
+    for b in sorted(links[a]):
+        fb = folders[b]
+        if layer_of(fb) is None:
+            continue
+        if layer_of(fb)[0] > layer_of(fa)[0]:
+            fail("link %s -> %s goes upward: %s (%s) may use only the layers before it, "
+                 "%s is in %s" % (a, b, a, where(fa), fb, where(fb)))
+
+
+def reach(start):
+    """Every target start links, directly or through others, with one path to each."""
+    paths = {start: [start]}
+    todo = [start]
+    while todo:
+        t = todo.pop()
+        for u in sorted(links.get(t, ())):
+            if u not in paths:
+                paths[u] = paths[t] + [u]
+                todo.append(u)
+    return paths
+
+
+for a in sorted(folders):
+    side = apart_of(folders[a])
+    if side is None:
+        continue
+    for b, path in sorted(reach(a).items()):
+        other = apart_of(folders[b])
+        if other is not None and other != side:
+            fail("link %s reaches the other analysis window: %s (%s) must never reach %s"
+                 % (" -> ".join(path), side, a, other))
+
+# --- Includes. A quoted include is looked for beside the including file, then among the files
+# under app/ by its name (as the libraries' include folders would find it).
+sources = []
+for dirpath, dirnames, filenames in os.walk(os.path.join(root, "app")):
+    for f in filenames:
+        if f.endswith((".h", ".hpp", ".cpp")):
+            sources.append(os.path.relpath(os.path.join(dirpath, f), root))
+sources.sort()
+by_name = {}
+for s in sources:
+    by_name.setdefault(os.path.basename(s), []).append(s)
+    if layer_of(s) is None:
+        fail("%s lies in a folder that README.md's layer list does not name" % s)
+
+include = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+for s in sources:
+    mine = layer_of(s)
+    if mine is None:
+        continue
+    with open(os.path.join(root, s), encoding="utf-8", errors="replace") as fh:
+        for number, line in enumerate(fh, 1):
+            m = include.match(line)
+            if not m:
+                continue
+            name = m.group(1)
+            beside = os.path.normpath(os.path.join(os.path.dirname(s), name))
+            if os.path.isfile(os.path.join(root, beside)):
+                found = [beside]
+            else:
+                found = [c for c in by_name.get(os.path.basename(name), [])
+                         if c.endswith("/" + name)]
+            found = [c for c in found if layer_of(c) is not None]
+            if not found:
+                continue   # a generated (ui_*.h, *.moc) or a library header
+            allowed = [c for c in found
+                       if layer_of(c)[0] <= mine[0]
+                       and not (apart_of(s) and apart_of(c) and apart_of(s) != apart_of(c))]
+            if allowed:
+                continue
+            c = found[0]
+            if layer_of(c)[0] > mine[0]:
+                fail("%s:%d includes \"%s\" upward: %s (%s) may use only the layers before it, "
+                     "%s is in %s" % (s, number, name, s, where(s), c, where(c)))
+            else:
+                fail("%s:%d includes \"%s\" from the other analysis window: %s must never "
+                     "reach %s" % (s, number, name, apart_of(s), apart_of(c)))
+
+if problems:
+    for p in problems:
+        print("check-layers: " + p, file=sys.stderr)
+    print("check-layers: %d rule(s) of README.md's layer list broken" % len(problems),
+          file=sys.stderr)
+    sys.exit(1)
+print("check-layers: %d targets, %d links and the includes of %d files keep README.md's %d layers"
+      % (len(folders), sum(len(v) for v in links.values()), len(sources),
+         len({n for n, _ in layers.values()})))
+PY

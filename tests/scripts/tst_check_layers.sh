@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Guards against the layer check letting an upward link or include, a window reaching the other
+# window, a library declared by hand or a folder missing from README.md's list pass unseen.
+# Runs scripts/check-layers.sh on a copy of the sources (in the current directory), first as it is,
+# then with one fault put in at a time; each fault must fail the check with a message naming it.
+set -uo pipefail
+src=${ZN_SOURCE_DIR:?ZN_SOURCE_DIR is the source root}
+copy=$PWD/tree
+mkdir -p "$copy/scripts"
+cp -r "$src/CMakeLists.txt" "$src/README.md" "$src/cmake" "$src/app" "$copy/"
+cp "$src/scripts/check-layers.sh" "$copy/scripts/"
+failures=0
+
+check() {  # check <case> <expected rc> <text the output must hold>
+  local out rc
+  out=$(cd "$copy" && bash scripts/check-layers.sh 2>&1)
+  rc=$?
+  if [ "$rc" -ne "$2" ] || ! grep -qF -- "$3" <<<"$out"; then
+    echo "FAIL: $1: exit $rc (expected $2), output without \"$3\":"
+    echo "$out"
+    failures=$((failures + 1))
+  else
+    echo "PASS: $1"
+  fi
+}
+
+# with <file> <line> <case> <expected text>: appends the line, checks, puts the file back.
+with() {
+  cp "$copy/$1" "$copy/$1.orig"
+  printf '%s\n' "$2" >> "$copy/$1"
+  check "$3" 1 "$4"
+  mv "$copy/$1.orig" "$copy/$1"
+}
+
+check "the tree as it is" 0 "keep README.md's 12 layers"
+with app/device/devicecommands.cpp '#include "plotwidget.h"' "upward include" \
+  'app/device/devicecommands.cpp:'
+with app/device/devicecommands.cpp '#include "../plot/plotwidget.h"' "upward relative include" \
+  'includes "../plot/plotwidget.h" upward'
+with app/device/CMakeLists.txt 'target_link_libraries(zn_device PRIVATE zn_plot)' "upward link" \
+  'link zn_device -> zn_plot goes upward'
+with app/analysis/profile/tracejoin.cpp '#include "contourview.h"' "window includes the other" \
+  'must never reach app/analysis/contour'
+with app/analysis/CMakeLists.txt 'target_link_libraries(zn_analysis_base PUBLIC zn_measurement_tree)' \
+  "window reaches the other through a shared library" \
+  'zn_tracelist -> zn_analysis_base -> zn_measurement_tree reaches the other analysis window'
+
+with app/device/CMakeLists.txt 'add_library(zn_by_hand STATIC devicecommands.cpp)' "library declared by hand" \
+  'target zn_by_hand in app/device is declared by hand'
+
+# A folder the list does not name.
+mkdir -p "$copy/app/extra" && echo '#pragma once' > "$copy/app/extra/extra.h"
+check "folder not in the list" 1 "app/extra/extra.h lies in a folder that README.md's layer list"
+rm -r "$copy/app/extra"
+
+# The list is README.md's own: the panels moved below the instrument link turn its links upward.
+cp "$copy/README.md" "$copy/README.md.orig"
+sed -i 's|^4\. Instrument link, `app/device`|4. Instrument link, `app/panels`|; s|^6\. Instrument panels, `app/panels`|6. Instrument panels, `app/device`|' "$copy/README.md"
+check "layer list read from README.md" 1 'link zn_panels -> zn_device goes upward'
+mv "$copy/README.md.orig" "$copy/README.md"
+
+exit $((failures > 0))
