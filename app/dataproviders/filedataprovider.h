@@ -3,6 +3,7 @@
 #include "dataprovider.h"
 #include "tracedata.h"
 
+#include <atomic>
 #include <vector>
 
 class ContourTrace;
@@ -24,6 +25,12 @@ public:
     ~FileDataProvider() override;
 
     QString path;
+
+    // The first line (from 1) of what the text file read holds beyond the counts its headers
+    // announce (rows past a "point_count", text after the last section); 0 when it holds nothing
+    // more. That part is no point of the trace but stays the file's: a rewrite of the file
+    // would drop it. Set on the task, read after dataReadFinished.
+    int lineBeyondCounts() const { return m_lineBeyondCounts.load(); }
 
     // Readers, run on the task by obtainData(); public for callers that know the format.
     bool readContourTextTrace(QString path);
@@ -62,4 +69,5 @@ private:
     TraceData m_pending;
     std::vector<double*> m_pendingAt;
     int m_pendingCount = 0;
+    std::atomic<int> m_lineBeyondCounts{0};
 };
