@@ -151,10 +151,11 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
 
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
     connect(&m_chainRerun, &ChainRerun::applied, this, [this](int id) {
+        // The new curve now, the view (one replot, with the histogram and bearing ratio after
+        // it) as an event of its own, so neither holds the window long.
         if (TraceGraphsHolder* holder = m_store.holder(id))
             holder->refresh();
-        plotMain->replot(QCustomPlot::rpRefreshHint);
-        resetView();
+        QMetaObject::invokeMethod(this, &ProfileAnalisisWidget::resetView, Qt::QueuedConnection);
     });
 
     m_deviceControl->createKeyReceiver();
