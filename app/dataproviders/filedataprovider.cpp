@@ -28,11 +28,14 @@
 namespace
 {
 constexpr int kBatch = 500;
-// The first line of a typed text file is short; a longer one names no type.
-constexpr qint64 kFirstLineLimit = 4096;
 } // namespace
 
 FileDataProvider::FileDataProvider(QString p) : DataProvider(p), path(std::move(p)) {}
+
+FileDataProvider::FileDataProvider(QString p, const TraceFileKind& kind)
+    : DataProvider(p), path(std::move(p)), m_kindKnown(true), m_kind(kind)
+{
+}
 
 FileDataProvider::~FileDataProvider()
 {
@@ -113,26 +116,21 @@ void FileDataProvider::flushPending()
 bool FileDataProvider::obtainData()
 {
     logger.log(LogLevel::INFO, ("FileDataProvider obtain data from " + path).toStdString());
-    QFile file(path);
-    if (!FileBytes::isRegularFile(path) || !file.open(QIODevice::ReadOnly)) {
+    TraceFileKind kind = m_kind;
+    if (!m_kindKnown && !readTraceFileKind(path, &kind)) {
         reportCantOpen(path);
         return false;
     }
-    const QByteArray firstLine = file.readLine(kFirstLineLimit);
-    file.close();
-
-    switch (TraceTextFormat::typeOfFirstLine(firstLine)) {
-    case AT_PROFILE:
-    case AT_ADDITIONAL_TRACE:
+    switch (kind.reader) {
+    case TraceFileKind::Reader::ProfileText:
         return readProfileTextTrace(path);
-    case AT_CONTOUR:
-    case AT_CONTOUR_PROFILE:
+    case TraceFileKind::Reader::ContourText:
         return readContourTextTrace(path);
-    default:
+    case TraceFileKind::Reader::Binary130:
+        return read130Trace(path);
+    case TraceFileKind::Reader::PlainColumns:
         break;
     }
-    if (path.endsWith(QLatin1String(".130")))
-        return read130Trace(path);
     return readPlainTrace(path);
 }
 

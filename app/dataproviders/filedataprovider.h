@@ -2,6 +2,7 @@
 
 #include "dataprovider.h"
 #include "tracedata.h"
+#include "tracefilekind.h"
 
 #include <atomic>
 #include <vector>
@@ -9,9 +10,11 @@
 class ContourTrace;
 class FileBytes;
 
-// The trace source of a trace file. The first line chooses the reader: a line naming a trace
-// type ("trace_type:PROFILE", …) the system's text format, otherwise a path ending in ".130"
-// the binary ".130" reader, otherwise the plain-column reader.
+// The trace source of a trace file. The file's kind (traceFileKind: its first line and name)
+// chooses the reader: a line naming a trace type ("trace_type:PROFILE", …) the system's text
+// format, otherwise a path ending in ".130" the binary ".130" reader, otherwise the
+// plain-column reader. A kind decided already (by the opener) is taken as it is; without one
+// the source reads the first line itself.
 //
 // Failures are reported through dataReadError, with a Russian sentence saying what is wrong with
 // the file (ReadFailureText: cannot be opened, empty, not a trace file, line N unreadable,
@@ -22,6 +25,7 @@ class FileDataProvider : public DataProvider
     Q_OBJECT
 public:
     explicit FileDataProvider(QString path);
+    FileDataProvider(QString path, const TraceFileKind& kind);
     ~FileDataProvider() override;
 
     QString path;
@@ -70,4 +74,6 @@ private:
     std::vector<double*> m_pendingAt;
     int m_pendingCount = 0;
     std::atomic<int> m_lineBeyondCounts{0};
+    bool m_kindKnown = false;
+    TraceFileKind m_kind;
 };

@@ -10,6 +10,7 @@
 #include "profiletrace.h"
 #include "settings.h"
 #include "threadanglecompensationprocessor.h"
+#include "tracefilekind.h"
 #include "tracetextformat.h"
 #include "trace130bytes.h"
 #include "tracefilewriter.h"
@@ -136,6 +137,9 @@ private slots:
     void randomMutationsNeverCrash();
     void writerFailsCleanly();
     void writeFailureNamesTheSystemReason();
+    void kindDecidedOnce_data();
+    void kindDecidedOnce();
+    void givenKindIsTaken();
     void contentBeyondCountsIsKnown();
     void headerAndRowText();
     void wholeFileText();
@@ -653,6 +657,54 @@ void TstFileDataProvider::writeFailureNamesTheSystemReason()
     QCOMPARE(why, QString::fromUtf8("файл слишком велик для этой файловой системы"));
     QCOMPARE(readFile(path), QByteArray("old\n"));
     QCOMPARE(QDir::current().entryList({"limited.txt*"}, QDir::Files), QStringList{"limited.txt"});
+}
+
+void TstFileDataProvider::kindDecidedOnce_data()
+{
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<int>("type");
+    using R = TraceFileKind::Reader;
+    QTest::newRow("profile") << QByteArray("trace_type:PROFILE\n") << "a.txt" << int(R::ProfileText) << int(AT_PROFILE);
+    QTest::newRow("repeat") << QByteArray("trace_type:ADDITIONAL_TRACE\r\n") << "a.130" << int(R::ProfileText)
+                            << int(AT_ADDITIONAL_TRACE);
+    QTest::newRow("contour") << QByteArray("trace_type:CONTOUR") << "a.txt" << int(R::ContourText) << int(AT_CONTOUR);
+    QTest::newRow("cntprof") << QByteArray("trace_type:CONTOURPROF\n") << "a.txt" << int(R::ContourText)
+                             << int(AT_CONTOUR_PROFILE);
+    QTest::newRow("binary") << QByteArray("\x01\x02") << "a.130" << int(R::Binary130) << int(AT_CONTOUR);
+    QTest::newRow("columns") << QByteArray("1 2 3\n") << "a.txt" << int(R::PlainColumns) << int(AT_CONTOUR);
+    QTest::newRow("blank in type") << QByteArray("trace_type: PROFILE\n") << "a.txt" << int(R::PlainColumns)
+                                   << int(AT_CONTOUR);
+}
+
+void TstFileDataProvider::kindDecidedOnce()
+{
+    QFETCH(QByteArray, firstLine);
+    QFETCH(QString, path);
+    QFETCH(int, reader);
+    QFETCH(int, type);
+    const TraceFileKind kind = traceFileKind(firstLine, path);
+    QCOMPARE(int(kind.reader), reader);
+    QCOMPARE(int(kind.traceType), type);
+}
+
+void TstFileDataProvider::givenKindIsTaken()
+{
+    // A source given the kind reads by it: the file's first line is not decided again.
+    const QString file = QDir::current().absoluteFilePath("kind.txt");
+    writeFile(file, "trace_type:PROFILE\npoint_count:1\n1\t2\t\n");
+    ProfileTrace t;
+    t.setType(AT_PROFILE);
+    FileDataProvider asColumns(file, traceFileKind("1 2\n", file));
+    QSignalSpy errors(&asColumns, &DataProvider::dataReadError);
+    asColumns.start(&t);
+    asColumns.waitForFinished();
+    QCOMPARE(errors.size(), 1); // the column reader refuses a profile trace
+    FileDataProvider asText(file, traceFileKind("trace_type:PROFILE\n", file));
+    asText.start(&t);
+    asText.waitForFinished();
+    QCOMPARE(raw(&t)[0].size(), 1);
 }
 
 void TstFileDataProvider::contentBeyondCountsIsKnown()
