@@ -341,7 +341,10 @@ bool FileDataProvider::readPlainTrace(QString p)
         case PlainColumns::Row::Blank:
             continue;
         case PlainColumns::Row::NotANumber:
-            if (anyPoint)
+            // Numbers written with a decimal comma are named as such, never read as 0.
+            if (TraceTextFormat::rowFault(b, e, columns) == TraceTextFormat::RowFault::DecimalComma)
+                reportError(p, ReadFailureText::unreadableRow(p, line, TraceTextFormat::RowFault::DecimalComma));
+            else if (anyPoint)
                 reportError(p, ReadFailureText::unreadableLine(p, line));
             else if (QByteArray::fromRawData(b, int(e - b)).startsWith("trace_type"))
                 reportError(p, ReadFailureText::damagedTypeLine(p));

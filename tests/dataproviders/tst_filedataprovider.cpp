@@ -443,6 +443,9 @@ void TstFileDataProvider::badFiles_data()
     QTest::newRow("non-numeric row") << "nn.txt" << QByteArray("1 2 3\n\n2 3 4\n3 x 5\n4 5 6\n")
                                      << QString::fromUtf8("Файл «%1» повреждён: строка 4 не читается (в ней не числа).")
                                      << 2;
+    QTest::newRow("plain, decimal commas")
+        << "pc.txt" << QByteArray("0,5 1,25 0\n1,0 2,5 0\n")
+        << QString::fromUtf8("Файл «%1» повреждён: строка 1 не читается (десятичная запятая вместо точки).") << 0;
     QTest::newRow("empty 130") << "e.130" << QByteArray() << empty << 0;
     QTest::newRow("short 130") << "s.130" << QByteArray(100, '\0')
                                << QString::fromUtf8("Файл «%1» повреждён: он короче заголовка формата .130 (100 байт "
