@@ -38,9 +38,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/resource.h>
 #include <ctime>
 #include <memory>
+#include <sys/resource.h>
 
 namespace
 {
@@ -362,7 +362,9 @@ void BM_CutoffChangeOnTheWindowThread(benchmark::State& state)
         QSignalSpy shown(f.window->traceList(), &TraceList::parametersShown);
         const int index = round++ % 2 == 0 ? other : first;
         const QString filterStep = QStringLiteral("Filter ") + QString::number(cutoffLengths[index], 'g', 6);
-        const auto profileShown = [&] { return mode == 0 || trace->postProcessorNames().contains(filterStep); };
+        const auto profileShown = [&] {
+            return mode == 0 || trace->postProcessorNames().contains(filterStep);
+        };
         app()->maxEventMs = 0;
         app()->maxEventCpuMs = 0;
         app()->timing = true;

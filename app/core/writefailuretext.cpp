@@ -38,13 +38,16 @@ QString systemReason(int error)
     case ENOMEM:
         return QStringLiteral("не хватает памяти");
     default:
-        return QStringLiteral("системная ошибка %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+        return QStringLiteral("системная ошибка %1 (%2)")
+            .arg(error)
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 
 QString fileSystemReason(const QString& folder)
 {
-    struct statvfs fs {};
+    struct statvfs fs {
+    };
     if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
         return QString();
     if (fs.f_flag & ST_RDONLY)

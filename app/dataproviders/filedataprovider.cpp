@@ -215,10 +215,11 @@ bool FileDataProvider::readTextTrace(QString p)
     }
     if (file.beyond) {
         m_lineBeyondCounts = TraceTextFormat::lineAt(file, file.beyond);
-        logger.log(LogLevel::WARNING, QStringLiteral("File %1 holds more than its header announces, from line %2")
-                                          .arg(p)
-                                          .arg(m_lineBeyondCounts.load())
-                                          .toStdString());
+        logger.log(LogLevel::WARNING,
+                   QStringLiteral("File %1 holds more than its header announces, from line %2")
+                       .arg(p)
+                       .arg(m_lineBeyondCounts.load())
+                       .toStdString());
     }
 
     t->setType(file.type);
@@ -343,7 +344,8 @@ bool FileDataProvider::readPlainTrace(QString p)
         case PlainColumns::Row::NotANumber:
             // Numbers written with a decimal comma are named as such, never read as 0.
             if (TraceTextFormat::rowFault(b, e, columns) == TraceTextFormat::RowFault::DecimalComma)
-                reportError(p, ReadFailureText::unreadableRow(p, line, TraceTextFormat::RowFault::DecimalComma));
+                reportError(p,
+                            ReadFailureText::unreadableRow(p, line, TraceTextFormat::RowFault::DecimalComma));
             else if (anyPoint)
                 reportError(p, ReadFailureText::unreadableLine(p, line));
             else if (QByteArray::fromRawData(b, int(e - b)).startsWith("trace_type"))

@@ -59,7 +59,10 @@ QString unreadableRow(const QString& path, int line, TraceTextFormat::RowFault f
         why = QStringLiteral("в ней не числа");
         break;
     }
-    return QStringLiteral("Файл %1 повреждён: строка %2 не читается (%3).").arg(quoted(path)).arg(line).arg(why);
+    return QStringLiteral("Файл %1 повреждён: строка %2 не читается (%3).")
+        .arg(quoted(path))
+        .arg(line)
+        .arg(why);
 }
 
 QString noRows(const QString& path, int line)
@@ -81,8 +84,9 @@ QString fewerRows(const QString& path, int line, qint64 found, qint64 announced)
 
 QString fewerSections(const QString& path, int line, qint64 found, qint64 announced)
 {
-    return QStringLiteral("Файл %1 повреждён: в нём меньше повторных измерений, чем указано в заголовке (%2 из "
-                          "%3): файл кончается на строке %4.")
+    return QStringLiteral(
+               "Файл %1 повреждён: в нём меньше повторных измерений, чем указано в заголовке (%2 из "
+               "%3): файл кончается на строке %4.")
         .arg(quoted(path))
         .arg(found)
         .arg(announced)

@@ -227,7 +227,8 @@ bool writeTraceFile(const QString& path, const TraceFileImage& image, QString* r
     lastWriteError = 0;
     const auto step = [](bool done) { return done || failed(); };
     errno = 0;
-    const bool ok = !markedReadOnly(QFileInfo(path)) && step(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) &&
+    const bool ok = !markedReadOnly(QFileInfo(path)) &&
+                    step(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) &&
                     writeImage(file, image) && (errno = 0, step(file.commit()));
     if (!ok) {
         if (reason)

@@ -157,8 +157,9 @@ RowFault rowFault(const char* b, const char* e, int columns)
         std::string dotted(t, b);
         std::replace(dotted.begin(), dotted.end(), ',', '.');
         const bool comma = dotted != std::string(t, b);
-        return comma && NumberText::parseToken(dotted.data(), dotted.data() + dotted.size(), v) ? RowFault::DecimalComma
-                                                                                                : RowFault::NotANumber;
+        return comma && NumberText::parseToken(dotted.data(), dotted.data() + dotted.size(), v)
+                   ? RowFault::DecimalComma
+                   : RowFault::NotANumber;
     }
     return tokens < columns ? RowFault::FewValues : RowFault::None;
 }
@@ -176,7 +177,9 @@ int rowLine(const File& file, const Section& s, int row)
 Damage damage(const File& file)
 {
     Damage d;
-    const auto lastLineOf = [&](const Section& s) { return lineEndingBefore(file, s.rowsBegin + s.rowsSize); };
+    const auto lastLineOf = [&](const Section& s) {
+        return lineEndingBefore(file, s.rowsBegin + s.rowsSize);
+    };
     const Section& main = file.main;
     if (main.rowCount == 0 && main.announced <= 0) {
         d.kind = Damage::Kind::NoRows;

@@ -6,8 +6,8 @@
 #include "templateengine.h"
 #include "writefailuretext.h"
 
-#include <QAtomicInteger>
 #include <QApplication>
+#include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -87,8 +87,8 @@ QString writeFailure(const QString& path, int error)
     QString reason = WriteFailureText::systemReason(error);
     if (reason.isEmpty())
         reason = WriteFailureText::fileSystemReason(QFileInfo(path).absolutePath());
-    return QStringLiteral("Отчёт не записан в файл «%1»%2").arg(QDir::toNativeSeparators(path),
-                                                                  reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+    return QStringLiteral("Отчёт не записан в файл «%1»%2")
+        .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
 }
 
 const QString conversionFailure =
@@ -120,7 +120,8 @@ ReportOutcome makeReport(ReportJob job)
         if (!protocol.open())
             throw std::runtime_error("cannot create the temporary file in the current directory");
         errno = 0;
-        if (protocol.write(rendered.data(), qint64(rendered.size())) != qint64(rendered.size()) || !protocol.flush()) {
+        if (protocol.write(rendered.data(), qint64(rendered.size())) != qint64(rendered.size()) ||
+            !protocol.flush()) {
             const int error = errno;
             logger.log(LogLevel::ERROR, "Report text not written: " + protocol.fileName().toStdString());
             out.message = warning(writeFailure(protocol.fileName(), error));
@@ -129,8 +130,8 @@ ReportOutcome makeReport(ReportJob job)
         protocol.close();
 
         const QString converted = besideName(job.outputPath);
-        const QStringList arguments = pandocArguments(QFileInfo(protocol.fileName()).absoluteFilePath(), converted,
-                                                      job.referenceDocPath);
+        const QStringList arguments = pandocArguments(QFileInfo(protocol.fileName()).absoluteFilePath(),
+                                                      converted, job.referenceDocPath);
         qDebug() << arguments;
         if (!runConversion(QStringLiteral("pandoc"), arguments)) {
             QFile::remove(converted);
@@ -139,7 +140,8 @@ ReportOutcome makeReport(ReportJob job)
             return out;
         }
         // One step: the old report, if any, until here; the new one from here.
-        if (std::rename(QFile::encodeName(converted).constData(), QFile::encodeName(job.outputPath).constData()) != 0) {
+        if (std::rename(QFile::encodeName(converted).constData(),
+                        QFile::encodeName(job.outputPath).constData()) != 0) {
             const int error = errno;
             QFile::remove(converted);
             logger.log(LogLevel::ERROR, "Report not put in place: " + job.outputPath.toStdString());

@@ -10,10 +10,10 @@
 #include "profiletrace.h"
 #include "settings.h"
 #include "threadanglecompensationprocessor.h"
-#include "tracefilekind.h"
-#include "tracetextformat.h"
 #include "trace130bytes.h"
+#include "tracefilekind.h"
 #include "tracefilewriter.h"
+#include "tracetextformat.h"
 #include "writefailuretext.h"
 #include "yzeronator.h"
 
@@ -445,7 +445,8 @@ void TstFileDataProvider::badFiles_data()
                                      << 2;
     QTest::newRow("plain, decimal commas")
         << "pc.txt" << QByteArray("0,5 1,25 0\n1,0 2,5 0\n")
-        << QString::fromUtf8("Файл «%1» повреждён: строка 1 не читается (десятичная запятая вместо точки).") << 0;
+        << QString::fromUtf8("Файл «%1» повреждён: строка 1 не читается (десятичная запятая вместо точки).")
+        << 0;
     QTest::newRow("empty 130") << "e.130" << QByteArray() << empty << 0;
     QTest::newRow("short 130") << "s.130" << QByteArray(100, '\0')
                                << QString::fromUtf8("Файл «%1» повреждён: он короче заголовка формата .130 (100 байт "
@@ -468,7 +469,9 @@ void TstFileDataProvider::badFiles_data()
         << damaged("после заголовка (строка 2) нет ни одной точки.") << 0;
     QTest::newRow("typed, huge count")
         << "hc.txt" << QByteArray("trace_type:CONTOUR\npoint_count:99999999999\n1 2 3\n")
-        << damaged("в нём меньше точек, чем указано в заголовке (1 из 99999999999): после строки 3 точек нет.") << 0;
+        << damaged(
+               "в нём меньше точек, чем указано в заголовке (1 из 99999999999): после строки 3 точек нет.")
+        << 0;
     QTest::newRow("typed, garbage rows") << "gr.txt" << QByteArray("trace_type:CONTOUR\n") + junk
                                          << damaged("строка 2 не читается (в ней не числа).") << 0;
     QTest::newRow("decimal comma among rows")
@@ -489,7 +492,8 @@ void TstFileDataProvider::badFiles_data()
     const QByteArray repeatHead = profile + "addittional_trace_count:2\npoint_count:1\n0\t1\t\n";
     QTest::newRow("fewer repeats than announced")
         << "fs.txt" << repeatHead + "trace_type:ADDITIONAL_TRACE\npoint_count:1\n0\t2\t\n"
-        << damaged("в нём меньше повторных измерений, чем указано в заголовке (1 из 2): файл кончается на строке 9.")
+        << damaged("в нём меньше повторных измерений, чем указано в заголовке (1 из 2): файл кончается на "
+                   "строке 9.")
         << 0;
     QTest::newRow("repeat cut short")
         << "rc.txt"
@@ -633,7 +637,8 @@ void TstFileDataProvider::writeFailureNamesTheSystemReason()
 {
     QCOMPARE(WriteFailureText::systemReason(ENOSPC), QString::fromUtf8("на диске нет места"));
     QCOMPARE(WriteFailureText::systemReason(EDQUOT), QString::fromUtf8("превышена дисковая квота"));
-    QCOMPARE(WriteFailureText::systemReason(EROFS), QString::fromUtf8("файловая система доступна только для чтения"));
+    QCOMPARE(WriteFailureText::systemReason(EROFS),
+             QString::fromUtf8("файловая система доступна только для чтения"));
     QVERIFY(WriteFailureText::systemReason(0).isEmpty());
 
     // A write the system stops midway (here: a file size limit, as a full disk would) names the
@@ -669,10 +674,12 @@ void TstFileDataProvider::kindDecidedOnce_data()
     QTest::addColumn<int>("reader");
     QTest::addColumn<int>("type");
     using R = TraceFileKind::Reader;
-    QTest::newRow("profile") << QByteArray("trace_type:PROFILE\n") << "a.txt" << int(R::ProfileText) << int(AT_PROFILE);
+    QTest::newRow("profile") << QByteArray("trace_type:PROFILE\n") << "a.txt" << int(R::ProfileText)
+                             << int(AT_PROFILE);
     QTest::newRow("repeat") << QByteArray("trace_type:ADDITIONAL_TRACE\r\n") << "a.130" << int(R::ProfileText)
                             << int(AT_ADDITIONAL_TRACE);
-    QTest::newRow("contour") << QByteArray("trace_type:CONTOUR") << "a.txt" << int(R::ContourText) << int(AT_CONTOUR);
+    QTest::newRow("contour") << QByteArray("trace_type:CONTOUR") << "a.txt" << int(R::ContourText)
+                             << int(AT_CONTOUR);
     QTest::newRow("cntprof") << QByteArray("trace_type:CONTOURPROF\n") << "a.txt" << int(R::ContourText)
                              << int(AT_CONTOUR_PROFILE);
     QTest::newRow("binary") << QByteArray("\x01\x02") << "a.130" << int(R::Binary130) << int(AT_CONTOUR);
@@ -726,7 +733,8 @@ void TstFileDataProvider::contentBeyondCountsIsKnown()
 
     const QByteArray whole = "trace_type:PROFILE\naddittional_trace_count:1\npoint_count:1\n1 2\n"
                              "trace_type:ADDITIONAL_TRACE\npoint_count:1\n3 4\n\n";
-    for (const QByteArray& tail : {QByteArray(), QByteArray("5 6\n"), QByteArray("trace_type:ADDITIONAL_TRACE\n")}) {
+    for (const QByteArray& tail :
+         {QByteArray(), QByteArray("5 6\n"), QByteArray("trace_type:ADDITIONAL_TRACE\n")}) {
         const QByteArray bytes = whole + tail;
         const TraceTextFormat::File f = TraceTextFormat::parse(bytes.constData(), std::size_t(bytes.size()));
         QCOMPARE(f.beyond != nullptr, !tail.isEmpty());

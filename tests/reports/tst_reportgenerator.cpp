@@ -6,12 +6,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QCursor>
 #include <QTimer>
 #include <QtTest>
 
@@ -173,8 +173,9 @@ private slots:
         QVERIFY(!data.contains("imgs"));
         const QString arguments = debugLines.filter("\"-o\"").value(0);
         // pandoc writes a new file beside the report (its suffix kept), which then becomes the report.
-        QVERIFY2(arguments.contains(QRegularExpression(
-                     "\"-o\", \"\\./\\.ref\\.[^\"]*\\.html\", \"--reference-doc\", \"reports/contour_ref.odt\", \"--css\"")),
+        QVERIFY2(arguments.contains(
+                     QRegularExpression("\"-o\", \"\\./\\.ref\\.[^\"]*\\.html\", \"--reference-doc\", "
+                                        "\"reports/contour_ref.odt\", \"--css\"")),
                  qPrintable(arguments));
         QVERIFY(readFile("ref.html").startsWith("<!DOCTYPE html>"));
         QCOMPARE(QDir().entryList({"*ref*"}, QDir::Files | QDir::Hidden), QStringList{"ref.html"});
@@ -333,10 +334,14 @@ private slots:
         const QString gate = QDir::current().absoluteFilePath("gate");
         QFile::remove(gate);
         writeFile(bin.filePath("pandoc"),
-                  "#!/bin/sh\ni=0\nwhile [ ! -e '" + gate.toUtf8() + "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-                  "[ -e '" + gate.toUtf8() + "' ] || exit 1\n"
-                  "while [ \"$1\" != -o ]; do shift; done\necho '<html>done</html>' > \"$2\"\n");
-        QVERIFY(QFile::setPermissions(bin.filePath("pandoc"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+                  "#!/bin/sh\ni=0\nwhile [ ! -e '" + gate.toUtf8() +
+                      "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                      "[ -e '" +
+                      gate.toUtf8() +
+                      "' ] || exit 1\n"
+                      "while [ \"$1\" != -o ]; do shift; done\necho '<html>done</html>' > \"$2\"\n");
+        QVERIFY(QFile::setPermissions(bin.filePath("pandoc"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
         writeFile("free.html", "old\n");

@@ -54,6 +54,6 @@ void ContourAnalisisWidget::saveReport(QWidget* parent)
     nlohmann::json data = contourReportData(this);
     const QList<QPixmap> pictures{contourReportImage(this)};
     leaveReportMode();
-    writeReport(parent, file, QStringLiteral("reports/contour.md"), QStringLiteral("reports/contour_ref.odt"), pictures,
-                std::move(data));
+    writeReport(parent, file, QStringLiteral("reports/contour.md"), QStringLiteral("reports/contour_ref.odt"),
+                pictures, std::move(data));
 }

@@ -17,7 +17,7 @@ struct Run {
     int id = -1;
     quint64 serial = 0;
     QVector<ProcessingStep> chain;
-    TraceData points;     // shared with the trace's point-processed set at the start
+    TraceData points; // shared with the trace's point-processed set at the start
     quint64 rawRevision = 0;
     QStringList oldSteps; // the trace's chain at the start
     TraceData result;

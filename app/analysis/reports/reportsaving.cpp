@@ -19,8 +19,8 @@ ReportPrompts defaultPrompts()
                                             QFileDialog::DontConfirmOverwrite);
     };
     p.ask = [](QWidget* parent, const QString& title, const QString& text) {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-               QMessageBox::Yes;
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
     };
     p.warn = [](QWidget* parent, const QString& title, const QString& text) {
         QMessageBox::warning(parent, title, text, QMessageBox::Ok);
@@ -48,7 +48,8 @@ QString askReportPath(QWidget* parent, const QString& proposed)
 {
     QString offered = proposed;
     for (;;) {
-        const QString chosen = reportPrompts().askSaveFileName(parent, QStringLiteral("Сохранить отчет"), offered);
+        const QString chosen =
+            reportPrompts().askSaveFileName(parent, QStringLiteral("Сохранить отчет"), offered);
         if (chosen.isEmpty())
             return QString();
         const QString file = reportOutputPath(chosen);
@@ -63,8 +64,8 @@ QString askReportPath(QWidget* parent, const QString& proposed)
     }
 }
 
-bool writeReport(QWidget* parent, const QString& file, const QString& templatePath, const QString& referenceDoc,
-                 const QList<QPixmap>& pictures, nlohmann::json data)
+bool writeReport(QWidget* parent, const QString& file, const QString& templatePath,
+                 const QString& referenceDoc, const QList<QPixmap>& pictures, nlohmann::json data)
 {
     if (!generateReport(parent, templatePath, file, referenceDoc, pictures, data))
         return false;

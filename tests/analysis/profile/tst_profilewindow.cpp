@@ -1296,12 +1296,14 @@ void TstProfileWindow::unreadableFileLeavesNothing_data()
     QTest::newRow("missing") << QByteArray() << int(AT_CONTOUR) << "warning|Ошибка чтения трассы|Не удалось открыть файл";
     QTest::newRow("contour file read as profile") << QByteArray("trace_type:CONTOUR\npoint_count:2\n1\t2\t3\t\n")
                                                   << int(AT_PROFILE) << "warning|Ошибка чтения трассы|Заголовок файла";
-    QTest::newRow("decimal comma") << QByteArray("trace_type:PROFILE\npoint_count:3\n0\t1\t\n1\t1,5\t\n2\t1\t\n")
+    QTest::newRow("decimal comma") << QByteArray(
+                                          "trace_type:PROFILE\npoint_count:3\n0\t1\t\n1\t1,5\t\n2\t1\t\n")
                                    << int(AT_PROFILE) << "warning|Ошибка чтения трассы|Файл";
-    QTest::newRow("rows cut short") << QByteArray("trace_type:PROFILE\npoint_count:8001\n0\t1\t\n1\t2\t\n12.3")
+    QTest::newRow("rows cut short") << QByteArray(
+                                           "trace_type:PROFILE\npoint_count:8001\n0\t1\t\n1\t2\t\n12.3")
                                     << int(AT_PROFILE) << "warning|Ошибка чтения трассы|Файл";
-    QTest::newRow("header without rows") << QByteArray("trace_type:CONTOUR\n") << int(AT_CONTOUR)
-                                         << "warning|Ошибка чтения трассы|Файл";
+    QTest::newRow("header without rows")
+        << QByteArray("trace_type:CONTOUR\n") << int(AT_CONTOUR) << "warning|Ошибка чтения трассы|Файл";
 }
 
 void TstProfileWindow::unreadableFileLeavesNothing()

@@ -213,7 +213,8 @@ private slots:
             rec.replies << false;
             w.saveReport(nullptr);
             QCOMPARE(rec.questions.size(), 1);
-            QVERIFY2(rec.questions.first().contains(QDir::toNativeSeparators(file)), qPrintable(rec.questions.first()));
+            QVERIFY2(rec.questions.first().contains(QDir::toNativeSeparators(file)),
+                     qPrintable(rec.questions.first()));
             QVERIFY(rec.generator.isEmpty());
             QCOMPARE(bytes(), old);
             QVERIFY(!QFile::exists(file + ".html"));
@@ -241,7 +242,8 @@ private slots:
             QVERIFY(rec.opened.isEmpty());
             QVERIFY(rec.notes.isEmpty());
             QCOMPARE(bytes(), old);
-            QCOMPARE(QDir::current().entryList({"*asked*"}, QDir::Files | QDir::Hidden), QStringList{"asked.html"});
+            QCOMPARE(QDir::current().entryList({"*asked*"}, QDir::Files | QDir::Hidden),
+                     QStringList{"asked.html"});
         }
         {
             // "Yes" with a working converter: replaced, under the name asked about.
@@ -252,7 +254,8 @@ private slots:
             QCOMPARE(rec.generator.value(0).title, QString("Отчет сохранен"));
             QVERIFY(QString::fromUtf8(bytes()).contains(embeddedPng));
             QCOMPARE(rec.opened, QStringList{file});
-            QCOMPARE(QDir::current().entryList({"*asked*"}, QDir::Files | QDir::Hidden), QStringList{"asked.html"});
+            QCOMPARE(QDir::current().entryList({"*asked*"}, QDir::Files | QDir::Hidden),
+                     QStringList{"asked.html"});
         }
     }
 
