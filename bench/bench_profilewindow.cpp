@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -37,8 +38,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/resource.h>
+#include <ctime>
 #include <memory>
+#include <sys/resource.h>
 
 namespace
 {
@@ -54,17 +56,30 @@ public:
             return QApplication::notify(receiver, event);
         QElapsedTimer t;
         t.start();
+        const double cpuBefore = threadCpuMs();
         const bool r = QApplication::notify(receiver, event);
         if (timing) {
             const double ms = t.nsecsElapsed() / 1e6;
+            const double cpu = threadCpuMs() - cpuBefore;
             maxEventMs = std::max(maxEventMs, ms);
+            maxEventCpuMs = std::max(maxEventCpuMs, cpu);
             if (ms > 50 && qEnvironmentVariableIsSet("ZN_BENCH_TRACE"))
-                qInfo("slow event %d to %s: %.1f ms", int(event->type()), receiver->metaObject()->className(), ms);
+                qInfo("slow event %d to %s: %.1f ms (%.1f ms CPU)", int(event->type()),
+                      receiver->metaObject()->className(), ms, cpu);
         }
         return r;
     }
+    // CPU time of the calling thread: on a loaded machine an event's wall time also counts the
+    // waits for a core.
+    static double threadCpuMs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    }
     bool timing = false;
     double maxEventMs = 0;
+    double maxEventCpuMs = 0;
 };
 
 TimingApp* app()
@@ -123,13 +138,14 @@ QString writeProfile(const QString& dir, int points)
     return path;
 }
 
-// The settings of every open: no median filter, the second filter length, and the first
-// `parameters` names of the parameter list shown in the table.
-void configureSettings(int parameters)
+// The settings of every open: the display mode `mode` (0 primary, 1 roughness, 2 waviness
+// profile), the median filter on or off, the second filter length, and the first `parameters`
+// names of the parameter list shown in the table.
+void configureSettings(int parameters, int mode = 0, bool median = false)
 {
     Settings& s = Settings::instance();
-    s.profile_filter_mode = 0;
-    s.meadian_filter = false;
+    s.profile_filter_mode = mode;
+    s.meadian_filter = median;
     s.spinbox_filter_length_index = 2;
     s.enabledParams.clear();
     s.disabledParams.clear();
@@ -223,10 +239,10 @@ double processCpuMs()
 }
 
 // The child of a cold open: the window in a fresh process, one open, the figures on stdout.
-int coldOpenChild(const QString& folder, int parameters)
+int coldOpenChild(const QString& folder, int parameters, int mode, bool median)
 {
     QDir::setCurrent(folder);
-    configureSettings(parameters);
+    configureSettings(parameters, mode, median);
     Fixture f(QDir(folder).filePath("long.txt"));
     app()->maxEventMs = 0;
     const double cpuBefore = processCpuMs();
@@ -249,6 +265,8 @@ void BM_OpenMillionPointProfile(benchmark::State& state)
 {
     const QString file = longProfile();
     const int parameters = int(state.range(0));
+    const int mode = int(state.range(1));
+    const int median = int(state.range(2));
     double worst = 0, finish = 0, cpu = 0;
     for (auto _ : state) {
         // A folder of its own for every child: its settings and log start as an operator's do.
@@ -258,7 +276,8 @@ void BM_OpenMillionPointProfile(benchmark::State& state)
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.setWorkingDirectory(folder.path());
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--cold-open"), folder.path(), QString::number(parameters)});
+                    {QStringLiteral("--cold-open"), folder.path(), QString::number(parameters),
+                     QString::number(mode), QString::number(median)});
         child.waitForFinished(300000);
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
         if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || figures.size() != 5 ||
@@ -278,9 +297,12 @@ void BM_OpenMillionPointProfile(benchmark::State& state)
     // CPU time of all the child's threads during the open.
     state.counters["cpu_ms"] = cpu / runs;
 }
+// Arguments: parameters shown, display mode (0 primary, 1 roughness), median filter (1 on).
 BENCHMARK(BM_OpenMillionPointProfile)
-    ->Arg(0)
-    ->Arg(41)
+    ->Args({0, 0, 0})
+    ->Args({41, 0, 0})
+    ->Args({41, 1, 0})
+    ->Args({41, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
@@ -306,44 +328,86 @@ void BM_OpenMillionPointProfileWarm(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMillionPointProfileWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The operator picks another cut-off for the open 10^6-point trace: its parameters are
-// filtered and computed again and the table shows them; the file's rewrite goes to the gate's
-// thread. The time is the window thread's for the choice ("longest_ms" the longest one), and
-// "values_shown_ms" the longest wait until the table showed the new values.
+// The operator picks another cut-off for the open 10^6-point trace, in the display mode of the
+// first argument (0 primary, 1 roughness, 2 waviness profile) with the median filter off (0) or
+// on (1): its parameters are computed again and the table shows them, and in the roughness and
+// waviness modes that trace's profile is filtered anew and its curve shows it; the file's
+// rewrite goes to the gate's thread. The time is the window thread's for the choice itself;
+// "longest_ms" is the longest piece of work the window's thread did for one event or for the
+// choice, from the choice until everything was shown, and "values_shown_ms" the longest wait
+// until the table showed the new values and the curve the new profile. "longest_cpu_ms" is
+// "longest_ms" in CPU time of the window's thread, which a loaded machine does not stretch.
 void BM_CutoffChangeOnTheWindowThread(benchmark::State& state)
 {
     Fixture& f = fixture();
-    configureSettings(41);
+    const int mode = int(state.range(0));
+    const bool median = state.range(1) != 0;
+    configureSettings(41, mode, median);
+    f.window->profileModeComboBox->setCurrentIndex(mode);
+    f.window->medianFilterCheckBox->setChecked(median);
     f.open();
     auto* combo = f.window->traceList()->findChild<QComboBox*>(QStringLiteral("filterComboBox"));
-    if (!combo || combo->count() < 2) {
-        state.SkipWithError("no cut-off list");
+    auto* trace = dynamic_cast<ProfileTrace*>(f.window->traceList()->store()->selected());
+    if (!combo || combo->count() < 2 || !trace) {
+        state.SkipWithError("no cut-off list or no trace");
         return;
     }
     const int first = combo->currentIndex();
     const int other = first == 0 ? 1 : 0;
     int round = 0;
     double longest = 0;
+    double longestCpu = 0;
     double shownAfter = 0;
     for (auto _ : state) {
         QSignalSpy shown(f.window->traceList(), &TraceList::parametersShown);
+        const int index = round++ % 2 == 0 ? other : first;
+        const QString filterStep = QStringLiteral("Filter ") + QString::number(cutoffLengths[index], 'g', 6);
+        const auto profileShown = [&] {
+            return mode == 0 || trace->postProcessorNames().contains(filterStep);
+        };
+        app()->maxEventMs = 0;
+        app()->maxEventCpuMs = 0;
+        app()->timing = true;
         QElapsedTimer t;
         t.start();
-        combo->setCurrentIndex(round++ % 2 == 0 ? other : first);
+        const double cpuBefore = TimingApp::threadCpuMs();
+        combo->setCurrentIndex(index);
         longest = std::max(longest, t.nsecsElapsed() / 1e6);
+        longestCpu = std::max(longestCpu, TimingApp::threadCpuMs() - cpuBefore);
         if (shown.isEmpty())
             shown.wait(120000);
+        while (!profileShown() && t.elapsed() < 120000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(1);
+        }
+        QCoreApplication::processEvents(); // the replot that follows
+        app()->timing = false;
+        longest = std::max(longest, app()->maxEventMs);
+        longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
         shownAfter = std::max(shownAfter, t.nsecsElapsed() / 1e6);
+        if (!profileShown())
+            state.SkipWithError("the new profile was not shown");
     }
-    // The first change filters at a cut-off not met before (away from the window's thread);
-    // later ones find the profiles kept.
     state.counters["longest_ms"] = longest;
+    state.counters["longest_cpu_ms"] = longestCpu; // the same, in the window thread's CPU time
     state.counters["values_shown_ms"] = shownAfter;
     QCoreApplication::processEvents();
     f.clear();
+    f.window->profileModeComboBox->setCurrentIndex(0);
+    f.window->medianFilterCheckBox->setChecked(false);
     configureSettings(0);
 }
-BENCHMARK(BM_CutoffChangeOnTheWindowThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+// Arguments: display mode (0 primary, 1 roughness, 2 waviness), median filter (1 on).
+BENCHMARK(BM_CutoffChangeOnTheWindowThread)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(6);
 
 void BM_RebuildAfterControlChange(benchmark::State& state)
 {
@@ -365,8 +429,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimingApp a(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    if (argc == 4 && std::strcmp(argv[1], "--cold-open") == 0)
-        return coldOpenChild(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (argc == 6 && std::strcmp(argv[1], "--cold-open") == 0)
+        return coldOpenChild(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                             std::atoi(argv[5]) != 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     warmFixture().reset();

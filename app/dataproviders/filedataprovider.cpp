@@ -28,11 +28,14 @@
 namespace
 {
 constexpr int kBatch = 500;
-// The first line of a typed text file is short; a longer one names no type.
-constexpr qint64 kFirstLineLimit = 4096;
 } // namespace
 
 FileDataProvider::FileDataProvider(QString p) : DataProvider(p), path(std::move(p)) {}
+
+FileDataProvider::FileDataProvider(QString p, const TraceFileKind& kind)
+    : DataProvider(p), path(std::move(p)), m_kindKnown(true), m_kind(kind)
+{
+}
 
 FileDataProvider::~FileDataProvider()
 {
@@ -54,7 +57,7 @@ void FileDataProvider::reportCantOpen(const QString& p)
 
 void FileDataProvider::reportError(const QString& p, const QString& text)
 {
-    logger.log(LogLevel::ERROR, ("Error in " + p).toStdString());
+    logger.log(LogLevel::ERROR, ("Error in " + p + ": " + text).toStdString());
     emit dataReadError(text);
 }
 
@@ -113,26 +116,21 @@ void FileDataProvider::flushPending()
 bool FileDataProvider::obtainData()
 {
     logger.log(LogLevel::INFO, ("FileDataProvider obtain data from " + path).toStdString());
-    QFile file(path);
-    if (!FileBytes::isRegularFile(path) || !file.open(QIODevice::ReadOnly)) {
+    TraceFileKind kind = m_kind;
+    if (!m_kindKnown && !readTraceFileKind(path, &kind)) {
         reportCantOpen(path);
         return false;
     }
-    const QByteArray firstLine = file.readLine(kFirstLineLimit);
-    file.close();
-
-    switch (TraceTextFormat::typeOfFirstLine(firstLine)) {
-    case AT_PROFILE:
-    case AT_ADDITIONAL_TRACE:
+    switch (kind.reader) {
+    case TraceFileKind::Reader::ProfileText:
         return readProfileTextTrace(path);
-    case AT_CONTOUR:
-    case AT_CONTOUR_PROFILE:
+    case TraceFileKind::Reader::ContourText:
         return readContourTextTrace(path);
-    default:
+    case TraceFileKind::Reader::Binary130:
+        return read130Trace(path);
+    case TraceFileKind::Reader::PlainColumns:
         break;
     }
-    if (path.endsWith(QLatin1String(".130")))
-        return read130Trace(path);
     return readPlainTrace(path);
 }
 
@@ -168,6 +166,62 @@ bool FileDataProvider::readTextTrace(QString p)
         reportError(p, ReadFailureText::otherTraceKind(p));
         return false;
     }
+    // A damaged file is refused whole: no point of it is taken.
+    const TraceTextFormat::Damage damage = TraceTextFormat::damage(file);
+    switch (damage.kind) {
+    case TraceTextFormat::Damage::Kind::None:
+        break;
+    case TraceTextFormat::Damage::Kind::NoRows:
+        reportError(p, ReadFailureText::noRows(p, damage.line));
+        return false;
+    case TraceTextFormat::Damage::Kind::FewerRows:
+        reportError(p, ReadFailureText::fewerRows(p, damage.line, damage.found, damage.announced));
+        return false;
+    case TraceTextFormat::Damage::Kind::FewerSections:
+        reportError(p, ReadFailureText::fewerSections(p, damage.line, damage.found, damage.announced));
+        return false;
+    }
+    const auto refuseRow = [&](const TraceTextFormat::Section& section, int row) {
+        LineCursor cur(section.rowsBegin, section.rowsSize);
+        const char* b = section.rowsBegin;
+        const char* e = section.rowsBegin;
+        for (int r = 0; r <= row && cur.next(b, e); ++r) {
+        }
+        reportError(p, ReadFailureText::unreadableRow(p, TraceTextFormat::rowLine(file, section, row),
+                                                      TraceTextFormat::rowFault(b, e, columns)));
+        return false;
+    };
+
+    // All rows read at once (in parallel for a long file, into memory the reading threads touch
+    // first), then appended batch by batch; every row is checked before the first is appended.
+    std::vector<std::unique_ptr<double[]>> parsed;
+    std::vector<double*> at;
+    for (int c = 0; c < columns; ++c) {
+        const std::size_t rows = std::size_t(std::max(file.main.rowCount, 1));
+        parsed.emplace_back(new double[rows]);
+        Algos::mapLargeBuffer(parsed.back().get(), rows * sizeof(double));
+        at.push_back(parsed.back().get());
+    }
+    int badRow = -1;
+    const int n = TraceTextFormat::readRows(file.main, columns, at.data(), &badRow);
+    if (badRow >= 0)
+        return refuseRow(file.main, badRow);
+    // Rows of a repeat section have the main trace's column count.
+    QVector<TraceData> repeats;
+    for (const TraceTextFormat::Section& section : file.additional) {
+        repeats.append(TraceTextFormat::rows(section, columns, &badRow));
+        if (badRow >= 0)
+            return refuseRow(section, badRow);
+    }
+    if (file.beyond) {
+        m_lineBeyondCounts = TraceTextFormat::lineAt(file, file.beyond);
+        logger.log(LogLevel::WARNING,
+                   QStringLiteral("File %1 holds more than its header announces, from line %2")
+                       .arg(p)
+                       .arg(m_lineBeyondCounts.load())
+                       .toStdString());
+    }
+
     t->setType(file.type);
     if (profile)
         TextTraceHeader::applyProfile(profile, file.main.header);
@@ -180,19 +234,8 @@ bool FileDataProvider::readTextTrace(QString p)
     t->setFilePath(p);
 
     int appended = 0;
-    reservePoints(file.main.rowCount);
+    reservePoints(n);
     {
-        // All rows read at once (in parallel for a long file, into memory the reading threads
-        // touch first), then appended batch by batch.
-        std::vector<std::unique_ptr<double[]>> parsed;
-        std::vector<double*> at;
-        for (int c = 0; c < columns; ++c) {
-            const std::size_t rows = std::size_t(std::max(file.main.rowCount, 1));
-            parsed.emplace_back(new double[rows]);
-            Algos::mapLargeBuffer(parsed.back().get(), rows * sizeof(double));
-            at.push_back(parsed.back().get());
-        }
-        const int n = TraceTextFormat::readRows(file.main, columns, at.data());
         const std::vector<double*>& from = at;
         std::vector<double> point(static_cast<std::size_t>(columns));
         for (int r = 0; r < n; ++r) {
@@ -205,7 +248,8 @@ bool FileDataProvider::readTextTrace(QString p)
     if (m_cancelled)
         return false;
 
-    for (const TraceTextFormat::Section& section : file.additional) {
+    for (int i = 0; i < file.additional.size(); ++i) {
+        const TraceTextFormat::Section& section = file.additional[i];
         auto* child = new ProfileTrace();
         child->setType(AT_ADDITIONAL_TRACE);
         TextTraceHeader::applyProfile(child, section.header);
@@ -213,14 +257,14 @@ bool FileDataProvider::readTextTrace(QString p)
         child->setName(p);
         child->setFilePath(p);
         child->parentTrace = t;
-        // Rows of a repeat section have the main trace's column count.
+        TraceData points = repeats[i];
         const int childColumns = child->columnCount();
-        QVector<double> cp(childColumns);
-        TraceTextFormat::forEachRow(section, columns, [&](const double* v) {
-            for (int c = 0; c < childColumns; ++c)
-                cp[c] = c < columns ? v[c] : 0.0;
-            child->appendPoint(cp);
-        });
+        const int count = points.isEmpty() ? 0 : points[0].size();
+        points.resize(childColumns);
+        for (QVector<double>& column : points)
+            column.resize(count);
+        if (count > 0)
+            child->appendPoints(points);
         TextTraceHeader::addAdditionalTraceChain(child);
         profile->addAdditionalTrace(child);
     }
@@ -298,7 +342,11 @@ bool FileDataProvider::readPlainTrace(QString p)
         case PlainColumns::Row::Blank:
             continue;
         case PlainColumns::Row::NotANumber:
-            if (anyPoint)
+            // Numbers written with a decimal comma are named as such, never read as 0.
+            if (TraceTextFormat::rowFault(b, e, columns) == TraceTextFormat::RowFault::DecimalComma)
+                reportError(p,
+                            ReadFailureText::unreadableRow(p, line, TraceTextFormat::RowFault::DecimalComma));
+            else if (anyPoint)
                 reportError(p, ReadFailureText::unreadableLine(p, line));
             else if (QByteArray::fromRawData(b, int(e - b)).startsWith("trace_type"))
                 reportError(p, ReadFailureText::damagedTypeLine(p));

@@ -2,15 +2,19 @@
 
 #include "dataprovider.h"
 #include "tracedata.h"
+#include "tracefilekind.h"
 
+#include <atomic>
 #include <vector>
 
 class ContourTrace;
 class FileBytes;
 
-// The trace source of a trace file. The first line chooses the reader: a line naming a trace
-// type ("trace_type:PROFILE", …) the system's text format, otherwise a path ending in ".130"
-// the binary ".130" reader, otherwise the plain-column reader.
+// The trace source of a trace file. The file's kind (traceFileKind: its first line and name)
+// chooses the reader: a line naming a trace type ("trace_type:PROFILE", …) the system's text
+// format, otherwise a path ending in ".130" the binary ".130" reader, otherwise the
+// plain-column reader. A kind decided already (by the opener) is taken as it is; without one
+// the source reads the first line itself.
 //
 // Failures are reported through dataReadError, with a Russian sentence saying what is wrong with
 // the file (ReadFailureText: cannot be opened, empty, not a trace file, line N unreadable,
@@ -21,9 +25,16 @@ class FileDataProvider : public DataProvider
     Q_OBJECT
 public:
     explicit FileDataProvider(QString path);
+    FileDataProvider(QString path, const TraceFileKind& kind);
     ~FileDataProvider() override;
 
     QString path;
+
+    // The first line (from 1) of what the text file read holds beyond the counts its headers
+    // announce (rows past a "point_count", text after the last section); 0 when it holds nothing
+    // more. That part is no point of the trace but stays the file's: a rewrite of the file
+    // would drop it. Set on the task, read after dataReadFinished.
+    int lineBeyondCounts() const { return m_lineBeyondCounts.load(); }
 
     // Readers, run on the task by obtainData(); public for callers that know the format.
     bool readContourTextTrace(QString path);
@@ -62,4 +73,7 @@ private:
     TraceData m_pending;
     std::vector<double*> m_pendingAt;
     int m_pendingCount = 0;
+    std::atomic<int> m_lineBeyondCounts{0};
+    bool m_kindKnown = false;
+    TraceFileKind m_kind;
 };

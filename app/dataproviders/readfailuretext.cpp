@@ -44,6 +44,55 @@ QString unreadableLine(const QString& path, int line)
     return QStringLiteral("Файл %1 повреждён: строка %2 не читается (в ней не числа).").arg(quoted(path)).arg(line);
 }
 
+QString unreadableRow(const QString& path, int line, TraceTextFormat::RowFault fault)
+{
+    QString why;
+    switch (fault) {
+    case TraceTextFormat::RowFault::DecimalComma:
+        why = QStringLiteral("десятичная запятая вместо точки");
+        break;
+    case TraceTextFormat::RowFault::FewValues:
+        why = QStringLiteral("в ней меньше чисел, чем столбцов у трассы");
+        break;
+    case TraceTextFormat::RowFault::None:
+    case TraceTextFormat::RowFault::NotANumber:
+        why = QStringLiteral("в ней не числа");
+        break;
+    }
+    return QStringLiteral("Файл %1 повреждён: строка %2 не читается (%3).")
+        .arg(quoted(path))
+        .arg(line)
+        .arg(why);
+}
+
+QString noRows(const QString& path, int line)
+{
+    return QStringLiteral("Файл %1 повреждён: после заголовка (строка %2) нет ни одной точки.")
+        .arg(quoted(path))
+        .arg(line);
+}
+
+QString fewerRows(const QString& path, int line, qint64 found, qint64 announced)
+{
+    return QStringLiteral("Файл %1 повреждён: в нём меньше точек, чем указано в заголовке (%2 из %3): после "
+                          "строки %4 точек нет.")
+        .arg(quoted(path))
+        .arg(found)
+        .arg(announced)
+        .arg(line);
+}
+
+QString fewerSections(const QString& path, int line, qint64 found, qint64 announced)
+{
+    return QStringLiteral(
+               "Файл %1 повреждён: в нём меньше повторных измерений, чем указано в заголовке (%2 из "
+               "%3): файл кончается на строке %4.")
+        .arg(quoted(path))
+        .arg(found)
+        .arg(announced)
+        .arg(line);
+}
+
 QString otherTraceKind(const QString& path)
 {
     return QStringLiteral("Заголовок файла %1 повреждён: он называет другой тип трассы, чем первая строка.")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tracetextformat.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -20,6 +22,15 @@ QString notATraceFile(const QString& path);
 QString damagedTypeLine(const QString& path);
 // Rows of numbers up to line `line` (counted from 1), then a line that is not numbers.
 QString unreadableLine(const QString& path, int line);
+// Line `line` of a trace text file is no point: a value is not a number, is written with a
+// decimal comma, or the row holds fewer values than the trace has columns.
+QString unreadableRow(const QString& path, int line, TraceTextFormat::RowFault fault);
+// The header ending at line `line` is followed by no point.
+QString noRows(const QString& path, int line);
+// A section holds `found` of the `announced` points; its last line is `line`.
+QString fewerRows(const QString& path, int line, qint64 found, qint64 announced);
+// The file holds `found` of the `announced` repeat measurements; it ends at line `line`.
+QString fewerSections(const QString& path, int line, qint64 found, qint64 announced);
 // The header names another kind of trace than the one opened from its first line.
 QString otherTraceKind(const QString& path);
 // A ".130" file of `size` bytes that the binary reader refused: empty, shorter than its header,

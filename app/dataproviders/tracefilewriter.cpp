@@ -5,12 +5,14 @@
 #include "contourtrace.h"
 #include "numbertext.h"
 #include "profiletrace.h"
+#include "writefailuretext.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace
 {
@@ -46,6 +48,16 @@ int rowCount(const TraceData& data)
     return n;
 }
 
+// The system's error number of the last failed step of a write (0: none known). The file is
+// written unbuffered, so a refused write is seen, with its reason, at the write itself.
+thread_local int lastWriteError = 0;
+
+bool failed()
+{
+    lastWriteError = errno;
+    return false;
+}
+
 // Writes the rows in pieces so the buffer stays small.
 bool writeRows(QSaveFile& file, const TraceData& data, int columns, int rows)
 {
@@ -55,8 +67,9 @@ bool writeRows(QSaveFile& file, const TraceData& data, int columns, int rows)
     for (int from = 0; from < rows; from += kChunk) {
         buf.clear();
         appendTraceRows(buf, data, columns, from, std::min(kChunk, rows - from));
+        errno = 0;
         if (file.write(buf) != buf.size())
-            return false;
+            return failed();
     }
     return true;
 }
@@ -64,7 +77,8 @@ bool writeRows(QSaveFile& file, const TraceData& data, int columns, int rows)
 bool writeText(QSaveFile& file, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    return file.write(bytes) == bytes.size();
+    errno = 0;
+    return file.write(bytes) == bytes.size() || failed();
 }
 
 QString shown(const QString& path)
@@ -99,10 +113,17 @@ QString failureReason(const QString& path, const QSaveFile& file)
         return QStringLiteral("папки «%1» нет").arg(shown(missing));
     if (target.isDir())
         return QStringLiteral("по этому пути находится папка");
+    // A read-only or full file system says so whatever the permissions say.
+    const QString fileSystem = WriteFailureText::fileSystemReason(folder.absoluteFilePath());
+    if (!fileSystem.isEmpty() && !(target.exists() && markedReadOnly(target)))
+        return fileSystem;
     if (target.exists() && (!target.isWritable() || markedReadOnly(target)))
         return QStringLiteral("файл защищён от записи");
     if (!folder.isWritable())
         return QStringLiteral("нет права записи в папку «%1»").arg(shown(folder.absoluteFilePath()));
+    const QString system = WriteFailureText::systemReason(lastWriteError);
+    if (!system.isEmpty())
+        return system;
     if (file.error() == QFileDevice::ResourceError)
         return QStringLiteral("на диске нет места");
     return QStringLiteral("ошибка записи (%1)").arg(file.errorString());
@@ -203,8 +224,12 @@ bool writeTraceFile(const QString& path, const TraceFileImage& image, QString* r
         return false;
     }
     QSaveFile file(path);
-    const bool ok = !markedReadOnly(QFileInfo(path)) && file.open(QIODevice::WriteOnly) &&
-                    writeImage(file, image) && file.commit();
+    lastWriteError = 0;
+    const auto step = [](bool done) { return done || failed(); };
+    errno = 0;
+    const bool ok = !markedReadOnly(QFileInfo(path)) &&
+                    step(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) &&
+                    writeImage(file, image) && (errno = 0, step(file.commit()));
     if (!ok) {
         if (reason)
             *reason = failureReason(path, file);

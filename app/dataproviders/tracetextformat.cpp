@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace TraceTextFormat
@@ -80,6 +82,25 @@ void findRows(LineCursor& cur, Section& s, qint64 count)
     s.rowCount = int(found);
 }
 
+// The first line from the cursor on that is not blank; null when there is none.
+const char* firstNonBlankLine(LineCursor cur)
+{
+    const char* b;
+    const char* e;
+    while (cur.next(b, e))
+        if (!isBlankLine(b, e))
+            return b;
+    return nullptr;
+}
+
+// The number (from 1) of the line holding the byte before `p`; 0 at the start of the text.
+int lineEndingBefore(const File& file, const char* p)
+{
+    if (!file.text || p <= file.text)
+        return 0;
+    return 1 + int(std::count(file.text, p - 1, '\n'));
+}
+
 } // namespace
 
 std::size_t bomLength(const char* data, std::size_t size)
@@ -119,7 +140,82 @@ void parseRow(const char* b, const char* e, double* out, int columns)
     NumberText::scanRow(b, e, out, columns);
 }
 
-int readRows(const Section& s, int columns, double* const* at)
+RowFault rowFault(const char* b, const char* e, int columns)
+{
+    int tokens = 0;
+    for (; tokens < columns; ++tokens) {
+        while (b < e && NumberText::isBlankChar(*b))
+            ++b;
+        if (b == e)
+            break;
+        const char* t = b;
+        while (b < e && !NumberText::isBlankChar(*b))
+            ++b;
+        double v = 0.0;
+        if (NumberText::parseToken(t, b, v))
+            continue;
+        std::string dotted(t, b);
+        std::replace(dotted.begin(), dotted.end(), ',', '.');
+        const bool comma = dotted != std::string(t, b);
+        return comma && NumberText::parseToken(dotted.data(), dotted.data() + dotted.size(), v)
+                   ? RowFault::DecimalComma
+                   : RowFault::NotANumber;
+    }
+    return tokens < columns ? RowFault::FewValues : RowFault::None;
+}
+
+int lineAt(const File& file, const char* at)
+{
+    return lineEndingBefore(file, at) + 1;
+}
+
+int rowLine(const File& file, const Section& s, int row)
+{
+    return lineAt(file, s.rowsBegin) + row;
+}
+
+Damage damage(const File& file)
+{
+    Damage d;
+    const auto lastLineOf = [&](const Section& s) {
+        return lineEndingBefore(file, s.rowsBegin + s.rowsSize);
+    };
+    const Section& main = file.main;
+    if (main.rowCount == 0 && main.announced <= 0) {
+        d.kind = Damage::Kind::NoRows;
+        d.line = lastLineOf(main);
+        return d;
+    }
+    const auto fewer = [&](const Section& s) {
+        if (s.rowCount >= s.announced)
+            return false;
+        d.kind = Damage::Kind::FewerRows;
+        d.line = lastLineOf(s);
+        d.found = s.rowCount;
+        d.announced = s.announced;
+        return true;
+    };
+    if (fewer(main))
+        return d;
+    qint64 present = 0;
+    for (const Section& s : file.additional)
+        present += s.headerBegin ? 1 : 0;
+    for (const Section& s : file.additional) {
+        if (!s.headerBegin)
+            break;
+        if (fewer(s))
+            return d;
+    }
+    if (present < file.announcedSections) {
+        d.kind = Damage::Kind::FewerSections;
+        d.line = lineEndingBefore(file, file.text + file.textSize);
+        d.found = present;
+        d.announced = file.announcedSections;
+    }
+    return d;
+}
+
+int readRows(const Section& s, int columns, double* const* at, int* badRow)
 {
     columns = std::max(columns, 0);
     // The rows' bytes cut into pieces at line starts; each piece's lines are counted, then read
@@ -146,23 +242,32 @@ int readRows(const Section& s, int columns, double* const* at)
     });
     for (int k = 0; k < parts; ++k)
         firstRow[std::size_t(k) + 1] = int(std::min<qint64>(qint64(firstRow[std::size_t(k)]) + firstRow[std::size_t(k) + 1], s.rowCount));
+    // Per piece, its first row that is not `columns` numbers (INT_MAX: none).
+    std::vector<int> firstBad(std::size_t(parts), std::numeric_limits<int>::max());
     Algos::parallelFor(parts, 1, [&](int from, int to) {
         std::vector<double> values(std::size_t(std::max(columns, 1)));
         for (int k = from; k < to; ++k) {
             LineCursor cur(cut[std::size_t(k)], std::size_t(cut[std::size_t(k) + 1] - cut[std::size_t(k)]));
             const char* b;
             const char* e;
+            int& bad = firstBad[std::size_t(k)];
             for (int r = firstRow[std::size_t(k)]; r < firstRow[std::size_t(k) + 1] && cur.next(b, e); ++r) {
-                parseRow(b, e, values.data(), columns);
+                const NumberText::RowScan scan = NumberText::scanRow(b, e, values.data(), columns);
+                if ((scan.bad || scan.tokens < columns) && r < bad)
+                    bad = r;
                 for (int c = 0; c < columns; ++c)
                     at[std::size_t(c)][r] = values[std::size_t(c)];
             }
         }
     });
+    if (badRow) {
+        const int bad = *std::min_element(firstBad.begin(), firstBad.end());
+        *badRow = bad == std::numeric_limits<int>::max() ? -1 : bad;
+    }
     return firstRow[std::size_t(parts)];
 }
 
-TraceData rows(const Section& s, int columns)
+TraceData rows(const Section& s, int columns, int* badRow)
 {
     TraceData out(std::max(columns, 0));
     std::vector<double*> at;
@@ -170,7 +275,7 @@ TraceData rows(const Section& s, int columns)
         column.resize(s.rowCount);
         at.push_back(column.data());
     }
-    const int n = readRows(s, columns, at.data());
+    const int n = readRows(s, columns, at.data(), badRow);
     for (QVector<double>& column : out)
         column.resize(n);
     return out;
@@ -180,35 +285,55 @@ File parse(const char* data, std::size_t size)
 {
     File file;
     const std::size_t bom = bomLength(data, size);
+    file.text = data + bom;
+    file.textSize = size - bom;
     LineCursor cur(data + bom, size - bom);
 
+    file.main.headerBegin = cur.position();
     readHeader(cur, file.main.header);
     file.type =
         traceTypeFromName(file.main.header.value(QStringLiteral("trace_type"), QStringLiteral("CONTOUR")));
     const auto pc = file.main.header.constFind(QStringLiteral("point_count"));
-    findRows(cur, file.main, pc == file.main.header.constEnd() ? -1 : countValue(*pc));
+    if (pc != file.main.header.constEnd())
+        file.main.announced = countValue(*pc);
+    findRows(cur, file.main, file.main.announced);
 
-    if (file.type != AT_PROFILE)
+    if (file.type != AT_PROFILE) {
+        file.beyond = firstNonBlankLine(cur);
         return file;
+    }
     // Announced sections beyond one per line of the file cannot be there.
     const std::size_t totalLines = LineCursor(data + bom, size - bom).remainingLines();
     const qint64 announced =
         countValue(file.main.header.value(QStringLiteral("addittional_trace_count"), QStringLiteral("0")));
+    file.announcedSections = announced;
     const qint64 sections = std::min<qint64>(announced, qint64(totalLines));
     file.additional.reserve(int(sections));
+    const char* b;
+    const char* e;
+    // Blank lines and stray rows before a section are not part of it.
+    const auto skipToHeader = [&] {
+        while (cur.peek(b, e) && !hasColon(b, e)) {
+            if (!file.beyond && !isBlankLine(b, e))
+                file.beyond = b;
+            cur.next(b, e);
+        }
+    };
     for (qint64 i = 0; i < sections; ++i) {
         Section s;
-        // Blank lines and stray rows before a section are not part of it.
-        const char* b;
-        const char* e;
-        while (cur.peek(b, e) && !hasColon(b, e))
-            cur.next(b, e);
+        skipToHeader();
         if (!cur.atEnd()) {
+            s.headerBegin = cur.position();
             readHeader(cur, s.header);
-            findRows(cur, s, countValue(s.header.value(QStringLiteral("point_count"), QStringLiteral("0"))));
+            const auto count = s.header.constFind(QStringLiteral("point_count"));
+            if (count != s.header.constEnd())
+                s.announced = countValue(*count);
+            findRows(cur, s, std::max<qint64>(s.announced, 0));
         }
         file.additional.append(std::move(s));
     }
+    if (!file.beyond)
+        file.beyond = firstNonBlankLine(cur);
     return file;
 }
 

@@ -20,15 +20,45 @@ namespace TraceTextFormat
 // kept). A section points into the buffer given to parse(), which must outlive it.
 struct Section {
     QHash<QString, QString> header;
+    const char* headerBegin = nullptr; // null: a repeat section the file announces but lacks
     const char* rowsBegin = nullptr;
     std::size_t rowsSize = 0;
     int rowCount = 0;
+    qint64 announced = -1; // rows its "point_count" announces; -1 without that key
 };
 
 struct File {
     Section main;
     int type = 0;                // from the main header's "trace_type" (E_ANALISIS_TYPE)
     QVector<Section> additional; // repeat sections, type 2 only
+    qint64 announcedSections = 0; // "addittional_trace_count", type 2 only
+    const char* text = nullptr;   // the parsed bytes after a byte-order mark (line 1 starts here)
+    std::size_t textSize = 0;
+    // The first line that is not blank and that no section holds (rows past a section's count,
+    // text after the last section); null when the file holds nothing beyond its counts.
+    const char* beyond = nullptr;
+};
+
+// What keeps a parsed file from being a whole trace, the first found. Lines count from 1.
+struct Damage {
+    enum class Kind {
+        None,
+        NoRows,        // the main header is followed by no row at all; `line`: its last line
+        FewerRows,     // a section holds `found` of its `announced` rows; `line`: its last line
+        FewerSections, // `found` of `announced` repeat sections; `line`: the file's last line
+    };
+    Kind kind = Kind::None;
+    int line = 0;
+    qint64 found = 0;
+    qint64 announced = 0;
+};
+
+// Why a row cannot be a point.
+enum class RowFault {
+    None,
+    NotANumber,   // a value is not a number
+    DecimalComma, // a value is a number with a decimal comma ("1,5")
+    FewValues,    // fewer values than the trace has columns
 };
 
 // Length of a UTF-8 byte-order mark at the start of the data (3 or 0).
@@ -48,6 +78,19 @@ bool splitHeaderLine(const QString& line, QString& key, QString& value);
 // ignored.
 void parseRow(const char* begin, const char* end, double* out, int columns);
 
+// Why the row [begin, end) is no point of `columns` values (RowFault::None when it is one).
+RowFault rowFault(const char* begin, const char* end, int columns);
+
+// The structural damage of a parsed file: a main section without rows, a section with fewer
+// rows than announced, fewer repeat sections than announced.
+Damage damage(const File& file);
+
+// The line number (from 1) of the line starting at `at` in the file's text.
+int lineAt(const File& file, const char* at);
+
+// The line (from 1) of row `row` of section `s` of `file`.
+int rowLine(const File& file, const Section& s, int row);
+
 // Calls f(const double* values) for each row of the section, `columns` values per row (parseRow).
 // An f that returns bool ends the walk by returning false.
 template <class F> void forEachRow(const Section& s, int columns, F f);
@@ -55,12 +98,13 @@ template <class F> void forEachRow(const Section& s, int columns, F f);
 // The rows of a section as columns (for callers that want them all at once), bit for bit the
 // values forEachRow gives. A section of a megabyte or more is read in pieces cut at line starts,
 // on several threads.
-TraceData rows(const Section& s, int columns);
+TraceData rows(const Section& s, int columns, int* badRow = nullptr);
 
 // The same rows written into `columns` arrays of at least s.rowCount values each (at[c][row]);
 // returns the number of rows read. Each array is written by the threads that read its rows, so
-// memory left uninitialised by the caller is first touched in parallel.
-int readRows(const Section& s, int columns, double* const* at);
+// memory left uninitialised by the caller is first touched in parallel. With `badRow`, the index
+// of the first row that is not `columns` numbers (rowFault), or -1 when every row is one.
+int readRows(const Section& s, int columns, double* const* at, int* badRow = nullptr);
 
 // Parses a whole file (header lines and where the rows lie; the numbers are read by forEachRow).
 //
@@ -68,7 +112,8 @@ int readRows(const Section& s, int columns, double* const* at);
 // next section). Rows: "point_count" of them, or for a main section without that key every
 // line up to the first empty one; a line holding ':' never is a row, so a short section does
 // not eat the next header. A profile file's "addittional_trace_count" sections follow; sections
-// the file announces but does not hold come back empty, at most one per line of the file.
+// the file announces but does not hold come back empty (null `headerBegin`), at most one per
+// line of the file. The parse itself refuses nothing: damage() and rowFault() judge the result.
 File parse(const char* data, std::size_t size);
 
 } // namespace TraceTextFormat

@@ -8,6 +8,8 @@
 #include "threadanglecompensationprocessor.h"
 #include "yzeronator.h"
 
+#include <memory>
+
 QVector<ProcessingStep> processingChain(int traceType, const ProcessingControls& c, double cutoff)
 {
     QVector<ProcessingStep> chain;
@@ -25,28 +27,43 @@ QVector<ProcessingStep> processingChain(int traceType, const ProcessingControls&
     return chain;
 }
 
+namespace
+{
+
+IDataPostProcessor* makeStep(const ProcessingStep& s)
+{
+    switch (s.kind) {
+    case ProcessingStep::Median:
+        return new DataMedianFilterProcessor(int(s.value));
+    case ProcessingStep::ThreadAngle:
+        return new ThreadAngleCompensationProcessor(s.value);
+    case ProcessingStep::Roughness:
+        return new FilterRoughnessProfileProcessor(s.value);
+    case ProcessingStep::Waviness:
+        return new FilterWaveProfileProcessor(s.value);
+    case ProcessingStep::YZero:
+        return new YZeronator();
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void installProcessingChain(AbstractTrace* trace, const QVector<ProcessingStep>& chain)
 {
     if (!trace)
         return;
     trace->clearPostProcessors();
+    for (const ProcessingStep& s : chain)
+        if (IDataPostProcessor* step = makeStep(s))
+            trace->addPostProcessor(step);
+}
+
+void runProcessingChain(const QVector<ProcessingStep>& chain, TraceData& data)
+{
     for (const ProcessingStep& s : chain) {
-        switch (s.kind) {
-        case ProcessingStep::Median:
-            trace->addPostProcessor(new DataMedianFilterProcessor(int(s.value)));
-            break;
-        case ProcessingStep::ThreadAngle:
-            trace->addPostProcessor(new ThreadAngleCompensationProcessor(s.value));
-            break;
-        case ProcessingStep::Roughness:
-            trace->addPostProcessor(new FilterRoughnessProfileProcessor(s.value));
-            break;
-        case ProcessingStep::Waviness:
-            trace->addPostProcessor(new FilterWaveProfileProcessor(s.value));
-            break;
-        case ProcessingStep::YZero:
-            trace->addPostProcessor(new YZeronator());
-            break;
-        }
+        const std::unique_ptr<IDataPostProcessor> step(makeStep(s));
+        if (step)
+            step->process(data);
     }
 }

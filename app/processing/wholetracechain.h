@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tracedata.h"
+
 #include <QVector>
 
 class AbstractTrace;
@@ -36,3 +38,7 @@ QVector<ProcessingStep> processingChain(int traceType, const ProcessingControls&
 // Replaces the trace's whole-trace steps by `chain` (the trace owns the new steps). The caller
 // makes sure no task runs the old chain at the same time.
 void installProcessingChain(AbstractTrace* trace, const QVector<ProcessingStep>& chain);
+
+// Runs `chain` over `data` as the trace's steps would, in order, with steps of its own: any
+// thread, no trace touched.
+void runProcessingChain(const QVector<ProcessingStep>& chain, TraceData& data);

@@ -4,13 +4,23 @@
 #include "pandocconversion.h"
 #include "reportpictures.h"
 #include "templateengine.h"
+#include "writefailuretext.h"
 
+#include <QApplication>
+#include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMessageBox>
 #include <QTemporaryFile>
+#include <QtConcurrent>
 
+#include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 
 namespace
@@ -30,18 +40,17 @@ ReportMessageHandler& messageHandler()
     return handler;
 }
 
-void tell(QWidget* parent, ReportMessage::Kind kind, const QString& title, const QString& text)
+ReportMessage warning(const QString& text)
 {
-    messageHandler()(parent, ReportMessage{kind, title, text});
+    return ReportMessage{ReportMessage::Kind::Warning, QStringLiteral("Ошибка"), text};
 }
 
-void tellGenerationError(QWidget* parent, const char* what, const QString& templatePath)
+ReportMessage generationError(const char* what, const QString& templatePath)
 {
     const QString message = QString::fromUtf8(what);
     qDebug().noquote() << message;
-    tell(parent, ReportMessage::Kind::Warning, QStringLiteral("Ошибка"),
-         QStringLiteral("Что-то пошло не так при генерации отчета. Что именно:\n") + message +
-             QStringLiteral("\n Проверьте шаблон отчета ") + templatePath);
+    return warning(QStringLiteral("Что-то пошло не так при генерации отчета. Что именно:\n") + message +
+                   QStringLiteral("\n Проверьте шаблон отчета ") + templatePath);
 }
 
 std::string readTemplate(const QString& templatePath)
@@ -55,11 +64,35 @@ std::string readTemplate(const QString& templatePath)
     return bytes.toStdString();
 }
 
-void writeFile(QFile& file, const std::string& text)
+// A name beside `path`, with its suffix (pandoc chooses the output format by it), that no file
+// has yet.
+QString besideName(const QString& path)
 {
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    file.close();
+    static QAtomicInteger<int> counter;
+    const QFileInfo target(path);
+    const QString suffix = target.suffix().isEmpty() ? QString() : QLatin1Char('.') + target.suffix();
+    for (;;) {
+        const QString name = target.dir().filePath(QStringLiteral(".%1.%2-%3.part%4")
+                                                       .arg(target.completeBaseName())
+                                                       .arg(QCoreApplication::applicationPid())
+                                                       .arg(counter.fetchAndAddRelaxed(1))
+                                                       .arg(suffix));
+        if (!QFileInfo::exists(name))
+            return name;
+    }
 }
+
+QString writeFailure(const QString& path, int error)
+{
+    QString reason = WriteFailureText::systemReason(error);
+    if (reason.isEmpty())
+        reason = WriteFailureText::fileSystemReason(QFileInfo(path).absolutePath());
+    return QStringLiteral("Отчёт не записан в файл «%1»%2")
+        .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+}
+
+const QString conversionFailure =
+    QStringLiteral("Что-то пошло не так при конвертации отчета\nПроверьте, что установлен pandoc ");
 
 } // namespace
 
@@ -70,53 +103,93 @@ ReportMessageHandler setReportMessageHandler(ReportMessageHandler handler)
     return previous;
 }
 
-void generateReport(QWidget* parent, const QString& templatePath, const QString& outputPath,
-                    const QString& referenceDocPath, const QList<QPixmap>& pictures, nlohmann::json& data)
+ReportOutcome makeReport(ReportJob job)
 {
+    ReportOutcome out;
     // Lives until the call returns and is removed then, whatever happened.
     QTemporaryFile protocol(QStringLiteral("Протокол"));
-
     try {
-        const std::string templateText = readTemplate(templatePath);
-
-        appendReportPictures(data, pictures);
+        const std::string templateText = readTemplate(job.templatePath);
+        appendReportImages(job.data, job.pictures);
+        out.data = job.data;
 
         ReportTemplate::TemplateEngine engine("./");
         engine.setLineStatement("#!#!");
-        const std::string rendered = engine.render(templateText, data);
+        const std::string rendered = engine.render(templateText, job.data);
 
         if (!protocol.open())
             throw std::runtime_error("cannot create the temporary file in the current directory");
-        writeFile(protocol, rendered);
+        errno = 0;
+        if (protocol.write(rendered.data(), qint64(rendered.size())) != qint64(rendered.size()) ||
+            !protocol.flush()) {
+            const int error = errno;
+            logger.log(LogLevel::ERROR, "Report text not written: " + protocol.fileName().toStdString());
+            out.message = warning(writeFailure(protocol.fileName(), error));
+            return out;
+        }
+        protocol.close();
 
-        QFile output(outputPath);
-        if (output.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            writeFile(output, rendered);
-
-        const QStringList arguments =
-            pandocArguments(QFileInfo(protocol.fileName()).absoluteFilePath(), outputPath, referenceDocPath);
+        const QString converted = besideName(job.outputPath);
+        const QStringList arguments = pandocArguments(QFileInfo(protocol.fileName()).absoluteFilePath(),
+                                                      converted, job.referenceDocPath);
         qDebug() << arguments;
-
         if (!runConversion(QStringLiteral("pandoc"), arguments)) {
-            tell(parent, ReportMessage::Kind::Warning, QStringLiteral("Ошибка"),
-                 QStringLiteral(
-                     "Что-то пошло не так при конвертации отчета\nПроверьте, что установлен pandoc "));
-            return;
+            QFile::remove(converted);
+            logger.log(LogLevel::ERROR, "Report conversion failed: " + job.outputPath.toStdString());
+            out.message = warning(conversionFailure);
+            return out;
+        }
+        // One step: the old report, if any, until here; the new one from here.
+        if (std::rename(QFile::encodeName(converted).constData(),
+                        QFile::encodeName(job.outputPath).constData()) != 0) {
+            const int error = errno;
+            QFile::remove(converted);
+            logger.log(LogLevel::ERROR, "Report not put in place: " + job.outputPath.toStdString());
+            out.message = warning(writeFailure(job.outputPath, error));
+            return out;
         }
     } catch (const ReportTemplate::TemplateError& e) {
         logger.log(LogLevel::CRITICAL, "Error in inja");
-        tellGenerationError(parent, e.what(), templatePath);
-        return;
+        out.message = generationError(e.what(), job.templatePath);
+        return out;
     } catch (const std::exception& e) {
         logger.log(LogLevel::CRITICAL, "Error std");
-        tellGenerationError(parent, e.what(), templatePath);
-        return;
+        out.message = generationError(e.what(), job.templatePath);
+        return out;
     } catch (...) {
         logger.log(LogLevel::CRITICAL, "Error in constructor");
-        return;
+        out.message = warning(QStringLiteral("Что-то пошло не так при генерации отчета."));
+        return out;
     }
+    out.ok = true;
+    out.message = ReportMessage{ReportMessage::Kind::Information, QStringLiteral("Отчет сохранен"),
+                                QStringLiteral("Отчёт сохранён успешно!")};
+    return out;
+}
 
-    protocol.remove();
-    tell(parent, ReportMessage::Kind::Information, QStringLiteral("Отчет сохранен"),
-         QStringLiteral("Отчёт сохранён успешно!"));
+bool generateReport(QWidget* parent, const QString& templatePath, const QString& outputPath,
+                    const QString& referenceDocPath, const QList<QPixmap>& pictures, nlohmann::json& data)
+{
+    ReportJob job;
+    job.templatePath = templatePath;
+    job.outputPath = outputPath;
+    job.referenceDocPath = referenceDocPath;
+    for (const QPixmap& picture : pictures)
+        job.pictures.append(picture.toImage());
+    job.data = data;
+
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QFutureWatcher<ReportOutcome> watcher;
+    QEventLoop wait;
+    QObject::connect(&watcher, &QFutureWatcher<ReportOutcome>::finished, &wait, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([job] { return makeReport(job); }));
+    if (!watcher.isFinished())
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    const ReportOutcome outcome = watcher.result();
+    QApplication::restoreOverrideCursor();
+
+    if (!outcome.data.is_null())
+        data = outcome.data;
+    messageHandler()(parent, outcome.message);
+    return outcome.ok;
 }

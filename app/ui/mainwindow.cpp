@@ -117,12 +117,14 @@ void MainWindow::openNewTrace()
                                                 QStringLiteral("Данные трассы (*.txt | *.igs | *.130)"));
     E_ANALISIS_TYPE type = AT_CONTOUR;
     QString error;
-    if (!readTraceFileType(path, &type, &error)) {
+    TraceFileKind kind;
+    if (!readTraceFileType(path, &type, &error, &kind)) {
         if (!error.isEmpty())
             prompts().warning(this, QStringLiteral("Ошибка"), error);
         return;
     }
-    m_profile->setDataProvider(new FileDataProvider(path));
+    // The file's first line is read once: the source reads the file as decided here.
+    m_profile->setDataProvider(new FileDataProvider(path, kind));
     m_profile->startReading(type);
 }
 

@@ -1,19 +1,16 @@
 #include "tracefiletype.h"
 
 #include "filebytes.h"
-#include "tracetextformat.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 E_ANALISIS_TYPE traceTypeFromFirstLine(QString line)
 {
-    // The same rule as the file source that then reads the file.
-    const int type = TraceTextFormat::typeOfFirstLine(line.toUtf8());
-    return type < 0 ? AT_CONTOUR : E_ANALISIS_TYPE(type);
+    return traceFileKind(line.toUtf8(), QString()).traceType;
 }
 
-bool readTraceFileType(const QString& path, E_ANALISIS_TYPE* type, QString* error)
+bool readTraceFileType(const QString& path, E_ANALISIS_TYPE* type, QString* error, TraceFileKind* kind)
 {
     if (error)
         error->clear();
@@ -27,14 +24,14 @@ bool readTraceFileType(const QString& path, E_ANALISIS_TYPE* type, QString* erro
                 : QStringLiteral("Не удалось открыть трассу: файл %1 не найден.").arg(path);
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    TraceFileKind decided;
+    if (!readTraceFileKind(path, &decided)) {
         if (error)
             *error = QStringLiteral("Не удалось открыть трассу: файл %1 не читается.").arg(path);
         return false;
     }
-    // A binary file may hold no line break for a long way: read a bounded first line.
-    const QByteArray first = file.readLine(4096);
-    *type = traceTypeFromFirstLine(QString::fromUtf8(first));
+    *type = decided.traceType;
+    if (kind)
+        *kind = decided;
     return true;
 }

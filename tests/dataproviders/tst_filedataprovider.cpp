@@ -11,9 +11,11 @@
 #include "settings.h"
 #include "testfiles.h"
 #include "threadanglecompensationprocessor.h"
-#include "tracetextformat.h"
 #include "trace130bytes.h"
+#include "tracefilekind.h"
 #include "tracefilewriter.h"
+#include "tracetextformat.h"
+#include "writefailuretext.h"
 #include "yzeronator.h"
 
 #include <QDir>
@@ -23,7 +25,11 @@
 #include <QtTest>
 #include <mutex>
 
+#include <cerrno>
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -124,6 +130,11 @@ private slots:
     void traceOfWrongClass();
     void randomMutationsNeverCrash();
     void writerFailsCleanly();
+    void writeFailureNamesTheSystemReason();
+    void kindDecidedOnce_data();
+    void kindDecidedOnce();
+    void givenKindIsTaken();
+    void contentBeyondCountsIsKnown();
     void headerAndRowText();
     void wholeFileText();
     void handWrittenContourProfile();
@@ -426,6 +437,10 @@ void TstFileDataProvider::badFiles_data()
     QTest::newRow("non-numeric row") << "nn.txt" << QByteArray("1 2 3\n\n2 3 4\n3 x 5\n4 5 6\n")
                                      << QString::fromUtf8("Файл «%1» повреждён: строка 4 не читается (в ней не числа).")
                                      << 2;
+    QTest::newRow("plain, decimal commas")
+        << "pc.txt" << QByteArray("0,5 1,25 0\n1,0 2,5 0\n")
+        << QString::fromUtf8("Файл «%1» повреждён: строка 1 не читается (десятичная запятая вместо точки).")
+        << 0;
     QTest::newRow("empty 130") << "e.130" << QByteArray() << empty << 0;
     QTest::newRow("short 130") << "s.130" << QByteArray(100, '\0')
                                << QString::fromUtf8("Файл «%1» повреждён: он короче заголовка формата .130 (100 байт "
@@ -436,10 +451,54 @@ void TstFileDataProvider::badFiles_data()
     QByteArray huge = readFile(fixture("sample.130"));
     huge.replace(440, 4, QByteArray("\xff\xff\xff\x7f", 4));
     QTest::newRow("huge count 130") << "h.130" << huge << damaged130 << 0;
-    QTest::newRow("typed, no rows") << "nr.txt" << QByteArray("trace_type:CONTOUR\n") << "" << 0;
+    // A damaged text file is refused whole, naming the line: no point of it is invented or kept.
+    const auto damaged = [](const char* what) {
+        return QString::fromUtf8("Файл «%1» повреждён: ") + QString::fromUtf8(what);
+    };
+    const QByteArray profile = "trace_type:PROFILE\nspeed:0.5\nfilter:800\n";
+    QTest::newRow("typed, no rows") << "nr.txt" << QByteArray("trace_type:CONTOUR\n")
+                                    << damaged("после заголовка (строка 1) нет ни одной точки.") << 0;
+    QTest::newRow("typed, zero count, no rows")
+        << "zc.txt" << QByteArray("trace_type:CONTOUR\npoint_count:0\n")
+        << damaged("после заголовка (строка 2) нет ни одной точки.") << 0;
     QTest::newRow("typed, huge count")
-        << "hc.txt" << QByteArray("trace_type:CONTOUR\npoint_count:99999999999\n1 2 3\n") << "" << 1;
-    QTest::newRow("typed, garbage rows") << "gr.txt" << QByteArray("trace_type:CONTOUR\n") + junk << "" << 1;
+        << "hc.txt" << QByteArray("trace_type:CONTOUR\npoint_count:99999999999\n1 2 3\n")
+        << damaged(
+               "в нём меньше точек, чем указано в заголовке (1 из 99999999999): после строки 3 точек нет.")
+        << 0;
+    QTest::newRow("typed, garbage rows") << "gr.txt" << QByteArray("trace_type:CONTOUR\n") + junk
+                                         << damaged("строка 2 не читается (в ней не числа).") << 0;
+    QTest::newRow("decimal comma among rows")
+        << "dc.txt" << profile + "point_count:3\n0\t1\t\n0.5\t1,5\t\n1\t2\t\n"
+        << damaged("строка 6 не читается (десятичная запятая вместо точки).") << 0;
+    QTest::newRow("decimal commas everywhere")
+        << "dca.txt" << profile + "point_count:2\n0,5\t1,5\t\n1,0\t2,5\t\n"
+        << damaged("строка 5 не читается (десятичная запятая вместо точки).") << 0;
+    QTest::newRow("rows cut short")
+        << "cut.txt" << profile + "point_count:8001\n0\t1\t\n0.5\t2\t\n12.3"
+        << damaged("в нём меньше точек, чем указано в заголовке (3 из 8001): после строки 7 точек нет.") << 0;
+    QTest::newRow("row with a value missing")
+        << "mv.txt" << profile + "point_count:2\n0\t1\t\n12.3\n"
+        << damaged("строка 6 не читается (в ней меньше чисел, чем столбцов у трассы).") << 0;
+    QTest::newRow("word among rows, no count")
+        << "wr.txt" << QByteArray("trace_type:CONTOUR\n1 2 3\nabc 2 3\n4 5 6\n")
+        << damaged("строка 3 не читается (в ней не числа).") << 0;
+    const QByteArray repeatHead = profile + "addittional_trace_count:2\npoint_count:1\n0\t1\t\n";
+    QTest::newRow("fewer repeats than announced")
+        << "fs.txt" << repeatHead + "trace_type:ADDITIONAL_TRACE\npoint_count:1\n0\t2\t\n"
+        << damaged("в нём меньше повторных измерений, чем указано в заголовке (1 из 2): файл кончается на "
+                   "строке 9.")
+        << 0;
+    QTest::newRow("repeat cut short")
+        << "rc.txt"
+        << repeatHead + "trace_type:ADDITIONAL_TRACE\npoint_count:3\n0\t2\t\n"
+                        "trace_type:ADDITIONAL_TRACE\npoint_count:1\n0\t3\t\n"
+        << damaged("в нём меньше точек, чем указано в заголовке (1 из 3): после строки 9 точек нет.") << 0;
+    QTest::newRow("word in a repeat")
+        << "wp.txt"
+        << repeatHead + "trace_type:ADDITIONAL_TRACE\npoint_count:1\n0\t2\t\n"
+                        "trace_type:ADDITIONAL_TRACE\npoint_count:2\n0\t3\t\n1\tx\t\n"
+        << damaged("строка 13 не читается (в ней не числа).") << 0;
 }
 
 void TstFileDataProvider::badFiles()
@@ -566,6 +625,116 @@ void TstFileDataProvider::writerFailsCleanly()
     QCOMPARE(readFile(locked), QByteArray("locked\n"));
     QCOMPARE(QFileInfo(locked).permissions() & ~(QFile::WriteUser | QFile::ExeUser), readOnly);
     QCOMPARE(QDir::current().entryList({"locked.txt*"}, QDir::Files), QStringList{"locked.txt"});
+}
+
+void TstFileDataProvider::writeFailureNamesTheSystemReason()
+{
+    QCOMPARE(WriteFailureText::systemReason(ENOSPC), QString::fromUtf8("на диске нет места"));
+    QCOMPARE(WriteFailureText::systemReason(EDQUOT), QString::fromUtf8("превышена дисковая квота"));
+    QCOMPARE(WriteFailureText::systemReason(EROFS),
+             QString::fromUtf8("файловая система доступна только для чтения"));
+    QVERIFY(WriteFailureText::systemReason(0).isEmpty());
+
+    // A write the system stops midway (here: a file size limit, as a full disk would) names the
+    // system's reason and leaves the old file whole.
+    ContourTrace t;
+    t.setType(AT_CONTOUR);
+    for (int i = 0; i < 20000; ++i) {
+        QVector<double> pt{double(i), 2, 3};
+        t.appendPoint(pt);
+    }
+    const QString path = QDir::current().absoluteFilePath("limited.txt");
+    writeFile(path, "old\n");
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString why;
+    const bool ok = writeTraceFile(path, traceFileImage(&t), &why);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY(!ok);
+    QCOMPARE(why, QString::fromUtf8("файл слишком велик для этой файловой системы"));
+    QCOMPARE(readFile(path), QByteArray("old\n"));
+    QCOMPARE(QDir::current().entryList({"limited.txt*"}, QDir::Files), QStringList{"limited.txt"});
+}
+
+void TstFileDataProvider::kindDecidedOnce_data()
+{
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<int>("type");
+    using R = TraceFileKind::Reader;
+    QTest::newRow("profile") << QByteArray("trace_type:PROFILE\n") << "a.txt" << int(R::ProfileText)
+                             << int(AT_PROFILE);
+    QTest::newRow("repeat") << QByteArray("trace_type:ADDITIONAL_TRACE\r\n") << "a.130" << int(R::ProfileText)
+                            << int(AT_ADDITIONAL_TRACE);
+    QTest::newRow("contour") << QByteArray("trace_type:CONTOUR") << "a.txt" << int(R::ContourText)
+                             << int(AT_CONTOUR);
+    QTest::newRow("cntprof") << QByteArray("trace_type:CONTOURPROF\n") << "a.txt" << int(R::ContourText)
+                             << int(AT_CONTOUR_PROFILE);
+    QTest::newRow("binary") << QByteArray("\x01\x02") << "a.130" << int(R::Binary130) << int(AT_CONTOUR);
+    QTest::newRow("columns") << QByteArray("1 2 3\n") << "a.txt" << int(R::PlainColumns) << int(AT_CONTOUR);
+    QTest::newRow("blank in type") << QByteArray("trace_type: PROFILE\n") << "a.txt" << int(R::PlainColumns)
+                                   << int(AT_CONTOUR);
+}
+
+void TstFileDataProvider::kindDecidedOnce()
+{
+    QFETCH(QByteArray, firstLine);
+    QFETCH(QString, path);
+    QFETCH(int, reader);
+    QFETCH(int, type);
+    const TraceFileKind kind = traceFileKind(firstLine, path);
+    QCOMPARE(int(kind.reader), reader);
+    QCOMPARE(int(kind.traceType), type);
+}
+
+void TstFileDataProvider::givenKindIsTaken()
+{
+    // A source given the kind reads by it: the file's first line is not decided again.
+    const QString file = QDir::current().absoluteFilePath("kind.txt");
+    writeFile(file, "trace_type:PROFILE\npoint_count:1\n1\t2\t\n");
+    ProfileTrace t;
+    t.setType(AT_PROFILE);
+    FileDataProvider asColumns(file, traceFileKind("1 2\n", file));
+    QSignalSpy errors(&asColumns, &DataProvider::dataReadError);
+    asColumns.start(&t);
+    asColumns.waitForFinished();
+    QCOMPARE(errors.size(), 1); // the column reader refuses a profile trace
+    FileDataProvider asText(file, traceFileKind("trace_type:PROFILE\n", file));
+    asText.start(&t);
+    asText.waitForFinished();
+    QCOMPARE(raw(&t)[0].size(), 1);
+}
+
+void TstFileDataProvider::contentBeyondCountsIsKnown()
+{
+    // Rows past the count are no points, and the reader says where they start.
+    const QString path = QDir::current().absoluteFilePath("beyond.txt");
+    writeFile(path, "trace_type:CONTOUR\npoint_count:2\n1 2 3\n4 5 6\n7 8 9\n");
+    auto t = traceFor(path);
+    FileDataProvider p(path);
+    QSignalSpy errors(&p, &DataProvider::dataReadError);
+    p.start(t.get());
+    p.waitForFinished();
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(raw(t.get())[0].size(), 2);
+    QCOMPARE(p.lineBeyondCounts(), 5);
+
+    const QByteArray whole = "trace_type:PROFILE\naddittional_trace_count:1\npoint_count:1\n1 2\n"
+                             "trace_type:ADDITIONAL_TRACE\npoint_count:1\n3 4\n\n";
+    for (const QByteArray& tail :
+         {QByteArray(), QByteArray("5 6\n"), QByteArray("trace_type:ADDITIONAL_TRACE\n")}) {
+        const QByteArray bytes = whole + tail;
+        const TraceTextFormat::File f = TraceTextFormat::parse(bytes.constData(), std::size_t(bytes.size()));
+        QCOMPARE(f.beyond != nullptr, !tail.isEmpty());
+        if (f.beyond)
+            QCOMPARE(TraceTextFormat::lineAt(f, f.beyond), 9);
+    }
 }
 
 void TstFileDataProvider::headerAndRowText()

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -164,9 +165,13 @@ private slots:
         QCOMPARE(messages[0].kind, ReportMessage::Kind::Information);
         QVERIFY(!data.contains("imgs"));
         const QString arguments = debugLines.filter("\"-o\"").value(0);
-        QVERIFY2(
-            arguments.contains("\"ref.html\", \"--reference-doc\", \"reports/contour_ref.odt\", \"--css\""),
-            qPrintable(arguments));
+        // pandoc writes a new file beside the report (its suffix kept), which then becomes the report.
+        QVERIFY2(arguments.contains(
+                     QRegularExpression("\"-o\", \"\\./\\.ref\\.[^\"]*\\.html\", \"--reference-doc\", "
+                                        "\"reports/contour_ref.odt\", \"--css\"")),
+                 qPrintable(arguments));
+        QVERIFY(readFile("ref.html").startsWith("<!DOCTYPE html>"));
+        QCOMPARE(QDir().entryList({"*ref*"}, QDir::Files | QDir::Hidden), QStringList{"ref.html"});
     }
 
     // A contour report written with line statements comes out of pandoc with its tables intact.
@@ -298,16 +303,62 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", emptyBin.path().toLocal8Bit());
 
-        generateReport(nullptr, templatePath, "nopandoc.html", "", pictures, data);
+        const bool written = generateReport(nullptr, templatePath, "nopandoc.html", "", pictures, data);
 
         qputenv("PATH", path);
+        QVERIFY(!written);
         QCOMPARE(recorded.messages.size(), 1);
         QCOMPARE(recorded.messages[0].kind, ReportMessage::Kind::Warning);
         QCOMPARE(recorded.messages[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(recorded.messages[0].text, conversionWarning);
-        // The rendered Markdown stays in the output file.
-        QCOMPARE(readFile("nopandoc.html"), QByteArray("# Итог 2.5\n"));
+        // No report is left that was never converted.
+        QVERIFY(!QFile::exists("nopandoc.html"));
+        QCOMPARE(QDir().entryList({"*nopandoc*"}, QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(leftTemporaryFiles().isEmpty());
+    }
+
+    // The conversion runs away from the window's thread, which goes on under a busy cursor: the
+    // converter here waits until the window's thread has run a timer during the conversion.
+    void conversionLeavesTheWindowThreadFree()
+    {
+        writeFile(templatePath, "text\n");
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString gate = QDir::current().absoluteFilePath("gate");
+        QFile::remove(gate);
+        writeFile(bin.filePath("pandoc"),
+                  "#!/bin/sh\ni=0\nwhile [ ! -e '" + gate.toUtf8() +
+                      "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                      "[ -e '" +
+                      gate.toUtf8() +
+                      "' ] || exit 1\n"
+                      "while [ \"$1\" != -o ]; do shift; done\necho '<html>done</html>' > \"$2\"\n");
+        QVERIFY(QFile::setPermissions(bin.filePath("pandoc"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+        writeFile("free.html", "old\n");
+        bool busy = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (QApplication::overrideCursor())
+                busy = busy || QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            writeFile(gate, "");
+        });
+        timer.start(20);
+        const QList<QPixmap> pictures;
+        json data = json::object();
+        RecordedMessages recorded;
+
+        const bool written = generateReport(nullptr, templatePath, "free.html", "", pictures, data);
+
+        timer.stop();
+        qputenv("PATH", path);
+        QVERIFY(written);
+        QVERIFY(busy);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(readFile("free.html"), QByteArray("<html>done</html>\n"));
+        QCOMPARE(recorded.messages.value(0).title, QStringLiteral("Отчет сохранен"));
     }
 
     void failingPandocGivesConversionWarning()

@@ -6,7 +6,6 @@
 #include "measurementtreewidget.h"
 #include "plotwidget.h"
 #include "reportfilename.h"
-#include "reportgenerator.h"
 #include "reportsaving.h"
 #include "settings.h"
 
@@ -46,16 +45,15 @@ void ContourAnalisisWidget::saveReport(QWidget* parent)
     }
     const QString proposed =
         proposedReportName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime());
-    const QString chosen = reportPrompts().askSaveFileName(parent, QStringLiteral("Сохранить отчет"), proposed);
-    if (chosen.isEmpty())
+    const QString file = askReportPath(parent, proposed);
+    if (file.isEmpty())
         return;
-    const QString file = reportOutputPath(chosen);
 
+    // Data and picture are taken on the window's thread; the report is made of them.
     enterReportMode();
     nlohmann::json data = contourReportData(this);
-    QList<QPixmap> pictures{contourReportImage(this)};
-    generateReport(parent, QStringLiteral("reports/contour.md"), file, QStringLiteral("reports/contour_ref.odt"),
-                   pictures, data);
+    const QList<QPixmap> pictures{contourReportImage(this)};
     leaveReportMode();
-    openWrittenReport(parent, file);
+    writeReport(parent, file, QStringLiteral("reports/contour.md"), QStringLiteral("reports/contour_ref.odt"),
+                pictures, std::move(data));
 }

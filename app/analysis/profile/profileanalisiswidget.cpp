@@ -150,6 +150,13 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     m_gate.setPrompts(prompts);
 
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
+    connect(&m_chainRerun, &ChainRerun::applied, this, [this](int id) {
+        // The new curve now, the view (one replot, with the histogram and bearing ratio after
+        // it) as an event of its own, so neither holds the window long.
+        if (TraceGraphsHolder* holder = m_store.holder(id))
+            holder->refresh();
+        QMetaObject::invokeMethod(this, &ProfileAnalisisWidget::resetView, Qt::QueuedConnection);
+    });
 
     m_deviceControl->createKeyReceiver();
     m_keyReceiver = m_deviceControl->setupKeyboardControl();
@@ -401,9 +408,12 @@ void ProfileAnalisisWidget::rebuildProcessing()
 void ProfileAnalisisWidget::cutoffChanged()
 {
     // The primary profile is the same at every cut-off: reprocessing a long trace and
-    // rebuilding its curve would only hold the window up.
-    if (processingControls().profileMode != 0)
-        rebuildProcessing();
+    // rebuilding its curve would only hold the window up. Otherwise only the trace whose
+    // cut-off changed (the selected one) gets its chain run anew, away from the window's thread.
+    auto* trace = dynamic_cast<ProfileTrace*>(m_store.selected());
+    const ProcessingControls controls = processingControls();
+    if (controls.profileMode != 0 && trace && !isJoinedTrace(trace))
+        m_chainRerun.start(trace->id, processingChain(trace->getType(), controls, trace->filter));
 }
 
 TraceGraphsHolder* ProfileAnalisisWidget::makeHolder(AbstractTrace* trace)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analisyswidget.h"
+#include "chainrerun.h"
 #include "devicetiming.h"
 #include "iprofilewindow.h"
 #include "keyreceiver.h"
@@ -209,6 +210,8 @@ private:
     ReportWriter m_reportWriter;
     // The curve of the trace being read follows its points once per frame.
     ReadFollower m_follower{m_store};
+    // A cut-off change runs that trace's chain anew away from the window's thread.
+    ChainRerun m_chainRerun{m_store};
     // Traces whose file source reported an error; they go when the read ends.
     QSet<int> m_failedReads;
     // Set while discardTrace runs: the deletion rule and its questions do not apply.

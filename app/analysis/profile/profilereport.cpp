@@ -6,7 +6,6 @@
 #include "profilereportdata.h"
 #include "profiletrace.h"
 #include "reportfilename.h"
-#include "reportgenerator.h"
 #include "reportsaving.h"
 #include "settings.h"
 #include "tracegraphsholder.h"
@@ -98,8 +97,8 @@ void writeProfileReports(ProfileAnalisisWidget* window, QWidget* parent)
 
         const QString proposed =
             proposedReportName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime());
-        const QString chosen = reportPrompts().askSaveFileName(parent, QStringLiteral("Сохранить отчет"), proposed);
-        if (chosen.isEmpty())
+        const QString file = askReportPath(parent, proposed);
+        if (file.isEmpty())
             return;
         trace = window->store().trace(id);
         if (!trace) {
@@ -108,14 +107,13 @@ void writeProfileReports(ProfileAnalisisWidget* window, QWidget* parent)
                                      .arg(id + 1));
             continue;
         }
-        const QString file = reportOutputPath(chosen);
 
+        // Data and picture are taken here, on the window's thread; the report is made of them.
         nlohmann::json data = profileReportData(profileReportInput(trace));
         const QList<QPixmap> pictures{profileReportImage(window, trace)};
         const bool contour = trace->getType() == AT_CONTOUR || trace->getType() == AT_CONTOUR_PROFILE;
         const QString templ = contour ? QStringLiteral("reports/contour_trace_profile.md") : QStringLiteral("reports/profile.md");
         const QString ref = contour ? QStringLiteral("reports/contour_trace_profile.odt") : QStringLiteral("reports/profile.odt");
-        generateReport(parent, templ, file, ref, pictures, data);
-        openWrittenReport(parent, file);
+        writeReport(parent, file, templ, ref, pictures, std::move(data));
     }
 }

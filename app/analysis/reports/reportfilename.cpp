@@ -30,5 +30,6 @@ QString proposedReportName(const QString& base, const QDateTime& now)
 
 QString reportOutputPath(const QString& chosen)
 {
-    return chosen + QStringLiteral(".html");
+    const QString suffix = QStringLiteral(".html");
+    return chosen.endsWith(suffix, Qt::CaseInsensitive) ? chosen : chosen + suffix;
 }

@@ -13,5 +13,6 @@ QString sanitizeFileName(const QString& name, const QString& fallback = QStringL
 // "_yyyy_MM_dd_HH_mm_ss".
 QString proposedReportName(const QString& base, const QDateTime& now);
 
-// The report file for the operator's choice: ".html" appended whatever the name ends with.
+// The report file for the operator's choice: ".html" appended unless the name already ends
+// with it (in any case), so "x.html" stays "x.html".
 QString reportOutputPath(const QString& chosen);

@@ -1,6 +1,8 @@
 #include "reportsaving.h"
 
 #include "desktopintegration.h"
+#include "reportfilename.h"
+#include "reportgenerator.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -13,7 +15,12 @@ ReportPrompts defaultPrompts()
 {
     ReportPrompts p;
     p.askSaveFileName = [](QWidget* parent, const QString& caption, const QString& proposed) {
-        return QFileDialog::getSaveFileName(parent, caption, proposed);
+        return QFileDialog::getSaveFileName(parent, caption, proposed, QString(), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    p.ask = [](QWidget* parent, const QString& title, const QString& text) {
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
     };
     p.warn = [](QWidget* parent, const QString& title, const QString& text) {
         QMessageBox::warning(parent, title, text, QMessageBox::Ok);
@@ -35,6 +42,35 @@ ReportPrompts& reportPrompts()
 void resetReportPrompts()
 {
     reportPrompts() = defaultPrompts();
+}
+
+QString askReportPath(QWidget* parent, const QString& proposed)
+{
+    QString offered = proposed;
+    for (;;) {
+        const QString chosen =
+            reportPrompts().askSaveFileName(parent, QStringLiteral("Сохранить отчет"), offered);
+        if (chosen.isEmpty())
+            return QString();
+        const QString file = reportOutputPath(chosen);
+        const QFileInfo info(file);
+        if (!info.exists() && !info.isSymLink())
+            return file;
+        if (reportPrompts().ask(parent, QStringLiteral("Сохранить отчет"),
+                                QStringLiteral("Файл «%1» уже существует.\nЗаменить его?")
+                                    .arg(QDir::toNativeSeparators(info.absoluteFilePath()))))
+            return file;
+        offered = file;
+    }
+}
+
+bool writeReport(QWidget* parent, const QString& file, const QString& templatePath,
+                 const QString& referenceDoc, const QList<QPixmap>& pictures, nlohmann::json data)
+{
+    if (!generateReport(parent, templatePath, file, referenceDoc, pictures, data))
+        return false;
+    openWrittenReport(parent, file);
+    return true;
 }
 
 void openWrittenReport(QWidget* parent, const QString& path)

@@ -431,10 +431,44 @@ void TstProfileWindow::cutoffChangedByTheListFiltersThatTrace()
     Window w;
     w.profileModeComboBox->setCurrentIndex(1);
     QVERIFY(readFile(w, path, AT_PROFILE));
+    const QString otherPath = QDir::current().filePath("other.txt");
+    writeFile(otherPath, profileFile(8000, 0));
+    QVERIFY(readFile(w, otherPath, AT_PROFILE));
     auto* p = static_cast<ProfileTrace*>(w.tracesMap.first());
+    AbstractTrace* other = w.tracesMap.last();
+    const TraceData otherBefore = working(other);
+    w.store().setSelected(p->id);
     p->filter = 800;
     emit w.traceList()->fileterChanged();
-    QCOMPARE(p->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}));
+    // Only the trace whose cut-off changed is filtered again, away from the window's thread.
+    QTRY_COMPARE_WITH_TIMEOUT(p->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}), kWait);
+    QCOMPARE(other->postProcessorNames(), (QStringList{"Filter 2500", "YZeronator"}));
+    QCOMPARE(working(other)[1].constData(), otherBefore[1].constData());
+    // Its working set is the one a reprocess with its chain gives.
+    const TraceData applied = working(p);
+    p->reprocess();
+    QCOMPARE(working(p), applied);
+    QCOMPARE(w.graphHolders.value(p->id)->traceCurve->data()->size(), applied[0].size());
+
+    // Changed twice before the first run ends: the last cut-off holds.
+    p->filter = 250;
+    emit w.traceList()->fileterChanged();
+    p->filter = 8000;
+    emit w.traceList()->fileterChanged();
+    QTRY_COMPARE_WITH_TIMEOUT(p->postProcessorNames(), (QStringList{"Filter 8000", "YZeronator"}), kWait);
+    QTest::qWait(50);
+    QCOMPARE(p->postProcessorNames(), (QStringList{"Filter 8000", "YZeronator"}));
+
+    // A control that rebuilds every chain meanwhile wins over a run under way.
+    p->filter = 800;
+    emit w.traceList()->fileterChanged();
+    w.medianFilterCheckBox->setChecked(true);
+    const QStringList rebuilt = p->postProcessorNames();
+    QVERIFY(rebuilt.first().startsWith("Median"));
+    QCOMPARE(rebuilt.mid(1), (QStringList{"Filter 800", "YZeronator"}));
+    QTest::qWait(200);
+    QCOMPARE(p->postProcessorNames(), rebuilt);
+    w.medianFilterCheckBox->setChecked(false);
     // New traces still take the instrument panel's cut-off.
     QCOMPARE(w.buildTrace(AT_PROFILE)->postProcessorNames(), (QStringList{"Filter 2500", "YZeronator"}));
 }
@@ -1248,6 +1282,14 @@ void TstProfileWindow::unreadableFileLeavesNothing_data()
     QTest::newRow("missing") << QByteArray() << int(AT_CONTOUR) << "warning|Ошибка чтения трассы|Не удалось открыть файл";
     QTest::newRow("contour file read as profile") << QByteArray("trace_type:CONTOUR\npoint_count:2\n1\t2\t3\t\n")
                                                   << int(AT_PROFILE) << "warning|Ошибка чтения трассы|Заголовок файла";
+    QTest::newRow("decimal comma") << QByteArray(
+                                          "trace_type:PROFILE\npoint_count:3\n0\t1\t\n1\t1,5\t\n2\t1\t\n")
+                                   << int(AT_PROFILE) << "warning|Ошибка чтения трассы|Файл";
+    QTest::newRow("rows cut short") << QByteArray(
+                                           "trace_type:PROFILE\npoint_count:8001\n0\t1\t\n1\t2\t\n12.3")
+                                    << int(AT_PROFILE) << "warning|Ошибка чтения трассы|Файл";
+    QTest::newRow("header without rows")
+        << QByteArray("trace_type:CONTOUR\n") << int(AT_CONTOUR) << "warning|Ошибка чтения трассы|Файл";
 }
 
 void TstProfileWindow::unreadableFileLeavesNothing()

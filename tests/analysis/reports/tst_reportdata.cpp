@@ -245,7 +245,11 @@ private slots:
     void proposedAndOutputNames()
     {
         QCOMPARE(proposedReportName("../Вал", when), QString("__Вал_2024_03_05_14_07_09"));
-        QCOMPARE(reportOutputPath("/tmp/r.html"), QString("/tmp/r.html.html"));
+        // The name asked about is the name written: ".html" is not doubled.
+        QCOMPARE(reportOutputPath("/tmp/r"), QString("/tmp/r.html"));
+        QCOMPARE(reportOutputPath("/tmp/r.html"), QString("/tmp/r.html"));
+        QCOMPARE(reportOutputPath("/tmp/R.HTML"), QString("/tmp/R.HTML"));
+        QCOMPARE(reportOutputPath("/tmp/r.htm"), QString("/tmp/r.htm.html"));
     }
 };
 

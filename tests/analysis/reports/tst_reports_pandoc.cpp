@@ -2,7 +2,8 @@
 // and the profile report of a trace with repeats become HTML with the embedded picture and the
 // numbers of the measurements and parameters; a missing opener shows the path; a cancelled save
 // writes nothing; a trace still being read is not reported; a trace deleted while its save
-// dialog was open is not used.
+// dialog was open is not used; an existing report is replaced only after a yes about that very
+// file, and a failed report is neither announced nor opened.
 #include "constants.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
@@ -51,17 +52,27 @@ QString readAll(const QString& path)
 
 struct Recorder {
     QStringList answers; // save dialog answers, in order
+    QList<bool> replies; // answers to the replace question, in order
+    QStringList questions;
     QStringList notes;   // "title|text" of warnings and information
     QList<ReportMessage> generator;
+    QStringList opened;
     Recorder()
     {
+        reportPrompts().ask = [this](QWidget*, const QString&, const QString& text) {
+            questions << text;
+            return !replies.isEmpty() && replies.takeFirst();
+        };
         reportPrompts().askSaveFileName = [this](QWidget*, const QString&, const QString&) {
             return answers.isEmpty() ? QString() : answers.takeFirst();
         };
         reportPrompts().warn = [this](QWidget*, const QString& t, const QString& x) { notes << t + "|" + x; };
         reportPrompts().inform = [this](QWidget*, const QString& t, const QString& x) { notes << t + "|" + x; };
         setReportMessageHandler([this](QWidget*, const ReportMessage& m) { generator << m; });
-        setDesktopUrlOpener([](const QUrl&) { return false; }); // no browser on this desktop
+        setDesktopUrlOpener([this](const QUrl& url) { // no browser on this desktop
+            opened << url.toLocalFile();
+            return false;
+        });
     }
     ~Recorder()
     {
@@ -166,6 +177,80 @@ private slots:
         QVERIFY(rec.notes.first().contains(chosen + ".html"));
         // Report mode was left: the rows read their names again.
         QCOMPARE(tree->radiiGroup->child(0)->text(0), QString("Радиус"));
+    }
+
+    // The file asked about is the file written; an existing one goes only after a yes, and a
+    // report that failed leaves the old one as it was, unannounced and unopened.
+    void existingReportReplacedOnlyAsked()
+    {
+        auto trace = makeTrace();
+        ContourAnalisisWidget w(nullptr, false);
+        w.setTraces({trace.get()});
+        w.resize(640, 480);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString file = QDir::current().filePath("asked.html");
+        const QByteArray old = "old report\n";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        const auto bytes = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        {
+            // "No": the dialog comes back; cancelled there, nothing is written.
+            Recorder rec;
+            rec.answers << file;
+            rec.replies << false;
+            w.saveReport(nullptr);
+            QCOMPARE(rec.questions.size(), 1);
+            QVERIFY2(rec.questions.first().contains(QDir::toNativeSeparators(file)),
+                     qPrintable(rec.questions.first()));
+            QVERIFY(rec.generator.isEmpty());
+            QCOMPARE(bytes(), old);
+            QVERIFY(!QFile::exists(file + ".html"));
+        }
+        {
+            // A converter that writes half a report and fails: the old report stays whole, the
+            // failure is told, nothing is opened or said to be written.
+            QTemporaryDir bin;
+            QVERIFY(bin.isValid());
+            QFile script(bin.filePath("pandoc"));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nwhile [ \"$1\" != -o ]; do shift; done\nprintf half > \"$2\"\nexit 3\n");
+            script.close();
+            QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+            const QByteArray path = qgetenv("PATH");
+            qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+            Recorder rec;
+            rec.answers << QDir::current().filePath("asked"); // ".html" added: the same file
+            rec.replies << true;
+            w.saveReport(nullptr);
+            qputenv("PATH", path);
+            QCOMPARE(rec.questions.size(), 1);
+            QCOMPARE(rec.generator.size(), 1);
+            QCOMPARE(rec.generator.first().kind, ReportMessage::Kind::Warning);
+            QVERIFY(rec.opened.isEmpty());
+            QVERIFY(rec.notes.isEmpty());
+            QCOMPARE(bytes(), old);
+            QCOMPARE(QDir::current().entryList({"*asked*"}, QDir::Files | QDir::Hidden),
+                     QStringList{"asked.html"});
+        }
+        {
+            // "Yes" with a working converter: replaced, under the name asked about.
+            Recorder rec;
+            rec.answers << file;
+            rec.replies << true;
+            w.saveReport(nullptr);
+            QCOMPARE(rec.generator.value(0).title, QString("Отчет сохранен"));
+            QVERIFY(QString::fromUtf8(bytes()).contains(embeddedPng));
+            QCOMPARE(rec.opened, QStringList{file});
+            QCOMPARE(QDir::current().entryList({"*asked*"}, QDir::Files | QDir::Hidden),
+                     QStringList{"asked.html"});
+        }
     }
 
     void contourWithoutTraces()

@@ -1,0 +1,86 @@
+#include "chainrerun.h"
+
+#include "abstracttrace.h"
+#include "tracestore.h"
+
+#include <QFutureWatcher>
+#include <QStringList>
+#include <QtConcurrent>
+
+#include <memory>
+#include <mutex>
+
+namespace
+{
+
+struct Run {
+    int id = -1;
+    quint64 serial = 0;
+    QVector<ProcessingStep> chain;
+    TraceData points; // shared with the trace's point-processed set at the start
+    quint64 rawRevision = 0;
+    QStringList oldSteps; // the trace's chain at the start
+    TraceData result;
+};
+
+bool samePoints(const TraceData& a, const TraceData& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int c = 0; c < a.size(); ++c)
+        if (a[c].constData() != b[c].constData() || a[c].size() != b[c].size())
+            return false;
+    return true;
+}
+
+} // namespace
+
+ChainRerun::ChainRerun(const TraceStore& store, QObject* parent) : QObject(parent), m_store(store) {}
+
+void ChainRerun::start(int id, const QVector<ProcessingStep>& chain)
+{
+    AbstractTrace* trace = m_store.trace(id);
+    if (!trace)
+        return;
+    auto run = std::make_shared<Run>();
+    run->id = id;
+    run->serial = ++m_serial;
+    run->chain = chain;
+    run->oldSteps = trace->postProcessorNames();
+    {
+        std::lock_guard<TraceMutex> lock(trace->mutex);
+        run->points = trace->pointData;
+        run->rawRevision = trace->rawRevision();
+    }
+    m_latest.insert(id, run->serial);
+    ++m_pending;
+
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, run] {
+        watcher->deleteLater();
+        --m_pending;
+        if (m_latest.value(run->id) != run->serial)
+            return; // a later run of that trace decides
+        m_latest.remove(run->id);
+        AbstractTrace* t = m_store.trace(run->id);
+        if (!t || t->rawRevision() != run->rawRevision || t->postProcessorNames() != run->oldSteps)
+            return;
+        {
+            std::lock_guard<TraceMutex> lock(t->mutex);
+            if (!samePoints(t->pointData, run->points))
+                return;
+        }
+        installProcessingChain(t, run->chain);
+        {
+            std::lock_guard<TraceMutex> lock(t->mutex);
+            t->data = run->result;
+            t->prepareData();
+        }
+        emit applied(run->id);
+    });
+    watcher->setFuture(QtConcurrent::run([run] {
+        TraceData data = run->points; // shared; a step that changes a column detaches it
+        runProcessingChain(run->chain, data);
+        run->result = data;
+    }));
+}
