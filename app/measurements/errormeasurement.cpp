@@ -8,10 +8,18 @@
 
 #include <constants.h>
 #include <logger.h>
+#include <numberformat.h>
 
 #include <QLineF>
 #include <QMouseEvent>
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Decimals of a deviation in millimetres (fewer in the finer units, numberformat.h).
+constexpr int kDeviationDecimals = 6;
+} // namespace
 
 ErrorMeasurement::ErrorMeasurement(int type, PlotWidget* plot, const QString& name, int curveCount,
                                    int segmentCount)
@@ -61,7 +69,7 @@ QString ErrorMeasurement::valueText() const
 {
     if (!selection(0) || !hasResult)
         return noValueText;
-    return QString::number(deviationValue, 'f', 6) + displayUnit.suffix();
+    return lengthText(deviationValue, displayUnit, kDeviationDecimals);
 }
 
 double ErrorMeasurement::value() const
@@ -153,7 +161,12 @@ void ErrorMeasurement::showDeviations(const QVector<double>& xs, const QVector<d
     }
     const auto range = std::minmax_element(deviations.begin(), deviations.end());
     band->setCurve(xs, ys);
-    band->drawDeviationScale(*range.first, *range.second, height, QString());
+    // A spread below the value's last decimal (a perfect circle's rounding noise) gets no scale:
+    // its labels would be digits the value itself does not show.
+    const double resolution = std::pow(10.0, -lengthDecimals(displayUnit, kDeviationDecimals));
+    const bool readable = *range.second - *range.first >= resolution;
+    band->drawDeviationScale(*range.first, readable ? *range.second : *range.first, height,
+                             displayUnit.suffix());
 }
 
 void ErrorMeasurement::showCircle(QPointF centre, double radius)

@@ -95,7 +95,12 @@ private slots:
         const DeviationPlot* band = m->deviationPlot();
         QCOMPARE(band->curve()->data()->size(), 3);
         QVERIFY(std::abs(band->curve()->data()->at(1)->value - 5) < 0.05); // the top of the band
-        QCOMPARE(tickTexts(band), (QStringList{"-0.2", "0", "0.2", "0.4", "0.6"}));
+        QCOMPARE(tickTexts(band), (QStringList{"-0.2", "0.0", "0.2", "0.4", "0.6\nмм"}));
+        // The scale labels lie right of the band's edge: no guide or tick through their digits.
+        p.plot.replot();
+        const double edge = p.plot.xAxis->coordToPixel(m->bandBaseEnd().x());
+        for (QCPItemText* t : band->labels())
+            QVERIFY2(textItemCorners(t).boundingRect().left() > edge + 2, qPrintable(t->text()));
         const int itemsAfterFirstDraw = p.plot.itemCount();
         // Cursor above: mirrored as far below the lowest point (5).
         p.move(p.pixelOf(3, 7));
@@ -139,7 +144,7 @@ private slots:
         RMSEMeasurement m(&p.plot, 1);
         selectRange(p.curve, begin, end);
         p.move(p.pixelOf(7, 1));
-        QCOMPARE(m.valueText(), QString("0.000000мкм"));
+        QCOMPARE(m.valueText(), QString("0.000мкм"));
         QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0);
         QVERIFY(m.deviationPlot()->ticks().isEmpty());
         QVERIFY(m.labelItem()->visible());
@@ -231,7 +236,7 @@ private slots:
         QCOMPARE(band->ticks().size(), band->labels().size());
         // The label at zero stays.
         for (QCPItemText* t : band->labels())
-            if (t->text() == "0")
+            if (t->text() == "0.0")
                 QVERIFY(t->visible());
         // Zoomed in twentyfold, every label has room.
         p.plot.yAxis->scaleRange(0.05, 4.8);

@@ -287,7 +287,18 @@ private slots:
             if (!a->visible() || !a->tickLabels())
                 continue;
             QVERIFY(a->tickVector().size() >= 2);
-            QVERIFY2(!axisHasRepeatedTickLabels(a), qPrintable(QStringList(a->tickVectorLabels().toList()).join(" / ")));
+            const QString all = QStringList(a->tickVectorLabels().toList()).join(" / ");
+            QVERIFY2(!axisHasRepeatedTickLabels(a), qPrintable(all));
+            // Fixed notation with the point, and no label touching its neighbour.
+            QVERIFY2(!all.contains('e') && !all.contains(',') && !all.contains(QChar(0x00B7)), qPrintable(all));
+            const QFontMetrics metrics(a->tickLabelFont());
+            QVector<double> centres, sizes;
+            for (int i = 0; i < a->tickVector().size(); ++i) {
+                centres << a->coordToPixel(a->tickVector().at(i));
+                sizes << (a->orientation() == Qt::Horizontal ? metrics.horizontalAdvance(a->tickVectorLabels().at(i))
+                                                               : metrics.height());
+            }
+            QVERIFY2(!tickLabelsCrowd(centres, sizes, 2), qPrintable(all));
             ++checked;
         }
         QCOMPARE(checked, 2);
@@ -490,8 +501,10 @@ private slots:
                          qPrintable(b->objectName() + ": " + b->text()));
                 QVERIFY2(panel->rect().contains(b->geometry()), qPrintable(b->objectName()));
                 // A caption is whole, or (a plot too narrow for it) shortened with its whole
-                // text in the tool tip.
-                if (b->text() != b->toolTip() && !b->text().isEmpty()) {
+                // text in the tool tip (the Rz tool's tip keeps the form's own spelling, its
+                // caption is spelt right).
+                if (b->text() != b->toolTip() && !b->text().isEmpty() &&
+                    !(b->objectName() == "pushButtonCalculateRZ" && b->text() == QString("Расчёт RZ"))) {
                     QVERIFY2(b->text().endsWith(QChar(0x2026)), qPrintable(b->text()));
                     QVERIFY(b->toolTip().startsWith(b->text().chopped(1)));
                     ++shortened;

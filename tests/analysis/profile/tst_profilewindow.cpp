@@ -916,7 +916,7 @@ void TstProfileWindow::tickLabelsOfACutProfile()
     if (unit == 0) {
         // The height axis with the tick step's digits, not three decimals.
         const QVector<QString> y = w.plotMain->yAxis->tickVectorLabels();
-        QVERIFY2(y.size() >= 3 && y.first().endsWith(" мм") && y.first().section(',', 1).section(' ', 0, 0).size() >= 4,
+        QVERIFY2(y.size() >= 3 && y.first().endsWith(" мм") && y.first().section('.', 1).section(' ', 0, 0).size() >= 4,
                  qPrintable(QStringList(y.toList()).join(" / ")));
     }
 }
