@@ -7,6 +7,7 @@
 #include "contourtrace.h"
 #include "contourview.h"
 #include "dottocommafilter.h"
+#include "inputdialogwidth.h"
 #include "layflatgeometry.h"
 #include "logger.h"
 #include "measurement.h"
@@ -45,6 +46,7 @@ bool askCountWithDialog(QWidget* parent, int* count)
     dialog.setIntRange(2, 100);
     dialog.setIntStep(1);
     dialog.setIntValue(2);
+    widenInputDialogForTitle(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     *count = dialog.intValue();
@@ -64,6 +66,7 @@ bool askRadiusWithDialog(QWidget* parent, const QString& unitSuffix, double* rad
     dialog.setDoubleValue(Settings::instance().inscribed_circle_radius_measurement);
     for (QDoubleSpinBox* box : dialog.findChildren<QDoubleSpinBox*>())
         box->installEventFilter(new DotToCommaFilter(box));
+    widenInputDialogForTitle(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     *radius = dialog.doubleValue();
@@ -569,6 +572,8 @@ void ContourAnalisisWidget::resetLevelling()
     levelRotation = 0.0;
     levelShift = QPointF();
     redrawTraces();
+    // The levelling's "Укладка готова" no longer holds.
+    ui->statusbar->clearMessage();
 }
 
 void ContourAnalisisWidget::applyLevelling()
