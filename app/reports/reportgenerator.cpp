@@ -104,15 +104,15 @@ void generateReport(QWidget* parent, const QString& templatePath, const QString&
             return;
         }
     } catch (const ReportTemplate::TemplateError& e) {
-        logger.log(LogLevel::CRITICAL, "Error in inja");
+        logger.log(LogLevel::CRITICAL, std::string("Error in inja: шаблон отчёта не обработан: ") + e.what());
         tellGenerationError(parent, e.what(), templatePath);
         return;
     } catch (const std::exception& e) {
-        logger.log(LogLevel::CRITICAL, "Error std");
+        logger.log(LogLevel::CRITICAL, std::string("Error std: отчёт не создан: ") + e.what());
         tellGenerationError(parent, e.what(), templatePath);
         return;
     } catch (...) {
-        logger.log(LogLevel::CRITICAL, "Error in constructor");
+        logger.log(LogLevel::CRITICAL, "Error in constructor: отчёт не создан: неизвестная ошибка");
         return;
     }
 
