@@ -72,6 +72,7 @@ public:
     QStringList saveAnswers;
     QStringList saveCaptions;
     QStringList saveSuggestions;
+    QList<int> boxesAtSaveDialog; // how many boxes had been shown when each save dialog opened
     // The save dialog runs the events queued meanwhile, as a real modal dialog's loop does.
     bool eventsInSaveDialog = false;
     QStringList questions;    // "title|text|yes|no"
@@ -95,6 +96,7 @@ protected:
     {
         saveCaptions << caption;
         saveSuggestions << suggested;
+        boxesAtSaveDialog << boxes.size();
         if (eventsInSaveDialog)
             QCoreApplication::processEvents();
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
@@ -266,6 +268,7 @@ private slots:
     void saveDialogsPerMainTrace();
     void toolbarModes();
     void plotsUnitsAndLevelLine();
+    void failedSaveToldBeforeTheNextDialog();
     void tickLabelsOfACutProfile_data();
     void tickLabelsOfACutProfile();
     void settingsWrittenAndLogged();
@@ -872,6 +875,22 @@ void TstProfileWindow::plotsUnitsAndLevelLine()
     w.settingsChanged();
     QCOMPARE(h->traceCurve->data()->at(1000)->key, key * 1000);
     QCOMPARE(suffix(w.plotMain->yAxis), QString(" нм"));
+}
+
+// Saving two traces, the first to a folder that does not exist: its failure is told before the
+// second file dialog opens, not over it.
+void TstProfileWindow::failedSaveToldBeforeTheNextDialog()
+{
+    Window w;
+    w.addJoinedTrace(contourColumns(100));
+    w.addJoinedTrace(contourColumns(100));
+    const QString second = QDir::current().filePath("second_saved.txt");
+    w.saveAnswers = QStringList{QDir::current().filePath("no_such_folder/first.txt"), second};
+    w.saveData();
+    settle(w);
+    QCOMPARE(w.boxesAtSaveDialog, (QList<int>{0, 1}));
+    QVERIFY2(w.boxes.value(0).startsWith("warning|"), qPrintable(w.boxes.join('\n')));
+    QVERIFY(QFile::exists(second));
 }
 
 void TstProfileWindow::tickLabelsOfACutProfile_data()
