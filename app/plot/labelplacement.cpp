@@ -340,12 +340,41 @@ LabelPlacer::LabelPlacer(QCPItemText* label, QList<QCPAbstractItem*> items) : la
         lines.append(item);
     if (label && label->parentPlot())
         layoutConnection =
-            QObject::connect(label->parentPlot(), &QCustomPlot::afterLayout, label->parentPlot(), [this] { place(); });
+            QObject::connect(label->parentPlot(), &QCustomPlot::afterLayout, label->parentPlot(), [this] {
+                if (look() != placedLook)
+                    place();
+            });
 }
 
 LabelPlacer::~LabelPlacer()
 {
     QObject::disconnect(layoutConnection);
+}
+
+QVector<double> LabelPlacer::look() const
+{
+    QVector<double> out;
+    if (!label || !label->parentPlot())
+        return out;
+    QCustomPlot* plot = label->parentPlot();
+    for (const QCPAxis* axis : {label->position->keyAxis(), label->position->valueAxis()})
+        if (axis)
+            out << axis->range().lower << axis->range().upper;
+    if (const QCPAxisRect* rect = label->position->axisRect())
+        out << rect->left() << rect->top() << rect->width() << rect->height();
+    out << plot->itemCount() << plot->plottableCount() << double(qHash(label->text()))
+        << label->font().pointSizeF();
+    for (int i = 0; i < plot->plottableCount(); ++i)
+        if (QCPAbstractPlottable* p = plot->plottable(i))
+            out << (p->visible() ? 1.0 : 0.0) << double(p->interface1D() ? p->interface1D()->dataCount() : 0);
+    for (int i = 0; i < plot->itemCount(); ++i)
+        if (const QCPAbstractItem* item = plot->item(i))
+            out << (item->visible() ? 1.0 : 0.0);
+    for (const QPointer<QCPAbstractItem>& item : lines)
+        if (item)
+            for (const StrokeShape& stroke : itemStrokes(item.data()))
+                out << stroke.from.x() << stroke.from.y() << stroke.to.x() << stroke.to.y();
+    return out;
 }
 
 void LabelPlacer::setSpots(const QVector<LabelSpot>& newSpots)
@@ -427,4 +456,5 @@ void LabelPlacer::place()
         chosenIndex = bestClearOwn >= 0 ? bestClearOwn : bestOwn;
     apply(candidates.at(chosenIndex));
     chosen = chosenIndex;
+    placedLook = look();
 }

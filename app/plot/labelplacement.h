@@ -110,10 +110,16 @@ public:
 
 private:
     void apply(const LabelSpot& spot);
+    // What the last placement saw: the axes, the plot's size, its items and plottables with
+    // their point counts, the text and its own lines on screen. A layout that changes none of
+    // it (a replot for the marker) leaves the label where it is, so a long trace is not
+    // searched for every replot.
+    QVector<double> look() const;
 
     QPointer<QCPItemText> label;
     QList<QPointer<QCPAbstractItem>> lines;
     QVector<LabelSpot> spots;
     int chosen = -1;
+    QVector<double> placedLook;
     QMetaObject::Connection layoutConnection;
 };
