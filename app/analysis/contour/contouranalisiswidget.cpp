@@ -79,6 +79,14 @@ QPen curvePen(const QString& colour)
     return pen;
 }
 
+// The pen of the i-th trace curve: the configured colour for the first, another for each next.
+QPen traceCurvePen(const QString& colour, int index)
+{
+    QPen pen = curvePen(colour);
+    pen.setColor(traceCurveColour(QColor(colour), index));
+    return pen;
+}
+
 } // namespace
 
 ContourAnalisisWidget::CountQuestion ContourAnalisisWidget::askSelectionCount = askCountWithDialog;
@@ -599,15 +607,24 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
     holdTraces(shown);
     manager->setTraces(shown);
     const Settings& s = Settings::instance();
+    // Several traces: each its own colour, named in a legend (the measurements' plottables stay
+    // out of it).
+    ui->plot->setAutoAddPlottableToLegend(false);
     for (int i = 0; i < shown.size(); ++i) {
         auto* curve = new TraceCurve(ui->plot->xAxis, ui->plot->yAxis);
         curves.append(curve);
         loadCurve(i);
-        curve->setPen(curvePen(s.graph_color));
+        curve->setPen(traceCurvePen(s.graph_color, i));
+        if (AbstractTrace* trace = shown.at(i)) {
+            curve->setName(trace->getName().isEmpty() ? QStringLiteral("Трасса %1").arg(trace->id + 1)
+                                                      : trace->getName());
+            curve->addToLegend();
+        }
         auto* decorator = new QCPSelectionDecorator;
         decorator->setPen(curvePen(s.selected_graph_color));
         curve->setSelectionDecorator(decorator);
     }
+    ui->plot->legend->setVisible(shown.size() > 1);
     if (calibrationMode)
         showCalibrationRowsFor(shown);
     resetScale();
@@ -671,7 +688,7 @@ void ContourAnalisisWidget::redrawTraces()
     const Settings& s = Settings::instance();
     for (int i = 0; i < traces.size() && i < curves.size(); ++i) {
         loadCurve(i);
-        curves[i]->setPen(curvePen(s.graph_color));
+        curves[i]->setPen(traceCurvePen(s.graph_color, i));
     }
     applyLevelling();
     for (Measurement* m : manager->kept())

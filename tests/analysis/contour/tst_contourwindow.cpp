@@ -258,6 +258,27 @@ private slots:
 
     // A part 4 µm across, 100 mm from the origin, in every unit: the library's six significant
     // digits would print 100,001 for two neighbouring ticks; each axis names every tick apart.
+    // Two traces in one tab: two colours and a legend naming them (and nothing else).
+    void twoTracesTwoColoursAndALegend()
+    {
+        auto first = makeTrace(roof());
+        auto second = makeTrace(roof());
+        ContourAnalisisWidget w(nullptr, false);
+        w.setTraces({first.get(), second.get()});
+        QCPCurve* a = w.plot()->curve(0);
+        QCPCurve* b = w.plot()->curve(1);
+        QVERIFY(a && b);
+        QCOMPARE(a->pen().color(), QColor(Settings::instance().graph_color));
+        QVERIFY(a->pen().color() != b->pen().color());
+        QVERIFY(w.plot()->legend->visible());
+        QCOMPARE(w.plot()->legend->itemCount(), 2);
+        QVERIFY(!a->name().isEmpty() && a->name() != b->name());
+        // One trace: no legend.
+        ContourAnalisisWidget single(nullptr, false);
+        single.setTraces({first.get()});
+        QVERIFY(!single.plot()->legend->visible());
+    }
+
     void tickLabelsNeverRepeat_data()
     {
         QTest::addColumn<QSize>("size");
