@@ -159,6 +159,9 @@ void MeasurementTreeWidget::setCalibrationLayout(bool on)
         return;
     }
     setHeader(new QHeaderView(Qt::Horizontal, this));
+    // The new header sizes its columns as the tree's own did: the group titles whole.
+    header()->setStretchLastSection(true);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setColumnCount(2);
     setHeaderLabels({QStringLiteral("ИЗМЕРЕНИЕ"), QStringLiteral("ЗНАЧЕНИЕ")});
     setItemDelegateForColumn(0, new NoEditDelegate(this));

@@ -1,6 +1,7 @@
 // Guards the measurement tree: rows land in the group of their type, group means skip
 // measurements without a result, menus offer what the row's type allows, "Очистить" survives
-// handlers that remove rows, and the export mirrors the tree.
+// handlers that remove rows, the export mirrors the tree, and the calibration layout cuts no
+// group title.
 #include "measurement.h"
 #include "measurementtreewidget.h"
 #include "plotwidget.h"
@@ -241,8 +242,14 @@ private slots:
         QCOMPARE(tree.headerItem()->text(0), QString("ИЗМЕРЕНИЕ"));
         QCOMPARE(tree.headerItem()->text(1), QString("ЗНАЧЕНИЕ"));
         QCOMPARE(tree.radiiGroup->text(1), QString());
+        tree.resize(600, 400);
         tree.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        // The group titles are whole ("ДОП. ГЕОМЕТРИИ", not "ДОП. Г…").
+        const QFontMetrics metrics(tree.font());
+        QTRY_VERIFY_WITH_TIMEOUT(tree.columnWidth(0) > tree.indentation() + metrics.horizontalAdvance("ДОП. ГЕОМЕТРИИ") +
+                                                           tree.iconSize().width(),
+                                 5000);
         // Even a row made editable gets no editor from the calibration delegates.
         row->setFlags(row->flags() | Qt::ItemIsEditable);
         tree.editItem(row, 1);
