@@ -1080,8 +1080,8 @@ void ProfileAnalisisWidget::onRFit(bool on)
     for (TraceGraphsHolder* h : qAsConst(graphHolders))
         if (h->isVisible())
             h->updateData(true, on);
-    plotMain->rescaleAxes(true);
-    plotMain->replot(QCustomPlot::rpRefreshHint);
+    // The margins of the reset view: rescaled bare, the curve's extremes lay on the frame.
+    resetView();
 }
 
 void ProfileAnalisisWidget::onCut()
