@@ -1,8 +1,9 @@
 // Guards the measurement tree: rows land in the group of their type, group means skip
 // measurements without a result, menus offer what the row's type allows, "Очистить" survives
 // handlers that remove rows, the export mirrors the tree, and the calibration layout cuts no
-// group title.
+// group title, and a group mean with more decimals than its rows.
 #include "measurement.h"
+#include "measurementtreegroups.h"
 #include "measurementtreewidget.h"
 #include "plotwidget.h"
 
@@ -151,6 +152,17 @@ private slots:
         delete rp;
         tree.updateGroupSummaries();
         QCOMPARE(tree.radiiGroup->text(1), QString());
+
+        // A mean carries its rows' resolution: lengths follow the unit, deviations keep six
+        // decimals in millimetres, angles four; never an exponent.
+        const DisplayUnit mm, um(DisplayUnit::Micrometre), nm(DisplayUnit::Nanometre);
+        QCOMPARE(groupMeanDecimals(TreeGroup::Radii, mm), 4);
+        QCOMPARE(groupMeanDecimals(TreeGroup::Lengths, um), 1);
+        QCOMPARE(groupMeanDecimals(TreeGroup::Lengths, nm), 0);
+        QCOMPARE(groupMeanDecimals(TreeGroup::Deviations, um), 3);
+        QCOMPARE(groupMeanDecimals(TreeGroup::Angles, nm), 4);
+        QCOMPARE(groupMeanText({1840980.25, 1840980.75}, 1), QString("1840980.5"));
+        QCOMPARE(groupMeanText({2e7, 4e7}, 0), QString("30000000"));
     }
 
     void menus()
