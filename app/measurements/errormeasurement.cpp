@@ -3,6 +3,7 @@
 #include "curvepoints.h"
 #include "deviationmath.h"
 #include "deviationplot.h"
+#include "labelplacement.h"
 #include "plotwidget.h"
 #include "singleprecision.h"
 
@@ -51,9 +52,12 @@ void ErrorMeasurement::finishConstruction(const char* startLine, bool withCircle
         }
         label = new QCPItemText(parentPlot);
         label->setFont(plotFont);
-        label->setLayer(QStringLiteral("background"));
+        // Above the curves: on the background the trace ran through the designation.
+        label->setLayer(QStringLiteral("overlay"));
         label->setSelectable(false);
         label->setVisible(false);
+        labelPlacer = std::make_unique<LabelPlacer>(
+            label, QList<QCPAbstractItem*>{band->startGuideLine(), band->endGuideLine()});
     }
     setHighlighted(true);
 }
@@ -61,6 +65,7 @@ void ErrorMeasurement::finishConstruction(const char* startLine, bool withCircle
 ErrorMeasurement::~ErrorMeasurement()
 {
     logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
+    labelPlacer.reset();
     removeFromPlot({label, circle});
     band.reset(); // leaves the plot alone once it is gone
 }
@@ -136,6 +141,8 @@ void ErrorMeasurement::placeLabel(const QString& text, QPointF position, double 
     label->position->setCoords(position);
     label->setRotation(rotation);
     label->setPositionAlignment(alignment);
+    if (labelPlacer)
+        labelPlacer->setSpots({{position, alignment, QPointF()}});
 }
 
 void ErrorMeasurement::showResult()

@@ -6,7 +6,7 @@
 // a long stretch of a given radius dragged with quick searches and measured exactly once
 // released, several selections across a flat, and every item gone with the measurement; the
 // value moving after the release with no prompt for the placing click, and the band's scale
-// labels piled up on a short band.
+// labels piled up on a short band or cut by its guide line, and the designation under the trace.
 #include "deviationtestkit.h"
 
 #include "deviationplot.h"
@@ -117,6 +117,20 @@ private slots:
         QVERIFY(p.plot.selectionMarker()->visible());
         QCOMPARE(status.last().first().toString(), QString("Отклонение от прямой: 1.000000мм"));
         QCOMPARE(band->startGuideLine()->pen(), blackPen);
+
+        // The designation (report mode) stands above the curves and off a trace running where
+        // it would stand.
+        auto* crossing = new QCPCurve(p.plot.xAxis, p.plot.yAxis);
+        crossing->setData({0, 1}, {0, 10}, {2.6, 2.6});
+        m->setLabelText("E_1");
+        m->updateLabel();
+        p.plot.replot();
+        QCOMPARE(m->labelItem()->layer()->name(), QString("overlay"));
+        QVERIFY(m->labelItem()->text().contains("E_1"));
+        const PlotObstacles around = plotObstacles(&p.plot, m->labelItem(), {}, QRectF(-1e5, -1e5, 2e5, 2e5));
+        QVERIFY2(obstacleClearance(textItemCorners(m->labelItem()), around) >= LabelPlacer::kLabelGap,
+                 qPrintable(m->labelItem()->text()));
+        p.plot.removePlottable(crossing);
 
         const int curves = p.plot.curveCount();
         delete m;
