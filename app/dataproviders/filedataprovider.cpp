@@ -51,12 +51,18 @@ void FileDataProvider::prepare()
 void FileDataProvider::reportCantOpen(const QString& p)
 {
     qDebug() << "Can't open file " << p;
-    logger.log(LogLevel::ERROR, ("Can't open file " + p).toStdString());
+    const QFileInfo info(p);
+    const QString why = !info.exists() ? QStringLiteral("файл не найден")
+                        : info.isDir() ? QStringLiteral("это папка, а не файл")
+                        : !info.isReadable() ? QStringLiteral("нет прав на чтение")
+                                           : QStringLiteral("система не дала открыть файл");
+    logger.log(LogLevel::ERROR, ("Can't open file " + p + ": " + why).toStdString());
     emit dataReadError(ReadFailureText::cantOpen(p));
 }
 
 void FileDataProvider::reportError(const QString& p, const QString& text)
 {
+    // What failed (the file) and why (the operator's message says it).
     logger.log(LogLevel::ERROR, ("Error in " + p + ": " + text).toStdString());
     emit dataReadError(text);
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTranslator>
 
 #include <cstring>
@@ -36,6 +37,11 @@ void takePortListOption(int argc, char** argv)
 int main(int argc, char** argv)
 {
     takePortListOption(argc, argv);
+#ifndef QT_DEBUG
+    // A release build keeps the developer's diagnostics off stderr (QT_LOGGING_RULES can bring
+    // them back); warnings and errors still go there.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+#endif
     auto app = std::make_unique<QApplication>(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     quitOnTerminationSignals();

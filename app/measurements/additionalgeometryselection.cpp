@@ -3,6 +3,8 @@
 #include "curvepoints.h"
 #include "plotwidget.h"
 
+#include <logger.h>
+
 #include <QMouseEvent>
 
 #include <cmath>
@@ -19,6 +21,11 @@ AdditionalGeometrySelection::AdditionalGeometrySelection(int type, PlotWidget* p
     for (int i = 0; i < curveCount; ++i)
         if (QCPCurve* c = plot->curve(i))
             c->setSelectable(QCP::stDataRange);
+}
+
+AdditionalGeometrySelection::~AdditionalGeometrySelection()
+{
+    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
 }
 
 QString AdditionalGeometrySelection::name() const

@@ -14,6 +14,7 @@ public:
     // Range selection by dragging on, the first curveCount curves selectable as ranges, reference
     // point 0 made.
     AdditionalGeometrySelection(int type, PlotWidget* plot, const QString& name, int curveCount);
+    ~AdditionalGeometrySelection() override;
 
     QString name() const override;
     QString valueText() const override;

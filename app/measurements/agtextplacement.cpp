@@ -1,7 +1,10 @@
 #include "agtextplacement.h"
 
 #include "emeasurements.h"
+#include "inputdialogwidth.h"
 #include "plotwidget.h"
+
+#include <logger.h>
 
 #include <QInputDialog>
 #include <QMouseEvent>
@@ -10,13 +13,16 @@ namespace
 {
 bool askWithDialog(QWidget* parent, QString* text)
 {
-    bool ok = false;
-    const QString entered =
-        QInputDialog::getText(parent, QStringLiteral("Введите текст"), QStringLiteral("Текст:"),
-                              QLineEdit::Normal, QString(), &ok, Qt::WindowFlags(), Qt::ImhNone);
-    if (ok)
-        *text = entered;
-    return ok;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Введите текст"));
+    dialog.setLabelText(QStringLiteral("Текст:"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    widenInputDialogForTitle(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *text = dialog.textValue();
+    return true;
 }
 
 Agtextplacement::TextPrompt& currentPrompt()
@@ -36,6 +42,7 @@ Agtextplacement::Agtextplacement(QWidget* parent, PlotWidget* plot)
 
 Agtextplacement::~Agtextplacement()
 {
+    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
     removeFromPlot({textItem});
 }
 

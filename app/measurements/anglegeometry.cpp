@@ -2,6 +2,7 @@
 
 #include "constants.h"
 
+#include <numberformat.h>
 #include <QLineF>
 
 #include <algorithm>
@@ -71,7 +72,7 @@ QString angleText(double degrees, bool inDegrees)
     if (!std::isfinite(degrees))
         return noValueText;
     if (inDegrees)
-        return QString::number(degrees, 'f', 4) + QStringLiteral("°");
+        return fixedNumberText(degrees, 4) + QStringLiteral("°");
     // Whole seconds, rounded, carried into minutes and degrees.
     const long long total = std::llround(degrees * 3600.0);
     const long long t = std::llabs(total);

@@ -3,6 +3,7 @@
 #include "constants.h"
 #include "plotwidget.h"
 
+#include <logger.h>
 #include <cmath>
 
 ClickDistaceMeasurement::ClickDistaceMeasurement(int type, PlotWidget* plot, const QString& name, int curveCount)
@@ -25,6 +26,7 @@ ClickDistaceMeasurement::ClickDistaceMeasurement(int type, PlotWidget* plot, con
 
 ClickDistaceMeasurement::~ClickDistaceMeasurement()
 {
+    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
     removeFromPlot({line});
 }
 

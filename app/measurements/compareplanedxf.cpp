@@ -103,6 +103,7 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
 
 ComparePlaneDXF::~ComparePlaneDXF()
 {
+    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete")).toStdString());
     if (!plotAlive())
         return; // the store and its items went with the plot
     if (DrawingStore* s = DrawingStore::find(parentPlot))

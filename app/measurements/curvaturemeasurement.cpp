@@ -5,6 +5,7 @@
 #include "labelplacement.h"
 #include "plotwidget.h"
 
+#include <numberformat.h>
 #include <constants.h>
 #include <logger.h>
 
@@ -78,7 +79,7 @@ QString CurvatureMeasurement::valueText() const
     // A radius measurement without a drawn radius has no result yet.
     if (!selection(0) || (placeValueLabel && !radiusDrawn))
         return noValueText;
-    return QString::number(radiusValue, 'f', 4) + displayUnit.suffix();
+    return lengthText(radiusValue, displayUnit);
 }
 
 double CurvatureMeasurement::value() const

@@ -12,6 +12,12 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// Pixels between the band's right edge and its scale labels.
+constexpr double kScaleLabelOffset = 6.0;
+} // namespace
+
 DeviationPlot::DeviationPlot(PlotWidget* plot) : plot(plot)
 {
     if (!plot)
@@ -102,11 +108,16 @@ void DeviationPlot::drawDeviationScale(double low, double high, double height, c
         line->end->setCoords(baseEnd.x() - 0.02 * height, y);
         tickLines.append(line);
 
+        // Left-aligned a few pixels right of the band's edge, so neither the guide line nor the
+        // tick runs through the digits (a line through the point reads "0|25").
         auto* label = new QCPItemText(plot);
         label->setSelectable(false);
         label->setLayer(QStringLiteral("overlay"));
-        label->position->setCoords(baseEnd.x() + 0.02 * height, y);
-        QString text = tickLabel(g);
+        label->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->position->setType(QCPItemPosition::ptAbsolute);
+        label->position->setParentAnchor(line->start);
+        label->position->setCoords(kScaleLabelOffset, 0.0);
+        QString text = tickLabel(g, scale.step);
         if (i == scale.ticks.size() - 1 && !unit.isEmpty())
             text += QStringLiteral("\n") + unit;
         label->setText(text);
@@ -120,13 +131,14 @@ void DeviationPlot::drawDeviationScale(double low, double high, double height, c
 
 void DeviationPlot::thinLabels()
 {
-    if (!plot || tickLabels.isEmpty() || tickLabels.size() != tickValues.size())
+    if (!plot || tickLabels.isEmpty() || tickLabels.size() != tickValues.size() ||
+        tickLines.size() != tickLabels.size())
         return;
     const QCPAxis* y = plot->yAxis;
     double spacing = 0.0;
     if (tickLabels.size() > 1)
-        spacing = std::abs(y->coordToPixel(tickLabels.at(1)->position->coords().y()) -
-                           y->coordToPixel(tickLabels.at(0)->position->coords().y()));
+        spacing = std::abs(y->coordToPixel(tickLines.at(1)->start->coords().y()) -
+                           y->coordToPixel(tickLines.at(0)->start->coords().y()));
     int lines = 1;
     for (QCPItemText* label : qAsConst(tickLabels))
         lines = std::max(lines, label->text().count(QLatin1Char('\n')) + 1);
@@ -138,12 +150,13 @@ void DeviationPlot::thinLabels()
 
 void DeviationPlot::removeTicks()
 {
-    for (QCPItemLine* line : qAsConst(tickLines))
-        if (plot->hasItem(line))
-            plot->removeItem(line);
+    // The labels hang on their ticks: they go first.
     for (QCPItemText* label : qAsConst(tickLabels))
         if (plot->hasItem(label))
             plot->removeItem(label);
+    for (QCPItemLine* line : qAsConst(tickLines))
+        if (plot->hasItem(line))
+            plot->removeItem(line);
     tickLines.clear();
     tickLabels.clear();
     tickValues.clear();

@@ -4,6 +4,7 @@
 #include "plotwidget.h"
 #include "singleprecision.h"
 
+#include <numberformat.h>
 #include <constants.h>
 #include <logger.h>
 #include <settings.h>
@@ -69,7 +70,7 @@ void DistanceMeasurement::createItems()
 
 QString DistanceMeasurement::valueText() const
 {
-    return QString::number(distanceValue, 'f', 4) + displayUnit.suffix();
+    return lengthText(distanceValue, displayUnit);
 }
 
 void DistanceMeasurement::setLabelLarge(bool large)

@@ -111,6 +111,26 @@ QString measurementTypeName(int code)
     return info ? info->name : QString();
 }
 
+QString measurementToolPrompt(int code)
+{
+    const MeasurementTypeInfo* info = measurementTypeInfo(code);
+    if (!info)
+        return QString();
+    switch (info->selects) {
+    case MeasurementSelects::MarkerPoints:
+        return info->name + QStringLiteral(": укажите первую точку на трассе");
+    case MeasurementSelects::DataRanges:
+        return info->name + QStringLiteral(": выделите участок измерения");
+    case MeasurementSelects::ClickPoints:
+        return info->name + QStringLiteral(": укажите точку на графике");
+    case MeasurementSelects::Nothing:
+        return info->name + QStringLiteral(": щёлкните там, где поставить текст");
+    case MeasurementSelects::TraceThenDrawingPoint:
+        return info->name + QStringLiteral(": щёлкните по графику, чтобы выбрать файл чертежа");
+    }
+    return QString();
+}
+
 MeasurementTreeGroup measurementTreeGroup(int type)
 {
     const MeasurementTypeInfo* info = measurementTypeInfo(type);

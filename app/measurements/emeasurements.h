@@ -72,6 +72,9 @@ const MeasurementTypeInfo* measurementTypeInfo(int code);
 GeometryKind geometryKind(int type);
 // Name text of a code; empty outside the table.
 QString measurementTypeName(int code);
+// What a tool waits for from the moment it is chosen, for the status bar: the type's name and
+// its first step ("Высота: укажите первую точку на трассе"); empty for M_NONE and any other value.
+QString measurementToolPrompt(int code);
 // The tree group a measurement of type `type` goes to; types outside the table and the codes
 // that never reach the tree (8, 9, 13) fall back to the lengths group.
 MeasurementTreeGroup measurementTreeGroup(int type);

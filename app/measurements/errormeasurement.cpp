@@ -3,15 +3,24 @@
 #include "curvepoints.h"
 #include "deviationmath.h"
 #include "deviationplot.h"
+#include "labelplacement.h"
 #include "plotwidget.h"
 #include "singleprecision.h"
 
 #include <constants.h>
 #include <logger.h>
+#include <numberformat.h>
 
 #include <QLineF>
 #include <QMouseEvent>
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Decimals of a deviation in millimetres (fewer in the finer units, numberformat.h).
+constexpr int kDeviationDecimals = 6;
+} // namespace
 
 ErrorMeasurement::ErrorMeasurement(int type, PlotWidget* plot, const QString& name, int curveCount,
                                    int segmentCount)
@@ -43,9 +52,12 @@ void ErrorMeasurement::finishConstruction(const char* startLine, bool withCircle
         }
         label = new QCPItemText(parentPlot);
         label->setFont(plotFont);
-        label->setLayer(QStringLiteral("background"));
+        // Above the curves: on the background the trace ran through the designation.
+        label->setLayer(QStringLiteral("overlay"));
         label->setSelectable(false);
         label->setVisible(false);
+        labelPlacer = std::make_unique<LabelPlacer>(
+            label, QList<QCPAbstractItem*>{band->startGuideLine(), band->endGuideLine()});
     }
     setHighlighted(true);
 }
@@ -53,6 +65,7 @@ void ErrorMeasurement::finishConstruction(const char* startLine, bool withCircle
 ErrorMeasurement::~ErrorMeasurement()
 {
     logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
+    labelPlacer.reset();
     removeFromPlot({label, circle});
     band.reset(); // leaves the plot alone once it is gone
 }
@@ -61,7 +74,7 @@ QString ErrorMeasurement::valueText() const
 {
     if (!selection(0) || !hasResult)
         return noValueText;
-    return QString::number(deviationValue, 'f', 6) + displayUnit.suffix();
+    return lengthText(deviationValue, displayUnit, kDeviationDecimals);
 }
 
 double ErrorMeasurement::value() const
@@ -128,6 +141,8 @@ void ErrorMeasurement::placeLabel(const QString& text, QPointF position, double 
     label->position->setCoords(position);
     label->setRotation(rotation);
     label->setPositionAlignment(alignment);
+    if (labelPlacer)
+        labelPlacer->setSpots({{position, alignment, QPointF()}});
 }
 
 void ErrorMeasurement::showResult()
@@ -153,7 +168,12 @@ void ErrorMeasurement::showDeviations(const QVector<double>& xs, const QVector<d
     }
     const auto range = std::minmax_element(deviations.begin(), deviations.end());
     band->setCurve(xs, ys);
-    band->drawDeviationScale(*range.first, *range.second, height, QString());
+    // A spread below the value's last decimal (a perfect circle's rounding noise) gets no scale:
+    // its labels would be digits the value itself does not show.
+    const double resolution = std::pow(10.0, -lengthDecimals(displayUnit, kDeviationDecimals));
+    const bool readable = *range.second - *range.first >= resolution;
+    band->drawDeviationScale(*range.first, readable ? *range.second : *range.first, height,
+                             displayUnit.suffix());
 }
 
 void ErrorMeasurement::showCircle(QPointF centre, double radius)

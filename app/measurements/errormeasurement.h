@@ -11,6 +11,7 @@
 
 struct DeviationSeries;
 class DeviationPlot;
+class LabelPlacer;
 class QCPCurve;
 class QCPItemEllipse;
 class QCPItemText;
@@ -93,6 +94,8 @@ protected:
     QString measurementName;
     QPointF baseStart, baseEnd, curveStart, curveEnd;
     std::unique_ptr<DeviationPlot> band;
+    // Keeps the designation label off the trace, the band and the other labels.
+    std::unique_ptr<LabelPlacer> labelPlacer;
     DisplayUnit displayUnit;
     QCPItemText* label = nullptr;
     QCPItemEllipse* circle = nullptr;

@@ -5,6 +5,7 @@
 #include "layflatgeometry.h"
 #include "plotwidget.h"
 
+#include <numberformat.h>
 #include <constants.h>
 #include <logger.h>
 
@@ -64,8 +65,9 @@ bool LayFlatBase::levelCurves(double* angleTarget, QPointF* centreTarget)
             c->setSelectable(QCP::stSingleData);
     emit setNewAngleAndCenterRot(angle, centre);
     emit graphDataChanged();
-    emit statusText(QStringLiteral("Укладка готова: [") + QString::number(c0, 'g', 6) + QStringLiteral(", ") +
-                    QString::number(c1, 'g', 6) + QStringLiteral("]"));
+    // The line fitted before the turn: its height at x = 0 in the display unit and its slope.
+    emit statusText(QStringLiteral("Укладка готова: [сдвиг ") + lengthText(c0, DisplayUnit::current()) +
+                    QStringLiteral(", наклон ") + fixedNumberText(c1, 6) + QStringLiteral("]"));
     return true;
 }
 

@@ -23,6 +23,8 @@ void MiddlePoint::onRelease(QMouseEvent* event)
         recalculate();
         finish();
         enableReperPointSelection();
+        // Done: the second point's prompt goes, the tool waits for a new first point.
+        emit statusText(measurementToolPrompt(M_MIDDLE_POINT));
         emit measumentFinished();
     } else {
         ++clickCount;

@@ -5,6 +5,7 @@
 #include "plotwidget.h"
 #include "singleprecision.h"
 
+#include <numberformat.h>
 #include <constants.h>
 #include <cutoff.h>
 #include <displayunit.h>
@@ -63,7 +64,7 @@ QString RoughnessMeasurement::valueText() const
 {
     if (!hasResult)
         return noValueText;
-    return QString::number(roughness, 'f', 4) + unitText;
+    return fixedNumberText(roughness, 4) + unitText;
 }
 
 void RoughnessMeasurement::setLabelLarge(bool large)

@@ -1,5 +1,7 @@
 #include "ticksscale.h"
 
+#include <numberformat.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,9 +46,7 @@ QVector<bool> shownTickLabels(const QVector<double>& ticks, double spacing, doub
     return shown;
 }
 
-QString tickLabel(double value)
+QString tickLabel(double value, double step)
 {
-    if (std::abs(value) < 1e-10)
-        value = 0.0;
-    return QString::number(value, 'g', 6);
+    return fixedNumberText(value, decimalsForStep(step));
 }

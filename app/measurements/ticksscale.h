@@ -16,8 +16,10 @@ struct TickScale
 // A span that is not positive and finite (all deviations equal, NaN) gives no scale.
 TickScale tickScale(double low, double high);
 
-// Label of a tick value: six significant digits, a value within 1e-10 of zero as "0".
-QString tickLabel(double value);
+// Label of a tick value of a scale `step` apart: fixed notation with the point and the decimals
+// the step needs (0.25 steps give "0.25", 0.002 steps "0.004"); a value that rounds to zero is
+// "0…" without a minus sign.
+QString tickLabel(double value, double step);
 
 // Which labels of ticks (ascending, evenly spaced `spacing` pixels apart) to show so that labels
 // `labelHeight` pixels high keep at least 2 pixels apart: every k-th, k the smallest stride that

@@ -2,6 +2,7 @@
 
 #include "qcpitemarc.h"
 
+#include <QFontMetricsF>
 #include <QLineF>
 
 #include <algorithm>
@@ -223,18 +224,157 @@ LabelSpot spotPastStrokes(QCPItemText* label, QPointF centre, QPointF towards, c
     return spot;
 }
 
+double polygonClearance(const QPolygonF& a, const QPolygonF& b)
+{
+    if (a.size() < 3 || b.size() < 3)
+        return std::numeric_limits<double>::infinity();
+    if (b.containsPoint(a.first(), Qt::OddEvenFill) || a.containsPoint(b.first(), Qt::OddEvenFill))
+        return -1.0;
+    double room = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < b.size(); ++i)
+        room = std::min(room, polygonToSegment(a, b.at(i), b.at((i + 1) % b.size())));
+    return room > 0.0 ? room : -1.0;
+}
+
+namespace
+{
+
+// The pieces of a curve's line with a point or a crossing in the region (pixels), as strokes.
+template <class Container, class KeyValue>
+void appendCurvePieces(QVector<StrokeShape>* out, const QCPAbstractPlottable* plottable, const Container& data,
+                       KeyValue keyValue, const QRectF& region)
+{
+    const QCPAxis* keyAxis = plottable->keyAxis();
+    const QCPAxis* valueAxis = plottable->valueAxis();
+    if (!keyAxis || !valueAxis || data.isEmpty())
+        return;
+    // The region in plot coordinates, so most points are passed over without a conversion.
+    const bool vertical = keyAxis->orientation() == Qt::Vertical;
+    const QPointF c1 = vertical ? QPointF(keyAxis->pixelToCoord(region.top()), valueAxis->pixelToCoord(region.left()))
+                                : QPointF(keyAxis->pixelToCoord(region.left()), valueAxis->pixelToCoord(region.top()));
+    const QPointF c2 = vertical
+                           ? QPointF(keyAxis->pixelToCoord(region.bottom()), valueAxis->pixelToCoord(region.right()))
+                           : QPointF(keyAxis->pixelToCoord(region.right()), valueAxis->pixelToCoord(region.bottom()));
+    const double kLo = std::min(c1.x(), c2.x()), kHi = std::max(c1.x(), c2.x());
+    const double vLo = std::min(c1.y(), c2.y()), vHi = std::max(c1.y(), c2.y());
+    const double halfWidth = halfPenWidth(plottable->pen());
+    auto toPixel = [&](double k, double v) {
+        return vertical ? QPointF(valueAxis->coordToPixel(v), keyAxis->coordToPixel(k))
+                        : QPointF(keyAxis->coordToPixel(k), valueAxis->coordToPixel(v));
+    };
+    bool havePrev = false;
+    double pk = 0.0, pv = 0.0;
+    for (auto it = data.constBegin(); it != data.constEnd() && out->size() < 20000; ++it) {
+        const QPointF kv = keyValue(*it);
+        const double k = kv.x(), v = kv.y();
+        if (!std::isfinite(k) || !std::isfinite(v)) {
+            havePrev = false;
+            continue;
+        }
+        if (havePrev && std::max(k, pk) >= kLo && std::min(k, pk) <= kHi && std::max(v, pv) >= vLo &&
+            std::min(v, pv) <= vHi)
+            out->append({toPixel(pk, pv), toPixel(k, v), halfWidth});
+        else if (!havePrev && k >= kLo && k <= kHi && v >= vLo && v <= vHi)
+            out->append({toPixel(k, v), toPixel(k, v), halfWidth});
+        pk = k;
+        pv = v;
+        havePrev = true;
+    }
+}
+
+} // namespace
+
+PlotObstacles plotObstacles(QCustomPlot* plot, QCPItemText* label, const QList<QCPAbstractItem*>& own,
+                            const QRectF& region)
+{
+    PlotObstacles result;
+    if (!plot || !region.isValid())
+        return result;
+    for (int i = 0; i < plot->itemCount(); ++i) {
+        QCPAbstractItem* item = plot->item(i);
+        if (!item || item == label || own.contains(item) || !item->visible() ||
+            (item->layer() && !item->layer()->visible()))
+            continue;
+        if (auto* text = qobject_cast<QCPItemText*>(item)) {
+            if (text->text().trimmed().isEmpty())
+                continue;
+            const QPolygonF corners = textItemCorners(text);
+            if (corners.boundingRect().intersects(region))
+                result.texts.append(corners);
+            continue;
+        }
+        for (const StrokeShape& s : itemStrokes(item))
+            if (QRectF(s.from, s.to).normalized().adjusted(-s.halfWidth, -s.halfWidth, s.halfWidth, s.halfWidth)
+                    .intersects(region))
+                result.strokes.append(s);
+    }
+    for (int i = 0; i < plot->plottableCount(); ++i) {
+        QCPAbstractPlottable* plottable = plot->plottable(i);
+        if (!plottable || !plottable->visible() || (plottable->layer() && !plottable->layer()->visible()) ||
+            plottable->pen().style() == Qt::NoPen)
+            continue;
+        if (auto* curve = qobject_cast<QCPCurve*>(plottable)) {
+            if (curve->lineStyle() != QCPCurve::lsNone)
+                appendCurvePieces(&result.strokes, curve, *curve->data(),
+                                  [](const QCPCurveData& d) { return QPointF(d.key, d.value); }, region);
+        } else if (auto* graph = qobject_cast<QCPGraph*>(plottable)) {
+            if (graph->lineStyle() != QCPGraph::lsNone)
+                appendCurvePieces(&result.strokes, graph, *graph->data(),
+                                  [](const QCPGraphData& d) { return QPointF(d.key, d.value); }, region);
+        }
+    }
+    return result;
+}
+
+double obstacleClearance(const QPolygonF& text, const PlotObstacles& obstacles)
+{
+    double room = strokeClearance(text, obstacles.strokes);
+    for (const QPolygonF& other : obstacles.texts)
+        room = std::min(room, polygonClearance(text, other));
+    return room;
+}
+
 LabelPlacer::LabelPlacer(QCPItemText* label, QList<QCPAbstractItem*> items) : label(label)
 {
     for (QCPAbstractItem* item : items)
         lines.append(item);
     if (label && label->parentPlot())
         layoutConnection =
-            QObject::connect(label->parentPlot(), &QCustomPlot::afterLayout, label->parentPlot(), [this] { place(); });
+            QObject::connect(label->parentPlot(), &QCustomPlot::afterLayout, label->parentPlot(), [this] {
+                if (look() != placedLook)
+                    place();
+            });
 }
 
 LabelPlacer::~LabelPlacer()
 {
     QObject::disconnect(layoutConnection);
+}
+
+QVector<double> LabelPlacer::look() const
+{
+    QVector<double> out;
+    if (!label || !label->parentPlot())
+        return out;
+    QCustomPlot* plot = label->parentPlot();
+    for (const QCPAxis* axis : {label->position->keyAxis(), label->position->valueAxis()})
+        if (axis)
+            out << axis->range().lower << axis->range().upper;
+    if (const QCPAxisRect* rect = label->position->axisRect())
+        out << rect->left() << rect->top() << rect->width() << rect->height();
+    out << plot->itemCount() << plot->plottableCount() << double(qHash(label->text()))
+        << label->font().pointSizeF();
+    for (int i = 0; i < plot->plottableCount(); ++i)
+        if (QCPAbstractPlottable* p = plot->plottable(i))
+            out << (p->visible() ? 1.0 : 0.0) << double(p->interface1D() ? p->interface1D()->dataCount() : 0);
+    for (int i = 0; i < plot->itemCount(); ++i)
+        if (const QCPAbstractItem* item = plot->item(i))
+            out << (item->visible() ? 1.0 : 0.0);
+    for (const QPointer<QCPAbstractItem>& item : lines)
+        if (item)
+            for (const StrokeShape& stroke : itemStrokes(item.data()))
+                out << stroke.from.x() << stroke.from.y() << stroke.to.x() << stroke.to.y();
+    return out;
 }
 
 void LabelPlacer::setSpots(const QVector<LabelSpot>& newSpots)
@@ -266,20 +406,55 @@ void LabelPlacer::place()
     for (const QPointer<QCPAbstractItem>& item : qAsConst(lines))
         if (item)
             items.append(item.data());
-    int best = 0;
-    double bestRoom = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < spots.size(); ++i) {
-        apply(spots.at(i));
-        const double room = labelClearance(label, items);
-        if (room >= kLabelGap) {
-            chosen = i;
-            return;
+    QVector<StrokeShape> ownStrokes;
+    for (QCPAbstractItem* item : qAsConst(items))
+        ownStrokes += itemStrokes(item);
+
+    // The given spots, then each moved off by one to three text heights along its own y.
+    QVector<LabelSpot> candidates = spots;
+    const double height = std::max(1.0, QFontMetricsF(label->font()).height() * 0.8);
+    for (int k = 1; k <= 3; ++k)
+        for (const LabelSpot& spot : qAsConst(spots))
+            for (int sign : {-1, 1})
+                candidates.append({spot.anchor, spot.alignment, spot.shift + QPointF(0, sign * k * height)});
+
+    QVector<QPolygonF> corners;
+    corners.reserve(candidates.size());
+    QRectF region;
+    for (const LabelSpot& spot : qAsConst(candidates)) {
+        apply(spot);
+        corners.append(textItemCorners(label));
+        region = region.united(corners.last().boundingRect());
+    }
+    const PlotObstacles others =
+        plotObstacles(label->parentPlot(), label, items, region.adjusted(-kLabelGap, -kLabelGap, kLabelGap, kLabelGap));
+
+    int chosenIndex = -1;
+    int bestClearOwn = -1;
+    double bestClearOwnRoom = -std::numeric_limits<double>::infinity();
+    int bestOwn = 0;
+    double bestOwnRoom = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < candidates.size(); ++i) {
+        const double ownRoom = strokeClearance(corners.at(i), ownStrokes);
+        if (ownRoom > bestOwnRoom) {
+            bestOwnRoom = ownRoom;
+            bestOwn = i;
         }
-        if (room > bestRoom) {
-            bestRoom = room;
-            best = i;
+        if (ownRoom < kLabelGap)
+            continue;
+        const double otherRoom = obstacleClearance(corners.at(i), others);
+        if (otherRoom >= kLabelGap) {
+            chosenIndex = i;
+            break;
+        }
+        if (otherRoom > bestClearOwnRoom) {
+            bestClearOwnRoom = otherRoom;
+            bestClearOwn = i;
         }
     }
-    apply(spots.at(best));
-    chosen = best;
+    if (chosenIndex < 0)
+        chosenIndex = bestClearOwn >= 0 ? bestClearOwn : bestOwn;
+    apply(candidates.at(chosenIndex));
+    chosen = chosenIndex;
+    placedLook = look();
 }

@@ -9,10 +9,11 @@
 #include <QPolygonF>
 #include <QVector>
 
-// Value labels that are never covered by their own lines. A measurement's label stands beside
-// its arrows, legs or dimension lines; which side keeps it clear depends on where the operator
-// puts it and on the plot's scale, so the label is placed on screen (in pixels) among a few
-// spots, the first that keeps its text clear of the lines winning.
+// Value labels that are never covered by lines or by other labels. A measurement's label stands
+// beside its arrows, legs or dimension lines; which side keeps it clear depends on where the
+// operator puts it, on the plot's scale and on what else is drawn there (the other
+// measurements' lines and labels, the curves), so the label is placed on screen (in pixels)
+// among a few spots, the first that keeps its text clear of all of them winning.
 
 // A stroke on screen: a segment with half its drawn width (pixels).
 struct StrokeShape
@@ -38,6 +39,23 @@ double strokeClearance(const QPolygonF& polygon, const QVector<StrokeShape>& str
 
 // The text item's room from the strokes of the items (strokeClearance of its corners).
 double labelClearance(QCPItemText* label, const QList<QCPAbstractItem*>& items);
+
+// The room between two convex polygons: negative (-1) where one overlaps or holds the other.
+double polygonClearance(const QPolygonF& a, const QPolygonF& b);
+
+// What else a label must keep clear of on its plot: the strokes of the visible line, arc and
+// ellipse items, the corners of the visible text items with text (the label and the `own`
+// items excepted), and the pieces of the visible curves and graphs within `region` (pixels).
+struct PlotObstacles
+{
+    QVector<StrokeShape> strokes;
+    QVector<QPolygonF> texts;
+};
+PlotObstacles plotObstacles(QCustomPlot* plot, QCPItemText* label, const QList<QCPAbstractItem*>& own,
+                            const QRectF& region);
+
+// The room of a text polygon from the obstacles.
+double obstacleClearance(const QPolygonF& text, const PlotObstacles& obstacles);
 
 // One place for a label: its anchor in plot coordinates, the position alignment of the text at
 // it, and a shift of the text from the anchor in pixels, in the text's own frame (x along its
@@ -66,9 +84,12 @@ LabelSpot spotPastStrokes(QCPItemText* label, QPointF centre, QPointF towards, c
 // then past the end behind it, and last as it stands.
 QVector<LabelSpot> dimensionLabelSpots(QCPItemText* label, QCPItemLine* dimension, double gap);
 
-// Keeps one text item clear of the lines of its measurement: given the spots, it takes the first
-// whose text keeps kLabelGap pixels clear of the lines (or, when none does, the one with the
-// most room), and does so again after every layout of the plot, since a zoom changes what fits.
+// Keeps one text item clear of the lines of its measurement and of everything else on the plot:
+// given the spots, it takes the first whose text keeps kLabelGap pixels clear of its own lines
+// and of the plot's other lines, labels and curves; when none does, each spot is tried again
+// moved one, two and three text heights off, and when still none does, the spot clear of its
+// own lines with the most room from the rest (or with the most room from its own lines). Done
+// again after every layout of the plot, since a zoom changes what fits.
 class LabelPlacer
 {
 public:
@@ -83,15 +104,22 @@ public:
     void setSpots(const QVector<LabelSpot>& spots);
     // Places the label among the spots at the plot's present scale. No spots: nothing.
     void place();
-    // The spot taken last (-1 before any).
+    // The spot taken last (-1 before any); from the number of spots on, one of the spots moved
+    // off: spot i moved k text heights up (-) or down (+) is spots·(2k−1) + 2i (up) or + 2i + 1.
     int chosenSpot() const { return chosen; }
 
 private:
     void apply(const LabelSpot& spot);
+    // What the last placement saw: the axes, the plot's size, its items and plottables with
+    // their point counts, the text and its own lines on screen. A layout that changes none of
+    // it (a replot for the marker) leaves the label where it is, so a long trace is not
+    // searched for every replot.
+    QVector<double> look() const;
 
     QPointer<QCPItemText> label;
     QList<QPointer<QCPAbstractItem>> lines;
     QVector<LabelSpot> spots;
     int chosen = -1;
+    QVector<double> placedLook;
     QMetaObject::Connection layoutConnection;
 };

@@ -55,12 +55,13 @@ PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent)
     auto* rect = new RangeSelectionRect(this);
     QCustomPlot::setSelectionRect(rect);
     rect->setLayer(QStringLiteral("overlay")); // where the library keeps its own, repainted alone
-    // Tick labels that never repeat, whatever the number format a window gives an axis.
+    // Tick labels that never repeat nor crowd, whatever the number format a window gives an axis.
     for (QCPAxis* axis : axisRect()->axes()) {
         QSharedPointer<DistinctLabelTicker> ticker(new DistinctLabelTicker);
         ticker->setTickCount(axis->ticker()->tickCount());
         ticker->setTickOrigin(axis->ticker()->tickOrigin());
         ticker->setTickStepStrategy(axis->ticker()->tickStepStrategy());
+        ticker->setAxis(axis);
         axis->setTicker(ticker);
     }
 }

@@ -6,11 +6,6 @@
 
 #include <algorithm>
 
-QString SuffixAxisTicker::getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision)
-{
-    return locale.toString(tick, formatChar.toLatin1(), precision) + mLabelSuffix;
-}
-
 void setAxisLabelSuffix(QCPAxis* axis, const QString& suffix)
 {
     if (!axis)
@@ -27,6 +22,7 @@ void setAxisLabelSuffix(QCPAxis* axis, const QString& suffix)
         ticker->setTickStepStrategy(current->tickStepStrategy());
     }
     ticker->setLabelSuffix(suffix);
+    ticker->setAxis(axis);
     axis->setTicker(ticker);
 }
 
@@ -41,16 +37,8 @@ void fitTickCountToLength(QCPAxis* axis)
     int labelSize = 0;
     const QFontMetrics metrics(axis->tickLabelFont());
     if (horizontal) {
-        const QString suffix = [&] {
-            auto* s = dynamic_cast<SuffixAxisTicker*>(axis->ticker().data());
-            return s ? s->labelSuffix() : QString();
-        }();
         const QLocale locale = axis->parentPlot() ? axis->parentPlot()->locale() : QLocale();
         const QChar format = axis->numberFormat().isEmpty() ? QChar('g') : axis->numberFormat().at(0);
-        for (double end : {axis->range().lower, axis->range().upper}) {
-            const QString text = locale.toString(end, format.toLatin1(), axis->numberPrecision()) + suffix;
-            labelSize = std::max(labelSize, metrics.horizontalAdvance(text));
-        }
         // The labels as the ticker writes them now: a fine step may add digits.
         QVector<double> ticks;
         QVector<QString> labels;

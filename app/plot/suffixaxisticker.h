@@ -15,17 +15,15 @@ public:
 
     // Takes effect at the next replot.
     void setLabelSuffix(const QString& suffix) { mLabelSuffix = suffix; }
-    QString labelSuffix() const { return mLabelSuffix; }
-
-protected:
-    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
+    QString labelSuffix() const override { return mLabelSuffix; }
 
 private:
     QString mLabelSuffix;
 };
 
 // Puts the suffix on the axis's tick labels, installing a SuffixAxisTicker (with the tick count
-// and origin of the current ticker) when the axis has none yet. Null axis: nothing.
+// and origin of the current ticker, fitted to the axis) when the axis has none yet. Null axis:
+// nothing.
 void setAxisLabelSuffix(QCPAxis* axis, const QString& suffix);
 
 // Asks the axis's ticker for as many ticks (2 to 5) as labels as wide as the widest end of the

@@ -1,5 +1,9 @@
 #include "ticklabels.h"
 
+#include <numberformat.h>
+
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +30,28 @@ double smallestGap(const QVector<double>& ticks)
     return gap;
 }
 
+// The ticks of a range at the multiples of step.
+QVector<double> multiplesIn(const QCPRange& range, double step)
+{
+    QVector<double> ticks;
+    if (step > 0.0 && std::isfinite(step) && std::isfinite(range.lower) && std::isfinite(range.upper)) {
+        const double first = std::ceil(range.lower / step - 1e-9);
+        const double last = std::floor(range.upper / step + 1e-9);
+        for (double i = first; i <= last && ticks.size() < 10000; i += 1.0)
+            ticks.append(i * step);
+    }
+    return ticks;
+}
+
+// Ticks inside the range (a hair of tolerance at the ends).
+int ticksInside(const QVector<double>& ticks, const QCPRange& range)
+{
+    const double slack = 1e-9 * std::max(std::abs(range.size()), 1e-300);
+    return int(std::count_if(ticks.begin(), ticks.end(), [&](double t) {
+        return t >= range.lower - slack && t <= range.upper + slack;
+    }));
+}
+
 } // namespace
 
 int tickLabelPrecision(const QVector<double>& ticks, QChar format, int precision)
@@ -47,36 +73,121 @@ int tickLabelPrecision(const QVector<double>& ticks, QChar format, int precision
     return std::max(precision, kMaxPrecision);
 }
 
-QVector<QString> tickLabelTexts(const QVector<double>& ticks, const QLocale& locale, QChar format, int precision,
-                                const QString& suffix)
+QVector<QString> tickLabelTexts(const QVector<double>& ticks, double step, const QString& suffix)
 {
-    const int p = tickLabelPrecision(ticks, format, precision);
-    const char f = format.toLatin1() ? format.toLatin1() : 'g';
+    const int decimals = tickLabelPrecision(ticks, QLatin1Char('f'), decimalsForStep(step));
     QVector<QString> texts;
     texts.reserve(ticks.size());
-    for (double t : ticks)
-        texts.append(locale.toString(t, f, p) + suffix);
+    for (double t : ticks) {
+        // A tick at zero computed as -1e-17 is zero.
+        const double clean = step > 0.0 && std::abs(t) < step * 1e-6 ? 0.0 : t;
+        texts.append(fixedNumberText(clean, decimals) + suffix);
+    }
     return texts;
 }
 
-QVector<QString> tickLabelTexts(const QCPRange& range, double step, const QLocale& locale, QChar format,
-                                int precision, const QString& suffix)
+QVector<QString> tickLabelTexts(const QCPRange& range, double step, const QString& suffix)
 {
-    QVector<double> ticks;
-    if (step > 0.0 && std::isfinite(step) && std::isfinite(range.lower) && std::isfinite(range.upper)) {
-        const double first = std::ceil(range.lower / step - 1e-9);
-        const double last = std::floor(range.upper / step + 1e-9);
-        for (double i = first; i <= last && ticks.size() < 10000; i += 1.0)
-            ticks.append(i * step);
-    }
-    return tickLabelTexts(ticks, locale, format, precision, suffix);
+    return tickLabelTexts(multiplesIn(range, step), step, suffix);
 }
 
-QVector<QString> DistinctLabelTicker::createLabelVector(const QVector<double>& ticks, const QLocale& locale,
-                                                        QChar formatChar, int precision)
+double neighbourTickStep(double step, bool up)
 {
-    return QCPAxisTicker::createLabelVector(ticks, locale, formatChar,
-                                            tickLabelPrecision(ticks, formatChar, precision));
+    if (!(step > 0.0) || !std::isfinite(step))
+        return step;
+    static const double mantissas[] = {1.0, 2.0, 2.5, 5.0, 10.0};
+    double magnitude = std::pow(10.0, std::floor(std::log10(step)));
+    double m = step / magnitude;
+    if (m >= 10.0 * (1.0 - 1e-9)) {
+        magnitude *= 10.0;
+        m /= 10.0;
+    }
+    if (up) {
+        for (double c : mantissas)
+            if (c > m * (1.0 + 1e-9))
+                return c * magnitude;
+        return 20.0 * magnitude;
+    }
+    for (int i = 4; i >= 0; --i)
+        if (mantissas[i] < m * (1.0 - 1e-9))
+            return mantissas[i] * magnitude;
+    return 5.0 * magnitude / 10.0;
+}
+
+bool tickLabelsCrowd(const QVector<double>& centres, const QVector<double>& sizes, double gap)
+{
+    for (int i = 1; i < centres.size() && i < sizes.size(); ++i) {
+        const double distance = std::abs(centres[i] - centres[i - 1]);
+        if (distance < (sizes[i] + sizes[i - 1]) / 2.0 + gap)
+            return true;
+    }
+    return false;
+}
+
+void DistinctLabelTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                                   QVector<double>& ticks, QVector<double>* subTicks,
+                                   QVector<QString>* tickLabels)
+{
+    double step = getTickStep(range);
+    if (!(step > 0.0) || !std::isfinite(step) || !std::isfinite(range.size()) || !(range.size() > 0.0)) {
+        QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
+        return;
+    }
+    // Two labelled ticks at least, so a scale can be read.
+    for (int i = 0; i < 8 && ticksInside(createTickVector(step, range), range) < 2; ++i)
+        step = neighbourTickStep(step, false);
+    // Then coarser while the labels would touch, as long as two ticks remain.
+    for (int i = 0; i < 12; ++i) {
+        QVector<double> inside = createTickVector(step, range);
+        trimTicks(range, inside, false);
+        mStep = step;
+        if (!crowded(inside, createLabelVector(inside, locale, formatChar, precision)))
+            break;
+        const double coarser = neighbourTickStep(step, true);
+        if (ticksInside(createTickVector(coarser, range), range) < 2)
+            break;
+        step = coarser;
+    }
+    mStep = step;
+    ticks = createTickVector(step, range);
+    trimTicks(range, ticks, true);
+    if (subTicks) {
+        if (!ticks.isEmpty()) {
+            *subTicks = createSubTickVector(getSubTickCount(step), ticks);
+            trimTicks(range, *subTicks, false);
+        } else {
+            subTicks->clear();
+        }
+    }
+    trimTicks(range, ticks, false);
+    if (tickLabels)
+        *tickLabels = createLabelVector(ticks, locale, formatChar, precision);
+}
+
+QVector<QString> DistinctLabelTicker::createLabelVector(const QVector<double>& ticks, const QLocale&, QChar, int)
+{
+    double step = mStep;
+    if (!(step > 0.0))
+        step = smallestGap(ticks);
+    return tickLabelTexts(ticks, step, labelSuffix());
+}
+
+bool DistinctLabelTicker::crowded(const QVector<double>& ticks, const QVector<QString>& labels) const
+{
+    if (!mAxis || !mAxis->axisRect() || ticks.size() < 2)
+        return false;
+    const bool horizontal = mAxis->orientation() == Qt::Horizontal;
+    const int length = horizontal ? mAxis->axisRect()->width() : mAxis->axisRect()->height();
+    if (length <= 1)
+        return false;
+    const QFontMetrics metrics(mAxis->tickLabelFont());
+    QVector<double> centres;
+    QVector<double> sizes;
+    for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        centres.append(mAxis->coordToPixel(ticks[i]));
+        sizes.append(horizontal ? metrics.horizontalAdvance(labels[i]) : metrics.height());
+    }
+    return tickLabelsCrowd(centres, sizes, kTickLabelGap);
 }
 
 bool axisHasRepeatedTickLabels(const QCPAxis* axis)

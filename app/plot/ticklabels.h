@@ -2,41 +2,66 @@
 
 #include <qcustomplot.h>
 
-#include <QChar>
-#include <QLocale>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
-// Tick labels that never repeat: an axis printed with three decimals whose ticks lie 0.0005
-// apart would read 0,004 / 0,003 / 0,003 / 0,002 …; the labels get as many more digits as the
-// tick step needs (all labels of an axis the same number), so every label names its own tick.
+// Tick labels an operator reads at a glance: fixed notation with the point (numberformat.h),
+// as many decimals as the tick step needs and no more (0.25 steps give two, 1000 steps none,
+// whatever the axis's own number format says), never two ticks written alike, at least two
+// labelled ticks on an axis, and no two labels closer than kTickLabelGap pixels.
 
-// The precision (digits after the point for 'f' and 'e', significant digits for 'g') that makes
-// every finite tick's label read back within 1/100 of the smallest gap between the ticks: the
-// given precision when it already does, else the smallest larger one (at most 17). Fewer than
-// two distinct finite ticks keep the given precision.
+// Pixels kept free between two neighbouring tick labels.
+constexpr int kTickLabelGap = 8;
+
+// The fewest decimals with which every finite tick's fixed label reads back within 1/100 of
+// the smallest gap between the ticks, at least `precision` (at most 17). Fewer than two
+// distinct finite ticks keep the given precision.
 int tickLabelPrecision(const QVector<double>& ticks, QChar format, int precision);
 
-// The labels of the ticks in the locale, with the format character and at least the given
-// precision (raised by tickLabelPrecision), each followed by the suffix.
-QVector<QString> tickLabelTexts(const QVector<double>& ticks, const QLocale& locale, QChar format, int precision,
-                                const QString& suffix = QString());
+// The fixed labels of ticks `step` apart (decimals: the step's and tickLabelPrecision's),
+// each followed by the suffix.
+QVector<QString> tickLabelTexts(const QVector<double>& ticks, double step, const QString& suffix = QString());
 
 // The ticks of a range at the multiples of step (the range's ends included when they are
 // multiples), then their labels as above. A step that is not positive and finite gives none.
-QVector<QString> tickLabelTexts(const QCPRange& range, double step, const QLocale& locale, QChar format,
-                                int precision, const QString& suffix = QString());
+QVector<QString> tickLabelTexts(const QCPRange& range, double step, const QString& suffix = QString());
 
-// The library's default ticker whose labels follow tickLabelPrecision. Every PlotWidget puts
-// one on each of its axes; SuffixAxisTicker builds on it.
+// The next readable step above (up true) or below a step: 1, 2, 2.5 and 5 times a power of
+// ten. A step that is not positive and finite is returned as it is.
+double neighbourTickStep(double step, bool up);
+
+// Whether two neighbouring labels, centred at `centres` (pixels along the axis, ascending or
+// descending) with extents `sizes` along the axis, come closer than `gap` pixels.
+bool tickLabelsCrowd(const QVector<double>& centres, const QVector<double>& sizes, double gap);
+
+// The ticker of every PlotWidget axis: the library's nice steps, then a finer step while fewer
+// than two ticks fall in the range and a coarser one while the labels of the axis it is set on
+// would crowd (setAxis; without an axis laid out, no thinning), and the labels above.
 class DistinctLabelTicker : public QCPAxisTicker
 {
 public:
     DistinctLabelTicker() = default;
 
+    // The axis whose length and tick-label font the labels must fit. Null: none.
+    void setAxis(QCPAxis* axis) { mAxis = axis; }
+    QCPAxis* axis() const { return mAxis.data(); }
+
+    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                  QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
+
 protected:
     QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale, QChar formatChar,
                                        int precision) override;
+    // The text after every label (a unit); none here.
+    virtual QString labelSuffix() const { return QString(); }
+
+private:
+    // Whether the labels would crowd on the axis; false without a laid-out axis.
+    bool crowded(const QVector<double>& ticks, const QVector<QString>& labels) const;
+
+    QPointer<QCPAxis> mAxis;
+    double mStep = 0.0;
 };
 
 // Two distinct ticks of the axis's current tick vector with the same label text: false when

@@ -13,6 +13,7 @@
 #include <cutoff.h>
 #include <displayunit.h>
 #include <logger.h>
+#include <numberformat.h>
 #include <polynomialregression.h>
 #include <profiletrace.h>
 #include <settings.h>
@@ -151,6 +152,7 @@ void TraceGraphsHolder::setUnit(const QString& unit, bool update)
     if (DisplayUnit::fromHolderCode(unit, &known)) {
         unitName = known.suffix();
         unitFactor = known.perMicrometre();
+        positionDecimals = lengthDecimals(known);
     }
     if (update)
         refresh();
@@ -480,8 +482,8 @@ void TraceGraphsHolder::graphSelectionChanged(const QCPDataSelection& selection)
         const QCPCurveData& last = *(data->constBegin() + (e - 1));
         firstMarker->setPosition(first.key, first.value);
         lastMarker->setPosition(last.key, last.value);
-        firstMarker->setText(QString::number(first.key, 'g', 6));
-        lastMarker->setText(QString::number(last.key, 'g', 6));
+        firstMarker->setText(fixedNumberText(first.key, positionDecimals));
+        lastMarker->setText(fixedNumberText(last.key, positionDecimals));
         markersShown = true;
         setMarkersVisible(true);
     }

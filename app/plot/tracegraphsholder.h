@@ -95,6 +95,8 @@ public:
     bool lastRLine = false;
     // Display unit text: "мм", "мкм" or "нм".
     QString unitName = QStringLiteral("мм");
+    // Decimals of a position in the display unit (the range markers' texts).
+    int positionDecimals = 4;
 
 public slots:
     // Places the range markers at the first and last point of the first selected range.

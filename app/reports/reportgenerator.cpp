@@ -149,15 +149,15 @@ ReportOutcome makeReport(ReportJob job)
             return out;
         }
     } catch (const ReportTemplate::TemplateError& e) {
-        logger.log(LogLevel::CRITICAL, "Error in inja");
+        logger.log(LogLevel::CRITICAL, std::string("Error in inja: шаблон отчёта не обработан: ") + e.what());
         out.message = generationError(e.what(), job.templatePath);
         return out;
     } catch (const std::exception& e) {
-        logger.log(LogLevel::CRITICAL, "Error std");
+        logger.log(LogLevel::CRITICAL, std::string("Error std: отчёт не создан: ") + e.what());
         out.message = generationError(e.what(), job.templatePath);
         return out;
     } catch (...) {
-        logger.log(LogLevel::CRITICAL, "Error in constructor");
+        logger.log(LogLevel::CRITICAL, "Error in constructor: отчёт не создан: неизвестная ошибка");
         out.message = warning(QStringLiteral("Что-то пошло не так при генерации отчета."));
         return out;
     }

@@ -44,6 +44,9 @@ void MainWindow::construct(ProfileAnalisisWidget* profile)
     m_profile = profile;
     connect(this, &MainWindow::settingsChanged, m_profile, &ProfileAnalisisWidget::settingsChanged);
     ui->tabWidget->addTab(m_profile, QStringLiteral("ПРОФИЛЬ"));
+    // Many tabs share the bar (their names shortened) rather than scroll ПРОФИЛЬ out of sight.
+    ui->tabWidget->setUsesScrollButtons(false);
+    ui->tabWidget->setElideMode(Qt::ElideRight);
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
     connect(ui->actionOpenTrace, &QAction::triggered, this, &MainWindow::openNewTrace);
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::saveAction);
@@ -86,9 +89,19 @@ void MainWindow::construct(ProfileAnalisisWidget* profile)
 
 MainWindow::~MainWindow()
 {
-    logger.log(LogLevel::INFO, "End programm");
     // The dialogs' services point into this window.
     shellServices().device = nullptr;
+    // The tabs go before the last line of the log, so what they log on their way out (the
+    // measurements of a contour tab, the instrument's port) comes before it. The last tab
+    // first: the contour tabs show traces the profile tab owns.
+    disconnect(ui->tabWidget, nullptr, this, nullptr);
+    for (int i = ui->tabWidget->count() - 1; i >= 0; --i) {
+        QWidget* tab = ui->tabWidget->widget(i);
+        ui->tabWidget->removeTab(i);
+        delete tab;
+    }
+    m_profile = nullptr;
+    logger.log(LogLevel::INFO, "End programm");
     delete ui;
 }
 
@@ -130,7 +143,14 @@ void MainWindow::openNewTrace()
 
 void MainWindow::createMeasurmentWidget(QVector<AbstractTrace*> t)
 {
-    const int n = ui->tabWidget->count();
+    // Numbered by the tabs open, but never as a tab still open (one closed before it would
+    // otherwise give two tabs one name).
+    int n = ui->tabWidget->count();
+    QStringList names;
+    for (int i = 0; i < ui->tabWidget->count(); ++i)
+        names << ui->tabWidget->tabText(i);
+    while (names.contains(QStringLiteral("ИЗМЕРЕНИЯ #%1").arg(n)))
+        ++n;
     logger.log(LogLevel::INFO, "Create measurment #" + std::to_string(n));
     if (!shellServices().createContourWindow) {
         qDebug() << "No contour window to open a measurement tab";

@@ -1,5 +1,6 @@
 // Guards the click geometry and the thread line: coefficient layouts and names the pairing
-// reads, the points taken from the marker, the two-click flow and its status text, lines built
+// reads, the points taken from the marker, the two-click flow and its status text (the second
+// point's prompt going once done), lines built
 // from coefficients (equidistants), lines that are not a number (same point twice, a trace of
 // one point) never drawn, lines placed in double precision, and items removed with the element.
 #include "measurementtestkit.h"
@@ -150,6 +151,8 @@ private slots:
         c.click(c.pixelOf(4, 2));
         QVERIFY(m.isFinished());
         QCOMPARE(finished.count(), 1);
+        // Done: the second point's prompt goes; the tool waits for a new first point.
+        QCOMPARE(status.last().at(0).toString(), measurementToolPrompt(M_MIDDLE_POINT));
         QCOMPARE(m.name(), QString("Средняя точка"));
         QCOMPARE(m.lineCoefficients(), QVector<double>({0, 0}));
         QCOMPARE(m.reperPointList().size(), 1);

@@ -147,15 +147,15 @@ private slots:
         QTest::addColumn<double>("step");
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("span 0.0173") << -0.0021 << 0.0152 << 0.002
-                                     << QStringList{"-0.002", "0", "0.002", "0.004", "0.006",
-                                                    "0.008", "0.01", "0.012", "0.014"};
+                                     << QStringList{"-0.002", "0.000", "0.002", "0.004", "0.006",
+                                                    "0.008", "0.010", "0.012", "0.014"};
         QTest::newRow("span 3") << 0.0 << 3.0 << 0.5
-                                << QStringList{"0", "0.5", "1", "1.5", "2", "2.5", "3"};
+                                << QStringList{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"};
         QTest::newRow("span 7") << -2.0 << 5.0 << 1.0
                                 << QStringList{"-2", "-1", "0", "1", "2", "3", "4", "5"};
         QTest::newRow("span 0.0004") << 0.0001 << 0.0005 << 0.00005
-                                     << QStringList{"0.0001", "0.00015", "0.0002", "0.00025", "0.0003",
-                                                    "0.00035", "0.0004", "0.00045", "0.0005"};
+                                     << QStringList{"0.00010", "0.00015", "0.00020", "0.00025", "0.00030",
+                                                    "0.00035", "0.00040", "0.00045", "0.00050"};
         QTest::newRow("all equal") << 0.5 << 0.5 << 0.0 << QStringList{};
         QTest::newRow("NaN") << std::nan("") << 1.0 << 0.0 << QStringList{};
     }
@@ -169,16 +169,17 @@ private slots:
         QVERIFY(std::abs(scale.step - step) <= 1e-12 * std::max(1.0, step));
         QStringList got;
         for (double t : scale.ticks)
-            got << tickLabel(t);
+            got << tickLabel(t, scale.step);
         QCOMPARE(got, labels);
         QVERIFY(scale.ticks.size() <= 11);
     }
 
     void tickNearZeroIsZero()
     {
-        QCOMPARE(tickLabel(3e-11), QString("0"));
-        QCOMPARE(tickLabel(-3e-11), QString("0"));
-        QCOMPARE(tickLabel(1.23456789), QString("1.23457"));
+        QCOMPARE(tickLabel(3e-11, 0.5), QString("0.0"));
+        QCOMPARE(tickLabel(-3e-11, 0.002), QString("0.000"));
+        QCOMPARE(tickLabel(1.25, 0.25), QString("1.25"));
+        QCOMPARE(tickLabel(400.0, 100.0), QString("400"));
     }
 
     void lineDeviations_data()

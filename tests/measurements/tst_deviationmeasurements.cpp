@@ -6,7 +6,7 @@
 // a long stretch of a given radius dragged with quick searches and measured exactly once
 // released, several selections across a flat, and every item gone with the measurement; the
 // value moving after the release with no prompt for the placing click, and the band's scale
-// labels piled up on a short band.
+// labels piled up on a short band or cut by its guide line, and the designation under the trace.
 #include "deviationtestkit.h"
 
 #include "deviationplot.h"
@@ -95,7 +95,12 @@ private slots:
         const DeviationPlot* band = m->deviationPlot();
         QCOMPARE(band->curve()->data()->size(), 3);
         QVERIFY(std::abs(band->curve()->data()->at(1)->value - 5) < 0.05); // the top of the band
-        QCOMPARE(tickTexts(band), (QStringList{"-0.2", "0", "0.2", "0.4", "0.6"}));
+        QCOMPARE(tickTexts(band), (QStringList{"-0.2", "0.0", "0.2", "0.4", "0.6\nмм"}));
+        // The scale labels lie right of the band's edge: no guide or tick through their digits.
+        p.plot.replot();
+        const double edge = p.plot.xAxis->coordToPixel(m->bandBaseEnd().x());
+        for (QCPItemText* t : band->labels())
+            QVERIFY2(textItemCorners(t).boundingRect().left() > edge + 2, qPrintable(t->text()));
         const int itemsAfterFirstDraw = p.plot.itemCount();
         // Cursor above: mirrored as far below the lowest point (5).
         p.move(p.pixelOf(3, 7));
@@ -112,6 +117,20 @@ private slots:
         QVERIFY(p.plot.selectionMarker()->visible());
         QCOMPARE(status.last().first().toString(), QString("Отклонение от прямой: 1.000000мм"));
         QCOMPARE(band->startGuideLine()->pen(), blackPen);
+
+        // The designation (report mode) stands above the curves and off a trace running where
+        // it would stand.
+        auto* crossing = new QCPCurve(p.plot.xAxis, p.plot.yAxis);
+        crossing->setData({0, 1}, {0, 10}, {2.6, 2.6});
+        m->setLabelText("E_1");
+        m->updateLabel();
+        p.plot.replot();
+        QCOMPARE(m->labelItem()->layer()->name(), QString("overlay"));
+        QVERIFY(m->labelItem()->text().contains("E_1"));
+        const PlotObstacles around = plotObstacles(&p.plot, m->labelItem(), {}, QRectF(-1e5, -1e5, 2e5, 2e5));
+        QVERIFY2(obstacleClearance(textItemCorners(m->labelItem()), around) >= LabelPlacer::kLabelGap,
+                 qPrintable(m->labelItem()->text()));
+        p.plot.removePlottable(crossing);
 
         const int curves = p.plot.curveCount();
         delete m;
@@ -139,7 +158,7 @@ private slots:
         RMSEMeasurement m(&p.plot, 1);
         selectRange(p.curve, begin, end);
         p.move(p.pixelOf(7, 1));
-        QCOMPARE(m.valueText(), QString("0.000000мкм"));
+        QCOMPARE(m.valueText(), QString("0.000мкм"));
         QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0);
         QVERIFY(m.deviationPlot()->ticks().isEmpty());
         QVERIFY(m.labelItem()->visible());
@@ -231,7 +250,7 @@ private slots:
         QCOMPARE(band->ticks().size(), band->labels().size());
         // The label at zero stays.
         for (QCPItemText* t : band->labels())
-            if (t->text() == "0")
+            if (t->text() == "0.0")
                 QVERIFY(t->visible());
         // Zoomed in twentyfold, every label has room.
         p.plot.yAxis->scaleRange(0.05, 4.8);

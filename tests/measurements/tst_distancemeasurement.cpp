@@ -241,7 +241,12 @@ private slots:
         p.plot.replot();
         QVERIFY2(labelRoom(m) >= LabelPlacer::kLabelGap, qPrintable(QString::number(labelRoom(m))));
         const QPointF mid = (m->dimensionLine()->start->coords() + m->dimensionLine()->end->coords()) / 2;
-        QVERIFY(labelByItsLine(p, m, mid));
+        // By its line, unless the trace runs there: then a few text heights further, clear of it.
+        const PlotObstacles others =
+            plotObstacles(&p.plot, m->valueLabel(), {m->dimensionLine()}, QRectF(-1e5, -1e5, 2e5, 2e5));
+        QVERIFY2(obstacleClearance(textItemCorners(m->valueLabel()), others) >= LabelPlacer::kLabelGap,
+                 qPrintable(m->valueLabel()->text()));
+        QVERIFY(labelByItsLine(p, m, mid) || pixelsApart(p, labelPos(m), mid) < 60);
         p.click(p.pixelOf(cursor));
         QVERIFY(m->isFinished());
         QCOMPARE(status.last().first().toString(), m->name() + ": " + m->valueText());
@@ -260,7 +265,7 @@ private slots:
         pickPoints(p, {1000, 2000}, {4500, 3000}, {2000, 5000}, false);
         DistanceMeasurement* m = f.m.get();
         QVERIFY(m && m->isFinished());
-        QCOMPARE(m->valueText(), QStringLiteral("3500.0000мкм"));
+        QCOMPARE(m->valueText(), QStringLiteral("3500.0мкм"));
         QVERIFY(std::abs(m->cursorInMillimetres().y() - 5.0) < 0.05);
         QVERIFY(pixelsApart(p, labelPos(m), QPointF(2750.0, m->cursorInDisplayUnits().y())) < 4.5);
         QCOMPARE(m->alignment(), 68);
@@ -276,12 +281,12 @@ private slots:
             QCOMPARE(v.name(), QStringLiteral("Высота"));
             QCOMPARE(v.type(), 0);
             QCOMPARE(v.groupName(), QStringLiteral("Длины"));
-            QCOMPARE(v.valueText(), QStringLiteral("0.0000мкм")); // before any computation
+            QCOMPARE(v.valueText(), QStringLiteral("0.0мкм")); // before any computation
         }
         ScopedSettings s(2, false);
         HorisontalDistanceMeasurment h(&p.plot);
         QCOMPARE(h.name(), QStringLiteral("Длина"));
-        QCOMPARE(h.valueText(), QStringLiteral("0.0000нм"));
+        QCOMPARE(h.valueText(), QStringLiteral("0нм"));
         QCOMPARE(int(p.plot.interactions()), 0x202);
         Settings::instance().axis_unit = 7; // an unknown unit is the setting's default
         h.applySettings();

@@ -65,7 +65,7 @@ private slots:
         const QVector<QPointF> moved = dataOf(other);
         QVERIFY(std::abs(moved[10].y() - (centre.y() + (10 - centre.x()) * std::sin(a) + (2 - centre.y()) * std::cos(a))) <
                 1e-4);
-        QCOMPARE(status.last().first().toString(), QString("Укладка готова: [5, %1]").arg(slope));
+        QCOMPARE(status.last().first().toString(), QString("Укладка готова: [сдвиг 5.0000мм, наклон %1]").arg(slope, 0, 'f', 6));
         QCOMPARE(p.curve->selectable(), QCP::stSingleData);
         QCOMPARE(other->selectable(), QCP::stSingleData);
         QVERIFY(log.infoTexts().contains("LayFlat released "));

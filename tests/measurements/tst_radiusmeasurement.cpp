@@ -70,7 +70,7 @@ private slots:
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("text");
         QTest::newRow("millimetres") << 0 << 1.0 << "5.0000мм";
-        QTest::newRow("micrometres") << 1 << 1000.0 << "5000.0000мкм";
+        QTest::newRow("micrometres") << 1 << 1000.0 << "5000.0мкм";
     }
     void regularRadius()
     {

@@ -1,6 +1,7 @@
 // Guards the label-against-line geometry that keeps value labels readable: a text standing on an
 // arrow's head counted as clear ("1.4800мм" read as ".4800мм"), touching or distant shapes
-// miscounted, and a placer that keeps a covered spot while a clear one is offered.
+// miscounted, a placer that keeps a covered spot while a clear one is offered, and labels of
+// different measurements lying on each other, on another measurement's line or on the trace.
 #include "labelplacement.h"
 #include "plottesthelpers.h"
 #include "plotwidget.h"
@@ -73,6 +74,71 @@ private slots:
         // A hidden line covers nothing.
         arrow->setVisible(false);
         QVERIFY(itemStrokes(arrow).isEmpty());
+    }
+
+    // Two rectangles: apart, touching, overlapping, one holding the other.
+    void clearanceOfPolygons_data()
+    {
+        QTest::addColumn<QRectF>("other");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("3 px right") << QRectF(13, 0, 5, 10) << 3.0;
+        QTest::newRow("overlapping") << QRectF(8, 2, 5, 5) << -1.0;
+        QTest::newRow("inside") << QRectF(2, 2, 3, 3) << -1.0;
+        QTest::newRow("around") << QRectF(-5, -5, 30, 30) << -1.0;
+    }
+    void clearanceOfPolygons()
+    {
+        QFETCH(QRectF, other);
+        QFETCH(double, expected);
+        const QPolygonF square({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)});
+        const QPolygonF b({other.topLeft(), other.topRight(), other.bottomRight(), other.bottomLeft()});
+        QVERIFY(std::abs(polygonClearance(square, b) - expected) < 1e-9);
+    }
+
+    // The first spot, clear of the label's own line, lies on another measurement's label, the
+    // next on another measurement's line, the next on the trace: the placer passes all three
+    // by and the label ends clear of everything.
+    void labelClearOfOtherItemsAndCurves()
+    {
+        PlotWidget plot;
+        PlotTest::layOut(plot);
+        plot.xAxis->setRange(0, 10);
+        plot.yAxis->setRange(0, 10);
+        auto* trace = new QCPCurve(plot.xAxis, plot.yAxis);
+        trace->setData({0, 1}, {0, 10}, {3, 3});
+        plot.replot();
+        auto* own = new QCPItemLine(&plot);
+        own->start->setCoords(1, 8);
+        own->end->setCoords(1, 9);
+        auto* label = new QCPItemText(&plot);
+        label->setText("30.0000°");
+        auto* other = new QCPItemText(&plot);
+        other->setText("60.0000°");
+        other->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        other->position->setCoords(5, 8);
+        auto* otherLine = new QCPItemLine(&plot);
+        otherLine->start->setCoords(4.5, 6.5);
+        otherLine->end->setCoords(8, 6.5);
+        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+        const QVector<LabelSpot> spots{{QPointF(5, 8), left, QPointF()},
+                                       {QPointF(5, 6.5), left, QPointF()},
+                                       {QPointF(5, 3), left, QPointF()},
+                                       {QPointF(5, 4.8), left, QPointF()}};
+        LabelPlacer placer(label, {own});
+        placer.setSpots(spots);
+        QCOMPARE(placer.chosenSpot(), 3);
+        const PlotObstacles everything = plotObstacles(&plot, label, {own}, QRectF(0, 0, 2000, 2000));
+        QCOMPARE(everything.texts.size(), 1);
+        QVERIFY(obstacleClearance(textItemCorners(label), everything) >= LabelPlacer::kLabelGap);
+
+        // Nowhere clear among the spots: moved off by text heights until it is.
+        placer.setSpots({spots.at(0)});
+        QVERIFY(placer.chosenSpot() > 0);
+        QVERIFY(obstacleClearance(textItemCorners(label), plotObstacles(&plot, label, {own}, QRectF(0, 0, 2000, 2000))) >=
+                LabelPlacer::kLabelGap);
+        // A hidden label is no obstacle.
+        other->setVisible(false);
+        QVERIFY(plotObstacles(&plot, label, {own}, QRectF(0, 0, 2000, 2000)).texts.isEmpty());
     }
 };
 

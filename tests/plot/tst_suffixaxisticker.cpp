@@ -1,6 +1,7 @@
-// Guards the unit suffix of tick labels: every label of the axis ends with it, the number keeps the locale's
-// format; tick labels of a narrow plot running into each other; and distinct ticks printed alike
-// (0,004 / 0,003 / 0,003 … for ticks 0.0005 apart with three decimals).
+// Guards the unit suffix of tick labels: every label of the axis ends with it; tick labels that
+// run into each other (narrow plots, traces far from the origin), an axis with a single label,
+// exponent forms and the comma where every other number has the point; and distinct ticks
+// printed alike (0,004 / 0,003 / 0,003 … for ticks 0.0005 apart with three decimals).
 #include "plottesthelpers.h"
 #include "plotwidget.h"
 #include "suffixaxisticker.h"
@@ -12,12 +13,6 @@
 
 using namespace PlotTest;
 
-class ExposedTicker : public SuffixAxisTicker
-{
-public:
-    using SuffixAxisTicker::getTickLabel;
-};
-
 class TestSuffixAxisTicker : public QObject
 {
     Q_OBJECT
@@ -25,22 +20,20 @@ class TestSuffixAxisTicker : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
-    void labelOfOneTick_data()
+    void labelsCarryTheSuffix_data()
     {
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("none") << QString() << QString("2,5");
-        QTest::newRow("mm") << QString(" мм") << QString("2,5 мм");
-        QTest::newRow("mkm") << QString(" мкм") << QString("2,5 мкм");
-        QTest::newRow("nm") << QString(" нм") << QString("2,5 нм");
+        QTest::newRow("none") << QString() << QString("2.5");
+        QTest::newRow("mm") << QString(" мм") << QString("2.5 мм");
+        QTest::newRow("mkm") << QString(" мкм") << QString("2.5 мкм");
+        QTest::newRow("nm") << QString(" нм") << QString("2.5 нм");
     }
-    void labelOfOneTick()
+    void labelsCarryTheSuffix()
     {
         QFETCH(QString, suffix);
         QFETCH(QString, expected);
-        ExposedTicker ticker;
-        ticker.setLabelSuffix(suffix);
-        QCOMPARE(ticker.getTickLabel(2.5, QLocale(), QChar('g'), 6), expected);
+        QCOMPARE(tickLabelTexts(QVector<double>{2.0, 2.5}, 0.5, suffix).value(1), expected);
     }
 
     void axisLabelsCarryTheUnit_data()
@@ -67,7 +60,7 @@ private slots:
         QVERIFY(labels.size() > 1);
         for (int i = 0; i < labels.size(); ++i)
             QCOMPARE(labels.at(i), plain.at(i) + suffix);
-        QVERIFY(labels.contains(QString("2,5") + suffix));
+        QVERIFY(labels.contains(QString("2.5") + suffix));
         // Setting it again changes the suffix of the installed ticker, not the ticker.
         QSharedPointer<QCPAxisTicker> installed = plot.xAxis->ticker();
         setAxisLabelSuffix(plot.xAxis, QString());
@@ -78,45 +71,61 @@ private slots:
         QVERIFY(!dynamic_cast<SuffixAxisTicker*>(plot.yAxis->ticker().data()));
     }
 
-    // The labels of a range and step in a format: as many more digits as the step needs, all
-    // labels alike, never fewer than the format asks for.
+    // The labels of a range and step: fixed, with the point, as many digits as the step needs
+    // and no more, all labels alike.
     void labelTextsFollowTheStep_data()
     {
         QTest::addColumn<double>("lower");
         QTest::addColumn<double>("upper");
         QTest::addColumn<double>("step");
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<int>("precision");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("cut 4 µm profile, mm, f3")
-            << 0.002 << 0.004 << 0.0005 << "f" << 3
-            << QStringList{"0,0020 мм", "0,0025 мм", "0,0030 мм", "0,0035 мм", "0,0040 мм"};
-        QTest::newRow("quarter steps") << 0.0 << 0.001 << 0.00025 << "f" << 3
-                                       << QStringList{"0,00000 мм", "0,00025 мм", "0,00050 мм", "0,00075 мм",
-                                                      "0,00100 мм"};
-        QTest::newRow("coarse step keeps three decimals") << 0.0 << 2.0 << 0.5 << "f" << 3
-                                                          << QStringList{"0,000 мм", "0,500 мм", "1,000 мм",
-                                                                         "1,500 мм", "2,000 мм"};
-        QTest::newRow("negative across zero") << -0.001 << 0.001 << 0.0005 << "f" << 3
-                                              << QStringList{"-0,0010 мм", "-0,0005 мм", "0,0000 мм", "0,0005 мм",
-                                                             "0,0010 мм"};
-        QTest::newRow("g6 far from zero") << 100.0 << 100.0002 << 0.00005 << "g" << 6
-                                          << QStringList{"100 мм", "100,00005 мм", "100,0001 мм", "100,00015 мм",
-                                                         "100,0002 мм"};
-        QTest::newRow("g6 plain") << 0.0 << 2.0 << 0.5 << "g" << 6
-                                  << QStringList{"0 мм", "0,5 мм", "1 мм", "1,5 мм", "2 мм"};
+        QTest::newRow("cut 4 µm profile")
+            << 0.002 << 0.004 << 0.0005
+            << QStringList{"0.0020 мм", "0.0025 мм", "0.0030 мм", "0.0035 мм", "0.0040 мм"};
+        QTest::newRow("quarter steps") << 0.0 << 0.001 << 0.00025
+                                       << QStringList{"0.00000 мм", "0.00025 мм", "0.00050 мм", "0.00075 мм",
+                                                      "0.00100 мм"};
+        QTest::newRow("half steps") << 0.0 << 2.0 << 0.5
+                                    << QStringList{"0.0 мм", "0.5 мм", "1.0 мм", "1.5 мм", "2.0 мм"};
+        QTest::newRow("negative across zero") << -0.001 << 0.001 << 0.0005
+                                              << QStringList{"-0.0010 мм", "-0.0005 мм", "0.0000 мм", "0.0005 мм",
+                                                             "0.0010 мм"};
+        QTest::newRow("far from zero") << 101749.5 << 101750.25 << 0.25
+                                       << QStringList{"101749.50 мм", "101749.75 мм", "101750.00 мм",
+                                                      "101750.25 мм"};
+        QTest::newRow("nm, no decimals, no exponent")
+            << 101760000.0 << 101780000.0 << 10000.0
+            << QStringList{"101760000 мм", "101770000 мм", "101780000 мм"};
     }
     void labelTextsFollowTheStep()
     {
         QFETCH(double, lower);
         QFETCH(double, upper);
         QFETCH(double, step);
-        QFETCH(QString, format);
-        QFETCH(int, precision);
         QFETCH(QStringList, expected);
-        const QVector<QString> texts =
-            tickLabelTexts(QCPRange(lower, upper), step, QLocale(), format.at(0), precision, QString(" мм"));
+        const QVector<QString> texts = tickLabelTexts(QCPRange(lower, upper), step, QString(" мм"));
         QCOMPARE(QStringList(texts.toList()), expected);
+    }
+
+    void neighbourSteps_data()
+    {
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("up");
+        QTest::addColumn<double>("down");
+        QTest::newRow("1") << 1.0 << 2.0 << 0.5;
+        QTest::newRow("2") << 2.0 << 2.5 << 1.0;
+        QTest::newRow("2.5") << 2.5 << 5.0 << 2.0;
+        QTest::newRow("5") << 5.0 << 10.0 << 2.5;
+        QTest::newRow("0.001") << 0.001 << 0.002 << 0.0005;
+        QTest::newRow("1000") << 1000.0 << 2000.0 << 500.0;
+    }
+    void neighbourSteps()
+    {
+        QFETCH(double, step);
+        QFETCH(double, up);
+        QFETCH(double, down);
+        QCOMPARE(neighbourTickStep(step, true), up);
+        QCOMPARE(neighbourTickStep(step, false), down);
     }
 
     void precisionEdges()
@@ -170,18 +179,18 @@ private slots:
                 QString number = labels[i];
                 number.remove(" мм");
                 bool ok = false;
-                const double read = QLocale().toDouble(number, &ok);
+                const double read = number.toDouble(&ok);
                 QVERIFY2(ok, qPrintable(labels[i]));
                 QVERIFY2(std::abs(read - ticks[i]) <= (ticks[1] - ticks[0]) / 100, qPrintable(labels[i]));
             }
         }
-        // Without a number format of its own an axis keeps the library's labels.
+        // Without a number format of its own an axis gets the same fixed labels.
         PlotWidget plain;
         plain.resize(600, 300);
         plain.setViewport(QRect(0, 0, 600, 300));
         plain.xAxis->setRange(0, 3);
         plain.replot();
-        QVERIFY(plain.xAxis->tickVectorLabels().contains("2,5"));
+        QVERIFY(plain.xAxis->tickVectorLabels().contains("2.5"));
     }
 
     // A narrow plot gets fewer ticks, so neighbouring labels keep apart; a wide one keeps five.
@@ -228,6 +237,61 @@ private slots:
         }
         if (width >= 1200)
             QVERIFY(ticks.size() >= 4);
+    }
+
+    // A trace about 100 mm from the origin, zoomed to a corner, in each unit, at both screen
+    // widths: at least two labels on every axis, fixed notation, each reading back as its own
+    // tick, none touching its neighbour.
+    void farFromOriginStaysReadable_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("unit");
+        for (int width : {1024, 1600})
+            for (int unit : {0, 1, 2})
+                QTest::newRow(qPrintable(QString("%1 px, unit %2").arg(width).arg(unit))) << width << unit;
+    }
+    void farFromOriginStaysReadable()
+    {
+        QFETCH(int, width);
+        QFETCH(int, unit);
+        const double factor = unit == 0 ? 1.0 : unit == 1 ? 1000.0 : 1000000.0;
+        const QString suffix = axisUnitSuffix(unit);
+        PlotWidget plot;
+        plot.resize(width * 2 / 3, width / 3);
+        plot.setViewport(QRect(0, 0, width * 2 / 3, width / 3));
+        plot.axisRect()->setupFullAxesBox(true);
+        for (QCPAxis* a : {plot.xAxis, plot.yAxis}) {
+            a->setNumberFormat("f");
+            a->setNumberPrecision(3);
+            setAxisLabelSuffix(a, suffix);
+        }
+        for (double span : {0.04, 0.5, 3.0}) {
+            plot.xAxis->setRange(101.7 * factor, (101.7 + span) * factor);
+            plot.yAxis->setRange(-12.3 * factor, (-12.3 + span / 2) * factor);
+            plot.replot();
+            plot.replot(); // the second layout sees the margins of the first
+            for (QCPAxis* a : {plot.xAxis, plot.yAxis}) {
+                const QVector<double> ticks = a->tickVector();
+                const QVector<QString> labels = a->tickVectorLabels();
+                const QString all = QStringList(labels.toList()).join(" | ");
+                QVERIFY2(ticks.size() >= 2, qPrintable(all));
+                const QFontMetrics metrics(a->tickLabelFont());
+                QVector<double> centres;
+                QVector<double> sizes;
+                for (int i = 0; i < ticks.size(); ++i) {
+                    QString number = labels[i];
+                    QVERIFY2(number.endsWith(suffix), qPrintable(all));
+                    number.chop(suffix.size());
+                    QVERIFY2(!number.contains('e') && !number.contains(','), qPrintable(all));
+                    bool ok = false;
+                    QVERIFY2(std::abs(number.toDouble(&ok) - ticks[i]) <= (ticks[1] - ticks[0]) / 100 && ok,
+                             qPrintable(all));
+                    centres.append(a->coordToPixel(ticks[i]));
+                    sizes.append(a == plot.xAxis ? metrics.horizontalAdvance(labels[i]) : metrics.height());
+                }
+                QVERIFY2(!tickLabelsCrowd(centres, sizes, 4), qPrintable(all));
+            }
+        }
     }
 };
 

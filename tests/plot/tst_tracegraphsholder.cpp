@@ -166,8 +166,8 @@ private slots:
         QVERIFY(holder.markersShown);
         QCOMPARE(holder.firstMarker->x, 0.2);
         QCOMPARE(holder.lastMarker->x, 0.5);
-        QCOMPARE(holder.firstMarker->label->text(), QString("0.2"));
-        QCOMPARE(holder.lastMarker->label->text(), QString("0.5"));
+        QCOMPARE(holder.firstMarker->label->text(), QString("0.2000"));
+        QCOMPARE(holder.lastMarker->label->text(), QString("0.5000"));
         QVERIFY(holder.firstMarker->isVisible() && holder.lastMarker->isVisible());
         QCOMPARE(holder.firstMarker->line->point1->coords(), QPointF(0.2, 0));
         QCOMPARE(holder.firstMarker->line->point2->coords(), QPointF(0.2, 1));

@@ -270,6 +270,8 @@ private slots:
         const QString newLog =
             QString::fromUtf8(readFile(QString::fromStdString(logger.fileName())).mid(logBefore.size()));
         QVERIFY2(newLog.contains(logLine), qPrintable(newLog));
+        // The log line says why, not only that it failed.
+        QVERIFY2(newLog.contains(engineMessage), qPrintable(newLog));
         QVERIFY(debugLines.contains(engineMessage));
         QVERIFY(!QFile::exists("failed.html"));
         QVERIFY(leftTemporaryFiles().isEmpty());

@@ -1,8 +1,10 @@
 // Guards against measurement tabs numbered or closed wrongly, trace files opened as the wrong
 // trace class, the instrument's keyboard control left on over a contour tab or during the
 // shell's own actions, the save and report shortcuts reaching past a locked menu bar, and a
-// window larger than a 1024×768 screen or one that leaves its plots a sliver of the height.
+// window larger than a 1024×768 screen or one that leaves its plots a sliver of the height; two
+// tabs with one name, the profile tab scrolled away, and log lines after the end line.
 #include "abstracttrace.h"
+#include "logger.h"
 #include "analisyswidget.h"
 #include "constants.h"
 #include "fasttiming.h"
@@ -39,6 +41,8 @@ public:
         : AnalisysWidget("stub"), shown(traces), m_keys(keys)
     {
     }
+    // As a contour tab logs its measurements' deletions on the way out.
+    ~StubContourWindow() override { logger.log(LogLevel::INFO, "Stub tab gone"); }
     void enterReportMode() override {}
     void leaveReportMode() override {}
     void saveReport(QWidget*) override { reportsWithFilterBlocked << m_keys->signalsBlocked(); }
@@ -205,10 +209,40 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!first, 5000);
         QVERIFY(w->profileWindow()->tracesMap.contains(traces.first()->id)); // traces stay
 
+        // Never a name a tab still open carries.
         w->createMeasurmentWidget(traces);
-        QCOMPARE(tabs()->tabText(2), QString("ИЗМЕРЕНИЯ #2"));
+        QCOMPARE(tabs()->tabText(1), QString("ИЗМЕРЕНИЯ #2"));
+        QCOMPARE(tabs()->tabText(2), QString("ИЗМЕРЕНИЯ #3"));
+        QVERIFY(logged("Create measurment #3"));
         emit tabs()->tabCloseRequested(2);
         QVERIFY(logged("Delete tab measurmen #2"));
+
+        // Many tabs: the first and the last stay on the bar, none scrolled away.
+        for (int i = 0; i < 9; ++i)
+            w->createMeasurmentWidget(traces);
+        QTabBar* bar = tabs()->tabBar();
+        w->resize(1024, 768);
+        w->show();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->rect().contains(bar->tabRect(0)), 5000);
+        QVERIFY(bar->rect().contains(bar->tabRect(tabs()->count() - 1).adjusted(1, 0, -1, 0)));
+        QSet<QString> names;
+        for (int i = 0; i < tabs()->count(); ++i)
+            names.insert(tabs()->tabText(i));
+        QCOMPARE(names.size(), tabs()->count());
+    }
+
+    // The end line is the log's last: what the tabs log while they go comes before it.
+    void endLineIsLast()
+    {
+        addTrace();
+        w->createMeasurmentWidget(w->profileWindow()->traces().toVector());
+        w.reset();
+        QStringList lines = logLines();
+        lines.removeAll(QString());
+        QVERIFY(!lines.isEmpty());
+        QVERIFY2(lines.last().endsWith("INFO: End programm"), qPrintable(lines.last()));
+        QVERIFY(logged("Stub tab gone"));
     }
 
     void keyboardFilterRules()

@@ -7,6 +7,7 @@
 #include "contourtrace.h"
 #include "contourview.h"
 #include "dottocommafilter.h"
+#include "inputdialogwidth.h"
 #include "layflatgeometry.h"
 #include "logger.h"
 #include "measurement.h"
@@ -45,6 +46,7 @@ bool askCountWithDialog(QWidget* parent, int* count)
     dialog.setIntRange(2, 100);
     dialog.setIntStep(1);
     dialog.setIntValue(2);
+    widenInputDialogForTitle(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     *count = dialog.intValue();
@@ -64,6 +66,7 @@ bool askRadiusWithDialog(QWidget* parent, const QString& unitSuffix, double* rad
     dialog.setDoubleValue(Settings::instance().inscribed_circle_radius_measurement);
     for (QDoubleSpinBox* box : dialog.findChildren<QDoubleSpinBox*>())
         box->installEventFilter(new DotToCommaFilter(box));
+    widenInputDialogForTitle(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     *radius = dialog.doubleValue();
@@ -73,6 +76,14 @@ bool askRadiusWithDialog(QWidget* parent, const QString& unitSuffix, double* rad
 QPen curvePen(const QString& colour)
 {
     QPen pen(QBrush(QColor(colour)), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    return pen;
+}
+
+// The pen of the i-th trace curve: the configured colour for the first, another for each next.
+QPen traceCurvePen(const QString& colour, int index)
+{
+    QPen pen = curvePen(colour);
+    pen.setColor(traceCurveColour(QColor(colour), index));
     return pen;
 }
 
@@ -569,6 +580,8 @@ void ContourAnalisisWidget::resetLevelling()
     levelRotation = 0.0;
     levelShift = QPointF();
     redrawTraces();
+    // The levelling's "Укладка готова" no longer holds.
+    ui->statusbar->clearMessage();
 }
 
 void ContourAnalisisWidget::applyLevelling()
@@ -594,15 +607,24 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
     holdTraces(shown);
     manager->setTraces(shown);
     const Settings& s = Settings::instance();
+    // Several traces: each its own colour, named in a legend (the measurements' plottables stay
+    // out of it).
+    ui->plot->setAutoAddPlottableToLegend(false);
     for (int i = 0; i < shown.size(); ++i) {
         auto* curve = new TraceCurve(ui->plot->xAxis, ui->plot->yAxis);
         curves.append(curve);
         loadCurve(i);
-        curve->setPen(curvePen(s.graph_color));
+        curve->setPen(traceCurvePen(s.graph_color, i));
+        if (AbstractTrace* trace = shown.at(i)) {
+            curve->setName(trace->getName().isEmpty() ? QStringLiteral("Трасса %1").arg(trace->id + 1)
+                                                      : trace->getName());
+            curve->addToLegend();
+        }
         auto* decorator = new QCPSelectionDecorator;
         decorator->setPen(curvePen(s.selected_graph_color));
         curve->setSelectionDecorator(decorator);
     }
+    ui->plot->legend->setVisible(shown.size() > 1);
     if (calibrationMode)
         showCalibrationRowsFor(shown);
     resetScale();
@@ -666,7 +688,7 @@ void ContourAnalisisWidget::redrawTraces()
     const Settings& s = Settings::instance();
     for (int i = 0; i < traces.size() && i < curves.size(); ++i) {
         loadCurve(i);
-        curves[i]->setPen(curvePen(s.graph_color));
+        curves[i]->setPen(traceCurvePen(s.graph_color, i));
     }
     applyLevelling();
     for (Measurement* m : manager->kept())

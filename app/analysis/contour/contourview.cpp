@@ -72,3 +72,16 @@ QString numberedRowText(int n, const QString& name)
 {
     return QString::number(n) + QStringLiteral(" ") + name;
 }
+
+QColor traceCurveColour(const QColor& base, int index)
+{
+    const QColor first = base.isValid() ? base : QColor(Qt::black);
+    if (index <= 0)
+        return first;
+    QColor hsv = first.toHsv();
+    // A grey has no hue to turn: it gets the saturation of a plain colour first.
+    const int saturation = hsv.hsvSaturation() < 60 ? 200 : hsv.hsvSaturation();
+    const int value = hsv.value() < 80 ? 160 : hsv.value();
+    const int hue = (std::max(0, hsv.hsvHue()) + int(std::lround(137.508 * index))) % 360;
+    return QColor::fromHsv(hue, saturation, value);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include <optional>
@@ -35,3 +36,7 @@ double wheelScaleFactor(double zoomFactor, int delta);
 QString reportDesignation(const QString& groupTitle, int n);
 // Row text in report mode: the row number, a blank and the name ("1 Высота").
 QString numberedRowText(int n, const QString& name);
+// The colour of the i-th trace curve of a window (from 0): the first in the configured colour,
+// each further one turned round the colour wheel by the golden angle from it (the same
+// brightness), so that two traces never share a colour. An invalid base counts as black.
+QColor traceCurveColour(const QColor& base, int index);

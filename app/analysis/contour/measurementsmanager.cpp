@@ -1,5 +1,6 @@
 #include "measurementsmanager.h"
 
+#include "emeasurements.h"
 #include "geometrypairing.h"
 #include "geometryofmeasurement.h"
 #include "measurement.h"
@@ -49,6 +50,8 @@ void MeasurementsManager::dropUnfinishedCurrent()
     Measurement* m = currentMeasurement;
     if (!m || m->isFinished())
         return;
+    // Its prompt goes with it.
+    emit statusText(measurementToolPrompt(tool));
     const bool kept = isKept(m);
     emit deleteMeasurement(m);
     // The window removes a kept one through removeMeasurement; an unkept one is ours to delete.
@@ -81,6 +84,8 @@ void MeasurementsManager::setMode(int type, bool keep, bool snap, const QString&
     }
     keepMeasurement = keep;
     tool = type;
+    // The tool says at once what it waits for; no tool leaves no prompt behind.
+    emit statusText(measurementToolPrompt(type));
 
     if (type == M_TEXT_PLACEMENT)
         parentPlot->setCursor(Qt::IBeamCursor);
@@ -165,8 +170,12 @@ void MeasurementsManager::removeMeasurement(int id)
     if (!m)
         return;
     measurements.removeAll(m);
-    if (currentMeasurement == m)
+    if (currentMeasurement == m) {
         currentMeasurement = nullptr;
+        // A prompt of the one that goes ("Расположите значение") must not stay behind.
+        if (!m->isFinished())
+            emit statusText(measurementToolPrompt(tool));
+    }
     const bool drawing = m->type() == M_COMPARE_PLANE_DXF;
     delete m;
     if (drawing)

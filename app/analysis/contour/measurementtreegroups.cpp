@@ -1,6 +1,7 @@
 #include "measurementtreegroups.h"
 
 #include <emeasurements.h>
+#include <numberformat.h>
 
 #include <QVector>
 
@@ -50,7 +51,7 @@ TreeGroup treeGroupForType(int type, bool* known)
     return TreeGroup::Lengths;
 }
 
-QString groupMeanText(const QVector<double>& values)
+QString groupMeanText(const QVector<double>& values, int decimals)
 {
     // A measurement that has no result yet (a NaN value) does not enter the mean.
     double sum = 0.0;
@@ -63,5 +64,18 @@ QString groupMeanText(const QVector<double>& values)
     }
     if (count == 0)
         return QString();
-    return QString::number(sum / count, 'f', 4);
+    return fixedNumberText(sum / count, decimals);
+}
+
+int groupMeanDecimals(TreeGroup group, DisplayUnit unit)
+{
+    switch (group) {
+    case TreeGroup::Lengths:
+    case TreeGroup::Radii:
+        return lengthDecimals(unit);
+    case TreeGroup::Deviations:
+        return lengthDecimals(unit, 6);
+    default:
+        return 4;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <displayunit.h>
+
 #include <QString>
 #include <QVector>
 
@@ -17,6 +19,9 @@ QString treeGroupIcon(TreeGroup group);
 // (emeasurements.h) gives it; `known` is set false for a type that has no group there (outside
 // the table, or levelling), which falls back to the lengths group.
 TreeGroup treeGroupForType(int type, bool* known = nullptr);
-// Arithmetic mean of the finite `values` with four decimals and no unit; empty when there is
-// none.
-QString groupMeanText(const QVector<double>& values);
+// Arithmetic mean of the finite `values` in fixed notation with `decimals` decimals (four by
+// default) and no unit; empty when there is none.
+QString groupMeanText(const QVector<double>& values, int decimals = 4);
+// The decimals of a group's mean: its rows' (lengths and radii as their values in the display
+// unit, deviations with their six decimals in millimetres, angles and roughness four).
+int groupMeanDecimals(TreeGroup group, DisplayUnit unit);

@@ -125,7 +125,14 @@ void MeasurementTreeWidget::updateGroupSummaries()
         QVector<double> values;
         for (int c = 0; c < group->childCount(); ++c)
             values.append(group->child(c)->data(1, Qt::UserRole).toDouble());
-        group->setText(1, groupMeanText(values));
+        // The mean with as many decimals as its rows' values (the rows may be reordered).
+        const TreeGroup kind = group == lengthsGroup       ? TreeGroup::Lengths
+                               : group == deviationsGroup  ? TreeGroup::Deviations
+                               : group == anglesGroup      ? TreeGroup::Angles
+                               : group == radiiGroup       ? TreeGroup::Radii
+                               : group == roughnessGroup   ? TreeGroup::Roughness
+                                                           : TreeGroup::ExtraGeometry;
+        group->setText(1, groupMeanText(values, groupMeanDecimals(kind, DisplayUnit::current())));
     }
 }
 
@@ -159,6 +166,9 @@ void MeasurementTreeWidget::setCalibrationLayout(bool on)
         return;
     }
     setHeader(new QHeaderView(Qt::Horizontal, this));
+    // The new header sizes its columns as the tree's own did: the group titles whole.
+    header()->setStretchLastSection(true);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setColumnCount(2);
     setHeaderLabels({QStringLiteral("ИЗМЕРЕНИЕ"), QStringLiteral("ЗНАЧЕНИЕ")});
     setItemDelegateForColumn(0, new NoEditDelegate(this));

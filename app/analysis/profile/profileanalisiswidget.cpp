@@ -996,6 +996,13 @@ void ProfileAnalisisWidget::saveData()
         AbstractTrace* trace = m_store.trace(id);
         if (!trace || trace->getType() == AT_ADDITIONAL_TRACE)
             continue;
+        // A failed write before is told before the next file dialog opens, not over it.
+        if (m_gate.pendingWrites() > 0) {
+            m_gate.waitForWrites();
+            trace = m_store.trace(id);
+            if (!trace)
+                continue;
+        }
         const QString suggested = traceSavePath(
             suggestedTraceFileName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime()));
         const QString path =
@@ -1083,8 +1090,8 @@ void ProfileAnalisisWidget::onRFit(bool on)
     for (TraceGraphsHolder* h : qAsConst(graphHolders))
         if (h->isVisible())
             h->updateData(true, on);
-    plotMain->rescaleAxes(true);
-    plotMain->replot(QCustomPlot::rpRefreshHint);
+    // The margins of the reset view: rescaled bare, the curve's extremes lay on the frame.
+    resetView();
 }
 
 void ProfileAnalisisWidget::onCut()

@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "displayunit.h"
+#include "numberformat.h"
 
 #include <QFileInfo>
 
@@ -45,7 +46,7 @@ QString traceLengthText(double lengthUm, int axisUnit)
     if (!std::isfinite(lengthUm))
         return QString();
     const DisplayUnit unit = DisplayUnit::fromSetting(axisUnit);
-    return QString::number(lengthUm * unit.perMicrometre(), 'g', 6) + unit.tickSuffix();
+    return fixedNumberText(lengthUm * unit.perMicrometre(), lengthDecimals(unit)) + unit.tickSuffix();
 }
 
 QVector<TraceMenuEntry> traceMenuEntries(const QList<int>& listedTypes)

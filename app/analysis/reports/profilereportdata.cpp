@@ -3,6 +3,7 @@
 #include "constants.h"
 #include "contourreportdata.h"
 #include "profiletrace.h"
+#include "numberformat.h"
 #include "settings.h"
 
 using nlohmann::json;
@@ -19,7 +20,10 @@ std::string gText(double v, const char* suffix)
 
 QString medianFilterText(int window)
 {
-    return window > 0 ? QStringLiteral("окно %1 точек").arg(window) : QStringLiteral("выключен");
+    if (window <= 0)
+        return QStringLiteral("выключен");
+    return QStringLiteral("окно %1 ").arg(window) +
+           russianPlural(window, QStringLiteral("точка"), QStringLiteral("точки"), QStringLiteral("точек"));
 }
 
 json profileReportData(const ProfileReportInput& input)

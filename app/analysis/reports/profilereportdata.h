@@ -43,7 +43,8 @@ struct ProfileReportInput {
 // contour trace.
 nlohmann::json profileReportData(const ProfileReportInput& input);
 
-// The median setting as the protocol states it: "окно N точек", or "выключен" for 0.
+// The median setting as the protocol states it: "окно N точек" (the noun agreeing with N: "окно
+// 3 точки"), or "выключен" for 0.
 QString medianFilterText(int window);
 
 // The head of a trace group: the trace, or for an additional trace the profile trace it

@@ -1,6 +1,7 @@
 // Guards the contour window's view arithmetic: the equal-scale fit with 5 % margins (and no fit
 // at all for no points, one point or a constant contour), the wheel factors of the scale modes,
-// the report designations and the key filter that types the decimal comma.
+// the report designations, the key filter that types the decimal comma, and two traces of one
+// window drawn in one colour.
 #include "contourview.h"
 #include "dottocommafilter.h"
 
@@ -102,6 +103,22 @@ private slots:
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(&edit, &press);
         QCOMPARE(edit.text(), typed);
+    }
+
+    void traceColoursDiffer()
+    {
+        const QColor base("#0048ba");
+        QCOMPARE(traceCurveColour(base, 0), base);
+        QList<QRgb> seen{base.rgb()};
+        for (int i = 1; i < 8; ++i) {
+            const QColor c = traceCurveColour(base, i);
+            QVERIFY2(!seen.contains(c.rgb()), qPrintable(c.name()));
+            seen << c.rgb();
+        }
+        // A grey or an invalid setting still gives distinct colours.
+        QVERIFY(traceCurveColour(QColor(Qt::gray), 1) != traceCurveColour(QColor(Qt::gray), 2));
+        QCOMPARE(traceCurveColour(QColor(), 0), QColor(Qt::black));
+        QVERIFY(traceCurveColour(QColor(), 1) != QColor(Qt::black));
     }
 };
 

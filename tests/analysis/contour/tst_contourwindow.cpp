@@ -258,6 +258,27 @@ private slots:
 
     // A part 4 µm across, 100 mm from the origin, in every unit: the library's six significant
     // digits would print 100,001 for two neighbouring ticks; each axis names every tick apart.
+    // Two traces in one tab: two colours and a legend naming them (and nothing else).
+    void twoTracesTwoColoursAndALegend()
+    {
+        auto first = makeTrace(roof());
+        auto second = makeTrace(roof());
+        ContourAnalisisWidget w(nullptr, false);
+        w.setTraces({first.get(), second.get()});
+        QCPCurve* a = w.plot()->curve(0);
+        QCPCurve* b = w.plot()->curve(1);
+        QVERIFY(a && b);
+        QCOMPARE(a->pen().color(), QColor(Settings::instance().graph_color));
+        QVERIFY(a->pen().color() != b->pen().color());
+        QVERIFY(w.plot()->legend->visible());
+        QCOMPARE(w.plot()->legend->itemCount(), 2);
+        QVERIFY(!a->name().isEmpty() && a->name() != b->name());
+        // One trace: no legend.
+        ContourAnalisisWidget single(nullptr, false);
+        single.setTraces({first.get()});
+        QVERIFY(!single.plot()->legend->visible());
+    }
+
     void tickLabelsNeverRepeat_data()
     {
         QTest::addColumn<QSize>("size");
@@ -287,7 +308,18 @@ private slots:
             if (!a->visible() || !a->tickLabels())
                 continue;
             QVERIFY(a->tickVector().size() >= 2);
-            QVERIFY2(!axisHasRepeatedTickLabels(a), qPrintable(QStringList(a->tickVectorLabels().toList()).join(" / ")));
+            const QString all = QStringList(a->tickVectorLabels().toList()).join(" / ");
+            QVERIFY2(!axisHasRepeatedTickLabels(a), qPrintable(all));
+            // Fixed notation with the point, and no label touching its neighbour.
+            QVERIFY2(!all.contains('e') && !all.contains(',') && !all.contains(QChar(0x00B7)), qPrintable(all));
+            const QFontMetrics metrics(a->tickLabelFont());
+            QVector<double> centres, sizes;
+            for (int i = 0; i < a->tickVector().size(); ++i) {
+                centres << a->coordToPixel(a->tickVector().at(i));
+                sizes << (a->orientation() == Qt::Horizontal ? metrics.horizontalAdvance(a->tickVectorLabels().at(i))
+                                                               : metrics.height());
+            }
+            QVERIFY2(!tickLabelsCrowd(centres, sizes, 2), qPrintable(all));
             ++checked;
         }
         QCOMPARE(checked, 2);
@@ -490,8 +522,10 @@ private slots:
                          qPrintable(b->objectName() + ": " + b->text()));
                 QVERIFY2(panel->rect().contains(b->geometry()), qPrintable(b->objectName()));
                 // A caption is whole, or (a plot too narrow for it) shortened with its whole
-                // text in the tool tip.
-                if (b->text() != b->toolTip() && !b->text().isEmpty()) {
+                // text in the tool tip (the Rz tool's tip keeps the form's own spelling, its
+                // caption is spelt right).
+                if (b->text() != b->toolTip() && !b->text().isEmpty() &&
+                    !(b->objectName() == "pushButtonCalculateRZ" && b->text() == QString("Расчёт RZ"))) {
                     QVERIFY2(b->text().endsWith(QChar(0x2026)), qPrintable(b->text()));
                     QVERIFY(b->toolTip().startsWith(b->text().chopped(1)));
                     ++shortened;

@@ -2,7 +2,8 @@
 // only, tool changes drop an unfinished measurement, levelling is never kept, changes are
 // forwarded for the measurement that made them, finished geometry elements get their
 // intersection points (by the kind of element, whatever name it shows), equidistant lines are
-// made and kept, and the deviation from a drawing
+// made and kept, every tool's prompt shows from its choice and goes with what it asked for, and
+// the deviation from a drawing
 // is offered only while the window holds a drawing; a point taken on another measurement's
 // reference point keeps its coordinates when that measurement is deleted (no read of the
 // reference point's freed curve by a later recalculation).
@@ -177,6 +178,42 @@ private slots:
         QVERIFY(levelling);
         manager.setMode(M_REGULAR_RADIUS, true, false, QString());
         QVERIFY(!levelling);
+    }
+
+    // A tool says what it waits for as soon as it is chosen (before any press), the DXF import
+    // that a click opens its file dialog; a measurement that goes takes its prompt with it, and
+    // no tool leaves none behind.
+    void promptsFollowTheTool()
+    {
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        QSignalSpy status(&manager, &MeasurementsManager::statusText);
+        connect(&manager, &MeasurementsManager::deleteMeasurement, &manager,
+                [&](Measurement* m) { manager.removeMeasurement(m->id()); });
+        for (int code = 0; code < M_NONE; ++code) {
+            const QString prompt = measurementToolPrompt(code);
+            QVERIFY2(prompt.startsWith(measurementTypeName(code) + QStringLiteral(": ")), qPrintable(prompt));
+            QVERIFY(prompt.size() > measurementTypeName(code).size() + 6);
+        }
+        QVERIFY(measurementToolPrompt(M_COMPARE_PLANE_DXF).contains(QStringLiteral("файл")));
+        QVERIFY(measurementToolPrompt(M_NONE).isEmpty());
+
+        manager.setMode(M_REGULAR_ANGLE, true, false, QString());
+        QCOMPARE(status.last().first().toString(), measurementToolPrompt(M_REGULAR_ANGLE));
+        cp.press(cp.pixelOf(2, 5));
+        QVERIFY(manager.current());
+        status.clear();
+        // Deleted half-way (the tree's Delete key): its prompt goes, the tool's own is back.
+        manager.removeMeasurement(manager.current()->id());
+        QVERIFY(!status.isEmpty());
+        QCOMPARE(status.last().first().toString(), measurementToolPrompt(M_REGULAR_ANGLE));
+
+        manager.setMode(M_TEXT_PLACEMENT, true, false, QString());
+        QCOMPARE(status.last().first().toString(), measurementToolPrompt(M_TEXT_PLACEMENT));
+        manager.setMode(M_NONE, false, false, QString());
+        QCOMPARE(status.last().first().toString(), QString());
     }
 
     void finishedLevellingIsDeletedAtNextPress()

@@ -1,7 +1,9 @@
 // Guards the measurement tree: rows land in the group of their type, group means skip
 // measurements without a result, menus offer what the row's type allows, "Очистить" survives
-// handlers that remove rows, and the export mirrors the tree.
+// handlers that remove rows, the export mirrors the tree, and the calibration layout cuts no
+// group title, and a group mean with more decimals than its rows.
 #include "measurement.h"
+#include "measurementtreegroups.h"
 #include "measurementtreewidget.h"
 #include "plotwidget.h"
 
@@ -150,6 +152,17 @@ private slots:
         delete rp;
         tree.updateGroupSummaries();
         QCOMPARE(tree.radiiGroup->text(1), QString());
+
+        // A mean carries its rows' resolution: lengths follow the unit, deviations keep six
+        // decimals in millimetres, angles four; never an exponent.
+        const DisplayUnit mm, um(DisplayUnit::Micrometre), nm(DisplayUnit::Nanometre);
+        QCOMPARE(groupMeanDecimals(TreeGroup::Radii, mm), 4);
+        QCOMPARE(groupMeanDecimals(TreeGroup::Lengths, um), 1);
+        QCOMPARE(groupMeanDecimals(TreeGroup::Lengths, nm), 0);
+        QCOMPARE(groupMeanDecimals(TreeGroup::Deviations, um), 3);
+        QCOMPARE(groupMeanDecimals(TreeGroup::Angles, nm), 4);
+        QCOMPARE(groupMeanText({1840980.25, 1840980.75}, 1), QString("1840980.5"));
+        QCOMPARE(groupMeanText({2e7, 4e7}, 0), QString("30000000"));
     }
 
     void menus()
@@ -241,8 +254,14 @@ private slots:
         QCOMPARE(tree.headerItem()->text(0), QString("ИЗМЕРЕНИЕ"));
         QCOMPARE(tree.headerItem()->text(1), QString("ЗНАЧЕНИЕ"));
         QCOMPARE(tree.radiiGroup->text(1), QString());
+        tree.resize(600, 400);
         tree.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        // The group titles are whole ("ДОП. ГЕОМЕТРИИ", not "ДОП. Г…").
+        const QFontMetrics metrics(tree.font());
+        QTRY_VERIFY_WITH_TIMEOUT(tree.columnWidth(0) > tree.indentation() + metrics.horizontalAdvance("ДОП. ГЕОМЕТРИИ") +
+                                                           tree.iconSize().width(),
+                                 5000);
         // Even a row made editable gets no editor from the calibration delegates.
         row->setFlags(row->flags() | Qt::ItemIsEditable);
         tree.editItem(row, 1);

@@ -66,6 +66,7 @@ public:
     QStringList saveAnswers;
     QStringList saveCaptions;
     QStringList saveSuggestions;
+    QList<int> boxesAtSaveDialog; // how many boxes had been shown when each save dialog opened
     // The save dialog runs the events queued meanwhile, as a real modal dialog's loop does.
     bool eventsInSaveDialog = false;
     QStringList questions;    // "title|text|yes|no"
@@ -89,6 +90,7 @@ protected:
     {
         saveCaptions << caption;
         saveSuggestions << suggested;
+        boxesAtSaveDialog << boxes.size();
         if (eventsInSaveDialog)
             QCoreApplication::processEvents();
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
@@ -252,6 +254,8 @@ private slots:
     void saveDialogsPerMainTrace();
     void toolbarModes();
     void plotsUnitsAndLevelLine();
+    void failedSaveToldBeforeTheNextDialog();
+    void straightenedCurveInsideItsRange();
     void tickLabelsOfACutProfile_data();
     void tickLabelsOfACutProfile();
     void settingsWrittenAndLogged();
@@ -894,6 +898,57 @@ void TstProfileWindow::plotsUnitsAndLevelLine()
     QCOMPARE(suffix(w.plotMain->yAxis), QString(" нм"));
 }
 
+// Saving two traces, the first to a folder that does not exist: its failure is told before the
+// second file dialog opens, not over it.
+void TstProfileWindow::failedSaveToldBeforeTheNextDialog()
+{
+    Window w;
+    w.addJoinedTrace(contourColumns(100));
+    w.addJoinedTrace(contourColumns(100));
+    const QString second = QDir::current().filePath("second_saved.txt");
+    w.saveAnswers = QStringList{QDir::current().filePath("no_such_folder/first.txt"), second};
+    w.saveData();
+    settle(w);
+    QCOMPARE(w.boxesAtSaveDialog, (QList<int>{0, 1}));
+    QVERIFY2(w.boxes.value(0).startsWith("warning|"), qPrintable(w.boxes.join('\n')));
+    QVERIFY(QFile::exists(second));
+}
+
+// The R-FT view (the curve straightened by its fitted parabola) rescales the plot: every point
+// of the curve lies inside the new ranges, off their edges (where the frame would cut it).
+void TstProfileWindow::straightenedCurveInsideItsRange()
+{
+    const QString path = QDir::current().filePath("bow.txt");
+    QByteArray rows;
+    for (int i = 0; i < 2000; ++i)
+        rows += QByteArray::number(i * 2.0) + '\t' +
+                QByteArray::number(0.00002 * (i - 1000) * (i - 1000) + std::sin(i / 15.0), 'g', 10) + "\t\n";
+    writeFile(path, "trace_type:PROFILE\nspeed:0.5\nfilter:2500\naddittional_trace_count:0\npoint_count:2000\n" +
+                        rows);
+    Window w;
+    w.resize(1024, 768);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    w.form()->actionRLine->setChecked(true);
+    w.form()->actionRFit->setChecked(true);
+    w.plotMain->replot();
+    QCPRange y = w.plotMain->yAxis->range();
+    QCPRange x = w.plotMain->xAxis->range();
+    y = QCPRange(y.lower + 0.01 * y.size(), y.upper - 0.01 * y.size());
+    x = QCPRange(x.lower + 0.01 * x.size(), x.upper - 0.01 * x.size());
+    int outside = 0;
+    for (int i = 0; i < w.plotMain->plottableCount(); ++i) {
+        auto* curve = qobject_cast<QCPCurve*>(w.plotMain->plottable(i));
+        if (!curve || !curve->visible())
+            continue;
+        for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it)
+            if (!y.contains(it->value) || !x.contains(it->key))
+                ++outside;
+    }
+    QVERIFY2(outside == 0, qPrintable(QString("%1 points outside %2 … %3").arg(outside).arg(y.lower).arg(y.upper)));
+}
+
 void TstProfileWindow::tickLabelsOfACutProfile_data()
 {
     QTest::addColumn<QSize>("size");
@@ -936,7 +991,7 @@ void TstProfileWindow::tickLabelsOfACutProfile()
     if (unit == 0) {
         // The height axis with the tick step's digits, not three decimals.
         const QVector<QString> y = w.plotMain->yAxis->tickVectorLabels();
-        QVERIFY2(y.size() >= 3 && y.first().endsWith(" мм") && y.first().section(',', 1).section(' ', 0, 0).size() >= 4,
+        QVERIFY2(y.size() >= 3 && y.first().endsWith(" мм") && y.first().section('.', 1).section(' ', 0, 0).size() >= 4,
                  qPrintable(QStringList(y.toList()).join(" / ")));
     }
 }

@@ -220,11 +220,11 @@ private slots:
         QTest::addColumn<double>("lengthUm");
         QTest::addColumn<int>("unit");
         QTest::addColumn<QString>("text");
-        QTest::newRow("mm") << 4000.0 << 0 << "4 мм";
-        QTest::newRow("um") << 4000.0 << 1 << "4000 мкм";
-        QTest::newRow("nm") << 4000.0 << 2 << "4e+06 нм";
-        QTest::newRow("six digits") << 1234.5678 << 0 << "1.23457 мм";
-        QTest::newRow("unknown unit counts as mm") << 4000.0 << 7 << "4 мм";
+        QTest::newRow("mm") << 4000.0 << 0 << "4.0000 мм";
+        QTest::newRow("um") << 4000.0 << 1 << "4000.0 мкм";
+        QTest::newRow("nm, no exponent") << 50000.0 << 2 << "50000000 нм";
+        QTest::newRow("one resolution") << 1234.5678 << 0 << "1.2346 мм";
+        QTest::newRow("unknown unit counts as mm") << 4000.0 << 7 << "4.0000 мм";
         QTest::newRow("nan") << std::nan("") << 0 << "";
     }
     void informationTexts()
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(rig.store.selected(), static_cast<AbstractTrace*>(t));
         QVERIFY(!rig.params->isHidden() && !rig.combo->isHidden());
         QCOMPARE(rig.speed->text(), QString("0.5 мм/с"));
-        QCOMPARE(rig.length->text(), QString("4e+06 нм"));
+        QCOMPARE(rig.length->text(), QString("4000000 нм"));
         QCOMPARE(rig.combo->currentIndex(), 3);
         // Rows in the order of the shown parameters, with the trace's cut-off.
         QCOMPARE(rig.params->topLevelItemCount(), 2);

@@ -216,6 +216,9 @@ private slots:
         QCOMPARE(data["traces_data"][0]["trace_data"][0]["filter"], json("0.8 мм"));
         QCOMPARE(data["traces_data"][0]["trace_data"][1]["filter"], json("0.8 мм"));
         QCOMPARE(data["median_filter"], json("окно 5 точек"));
+        // The noun agrees with the number.
+        QCOMPARE(medianFilterText(3), QString("окно 3 точки"));
+        QCOMPARE(medianFilterText(21), QString("окно 21 точка"));
         head.removeAdditionalTrace(repeat.id);
     }
 
