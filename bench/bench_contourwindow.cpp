@@ -1,18 +1,31 @@
 // The contour window with long traces: opening a tab on three contour traces of 10^5 points
 // each (curves, fit, first paint), and one mouse move over its plot with 30 finished
 // measurements on it (every measurement's handlers, the reference-point snapping, the replot;
-// the trace curves paint their kept pictures: "trace_pictures" counts how often they were made).
+// the trace curves paint their kept pictures: "trace_pictures" counts how often they were made),
+// and the contour protocol of that tab with 9 measurement rows, written over the previous one
+// with the real pandoc: a timer ticks every 5 ms on the window's thread meanwhile, and
+// "longest_hold_ms" is the longest the window's thread went without coming back to it.
 #include "abstracttrace.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
+#include "desktopintegration.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
+#include "measurementtreewidget.h"
 #include "plotwidget.h"
+#include "reportgenerator.h"
+#include "reportsaving.h"
 #include "settings.h"
 #include "tracecurve.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <QUrl>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -111,6 +124,62 @@ void BM_MouseMoveThirtyMeasurements(benchmark::State& state)
     state.counters["trace_pictures"] = renders;
 }
 BENCHMARK(BM_MouseMoveThirtyMeasurements)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ContourProtocolOnTheWindowThread(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const QDir source(QStringLiteral(ZN_SOURCE_DIR "/reports"));
+    QDir().mkpath(QStringLiteral("reports"));
+    for (const QString& name : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(name), QStringLiteral("reports/") + name);
+    ContourAnalisisWidget w(nullptr, false);
+    w.resize(1400, 900);
+    w.setTraces(shown());
+    w.show();
+    QApplication::processEvents();
+    MeasurementTreeWidget* tree = w.tree();
+    for (int i = 0; i < 9; ++i) {
+        auto* row = new QTreeWidgetItem(i % 2 ? tree->radiiGroup : tree->lengthsGroup);
+        row->setText(0, i % 2 ? QStringLiteral("Радиус") : QStringLiteral("Горизонтальное расстояние"));
+        row->setText(1, QStringLiteral("%1,2500мм").arg(i + 1));
+    }
+    const QString chosen = QDir::current().filePath(QStringLiteral("protocol"));
+    reportPrompts().askSaveFileName = [&](QWidget*, const QString&, const QString&) { return chosen; };
+    reportPrompts().ask = [](QWidget*, const QString&, const QString&) { return true; };
+    reportPrompts().inform = [](QWidget*, const QString&, const QString&) {};
+    reportPrompts().warn = [](QWidget*, const QString&, const QString&) {};
+    setDesktopUrlOpener([](const QUrl&) { return false; });
+    bool written = true;
+    setReportMessageHandler([&](QWidget*, const ReportMessage& m) {
+        written = written && m.kind == ReportMessage::Kind::Information;
+    });
+    double longestHold = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        double hold = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            hold = std::max(hold, sinceTick.nsecsElapsed() / 1e6 - 5);
+            sinceTick.restart();
+        });
+        ticker.start(5);
+        w.saveReport(nullptr);
+        hold = std::max(hold, sinceTick.nsecsElapsed() / 1e6 - 5);
+        ticker.stop();
+        longestHold = std::max(longestHold, hold);
+    }
+    if (!written)
+        state.SkipWithError("a protocol was not written");
+    state.counters["longest_hold_ms"] = longestHold;
+    setReportMessageHandler(nullptr);
+    setDesktopUrlOpener(nullptr);
+    resetReportPrompts();
+    QDir::setCurrent(previous);
+}
+BENCHMARK(BM_ContourProtocolOnTheWindowThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 } // namespace
 

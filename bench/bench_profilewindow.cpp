@@ -1,20 +1,27 @@
 // The profile window on a long trace: opening a 10^6-point profile trace file until its curve,
 // histogram, bearing ratio and parameter table (with its values) are shown, a cut-off change,
-// and a rebuild after a processing control changes. While the file is read, the longest piece of work the GUI thread does for one
-// event (a batch or the view following it) is reported as "max_gui_event_ms".
+// a rebuild after a processing control changes and the profile protocol. While the file is
+// read, the longest piece of work the GUI thread does for one event (a batch or the view
+// following it) is reported as "max_gui_event_ms".
 //
 // BM_OpenMillionPointProfile measures the operator's first open: every iteration starts this
-// program afresh as a child ("--cold-open <folder> <parameters>"), which builds the window, opens
-// the file once and prints how long the open took; nothing of an earlier open (allocator pools,
-// mapped pages, started worker threads, filtered profiles) is in that process. The file is
-// written once by the parent, so it is in the page cache as a file just saved or copied is.
-// The argument is the number of parameters shown: 0 as in a fresh "settings.ini", 41 all of
-// them. BM_OpenMillionPointProfileWarm opens again and again in one process.
+// program afresh as a child ("--cold-open <folder> <parameters> <mode> <median>"), which builds
+// the window, opens the file once and prints how long the open took; nothing of an earlier open
+// (allocator pools, mapped pages, started worker threads, filtered profiles) is in that process.
+// The file is written once by the parent, so it is in the page cache as a file just saved or
+// copied is.
+// The arguments are the number of parameters shown (0 as in a fresh "settings.ini", 41 all of
+// them), the display mode (1: the roughness profile) and the median filter (1: on).
+// BM_OpenMillionPointProfileWarm opens again and again in one process.
 #include "constants.h"
 #include "filedataprovider.h"
+#include "desktopintegration.h"
 #include "plotwidget.h"
 #include "profileanalisiswidget.h"
+#include "profilereport.h"
 #include "profiletrace.h"
+#include "reportgenerator.h"
+#include "reportsaving.h"
 #include "settings.h"
 #include "tracelist.h"
 #include "tracestore.h"
@@ -31,6 +38,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QUrl>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -420,6 +429,57 @@ void BM_RebuildAfterControlChange(benchmark::State& state)
     f.clear();
 }
 BENCHMARK(BM_RebuildAfterControlChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+// The profile protocol of the open 10^6-point trace with its 41 parameters, written over the
+// previous one with the real pandoc, until the operator is told it is written. A timer ticks
+// every 5 ms on the window's thread meanwhile: "longest_hold_ms" is the longest the window's
+// thread went without coming back to it (the picture is taken on that thread, the rendering
+// and the conversion away from it).
+void BM_ProfileProtocolOnTheWindowThread(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    configureSettings(41);
+    f.open();
+    const QDir source(QStringLiteral(ZN_SOURCE_DIR "/reports"));
+    QDir().mkpath(QStringLiteral("reports"));
+    for (const QString& name : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(name), QStringLiteral("reports/") + name);
+    const QString chosen = QDir::current().filePath(QStringLiteral("protocol"));
+    reportPrompts().askSaveFileName = [&](QWidget*, const QString&, const QString&) { return chosen; };
+    reportPrompts().ask = [](QWidget*, const QString&, const QString&) { return true; };
+    reportPrompts().inform = [](QWidget*, const QString&, const QString&) {};
+    reportPrompts().warn = [](QWidget*, const QString&, const QString&) {};
+    setDesktopUrlOpener([](const QUrl&) { return false; });
+    bool written = true;
+    setReportMessageHandler([&](QWidget*, const ReportMessage& m) {
+        written = written && m.kind == ReportMessage::Kind::Information;
+    });
+    double longestHold = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        double hold = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            hold = std::max(hold, sinceTick.nsecsElapsed() / 1e6 - 5);
+            sinceTick.restart();
+        });
+        ticker.start(5);
+        writeProfileReports(f.window.get(), nullptr);
+        hold = std::max(hold, sinceTick.nsecsElapsed() / 1e6 - 5);
+        ticker.stop();
+        longestHold = std::max(longestHold, hold);
+    }
+    if (!written)
+        state.SkipWithError("a protocol was not written");
+    state.counters["longest_hold_ms"] = longestHold;
+    setReportMessageHandler(nullptr);
+    setDesktopUrlOpener(nullptr);
+    resetReportPrompts();
+    f.clear();
+    configureSettings(0);
+}
+BENCHMARK(BM_ProfileProtocolOnTheWindowThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 } // namespace
 

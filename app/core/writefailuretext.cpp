@@ -1,9 +1,9 @@
 #include "writefailuretext.h"
 
 #include <QFile>
+#include <QtGlobal>
 
 #include <cerrno>
-#include <cstring>
 
 #include <sys/statvfs.h>
 
@@ -38,9 +38,7 @@ QString systemReason(int error)
     case ENOMEM:
         return QStringLiteral("не хватает памяти");
     default:
-        return QStringLiteral("системная ошибка %1 (%2)")
-            .arg(error)
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
+        return QStringLiteral("системная ошибка %1 (%2)").arg(error).arg(qt_error_string(error));
     }
 }
 

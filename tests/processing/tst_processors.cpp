@@ -1,5 +1,6 @@
 // Guards against wrong results or names of the per-point and whole-trace processors (calibration conversion,
 // median, thread angle, roughness/waviness filters, zeroing).
+#include "constants.h"
 #include "contourconversionpointprocessor.h"
 #include "datamedianfilterprocessor.h"
 #include "filterroughnessprofileprocessor.h"
@@ -8,8 +9,10 @@
 #include "profiletrace.h"
 #include "settings.h"
 #include "threadanglecompensationprocessor.h"
+#include "wholetracechain.h"
 #include "yzeronator.h"
 
+#include <QThread>
 #include <QtTest>
 
 #include <cstring>
@@ -242,6 +245,44 @@ private slots:
         QCOMPARE(*std::min_element(after.data[1].begin(), after.data[1].end()), 0.0);
         QVERIFY(*std::min_element(before.data[1].begin(), before.data[1].end()) < -1.0);
         QCOMPARE(after.postProcessorNames(), QStringList({"Filter 800", "YZeronator"}));
+    }
+
+    // A chain run apart from the trace (on a worker, over a shared copy of its points) gives
+    // the working set the trace's own chain gives, and leaves the copied points as they were.
+    void chainRunApartMatchesTheTrace_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("median");
+        QTest::newRow("roughness") << 1 << false;
+        QTest::newRow("waviness, median") << 2 << true;
+        QTest::newRow("primary, median") << 0 << true;
+    }
+    void chainRunApartMatchesTheTrace()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, median);
+        const TraceData in = wavyProfile(4000, 1.0);
+        ProfileTrace t;
+        t.setType(AT_PROFILE);
+        for (int i = 0; i < in[0].size(); ++i) {
+            QVector<double> p{in[0][i], in[1][i]};
+            t.appendPoint(p);
+        }
+        ProcessingControls controls;
+        controls.median = median;
+        controls.medianWindow = 5;
+        controls.profileMode = mode;
+        const QVector<ProcessingStep> chain = processingChain(AT_PROFILE, controls, 800);
+        const TraceData points = t.pointData;
+        TraceData apart = points;
+        QThread* worker = QThread::create([&] { runProcessingChain(chain, apart); });
+        worker->start();
+        QVERIFY(worker->wait(60000));
+        delete worker;
+        installProcessingChain(&t, chain);
+        t.reprocess();
+        QCOMPARE(apart, t.data);
+        QCOMPARE(t.pointData, points);
     }
 };
 

@@ -824,16 +824,16 @@ void ContourAnalisisWidget::applyReportLabels(MeasurementTreeWidget* tree, Measu
     reportLabelsOn = on;
 }
 
+// The report's picture draws the plot itself, and the report mode is left right after it: the
+// window is not drawn in between, so the long traces are not drawn twice for nothing.
 void ContourAnalisisWidget::enterReportMode()
 {
     applyReportLabels(ui->measurementTree, manager, true);
     ui->plot->setSelectionMarkerVisible(false);
-    ui->plot->replot(QCustomPlot::rpRefreshHint);
 }
 
 void ContourAnalisisWidget::leaveReportMode()
 {
     applyReportLabels(ui->measurementTree, manager, false);
     ui->plot->setSelectionMarkerVisible(true);
-    ui->plot->replot(QCustomPlot::rpRefreshHint);
 }

@@ -58,12 +58,18 @@ QPixmap profileReportImage(ProfileAnalisisWidget* window, AbstractTrace* trace)
                         h->setVisible(remembered.value(extra->id, true));
         }
     }
-    window->plotMain->replot();
+    bool hidden = false; // a trace shown in the window is not in the picture
+    for (auto it = window->graphHolders.cbegin(); it != window->graphHolders.cend(); ++it)
+        if (it.value() && it.value()->isVisible() != remembered.value(it.key(), true))
+            hidden = true;
+    // The picture draws the plot itself (no replot before it); the window is drawn again only
+    // when the picture left out a trace it shows, so a long trace is drawn once, not three times.
     const QPixmap picture = window->plotMain->toPixmap(0, 0, 1.0);
     for (auto it = window->graphHolders.cbegin(); it != window->graphHolders.cend(); ++it)
         if (it.value())
             it.value()->setVisible(remembered.value(it.key(), true));
-    window->plotMain->replot();
+    if (hidden)
+        window->plotMain->replot();
     return picture;
 }
 
