@@ -1,12 +1,12 @@
 #pragma once
 
 #include "dataprovider.h"
+#include "filebytes.h"
 #include "tracedata.h"
 
 #include <vector>
 
 class ContourTrace;
-class FileBytes;
 
 // The trace source of a trace file. The first line chooses the reader: a line naming a trace
 // type ("trace_type:PROFILE", …) the system's text format, otherwise a path ending in ".130"
@@ -24,6 +24,11 @@ public:
     ~FileDataProvider() override;
 
     QString path;
+
+    // What the system's text file held when it was read (its bytes as read, and whether lines
+    // past its announced counts were left unread); unknown for other files. Set by the task:
+    // read it once the read has ended.
+    FileFacts facts() const { return m_facts; }
 
     // Readers, run on the task by obtainData(); public for callers that know the format.
     bool readContourTextTrace(QString path);
@@ -62,4 +67,5 @@ private:
     TraceData m_pending;
     std::vector<double*> m_pendingAt;
     int m_pendingCount = 0;
+    FileFacts m_facts;
 };

@@ -176,6 +176,20 @@ TraceData rows(const Section& s, int columns)
     return out;
 }
 
+namespace
+{
+// True when a line from the cursor on holds anything but blanks.
+bool contentLeft(LineCursor cur)
+{
+    const char* b;
+    const char* e;
+    while (cur.next(b, e))
+        if (!isBlankLine(b, e))
+            return true;
+    return false;
+}
+} // namespace
+
 File parse(const char* data, std::size_t size)
 {
     File file;
@@ -188,8 +202,10 @@ File parse(const char* data, std::size_t size)
     const auto pc = file.main.header.constFind(QStringLiteral("point_count"));
     findRows(cur, file.main, pc == file.main.header.constEnd() ? -1 : countValue(*pc));
 
-    if (file.type != AT_PROFILE)
+    if (file.type != AT_PROFILE) {
+        file.unreadContent = contentLeft(cur);
         return file;
+    }
     // Announced sections beyond one per line of the file cannot be there.
     const std::size_t totalLines = LineCursor(data + bom, size - bom).remainingLines();
     const qint64 announced =
@@ -201,14 +217,17 @@ File parse(const char* data, std::size_t size)
         // Blank lines and stray rows before a section are not part of it.
         const char* b;
         const char* e;
-        while (cur.peek(b, e) && !hasColon(b, e))
+        while (cur.peek(b, e) && !hasColon(b, e)) {
+            file.unreadContent = file.unreadContent || !isBlankLine(b, e);
             cur.next(b, e);
+        }
         if (!cur.atEnd()) {
             readHeader(cur, s.header);
             findRows(cur, s, countValue(s.header.value(QStringLiteral("point_count"), QStringLiteral("0"))));
         }
         file.additional.append(std::move(s));
     }
+    file.unreadContent = file.unreadContent || contentLeft(cur);
     return file;
 }
 

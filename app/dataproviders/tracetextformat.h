@@ -29,6 +29,9 @@ struct File {
     Section main;
     int type = 0;                // from the main header's "trace_type" (E_ANALISIS_TYPE)
     QVector<Section> additional; // repeat sections, type 2 only
+    // Lines holding anything but blanks that no section took in: rows past a section's
+    // "point_count", sections past "addittional_trace_count". Rewriting the file drops them.
+    bool unreadContent = false;
 };
 
 // Length of a UTF-8 byte-order mark at the start of the data (3 or 0).

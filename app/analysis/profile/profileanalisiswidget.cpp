@@ -8,6 +8,7 @@
 #include "devicecontrolwidget.h"
 #include "displayunit.h"
 #include "fastsettingswidget.h"
+#include "filedataprovider.h"
 #include "logger.h"
 #include "plotwidget.h"
 #include "profiletrace.h"
@@ -19,6 +20,7 @@
 #include "tracelist.h"
 #include "tracelistrules.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -103,8 +105,14 @@ ProfileAnalisisWidget::~ProfileAnalisisWidget()
         traceList()->setRemovalCheck(nullptr);
         traceList()->setRegistry(nullptr, nullptr);
     }
-    // Writes under way end before the traces go; their results are no longer shown.
-    m_gate.setPrompts({});
+    // Writes under way end before the traces go. The window's boxes are gone with the classes
+    // derived from it: a failure now is logged by the gate (finishWrites, on closing, showed the
+    // ones before).
+    TraceFileGate::Prompts quiet;
+    quiet.warning = [](const QString& title, const QString& text) {
+        logger.log(LogLevel::ERROR, (title + QStringLiteral(": ") + text).toStdString());
+    };
+    m_gate.setPrompts(quiet);
     m_gate.waitForWrites();
     // The holders go while the plots exist; a trace a contour tab still shows is deleted when
     // that tab lets it go (the tabs may go after this window).
@@ -150,6 +158,14 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     m_gate.setPrompts(prompts);
 
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
+    // A main trace's entry names the file it is written to.
+    connect(&m_gate, &TraceFileGate::fileChanged, this, [this](int id, const QString& path) {
+        AbstractTrace* t = m_store.trace(id);
+        if (t && t->getType() != AT_ADDITIONAL_TRACE)
+            traceList()->setEntryName(id, mainTraceEntryName(path));
+    });
+    // Writes still under way when the application quits end first, a failure reported.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ProfileAnalisisWidget::finishWrites);
 
     m_deviceControl->createKeyReceiver();
     m_keyReceiver = m_deviceControl->setupKeyboardControl();
@@ -359,6 +375,7 @@ AbstractTrace* ProfileAnalisisWidget::buildTrace(int type)
         trace = c;
     }
     m_store.add(trace);
+    m_lastBuilt = trace->id;
     trace->setType(type);
     trace->creationDate = QDateTime::currentDateTime();
 
@@ -368,6 +385,18 @@ AbstractTrace* ProfileAnalisisWidget::buildTrace(int type)
     trace->controllerName = s.current_controller_name.toStdString();
     installProcessingChain(trace, processingChain(type, processingControls(), cutoff));
     return trace;
+}
+
+bool ProfileAnalisisWidget::startReading(int type)
+{
+    const int before = m_lastBuilt;
+    const bool started = AnalisysWidget::startReading(type);
+    // From the moment its task may run, the trace is being read: nothing deletes it, writes its
+    // points or counts them in its parent's values until its read has ended.
+    DataProvider* p = dataProvider();
+    if (m_lastBuilt != before && p && p->trace() && p->trace()->id == m_lastBuilt)
+        m_store.setReading(m_lastBuilt);
+    return started;
 }
 
 bool ProfileAnalisisWidget::isJoinedTrace(const AbstractTrace* trace) const
@@ -440,7 +469,6 @@ void ProfileAnalisisWidget::dataReadStarted()
     m_store.setReading(trace->id);
     makeHolder(trace);
     m_follower.begin(trace->id);
-    isReading = true;
     if (trace->getType() == AT_ADDITIONAL_TRACE) {
         traceList()->addAdditionalTrace(trace, false);
     } else {
@@ -479,7 +507,6 @@ void ProfileAnalisisWidget::dataReadError(QString text)
     DataProvider* p = sendingProvider();
     if (p && !p->isLive() && p->trace())
         m_failedReads.insert(p->trace()->id);
-    isReading = false;
     showWarning(QStringLiteral("Ошибка чтения трассы"), text);
 }
 
@@ -491,7 +518,6 @@ void ProfileAnalisisWidget::dataReadFinished()
         return;
     m_follower.stop();
     auto endRead = [this] {
-        isReading = false;
         unlockActions();
         m_store.setReading(-1);
         emit unlockButtons();
@@ -509,6 +535,8 @@ void ProfileAnalisisWidget::dataReadFinished()
         return;
     }
     m_viewBeforeRead = {};
+    // Its points are final from here on: the gate and its parent's values take them in.
+    m_store.setReading(-1);
     const bool live = p->isLive();
     auto* profile = dynamic_cast<ProfileTrace*>(trace);
 
@@ -538,8 +566,9 @@ void ProfileAnalisisWidget::dataReadFinished()
         }
         profile = dynamic_cast<ProfileTrace*>(trace);
     } else {
-        // The points (and repeats) as read are the file's.
-        m_gate.remember(id);
+        // The points (and repeats) as read are the file's, and the file's bytes what its reader saw.
+        const auto* file = qobject_cast<const FileDataProvider*>(p);
+        m_gate.remember(id, file ? file->facts() : FileFacts());
     }
     if (trace->getType() != AT_ADDITIONAL_TRACE)
         traceList()->setEntryName(trace->id, mainTraceEntryName(trace->getFilePath()));
@@ -570,7 +599,6 @@ void ProfileAnalisisWidget::dataReadFinished()
         holder->updateData(rLine, rFit);
         holder->setScatterMode(points);
     }
-    isReading = false;
     settingsChanged();
     if (live) {
         // The operator sees the trace while the automatic cut-off choice may ask about it.
@@ -588,7 +616,6 @@ void ProfileAnalisisWidget::dataReadFinished()
     plotMain->rescaleAxes(true);
     resetView();
     unlockActions();
-    m_store.setReading(-1);
     emit unlockButtons();
     traceList()->selectTrace(id);
 }
@@ -675,7 +702,7 @@ void ProfileAnalisisWidget::applyAxisUnit()
 
 void ProfileAnalisisWidget::recalcParamPlots()
 {
-    if (!isReading)
+    if (!isReading())
         updateParamPlots();
 }
 
@@ -794,8 +821,12 @@ bool ProfileAnalisisWidget::mayRemove(int id)
     if (!parent || !traceList()->isListed(parent->id) || !QFileInfo::exists(parent->getFilePath()))
         return true;
     // Whether the file's other points may change too is asked by the file gate.
-    QString text = QStringLiteral("Доп. трасса будет удалена и из файла «%1».")
-                       .arg(QDir::toNativeSeparators(parent->getFilePath()));
+    const QTreeWidgetItem* entry = traceList()->findEntry(id);
+    const QTreeWidgetItem* parentEntry = traceList()->findEntry(parent->id);
+    QString text = QStringLiteral("«%1» трассы «%2» будет удалена и из файла «%3».")
+                       .arg(entry ? entry->text(0) : QStringLiteral("Доп. трасса"),
+                            parentEntry ? parentEntry->text(0) : mainTraceEntryName(parent->getFilePath()),
+                            QDir::toNativeSeparators(parent->getFilePath()));
     text += QStringLiteral("\nУдалить трассу?");
     if (!askQuestion(QStringLiteral("Удаление трассы"), text, QStringLiteral("Удалить"), QStringLiteral("Отмена")))
         return false;
@@ -870,6 +901,7 @@ void ProfileAnalisisWidget::relist(AbstractTrace* trace)
         parent->addAdditionalTrace(trace);
         parentEntry->addChild(
             list->createTraceItem(trace, additionalTraceEntryName(parentEntry->childCount()), true));
+        list->fitEntries();
     } else {
         // A repeat without a listed parent is listed on its own: it stays reachable.
         list->addMainTrace(trace);
@@ -906,7 +938,7 @@ void ProfileAnalisisWidget::deleteTrace(int id)
     resetView();
     for (TraceGraphsHolder* h : m_store.holders())
         h->refresh();
-    if (!isReading)
+    if (!isReading())
         updateParamPlots();
     if (m_store.traces().isEmpty())
         m_deviceControl->setEnableAdditionalTraceButton(false);
@@ -1037,7 +1069,7 @@ void ProfileAnalisisWidget::onMarkers(bool on)
                                   PlotWidget::iRangeSelection);
         plotMain->setSelectionRectMode(int(PlotWidget::srmSelectRealtime));
         for (TraceGraphsHolder* h : qAsConst(graphHolders))
-            h->setSelectable(QCP::stDataRange);
+            h->setSelectable(h->isVisible() ? QCP::stDataRange : QCP::stNone);
     } else {
         plotMain->setInteractions(int(QCP::iSelectPlottables));
         plotMain->setSelectionRectMode(int(PlotWidget::srmNone));
@@ -1080,12 +1112,66 @@ void ProfileAnalisisWidget::onRFit(bool on)
 void ProfileAnalisisWidget::onCut()
 {
     logInfo(QStringLiteral("actionCut in profileAyaliswidget"));
-    for (TraceGraphsHolder* h : qAsConst(graphHolders))
+    // Only the curves the operator sees are cut. A trace's repeats measure the same stretch:
+    // the whole group is cut over the x range of the curve cut.
+    QSet<int> cut;
+    const QList<TraceGraphsHolder*> holders = graphHolders.values();
+    for (TraceGraphsHolder* h : holders) {
+        AbstractTrace* trace = h ? h->trace : nullptr;
+        if (!trace || !h->isVisible() || cut.contains(h->traceId))
+            continue;
+        const quint64 before = trace->rawRevision();
         h->cutToSelection();
+        if (trace->rawRevision() == before)
+            continue;
+        cut.insert(h->traceId);
+        const QVector<double> x = trace->rawCopy().value(0);
+        if (!x.isEmpty())
+            cutGroupTo(trace, x.first(), x.last(), cut);
+    }
     traceList()->showParamsAgain();
     plotMain->rescaleAxes(true);
     plotMain->deselectAll();
     plotMain->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ProfileAnalisisWidget::cutGroupTo(AbstractTrace* trace, double from, double to, QSet<int>& cut)
+{
+    auto* profile = dynamic_cast<ProfileTrace*>(trace);
+    if (!profile)
+        return;
+    auto* head = profile->getType() == AT_ADDITIONAL_TRACE ? dynamic_cast<ProfileTrace*>(profile->parentTrace)
+                                                           : profile;
+    if (!head)
+        return;
+    QVector<AbstractTrace*> members{head};
+    members += head->additionalTraces;
+    QStringList uncut;
+    for (AbstractTrace* m : qAsConst(members)) {
+        if (!m || cut.contains(m->id) || !m_store.contains(m->id) || m->isGrowing())
+            continue;
+        cut.insert(m->id);
+        const QVector<double> x = m->rawCopy().value(0);
+        int first = 0;
+        while (first < x.size() && x.at(first) < from)
+            ++first;
+        int last = first;
+        while (last < x.size() && x.at(last) <= to)
+            ++last;
+        if (last - first < 2) {
+            const QTreeWidgetItem* entry = traceList()->findEntry(m->id);
+            uncut << (entry ? entry->text(0) : m->getName());
+            continue;
+        }
+        m->crop(first, last);
+        if (TraceGraphsHolder* h = m_store.holder(m->id))
+            h->refresh();
+    }
+    if (!uncut.isEmpty())
+        showWarning(QStringLiteral("Обрезка трассы"),
+                    QStringLiteral("Не обрезаны (на выбранном участке у них нет точек): %1.\n"
+                                   "Их значения параметров не сравнимы с обрезанной трассой.")
+                        .arg(uncut.join(QStringLiteral(", "))));
 }
 
 void ProfileAnalisisWidget::onReset()
@@ -1159,12 +1245,46 @@ void ProfileAnalisisWidget::onGraphVisible(int id, bool visible)
 {
     if (TraceGraphsHolder* h = graphHolders.value(id, nullptr)) {
         h->setVisible(visible);
+        // A hidden curve is neither selected nor selectable: a selection or a cut never lands
+        // on a trace the operator does not see.
+        if (h->traceCurve) {
+            if (!visible)
+                h->traceCurve->setSelection(QCPDataSelection());
+            h->setSelectable(visible ? QCP::stDataRange : QCP::stNone);
+        }
         resetView();
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Boxes and dialogs
+
+void ProfileAnalisisWidget::finishWrites()
+{
+    // The gate's prompts are still the window's: every failure is shown before this returns.
+    m_gate.waitForWrites();
+}
+
+bool ProfileAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedTop && event->type() == QEvent::Close)
+        finishWrites();
+    return AnalisysWidget::eventFilter(watched, event);
+}
+
+void ProfileAnalisisWidget::showEvent(QShowEvent* event)
+{
+    AnalisysWidget::showEvent(event);
+    // Closing the window this one is shown in (the main window, or this one alone) ends the
+    // writes under way first.
+    QWidget* top = window();
+    if (top != m_watchedTop) {
+        if (m_watchedTop)
+            m_watchedTop->removeEventFilter(this);
+        m_watchedTop = top;
+        top->installEventFilter(this);
+    }
+}
 
 void ProfileAnalisisWidget::showWarning(const QString& title, const QString& text)
 {

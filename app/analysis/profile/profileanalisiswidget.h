@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QVector>
@@ -61,6 +62,8 @@ public:
     ~ProfileAnalisisWidget() override;
 
     AbstractTrace* buildTrace(int type) override;
+    // Starts the current source on a new trace, which counts as being read from this moment on.
+    bool startReading(int type) override;
     void enterReportMode() override {}
     void leaveReportMode() override {}
     // Runs the report writer set with setReportWriter; nothing without one.
@@ -115,6 +118,9 @@ public:
     TraceStore& store() { return m_store; }
     // Every write of a trace file goes through here.
     TraceFileGate& fileGate() { return m_gate; }
+    // Waits for the trace file writes under way; each failure is shown before it returns. Runs
+    // when the window this one is shown in closes and when the application quits.
+    void finishWrites();
 
     // Views of the store: every trace, and the plot objects of the traces that have them, by id.
     const QMap<int, AbstractTrace*>& tracesMap = m_store.traces();
@@ -128,7 +134,8 @@ public:
     QComboBox* profileModeComboBox = nullptr;
     QSpinBox* histogramDensitySpinBox = nullptr;
     const QMap<int, TraceGraphsHolder*>& graphHolders = m_store.holders();
-    bool isReading = false;
+    // True while a trace is being read or recorded (the store's reading state).
+    bool isReading() const { return m_store.isReading(); }
 
 signals:
     void readyForMeasurment(QVector<AbstractTrace*> traces);
@@ -146,6 +153,8 @@ public slots:
     void settingsChanged();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // The window's blocking questions, in one place so tests can answer them. The keyboard
     // filter is blocked while a box is open.
     virtual void showWarning(const QString& title, const QString& text);
@@ -195,6 +204,9 @@ private:
     void onRLine(bool on);
     void onRFit(bool on);
     void onCut();
+    // Cuts the group of `trace` (its parent, the parent's repeats) to the rows whose x lies in
+    // [from, to]; the ids cut are added to `cut`, which are skipped.
+    void cutGroupTo(AbstractTrace* trace, double from, double to, QSet<int>& cut);
     void onReset();
     void onThreadAngleChecked(int state);
     void onThreadAngleValue(double value);
@@ -214,4 +226,8 @@ private:
     // Set while discardTrace runs: the deletion rule and its questions do not apply.
     bool m_discarding = false;
     ViewBeforeRead m_viewBeforeRead;
+    // The top-level window whose closing ends the writes under way.
+    QPointer<QWidget> m_watchedTop;
+    // The trace buildTrace made last (-1: none).
+    int m_lastBuilt = -1;
 };

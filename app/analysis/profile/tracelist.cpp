@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QtConcurrentRun>
 
 #include <algorithm>
@@ -91,6 +92,8 @@ TraceList::TraceList(QWidget* parent)
     ui->tracesListTreeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->tracesListTreeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->tracesListTreeWidget->setFont(plotFont);
+    // A long name keeps its start and its end (a date, a number) in sight.
+    ui->tracesListTreeWidget->setTextElideMode(Qt::ElideMiddle);
     ui->paramsListTreeWidget->setHeaderLabels({QStringLiteral("Параметр"), QStringLiteral("Значение")});
     ui->paramsListTreeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     setInfoVisible(false);
@@ -164,6 +167,7 @@ void TraceList::addAdditionalTrace(AbstractTrace* trace, bool unchecked)
     QTreeWidgetItem* entry = createTraceItem(trace, additionalTraceEntryName(childCount), !unchecked);
     if (parentEntry) {
         parentEntry->addChild(entry);
+        fitEntries();
         if (!unchecked) {
             const int parentId = entryId(parentEntry);
             if (ProfileTrace* parentTrace = asProfile(traceOf(parentId)))
@@ -246,6 +250,26 @@ void TraceList::onSelectionChanged()
         if (QTreeWidgetItem* e = findEntry(id))
             removeTraceItem(e, id);
     });
+}
+
+void TraceList::fitEntries()
+{
+    // Repeats are told apart by their entry names alone: the list is at least wide enough to
+    // show each of them whole.
+    QTreeWidget* tree = ui->tracesListTreeWidget;
+    int widest = 0;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = tree->topLevelItem(i);
+        for (int c = 0; c < top->childCount(); ++c)
+            widest = std::max(widest, tree->fontMetrics().horizontalAdvance(top->child(c)->text(0)));
+    }
+    if (widest == 0)
+        return;
+    const int indicator = tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree);
+    const int margins = 24;
+    const int scrollBar = tree->verticalScrollBar()->sizeHint().width();
+    tree->setMinimumWidth(std::max(tree->minimumWidth(), 2 * tree->indentation() + indicator + widest + margins +
+                                                             scrollBar + 2 * tree->frameWidth()));
 }
 
 QTreeWidgetItem* TraceList::findEntry(int id) const
