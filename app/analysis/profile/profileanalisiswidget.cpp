@@ -108,12 +108,7 @@ ProfileAnalisisWidget::~ProfileAnalisisWidget()
     // Writes under way end before the traces go. The window's boxes are gone with the classes
     // derived from it: a failure now is logged by the gate (finishWrites, on closing, showed the
     // ones before).
-    TraceFileGate::Prompts quiet;
-    quiet.warning = [](const QString& title, const QString& text) {
-        logger.log(LogLevel::ERROR, (title + QStringLiteral(": ") + text).toStdString());
-    };
-    m_gate.setPrompts(quiet);
-    m_gate.waitForWrites();
+    m_gate.finishQuietly();
     // The holders go while the plots exist; a trace a contour tab still shows is deleted when
     // that tab lets it go (the tabs may go after this window).
     m_store.clear();
@@ -359,70 +354,32 @@ ProcessingControls ProfileAnalisisWidget::processingControls() const
 
 AbstractTrace* ProfileAnalisisWidget::buildTrace(int type)
 {
-    const Settings& s = Settings::instance();
-    const double cutoff = cutoffForIndex(s.spinbox_filter_length_index);
-    AbstractTrace* trace = nullptr;
-    if (type == AT_PROFILE || type == AT_ADDITIONAL_TRACE) {
-        auto* p = new ProfileTrace();
-        p->speed = m_deviceControl->currentSpeed();
-        p->filter = cutoff;
-        p->medianFilterValue = medianFilterSpinBox->value();
-        p->medianFilterEnabled = medianFilterCheckBox->isChecked();
-        trace = p;
-    } else {
-        auto* c = new ContourTrace();
-        c->copyCalibrationFromSettings();
-        trace = c;
-    }
-    m_store.add(trace);
-    m_lastBuilt = trace->id;
-    trace->setType(type);
-    trace->creationDate = QDateTime::currentDateTime();
-
-    // The automatic copy's folder is made when a copy is written (dataReadFinished).
-    trace->setFilePath(
-        automaticTraceFilePath(QDir::currentPath(), s.default_trace_file_name, QDateTime::currentDateTime()));
-    trace->controllerName = s.current_controller_name.toStdString();
-    installProcessingChain(trace, processingChain(type, processingControls(), cutoff));
-    return trace;
+    return m_session.buildTrace(type, processingControls(), m_deviceControl->currentSpeed());
 }
 
 bool ProfileAnalisisWidget::startReading(int type)
 {
-    const int before = m_lastBuilt;
+    const int before = m_session.lastBuilt();
     const bool started = AnalisysWidget::startReading(type);
     // From the moment its task may run, the trace is being read: nothing deletes it, writes its
     // points or counts them in its parent's values until its read has ended.
     DataProvider* p = dataProvider();
-    if (m_lastBuilt != before && p && p->trace() && p->trace()->id == m_lastBuilt)
-        m_store.setReading(m_lastBuilt);
+    const int built = m_session.lastBuilt();
+    if (built != before && p && p->trace() && p->trace()->id == built)
+        m_session.setReading(built);
     return started;
-}
-
-bool ProfileAnalisisWidget::isJoinedTrace(const AbstractTrace* trace) const
-{
-    auto* c = dynamic_cast<const ContourTrace*>(trace);
-    return c && c->preparedPoints;
 }
 
 void ProfileAnalisisWidget::rebuildProcessing()
 {
-    const ProcessingControls controls = processingControls();
-    for (auto it = graphHolders.constBegin(); it != graphHolders.constEnd(); ++it) {
-        TraceGraphsHolder* holder = it.value();
-        AbstractTrace* trace = holder ? holder->trace : nullptr;
-        if (!trace)
-            continue;
-        // A joined trace's points are final: it keeps its empty chain.
-        if (!isJoinedTrace(trace)) {
-            double cutoff = 0;
-            if (auto* p = dynamic_cast<ProfileTrace*>(trace))
-                cutoff = p->filter;
-            installProcessingChain(trace, processingChain(trace->getType(), controls, cutoff));
-        }
-        trace->reprocess();
-        holder->refresh();
-    }
+    QList<int> shown;
+    for (auto it = graphHolders.constBegin(); it != graphHolders.constEnd(); ++it)
+        if (it.value() && it.value()->trace)
+            shown.append(it.key());
+    m_session.rebuildChains(shown, processingControls());
+    for (int id : qAsConst(shown))
+        if (TraceGraphsHolder* holder = m_store.holder(id))
+            holder->refresh();
     plotMain->replot(QCustomPlot::rpRefreshHint);
     resetView();
 }
@@ -535,40 +492,15 @@ void ProfileAnalisisWidget::dataReadFinished()
         return;
     }
     m_viewBeforeRead = {};
-    // Its points are final from here on: the gate and its parent's values take them in.
-    m_store.setReading(-1);
     const bool live = p->isLive();
-    auto* profile = dynamic_cast<ProfileTrace*>(trace);
-
-    // The automatic copy: a recorded repeat joins its parent's file, any other live trace gets
-    // its own. Which file was written and what it holds is the gate's to know.
     const int id = trace->id;
-    int copyOwner = -1;
-    TraceFileGate::Road copyRoad = TraceFileGate::Road::AutomaticCopy;
-    bool copied = false;
-    if (live) {
-        QDir().mkpath(automaticTraceFolder(QDir::currentPath()));
-        if (trace->getType() == AT_ADDITIONAL_TRACE) {
-            if (profile && profile->parentTrace && m_store.trace(profile->parentTrace->id) == profile->parentTrace) {
-                copyOwner = profile->parentTrace->id;
-                copyRoad = TraceFileGate::Road::RepeatRecorded;
-            }
-        } else {
-            copyOwner = id;
-        }
-        if (copyOwner >= 0)
-            copied = m_gate.write(copyOwner, copyRoad) == TraceFileGate::Result::Queued;
-        // A question may have waited for the operator.
-        trace = m_store.trace(id);
-        if (!trace) {
-            endRead();
-            return;
-        }
-        profile = dynamic_cast<ProfileTrace*>(trace);
-    } else {
-        // The points (and repeats) as read are the file's, and the file's bytes what its reader saw.
-        const auto* file = qobject_cast<const FileDataProvider*>(p);
-        m_gate.remember(id, file ? file->facts() : FileFacts());
+    const auto* file = qobject_cast<const FileDataProvider*>(p);
+    const ProfileSession::ReadEnd end = m_session.endRead(id, live, file ? file->facts() : FileFacts());
+    // A question may have waited for the operator.
+    trace = m_store.trace(id);
+    if (!trace) {
+        endRead();
+        return;
     }
     if (trace->getType() != AT_ADDITIONAL_TRACE)
         traceList()->setEntryName(trace->id, mainTraceEntryName(trace->getFilePath()));
@@ -580,19 +512,12 @@ void ProfileAnalisisWidget::dataReadFinished()
     const bool rLine = ui->actionRLine->isChecked();
     const bool rFit = ui->actionRFit->isChecked();
     const bool points = ui->actionPTS->isChecked();
-    if (profile && (trace->getType() == AT_PROFILE || trace->getType() == AT_ADDITIONAL_TRACE)) {
-        const QVector<AbstractTrace*> repeats = profile->additionalTraces;
-        for (AbstractTrace* child : repeats) {
-            if (!child || tracesMap.contains(child->id))
-                continue;
-            child->postProcess();
-            m_store.add(child);
-            TraceGraphsHolder* h = makeHolder(child);
-            h->updateData(rLine, rFit);
-            h->setScatterMode(points);
-            traceList()->addAdditionalTrace(child, true);
-            h->setVisible(false);
-        }
+    for (AbstractTrace* child : m_session.adoptRepeats(id)) {
+        TraceGraphsHolder* h = makeHolder(child);
+        h->updateData(rLine, rFit);
+        h->setScatterMode(points);
+        traceList()->addAdditionalTrace(child, true);
+        h->setVisible(false);
     }
 
     if (TraceGraphsHolder* holder = graphHolders.value(trace->id, nullptr)) {
@@ -603,14 +528,9 @@ void ProfileAnalisisWidget::dataReadFinished()
     if (live) {
         // The operator sees the trace while the automatic cut-off choice may ask about it.
         batch.reset();
-        const double cutoffBefore = profile ? profile->filter : 0.0;
         if (TraceGraphsHolder* holder = graphHolders.value(id, nullptr))
             holder->adjustCutoff(true);
-        // The file states the cut-off its numbers are computed with: a copy written before the
-        // automatic choice changed it is written again (same points, so nothing is asked).
-        auto* chosen = dynamic_cast<ProfileTrace*>(m_store.trace(id));
-        if (copied && chosen && chosen->filter != cutoffBefore && m_store.trace(copyOwner))
-            m_gate.write(copyOwner, copyRoad);
+        m_session.rewriteCopy(id, end);
         batch.emplace({plotMain, plotHist, plotRMR});
     }
     plotMain->rescaleAxes(true);
@@ -636,6 +556,13 @@ void ProfileAnalisisWidget::settingsChanged()
 void ProfileAnalisisWidget::setFilterIndex(int index)
 {
     m_deviceControl->setFilterIndex(index);
+}
+
+void ProfileAnalisisWidget::setTraceCutoff(AbstractTrace* trace, double cutoffUm)
+{
+    // The file is written again once the choice is made (dataReadFinished).
+    if (trace)
+        m_gate.setCutoff(trace->id, cutoffUm, false);
 }
 
 void ProfileAnalisisWidget::saveReport(QWidget* parent)
@@ -802,36 +729,13 @@ bool ProfileAnalisisWidget::mayRemove(int id)
 {
     if (m_discarding)
         return true;
-    switch (m_store.removal(id)) {
-    case TraceStore::Removal::Held:
-        showWarning(QStringLiteral("Ошибка"),
-                    QStringLiteral("Трасса открыта на вкладке измерений. Закройте эту вкладку, чтобы удалить трассу."));
-        return false;
-    case TraceStore::Removal::BeingRead:
-        // The list offers no menu for the trace being read; a group with a repeat being
-        // recorded stays as it is.
-        return false;
-    case TraceStore::Removal::Allowed:
-    case TraceStore::Removal::Unknown:
-        break;
-    }
-    // A repeat lives in its parent's file: removing it rewrites that file, which is asked once.
-    auto* repeat = m_store.isRepeatOfStored(id) ? dynamic_cast<ProfileTrace*>(m_store.trace(id)) : nullptr;
-    AbstractTrace* parent = repeat ? repeat->parentTrace : nullptr;
-    if (!parent || !traceList()->isListed(parent->id) || !QFileInfo::exists(parent->getFilePath()))
-        return true;
-    // Whether the file's other points may change too is asked by the file gate.
+    // The question names the repeat and its trace as their entries do.
+    auto* profile = dynamic_cast<ProfileTrace*>(m_store.trace(id));
+    AbstractTrace* parent = profile ? profile->parentTrace : nullptr;
     const QTreeWidgetItem* entry = traceList()->findEntry(id);
-    const QTreeWidgetItem* parentEntry = traceList()->findEntry(parent->id);
-    QString text = QStringLiteral("«%1» трассы «%2» будет удалена и из файла «%3».")
-                       .arg(entry ? entry->text(0) : QStringLiteral("Доп. трасса"),
-                            parentEntry ? parentEntry->text(0) : mainTraceEntryName(parent->getFilePath()),
-                            QDir::toNativeSeparators(parent->getFilePath()));
-    text += QStringLiteral("\nУдалить трассу?");
-    if (!askQuestion(QStringLiteral("Удаление трассы"), text, QStringLiteral("Удалить"), QStringLiteral("Отмена")))
-        return false;
-    // The question waited for the operator: the rule is applied again.
-    return m_store.removal(id) == TraceStore::Removal::Allowed;
+    const QTreeWidgetItem* parentEntry = parent ? traceList()->findEntry(parent->id) : nullptr;
+    return m_session.mayRemove(id, parentEntry != nullptr, entry ? entry->text(0) : QString(),
+                               parentEntry ? parentEntry->text(0) : QString());
 }
 
 void ProfileAnalisisWidget::discardTrace(AbstractTrace* trace)
@@ -921,20 +825,10 @@ void ProfileAnalisisWidget::deleteTrace(int id)
         return;
     }
     m_follower.forget(id);
-    if (trace) {
-        auto* profile = dynamic_cast<ProfileTrace*>(trace);
-        AbstractTrace* parent = profile ? profile->parentTrace : nullptr;
-        if (trace->getType() == AT_ADDITIONAL_TRACE && parent && traceList()->isListed(parent->id) &&
-            m_store.trace(parent->id) == parent) {
-            // The removal was asked in mayRemove. The parent's file is written without this
-            // repeat; the gate asks again only when other points of the file would change.
-            const int parentId = parent->id;
-            m_gate.write(parentId, TraceFileGate::Road::RepeatRemoved, QString(), {id});
-            if (!m_store.trace(id)) // gone while the gate asked
-                return;
-        }
-    }
-    m_store.remove(id);
+    auto* profile = dynamic_cast<ProfileTrace*>(trace);
+    AbstractTrace* parent = profile ? profile->parentTrace : nullptr;
+    if (!m_session.remove(id, parent && traceList()->isListed(parent->id)))
+        return;
     resetView();
     for (TraceGraphsHolder* h : m_store.holders())
         h->refresh();
@@ -1022,10 +916,8 @@ void ProfileAnalisisWidget::saveData()
             suggestedTraceFileName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime()));
         const QString path =
             traceSavePath(askSaveFileName(trace->getName(), suggested, QStringLiteral("Text files (*.txt);")));
-        if (path.isEmpty() || !m_store.trace(id))
-            continue;
         // The gate asks before an existing file is replaced: about this path, the one written.
-        m_gate.write(id, TraceFileGate::Road::Save, path);
+        m_session.save(id, path);
     }
 }
 
@@ -1137,35 +1029,16 @@ void ProfileAnalisisWidget::onCut()
 
 void ProfileAnalisisWidget::cutGroupTo(AbstractTrace* trace, double from, double to, QSet<int>& cut)
 {
-    auto* profile = dynamic_cast<ProfileTrace*>(trace);
-    if (!profile)
-        return;
-    auto* head = profile->getType() == AT_ADDITIONAL_TRACE ? dynamic_cast<ProfileTrace*>(profile->parentTrace)
-                                                           : profile;
-    if (!head)
-        return;
-    QVector<AbstractTrace*> members{head};
-    members += head->additionalTraces;
+    const QSet<int> before = cut;
+    const QList<int> left = m_session.cutGroupTo(trace, from, to, cut);
+    for (int id : qAsConst(cut))
+        if (!before.contains(id) && !left.contains(id))
+            if (TraceGraphsHolder* h = m_store.holder(id))
+                h->refresh();
     QStringList uncut;
-    for (AbstractTrace* m : qAsConst(members)) {
-        if (!m || cut.contains(m->id) || !m_store.contains(m->id) || m->isGrowing())
-            continue;
-        cut.insert(m->id);
-        const QVector<double> x = m->rawCopy().value(0);
-        int first = 0;
-        while (first < x.size() && x.at(first) < from)
-            ++first;
-        int last = first;
-        while (last < x.size() && x.at(last) <= to)
-            ++last;
-        if (last - first < 2) {
-            const QTreeWidgetItem* entry = traceList()->findEntry(m->id);
-            uncut << (entry ? entry->text(0) : m->getName());
-            continue;
-        }
-        m->crop(first, last);
-        if (TraceGraphsHolder* h = m_store.holder(m->id))
-            h->refresh();
+    for (int id : left) {
+        const QTreeWidgetItem* entry = traceList()->findEntry(id);
+        uncut << (entry ? entry->text(0) : QString::number(id + 1));
     }
     if (!uncut.isEmpty())
         showWarning(QStringLiteral("Обрезка трассы"),

@@ -7,6 +7,7 @@
 #include <qcustomplot.h>
 #include "portenumerator.h"
 #include "processingchain.h"
+#include "profilesession.h"
 #include "readfollower.h"
 #include "tracefilegate.h"
 #include "tracestore.h"
@@ -48,10 +49,11 @@ class ProfileAnalisisWidget;
 class ProfileAnalisisWidget : public AnalisysWidget, public IProfileWindow
 {
     Q_OBJECT
-    // First members: the map views below refer to the store, the gate writes the traces of
-    // the store (and is destroyed first, after its writes have ended).
-    TraceStore m_store;
-    TraceFileGate m_gate{m_store};
+    // First member: what the traces go through, widget-free, with the store (the map views
+    // below refer to it) and the gate of their files (destroyed after its writes have ended).
+    ProfileSession m_session;
+    TraceStore& m_store = m_session.store();
+    TraceFileGate& m_gate = m_session.gate();
 
 public:
     // `mainWindow` is not the Qt parent: the main window's tab widget takes the window in.
@@ -77,6 +79,7 @@ public:
     QWidget* dialogParent() override { return this; }
     KeyReceiver* keyReceiver() override { return m_keyReceiver; }
     void setFilterIndex(int index) override;
+    void setTraceCutoff(AbstractTrace* trace, double cutoffUm) override;
 
     DeviceControlWidget* deviceControlWidget() const { return m_deviceControl; }
     FastSettingsWidget* fastSettingsWidget() const;
@@ -175,7 +178,6 @@ private:
     void lockActions();
     void unlockActions();
     void setProcessingControlsEnabled(bool enabled);
-    bool isJoinedTrace(const AbstractTrace* trace) const;
     // The store's deletion rule for an operator's request; a refusal is explained in a box.
     bool mayRemove(int id);
     // Lists a trace again whose entry the list dropped although it stays.
@@ -228,6 +230,4 @@ private:
     ViewBeforeRead m_viewBeforeRead;
     // The top-level window whose closing ends the writes under way.
     QPointer<QWidget> m_watchedTop;
-    // The trace buildTrace made last (-1: none).
-    int m_lastBuilt = -1;
 };

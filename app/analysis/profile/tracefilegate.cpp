@@ -1,6 +1,7 @@
 #include "tracefilegate.h"
 
 #include "abstracttrace.h"
+#include "constants.h"
 #include "logger.h"
 #include "profiletrace.h"
 #include "tracestore.h"
@@ -29,6 +30,22 @@ TraceFileGate::TraceFileGate(const TraceStore& store, QObject* parent) : QObject
 TraceFileGate::~TraceFileGate()
 {
     m_pool.waitForDone();
+}
+
+TraceFileGate::Result TraceFileGate::setCutoff(int id, double cutoffUm, bool write)
+{
+    auto* trace = dynamic_cast<ProfileTrace*>(m_store.trace(id));
+    if (!trace)
+        return Result::Kept;
+    trace->filter = cutoffUm;
+    if (!write)
+        return Result::Queued;
+    // A repeat lives in its parent's file, together with its siblings.
+    const bool repeat = trace->getType() == AT_ADDITIONAL_TRACE;
+    AbstractTrace* owner = repeat ? trace->parentTrace : trace;
+    if (!owner || m_store.trace(owner->id) != owner)
+        return Result::Kept;
+    return this->write(owner->id, Road::CutoffChange);
 }
 
 void TraceFileGate::remember(int id, const FileFacts& facts)
@@ -257,6 +274,16 @@ void TraceFileGate::finished(int id, const QString& path, quint64 generation, co
         }
     }
     emit written(path, ok);
+}
+
+void TraceFileGate::finishQuietly()
+{
+    Prompts quiet;
+    quiet.warning = [](const QString& title, const QString& text) {
+        logger.log(LogLevel::ERROR, (title + QStringLiteral(": ") + text).toStdString());
+    };
+    m_prompts = quiet;
+    waitForWrites();
 }
 
 void TraceFileGate::waitForWrites()

@@ -59,11 +59,19 @@ public:
     ~TraceFileGate() override;
 
     void setPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
+    const Prompts& prompts() const { return m_prompts; }
+    // Waits for the writes under way with the prompts replaced by the log: for a window going
+    // away, whose boxes may be gone already.
+    void finishQuietly();
 
     // Writes trace `id` with its repeats (a main profile trace) to `path`, or to the trace's own
     // file when `path` is empty; a save and an automatic copy make that path the trace's file.
     // `dropping`: repeats being removed from that file (their sections may go unasked).
     Result write(int id, Road road, const QString& path = QString(), const QSet<int>& dropping = {});
+    // The one writer of a profile trace's cut-off: sets it and, with `write`, writes the file the
+    // trace lives in (its parent's for a repeat) on the cut-off change's road. Kept when the
+    // trace is gone or no profile trace.
+    Result setCutoff(int id, double cutoffUm, bool write = true);
     // The trace's file holds its points (and its repeats') as they are now: it was just read,
     // and `facts` are what its reader saw of the file (unknown: only the points are compared).
     void remember(int id, const FileFacts& facts = {});

@@ -392,15 +392,12 @@ void TraceList::onCutoffChosen(int index)
     ProfileTrace* trace = m_store ? asProfile(m_store->selected()) : nullptr;
     if (!trace || !isProfileTraceType(trace->getType()) || index < 0 || index >= cutoffLengths.size())
         return;
-    trace->filter = cutoffLengths[index];
     const int id = trace->id;
-
-    // An additional trace lives in its parent's file, together with its siblings. The file is
-    // written through the gate, which may ask first: the trace is looked up again afterwards.
-    const int fileOwner =
-        trace->getType() == AT_ADDITIONAL_TRACE ? (trace->parentTrace ? trace->parentTrace->id : -1) : id;
-    if (fileOwner >= 0 && traceOf(fileOwner) && m_gate)
-        m_gate->write(fileOwner, TraceFileGate::Road::CutoffChange);
+    // The gate sets the cut-off and writes the file the trace lives in (its parent's for a
+    // repeat), asking first when needed: the trace is looked up again afterwards.
+    if (!m_gate)
+        return;
+    m_gate->setCutoff(id, cutoffLengths[index]);
     trace = asProfile(traceOf(id));
     if (!trace)
         return;
