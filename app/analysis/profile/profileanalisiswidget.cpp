@@ -11,6 +11,7 @@
 #include "filedataprovider.h"
 #include "logger.h"
 #include "plotwidget.h"
+#include "processingcontrolsbar.h"
 #include "profiletrace.h"
 #include "settings.h"
 #include "suffixaxisticker.h"
@@ -136,8 +137,6 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     resetView();
     connectPanels();
     createProcessingControls();
-    adaptToDeviceType(Settings::instance().device_type);
-    connectProcessingControls();
 
     m_store.setReadCheck([this](const AbstractTrace* trace) {
         DataProvider* p = dataProvider();
@@ -204,16 +203,16 @@ void ProfileAnalisisWidget::connectPanels()
     });
     connect(panel, &DeviceControlWidget::lockButtons, quick, [this, quick] {
         quick->lockAllButtons();
-        setProcessingControlsEnabled(false);
+        m_processing->setChainControlsEnabled(false);
     });
     connect(panel, &DeviceControlWidget::unlockButtons, quick, [this, quick] {
         quick->unlockAllButtons();
-        setProcessingControlsEnabled(true);
+        m_processing->setChainControlsEnabled(true);
     });
     connect(panel, &DeviceControlWidget::enableFastSettings, quick, &FastSettingsWidget::enableFastSettings);
     connect(panel, &DeviceControlWidget::newDeviceType, quick, [this, quick](int type) {
         quick->setInerface(type);
-        adaptToDeviceType(type);
+        m_processing->adaptToDeviceType(type);
     });
     connect(quick, &FastSettingsWidget::setDeviceType, panel, &DeviceControlWidget::setDeviceType);
     connect(quick, &FastSettingsWidget::changePressingPower, panel, &DeviceControlWidget::changePressingPower);
@@ -243,85 +242,9 @@ void ProfileAnalisisWidget::connectPanels()
             [this](const QString& text) { ui->statusBar->showMessage(text); });
 }
 
-void ProfileAnalisisWidget::createProcessingControls()
-{
-    const Settings& s = Settings::instance();
-    auto* spacer = new QWidget(this);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
-    auto* box = new QWidget(this);
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
 
-    profileModeComboBox = new QComboBox(box);
-    profileModeComboBox->addItems({QStringLiteral("Первичный профиль"), QStringLiteral("Профиль шероховатости"),
-                                   QStringLiteral("Профиль волнистости")});
-    profileModeComboBox->setCurrentIndex(s.profile_filter_mode >= 0 && s.profile_filter_mode < 3
-                                             ? s.profile_filter_mode
-                                             : 0);
 
-    threadAngleCheckBox = new QCheckBox(QStringLiteral("Компенсация угла резьбы"), box);
-    threadAngleCheckBox->setChecked(s.thread_angle_compensation);
-    threadAngleSpinBox = new QDoubleSpinBox(box);
-    threadAngleSpinBox->setDecimals(2);
-    threadAngleSpinBox->setSingleStep(0.01);
-    threadAngleSpinBox->setSuffix(QStringLiteral(" °"));
-    // Set within the box's default range first, then narrowed: a stored value above 70 shows 70.
-    threadAngleSpinBox->setValue(s.thread_angle_compensation_value);
-    threadAngleSpinBox->setRange(0, 70);
-    threadAngleSpinBox->setEnabled(threadAngleCheckBox->isChecked());
-
-    medianFilterCheckBox = new QCheckBox(QStringLiteral("Медианный фильтр"), box);
-    medianFilterCheckBox->setChecked(s.meadian_filter);
-    medianFilterSpinBox = new QSpinBox(box);
-    medianFilterSpinBox->setRange(3, 50);
-    medianFilterSpinBox->setSuffix(QStringLiteral(" точек"));
-    medianFilterSpinBox->setValue(s.meadian_filter_value);
-    medianFilterSpinBox->setEnabled(medianFilterCheckBox->isChecked());
-
-    auto* densityLabel = new QLabel(QStringLiteral("Плотность гистограммы:"), box);
-    histogramDensitySpinBox = new QSpinBox(box);
-    histogramDensitySpinBox->setObjectName(QStringLiteral("histogramDensitySpinBox"));
-    histogramDensitySpinBox->setRange(1, 50);
-    histogramDensitySpinBox->setSuffix(QStringLiteral("%"));
-    histogramDensitySpinBox->setValue(s.histogramm_density_value);
-
-    for (QWidget* w : std::initializer_list<QWidget*>{profileModeComboBox, threadAngleCheckBox, threadAngleSpinBox,
-                                                      medianFilterCheckBox, medianFilterSpinBox, densityLabel,
-                                                      histogramDensitySpinBox})
-        layout->addWidget(w);
-    ui->toolBar->addWidget(spacer);
-    ui->toolBar->addWidget(box);
-}
-
-void ProfileAnalisisWidget::connectProcessingControls()
-{
-    connect(threadAngleCheckBox, &QCheckBox::stateChanged, this, &ProfileAnalisisWidget::onThreadAngleChecked);
-    connect(threadAngleSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            &ProfileAnalisisWidget::onThreadAngleValue);
-    connect(medianFilterCheckBox, &QCheckBox::stateChanged, this, &ProfileAnalisisWidget::onMedianChecked);
-    connect(medianFilterSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &ProfileAnalisisWidget::onMedianValue);
-    connect(profileModeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &ProfileAnalisisWidget::onProfileMode);
-    connect(histogramDensitySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &ProfileAnalisisWidget::onHistogramDensity);
-}
-
-void ProfileAnalisisWidget::adaptToDeviceType(int type)
-{
-    const bool contour = type == AT_CONTOUR || type == AT_CONTOUR_PROFILE;
-    threadAngleCheckBox->setVisible(contour);
-    threadAngleSpinBox->setVisible(contour);
-    profileModeComboBox->setEnabled(!contour);
-}
-
-void ProfileAnalisisWidget::setProcessingControlsEnabled(bool enabled)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{profileModeComboBox, threadAngleCheckBox, threadAngleSpinBox,
-                                                      medianFilterCheckBox, medianFilterSpinBox})
-        w->setEnabled(enabled);
-}
 
 void ProfileAnalisisWidget::lockActions()
 {
@@ -338,16 +261,6 @@ void ProfileAnalisisWidget::unlockActions()
             a->setEnabled(true);
 }
 
-ProcessingControls ProfileAnalisisWidget::processingControls() const
-{
-    ProcessingControls c;
-    c.median = medianFilterCheckBox->isChecked();
-    c.medianWindow = medianFilterSpinBox->value();
-    c.threadAngle = threadAngleCheckBox->isChecked();
-    c.threadAngleDeg = threadAngleSpinBox->value();
-    c.profileMode = profileModeComboBox->currentIndex();
-    return c;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Traces and their chains
@@ -382,6 +295,35 @@ void ProfileAnalisisWidget::rebuildProcessing()
             holder->refresh();
     plotMain->replot(QCustomPlot::rpRefreshHint);
     resetView();
+}
+
+void ProfileAnalisisWidget::createProcessingControls()
+{
+    auto* spacer = new QWidget(this);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_processing = new ProcessingControlsBar(this);
+    ui->toolBar->addWidget(spacer);
+    ui->toolBar->addWidget(m_processing);
+    m_processing->adaptToDeviceType(Settings::instance().device_type);
+    profileModeComboBox = m_processing->profileMode;
+    threadAngleCheckBox = m_processing->threadAngle;
+    threadAngleSpinBox = m_processing->threadAngleValue;
+    medianFilterCheckBox = m_processing->median;
+    medianFilterSpinBox = m_processing->medianWindow;
+    histogramDensitySpinBox = m_processing->histogramDensity;
+    connect(m_processing, &ProcessingControlsBar::medianChanged, this,
+            [this](bool on, int window) { traceList()->setMedianFilter(on, window); });
+    connect(m_processing, &ProcessingControlsBar::chainChanged, this, &ProfileAnalisisWidget::rebuildProcessing);
+    connect(m_processing, &ProcessingControlsBar::histogramDensityChanged, this, [this](int value) {
+        for (TraceGraphsHolder* h : qAsConst(graphHolders))
+            h->setHistogramDensity(value);
+        plotMain->replot(QCustomPlot::rpRefreshHint);
+    });
+}
+
+ProcessingControls ProfileAnalisisWidget::processingControls() const
+{
+    return m_processing->controls();
 }
 
 void ProfileAnalisisWidget::cutoffChanged()
@@ -1053,55 +995,11 @@ void ProfileAnalisisWidget::onReset()
     resetView();
 }
 
-void ProfileAnalisisWidget::onThreadAngleChecked(int state)
-{
-    const bool on = state == Qt::Checked;
-    logInfo(on ? QStringLiteral("Thread compensation turn on") : QStringLiteral("Thread compensation turn off"));
-    Settings::instance().changeAndSave([on](Settings& s) { s.thread_angle_compensation = on; });
-    threadAngleSpinBox->setEnabled(on);
-    rebuildProcessing();
-}
 
-void ProfileAnalisisWidget::onThreadAngleValue(double value)
-{
-    logInfo(QStringLiteral("Thread compensation change value to ") + QString::number(value, 'f', 6));
-    Settings::instance().changeAndSave([value](Settings& s) { s.thread_angle_compensation_value = value; });
-    rebuildProcessing();
-}
 
-void ProfileAnalisisWidget::onMedianChecked(int state)
-{
-    const bool on = state == Qt::Checked;
-    logInfo(on ? QStringLiteral("Median filter turn on") : QStringLiteral("Median filter turn off"));
-    Settings::instance().changeAndSave([on](Settings& s) { s.meadian_filter = on; });
-    medianFilterSpinBox->setEnabled(on);
-    traceList()->setMedianFilter(on, medianFilterSpinBox->value());
-    rebuildProcessing();
-}
 
-void ProfileAnalisisWidget::onMedianValue(int value)
-{
-    logInfo(QStringLiteral("Median filter change value to ") + QString::number(value));
-    Settings::instance().changeAndSave([value](Settings& s) { s.meadian_filter_value = value; });
-    traceList()->setMedianFilter(medianFilterCheckBox->isChecked(), value);
-    rebuildProcessing();
-}
 
-void ProfileAnalisisWidget::onProfileMode(int index)
-{
-    logInfo(QStringLiteral("Profile fiter mode change value"));
-    Settings::instance().changeAndSave([index](Settings& s) { s.profile_filter_mode = index; });
-    rebuildProcessing();
-}
 
-void ProfileAnalisisWidget::onHistogramDensity(int value)
-{
-    logInfo(QStringLiteral("Histogram densyty spinner change value to ") + QString::number(value));
-    Settings::instance().changeAndSave([value](Settings& s) { s.histogramm_density_value = value; });
-    for (TraceGraphsHolder* h : qAsConst(graphHolders))
-        h->setHistogramDensity(value);
-    plotMain->replot(QCustomPlot::rpRefreshHint);
-}
 
 void ProfileAnalisisWidget::onGraphSelected(int id, bool selected)
 {

@@ -25,6 +25,7 @@ class AbstractTrace;
 class DeviceControlWidget;
 class FastSettingsWidget;
 class PlotWidget;
+class ProcessingControlsBar;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -171,13 +172,10 @@ private:
     void construct(DeviceControlWidget* panel);
     void connectPanels();
     void createProcessingControls();
-    void connectProcessingControls();
-    void adaptToDeviceType(int type);
     TraceGraphsHolder* makeHolder(AbstractTrace* trace);
     TraceGraphsHolder* holderOfSender() const;
     void lockActions();
     void unlockActions();
-    void setProcessingControlsEnabled(bool enabled);
     // The store's deletion rule for an operator's request; a refusal is explained in a box.
     bool mayRemove(int id);
     // Lists a trace again whose entry the list dropped although it stays.
@@ -210,16 +208,11 @@ private:
     // [from, to]; the ids cut are added to `cut`, which are skipped.
     void cutGroupTo(AbstractTrace* trace, double from, double to, QSet<int>& cut);
     void onReset();
-    void onThreadAngleChecked(int state);
-    void onThreadAngleValue(double value);
-    void onMedianChecked(int state);
-    void onMedianValue(int value);
-    void onProfileMode(int index);
-    void onHistogramDensity(int value);
 
     Ui::ProfileAnalisisWidget* ui = nullptr;
     DeviceControlWidget* m_deviceControl = nullptr;
     KeyReceiver* m_keyReceiver = nullptr;
+    ProcessingControlsBar* m_processing = nullptr;
     ReportWriter m_reportWriter;
     // The curve of the trace being read follows its points once per frame.
     ReadFollower m_follower{m_store};
