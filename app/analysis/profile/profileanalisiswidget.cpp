@@ -12,6 +12,7 @@
 #include "logger.h"
 #include "plotwidget.h"
 #include "processingcontrolsbar.h"
+#include "profiletoolbar.h"
 #include "profiletrace.h"
 #include "settings.h"
 #include "suffixaxisticker.h"
@@ -47,11 +48,6 @@ namespace
 void logInfo(const QString& text)
 {
     logger.log(LogLevel::INFO, text.toStdString());
-}
-
-QString onOff(bool on)
-{
-    return on ? QStringLiteral("enabled") : QStringLiteral("disabled");
 }
 
 // Blocks the keyboard filter's signals while a box of this window is open and gives it back
@@ -128,12 +124,10 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
 
     ui->actionTermalPrinter->setVisible(false);
     ui->actionReport->setVisible(false);
-    // Cutting needs the selection mode and straightening the R-line: both start disabled.
-    ui->actionCut->setEnabled(false);
-    ui->actionRFit->setEnabled(false);
     connect(ui->actionToMeasurement, &QAction::triggered, this, &ProfileAnalisisWidget::onHandOver);
 
     setupPlots();
+    m_toolbar = new ProfileToolbar(ui, plotMain, m_store, ui->traceList, this);
     resetView();
     connectPanels();
     createProcessingControls();
@@ -176,13 +170,6 @@ TraceList* ProfileAnalisisWidget::traceList() const
     return ui ? ui->traceList : nullptr;
 }
 
-QList<QAction*> ProfileAnalisisWidget::toolbarActions() const
-{
-    return {ui->actionReset,         ui->actionPAN,     ui->actionPTS, ui->actionRLine,
-            ui->actionRFit,          ui->actionSelectionZoom, ui->actionMarkers, ui->actionCut,
-            ui->actionToMeasurement, ui->actionReport,  ui->actionTermalPrinter};
-}
-
 void ProfileAnalisisWidget::connectPanels()
 {
     DeviceControlWidget* panel = m_deviceControl;
@@ -194,11 +181,11 @@ void ProfileAnalisisWidget::connectPanels()
         startReading(type);
     });
     connect(panel, &DeviceControlWidget::lockButtons, this, [this] {
-        lockActions();
+        m_toolbar->lock();
         emit lockButtons();
     });
     connect(panel, &DeviceControlWidget::unlockButtons, this, [this] {
-        unlockActions();
+        m_toolbar->unlock();
         emit unlockButtons();
     });
     connect(panel, &DeviceControlWidget::lockButtons, quick, [this, quick] {
@@ -221,16 +208,10 @@ void ProfileAnalisisWidget::connectPanels()
     connect(list, &TraceList::traceDeleted, this, &ProfileAnalisisWidget::deleteTrace);
     connect(list, &TraceList::setGraphSelected, this, &ProfileAnalisisWidget::onGraphSelected);
     connect(list, &TraceList::setGraphVisible, this, &ProfileAnalisisWidget::onGraphVisible);
-    connect(ui->actionPAN, &QAction::toggled, this, &ProfileAnalisisWidget::onPan);
     connect(ui->actionReset, &QAction::triggered, this, &ProfileAnalisisWidget::onReset);
     connect(panel, &DeviceControlWidget::deleteAllTrace, this, &ProfileAnalisisWidget::onRemoveOldestTrace);
     connect(list, &TraceList::fileterChanged, this, &ProfileAnalisisWidget::cutoffChanged);
     connect(list, &TraceList::createTrace, this, &ProfileAnalisisWidget::addJoinedTrace);
-    connect(ui->actionPTS, &QAction::toggled, this, &ProfileAnalisisWidget::onPoints);
-    connect(ui->actionRLine, &QAction::toggled, this, &ProfileAnalisisWidget::onRLine);
-    connect(ui->actionRFit, &QAction::toggled, this, &ProfileAnalisisWidget::onRFit);
-    connect(ui->actionSelectionZoom, &QAction::toggled, this, &ProfileAnalisisWidget::onSelectionZoom);
-    connect(ui->actionMarkers, &QAction::toggled, this, &ProfileAnalisisWidget::onMarkers);
     connect(ui->actionCut, &QAction::triggered, this, &ProfileAnalisisWidget::onCut);
 
     // The side plots follow the profile plot's height range.
@@ -241,26 +222,6 @@ void ProfileAnalisisWidget::connectPanels()
     connect(panel, &DeviceControlWidget::statusBarText, this,
             [this](const QString& text) { ui->statusBar->showMessage(text); });
 }
-
-
-
-
-
-void ProfileAnalisisWidget::lockActions()
-{
-    for (QAction* a : toolbarActions()) {
-        a->setChecked(false);
-        a->setEnabled(false);
-    }
-}
-
-void ProfileAnalisisWidget::unlockActions()
-{
-    for (QAction* a : toolbarActions())
-        if (a != ui->actionCut && a != ui->actionRFit)
-            a->setEnabled(true);
-}
-
 
 // ---------------------------------------------------------------------------------------------
 // Traces and their chains
@@ -361,8 +322,8 @@ void ProfileAnalisisWidget::dataReadStarted()
         return;
     // A file that turns out unreadable leaves the window as it was before its read.
     if (!p->isLive())
-        keepViewBeforeRead();
-    lockActions();
+        m_toolbar->keepView();
+    m_toolbar->lock();
     traceList()->uncheckProfileTraces();
     emit lockButtons();
     m_store.setReading(trace->id);
@@ -417,7 +378,7 @@ void ProfileAnalisisWidget::dataReadFinished()
         return;
     m_follower.stop();
     auto endRead = [this] {
-        unlockActions();
+        m_toolbar->unlock();
         m_store.setReading(-1);
         emit unlockButtons();
     };
@@ -430,10 +391,11 @@ void ProfileAnalisisWidget::dataReadFinished()
     if (m_failedReads.remove(trace->id)) {
         endRead();
         discardTrace(trace);
-        restoreViewBeforeRead();
+        if (!m_toolbar->restoreView())
+            resetView();
         return;
     }
-    m_viewBeforeRead = {};
+    m_toolbar->forgetView();
     const bool live = p->isLive();
     const int id = trace->id;
     const auto* file = qobject_cast<const FileDataProvider*>(p);
@@ -477,7 +439,7 @@ void ProfileAnalisisWidget::dataReadFinished()
     }
     plotMain->rescaleAxes(true);
     resetView();
-    unlockActions();
+    m_toolbar->unlock();
     emit unlockButtons();
     traceList()->selectTrace(id);
 }
@@ -699,42 +661,6 @@ void ProfileAnalisisWidget::discardTrace(AbstractTrace* trace)
         m_deviceControl->setEnableAdditionalTraceButton(false);
 }
 
-void ProfileAnalisisWidget::keepViewBeforeRead()
-{
-    ViewBeforeRead view;
-    for (int id : m_store.traces().keys())
-        if (QTreeWidgetItem* entry = traceList()->findEntry(id))
-            view.checked.insert(id, entry->checkState(0) == Qt::Checked);
-    for (QAction* a : toolbarActions())
-        if (a->isChecked())
-            view.actions.append(a);
-    view.x = plotMain->xAxis->range();
-    view.y = plotMain->yAxis->range();
-    view.valid = true;
-    m_viewBeforeRead = view;
-}
-
-void ProfileAnalisisWidget::restoreViewBeforeRead()
-{
-    const ViewBeforeRead view = std::exchange(m_viewBeforeRead, {});
-    if (!view.valid) {
-        resetView();
-        return;
-    }
-    for (auto it = view.checked.constBegin(); it != view.checked.constEnd(); ++it)
-        if (QTreeWidgetItem* entry = traceList()->findEntry(it.key()))
-            entry->setCheckState(0, it.value() ? Qt::Checked : Qt::Unchecked);
-    // Switched on again in their order, each with its own handler (modes, enabled actions).
-    for (QAction* a : view.actions)
-        if (a->isEnabled() || a == ui->actionRFit || a == ui->actionCut) {
-            a->setEnabled(true);
-            a->setChecked(true);
-        }
-    plotMain->xAxis->setRange(view.x);
-    plotMain->yAxis->setRange(view.y);
-    plotMain->replot(QCustomPlot::rpRefreshHint);
-}
-
 void ProfileAnalisisWidget::relist(AbstractTrace* trace)
 {
     TraceList* list = traceList();
@@ -866,83 +792,6 @@ void ProfileAnalisisWidget::saveData()
 // ---------------------------------------------------------------------------------------------
 // Toolbar and processing controls
 
-void ProfileAnalisisWidget::onPan(bool on)
-{
-    logInfo(QStringLiteral("actionPAN in profilewidget ") + onOff(on));
-    if (on) {
-        ui->actionMarkers->setChecked(false);
-        ui->actionSelectionZoom->setChecked(false);
-        plotMain->setInteractions(int(QCP::iRangeDrag | QCP::iRangeZoom));
-        plotMain->setSelectionRectMode(int(PlotWidget::srmNone));
-        plotMain->setCursor(Qt::OpenHandCursor);
-    } else {
-        plotMain->unsetCursor();
-    }
-}
-
-void ProfileAnalisisWidget::onSelectionZoom(bool on)
-{
-    logInfo(QStringLiteral("actionSelectionZoom in profileAyaliswidget ") + onOff(on));
-    if (on) {
-        ui->actionPAN->setChecked(false);
-        ui->actionMarkers->setChecked(false);
-        plotMain->setSelectionRectMode(int(PlotWidget::srmZoom));
-    } else {
-        plotMain->setSelectionRectMode(int(PlotWidget::srmNone));
-    }
-}
-
-void ProfileAnalisisWidget::onMarkers(bool on)
-{
-    logInfo(QStringLiteral("actionMarkers in profileAyaliswidget ") + onOff(on));
-    if (on) {
-        ui->actionCut->setEnabled(true);
-        ui->actionPAN->setChecked(false);
-        ui->actionSelectionZoom->setChecked(false);
-        plotMain->setInteractions(int(QCP::iSelectPlottables) | PlotWidget::iKeepSelections |
-                                  PlotWidget::iRangeSelection);
-        plotMain->setSelectionRectMode(int(PlotWidget::srmSelectRealtime));
-        for (TraceGraphsHolder* h : qAsConst(graphHolders))
-            h->setSelectable(h->isVisible() ? QCP::stDataRange : QCP::stNone);
-    } else {
-        plotMain->setInteractions(int(QCP::iSelectPlottables));
-        plotMain->setSelectionRectMode(int(PlotWidget::srmNone));
-        ui->actionCut->setEnabled(false);
-    }
-}
-
-void ProfileAnalisisWidget::onPoints(bool on)
-{
-    logInfo(QStringLiteral("actionPTS in profileAyaliswidget ") + onOff(on));
-    for (TraceGraphsHolder* h : qAsConst(graphHolders))
-        h->setScatterMode(on);
-    plotMain->replot(QCustomPlot::rpRefreshHint);
-}
-
-void ProfileAnalisisWidget::onRLine(bool on)
-{
-    logInfo(QStringLiteral("actionRLine in profileAyaliswidget ") + onOff(on));
-    if (!on)
-        ui->actionRFit->setChecked(false);
-    for (TraceGraphsHolder* h : qAsConst(graphHolders)) {
-        if (!h->isVisible())
-            continue;
-        h->updateData(on, false);
-        ui->actionRFit->setEnabled(on);
-    }
-    plotMain->replot(QCustomPlot::rpRefreshHint);
-}
-
-void ProfileAnalisisWidget::onRFit(bool on)
-{
-    logInfo(QStringLiteral("actionRFit in profileAyaliswidget ") + onOff(on));
-    for (TraceGraphsHolder* h : qAsConst(graphHolders))
-        if (h->isVisible())
-            h->updateData(true, on);
-    plotMain->rescaleAxes(true);
-    plotMain->replot(QCustomPlot::rpRefreshHint);
-}
-
 void ProfileAnalisisWidget::onCut()
 {
     logInfo(QStringLiteral("actionCut in profileAyaliswidget"));
@@ -989,17 +838,16 @@ void ProfileAnalisisWidget::cutGroupTo(AbstractTrace* trace, double from, double
                         .arg(uncut.join(QStringLiteral(", "))));
 }
 
+QList<QAction*> ProfileAnalisisWidget::toolbarActions() const
+{
+    return m_toolbar->actions();
+}
+
 void ProfileAnalisisWidget::onReset()
 {
     logInfo(QStringLiteral("Reset action in profileanaliswidget"));
     resetView();
 }
-
-
-
-
-
-
 
 void ProfileAnalisisWidget::onGraphSelected(int id, bool selected)
 {

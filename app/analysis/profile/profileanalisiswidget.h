@@ -26,6 +26,7 @@ class DeviceControlWidget;
 class FastSettingsWidget;
 class PlotWidget;
 class ProcessingControlsBar;
+class ProfileToolbar;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -174,35 +175,18 @@ private:
     void createProcessingControls();
     TraceGraphsHolder* makeHolder(AbstractTrace* trace);
     TraceGraphsHolder* holderOfSender() const;
-    void lockActions();
-    void unlockActions();
     // The store's deletion rule for an operator's request; a refusal is explained in a box.
     bool mayRemove(int id);
     // Lists a trace again whose entry the list dropped although it stays.
     void relist(AbstractTrace* trace);
     // Removes a trace whose file could not be read, with its entry and whatever the reader made.
     void discardTrace(AbstractTrace* trace);
-    // What a file read may change before it fails, put back when it does.
-    struct ViewBeforeRead {
-        QMap<int, bool> checked; // entry check boxes by trace id
-        QList<QAction*> actions; // toolbar actions that were on
-        QCPRange x, y;
-        bool valid = false;
-    };
-    void keepViewBeforeRead();
-    void restoreViewBeforeRead();
 
     void onHandOver();
     void onRemoveOldestTrace();
     void onGraphSelected(int id, bool selected);
     void onGraphVisible(int id, bool visible);
     void onRatioPlotPress(QMouseEvent* event);
-    void onPan(bool on);
-    void onSelectionZoom(bool on);
-    void onMarkers(bool on);
-    void onPoints(bool on);
-    void onRLine(bool on);
-    void onRFit(bool on);
     void onCut();
     // Cuts the group of `trace` (its parent, the parent's repeats) to the rows whose x lies in
     // [from, to]; the ids cut are added to `cut`, which are skipped.
@@ -213,6 +197,7 @@ private:
     DeviceControlWidget* m_deviceControl = nullptr;
     KeyReceiver* m_keyReceiver = nullptr;
     ProcessingControlsBar* m_processing = nullptr;
+    ProfileToolbar* m_toolbar = nullptr;
     ReportWriter m_reportWriter;
     // The curve of the trace being read follows its points once per frame.
     ReadFollower m_follower{m_store};
@@ -220,7 +205,6 @@ private:
     QSet<int> m_failedReads;
     // Set while discardTrace runs: the deletion rule and its questions do not apply.
     bool m_discarding = false;
-    ViewBeforeRead m_viewBeforeRead;
     // The top-level window whose closing ends the writes under way.
     QPointer<QWidget> m_watchedTop;
 };
