@@ -12,6 +12,7 @@
 #include "logger.h"
 #include "plotwidget.h"
 #include "processingcontrolsbar.h"
+#include "profileplots.h"
 #include "profiletoolbar.h"
 #include "profiletrace.h"
 #include "settings.h"
@@ -214,11 +215,9 @@ void ProfileAnalisisWidget::connectPanels()
     connect(list, &TraceList::createTrace, this, &ProfileAnalisisWidget::addJoinedTrace);
     connect(ui->actionCut, &QAction::triggered, this, &ProfileAnalisisWidget::onCut);
 
-    // The side plots follow the profile plot's height range.
-    connect(plotMain->yAxis, SIGNAL(rangeChanged(QCPRange)), plotHist->yAxis, SLOT(setRange(QCPRange)));
-    connect(plotMain->yAxis, SIGNAL(rangeChanged(QCPRange)), plotRMR->yAxis, SLOT(setRange(QCPRange)));
     connect(plotMain, &QCustomPlot::afterReplot, this, &ProfileAnalisisWidget::recalcParamPlots);
-    connect(plotRMR, &QCustomPlot::mousePress, this, &ProfileAnalisisWidget::onRatioPlotPress);
+    connect(plotRMR, &QCustomPlot::mousePress, this,
+            [this](QMouseEvent* event) { ProfilePlots::setLevelAt(plotMain, plotRMR, event); });
     connect(panel, &DeviceControlWidget::statusBarText, this,
             [this](const QString& text) { ui->statusBar->showMessage(text); });
 }
@@ -478,57 +477,33 @@ void ProfileAnalisisWidget::saveReport(QWidget* parent)
 // ---------------------------------------------------------------------------------------------
 // Plots
 
+
+
+
 void ProfileAnalisisWidget::setupPlots()
 {
     plotMain = ui->plotMain;
     plotHist = ui->plotHist;
     plotRMR = ui->plotRMR;
-    for (PlotWidget* p : {plotMain, plotHist, plotRMR}) {
-        p->setFont(plotFont);
-        p->axisRect()->setupFullAxesBox(true);
-        for (QCPAxis* a : p->axisRect()->axes())
-            a->setTickLabelFont(plotFont);
-    }
-    plotMain->yAxis2->setVisible(false);
-    plotHist->yAxis->setVisible(false);
-    plotHist->yAxis2->setVisible(false);
-    plotRMR->yAxis->setVisible(false);
-    plotRMR->yAxis2->setTickLabels(true);
-    for (QCPAxis* a : {plotMain->xAxis, plotMain->yAxis, plotMain->yAxis2, plotHist->yAxis, plotHist->yAxis2,
-                       plotRMR->yAxis, plotRMR->yAxis2}) {
-        a->setNumberFormat(QStringLiteral("f"));
-        a->setNumberPrecision(3);
-    }
-    plotRMR->setCursor(Qt::CrossCursor);
-    // The x labels of a narrow plot must not run into each other: fewer ticks as it narrows.
-    for (PlotWidget* p : {plotMain, plotHist, plotRMR})
-        connect(p, &QCustomPlot::beforeReplot, p, [p] { fitTickCountToLength(p->xAxis); });
+    ProfilePlots::setUp(plotMain, plotHist, plotRMR);
 }
 
 void ProfileAnalisisWidget::resetView()
 {
     m_follower.skipFrame();
-    plotMain->rescaleAxes(true);
-    for (QCPAxis* a : {plotMain->xAxis, plotMain->yAxis}) {
-        const QCPRange r = a->range();
-        const double w = r.size();
-        a->setRange(r.lower - 0.05 * w, r.upper + 0.05 * w);
-    }
-    plotMain->replot(QCustomPlot::rpRefreshHint);
+    ProfilePlots::fitView(plotMain);
 }
 
 void ProfileAnalisisWidget::applyAxisUnit()
 {
-    const DisplayUnit unit = DisplayUnit::current();
-    setAxisLabelSuffix(plotMain->xAxis, unit.tickSuffix());
-    setAxisLabelSuffix(plotMain->yAxis, unit.tickSuffix());
-    setAxisLabelSuffix(plotHist->xAxis, QStringLiteral("%"));
-    setAxisLabelSuffix(plotRMR->xAxis, QStringLiteral("%"));
-    // A holder whose unit stays is not refreshed: every read's end comes through here, and
-    // refreshing copies every point of every trace.
-    for (TraceGraphsHolder* h : qAsConst(graphHolders))
-        h->setUnit(unit.holderCode(), h->unitFactor != unit.perMicrometre());
+    ProfilePlots::applyUnit(plotMain, plotHist, plotRMR, graphHolders);
     ui->actionReset->trigger();
+}
+
+void ProfileAnalisisWidget::updateParamPlots()
+{
+    ProfilePlots::updateSidePlots(plotHist, plotRMR, graphHolders, ui->actionRLine->isChecked(),
+                                  ui->actionRFit->isChecked(), ui->actionPTS->isChecked());
 }
 
 void ProfileAnalisisWidget::recalcParamPlots()
@@ -537,35 +512,7 @@ void ProfileAnalisisWidget::recalcParamPlots()
         updateParamPlots();
 }
 
-void ProfileAnalisisWidget::updateParamPlots()
-{
-    const bool rLine = ui->actionRLine->isChecked();
-    const bool rFit = ui->actionRFit->isChecked();
-    const bool points = ui->actionPTS->isChecked();
-    for (TraceGraphsHolder* h : qAsConst(graphHolders)) {
-        if (h->isVisible())
-            h->updateHistogram();
-        h->updateData(rLine, rFit);
-        h->setScatterMode(points);
-    }
-    plotHist->xAxis->rescale(true);
-    plotHist->replot(QCustomPlot::rpRefreshHint);
-    plotRMR->xAxis->rescale(true);
-    plotRMR->replot(QCustomPlot::rpRefreshHint);
-}
 
-void ProfileAnalisisWidget::onRatioPlotPress(QMouseEvent* event)
-{
-    if (!event || event->button() != Qt::LeftButton)
-        return;
-    const QPoint pos = event->pos();
-    const double ratio = plotRMR->xAxis->pixelToCoord(pos.x());
-    const double height = plotRMR->yAxis->pixelToCoord(pos.y());
-    QCPAbstractPlottable* hit = plotRMR->plottableAt(pos, true);
-    if (TraceGraphsHolder* holder = TraceGraphsHolder::fromPlottable(hit))
-        holder->setLevelAt(ratio, height);
-    plotMain->replot(QCustomPlot::rpRefreshHint);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Hand-over, deletion, joining, saving

@@ -186,7 +186,6 @@ private:
     void onRemoveOldestTrace();
     void onGraphSelected(int id, bool selected);
     void onGraphVisible(int id, bool visible);
-    void onRatioPlotPress(QMouseEvent* event);
     void onCut();
     // Cuts the group of `trace` (its parent, the parent's repeats) to the rows whose x lies in
     // [from, to]; the ids cut are added to `cut`, which are skipped.
