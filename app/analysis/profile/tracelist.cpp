@@ -347,7 +347,7 @@ void TraceList::showTraceInfo(int id)
     // The values of a trace still being read are not computed yet; those of a long trace are
     // computed away from the window's thread when they are not at hand.
     bool values = !m_store || trace->id != m_store->readingId();
-    if (values && !trace->paramsCurrent() && trace->rawData.value(0).size() >= kParamsAwayFrom) {
+    if (values && !trace->paramsCurrent() && trace->rawCopy().value(0).size() >= kParamsAwayFrom) {
         computeParamsAway(id);
         values = false;
     }
