@@ -1,46 +1,28 @@
 #include "profileanalisiswidget.h"
 #include "ui_profileanalisiswidget.h"
 
+#include "abstracttrace.h"
 #include "appicons.h"
 #include "constants.h"
-#include "contourtrace.h"
 #include "dataprovider.h"
 #include "devicecontrolwidget.h"
 #include "displayunit.h"
 #include "fastsettingswidget.h"
-#include "filedataprovider.h"
 #include "logger.h"
 #include "plotwidget.h"
 #include "processingcontrolsbar.h"
 #include "profileplots.h"
 #include "profiletoolbar.h"
-#include "profiletrace.h"
 #include "settings.h"
-#include "suffixaxisticker.h"
-#include "tracecurve.h"
-#include "tracefilewriter.h"
 #include "tracegraphsholder.h"
 #include "tracelist.h"
 #include "tracelistrules.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QSpinBox>
-#include <QTreeWidgetItem>
 
-#include <algorithm>
-#include <climits>
-#include <optional>
 #include <utility>
 
 namespace
