@@ -119,7 +119,7 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
         DataProvider* p = dataProvider();
         return p && p->trace() == trace && !p->isFinished();
     });
-    traceList()->setRegistry(&m_store, &m_gate);
+    traceList()->setRegistry(&m_store, &m_gate, &m_session.paramJobs());
     traceList()->setRemovalCheck([this](int id) { return mayRemove(id); });
     TraceFileGate::Prompts prompts;
     prompts.ask = [this](const QString& title, const QString& text, const QString& yes, const QString& no) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filebytes.h"
+#include "paramjobs.h"
 #include "tracefilegate.h"
 #include "tracestore.h"
 #include "wholetracechain.h"
@@ -16,8 +17,9 @@ class AbstractTrace;
 // What a trace of the profile window goes through, without any widget: it is built with its
 // processing chain, read or recorded (being read from the moment its read starts until it has
 // ended, the store's one reading state), takes in the repeats its file holds, lives in a file
-// whose contents the gate knows, is cut together with its repeats, has its cut-off changed, is
-// saved and removed. It owns the window's traces (TraceStore) and the gate of their files
+// whose contents the gate knows, has its parameter values computed away from the window's thread
+// (ParamJobs), is cut together with its repeats, has its cut-off changed (by the gate), is saved
+// and removed. It owns the window's traces (TraceStore) and the gate of their files
 // (TraceFileGate); the window maps clicks to these calls and shows the results. Questions and
 // warnings go through the gate's prompts. GUI thread only.
 class ProfileSession
@@ -32,6 +34,8 @@ public:
     TraceStore& store() { return m_store; }
     const TraceStore& store() const { return m_store; }
     TraceFileGate& gate() { return m_gate; }
+    // The parameter values of long traces, computed away from the window's thread.
+    ParamJobs& paramJobs() { return m_paramJobs; }
     void setPrompts(TraceFileGate::Prompts prompts);
 
     // A new trace of `type` in the store, with the chain of `controls`, the cut-off of the
@@ -88,5 +92,6 @@ public:
 private:
     TraceStore m_store;
     TraceFileGate m_gate{m_store};
+    ParamJobs m_paramJobs{m_store};
     int m_lastBuilt = -1;
 };

@@ -4,6 +4,7 @@
 #include "constants.h"
 #include "joindialog.h"
 #include "logger.h"
+#include "paramjobs.h"
 #include "paramsdialog.h"
 #include "profiletrace.h"
 #include "settings.h"
@@ -16,12 +17,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QMenu>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
-#include <QtConcurrentRun>
 
 #include <algorithm>
 
@@ -116,10 +115,20 @@ TraceList::~TraceList()
     delete ui;
 }
 
-void TraceList::setRegistry(TraceStore* store, TraceFileGate* gate)
+void TraceList::setRegistry(TraceStore* store, TraceFileGate* gate, ParamJobs* jobs)
 {
+    if (m_jobs)
+        disconnect(m_jobs, nullptr, this, nullptr);
     m_store = store;
     m_gate = gate;
+    m_ownJobs.reset();
+    if (store && !jobs) {
+        m_ownJobs = std::make_unique<ParamJobs>(*store);
+        jobs = m_ownJobs.get();
+    }
+    m_jobs = jobs;
+    if (m_jobs)
+        connect(m_jobs, &ParamJobs::done, this, &TraceList::onParamsDone);
 }
 
 AbstractTrace* TraceList::traceOf(int id) const
@@ -368,23 +377,15 @@ void TraceList::showTraceInfo(int id)
 
 void TraceList::computeParamsAway(int id)
 {
-    ProfileTrace* trace = asProfile(traceOf(id));
-    if (!trace)
-        return;
-    const std::shared_ptr<ProfileTrace::ParamJob> job = trace->startParams();
-    const int serial = ++m_paramsAway;
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, job, id, serial] {
-        watcher->deleteLater();
-        // The trace may have gone, or changed (then its values are computed anew when shown).
-        ProfileTrace* t = asProfile(traceOf(id));
-        if (!t)
-            return;
-        t->finishParams(*job);
-        if (serial == m_paramsAway && m_store && m_store->selectedId() == id)
-            showTraceInfo(id);
-    });
-    watcher->setFuture(QtConcurrent::run([job] { ProfileTrace::runParams(*job); }));
+    if (m_jobs)
+        m_jobs->start(id);
+}
+
+void TraceList::onParamsDone(int id, bool newest)
+{
+    // Shown when that trace is still the one shown and no later computation was asked for.
+    if (newest && m_store && m_store->selectedId() == id && traceOf(id))
+        showTraceInfo(id);
 }
 
 void TraceList::onCutoffChosen(int index)
