@@ -42,12 +42,13 @@ class ProfileAnalisisWidget;
 }
 
 // The profile window, tab 0 of the main window: every trace is read here, from a file or from
-// the instrument. It builds each trace with its processing chain, plots it with its histogram
-// and bearing ratio (one TraceGraphsHolder per trace), lists it in the trace list, saves the
-// automatic copy of a live trace and hands visible traces on to measurement. It owns every
-// trace and every holder through its TraceStore; contour tabs only point at the traces they
-// show, and a trace shown on an open tab is not deleted (AnalisysWidget::holdTraces). After any
-// box, dialog or nested event loop a trace is looked up again by its id.
+// the instrument. What a trace goes through (building, reading, its file, removal, cuts) is its
+// ProfileSession's; the window plots each trace with its histogram and bearing ratio (one
+// TraceGraphsHolder per trace), lists it in the trace list and maps the operator's clicks to the
+// session, and hands visible traces on to measurement. Every trace and holder lives in the
+// session's TraceStore; contour tabs only point at the traces they show, and a trace shown on
+// an open tab is not deleted (AnalisysWidget::holdTraces). After any box, dialog or nested event
+// loop a trace is looked up again by its id.
 class ProfileAnalisisWidget : public AnalisysWidget, public IProfileWindow
 {
     Q_OBJECT
