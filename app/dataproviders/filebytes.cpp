@@ -32,9 +32,8 @@ FileBytes::~FileBytes() = default;
 
 quint64 FileBytes::fingerprint(const char* data, std::size_t size)
 {
-    const quint64 low = qHashBits(data, size, 0);
-    const quint64 high = qHashBits(data, size, 0x9e3779b9u);
-    return (high << 32) ^ low ^ quint64(size);
+    // One pass over the bytes (a long trace file is tens of megabytes); with the size beside it.
+    return (quint64(qHashBits(data, size, 0)) << 32) ^ quint64(size);
 }
 
 FileFacts FileBytes::facts() const
