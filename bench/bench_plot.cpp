@@ -24,6 +24,7 @@ public:
     QWidget* dialogParent() override { return nullptr; }
     QObject* keyReceiver() override { return nullptr; }
     void setFilterIndex(int) override {}
+    void setTraceCutoff(AbstractTrace*, double) override {}
 };
 
 struct Scene {

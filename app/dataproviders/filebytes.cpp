@@ -1,6 +1,7 @@
 #include "filebytes.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 bool FileBytes::isRegularFile(const QString& path)
 {
@@ -13,6 +14,7 @@ FileBytes::FileBytes(const QString& path) : m_file(path)
     if (!isRegularFile(path) || !m_file.open(QIODevice::ReadOnly))
         return;
     m_open = true;
+    m_modified = QFileInfo(path).lastModified();
     const qint64 size = m_file.size();
     if (size <= 0)
         return;
@@ -27,3 +29,37 @@ FileBytes::FileBytes(const QString& path) : m_file(path)
 }
 
 FileBytes::~FileBytes() = default;
+
+quint64 FileBytes::fingerprint(const char* data, std::size_t size)
+{
+    // One pass over the bytes (a long trace file is tens of megabytes); with the size beside it.
+    return (quint64(qHashBits(data, size, 0)) << 32) ^ quint64(size);
+}
+
+FileFacts FileBytes::facts() const
+{
+    FileFacts f;
+    if (!m_open)
+        return f;
+    f.size = qint64(m_size);
+    f.modified = m_modified;
+    f.fingerprint = fingerprint(m_data, m_size);
+    return f;
+}
+
+FileFacts FileBytes::factsOf(const QString& path)
+{
+    const FileBytes bytes(path);
+    return bytes.facts();
+}
+
+bool FileBytes::stillHolds(const QString& path, const FileFacts& facts)
+{
+    const QFileInfo info(path);
+    if (!facts.known() || !info.exists() || !info.isFile() || info.size() != facts.size)
+        return false;
+    if (info.lastModified() == facts.modified)
+        return true;
+    const FileFacts now = factsOf(path);
+    return now.known() && now.size == facts.size && now.fingerprint == facts.fingerprint;
+}

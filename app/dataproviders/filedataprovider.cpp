@@ -162,6 +162,8 @@ bool FileDataProvider::readTextTrace(QString p)
     AbstractTrace* t = trace();
     const int columns = t->columnCount();
     const TraceTextFormat::File file = TraceTextFormat::parse(bytes.data(), bytes.size());
+    m_facts = bytes.facts();
+    m_facts.unreadContent = file.beyond != nullptr;
 
     // The trace was built from the first line; a header that names another kind of trace
     // (a later "trace_type" line) cannot be read into it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataprovider.h"
+#include "filebytes.h"
 #include "tracedata.h"
 #include "tracefilekind.h"
 
@@ -8,7 +9,6 @@
 #include <vector>
 
 class ContourTrace;
-class FileBytes;
 
 // The trace source of a trace file. The file's kind (traceFileKind: its first line and name)
 // chooses the reader: a line naming a trace type ("trace_type:PROFILE", …) the system's text
@@ -35,6 +35,10 @@ public:
     // more. That part is no point of the trace but stays the file's: a rewrite of the file
     // would drop it. Set on the task, read after dataReadFinished.
     int lineBeyondCounts() const { return m_lineBeyondCounts.load(); }
+    // What the system's text file held when it was read (its bytes as read, and whether lines
+    // past its announced counts were left unread); unknown for other files. Set by the task:
+    // read it once the read has ended.
+    FileFacts facts() const { return m_facts; }
 
     // Readers, run on the task by obtainData(); public for callers that know the format.
     bool readContourTextTrace(QString path);
@@ -76,4 +80,5 @@ private:
     std::atomic<int> m_lineBeyondCounts{0};
     bool m_kindKnown = false;
     TraceFileKind m_kind;
+    FileFacts m_facts;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+class AbstractTrace;
 class QObject;
 class QWidget;
 
@@ -18,4 +19,7 @@ public:
     // Selects cut-off `index` of the cut-off table on the instrument panel: stores the index
     // setting, sends the cut-off to the instrument, saves the settings and sets the selector.
     virtual void setFilterIndex(int index) = 0;
+    // The cut-off (µm) the automatic choice chose for `trace`: the window sets it, as it sets
+    // every change of a trace's cut-off, in one place.
+    virtual void setTraceCutoff(AbstractTrace* trace, double cutoffUm) = 0;
 };

@@ -656,10 +656,11 @@ void TraceGraphsHolder::adjustCutoff(bool liveTrace)
         return settings.is_accept_filter;
     };
     hooks.apply = [this, profile](int k, int) {
-        if (owner)
-            owner->setFilterIndex(k);
+        if (!owner)
+            return;
+        owner->setFilterIndex(k);
         // The trace's parameter values follow its cut-off.
-        profile->filter = cutoffLengths.at(k);
+        owner->setTraceCutoff(profile, cutoffLengths.at(k));
     };
     CutoffChoice::run(int(cutoffLengths.at(index)), trace->length(), cutoffLengths, hooks);
 }

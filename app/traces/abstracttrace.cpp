@@ -56,6 +56,14 @@ TraceDataView AbstractTrace::getRawData()
     return TraceDataView(&rawData, [this](TraceData*) { mutex.unlock(); });
 }
 
+TraceData AbstractTrace::rawCopy() const
+{
+    if (mutex.isHeldByCurrentThread())
+        return rawData;
+    std::lock_guard<TraceMutex> lock(mutex);
+    return rawData;
+}
+
 void AbstractTrace::addSinglePointProcessor(IDataSinglePointProcessor* processor)
 {
     if (!processor)

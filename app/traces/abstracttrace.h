@@ -26,7 +26,8 @@ using TraceDataView = std::shared_ptr<TraceData>;
 //
 // Locking: appendPoint, clearPoints, postProcess, reprocess, crop and the chain operations take
 // `mutex`; getData and getRawData hold it while their view lives; prepareData always runs with
-// it held. columnCount, length, getRawDataUnlocked and the descriptive accessors take no lock.
+// it held; rawCopy takes it for the copy only. columnCount, length, getRawDataUnlocked and the
+// descriptive accessors take no lock.
 class AbstractTrace
 {
 public:
@@ -97,12 +98,23 @@ public:
     // results computed from older points.
     quint64 rawRevision() const { return m_rawRevision.load(std::memory_order_acquire); }
 
+    // A shared copy of the raw set taken under the lock (or under the caller's view of this
+    // trace): it stays as it is while a task goes on appending to the trace.
+    TraceData rawCopy() const;
+
+    // True while a task may still append to this trace (it is being read or recorded): its
+    // points are no finished data, so a parent's values and its file leave it out. Set by the
+    // owner of the trace from the moment the read is started until it has ended.
+    bool isGrowing() const { return m_growing.load(std::memory_order_acquire); }
+    void setGrowing(bool growing) { m_growing.store(growing, std::memory_order_release); }
+
     // Inspector who recorded the trace (UTF-8).
     std::string controllerName;
     TraceData rawData;
     TraceData pointData;
     TraceData data;
-    TraceMutex mutex;
+    // Mutable: a const reader still takes the lock to read points a task may change.
+    mutable TraceMutex mutex;
     int id;
     QDateTime creationDate;
     QString name;
@@ -122,4 +134,5 @@ private:
     void rawChanged() { m_rawRevision.fetch_add(1, std::memory_order_acq_rel); }
 
     std::atomic<quint64> m_rawRevision{0};
+    std::atomic<bool> m_growing{false};
 };

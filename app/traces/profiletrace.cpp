@@ -40,6 +40,19 @@ void ProfileTrace::addAdditionalTrace(AbstractTrace* child)
     link(profile);
 }
 
+QVector<ProfileTrace*> ProfileTrace::finishedRepeats() const
+{
+    QVector<ProfileTrace*> out;
+    out.reserve(additionalTraces.size());
+    for (AbstractTrace* t : additionalTraces) {
+        auto* repeat = dynamic_cast<ProfileTrace*>(t);
+        // A repeat still being recorded is no measurement yet: it joins once its recording ended.
+        if (repeat && !repeat->isGrowing())
+            out.append(repeat);
+    }
+    return out;
+}
+
 void ProfileTrace::removeAdditionalTrace(int traceId)
 {
     for (int i = 0; i < additionalTraces.size(); ++i) {
@@ -64,7 +77,7 @@ void ProfileTrace::dropStaleProfiles()
     // caches were filtered from (a shared copy) tell.
     const quint64 revision = rawRevision();
     if (revision != m_cacheRevision) {
-        if (rawData != m_cacheSource)
+        if (rawCopy() != m_cacheSource)
             clearFilterCache();
         m_cacheRevision = revision;
     }
@@ -85,7 +98,8 @@ bool ProfileTrace::keptProfile(double cutoff, int kind, TraceData& profile)
         return true;
     }
     const LastFiltered& last = m_lastFiltered[kind];
-    if (!rawData.isEmpty() && sameColumns(last.source, rawData) && last.median == medianFilterEnabled &&
+    const TraceData raw = rawCopy();
+    if (!raw.isEmpty() && sameColumns(last.source, raw) && last.median == medianFilterEnabled &&
         last.window == medianFilterValue && last.cutoff == cutoff) {
         profile = last.profile;
         keepProfile(cutoff, kind, profile);
@@ -97,7 +111,7 @@ bool ProfileTrace::keptProfile(double cutoff, int kind, TraceData& profile)
 void ProfileTrace::keepProfile(double cutoff, int kind, const TraceData& profile)
 {
     if (roughnessCache.isEmpty() && wavinessCache.isEmpty())
-        m_cacheSource = rawData;
+        m_cacheSource = rawCopy();
     (kind == Roughness ? roughnessCache : wavinessCache).insert(cutoff, profile);
 }
 
@@ -116,9 +130,10 @@ QVector<TraceData> ProfileTrace::filterRaw(const TraceData& raw, bool median, in
 
 QVector<TraceData> ProfileTrace::filterKinds(double cutoff, const QVector<int>& kinds)
 {
-    const QVector<TraceData> filtered = filterRaw(rawData, medianFilterEnabled, medianFilterValue, cutoff, kinds);
+    const TraceData raw = rawCopy();
+    const QVector<TraceData> filtered = filterRaw(raw, medianFilterEnabled, medianFilterValue, cutoff, kinds);
     for (int i = 0; i < kinds.size(); ++i) {
-        m_lastFiltered[kinds.at(i)] = {rawData, medianFilterEnabled, medianFilterValue, cutoff, filtered.at(i)};
+        m_lastFiltered[kinds.at(i)] = {raw, medianFilterEnabled, medianFilterValue, cutoff, filtered.at(i)};
         keepProfile(cutoff, kinds.at(i), filtered.at(i));
     }
     return filtered;
@@ -128,7 +143,7 @@ TraceData ProfileTrace::filteredProfile(double cutoff, int kind)
 {
     dropStaleProfiles();
     if (kind != Roughness && kind != Waviness)
-        return rawData;
+        return rawCopy();
     TraceData profile;
     if (keptProfile(cutoff, kind, profile))
         return profile;
@@ -150,7 +165,7 @@ bool ProfileTrace::hasParamValue(const QString& name, double cutoff, ProfilePara
     result = ProfileParamValue();
     // The parameters are computed from the raw points (filteredProfile), so their x span decides,
     // not that of the displayed points, which a display filter may have trimmed.
-    const QVector<double> rawX = rawData.value(0);
+    const QVector<double> rawX = rawCopy().value(0);
     const double span = rawX.isEmpty() ? 0.0 : rawX.last() - rawX.first();
     if (2.0 * cutoff > span) {
         result.state = ProfileParamValue::TooShort;
@@ -165,10 +180,8 @@ QVector<TraceData> ProfileTrace::profilesForParams(double cutoff, int kind)
 {
     QVector<TraceData> profiles;
     profiles.reserve(additionalTraces.size() + 1);
-    for (AbstractTrace* t : qAsConst(additionalTraces)) {
-        if (auto* repeat = dynamic_cast<ProfileTrace*>(t))
-            profiles.append(repeat->filteredProfile(cutoff, kind));
-    }
+    for (ProfileTrace* repeat : finishedRepeats())
+        profiles.append(repeat->filteredProfile(cutoff, kind));
     profiles.append(filteredProfile(cutoff, kind));
     return profiles;
 }
@@ -214,11 +227,8 @@ ProfileTrace::ParamInputs ProfileTrace::paramInputs() const
     const Settings& s = Settings::instance();
     for (int i = 0; i < s.enabled_params_count; ++i)
         in.names << s.enabledParams.value(i);
-    for (AbstractTrace* t : additionalTraces) {
-        if (auto* repeat = dynamic_cast<ProfileTrace*>(t))
-            in.repeats.append({repeat->id, repeat->rawRevision(), repeat->medianFilterEnabled,
-                               repeat->medianFilterValue});
-    }
+    for (ProfileTrace* repeat : finishedRepeats())
+        in.repeats.append({repeat->id, repeat->rawRevision(), repeat->medianFilterEnabled, repeat->medianFilterValue});
     return in;
 }
 
@@ -271,10 +281,8 @@ void ProfileTrace::recalculateParams()
     // the profiles alone, are then computed side by side.
     const QStringList names = namesWithValues(m_paramInputs.names, cutoff, m_params);
     if (filteredKindsOf(names).size() == 2) {
-        for (AbstractTrace* t : qAsConst(additionalTraces)) {
-            if (auto* repeat = dynamic_cast<ProfileTrace*>(t))
-                repeat->filterRoughnessAndWaviness(cutoff);
-        }
+        for (ProfileTrace* repeat : finishedRepeats())
+            repeat->filterRoughnessAndWaviness(cutoff);
         filterRoughnessAndWaviness(cutoff);
     }
     QVector<TraceData> profiles[3];
@@ -319,11 +327,9 @@ std::shared_ptr<ProfileTrace::ParamJob> ProfileTrace::startParams() const
     job->cutoff = filter;
     job->names = namesWithValues(job->inputs.names, job->cutoff, job->values);
     job->kinds = filteredKindsOf(job->names);
-    for (AbstractTrace* t : additionalTraces) {
-        if (auto* repeat = dynamic_cast<ProfileTrace*>(t))
-            job->sources.append({repeat->rawData, repeat->medianFilterEnabled, repeat->medianFilterValue, {}});
-    }
-    job->sources.append({rawData, medianFilterEnabled, medianFilterValue, {}});
+    for (ProfileTrace* repeat : finishedRepeats())
+        job->sources.append({repeat->rawCopy(), repeat->medianFilterEnabled, repeat->medianFilterValue, {}});
+    job->sources.append({rawCopy(), medianFilterEnabled, medianFilterValue, {}});
     return job;
 }
 
@@ -355,12 +361,13 @@ bool ProfileTrace::finishParams(const ParamJob& job)
     // (dropping stale ones first: that also marks the values stale, so it comes before them).
     dropStaleProfiles();
     const ParamJob::Source& own = job.sources.last();
-    if (sameColumns(own.raw, rawData)) {
+    const TraceData raw = rawCopy();
+    if (sameColumns(own.raw, raw)) {
         for (int kind : job.kinds) {
             TraceData kept;
             if (keptProfile(job.cutoff, kind, kept))
                 continue;
-            m_lastFiltered[kind] = {rawData, medianFilterEnabled, medianFilterValue, job.cutoff, own.filtered[kind]};
+            m_lastFiltered[kind] = {raw, medianFilterEnabled, medianFilterValue, job.cutoff, own.filtered[kind]};
             keepProfile(job.cutoff, kind, own.filtered[kind]);
         }
     }

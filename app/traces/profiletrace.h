@@ -13,7 +13,9 @@
 // Trace of a surface profile (types AT_PROFILE and AT_ADDITIONAL_TRACE): columns x and height
 // (µm), the measuring speed, the cut-off, the median settings for parameter work, links to
 // repeat measurements, the values of its parameters and caches of filtered profiles per cut-off.
-// Everything here runs on the GUI thread on traces whose reading has ended.
+// Everything here runs on the GUI thread. The points are read through locked shared copies
+// (rawCopy), and a repeat measurement still being recorded (isGrowing) counts for nothing until
+// its recording ended: the values are those of the finished repeats and this trace.
 //
 // The trace is the one owner of its parameter values. They are kept as numbers and follow what
 // they are computed from: reading them (params, paramText) recomputes them first when the raw
@@ -40,6 +42,8 @@ public:
     // measurement leaves additionalTraces (so delete repeats from a copy of that list, not
     // while iterating it), a destroyed parent leaves parentTrace null.
     void removeAdditionalTrace(int id);
+    // The repeat measurements whose recording has ended, in link order.
+    QVector<ProfileTrace*> finishedRepeats() const;
     // Empties both filtered-profile caches; the parameter values are computed anew when next read.
     void clearFilterCache();
     // The roughness (0), waviness (1) or primary (2, the raw points) profile for the cut-off.

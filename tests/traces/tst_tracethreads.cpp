@@ -1,6 +1,7 @@
 // Guards against data races and torn reads when a task appends to a trace while the GUI thread reads it
 // through views and post-processes it, and when a trace's parameters are computed on a worker while
-// the GUI thread computes, changes and filters the same trace.
+// the GUI thread computes, changes and filters the same trace, and when a parent's values are
+// computed while one of its repeats is still being recorded.
 #include "constants.h"
 #include "contourconversionpointprocessor.h"
 #include "contourtrace.h"
@@ -146,6 +147,61 @@ private slots:
             QCOMPARE(here.size(), 3);
             QVERIFY(here.value(QStringLiteral("Ra")).state == ProfileParamValue::Computed);
         }
+        s.enabledParams = {{0, QStringLiteral("Ra")}};
+        s.enabled_params_count = 1;
+    }
+
+    // A repeat still being recorded on another thread counts in none of its parent's values,
+    // computed here or on a worker, while its points grow; once recorded it counts.
+    void repeatRecordedWhileItsParentsValuesAreComputed()
+    {
+        Settings& s = Settings::instance();
+        s.enabledParams = {{0, QStringLiteral("Ra")}, {1, QStringLiteral("Wa")}};
+        s.enabled_params_count = 2;
+        auto wave = [](int i, double phase) { return std::sin(i * 0.02 + phase) + 0.3 * std::sin(i * 0.3); };
+        ProfileTrace parent, sibling, growing;
+        parent.setType(AT_PROFILE);
+        sibling.setType(AT_ADDITIONAL_TRACE);
+        growing.setType(AT_ADDITIONAL_TRACE);
+        for (int i = 0; i < 8000; ++i) {
+            QVector<double> p{i * 1.0, wave(i, 0)}, q{i * 1.0, wave(i, 1)};
+            parent.appendPoint(p);
+            sibling.appendPoint(q);
+        }
+        parent.filter = 800;
+        parent.addAdditionalTrace(&sibling);
+        const QVector<double> finished = parent.params().value(QStringLiteral("Ra")).values;
+        QCOMPARE(finished.size(), 2);
+
+        growing.setGrowing(true); // marked before its recording starts, as the window does
+        parent.addAdditionalTrace(&growing);
+        std::atomic<bool> stop{false};
+        std::thread recorder([&] {
+            for (int i = 0; !stop || i < 6000; ++i) {
+                QVector<double> p{i * 1.0, wave(i, 2)};
+                growing.appendPoint(p);
+            }
+        });
+        for (int round = 0; round < 10; ++round) {
+            parent.clearFilterCache();
+            QCOMPARE(parent.params().value(QStringLiteral("Ra")).values, finished);
+            const std::shared_ptr<ProfileTrace::ParamJob> job = parent.startParams();
+            std::thread worker([job] { ProfileTrace::runParams(*job); });
+            const bool changed = round % 2 == 1;
+            if (changed)
+                parent.filter = 2500; // a cut-off change meanwhile
+            worker.join();
+            QCOMPARE(parent.finishParams(*job), !changed);
+            parent.filter = 800;
+            QCOMPARE(parent.params().value(QStringLiteral("Ra")).values, finished);
+        }
+        // A sibling removed while the recording goes on.
+        parent.removeAdditionalTrace(sibling.id);
+        QCOMPARE(parent.params().value(QStringLiteral("Ra")).values.size(), 1);
+        stop = true;
+        recorder.join();
+        growing.setGrowing(false);
+        QCOMPARE(parent.params().value(QStringLiteral("Ra")).values.size(), 2);
         s.enabledParams = {{0, QStringLiteral("Ra")}};
         s.enabled_params_count = 1;
     }

@@ -40,7 +40,7 @@ private slots:
         QVERIFY(!w.saveShortcut()->isEnabled());
         QVERIFY(!w.printShortcut()->isEnabled());
         // Points count only once the trace's source is filling it.
-        QTRY_VERIFY_WITH_TIMEOUT(profile->isReading && profile->traces().size() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(profile->isReading() && profile->graphHolders.size() == 1 && profile->traces().size() == 1, 10000);
         QTest::qWait(200);
 
         QByteArray packets;

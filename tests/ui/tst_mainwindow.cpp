@@ -373,7 +373,7 @@ private slots:
         w->form()->actionOpenTrace->trigger();
         QCOMPARE(caption, QString("Открыть трассу"));
         QCOMPARE(filter, QString("Данные трассы (*.txt | *.igs | *.130)"));
-        QTRY_VERIFY_WITH_TIMEOUT(w->profileWindow()->traces().size() == 1 && !w->profileWindow()->isReading, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->profileWindow()->traces().size() == 1 && !w->profileWindow()->isReading(), 10000);
         QCOMPARE(w->profileWindow()->traces().first()->type, type);
     }
 

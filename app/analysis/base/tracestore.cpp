@@ -65,6 +65,15 @@ void TraceStore::setHolder(int id, TraceGraphsHolder* holder)
         m_holders.insert(id, holder);
 }
 
+void TraceStore::setReading(int id)
+{
+    if (AbstractTrace* previous = trace(m_readingId))
+        previous->setGrowing(false);
+    m_readingId = contains(id) ? id : -1;
+    if (AbstractTrace* now = trace(m_readingId))
+        now->setGrowing(true);
+}
+
 bool TraceStore::isBeingRead(int id) const
 {
     AbstractTrace* t = trace(id);

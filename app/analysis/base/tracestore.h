@@ -60,9 +60,12 @@ public:
     int selectedId() const { return m_selectedId; }
     AbstractTrace* selected() const { return trace(m_selectedId); }
 
-    // The trace being read or recorded now (-1: none).
-    void setReading(int id) { m_readingId = id; }
+    // The trace being read or recorded now (-1: none), from the moment its read is started until
+    // it has ended. The trace is marked growing meanwhile (AbstractTrace::isGrowing): its parent's
+    // values, its parent's file and the list leave it out. The one reading state of the window.
+    void setReading(int id);
     int readingId() const { return m_readingId; }
+    bool isReading() const { return m_readingId >= 0; }
     // A further test for "being read" (the window asks whether its current source still fills
     // the trace).
     void setReadCheck(std::function<bool(const AbstractTrace*)> check) { m_readCheck = std::move(check); }

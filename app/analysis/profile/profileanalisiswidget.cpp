@@ -1,41 +1,30 @@
 #include "profileanalisiswidget.h"
 #include "ui_profileanalisiswidget.h"
 
+#include "abstracttrace.h"
 #include "appicons.h"
 #include "constants.h"
-#include "contourtrace.h"
 #include "dataprovider.h"
 #include "devicecontrolwidget.h"
 #include "displayunit.h"
 #include "fastsettingswidget.h"
 #include "logger.h"
 #include "plotwidget.h"
+#include "processingchain.h"
+#include "processingcontrolsbar.h"
+#include "profileplots.h"
 #include "profiletrace.h"
+#include "profiletoolbar.h"
 #include "settings.h"
-#include "suffixaxisticker.h"
-#include "tracecurve.h"
-#include "tracefilewriter.h"
 #include "tracegraphsholder.h"
 #include "tracelist.h"
 #include "tracelistrules.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QDoubleSpinBox>
+#include <QApplication>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QSpinBox>
-#include <QTreeWidgetItem>
 
-#include <algorithm>
-#include <climits>
-#include <optional>
 #include <utility>
 
 namespace
@@ -44,11 +33,6 @@ namespace
 void logInfo(const QString& text)
 {
     logger.log(LogLevel::INFO, text.toStdString());
-}
-
-QString onOff(bool on)
-{
-    return on ? QStringLiteral("enabled") : QStringLiteral("disabled");
 }
 
 // Blocks the keyboard filter's signals while a box of this window is open and gives it back
@@ -103,9 +87,10 @@ ProfileAnalisisWidget::~ProfileAnalisisWidget()
         traceList()->setRemovalCheck(nullptr);
         traceList()->setRegistry(nullptr, nullptr);
     }
-    // Writes under way end before the traces go; their results are no longer shown.
-    m_gate.setPrompts({});
-    m_gate.waitForWrites();
+    // Writes under way end before the traces go. The window's boxes are gone with the classes
+    // derived from it: a failure now is logged by the gate (finishWrites, on closing, showed the
+    // ones before).
+    m_gate.finishQuietly();
     // The holders go while the plots exist; a trace a contour tab still shows is deleted when
     // that tab lets it go (the tabs may go after this window).
     m_store.clear();
@@ -124,23 +109,19 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
 
     ui->actionTermalPrinter->setVisible(false);
     ui->actionReport->setVisible(false);
-    // Cutting needs the selection mode and straightening the R-line: both start disabled.
-    ui->actionCut->setEnabled(false);
-    ui->actionRFit->setEnabled(false);
     connect(ui->actionToMeasurement, &QAction::triggered, this, &ProfileAnalisisWidget::onHandOver);
 
     setupPlots();
+    m_toolbar = new ProfileToolbar(ui, plotMain, m_store, ui->traceList, this);
     resetView();
     connectPanels();
     createProcessingControls();
-    adaptToDeviceType(Settings::instance().device_type);
-    connectProcessingControls();
 
     m_store.setReadCheck([this](const AbstractTrace* trace) {
         DataProvider* p = dataProvider();
         return p && p->trace() == trace && !p->isFinished();
     });
-    traceList()->setRegistry(&m_store, &m_gate);
+    traceList()->setRegistry(&m_store, &m_gate, &m_session.paramJobs());
     traceList()->setRemovalCheck([this](int id) { return mayRemove(id); });
     TraceFileGate::Prompts prompts;
     prompts.ask = [this](const QString& title, const QString& text, const QString& yes, const QString& no) {
@@ -157,6 +138,14 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
             holder->refresh();
         QMetaObject::invokeMethod(this, &ProfileAnalisisWidget::resetView, Qt::QueuedConnection);
     });
+    // A main trace's entry names the file it is written to.
+    connect(&m_gate, &TraceFileGate::fileChanged, this, [this](int id, const QString& path) {
+        AbstractTrace* t = m_store.trace(id);
+        if (t && t->getType() != AT_ADDITIONAL_TRACE)
+            traceList()->setEntryName(id, mainTraceEntryName(path));
+    });
+    // Writes still under way when the application quits end first, a failure reported.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ProfileAnalisisWidget::finishWrites);
 
     m_deviceControl->createKeyReceiver();
     m_keyReceiver = m_deviceControl->setupKeyboardControl();
@@ -173,13 +162,6 @@ TraceList* ProfileAnalisisWidget::traceList() const
     return ui ? ui->traceList : nullptr;
 }
 
-QList<QAction*> ProfileAnalisisWidget::toolbarActions() const
-{
-    return {ui->actionReset,         ui->actionPAN,     ui->actionPTS, ui->actionRLine,
-            ui->actionRFit,          ui->actionSelectionZoom, ui->actionMarkers, ui->actionCut,
-            ui->actionToMeasurement, ui->actionReport,  ui->actionTermalPrinter};
-}
-
 void ProfileAnalisisWidget::connectPanels()
 {
     DeviceControlWidget* panel = m_deviceControl;
@@ -191,25 +173,25 @@ void ProfileAnalisisWidget::connectPanels()
         startReading(type);
     });
     connect(panel, &DeviceControlWidget::lockButtons, this, [this] {
-        lockActions();
+        m_toolbar->lock();
         emit lockButtons();
     });
     connect(panel, &DeviceControlWidget::unlockButtons, this, [this] {
-        unlockActions();
+        m_toolbar->unlock();
         emit unlockButtons();
     });
     connect(panel, &DeviceControlWidget::lockButtons, quick, [this, quick] {
         quick->lockAllButtons();
-        setProcessingControlsEnabled(false);
+        m_processing->setChainControlsEnabled(false);
     });
     connect(panel, &DeviceControlWidget::unlockButtons, quick, [this, quick] {
         quick->unlockAllButtons();
-        setProcessingControlsEnabled(true);
+        m_processing->setChainControlsEnabled(true);
     });
     connect(panel, &DeviceControlWidget::enableFastSettings, quick, &FastSettingsWidget::enableFastSettings);
     connect(panel, &DeviceControlWidget::newDeviceType, quick, [this, quick](int type) {
         quick->setInerface(type);
-        adaptToDeviceType(type);
+        m_processing->adaptToDeviceType(type);
     });
     connect(quick, &FastSettingsWidget::setDeviceType, panel, &DeviceControlWidget::setDeviceType);
     connect(quick, &FastSettingsWidget::changePressingPower, panel, &DeviceControlWidget::changePressingPower);
@@ -218,131 +200,17 @@ void ProfileAnalisisWidget::connectPanels()
     connect(list, &TraceList::traceDeleted, this, &ProfileAnalisisWidget::deleteTrace);
     connect(list, &TraceList::setGraphSelected, this, &ProfileAnalisisWidget::onGraphSelected);
     connect(list, &TraceList::setGraphVisible, this, &ProfileAnalisisWidget::onGraphVisible);
-    connect(ui->actionPAN, &QAction::toggled, this, &ProfileAnalisisWidget::onPan);
     connect(ui->actionReset, &QAction::triggered, this, &ProfileAnalisisWidget::onReset);
     connect(panel, &DeviceControlWidget::deleteAllTrace, this, &ProfileAnalisisWidget::onRemoveOldestTrace);
     connect(list, &TraceList::fileterChanged, this, &ProfileAnalisisWidget::cutoffChanged);
     connect(list, &TraceList::createTrace, this, &ProfileAnalisisWidget::addJoinedTrace);
-    connect(ui->actionPTS, &QAction::toggled, this, &ProfileAnalisisWidget::onPoints);
-    connect(ui->actionRLine, &QAction::toggled, this, &ProfileAnalisisWidget::onRLine);
-    connect(ui->actionRFit, &QAction::toggled, this, &ProfileAnalisisWidget::onRFit);
-    connect(ui->actionSelectionZoom, &QAction::toggled, this, &ProfileAnalisisWidget::onSelectionZoom);
-    connect(ui->actionMarkers, &QAction::toggled, this, &ProfileAnalisisWidget::onMarkers);
     connect(ui->actionCut, &QAction::triggered, this, &ProfileAnalisisWidget::onCut);
 
-    // The side plots follow the profile plot's height range.
-    connect(plotMain->yAxis, SIGNAL(rangeChanged(QCPRange)), plotHist->yAxis, SLOT(setRange(QCPRange)));
-    connect(plotMain->yAxis, SIGNAL(rangeChanged(QCPRange)), plotRMR->yAxis, SLOT(setRange(QCPRange)));
     connect(plotMain, &QCustomPlot::afterReplot, this, &ProfileAnalisisWidget::recalcParamPlots);
-    connect(plotRMR, &QCustomPlot::mousePress, this, &ProfileAnalisisWidget::onRatioPlotPress);
+    connect(plotRMR, &QCustomPlot::mousePress, this,
+            [this](QMouseEvent* event) { ProfilePlots::setLevelAt(plotMain, plotRMR, event); });
     connect(panel, &DeviceControlWidget::statusBarText, this,
             [this](const QString& text) { ui->statusBar->showMessage(text); });
-}
-
-void ProfileAnalisisWidget::createProcessingControls()
-{
-    const Settings& s = Settings::instance();
-    auto* spacer = new QWidget(this);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-
-    auto* box = new QWidget(this);
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    profileModeComboBox = new QComboBox(box);
-    profileModeComboBox->addItems({QStringLiteral("Первичный профиль"), QStringLiteral("Профиль шероховатости"),
-                                   QStringLiteral("Профиль волнистости")});
-    profileModeComboBox->setCurrentIndex(s.profile_filter_mode >= 0 && s.profile_filter_mode < 3
-                                             ? s.profile_filter_mode
-                                             : 0);
-
-    threadAngleCheckBox = new QCheckBox(QStringLiteral("Компенсация угла резьбы"), box);
-    threadAngleCheckBox->setChecked(s.thread_angle_compensation);
-    threadAngleSpinBox = new QDoubleSpinBox(box);
-    threadAngleSpinBox->setDecimals(2);
-    threadAngleSpinBox->setSingleStep(0.01);
-    threadAngleSpinBox->setSuffix(QStringLiteral(" °"));
-    // Set within the box's default range first, then narrowed: a stored value above 70 shows 70.
-    threadAngleSpinBox->setValue(s.thread_angle_compensation_value);
-    threadAngleSpinBox->setRange(0, 70);
-    threadAngleSpinBox->setEnabled(threadAngleCheckBox->isChecked());
-
-    medianFilterCheckBox = new QCheckBox(QStringLiteral("Медианный фильтр"), box);
-    medianFilterCheckBox->setChecked(s.meadian_filter);
-    medianFilterSpinBox = new QSpinBox(box);
-    medianFilterSpinBox->setRange(3, 50);
-    medianFilterSpinBox->setSuffix(QStringLiteral(" точек"));
-    medianFilterSpinBox->setValue(s.meadian_filter_value);
-    medianFilterSpinBox->setEnabled(medianFilterCheckBox->isChecked());
-
-    auto* densityLabel = new QLabel(QStringLiteral("Плотность гистограммы:"), box);
-    histogramDensitySpinBox = new QSpinBox(box);
-    histogramDensitySpinBox->setObjectName(QStringLiteral("histogramDensitySpinBox"));
-    histogramDensitySpinBox->setRange(1, 50);
-    histogramDensitySpinBox->setSuffix(QStringLiteral("%"));
-    histogramDensitySpinBox->setValue(s.histogramm_density_value);
-
-    for (QWidget* w : std::initializer_list<QWidget*>{profileModeComboBox, threadAngleCheckBox, threadAngleSpinBox,
-                                                      medianFilterCheckBox, medianFilterSpinBox, densityLabel,
-                                                      histogramDensitySpinBox})
-        layout->addWidget(w);
-    ui->toolBar->addWidget(spacer);
-    ui->toolBar->addWidget(box);
-}
-
-void ProfileAnalisisWidget::connectProcessingControls()
-{
-    connect(threadAngleCheckBox, &QCheckBox::stateChanged, this, &ProfileAnalisisWidget::onThreadAngleChecked);
-    connect(threadAngleSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            &ProfileAnalisisWidget::onThreadAngleValue);
-    connect(medianFilterCheckBox, &QCheckBox::stateChanged, this, &ProfileAnalisisWidget::onMedianChecked);
-    connect(medianFilterSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &ProfileAnalisisWidget::onMedianValue);
-    connect(profileModeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &ProfileAnalisisWidget::onProfileMode);
-    connect(histogramDensitySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &ProfileAnalisisWidget::onHistogramDensity);
-}
-
-void ProfileAnalisisWidget::adaptToDeviceType(int type)
-{
-    const bool contour = type == AT_CONTOUR || type == AT_CONTOUR_PROFILE;
-    threadAngleCheckBox->setVisible(contour);
-    threadAngleSpinBox->setVisible(contour);
-    profileModeComboBox->setEnabled(!contour);
-}
-
-void ProfileAnalisisWidget::setProcessingControlsEnabled(bool enabled)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{profileModeComboBox, threadAngleCheckBox, threadAngleSpinBox,
-                                                      medianFilterCheckBox, medianFilterSpinBox})
-        w->setEnabled(enabled);
-}
-
-void ProfileAnalisisWidget::lockActions()
-{
-    for (QAction* a : toolbarActions()) {
-        a->setChecked(false);
-        a->setEnabled(false);
-    }
-}
-
-void ProfileAnalisisWidget::unlockActions()
-{
-    for (QAction* a : toolbarActions())
-        if (a != ui->actionCut && a != ui->actionRFit)
-            a->setEnabled(true);
-}
-
-ProcessingControls ProfileAnalisisWidget::processingControls() const
-{
-    ProcessingControls c;
-    c.median = medianFilterCheckBox->isChecked();
-    c.medianWindow = medianFilterSpinBox->value();
-    c.threadAngle = threadAngleCheckBox->isChecked();
-    c.threadAngleDeg = threadAngleSpinBox->value();
-    c.profileMode = profileModeComboBox->currentIndex();
-    return c;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -350,59 +218,63 @@ ProcessingControls ProfileAnalisisWidget::processingControls() const
 
 AbstractTrace* ProfileAnalisisWidget::buildTrace(int type)
 {
-    const Settings& s = Settings::instance();
-    const double cutoff = cutoffForIndex(s.spinbox_filter_length_index);
-    AbstractTrace* trace = nullptr;
-    if (type == AT_PROFILE || type == AT_ADDITIONAL_TRACE) {
-        auto* p = new ProfileTrace();
-        p->speed = m_deviceControl->currentSpeed();
-        p->filter = cutoff;
-        p->medianFilterValue = medianFilterSpinBox->value();
-        p->medianFilterEnabled = medianFilterCheckBox->isChecked();
-        trace = p;
-    } else {
-        auto* c = new ContourTrace();
-        c->copyCalibrationFromSettings();
-        trace = c;
-    }
-    m_store.add(trace);
-    trace->setType(type);
-    trace->creationDate = QDateTime::currentDateTime();
-
-    // The automatic copy's folder is made when a copy is written (dataReadFinished).
-    trace->setFilePath(
-        automaticTraceFilePath(QDir::currentPath(), s.default_trace_file_name, QDateTime::currentDateTime()));
-    trace->controllerName = s.current_controller_name.toStdString();
-    installProcessingChain(trace, processingChain(type, processingControls(), cutoff));
-    return trace;
+    return m_session.buildTrace(type, processingControls(), m_deviceControl->currentSpeed());
 }
 
-bool ProfileAnalisisWidget::isJoinedTrace(const AbstractTrace* trace) const
+bool ProfileAnalisisWidget::startReading(int type)
 {
-    auto* c = dynamic_cast<const ContourTrace*>(trace);
-    return c && c->preparedPoints;
+    const int before = m_session.lastBuilt();
+    const bool started = AnalisysWidget::startReading(type);
+    // From the moment its task may run, the trace is being read: nothing deletes it, writes its
+    // points or counts them in its parent's values until its read has ended.
+    DataProvider* p = dataProvider();
+    const int built = m_session.lastBuilt();
+    if (built != before && p && p->trace() && p->trace()->id == built)
+        m_session.setReading(built);
+    return started;
 }
 
 void ProfileAnalisisWidget::rebuildProcessing()
 {
-    const ProcessingControls controls = processingControls();
-    for (auto it = graphHolders.constBegin(); it != graphHolders.constEnd(); ++it) {
-        TraceGraphsHolder* holder = it.value();
-        AbstractTrace* trace = holder ? holder->trace : nullptr;
-        if (!trace)
-            continue;
-        // A joined trace's points are final: it keeps its empty chain.
-        if (!isJoinedTrace(trace)) {
-            double cutoff = 0;
-            if (auto* p = dynamic_cast<ProfileTrace*>(trace))
-                cutoff = p->filter;
-            installProcessingChain(trace, processingChain(trace->getType(), controls, cutoff));
-        }
-        trace->reprocess();
-        holder->refresh();
-    }
+    QList<int> shown;
+    for (auto it = graphHolders.constBegin(); it != graphHolders.constEnd(); ++it)
+        if (it.value() && it.value()->trace)
+            shown.append(it.key());
+    m_session.rebuildChains(shown, processingControls());
+    for (int id : qAsConst(shown))
+        if (TraceGraphsHolder* holder = m_store.holder(id))
+            holder->refresh();
     plotMain->replot(QCustomPlot::rpRefreshHint);
     resetView();
+}
+
+void ProfileAnalisisWidget::createProcessingControls()
+{
+    auto* spacer = new QWidget(this);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_processing = new ProcessingControlsBar(this);
+    ui->toolBar->addWidget(spacer);
+    ui->toolBar->addWidget(m_processing);
+    m_processing->adaptToDeviceType(Settings::instance().device_type);
+    profileModeComboBox = m_processing->profileMode;
+    threadAngleCheckBox = m_processing->threadAngle;
+    threadAngleSpinBox = m_processing->threadAngleValue;
+    medianFilterCheckBox = m_processing->median;
+    medianFilterSpinBox = m_processing->medianWindow;
+    histogramDensitySpinBox = m_processing->histogramDensity;
+    connect(m_processing, &ProcessingControlsBar::medianChanged, this,
+            [this](bool on, int window) { traceList()->setMedianFilter(on, window); });
+    connect(m_processing, &ProcessingControlsBar::chainChanged, this, &ProfileAnalisisWidget::rebuildProcessing);
+    connect(m_processing, &ProcessingControlsBar::histogramDensityChanged, this, [this](int value) {
+        for (TraceGraphsHolder* h : qAsConst(graphHolders))
+            h->setHistogramDensity(value);
+        plotMain->replot(QCustomPlot::rpRefreshHint);
+    });
+}
+
+ProcessingControls ProfileAnalisisWidget::processingControls() const
+{
+    return m_processing->controls();
 }
 
 void ProfileAnalisisWidget::cutoffChanged()
@@ -412,7 +284,7 @@ void ProfileAnalisisWidget::cutoffChanged()
     // cut-off changed (the selected one) gets its chain run anew, away from the window's thread.
     auto* trace = dynamic_cast<ProfileTrace*>(m_store.selected());
     const ProcessingControls controls = processingControls();
-    if (controls.profileMode != 0 && trace && !isJoinedTrace(trace))
+    if (controls.profileMode != 0 && trace && !ProfileSession::isJoinedTrace(trace))
         m_chainRerun.start(trace->id, processingChain(trace->getType(), controls, trace->filter));
 }
 
@@ -423,184 +295,6 @@ TraceGraphsHolder* ProfileAnalisisWidget::makeHolder(AbstractTrace* trace)
     holder->setUnit(DisplayUnit::current().holderCode(), false);
     holder->setHistogramDensity(histogramDensitySpinBox->value());
     return holder;
-}
-
-TraceGraphsHolder* ProfileAnalisisWidget::holderOfSender() const
-{
-    DataProvider* p = sendingProvider();
-    AbstractTrace* trace = p ? p->trace() : nullptr;
-    return trace ? graphHolders.value(trace->id, nullptr) : nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Reading
-
-void ProfileAnalisisWidget::dataReadStarted()
-{
-    DataProvider* p = sendingProvider();
-    AbstractTrace* trace = p ? p->trace() : nullptr;
-    if (!trace)
-        return;
-    // A file that turns out unreadable leaves the window as it was before its read.
-    if (!p->isLive())
-        keepViewBeforeRead();
-    lockActions();
-    traceList()->uncheckProfileTraces();
-    emit lockButtons();
-    m_store.setReading(trace->id);
-    makeHolder(trace);
-    m_follower.begin(trace->id);
-    isReading = true;
-    if (trace->getType() == AT_ADDITIONAL_TRACE) {
-        traceList()->addAdditionalTrace(trace, false);
-    } else {
-        traceList()->addMainTrace(trace);
-        // A file source sets the trace's path on its task only later: the entry is named after
-        // the file being read from the start.
-        if (!p->isLive() && !p->name.isEmpty())
-            traceList()->setEntryName(trace->id, mainTraceEntryName(p->name));
-    }
-}
-
-void ProfileAnalisisWidget::dataBatchReady(int from, int count)
-{
-    // A batch announced before the read's start (a live source) finds no plot objects yet:
-    // its points appear when the read ends.
-    TraceGraphsHolder* holder = holderOfSender();
-    if (!holder || !holder->traceCurve || from < 0 || count <= 0)
-        return;
-    m_follower.announce(holder->traceId, int(std::min<qint64>(qint64(from) + count, INT_MAX)));
-}
-
-void ProfileAnalisisWidget::dataReset()
-{
-    // The source has cleared the trace's points itself; only the curve is emptied here.
-    TraceGraphsHolder* holder = holderOfSender();
-    if (!holder)
-        return;
-    holder->clearCurve();
-    m_follower.reset(holder->traceId);
-}
-
-void ProfileAnalisisWidget::dataReadError(QString text)
-{
-    // A file that could not be read leaves nothing behind but this message: its trace goes
-    // when its read ends.
-    DataProvider* p = sendingProvider();
-    if (p && !p->isLive() && p->trace())
-        m_failedReads.insert(p->trace()->id);
-    isReading = false;
-    showWarning(QStringLiteral("Ошибка чтения трассы"), text);
-}
-
-void ProfileAnalisisWidget::dataReadFinished()
-{
-    DataProvider* p = sendingProvider();
-    AbstractTrace* trace = p ? p->trace() : nullptr;
-    if (!p)
-        return;
-    m_follower.stop();
-    auto endRead = [this] {
-        isReading = false;
-        unlockActions();
-        m_store.setReading(-1);
-        emit unlockButtons();
-    };
-    // Found by address only: a trace that went while it was read is not touched.
-    if (!trace || m_store.traces().key(trace, -1) < 0) {
-        // The trace is gone (deleted while read): only the window's lock ends.
-        endRead();
-        return;
-    }
-    if (m_failedReads.remove(trace->id)) {
-        endRead();
-        discardTrace(trace);
-        restoreViewBeforeRead();
-        return;
-    }
-    m_viewBeforeRead = {};
-    const bool live = p->isLive();
-    auto* profile = dynamic_cast<ProfileTrace*>(trace);
-
-    // The automatic copy: a recorded repeat joins its parent's file, any other live trace gets
-    // its own. Which file was written and what it holds is the gate's to know.
-    const int id = trace->id;
-    int copyOwner = -1;
-    TraceFileGate::Road copyRoad = TraceFileGate::Road::AutomaticCopy;
-    bool copied = false;
-    if (live) {
-        QDir().mkpath(automaticTraceFolder(QDir::currentPath()));
-        if (trace->getType() == AT_ADDITIONAL_TRACE) {
-            if (profile && profile->parentTrace && m_store.trace(profile->parentTrace->id) == profile->parentTrace) {
-                copyOwner = profile->parentTrace->id;
-                copyRoad = TraceFileGate::Road::RepeatRecorded;
-            }
-        } else {
-            copyOwner = id;
-        }
-        if (copyOwner >= 0)
-            copied = m_gate.write(copyOwner, copyRoad) == TraceFileGate::Result::Queued;
-        // A question may have waited for the operator.
-        trace = m_store.trace(id);
-        if (!trace) {
-            endRead();
-            return;
-        }
-        profile = dynamic_cast<ProfileTrace*>(trace);
-    } else {
-        // The points (and repeats) as read are the file's.
-        m_gate.remember(id);
-    }
-    if (trace->getType() != AT_ADDITIONAL_TRACE)
-        traceList()->setEntryName(trace->id, mainTraceEntryName(trace->getFilePath()));
-
-    // Curves, axes, the info panel's layout and the selection all change below: the plots are
-    // drawn once, at the end, instead of after each change (a million points per drawing).
-    std::optional<PlotWidget::ReplotBatch> batch(std::in_place, {plotMain, plotHist, plotRMR});
-
-    const bool rLine = ui->actionRLine->isChecked();
-    const bool rFit = ui->actionRFit->isChecked();
-    const bool points = ui->actionPTS->isChecked();
-    if (profile && (trace->getType() == AT_PROFILE || trace->getType() == AT_ADDITIONAL_TRACE)) {
-        const QVector<AbstractTrace*> repeats = profile->additionalTraces;
-        for (AbstractTrace* child : repeats) {
-            if (!child || tracesMap.contains(child->id))
-                continue;
-            child->postProcess();
-            m_store.add(child);
-            TraceGraphsHolder* h = makeHolder(child);
-            h->updateData(rLine, rFit);
-            h->setScatterMode(points);
-            traceList()->addAdditionalTrace(child, true);
-            h->setVisible(false);
-        }
-    }
-
-    if (TraceGraphsHolder* holder = graphHolders.value(trace->id, nullptr)) {
-        holder->updateData(rLine, rFit);
-        holder->setScatterMode(points);
-    }
-    isReading = false;
-    settingsChanged();
-    if (live) {
-        // The operator sees the trace while the automatic cut-off choice may ask about it.
-        batch.reset();
-        const double cutoffBefore = profile ? profile->filter : 0.0;
-        if (TraceGraphsHolder* holder = graphHolders.value(id, nullptr))
-            holder->adjustCutoff(true);
-        // The file states the cut-off its numbers are computed with: a copy written before the
-        // automatic choice changed it is written again (same points, so nothing is asked).
-        auto* chosen = dynamic_cast<ProfileTrace*>(m_store.trace(id));
-        if (copied && chosen && chosen->filter != cutoffBefore && m_store.trace(copyOwner))
-            m_gate.write(copyOwner, copyRoad);
-        batch.emplace({plotMain, plotHist, plotRMR});
-    }
-    plotMain->rescaleAxes(true);
-    resetView();
-    unlockActions();
-    m_store.setReading(-1);
-    emit unlockButtons();
-    traceList()->selectTrace(id);
 }
 
 void ProfileAnalisisWidget::settingsChanged()
@@ -621,6 +315,13 @@ void ProfileAnalisisWidget::setFilterIndex(int index)
     m_deviceControl->setFilterIndex(index);
 }
 
+void ProfileAnalisisWidget::setTraceCutoff(AbstractTrace* trace, double cutoffUm)
+{
+    // The file is written again once the choice is made (dataReadFinished).
+    if (trace)
+        m_gate.setCutoff(trace->id, cutoffUm, false);
+}
+
 void ProfileAnalisisWidget::saveReport(QWidget* parent)
 {
     if (m_reportWriter)
@@ -630,535 +331,55 @@ void ProfileAnalisisWidget::saveReport(QWidget* parent)
 // ---------------------------------------------------------------------------------------------
 // Plots
 
+
+
+
 void ProfileAnalisisWidget::setupPlots()
 {
     plotMain = ui->plotMain;
     plotHist = ui->plotHist;
     plotRMR = ui->plotRMR;
-    for (PlotWidget* p : {plotMain, plotHist, plotRMR}) {
-        p->setFont(plotFont);
-        p->axisRect()->setupFullAxesBox(true);
-        for (QCPAxis* a : p->axisRect()->axes())
-            a->setTickLabelFont(plotFont);
-    }
-    plotMain->yAxis2->setVisible(false);
-    plotHist->yAxis->setVisible(false);
-    plotHist->yAxis2->setVisible(false);
-    plotRMR->yAxis->setVisible(false);
-    plotRMR->yAxis2->setTickLabels(true);
-    for (QCPAxis* a : {plotMain->xAxis, plotMain->yAxis, plotMain->yAxis2, plotHist->yAxis, plotHist->yAxis2,
-                       plotRMR->yAxis, plotRMR->yAxis2}) {
-        a->setNumberFormat(QStringLiteral("f"));
-        a->setNumberPrecision(3);
-    }
-    plotRMR->setCursor(Qt::CrossCursor);
-    // The x labels of a narrow plot must not run into each other: fewer ticks as it narrows.
-    for (PlotWidget* p : {plotMain, plotHist, plotRMR})
-        connect(p, &QCustomPlot::beforeReplot, p, [p] { fitTickCountToLength(p->xAxis); });
+    ProfilePlots::setUp(plotMain, plotHist, plotRMR);
 }
 
 void ProfileAnalisisWidget::resetView()
 {
     m_follower.skipFrame();
-    plotMain->rescaleAxes(true);
-    for (QCPAxis* a : {plotMain->xAxis, plotMain->yAxis}) {
-        const QCPRange r = a->range();
-        const double w = r.size();
-        a->setRange(r.lower - 0.05 * w, r.upper + 0.05 * w);
-    }
-    plotMain->replot(QCustomPlot::rpRefreshHint);
+    ProfilePlots::fitView(plotMain);
 }
 
 void ProfileAnalisisWidget::applyAxisUnit()
 {
-    const DisplayUnit unit = DisplayUnit::current();
-    setAxisLabelSuffix(plotMain->xAxis, unit.tickSuffix());
-    setAxisLabelSuffix(plotMain->yAxis, unit.tickSuffix());
-    setAxisLabelSuffix(plotHist->xAxis, QStringLiteral("%"));
-    setAxisLabelSuffix(plotRMR->xAxis, QStringLiteral("%"));
-    // A holder whose unit stays is not refreshed: every read's end comes through here, and
-    // refreshing copies every point of every trace.
-    for (TraceGraphsHolder* h : qAsConst(graphHolders))
-        h->setUnit(unit.holderCode(), h->unitFactor != unit.perMicrometre());
+    ProfilePlots::applyUnit(plotMain, plotHist, plotRMR, graphHolders);
     ui->actionReset->trigger();
-}
-
-void ProfileAnalisisWidget::recalcParamPlots()
-{
-    if (!isReading)
-        updateParamPlots();
 }
 
 void ProfileAnalisisWidget::updateParamPlots()
 {
-    const bool rLine = ui->actionRLine->isChecked();
-    const bool rFit = ui->actionRFit->isChecked();
-    const bool points = ui->actionPTS->isChecked();
-    for (TraceGraphsHolder* h : qAsConst(graphHolders)) {
-        if (h->isVisible())
-            h->updateHistogram();
-        h->updateData(rLine, rFit);
-        h->setScatterMode(points);
-    }
-    plotHist->xAxis->rescale(true);
-    plotHist->replot(QCustomPlot::rpRefreshHint);
-    plotRMR->xAxis->rescale(true);
-    plotRMR->replot(QCustomPlot::rpRefreshHint);
+    ProfilePlots::updateSidePlots(plotHist, plotRMR, graphHolders, ui->actionRLine->isChecked(),
+                                  ui->actionRFit->isChecked(), ui->actionPTS->isChecked());
 }
 
-void ProfileAnalisisWidget::onRatioPlotPress(QMouseEvent* event)
+void ProfileAnalisisWidget::recalcParamPlots()
 {
-    if (!event || event->button() != Qt::LeftButton)
-        return;
-    const QPoint pos = event->pos();
-    const double ratio = plotRMR->xAxis->pixelToCoord(pos.x());
-    const double height = plotRMR->yAxis->pixelToCoord(pos.y());
-    QCPAbstractPlottable* hit = plotRMR->plottableAt(pos, true);
-    if (TraceGraphsHolder* holder = TraceGraphsHolder::fromPlottable(hit))
-        holder->setLevelAt(ratio, height);
-    plotMain->replot(QCustomPlot::rpRefreshHint);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Hand-over, deletion, joining, saving
-
-QList<AbstractTrace*> ProfileAnalisisWidget::traces() const
-{
-    return m_store.traces().values();
-}
-
-std::function<QList<AbstractTrace*>()> ProfileAnalisisWidget::visibleTraceLookup() const
-{
-    QList<int> ids;
-    for (AbstractTrace* t : visibleTraces())
-        ids.append(t->id);
-    const TraceStore* store = &m_store;
-    return [store, ids] { return store->lookup(ids); };
-}
-
-QList<AbstractTrace*> ProfileAnalisisWidget::visibleTraces() const
-{
-    QList<AbstractTrace*> out;
-    for (auto it = graphHolders.constBegin(); it != graphHolders.constEnd(); ++it)
-        if (it.value() && it.value()->isVisible() && it.value()->trace)
-            out.append(it.value()->trace);
-    return out;
-}
-
-bool ProfileAnalisisWidget::hasVisibleTrace()
-{
-    QVector<int> types;
-    for (AbstractTrace* t : visibleTraces())
-        types.append(t->getType());
-    switch (checkHandOver(graphHolders.size(), types)) {
-    case HandOver::NoTrace:
-        showWarning(QStringLiteral("Ошибка"), QStringLiteral("Нет трассы для измерения."));
-        return false;
-    case HandOver::NoneVisible:
-        showWarning(QStringLiteral("Ошибка"),
-                    QStringLiteral("Нет видимых трасс, сделайте хотя бы одну трассу видимой для дальнейших измерений"));
-        return false;
-    default:
-        return true;
-    }
-}
-
-void ProfileAnalisisWidget::onHandOver()
-{
-    logInfo(QStringLiteral("actionToMeasurement was pressed"));
-    if (!hasVisibleTrace())
-        return;
-    QVector<AbstractTrace*> chosen;
-    QVector<int> types;
-    for (AbstractTrace* t : visibleTraces()) {
-        chosen.append(t);
-        types.append(t->getType());
-    }
-    if (checkHandOver(graphHolders.size(), types) == HandOver::MixedTypes) {
-        showCritical(QStringLiteral("Ошибка"), QStringLiteral("Нельзя проводить измерения разных типов трасс"));
-        return;
-    }
-    emit readyForMeasurment(chosen);
-}
-
-bool ProfileAnalisisWidget::mayRemove(int id)
-{
-    if (m_discarding)
-        return true;
-    switch (m_store.removal(id)) {
-    case TraceStore::Removal::Held:
-        showWarning(QStringLiteral("Ошибка"),
-                    QStringLiteral("Трасса открыта на вкладке измерений. Закройте эту вкладку, чтобы удалить трассу."));
-        return false;
-    case TraceStore::Removal::BeingRead:
-        // The list offers no menu for the trace being read; a group with a repeat being
-        // recorded stays as it is.
-        return false;
-    case TraceStore::Removal::Allowed:
-    case TraceStore::Removal::Unknown:
-        break;
-    }
-    // A repeat lives in its parent's file: removing it rewrites that file, which is asked once.
-    auto* repeat = m_store.isRepeatOfStored(id) ? dynamic_cast<ProfileTrace*>(m_store.trace(id)) : nullptr;
-    AbstractTrace* parent = repeat ? repeat->parentTrace : nullptr;
-    if (!parent || !traceList()->isListed(parent->id) || !QFileInfo::exists(parent->getFilePath()))
-        return true;
-    // Whether the file's other points may change too is asked by the file gate.
-    QString text = QStringLiteral("Доп. трасса будет удалена и из файла «%1».")
-                       .arg(QDir::toNativeSeparators(parent->getFilePath()));
-    text += QStringLiteral("\nУдалить трассу?");
-    if (!askQuestion(QStringLiteral("Удаление трассы"), text, QStringLiteral("Удалить"), QStringLiteral("Отмена")))
-        return false;
-    // The question waited for the operator: the rule is applied again.
-    return m_store.removal(id) == TraceStore::Removal::Allowed;
-}
-
-void ProfileAnalisisWidget::discardTrace(AbstractTrace* trace)
-{
-    const int id = trace->id;
-    // Repeats the reader made before it failed were never handed over: they go with the trace.
-    QVector<AbstractTrace*> unclaimed;
-    if (auto* p = dynamic_cast<ProfileTrace*>(trace))
-        for (AbstractTrace* r : p->additionalTraces)
-            if (r && !m_store.contains(r->id))
-                unclaimed.append(r);
-    m_discarding = true;
-    traceList()->removeTrace(trace);
-    m_discarding = false;
-    if (m_store.contains(id)) // it had no entry
-        m_store.remove(id);
-    qDeleteAll(unclaimed);
-    if (m_store.traces().isEmpty())
-        m_deviceControl->setEnableAdditionalTraceButton(false);
-}
-
-void ProfileAnalisisWidget::keepViewBeforeRead()
-{
-    ViewBeforeRead view;
-    for (int id : m_store.traces().keys())
-        if (QTreeWidgetItem* entry = traceList()->findEntry(id))
-            view.checked.insert(id, entry->checkState(0) == Qt::Checked);
-    for (QAction* a : toolbarActions())
-        if (a->isChecked())
-            view.actions.append(a);
-    view.x = plotMain->xAxis->range();
-    view.y = plotMain->yAxis->range();
-    view.valid = true;
-    m_viewBeforeRead = view;
-}
-
-void ProfileAnalisisWidget::restoreViewBeforeRead()
-{
-    const ViewBeforeRead view = std::exchange(m_viewBeforeRead, {});
-    if (!view.valid) {
-        resetView();
-        return;
-    }
-    for (auto it = view.checked.constBegin(); it != view.checked.constEnd(); ++it)
-        if (QTreeWidgetItem* entry = traceList()->findEntry(it.key()))
-            entry->setCheckState(0, it.value() ? Qt::Checked : Qt::Unchecked);
-    // Switched on again in their order, each with its own handler (modes, enabled actions).
-    for (QAction* a : view.actions)
-        if (a->isEnabled() || a == ui->actionRFit || a == ui->actionCut) {
-            a->setEnabled(true);
-            a->setChecked(true);
-        }
-    plotMain->xAxis->setRange(view.x);
-    plotMain->yAxis->setRange(view.y);
-    plotMain->replot(QCustomPlot::rpRefreshHint);
-}
-
-void ProfileAnalisisWidget::relist(AbstractTrace* trace)
-{
-    TraceList* list = traceList();
-    if (!trace || list->findEntry(trace->id))
-        return;
-    auto* profile = dynamic_cast<ProfileTrace*>(trace);
-    ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
-    QTreeWidgetItem* parentEntry = parent ? list->findEntry(parent->id) : nullptr;
-    if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
-        parent->addAdditionalTrace(trace);
-        parentEntry->addChild(
-            list->createTraceItem(trace, additionalTraceEntryName(parentEntry->childCount()), true));
-    } else {
-        // A repeat without a listed parent is listed on its own: it stays reachable.
-        list->addMainTrace(trace);
-    }
-    if (TraceGraphsHolder* h = m_store.holder(trace->id))
-        h->setVisible(true);
-}
-
-void ProfileAnalisisWidget::deleteTrace(int id)
-{
-    AbstractTrace* trace = m_store.trace(id);
-    if (trace && !m_discarding && (m_store.isBeingRead(id) || isTraceHeld(trace))) {
-        // The list asks mayRemove before it lets a trace go; a direct call for a trace that
-        // is shown or read leaves the trace, and it is listed again.
-        relist(trace);
-        resetView();
-        return;
-    }
-    m_follower.forget(id);
-    if (trace) {
-        auto* profile = dynamic_cast<ProfileTrace*>(trace);
-        AbstractTrace* parent = profile ? profile->parentTrace : nullptr;
-        if (trace->getType() == AT_ADDITIONAL_TRACE && parent && traceList()->isListed(parent->id) &&
-            m_store.trace(parent->id) == parent) {
-            // The removal was asked in mayRemove. The parent's file is written without this
-            // repeat; the gate asks again only when other points of the file would change.
-            const int parentId = parent->id;
-            m_gate.write(parentId, TraceFileGate::Road::RepeatRemoved, QString(), {id});
-            if (!m_store.trace(id)) // gone while the gate asked
-                return;
-        }
-    }
-    m_store.remove(id);
-    resetView();
-    for (TraceGraphsHolder* h : m_store.holders())
-        h->refresh();
-    if (!isReading)
+    if (!isReading())
         updateParamPlots();
-    if (m_store.traces().isEmpty())
-        m_deviceControl->setEnableAdditionalTraceButton(false);
 }
 
-void ProfileAnalisisWidget::onRemoveOldestTrace()
-{
-    // The oldest trace that may go with its repeats: traces shown on a tab or still being read
-    // are skipped without a word (the cycle runs unattended).
-    const int id = m_store.oldestRemovable();
-    if (id < 0)
-        return;
-    if (traceList()->findEntry(id)) {
-        traceList()->removeTrace(m_store.trace(id));
-    } else {
-        // Built but never listed (its source did not start): nothing else would remove it.
-        deleteTrace(id);
-    }
-    logInfo(QStringLiteral("Remove trace from tracelist ") + QString::number(id + 1));
-}
 
-void ProfileAnalisisWidget::addJoinedTrace(const QVector<QVector<double>>& data)
-{
-    if (data.size() < 2 || data.at(0).size() != data.at(1).size() || data.at(0).isEmpty())
-        return;
-    const QVector<double>& xs = data.at(0);
-    const QVector<double>& ys = data.at(1);
-    AbstractTrace* trace = buildTrace(AT_CONTOUR);
-    // Its points are the joined contour as shown: no chain and no preparation, now or later.
-    trace->clearPostProcessors();
-    if (auto* c = dynamic_cast<ContourTrace*>(trace))
-        c->preparedPoints = true;
-    {
-        TraceDataView work = trace->getData();
-        (*work)[0] += xs;
-        (*work)[1] += ys;
-        if (work->size() > 2)
-            (*work)[2].fill(0.0, xs.size());
-    }
-    {
-        TraceDataView raw = trace->getRawData();
-        (*raw)[0] = xs;
-        (*raw)[1] = ys;
-        (*raw)[2].fill(0.0, xs.size());
-        trace->pointData = *raw;
-    }
-    TraceGraphsHolder* holder = makeHolder(trace);
-    traceList()->addMainTrace(trace);
-    const double f = holder->unitFactor;
-    QVector<double> keys = xs, values = ys;
-    for (int i = 0; i < keys.size(); ++i) {
-        keys[i] *= f;
-        values[i] *= f;
-    }
-    if (holder->traceCurve) {
-        holder->traceCurve->addData(keys, values);
-        holder->traceCurve->rescaleAxes(true);
-    }
-    plotMain->rescaleAxes(true);
-    resetView();
-    holder->updateData(ui->actionRLine->isChecked(), ui->actionRFit->isChecked());
-    holder->setScatterMode(ui->actionPTS->isChecked());
-    plotMain->rescaleAxes(true);
-    resetView();
-}
-
-void ProfileAnalisisWidget::saveData()
-{
-    if (graphHolders.isEmpty()) {
-        showWarning(QStringLiteral("Ошибка сохранения трассы"),
-                    QStringLiteral("Нет трассы для сохранения, для начала откройте или измерьте трассу"));
-        return;
-    }
-    // By id: each dialog waits for the operator, and a trace may go meanwhile.
-    const QList<int> ids = m_store.traces().keys();
-    for (int id : ids) {
-        AbstractTrace* trace = m_store.trace(id);
-        if (!trace || trace->getType() == AT_ADDITIONAL_TRACE)
-            continue;
-        // A failed write before is told before the next file dialog opens, not over it.
-        if (m_gate.pendingWrites() > 0) {
-            m_gate.waitForWrites();
-            trace = m_store.trace(id);
-            if (!trace)
-                continue;
-        }
-        const QString suggested = traceSavePath(
-            suggestedTraceFileName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime()));
-        const QString path =
-            traceSavePath(askSaveFileName(trace->getName(), suggested, QStringLiteral("Text files (*.txt);")));
-        if (path.isEmpty() || !m_store.trace(id))
-            continue;
-        // The gate asks before an existing file is replaced: about this path, the one written.
-        m_gate.write(id, TraceFileGate::Road::Save, path);
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Toolbar and processing controls
 
-void ProfileAnalisisWidget::onPan(bool on)
+QList<QAction*> ProfileAnalisisWidget::toolbarActions() const
 {
-    logInfo(QStringLiteral("actionPAN in profilewidget ") + onOff(on));
-    if (on) {
-        ui->actionMarkers->setChecked(false);
-        ui->actionSelectionZoom->setChecked(false);
-        plotMain->setInteractions(int(QCP::iRangeDrag | QCP::iRangeZoom));
-        plotMain->setSelectionRectMode(int(PlotWidget::srmNone));
-        plotMain->setCursor(Qt::OpenHandCursor);
-    } else {
-        plotMain->unsetCursor();
-    }
-}
-
-void ProfileAnalisisWidget::onSelectionZoom(bool on)
-{
-    logInfo(QStringLiteral("actionSelectionZoom in profileAyaliswidget ") + onOff(on));
-    if (on) {
-        ui->actionPAN->setChecked(false);
-        ui->actionMarkers->setChecked(false);
-        plotMain->setSelectionRectMode(int(PlotWidget::srmZoom));
-    } else {
-        plotMain->setSelectionRectMode(int(PlotWidget::srmNone));
-    }
-}
-
-void ProfileAnalisisWidget::onMarkers(bool on)
-{
-    logInfo(QStringLiteral("actionMarkers in profileAyaliswidget ") + onOff(on));
-    if (on) {
-        ui->actionCut->setEnabled(true);
-        ui->actionPAN->setChecked(false);
-        ui->actionSelectionZoom->setChecked(false);
-        plotMain->setInteractions(int(QCP::iSelectPlottables) | PlotWidget::iKeepSelections |
-                                  PlotWidget::iRangeSelection);
-        plotMain->setSelectionRectMode(int(PlotWidget::srmSelectRealtime));
-        for (TraceGraphsHolder* h : qAsConst(graphHolders))
-            h->setSelectable(QCP::stDataRange);
-    } else {
-        plotMain->setInteractions(int(QCP::iSelectPlottables));
-        plotMain->setSelectionRectMode(int(PlotWidget::srmNone));
-        ui->actionCut->setEnabled(false);
-    }
-}
-
-void ProfileAnalisisWidget::onPoints(bool on)
-{
-    logInfo(QStringLiteral("actionPTS in profileAyaliswidget ") + onOff(on));
-    for (TraceGraphsHolder* h : qAsConst(graphHolders))
-        h->setScatterMode(on);
-    plotMain->replot(QCustomPlot::rpRefreshHint);
-}
-
-void ProfileAnalisisWidget::onRLine(bool on)
-{
-    logInfo(QStringLiteral("actionRLine in profileAyaliswidget ") + onOff(on));
-    if (!on)
-        ui->actionRFit->setChecked(false);
-    for (TraceGraphsHolder* h : qAsConst(graphHolders)) {
-        if (!h->isVisible())
-            continue;
-        h->updateData(on, false);
-        ui->actionRFit->setEnabled(on);
-    }
-    plotMain->replot(QCustomPlot::rpRefreshHint);
-}
-
-void ProfileAnalisisWidget::onRFit(bool on)
-{
-    logInfo(QStringLiteral("actionRFit in profileAyaliswidget ") + onOff(on));
-    for (TraceGraphsHolder* h : qAsConst(graphHolders))
-        if (h->isVisible())
-            h->updateData(true, on);
-    // The margins of the reset view: rescaled bare, the curve's extremes lay on the frame.
-    resetView();
-}
-
-void ProfileAnalisisWidget::onCut()
-{
-    logInfo(QStringLiteral("actionCut in profileAyaliswidget"));
-    for (TraceGraphsHolder* h : qAsConst(graphHolders))
-        h->cutToSelection();
-    traceList()->showParamsAgain();
-    plotMain->rescaleAxes(true);
-    plotMain->deselectAll();
-    plotMain->replot(QCustomPlot::rpRefreshHint);
+    return m_toolbar->actions();
 }
 
 void ProfileAnalisisWidget::onReset()
 {
     logInfo(QStringLiteral("Reset action in profileanaliswidget"));
     resetView();
-}
-
-void ProfileAnalisisWidget::onThreadAngleChecked(int state)
-{
-    const bool on = state == Qt::Checked;
-    logInfo(on ? QStringLiteral("Thread compensation turn on") : QStringLiteral("Thread compensation turn off"));
-    Settings::instance().changeAndSave([on](Settings& s) { s.thread_angle_compensation = on; });
-    threadAngleSpinBox->setEnabled(on);
-    rebuildProcessing();
-}
-
-void ProfileAnalisisWidget::onThreadAngleValue(double value)
-{
-    logInfo(QStringLiteral("Thread compensation change value to ") + QString::number(value, 'f', 6));
-    Settings::instance().changeAndSave([value](Settings& s) { s.thread_angle_compensation_value = value; });
-    rebuildProcessing();
-}
-
-void ProfileAnalisisWidget::onMedianChecked(int state)
-{
-    const bool on = state == Qt::Checked;
-    logInfo(on ? QStringLiteral("Median filter turn on") : QStringLiteral("Median filter turn off"));
-    Settings::instance().changeAndSave([on](Settings& s) { s.meadian_filter = on; });
-    medianFilterSpinBox->setEnabled(on);
-    traceList()->setMedianFilter(on, medianFilterSpinBox->value());
-    rebuildProcessing();
-}
-
-void ProfileAnalisisWidget::onMedianValue(int value)
-{
-    logInfo(QStringLiteral("Median filter change value to ") + QString::number(value));
-    Settings::instance().changeAndSave([value](Settings& s) { s.meadian_filter_value = value; });
-    traceList()->setMedianFilter(medianFilterCheckBox->isChecked(), value);
-    rebuildProcessing();
-}
-
-void ProfileAnalisisWidget::onProfileMode(int index)
-{
-    logInfo(QStringLiteral("Profile fiter mode change value"));
-    Settings::instance().changeAndSave([index](Settings& s) { s.profile_filter_mode = index; });
-    rebuildProcessing();
-}
-
-void ProfileAnalisisWidget::onHistogramDensity(int value)
-{
-    logInfo(QStringLiteral("Histogram densyty spinner change value to ") + QString::number(value));
-    Settings::instance().changeAndSave([value](Settings& s) { s.histogramm_density_value = value; });
-    for (TraceGraphsHolder* h : qAsConst(graphHolders))
-        h->setHistogramDensity(value);
-    plotMain->replot(QCustomPlot::rpRefreshHint);
 }
 
 void ProfileAnalisisWidget::onGraphSelected(int id, bool selected)
@@ -1176,12 +397,46 @@ void ProfileAnalisisWidget::onGraphVisible(int id, bool visible)
 {
     if (TraceGraphsHolder* h = graphHolders.value(id, nullptr)) {
         h->setVisible(visible);
+        // A hidden curve is neither selected nor selectable: a selection or a cut never lands
+        // on a trace the operator does not see.
+        if (h->traceCurve) {
+            if (!visible)
+                h->traceCurve->setSelection(QCPDataSelection());
+            h->setSelectable(visible ? QCP::stDataRange : QCP::stNone);
+        }
         resetView();
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Boxes and dialogs
+
+void ProfileAnalisisWidget::finishWrites()
+{
+    // The gate's prompts are still the window's: every failure is shown before this returns.
+    m_gate.waitForWrites();
+}
+
+bool ProfileAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedTop && event->type() == QEvent::Close)
+        finishWrites();
+    return AnalisysWidget::eventFilter(watched, event);
+}
+
+void ProfileAnalisisWidget::showEvent(QShowEvent* event)
+{
+    AnalisysWidget::showEvent(event);
+    // Closing the window this one is shown in (the main window, or this one alone) ends the
+    // writes under way first.
+    QWidget* top = window();
+    if (top != m_watchedTop) {
+        if (m_watchedTop)
+            m_watchedTop->removeEventFilter(this);
+        m_watchedTop = top;
+        top->installEventFilter(this);
+    }
+}
 
 void ProfileAnalisisWidget::showWarning(const QString& title, const QString& text)
 {

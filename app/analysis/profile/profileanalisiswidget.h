@@ -8,12 +8,14 @@
 #include <qcustomplot.h>
 #include "portenumerator.h"
 #include "processingchain.h"
+#include "profilesession.h"
 #include "readfollower.h"
 #include "tracefilegate.h"
 #include "tracestore.h"
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QVector>
@@ -24,6 +26,8 @@ class AbstractTrace;
 class DeviceControlWidget;
 class FastSettingsWidget;
 class PlotWidget;
+class ProcessingControlsBar;
+class ProfileToolbar;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -39,19 +43,21 @@ class ProfileAnalisisWidget;
 }
 
 // The profile window, tab 0 of the main window: every trace is read here, from a file or from
-// the instrument. It builds each trace with its processing chain, plots it with its histogram
-// and bearing ratio (one TraceGraphsHolder per trace), lists it in the trace list, saves the
-// automatic copy of a live trace and hands visible traces on to measurement. It owns every
-// trace and every holder through its TraceStore; contour tabs only point at the traces they
-// show, and a trace shown on an open tab is not deleted (AnalisysWidget::holdTraces). After any
-// box, dialog or nested event loop a trace is looked up again by its id.
+// the instrument. What a trace goes through (building, reading, its file, removal, cuts) is its
+// ProfileSession's; the window plots each trace with its histogram and bearing ratio (one
+// TraceGraphsHolder per trace), lists it in the trace list and maps the operator's clicks to the
+// session, and hands visible traces on to measurement. Every trace and holder lives in the
+// session's TraceStore; contour tabs only point at the traces they show, and a trace shown on
+// an open tab is not deleted (AnalisysWidget::holdTraces). After any box, dialog or nested event
+// loop a trace is looked up again by its id.
 class ProfileAnalisisWidget : public AnalisysWidget, public IProfileWindow
 {
     Q_OBJECT
-    // First members: the map views below refer to the store, the gate writes the traces of
-    // the store (and is destroyed first, after its writes have ended).
-    TraceStore m_store;
-    TraceFileGate m_gate{m_store};
+    // First member: what the traces go through, widget-free, with the store (the map views
+    // below refer to it) and the gate of their files (destroyed after its writes have ended).
+    ProfileSession m_session;
+    TraceStore& m_store = m_session.store();
+    TraceFileGate& m_gate = m_session.gate();
 
 public:
     // `mainWindow` is not the Qt parent: the main window's tab widget takes the window in.
@@ -62,6 +68,8 @@ public:
     ~ProfileAnalisisWidget() override;
 
     AbstractTrace* buildTrace(int type) override;
+    // Starts the current source on a new trace, which counts as being read from this moment on.
+    bool startReading(int type) override;
     void enterReportMode() override {}
     void leaveReportMode() override {}
     // Runs the report writer set with setReportWriter; nothing without one.
@@ -75,6 +83,7 @@ public:
     QWidget* dialogParent() override { return this; }
     KeyReceiver* keyReceiver() override { return m_keyReceiver; }
     void setFilterIndex(int index) override;
+    void setTraceCutoff(AbstractTrace* trace, double cutoffUm) override;
 
     DeviceControlWidget* deviceControlWidget() const { return m_deviceControl; }
     FastSettingsWidget* fastSettingsWidget() const;
@@ -116,6 +125,9 @@ public:
     TraceStore& store() { return m_store; }
     // Every write of a trace file goes through here.
     TraceFileGate& fileGate() { return m_gate; }
+    // Waits for the trace file writes under way; each failure is shown before it returns. Runs
+    // when the window this one is shown in closes and when the application quits.
+    void finishWrites();
 
     // Views of the store: every trace, and the plot objects of the traces that have them, by id.
     const QMap<int, AbstractTrace*>& tracesMap = m_store.traces();
@@ -129,7 +141,8 @@ public:
     QComboBox* profileModeComboBox = nullptr;
     QSpinBox* histogramDensitySpinBox = nullptr;
     const QMap<int, TraceGraphsHolder*>& graphHolders = m_store.holders();
-    bool isReading = false;
+    // True while a trace is being read or recorded (the store's reading state).
+    bool isReading() const { return m_store.isReading(); }
 
 signals:
     void readyForMeasurment(QVector<AbstractTrace*> traces);
@@ -147,6 +160,8 @@ public slots:
     void settingsChanged();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // The window's blocking questions, in one place so tests can answer them. The keyboard
     // filter is blocked while a box is open.
     virtual void showWarning(const QString& title, const QString& text);
@@ -160,53 +175,30 @@ private:
     void construct(DeviceControlWidget* panel);
     void connectPanels();
     void createProcessingControls();
-    void connectProcessingControls();
-    void adaptToDeviceType(int type);
     TraceGraphsHolder* makeHolder(AbstractTrace* trace);
     TraceGraphsHolder* holderOfSender() const;
-    void lockActions();
-    void unlockActions();
-    void setProcessingControlsEnabled(bool enabled);
-    bool isJoinedTrace(const AbstractTrace* trace) const;
     // The store's deletion rule for an operator's request; a refusal is explained in a box.
     bool mayRemove(int id);
     // Lists a trace again whose entry the list dropped although it stays.
     void relist(AbstractTrace* trace);
     // Removes a trace whose file could not be read, with its entry and whatever the reader made.
     void discardTrace(AbstractTrace* trace);
-    // What a file read may change before it fails, put back when it does.
-    struct ViewBeforeRead {
-        QMap<int, bool> checked; // entry check boxes by trace id
-        QList<QAction*> actions; // toolbar actions that were on
-        QCPRange x, y;
-        bool valid = false;
-    };
-    void keepViewBeforeRead();
-    void restoreViewBeforeRead();
 
     void onHandOver();
     void onRemoveOldestTrace();
     void onGraphSelected(int id, bool selected);
     void onGraphVisible(int id, bool visible);
-    void onRatioPlotPress(QMouseEvent* event);
-    void onPan(bool on);
-    void onSelectionZoom(bool on);
-    void onMarkers(bool on);
-    void onPoints(bool on);
-    void onRLine(bool on);
-    void onRFit(bool on);
     void onCut();
+    // Cuts the group of `trace` (its parent, the parent's repeats) to the rows whose x lies in
+    // [from, to]; the ids cut are added to `cut`, which are skipped.
+    void cutGroupTo(AbstractTrace* trace, double from, double to, QSet<int>& cut);
     void onReset();
-    void onThreadAngleChecked(int state);
-    void onThreadAngleValue(double value);
-    void onMedianChecked(int state);
-    void onMedianValue(int value);
-    void onProfileMode(int index);
-    void onHistogramDensity(int value);
 
     Ui::ProfileAnalisisWidget* ui = nullptr;
     DeviceControlWidget* m_deviceControl = nullptr;
     KeyReceiver* m_keyReceiver = nullptr;
+    ProcessingControlsBar* m_processing = nullptr;
+    ProfileToolbar* m_toolbar = nullptr;
     ReportWriter m_reportWriter;
     // The curve of the trace being read follows its points once per frame.
     ReadFollower m_follower{m_store};
@@ -216,5 +208,6 @@ private:
     QSet<int> m_failedReads;
     // Set while discardTrace runs: the deletion rule and its questions do not apply.
     bool m_discarding = false;
-    ViewBeforeRead m_viewBeforeRead;
+    // The top-level window whose closing ends the writes under way.
+    QPointer<QWidget> m_watchedTop;
 };

@@ -25,7 +25,7 @@ bool holderVisible(ProfileAnalisisWidget* window, const AbstractTrace* trace)
 // True when a trace of `head`'s group is the one being read or recorded.
 bool groupIsIncomplete(ProfileAnalisisWidget* window, AbstractTrace* head)
 {
-    if (!window->isReading)
+    if (!window->isReading())
         return false;
     const AbstractTrace* reading = window->store().trace(window->store().readingId());
     if (!reading)

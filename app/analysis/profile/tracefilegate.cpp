@@ -1,6 +1,9 @@
 #include "tracefilegate.h"
 
 #include "abstracttrace.h"
+#include "constants.h"
+#include "logger.h"
+#include "profiletrace.h"
 #include "tracestore.h"
 
 #include <QCoreApplication>
@@ -29,11 +32,51 @@ TraceFileGate::~TraceFileGate()
     m_pool.waitForDone();
 }
 
-void TraceFileGate::remember(int id)
+TraceFileGate::Result TraceFileGate::setCutoff(int id, double cutoffUm, bool write)
+{
+    auto* trace = dynamic_cast<ProfileTrace*>(m_store.trace(id));
+    if (!trace)
+        return Result::Kept;
+    trace->filter = cutoffUm;
+    if (!write)
+        return Result::Queued;
+    // A repeat lives in its parent's file, together with its siblings.
+    const bool repeat = trace->getType() == AT_ADDITIONAL_TRACE;
+    AbstractTrace* owner = repeat ? trace->parentTrace : trace;
+    if (!owner || m_store.trace(owner->id) != owner)
+        return Result::Kept;
+    return this->write(owner->id, Road::CutoffChange);
+}
+
+void TraceFileGate::remember(int id, const FileFacts& facts)
 {
     AbstractTrace* trace = m_store.trace(id);
     if (trace && !trace->getFilePath().isEmpty())
-        m_files.remember(trace->getFilePath(), traceFileImage(trace));
+        m_files.remember(trace->getFilePath(), imageOf(trace), facts);
+}
+
+void TraceFileGate::setFileOf(AbstractTrace* trace, const QString& path)
+{
+    // A main trace's repeats live in its file.
+    trace->setFilePath(path);
+    if (auto* profile = dynamic_cast<ProfileTrace*>(trace))
+        for (AbstractTrace* repeat : profile->additionalTraces)
+            if (repeat)
+                repeat->setFilePath(path);
+}
+
+TraceFileImage TraceFileGate::imageOf(AbstractTrace* trace) const
+{
+    if (!trace || trace->isGrowing())
+        return {};
+    TraceFileImage image = traceFileImage(trace);
+    // A repeat still being recorded is no part of any file yet.
+    for (int i = image.sections.size() - 1; i > 0; --i) {
+        AbstractTrace* section = m_store.trace(image.sections.at(i).traceId);
+        if (section && section->isGrowing())
+            image.sections.remove(i);
+    }
+    return image;
 }
 
 bool TraceFileGate::keepsPoints(int id) const
@@ -41,7 +84,7 @@ bool TraceFileGate::keepsPoints(int id) const
     AbstractTrace* trace = m_store.trace(id);
     if (!trace)
         return true;
-    const TraceFiles::Change c = m_files.change(trace->getFilePath(), traceFileImage(trace));
+    const TraceFiles::Change c = m_files.change(trace->getFilePath(), imageOf(trace));
     return c == TraceFiles::Change::NewFile || c == TraceFiles::Change::SamePoints;
 }
 
@@ -58,7 +101,16 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
                                              "«Сохранить трассы»."));
         return Result::Failed;
     }
-    const TraceFiles::Change change = m_files.change(target, traceFileImage(trace), dropping);
+    if (trace->isGrowing()) {
+        // Its points are not complete yet; the window writes it when its recording has ended.
+        if (m_prompts.warning)
+            m_prompts.warning(QStringLiteral("Ошибка записи трассы"),
+                              QStringLiteral("Трасса ещё записывается: её файл будет записан, когда запись "
+                                             "закончится."));
+        return Result::Failed;
+    }
+    const TraceFiles::Change change = m_files.change(target, imageOf(trace), dropping);
+    const bool keeps = change == TraceFiles::Change::NewFile || change == TraceFiles::Change::SamePoints;
     bool asked = false;
     switch (road) {
     case Road::Save:
@@ -71,13 +123,13 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
         break;
     case Road::AutomaticCopy:
         // A copy made in passing never replaces a file it does not already hold.
-        if (change == TraceFiles::Change::UnknownFile || change == TraceFiles::Change::PointsChange)
+        if (!keeps)
             target = freePath(target);
         break;
     case Road::CutoffChange:
     case Road::RepeatRemoved:
     case Road::RepeatRecorded:
-        if (change == TraceFiles::Change::UnknownFile || change == TraceFiles::Change::PointsChange) {
+        if (!keeps) {
             if (!ask(road, target, change))
                 return Result::Kept;
             asked = true;
@@ -91,11 +143,14 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
             return Result::Kept;
     }
     QString previousPath;
-    if ((road == Road::Save || road == Road::AutomaticCopy) && trace->getFilePath() != target) {
+    const bool moved = (road == Road::Save || road == Road::AutomaticCopy) && trace->getFilePath() != target;
+    if (moved) {
         previousPath = trace->getFilePath();
-        trace->setFilePath(target);
+        setFileOf(trace, target);
     }
-    enqueue(id, target, traceFileImage(trace), previousPath);
+    enqueue(id, target, imageOf(trace), previousPath);
+    if (moved)
+        emit fileChanged(id, target);
     return Result::Queued;
 }
 
@@ -108,15 +163,33 @@ bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change chang
     QString text;
     QString yes = QStringLiteral("Перезаписать");
     QString no = QStringLiteral("Оставить файл как есть");
-    const QString differ = change == TraceFiles::Change::UnknownFile
-                               ? QStringLiteral("Файл «%1» содержит не эти точки трассы.").arg(file)
-                               : QStringLiteral("Точки трассы отличаются от записанных в файле «%1» "
-                                                "(например, трасса обрезана).")
-                                     .arg(file);
+    QString differ;
+    switch (change) {
+    case TraceFiles::Change::ChangedOutside:
+        differ = QStringLiteral("Файл «%1» изменён другой программой после того, как был прочитан или "
+                                "записан здесь.")
+                     .arg(file);
+        break;
+    case TraceFiles::Change::DropsContent:
+        differ = QStringLiteral("Файл «%1» содержит строки, которые программа не прочитала (сверх указанного "
+                                "в нём числа точек или доп. трасс): при перезаписи они пропадут.")
+                     .arg(file);
+        break;
+    case TraceFiles::Change::UnknownFile:
+        differ = QStringLiteral("Файл «%1» содержит не эти точки трассы.").arg(file);
+        break;
+    default:
+        differ = QStringLiteral("Точки трассы отличаются от записанных в файле «%1» (например, трасса обрезана).")
+                     .arg(file);
+        break;
+    }
     switch (road) {
     case Road::Save:
         title = QStringLiteral("Сохранение трассы");
-        text = QStringLiteral("Файл «%1» уже существует.\nЗаменить его?").arg(file);
+        text = QStringLiteral("Файл «%1» уже существует.").arg(file);
+        if (change == TraceFiles::Change::DropsContent || change == TraceFiles::Change::ChangedOutside)
+            text += QLatin1Char('\n') + differ;
+        text += QStringLiteral("\nЗаменить его?");
         yes = QStringLiteral("Заменить");
         no = QStringLiteral("Отмена");
         break;
@@ -153,7 +226,7 @@ void TraceFileGate::enqueue(int id, const QString& path, const TraceFileImage& i
 {
     // What the file will hold counts from now on, so the next write compares with it; a
     // failure puts back what it held before.
-    const TraceFiles::Prints before = m_files.known(path);
+    const TraceFiles::Known before = m_files.known(path);
     const bool existed = QFileInfo::exists(path);
     m_files.remember(path, image);
     const quint64 generation = ++m_generation[TraceFiles::key(path)];
@@ -164,23 +237,33 @@ void TraceFileGate::enqueue(int id, const QString& path, const TraceFileImage& i
             hook();
         QString reason;
         const bool ok = writeTraceFile(path, image, &reason);
+        // What the file holds now, as its bytes: the next write compares the disk with them.
+        const FileFacts facts = ok ? FileBytes::factsOf(path) : FileFacts();
         QMetaObject::invokeMethod(
             this,
-            [=] { finished(id, path, generation, before, existed, previousPath, ok, reason); },
+            [=] { finished(id, path, generation, before, existed, previousPath, ok, reason, facts); },
             Qt::QueuedConnection);
     });
 }
 
-void TraceFileGate::finished(int id, const QString& path, quint64 generation, const TraceFiles::Prints& before,
-                             bool existed, const QString& previousPath, bool ok, const QString& reason)
+void TraceFileGate::finished(int id, const QString& path, quint64 generation, const TraceFiles::Known& before,
+                             bool existed, const QString& previousPath, bool ok, const QString& reason,
+                             const FileFacts& facts)
 {
     --m_pending;
+    const bool latest = m_generation.value(TraceFiles::key(path)) == generation;
+    if (ok && latest)
+        m_files.setDisk(path, facts);
     if (!ok) {
-        if (m_generation.value(TraceFiles::key(path)) == generation)
+        logger.log(LogLevel::ERROR,
+                   QStringLiteral("Trace file not written: %1: %2").arg(shown(path), reason).toStdString());
+        if (latest)
             m_files.restore(path, before);
         AbstractTrace* trace = m_store.trace(id);
-        if (trace && !previousPath.isEmpty() && trace->getFilePath() == path)
-            trace->setFilePath(previousPath);
+        if (trace && !previousPath.isEmpty() && trace->getFilePath() == path) {
+            setFileOf(trace, previousPath);
+            emit fileChanged(id, previousPath);
+        }
         if (m_prompts.warning) {
             QString text = QStringLiteral("Файл трассы «%1» не записан: %2.").arg(shown(path), reason);
             if (existed)
@@ -191,6 +274,16 @@ void TraceFileGate::finished(int id, const QString& path, quint64 generation, co
         }
     }
     emit written(path, ok);
+}
+
+void TraceFileGate::finishQuietly()
+{
+    Prompts quiet;
+    quiet.warning = [](const QString& title, const QString& text) {
+        logger.log(LogLevel::ERROR, (title + QStringLiteral(": ") + text).toStdString());
+    };
+    m_prompts = quiet;
+    waitForWrites();
 }
 
 void TraceFileGate::waitForWrites()

@@ -10,19 +10,26 @@
 
 #include <functional>
 
+class AbstractTrace;
 class TraceStore;
 
 // The one way an operator's trace file is written: a save, the automatic copy of a live trace,
 // the rewrite after a cut-off change, after a repeat's removal and after a repeat was recorded.
 // Each write
-// - compares what is to be written with what the file holds (TraceFiles), and asks the operator
-//   before points the file holds would be replaced or dropped; "no" leaves the file as it is;
+// - compares what is to be written with what the file holds (TraceFiles): the points read or
+//   written there, and the file itself (changed by another program since, or holding lines its
+//   reader left unread); it asks the operator before anything the file holds would be replaced
+//   or dropped; "no" leaves the file as it is;
+// - never writes a section still growing (a repeat being recorded): it joins the file once its
+//   recording has ended, with the next write;
 // - never lets an automatic copy replace another file: it takes a free name beside it;
 // - takes an image of the trace (cheap, the columns are shared) and writes it on its own
 //   thread, one write after the other in the order asked, through a temporary file that
 //   replaces the old one only when complete, so the window stays responsive and a failed write
 //   leaves the old file whole;
-// - reports a failed write in Russian, naming the file and why.
+// - reports a failed write in Russian, naming the file and why, and logs it.
+// A trace whose file changes (a save under a new name, an automatic copy beside another file,
+// a failed write giving the old one back) is announced with fileChanged.
 // Traces are looked up in the store by id, again after every question. GUI thread only.
 class TraceFileGate : public QObject
 {
@@ -52,13 +59,22 @@ public:
     ~TraceFileGate() override;
 
     void setPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
+    const Prompts& prompts() const { return m_prompts; }
+    // Waits for the writes under way with the prompts replaced by the log: for a window going
+    // away, whose boxes may be gone already.
+    void finishQuietly();
 
     // Writes trace `id` with its repeats (a main profile trace) to `path`, or to the trace's own
     // file when `path` is empty; a save and an automatic copy make that path the trace's file.
     // `dropping`: repeats being removed from that file (their sections may go unasked).
     Result write(int id, Road road, const QString& path = QString(), const QSet<int>& dropping = {});
-    // The trace's file holds its points (and its repeats') as they are now: it was just read.
-    void remember(int id);
+    // The one writer of a profile trace's cut-off: sets it and, with `write`, writes the file the
+    // trace lives in (its parent's for a repeat) on the cut-off change's road. Kept when the
+    // trace is gone or no profile trace.
+    Result setCutoff(int id, double cutoffUm, bool write = true);
+    // The trace's file holds its points (and its repeats') as they are now: it was just read,
+    // and `facts` are what its reader saw of the file (unknown: only the points are compared).
+    void remember(int id, const FileFacts& facts = {});
     // True when writing trace `id` to its own file would replace or drop no points there.
     bool keepsPoints(int id) const;
 
@@ -72,13 +88,19 @@ public:
 signals:
     // A write ended; `ok` false after its failure was reported.
     void written(const QString& path, bool ok);
+    // Trace `id` is now written to `path`.
+    void fileChanged(int id, const QString& path);
 
 private:
     bool ask(Road road, const QString& path, TraceFiles::Change change);
+    // Makes `path` the file of the trace and of its repeats.
+    static void setFileOf(AbstractTrace* trace, const QString& path);
+    // The image of the trace without its sections still growing; empty when the trace itself is.
+    TraceFileImage imageOf(AbstractTrace* trace) const;
     QString freePath(const QString& path) const;
     void enqueue(int id, const QString& path, const TraceFileImage& image, const QString& previousPath);
-    void finished(int id, const QString& path, quint64 generation, const TraceFiles::Prints& before, bool existed,
-                  const QString& previousPath, bool ok, const QString& reason);
+    void finished(int id, const QString& path, quint64 generation, const TraceFiles::Known& before, bool existed,
+                  const QString& previousPath, bool ok, const QString& reason, const FileFacts& facts);
 
     const TraceStore& m_store;
     Prompts m_prompts;

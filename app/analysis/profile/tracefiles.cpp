@@ -21,20 +21,28 @@ QString TraceFiles::key(const QString& path)
     return QFileInfo(path).absoluteFilePath();
 }
 
-void TraceFiles::remember(const QString& path, const TraceFileImage& image)
+void TraceFiles::remember(const QString& path, const TraceFileImage& image, const FileFacts& disk)
 {
-    Prints prints;
+    Known k;
     for (const TraceFileImage::Section& s : image.sections)
-        prints.insert(s.traceId, printOf(s.raw));
-    m_files.insert(key(path), prints);
+        k.prints.insert(s.traceId, printOf(s.raw));
+    k.disk = disk;
+    m_files.insert(key(path), k);
 }
 
-void TraceFiles::restore(const QString& path, const Prints& prints)
+void TraceFiles::setDisk(const QString& path, const FileFacts& disk)
 {
-    if (prints.isEmpty())
+    const auto it = m_files.find(key(path));
+    if (it != m_files.end())
+        it->disk = disk;
+}
+
+void TraceFiles::restore(const QString& path, const Known& known)
+{
+    if (known.prints.isEmpty())
         m_files.remove(key(path));
     else
-        m_files.insert(key(path), prints);
+        m_files.insert(key(path), known);
 }
 
 TraceFiles::Change TraceFiles::change(const QString& path, const TraceFileImage& image,
@@ -42,17 +50,26 @@ TraceFiles::Change TraceFiles::change(const QString& path, const TraceFileImage&
 {
     if (!QFileInfo::exists(path))
         return Change::NewFile;
-    const auto it = m_files.constFind(key(path));
-    if (it == m_files.constEnd() || it->isEmpty())
+    const auto found = m_files.constFind(key(path));
+    if (found == m_files.constEnd() || found->prints.isEmpty())
         return Change::UnknownFile;
+    // The file itself first: another program may have changed it, and its reader may have left
+    // lines unread that no image holds.
+    if (found->disk.known()) {
+        if (!FileBytes::stillHolds(path, found->disk))
+            return Change::ChangedOutside;
+        if (found->disk.unreadContent)
+            return Change::DropsContent;
+    }
+    const Prints& prints = found->prints;
     QSet<int> written;
     for (const TraceFileImage::Section& s : image.sections) {
         written.insert(s.traceId);
-        const auto was = it->constFind(s.traceId);
-        if (was != it->constEnd() && *was != printOf(s.raw))
+        const auto was = prints.constFind(s.traceId);
+        if (was != prints.constEnd() && *was != printOf(s.raw))
             return Change::PointsChange;
     }
-    for (auto was = it->constBegin(); was != it->constEnd(); ++was)
+    for (auto was = prints.constBegin(); was != prints.constEnd(); ++was)
         if (!written.contains(was.key()) && !dropping.contains(was.key()))
             return Change::PointsChange;
     return Change::SamePoints;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filebytes.h"
 #include "tracefilewriter.h"
 
 #include <QHash>
@@ -7,9 +8,11 @@
 #include <QString>
 
 // What each trace file holds as far as this window knows: for every file read or written, a
-// fingerprint of the raw points of each trace section in it, by trace id. Before a file is
-// written the points about to be written are compared with these, so a write that would
-// replace or drop points the file holds is known before it happens. GUI thread only.
+// fingerprint of the raw points of each trace section in it, by trace id, and the facts of the
+// file itself (its size, time and a fingerprint of its bytes as read or written, and whether it
+// holds lines its reader left unread). Before a file is written the points about to be written
+// are compared with these and the file on disk with its facts, so a write that would replace or
+// drop anything the file holds is known before it happens. GUI thread only.
 class TraceFiles
 {
 public:
@@ -19,10 +22,15 @@ public:
                       // sections may be added, headers may change)
         PointsChange, // some section the file holds would get other points, or be dropped
         UnknownFile,  // a file is there whose points this window never read or wrote
+        ChangedOutside, // the file's bytes are no longer those read or written here
+        DropsContent,   // the file holds lines its reader left unread; a rewrite drops them
     };
 
-    // The file at `path` holds `image` now.
-    void remember(const QString& path, const TraceFileImage& image);
+    // The file at `path` holds `image` now, with the facts `disk` (unknown: a write of it is
+    // under way, see setDisk).
+    void remember(const QString& path, const TraceFileImage& image, const FileFacts& disk = {});
+    // The facts of the file at `path` once a write of it has ended.
+    void setDisk(const QString& path, const FileFacts& disk);
     // What writing `image` to `path` does to the points there; the sections of `dropping`
     // may leave the file (a repeat being removed) without that counting as a change.
     Change change(const QString& path, const TraceFileImage& image, const QSet<int>& dropping = {}) const;
@@ -34,14 +42,18 @@ public:
         bool operator!=(const Print& o) const { return !(*this == o); }
     };
     using Prints = QHash<int, Print>;
-    // What is known of the file at `path` (empty: nothing), and putting that back (a write
-    // that failed left the file as it was).
-    Prints known(const QString& path) const { return m_files.value(key(path)); }
-    void restore(const QString& path, const Prints& prints);
+    struct Known {
+        Prints prints;
+        FileFacts disk;
+    };
+    // What is known of the file at `path` (empty prints: nothing), and putting that back (a
+    // write that failed left the file as it was).
+    Known known(const QString& path) const { return m_files.value(key(path)); }
+    void restore(const QString& path, const Known& known);
 
     static Print printOf(const TraceData& raw);
     static QString key(const QString& path);
 
 private:
-    QHash<QString, Prints> m_files;
+    QHash<QString, Known> m_files;
 };

@@ -4,6 +4,7 @@
 #include "constants.h"
 #include "joindialog.h"
 #include "logger.h"
+#include "paramjobs.h"
 #include "paramsdialog.h"
 #include "profiletrace.h"
 #include "settings.h"
@@ -16,11 +17,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QMenu>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QtConcurrentRun>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -91,6 +91,8 @@ TraceList::TraceList(QWidget* parent)
     ui->tracesListTreeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->tracesListTreeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->tracesListTreeWidget->setFont(plotFont);
+    // A long name keeps its start and its end (a date, a number) in sight.
+    ui->tracesListTreeWidget->setTextElideMode(Qt::ElideMiddle);
     ui->paramsListTreeWidget->setHeaderLabels({QStringLiteral("Параметр"), QStringLiteral("Значение")});
     ui->paramsListTreeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     setInfoVisible(false);
@@ -113,10 +115,20 @@ TraceList::~TraceList()
     delete ui;
 }
 
-void TraceList::setRegistry(TraceStore* store, TraceFileGate* gate)
+void TraceList::setRegistry(TraceStore* store, TraceFileGate* gate, ParamJobs* jobs)
 {
+    if (m_jobs)
+        disconnect(m_jobs, nullptr, this, nullptr);
     m_store = store;
     m_gate = gate;
+    m_ownJobs.reset();
+    if (store && !jobs) {
+        m_ownJobs = std::make_unique<ParamJobs>(*store);
+        jobs = m_ownJobs.get();
+    }
+    m_jobs = jobs;
+    if (m_jobs)
+        connect(m_jobs, &ParamJobs::done, this, &TraceList::onParamsDone);
 }
 
 AbstractTrace* TraceList::traceOf(int id) const
@@ -164,6 +176,7 @@ void TraceList::addAdditionalTrace(AbstractTrace* trace, bool unchecked)
     QTreeWidgetItem* entry = createTraceItem(trace, additionalTraceEntryName(childCount), !unchecked);
     if (parentEntry) {
         parentEntry->addChild(entry);
+        fitEntries();
         if (!unchecked) {
             const int parentId = entryId(parentEntry);
             if (ProfileTrace* parentTrace = asProfile(traceOf(parentId)))
@@ -248,6 +261,26 @@ void TraceList::onSelectionChanged()
     });
 }
 
+void TraceList::fitEntries()
+{
+    // Repeats are told apart by their entry names alone: the list is at least wide enough to
+    // show each of them whole.
+    QTreeWidget* tree = ui->tracesListTreeWidget;
+    int widest = 0;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = tree->topLevelItem(i);
+        for (int c = 0; c < top->childCount(); ++c)
+            widest = std::max(widest, tree->fontMetrics().horizontalAdvance(top->child(c)->text(0)));
+    }
+    if (widest == 0)
+        return;
+    const int indicator = tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree);
+    const int margins = 24;
+    const int scrollBar = tree->verticalScrollBar()->sizeHint().width();
+    tree->setMinimumWidth(std::max(tree->minimumWidth(), 2 * tree->indentation() + indicator + widest + margins +
+                                                             scrollBar + 2 * tree->frameWidth()));
+}
+
 QTreeWidgetItem* TraceList::findEntry(int id) const
 {
     QTreeWidget* tree = ui->tracesListTreeWidget;
@@ -323,7 +356,7 @@ void TraceList::showTraceInfo(int id)
     // The values of a trace still being read are not computed yet; those of a long trace are
     // computed away from the window's thread when they are not at hand.
     bool values = !m_store || trace->id != m_store->readingId();
-    if (values && !trace->paramsCurrent() && trace->rawData.value(0).size() >= kParamsAwayFrom) {
+    if (values && !trace->paramsCurrent() && trace->rawCopy().value(0).size() >= kParamsAwayFrom) {
         computeParamsAway(id);
         values = false;
     }
@@ -344,23 +377,15 @@ void TraceList::showTraceInfo(int id)
 
 void TraceList::computeParamsAway(int id)
 {
-    ProfileTrace* trace = asProfile(traceOf(id));
-    if (!trace)
-        return;
-    const std::shared_ptr<ProfileTrace::ParamJob> job = trace->startParams();
-    const int serial = ++m_paramsAway;
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, job, id, serial] {
-        watcher->deleteLater();
-        // The trace may have gone, or changed (then its values are computed anew when shown).
-        ProfileTrace* t = asProfile(traceOf(id));
-        if (!t)
-            return;
-        t->finishParams(*job);
-        if (serial == m_paramsAway && m_store && m_store->selectedId() == id)
-            showTraceInfo(id);
-    });
-    watcher->setFuture(QtConcurrent::run([job] { ProfileTrace::runParams(*job); }));
+    if (m_jobs)
+        m_jobs->start(id);
+}
+
+void TraceList::onParamsDone(int id, bool newest)
+{
+    // Shown when that trace is still the one shown and no later computation was asked for.
+    if (newest && m_store && m_store->selectedId() == id && traceOf(id))
+        showTraceInfo(id);
 }
 
 void TraceList::onCutoffChosen(int index)
@@ -368,15 +393,12 @@ void TraceList::onCutoffChosen(int index)
     ProfileTrace* trace = m_store ? asProfile(m_store->selected()) : nullptr;
     if (!trace || !isProfileTraceType(trace->getType()) || index < 0 || index >= cutoffLengths.size())
         return;
-    trace->filter = cutoffLengths[index];
     const int id = trace->id;
-
-    // An additional trace lives in its parent's file, together with its siblings. The file is
-    // written through the gate, which may ask first: the trace is looked up again afterwards.
-    const int fileOwner =
-        trace->getType() == AT_ADDITIONAL_TRACE ? (trace->parentTrace ? trace->parentTrace->id : -1) : id;
-    if (fileOwner >= 0 && traceOf(fileOwner) && m_gate)
-        m_gate->write(fileOwner, TraceFileGate::Road::CutoffChange);
+    // The gate sets the cut-off and writes the file the trace lives in (its parent's for a
+    // repeat), asking first when needed: the trace is looked up again afterwards.
+    if (!m_gate)
+        return;
+    m_gate->setCutoff(id, cutoffLengths[index]);
     trace = asProfile(traceOf(id));
     if (!trace)
         return;

@@ -8,11 +8,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class AbstractTrace;
 class QPoint;
 class QShortcut;
 class QTreeWidgetItem;
+class ParamJobs;
 class TraceFileGate;
 class TraceStore;
 
@@ -37,9 +39,10 @@ public:
     explicit TraceList(QWidget* parent = nullptr);
     ~TraceList() override;
 
-    // The registry of the traces and the gate of their files; until they are set the list
-    // knows no trace. Both outlive the list's use of them (null detaches).
-    void setRegistry(TraceStore* store, TraceFileGate* gate);
+    // The registry of the traces, the gate of their files and the parameter jobs of long traces
+    // (without them the list makes its own); until they are set the list knows no trace. They
+    // outlive the list's use of them (null detaches).
+    void setRegistry(TraceStore* store, TraceFileGate* gate, ParamJobs* jobs = nullptr);
     TraceStore* store() const { return m_store; }
 
     // The entry of `trace` is listed (a removal takes a main entry out before its repeats' go).
@@ -104,6 +107,8 @@ public:
     void setInfoVisible(bool visible);
     void showTraceFile(int id);
     void showJoinDialog(int leftId);
+    // Widens the list so that every repeat's entry shows its whole name.
+    void fitEntries();
     // The entry carrying trace id `id`, top-level or child; null when none does.
     QTreeWidgetItem* findEntry(int id) const;
 
@@ -120,12 +125,13 @@ private:
     // Computes the parameters of a long trace on a worker and shows them when they are done
     // and the trace is still the one shown; the table shows the names meanwhile.
     void computeParamsAway(int id);
+    void onParamsDone(int id, bool newest);
 
     Ui::traceList* ui;
     TraceListPrompts m_prompts;
     std::function<bool(int traceId)> m_removalCheck;
     TraceStore* m_store = nullptr;
     TraceFileGate* m_gate = nullptr;
-    // Counts the background computations started: only the newest one shows its values.
-    int m_paramsAway = 0;
+    ParamJobs* m_jobs = nullptr;
+    std::unique_ptr<ParamJobs> m_ownJobs;
 };

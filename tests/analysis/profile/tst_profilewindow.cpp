@@ -5,8 +5,11 @@
 // dialog, refused deletions that still delete repeats, repeats left unreachable, cut traces
 // silently written over their files (also by a recorded repeat), entries misnamed, misdated or left
 // by unreadable files, a failed open that changes the window, failed writes left unreported, a save
-// that asks about another file than the one it writes, copies stating an old cut-off, and tick
-// labels that repeat (0,004 / 0,003 / 0,003 …) on a profile cut to a few micrometres.
+// that asks about another file than the one it writes, copies stating an old cut-off, tick
+// labels that repeat (0,004 / 0,003 / 0,003 …) on a profile cut to a few micrometres, a file's
+// unread lines or outside changes dropped unasked, a failure at closing left silent, a cut landing
+// on a hidden trace or leaving its repeats whole, an entry naming a file no longer written, repeats
+// that cannot be told apart, and a trace deleted before its read's start was handled.
 #include "analisyswidget.h"
 #include "coefficientblock.h"
 #include "fasttiming.h"
@@ -42,6 +45,9 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
+#include <QThread>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
@@ -278,6 +284,14 @@ private slots:
     void failedWritesAreReported();
     void failedOpenLeavesTheWindowAsItWas_data();
     void failedOpenLeavesTheWindowAsItWas();
+    void fileContentBeyondWhatWasReadIsAsked_data();
+    void fileContentBeyondWhatWasReadIsAsked();
+    void failedWriteAtClosingIsReported();
+    void cutActsOnVisibleCurvesOnly();
+    void cutTakesTheRepeatsAlong();
+    void entryNamesTheFileWrittenTo();
+    void repeatsNamedWhole();
+    void traceCountsAsReadFromItsStart();
 };
 
 void TstProfileWindow::initTestCase()
@@ -499,7 +513,7 @@ void TstProfileWindow::fileWithRepeats()
         QVERIFY(!working(repeat)[0].isEmpty()); // processed
     }
     // The read ended: unlocked, nothing being read, the new trace selected.
-    QVERIFY(!w.isReading);
+    QVERIFY(!w.isReading());
     QVERIFY(w.form()->actionReset->isEnabled());
     QVERIFY(w.form()->actionToMeasurement->isEnabled());
     QVERIFY(!w.form()->actionCut->isEnabled());
@@ -530,7 +544,7 @@ void TstProfileWindow::batchesScaledClampedAndEarlyBatchIgnored()
     };
     w.setDataProvider(p);
     w.startReading(AT_PROFILE);
-    QTRY_VERIFY_WITH_TIMEOUT(w.isReading, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isReading() && w.graphHolders.contains(w.store().readingId()), kWait);
     AbstractTrace* t = w.tracesMap.first();
     TraceGraphsHolder* h = w.graphHolders.value(t->id);
     QVERIFY(h);
@@ -570,7 +584,7 @@ void TstProfileWindow::liveTraceSavedAndFileTraceNot()
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
     w.setDataProvider(live);
     w.startReading(AT_PROFILE);
-    QTRY_VERIFY_WITH_TIMEOUT(w.isReading, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isReading() && w.graphHolders.contains(w.store().readingId()), kWait);
     std::thread([device] {
         for (int i = 0; i < 40; ++i)
             emit device->dataRecieved(1.0 + i, 0.0, 10.0 * i, 8);
@@ -589,7 +603,7 @@ void TstProfileWindow::liveTraceSavedAndFileTraceNot()
     device->startTrace(true);
     w.setDataProvider(new DeviceDataProvider(device));
     w.startReading(AT_ADDITIONAL_TRACE);
-    QTRY_VERIFY_WITH_TIMEOUT(w.isReading, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isReading() && w.graphHolders.contains(w.store().readingId()), kWait);
     std::thread([device] {
         for (int i = 0; i < 16; ++i)
             emit device->dataRecieved(2.0 + i, 0.0, 10.0 * i, 8);
@@ -634,7 +648,7 @@ void TstProfileWindow::liveTraceWithThePlugPulled()
     QSignalSpy unlocked(&w, &ProfileAnalisisWidget::unlockButtons);
     emit panel->form()->startTraceButton->released();
     QVERIFY(sim.waitForReceived("CS", kWait));
-    QTRY_VERIFY_WITH_TIMEOUT(w.isReading, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isReading() && w.graphHolders.contains(w.store().readingId()), kWait);
     QVERIFY(!w.form()->actionToMeasurement->isEnabled());
     QByteArray packets;
     for (int i = 0; i < 64; ++i)
@@ -647,7 +661,7 @@ void TstProfileWindow::liveTraceWithThePlugPulled()
 
     QVERIFY(unlocked.wait(kWait) || !unlocked.isEmpty());
     settle(w);
-    QVERIFY(!w.isReading);
+    QVERIFY(!w.isReading());
     QVERIFY(w.form()->actionToMeasurement->isEnabled());
     QCOMPARE(w.traces().size(), 1);
     AbstractTrace* trace = w.traces().first();
@@ -665,7 +679,7 @@ void TstProfileWindow::errorBoxThenUnlocked()
     QCOMPARE(locked.count(), 1);
     QCOMPARE(w.boxes.size(), 1);
     QVERIFY(w.boxes.at(0).startsWith(QString::fromUtf8("warning|Ошибка чтения трассы|Не удалось открыть файл «")));
-    QVERIFY(!w.isReading);
+    QVERIFY(!w.isReading());
     QVERIFY(w.form()->actionReset->isEnabled());
     QVERIFY(w.form()->actionPAN->isEnabled());
 }
@@ -722,7 +736,10 @@ void TstProfileWindow::deletionRewritesTheParentFile()
     w.answers = {false};
     w.traceList()->removeTrace(second);
     QCOMPARE(w.questions.size(), 1);
-    QVERIFY(w.questions.first().startsWith(QString::fromUtf8("Удаление трассы|Доп. трасса будет удалена и из файла")));
+    // The question names the repeat whole, with its trace.
+    QVERIFY2(w.questions.first().startsWith(
+                 QString::fromUtf8("Удаление трассы|«Доп. трасса 2» трассы «parent» будет удалена и из файла")),
+             qPrintable(w.questions.first()));
     QVERIFY(w.questions.first().endsWith(QString::fromUtf8("|Удалить|Отмена")));
     QVERIFY(w.tracesMap.contains(secondId));
     QCOMPARE(main->additionalTraces.size(), 2);
@@ -769,7 +786,7 @@ void TstProfileWindow::oldestTraceRemovedByTheDemonstrationCycle()
     p->body = [](ScriptedProvider* s) { s->gate.acquire(); };
     w.setDataProvider(p);
     w.startReading(AT_CONTOUR);
-    QTRY_VERIFY_WITH_TIMEOUT(w.isReading, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isReading() && w.graphHolders.contains(w.store().readingId()), kWait);
     AbstractTrace* reading = w.tracesMap.first();
     emit w.deviceControlWidget()->deleteAllTrace();
     w.traceList()->removeTrace(reading);
@@ -1376,7 +1393,7 @@ void TstProfileWindow::replacedSourceDeletedAfterItsTask()
     first->body = [](ScriptedProvider* s) { s->gate.acquire(); };
     w.setDataProvider(first);
     w.startReading(AT_PROFILE);
-    QTRY_VERIFY_WITH_TIMEOUT(w.isReading, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isReading() && w.graphHolders.contains(w.store().readingId()), kWait);
 
     const QString path = QDir::current().filePath("second.txt");
     writeFile(path, profileFile(3000, 0));
@@ -1544,6 +1561,227 @@ void TstProfileWindow::failedOpenLeavesTheWindowAsItWas()
     QCOMPARE(w.plotMain->yAxis->range().lower, y.lower);
     QCOMPARE(w.plotMain->yAxis->range().upper, y.upper);
     QCOMPARE(fileBytes(bad), bytes);
+}
+
+
+void TstProfileWindow::fileContentBeyondWhatWasReadIsAsked_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("rows past point_count") << profileRows(10) << "не прочитала";
+    QTest::newRow("a section past the count")
+        << QByteArray("trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:2500\npoint_count:3000\n") + profileRows(3000, 2)
+        << "не прочитала";
+    QTest::newRow("changed by another program") << QByteArray() << "изменён другой программой";
+}
+
+void TstProfileWindow::fileContentBeyondWhatWasReadIsAsked()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, question);
+    const QString path = QDir::current().filePath("beyond.txt");
+    writeFile(path, profileFile(3000, 1) + tail);
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    if (tail.isEmpty()) // the file changes on disk after it was read
+        writeFile(path, profileFile(3000, 1) + "\n");
+    const QByteArray before = fileBytes(path);
+    auto* cutoff = w.traceList()->findChild<QComboBox*>("filterComboBox");
+    w.traceList()->selectTrace(w.tracesMap.firstKey());
+
+    w.answers = {false}; // "Оставить файл как есть"
+    cutoff->setCurrentIndex(0);
+    settle(w);
+    QCOMPARE(w.questions.size(), 1);
+    QVERIFY2(w.questions.first().contains(question), qPrintable(w.questions.first()));
+    QCOMPARE(fileBytes(path), before);
+
+    w.answers = {true};
+    cutoff->setCurrentIndex(2);
+    settle(w);
+    QCOMPARE(w.questions.size(), 2);
+    QVERIFY(fileBytes(path).contains("filter:800\n"));
+    // The file holds what the window wrote: the next change asks nothing.
+    cutoff->setCurrentIndex(3);
+    settle(w);
+    QCOMPARE(w.questions.size(), 2);
+    QVERIFY(w.boxes.isEmpty());
+}
+
+void TstProfileWindow::failedWriteAtClosingIsReported()
+{
+    const QString dir = QDir::current().filePath("gone");
+    QDir().mkpath(dir);
+    const QString path = dir + "/t.txt";
+    writeFile(path, profileFile(3000, 0));
+    Window w;
+    w.show();
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    // The write is held on its thread until the folder is gone and the window closes.
+    QSemaphore held;
+    w.fileGate().setWriteHook([&held] { held.acquire(); });
+    w.traceList()->selectTrace(w.tracesMap.firstKey());
+    w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(0);
+    QCOMPARE(w.fileGate().pendingWrites(), 1);
+    QVERIFY(QDir(dir).removeRecursively());
+    writeFile(dir, "plain\n");
+    held.release();
+    QVERIFY(w.boxes.isEmpty());
+    w.close();
+    // Reported before the window went, and logged with the file and why.
+    QCOMPARE(w.boxes.size(), 1);
+    QVERIFY2(w.boxes.first().contains(QString::fromUtf8("«%1» не записан").arg(QDir::toNativeSeparators(path))),
+             qPrintable(w.boxes.first()));
+    QFile log(QString::fromStdString(logger.fileName()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains(
+        QString::fromUtf8("ERROR: Trace file not written: %1: «%2» — это файл, а не папка")
+            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dir))
+            .toUtf8()));
+    w.fileGate().setWriteHook({});
+}
+
+void TstProfileWindow::cutActsOnVisibleCurvesOnly()
+{
+    const QString a = QDir::current().filePath("A.txt");
+    const QString b = QDir::current().filePath("B.txt");
+    writeFile(a, profileFile(4001, 0));
+    writeFile(b, profileFile(4001, 0));
+    Window w;
+    w.resize(1024, 768);
+    w.show();
+    QVERIFY(readFile(w, a, AT_PROFILE));
+    QVERIFY(readFile(w, b, AT_PROFILE));
+    AbstractTrace* ta = w.tracesMap.first();
+    AbstractTrace* tb = w.tracesMap.last();
+    QVERIFY(!w.graphHolders.value(ta->id)->isVisible()); // hidden under B
+    QVERIFY(w.graphHolders.value(tb->id)->isVisible());
+
+    // "| S |", a drag along B from 1 to 2 mm across the whole height, "| C |".
+    w.form()->actionMarkers->setChecked(true);
+    QCPCurve* curve = w.graphHolders.value(tb->id)->traceCurve;
+    const QRect area = w.plotMain->axisRect()->rect();
+    const double x1 = curve->keyAxis()->coordToPixel(curve->data()->at(1000)->key);
+    const double x2 = curve->keyAxis()->coordToPixel(curve->data()->at(2000)->key);
+    auto send = [&](QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.plotMain, &e);
+    };
+    send(QEvent::MouseButtonPress, QPointF(x1, area.top() + 2), Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step)
+        send(QEvent::MouseMove, QPointF(x1 + (x2 - x1) * step / 8, area.top() + 2 + (area.height() - 4) * step / 8),
+             Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(x2, area.bottom() - 2), Qt::NoButton);
+    QVERIFY(!curve->selection().isEmpty());
+    QVERIFY(w.graphHolders.value(ta->id)->traceCurve->selection().isEmpty());
+    w.form()->actionCut->trigger();
+    QCOMPARE(ta->getRawDataUnlocked()->at(0).size(), 4001);
+    QVERIFY(tb->getRawDataUnlocked()->at(0).size() < 1100);
+
+    // A's file still matches it: its cut-off change asks nothing.
+    w.traceList()->selectTrace(ta->id);
+    w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(0);
+    settle(w);
+    QVERIFY(w.questions.isEmpty());
+    QVERIFY(fileBytes(a).contains("point_count:4001\n"));
+}
+
+void TstProfileWindow::cutTakesTheRepeatsAlong()
+{
+    const QString path = QDir::current().filePath("group_cut.txt");
+    writeFile(path, profileFile(4001, 2));
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    QCOMPARE(main->additionalTraces.size(), 2);
+    main->filter = 250;
+    w.form()->actionMarkers->setChecked(true);
+    w.graphHolders.value(main->id)->traceCurve->setSelection(QCPDataSelection(QCPDataRange(1000, 2057)));
+    w.form()->actionCut->trigger();
+    const QVector<double> x = main->getRawDataUnlocked()->at(0);
+    QCOMPARE(x.size(), 1057);
+    for (AbstractTrace* r : main->additionalTraces) {
+        const QVector<double> rx = r->getRawDataUnlocked()->at(0);
+        QCOMPARE(rx.size(), x.size());
+        QCOMPARE(rx.first(), x.first());
+        QCOMPARE(rx.last(), x.last());
+    }
+    // Identical stretches: identical values for each profile in the table's mean.
+    const QVector<double> ra = main->params().value("Ra").values;
+    QCOMPARE(ra.size(), 3);
+    QVERIFY(w.boxes.isEmpty());
+}
+
+void TstProfileWindow::entryNamesTheFileWrittenTo()
+{
+    Window w;
+    QVERIFY(read(w, liveProfile(300), AT_PROFILE));
+    settle(w);
+    const int id = w.tracesMap.firstKey();
+    const QString saved = QDir::current().filePath(QString::fromUtf8("вал 1.5"));
+    w.saveAnswers = QStringList{saved};
+    w.saveData();
+    settle(w);
+    QTreeWidgetItem* entry = w.traceList()->findEntry(id);
+    QCOMPARE(entry->text(0), QString::fromUtf8("вал 1.5"));
+    QVERIFY(entry->toolTip(0).startsWith(QString::fromUtf8("вал 1.5\n")));
+    QCOMPARE(w.tracesMap.first()->getFilePath(), saved + ".txt");
+}
+
+void TstProfileWindow::repeatsNamedWhole()
+{
+    const QString path = QDir::current().filePath("two_repeats.txt");
+    writeFile(path, profileFile(3000, 2));
+    Window w;
+    w.resize(1024, 768);
+    w.show();
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    QTreeWidget* tree = w.traceList()->findChild<QTreeWidget*>("tracesListTreeWidget");
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    QCOMPARE(top->childCount(), 2);
+    for (int c = 0; c < 2; ++c) {
+        QTreeWidgetItem* child = top->child(c);
+        QCOMPARE(child->text(0), QString::fromUtf8("Доп. трасса %1").arg(c + 1));
+        const QRect shown = tree->visualItemRect(child);
+        // The branch and the child's indentation, the check box, then the whole name.
+        const int needed = 2 * tree->indentation() +
+                           tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree) +
+                           tree->fontMetrics().horizontalAdvance(child->text(0));
+        QVERIFY2(tree->viewport()->width() - shown.left() >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(tree->viewport()->width() - shown.left()).arg(needed)));
+    }
+}
+
+void TstProfileWindow::traceCountsAsReadFromItsStart()
+{
+    Window w;
+    // The source's task has ended, its queued start and end not handled yet: the demonstration
+    // cycle's removal arriving now leaves the trace, whose read then ends as usual.
+    auto* p = new ScriptedProvider("live", true);
+    p->body = [](ScriptedProvider* s) {
+        QVector<double> v{0, 1};
+        s->trace()->appendPoint(v);
+    };
+    w.setDataProvider(p);
+    w.startReading(AT_CONTOUR);
+    const int id = w.tracesMap.lastKey();
+    QVERIFY(w.isReading());
+    QVERIFY(w.store().isBeingRead(id));
+    QElapsedTimer waited;
+    waited.start();
+    while (!p->isFinished() && waited.elapsed() < kWait)
+        QThread::msleep(5);
+    QVERIFY(p->isFinished());
+    emit w.deviceControlWidget()->deleteAllTrace();
+    QVERIFY(w.tracesMap.contains(id));
+    QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
+    QVERIFY(done.wait(kWait) || !done.isEmpty());
+    settle(w);
+    QVERIFY(w.tracesMap.contains(id));
+    QVERIFY(!w.isReading());
+    QVERIFY(!w.store().isBeingRead(id));
+    emit w.deviceControlWidget()->deleteAllTrace();
+    QVERIFY(!w.tracesMap.contains(id));
 }
 
 QTEST_MAIN(TstProfileWindow)

@@ -1,11 +1,15 @@
 // Guards the one gate of trace files against replacing or dropping a file's points without the
-// operator's yes, an automatic copy written over another file, a failed write that goes
-// unreported or damages what was on disk, and a write that holds up the window's thread.
+// operator's yes (also lines its reader left unread, or a file changed by another program), a
+// repeat still being recorded written into a file, an automatic copy written over another file, a
+// failed write that goes unreported or damages what was on disk, and a write that holds up the
+// window's thread.
 #include "constants.h"
+#include "filebytes.h"
 #include "holdingtab.h"
 #include "profiletrace.h"
 #include "tracefilegate.h"
 #include "tracestore.h"
+#include "tracetextformat.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -369,6 +373,128 @@ private slots:
         QVERIFY(bytesOf(path).contains("filter:2500\n"));
         QVERIFY(bytesOf(path).contains("point_count:20000\n"));
         QVERIFY(rig.warnings.isEmpty());
+    }
+
+    // A repeat still being recorded is no part of its parent's file: a write meanwhile leaves it
+    // out unasked, the write after its recording puts it in whole, unasked too.
+    void growingRepeatNeverWritten()
+    {
+        Rig rig;
+        const QString path = here("growing.txt");
+        ProfileTrace* main = rig.profile(path, 3000, 1);
+        rig.onDisk(main);
+        auto* repeat = new ProfileTrace();
+        repeat->setType(AT_ADDITIONAL_TRACE);
+        rig.store.add(repeat);
+        rig.store.setReading(repeat->id);
+        main->addAdditionalTrace(repeat);
+        Rig::fill(repeat, 100, 4); // a partial section
+        main->filter = 250;
+        QCOMPARE(rig.gate.write(main->id, Road::CutoffChange), Result::Queued);
+        rig.gate.waitForWrites();
+        QVERIFY(rig.questions.isEmpty());
+        QByteArray file = bytesOf(path);
+        QVERIFY(file.contains("filter:250\n"));
+        QVERIFY(file.contains("addittional_trace_count:1\n"));
+        QCOMPARE(file.count("trace_type:ADDITIONAL_TRACE"), 1);
+        QVERIFY(!file.contains("point_count:100\n"));
+        // The trace being recorded itself is not written at all, and the operator is told.
+        QCOMPARE(rig.gate.write(repeat->id, Road::Save, here("partial.txt")), Result::Failed);
+        QVERIFY(!QFile::exists(here("partial.txt")));
+        QCOMPARE(rig.warnings.size(), 1);
+
+        Rig::fill(repeat, 400, 4);
+        rig.store.setReading(-1);
+        QCOMPARE(rig.gate.write(main->id, Road::RepeatRecorded), Result::Queued);
+        rig.gate.waitForWrites();
+        QVERIFY(rig.questions.isEmpty());
+        file = bytesOf(path);
+        QVERIFY(file.contains("addittional_trace_count:2\n"));
+        QVERIFY(file.contains("point_count:500\n"));
+    }
+
+    // The reader's side: lines past the announced counts are noticed, blank ones are not.
+    void contentPastTheCountsNoticed_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("unread");
+        const QByteArray head = "trace_type:PROFILE\naddittional_trace_count:1\npoint_count:2\n1\t2\n2\t3\n";
+        const QByteArray repeat = "trace_type:ADDITIONAL_TRACE\npoint_count:2\n1\t4\n2\t5\n";
+        QTest::newRow("as announced") << head + repeat << false;
+        QTest::newRow("blank lines after") << head + repeat + "\n \t\n" << false;
+        QTest::newRow("rows past a repeat's count") << head + repeat + "3\t6\n" << true;
+        QTest::newRow("rows past the main count") << head + "3\t9\n" + repeat << true;
+        QTest::newRow("a section past the repeat count") << head + repeat + repeat << true;
+        QTest::newRow("contour rows past the count")
+            << QByteArray("trace_type:CONTOUR\npoint_count:1\n1\t2\t0\n2\t3\t0\n") << true;
+    }
+    void contentPastTheCountsNoticed()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, unread);
+        QCOMPARE(TraceTextFormat::parse(text.constData(), std::size_t(text.size())).beyond != nullptr, unread);
+    }
+
+    // The gate compares with the file itself: a file changed by another program since, or one
+    // holding lines its reader left unread, is asked about on every road; "no" keeps it byte for
+    // byte. A file written by the gate is known as its bytes: rewriting it asks nothing.
+    void fileItselfDecides_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("changed by another program") << "outside" << "изменён другой программой";
+        QTest::newRow("lines left unread") << "unread" << "не прочитала";
+    }
+    void fileItselfDecides()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, question);
+        const QString path = here("itself.txt");
+        for (bool yes : {false, true}) {
+            Rig rig;
+            ProfileTrace* main = rig.profile(path, 2000, 1);
+            QVERIFY(saveTraceToFile(path, main));
+            FileFacts facts = FileBytes::factsOf(path);
+            QVERIFY(facts.known());
+            facts.unreadContent = what == "unread";
+            rig.gate.remember(main->id, facts);
+            if (what == "outside") {
+                QByteArray changed = bytesOf(path);
+                changed.replace("point_count:2000", "point_count:1999");
+                writeBytes(path, changed);
+            }
+            const QByteArray before = bytesOf(path);
+            main->filter = 250; // the points stay as they were read
+            rig.answers = {yes};
+            const Result r = rig.gate.write(main->id, Road::CutoffChange);
+            rig.gate.waitForWrites();
+            QCOMPARE(rig.questions.size(), 1);
+            QVERIFY2(rig.questions.first().contains(question), qPrintable(rig.questions.first()));
+            if (!yes) {
+                QCOMPARE(r, Result::Kept);
+                QCOMPARE(bytesOf(path), before);
+                continue;
+            }
+            QVERIFY(bytesOf(path).contains("filter:250\n"));
+            main->filter = 800;
+            rig.gate.write(main->id, Road::CutoffChange);
+            rig.gate.waitForWrites();
+            QCOMPARE(rig.questions.size(), 1);
+            QVERIFY(bytesOf(path).contains("filter:800\n"));
+        }
+    }
+
+    // A trace written under a new name is announced, with its repeats' file following it.
+    void savedUnderANewNameAnnounced()
+    {
+        Rig rig;
+        ProfileTrace* main = rig.profile(here("old.txt"), 100, 1);
+        QSignalSpy moved(&rig.gate, &TraceFileGate::fileChanged);
+        rig.gate.write(main->id, Road::Save, here("вал 1.5.txt"));
+        rig.gate.waitForWrites();
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.first().at(1).toString(), here("вал 1.5.txt"));
+        QCOMPARE(main->additionalTraces.first()->getFilePath(), here("вал 1.5.txt"));
     }
 
     // A trace its store lets go while a window shows it is deleted with the window's last hold.

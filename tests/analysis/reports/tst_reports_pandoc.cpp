@@ -308,10 +308,8 @@ private slots:
         // A repeat still being recorded: its group is skipped with a note, nothing is asked.
         rec.generator.clear();
         rec.answers << QDir::current().filePath("never");
-        w.isReading = true;
         w.store().setReading(main->additionalTraces.last()->id);
         writeProfileReports(&w, nullptr);
-        w.isReading = false;
         w.store().setReading(-1);
         QVERIFY(rec.generator.isEmpty());
         QCOMPARE(rec.answers.size(), 1);

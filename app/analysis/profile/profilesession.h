@@ -1,0 +1,97 @@
+#pragma once
+
+#include "filebytes.h"
+#include "paramjobs.h"
+#include "tracefilegate.h"
+#include "tracestore.h"
+#include "wholetracechain.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class AbstractTrace;
+
+// What a trace of the profile window goes through, without any widget: it is built with its
+// processing chain, read or recorded (being read from the moment its read starts until it has
+// ended, the store's one reading state), takes in the repeats its file holds, lives in a file
+// whose contents the gate knows, has its parameter values computed away from the window's thread
+// (ParamJobs), is cut together with its repeats, has its cut-off changed (by the gate), is saved
+// and removed. It owns the window's traces (TraceStore) and the gate of their files
+// (TraceFileGate); the window maps clicks to these calls and shows the results. Questions and
+// warnings go through the gate's prompts. GUI thread only.
+class ProfileSession
+{
+public:
+    ProfileSession();
+    // Waits for the writes under way (a failure then only logged) and deletes the traces.
+    ~ProfileSession();
+    ProfileSession(const ProfileSession&) = delete;
+    ProfileSession& operator=(const ProfileSession&) = delete;
+
+    TraceStore& store() { return m_store; }
+    const TraceStore& store() const { return m_store; }
+    TraceFileGate& gate() { return m_gate; }
+    // The parameter values of long traces, computed away from the window's thread.
+    ParamJobs& paramJobs() { return m_paramJobs; }
+    void setPrompts(TraceFileGate::Prompts prompts);
+
+    // A new trace of `type` in the store, with the chain of `controls`, the cut-off of the
+    // settings, `speed`, the current median settings for a profile trace, and the automatic
+    // copy's path under the current directory.
+    AbstractTrace* buildTrace(int type, const ProcessingControls& controls, double speed);
+    // The trace buildTrace made last (-1: none).
+    int lastBuilt() const { return m_lastBuilt; }
+
+    // Trace `id` is being read or recorded from now on (-1: none any more).
+    void setReading(int id) { m_store.setReading(id); }
+
+    // What the end of a read wrote.
+    struct ReadEnd {
+        int copyOwner = -1; // the trace whose file got the automatic copy (-1: none)
+        TraceFileGate::Road road = TraceFileGate::Road::AutomaticCopy;
+        bool copied = false;
+        double cutoffBefore = 0; // the trace's cut-off before the automatic choice
+    };
+    // The read of trace `id` has ended: its points are final. A live trace gets its automatic
+    // copy (a recorded repeat joins its parent's file); a file's points and repeats are what the
+    // file holds, `facts` what its reader saw of it. The trace may be gone afterwards (a
+    // question waited for the operator).
+    ReadEnd endRead(int id, bool live, const FileFacts& facts);
+    // After the automatic cut-off choice: the copy states the cut-off its numbers are computed
+    // with, so one written before the choice changed it is written again.
+    void rewriteCopy(int id, const ReadEnd& end);
+    // The repeats the reader linked to trace `id` and the store does not hold yet, now held,
+    // each post-processed.
+    QVector<AbstractTrace*> adoptRepeats(int id);
+
+    // The deletion rule for an operator's request of trace `id`, with the questions it takes:
+    // a trace shown on a tab is refused with a warning; removing a repeat rewrites its parent's
+    // file and is asked once, naming the repeat (`repeatName`) and its trace (`parentName`).
+    // `parentListed`: the parent's entry is still listed (it is not going itself).
+    bool mayRemove(int id, bool parentListed, const QString& repeatName, const QString& parentName);
+    // Removes trace `id` (the rule applied); a repeat's parent's file is written without it
+    // first. False when the trace went while the gate asked.
+    bool remove(int id, bool parentListed);
+
+    // Cuts the group of `trace` (its parent and the parent's repeats, all but `cut`) to the rows
+    // whose x lies in [from, to]; the ids cut are added to `cut`. Returns the ids left uncut (no
+    // two points in that range; their values are then no match for the cut trace's).
+    QList<int> cutGroupTo(AbstractTrace* trace, double from, double to, QSet<int>& cut);
+
+    // Saves the main trace `id` (with its repeats) to `path`; the gate asks before replacing.
+    void save(int id, const QString& path);
+
+    // Installs the chain of `controls` on each trace of `ids` (a joined trace keeps its empty
+    // chain) and reprocesses it.
+    void rebuildChains(const QList<int>& ids, const ProcessingControls& controls);
+    static bool isJoinedTrace(const AbstractTrace* trace);
+
+private:
+    TraceStore m_store;
+    TraceFileGate m_gate{m_store};
+    ParamJobs m_paramJobs{m_store};
+    int m_lastBuilt = -1;
+};
