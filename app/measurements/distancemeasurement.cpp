@@ -249,11 +249,20 @@ void DistanceMeasurement::placeLabel()
     // The points may have changed since the last move (a click without moving): the value
     // shown and finished with is the one of the points taken.
     recalculate();
+    emit measumentChanged();
     freezeSelection();
     emit statusText(QStringLiteral("Расположите значение"));
     parentPlot->setSelectionMarkerVisible(false);
     pendingLabel = true;
     parentPlot->replot(QCustomPlot::rpRefreshHint);
+}
+
+bool DistanceMeasurement::finishAsItStands()
+{
+    if (finished || !pendingLabel)
+        return false;
+    finishMeasurement();
+    return true;
 }
 
 void DistanceMeasurement::finishMeasurement()

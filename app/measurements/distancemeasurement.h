@@ -38,6 +38,9 @@ public:
     void setupSelectionMarker() override;
     void setHighlighted(bool on) override;
     void applySettings() override;
+    QString valueUnit() const override { return displayUnit.suffix(); }
+    // The placing click of fixed points: the label stays where it is.
+    bool finishAsItStands() override;
 
     // The point under the plot's selection marker for the point tools, with its coordinates
     // (index -1 and no curve while the marker has not snapped to a curve); {0, null} for the
