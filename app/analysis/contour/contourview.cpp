@@ -50,24 +50,6 @@ double wheelScaleFactor(double zoomFactor, int delta)
     return std::pow(zoomFactor, delta / 120.0);
 }
 
-QString reportDesignation(const QString& groupTitle, int n)
-{
-    QString letter;
-    if (groupTitle == QStringLiteral("ДЛИНЫ"))
-        letter = QStringLiteral("L");
-    else if (groupTitle == QStringLiteral("ОТКЛОНЕНИЯ"))
-        letter = QStringLiteral("E");
-    else if (groupTitle == QStringLiteral("УГЛЫ"))
-        letter = QStringLiteral("α");
-    else if (groupTitle == QStringLiteral("РАДИУСЫ"))
-        letter = QStringLiteral("R");
-    else if (groupTitle == QStringLiteral("ШЕРОХОВАТОСТИ"))
-        letter = QStringLiteral("r");
-    else
-        return QString();
-    return letter + QStringLiteral("_") + QString::number(n);
-}
-
 QString numberedRowText(int n, const QString& name)
 {
     return QString::number(n) + QStringLiteral(" ") + name;

@@ -30,8 +30,5 @@ std::optional<Extent> curvesExtent(QCustomPlot* plot);
 std::optional<SquareView> squareView(const Extent& extent);
 // The range factor of one wheel event in the x and y scale modes: zoomFactor ^ (delta / 120).
 double wheelScaleFactor(double zoomFactor, int delta);
-// The report designation of the n-th row (from 1) of the tree group titled `groupTitle`
-// ("L_1", "E_1", "α_1", "R_1", "r_1"); empty for the extra-geometry group and unknown titles.
-QString reportDesignation(const QString& groupTitle, int n);
 // Row text in report mode: the row number, a blank and the name ("1 Высота").
 QString numberedRowText(int n, const QString& name);

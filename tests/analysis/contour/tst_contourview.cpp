@@ -3,6 +3,7 @@
 // the report designations and the key filter that types the decimal comma.
 #include "contourview.h"
 #include "dottocommafilter.h"
+#include "measurementtreegroups.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -70,12 +71,12 @@ private slots:
 
     void designations()
     {
-        QCOMPARE(reportDesignation("ДЛИНЫ", 1), QString("L_1"));
-        QCOMPARE(reportDesignation("ОТКЛОНЕНИЯ", 2), QString("E_2"));
-        QCOMPARE(reportDesignation("УГЛЫ", 3), QString("α_3"));
-        QCOMPARE(reportDesignation("РАДИУСЫ", 1), QString("R_1"));
-        QCOMPARE(reportDesignation("ШЕРОХОВАТОСТИ", 1), QString("r_1"));
-        QCOMPARE(reportDesignation("ДОП. ГЕОМЕТРИИ", 1), QString());
+        QCOMPARE(treeGroupDesignation(TreeGroup::Lengths, 1), QString("L_1"));
+        QCOMPARE(treeGroupDesignation(TreeGroup::Deviations, 2), QString("E_2"));
+        QCOMPARE(treeGroupDesignation(TreeGroup::Angles, 3), QString("α_3"));
+        QCOMPARE(treeGroupDesignation(TreeGroup::Radii, 1), QString("R_1"));
+        QCOMPARE(treeGroupDesignation(TreeGroup::Roughness, 1), QString("r_1"));
+        QCOMPARE(treeGroupDesignation(TreeGroup::ExtraGeometry, 1), QString());
         QCOMPARE(numberedRowText(2, "Высота"), QString("2 Высота"));
     }
 

@@ -1,5 +1,7 @@
 // Guards the measurements manager: the factory makes the right class per tool on a left press
-// only, tool changes drop an unfinished measurement, levelling is never kept, changes are
+// only, tool changes drop an unfinished selection but finish and keep a measurement whose value
+// waits only for its label's place, every kept measurement is announced again when the values
+// are refreshed, levelling is never kept, changes are
 // forwarded for the measurement that made them, finished geometry elements get their
 // intersection points (by the kind of element, whatever name it shows), equidistant lines are
 // made and kept, and the deviation from a drawing
@@ -177,6 +179,39 @@ private slots:
         QVERIFY(levelling);
         manager.setMode(M_REGULAR_RADIUS, true, false, QString());
         QVERIFY(!levelling);
+    }
+
+    void toolChangeKeepsAValueWaitingForItsLabel()
+    {
+        ScopedSettings settings(0, false); // millimetres, a click for each point
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        QSignalSpy dropped(&manager, &MeasurementsManager::deleteMeasurement);
+        QSignalSpy changed(&manager, &MeasurementsManager::measurementChanged);
+        manager.setMode(M_VERTICAL_DISTANCE, true, true, QString());
+        cp.click(cp.pixelOf(1, 4));
+        cp.click(cp.pixelOf(4.5, 5));
+        Measurement* height = manager.current();
+        QVERIFY(height && !height->isFinished());
+        const MeasurementReading before = height->reading();
+        QVERIFY(before.known);
+        QVERIFY2(std::abs(before.number - 1.0) < 0.05, qPrintable(before.text));
+
+        changed.clear();
+        manager.setMode(M_NONE, false, false, QString());
+        QCOMPARE(dropped.count(), 0);
+        QVERIFY(height->isFinished());
+        QCOMPARE(manager.findMeasurement(height->id()), height);
+        QCOMPARE(height->reading().text, before.text);
+        QCOMPARE(changed.count(), 1);
+
+        // One refresh announces every kept measurement once.
+        changed.clear();
+        manager.refreshAll(true);
+        QCOMPARE(changed.count(), manager.kept().size());
+        QCOMPARE(height->reading().text, before.text);
     }
 
     void finishedLevellingIsDeletedAtNextPress()
