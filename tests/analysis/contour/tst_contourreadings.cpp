@@ -294,6 +294,8 @@ private slots:
             win.drag({2, 0.1}, {8, 0.4});
             break;
         }
+        // The keys went to the plot with the tool, never to the part name.
+        QCOMPARE(win.w.focusWidget(), static_cast<QWidget*>(win.plot()));
         Measurement* m = mgr->current();
         QVERIFY(m && !m->isFinished());
         QVERIFY(mgr->kept().contains(m));
@@ -315,8 +317,6 @@ private slots:
         QVERIFY(m->isFinished());
         QCOMPARE(m->reading().text, released.text);
         checkAgreement(win, m, labelShowsValue, "tool changed");
-        // The keys stay on the plot, away from the part name.
-        QVERIFY(!ui->detailNameEdit->hasFocus());
 
         // The display unit: micrometres, then millimetres again.
         Settings::instance().axis_unit = 1;
