@@ -235,6 +235,15 @@ void MeasurementsManager::pairFinishedMeasurement()
     Measurement* current = currentMeasurement;
     if (!current)
         return;
+    // An element that finished without a word of its own (a line, the thread's mean line)
+    // still takes the status bar from the measurement before it.
+    if (statusSpeaker != current->id()) {
+        const MeasurementReading r = current->reading();
+        const QString text = r.text.isEmpty() ? current->name() : current->name() + QStringLiteral(": ") + r.text;
+        statusSpeaker = current->id();
+        lastStatus = text;
+        emit statusText(text);
+    }
     const QList<Measurement*> candidates = measurements;
     for (Measurement* c : candidates) {
         if (c == current || c->placesValueLabel())

@@ -1,7 +1,8 @@
 // Guards the measurements manager: the factory makes the right class per tool on a left press
 // only, tool changes drop an unfinished selection but finish and keep a measurement whose value
 // waits only for its label's place, every kept measurement is announced again when the values
-// are refreshed, levelling is never kept, changes are
+// are refreshed, an element finishing without a word still takes the status bar, levelling is
+// never kept, changes are
 // forwarded for the measurement that made them, finished geometry elements get their
 // intersection points (by the kind of element, whatever name it shows), equidistant lines are
 // made and kept, and the deviation from a drawing
@@ -212,6 +213,21 @@ private slots:
         manager.refreshAll(true);
         QCOMPARE(changed.count(), manager.kept().size());
         QCOMPARE(height->reading().text, before.text);
+    }
+
+    // A line finishes without a status text of its own: the previous measurement's text goes.
+    void silentElementTakesTheStatusBar()
+    {
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        QSignalSpy status(&manager, &MeasurementsManager::statusText);
+        manager.setMode(M_CLICK_HORIZONTAL_LINE, true, true, QString());
+        cp.click(cp.pixelOf(3, 8));
+        QVERIFY(manager.current() && manager.current()->isFinished());
+        QVERIFY(!status.isEmpty());
+        QCOMPARE(status.last().at(0).toString(), QStringLiteral("Горизонтальная прямая"));
     }
 
     void finishedLevellingIsDeletedAtNextPress()
