@@ -8,6 +8,7 @@
 #include "contouranalisiswidget.h"
 #include "contourreport.h"
 #include "contourtrace.h"
+#include "drawingstore.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
 #include "measurementtreewidget.h"
@@ -373,6 +374,55 @@ private slots:
         QVERIFY(win.w.close());
         QCOMPARE(asked, 2);
         ContourAnalisisWidget::askDiscardMeasurements = previousQuestion;
+        ComparePlaneDXF::setFileChooser(previous);
+    }
+
+    // Two drawings in a tab: deleting one leaves the other's row and outline, and the deviation
+    // is measured against what is left; unit switches bring its value back.
+    void twoDrawingsOneDeleted()
+    {
+        ScopedSettings scoped;
+        Settings::instance().axis_unit = 0;
+        QStringList files{writeLine("near.dxf", QPointF(0, 0.1), QPointF(10, 0.6)),
+                          writeLine("far.dxf", QPointF(0, 0.3), QPointF(10, 0.8))};
+        const ComparePlaneDXF::FileChooser previous = ComparePlaneDXF::setFileChooser(
+            [&files](QWidget*, const QString&, const QString&, const QString&) { return files.takeFirst(); });
+        Window win(tiltedLine());
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        Ui::ContourAnalisisWidget* ui = win.w.form();
+        MeasurementsManager* mgr = win.manager();
+        win.choose(ui->actionDXF, ui->pushButtonDXFPlane);
+        win.clickAt({1, 0.05});
+        Measurement* near = mgr->current();
+        win.choose(ui->actionDXF, ui->pushButtonDXFPlane);
+        win.clickAt({1, 0.05});
+        Measurement* far = mgr->current();
+        QVERIFY(near && far && near != far);
+        win.choose(ui->actionDXF, ui->pushButtonErrorPlane);
+        QVERIFY(near->isFinished() && far->isFinished());
+        win.drag({2, 0.1}, {8, 0.4});
+        Measurement* m = mgr->current();
+        QVERIFY(m && m->type() == M_ERROR_PLANE);
+        ui->actionScale->setChecked(true);
+        const MeasurementReading both = m->reading();
+        QVERIFY2(both.known && std::abs(both.number - 0.1) < 0.01, qPrintable(both.text));
+        checkAgreement(win, m, false, "two drawings");
+
+        Settings::instance().axis_unit = 1;
+        win.w.recalcAllMeasurements();
+        Settings::instance().axis_unit = 0;
+        win.w.recalcAllMeasurements();
+        QVERIFY2(std::abs(m->reading().number - both.number) < 1e-9, qPrintable(m->reading().text));
+
+        // The near one goes: the far one stays, row and outline; the deviation is now from it.
+        win.w.deleteMeasurement(near->id());
+        QCOMPARE(mgr->findMeasurement(far->id()), far);
+        QVERIFY(rowOf(win.w.tree(), far->id()));
+        const DrawingStore* store = DrawingStore::find(win.plot());
+        QVERIFY(store && store->size() == 1 && store->outlines());
+        const MeasurementReading left = m->reading();
+        QVERIFY2(left.known && std::abs(left.number - 0.3) < 0.01, qPrintable(left.text));
+        checkAgreement(win, m, false, "one drawing left");
         ComparePlaneDXF::setFileChooser(previous);
     }
 
