@@ -168,6 +168,7 @@ void DistanceMeasurement::drawPointDimension(Dimension (*geometry)(QPointF, QPoi
     setReperPoint(0, toSingle(l));
     setReperPoint(1, toSingle(r));
     distanceValue = d.value;
+    measured = true;
     labelAlignment = d.labelAlignment;
     setLabel(valueText(), d.labelAnchor, d.labelRotation, d.labelAlignment);
     setItemsVisible(true);
@@ -316,6 +317,7 @@ void DistanceMeasurement::recalculateRuns(RunLine (*runOf)(const QCPCurveData*, 
 
     setLine(dimension, run1.end, run2.end);
     distanceValue = runDistance(run1, run2);
+    measured = true;
     labelAlignment = kLabelAboveAnchor;
     setLabel(valueText(), (run1.end + run2.end) / 2, 90, kLabelAboveAnchor);
     setItemsVisible(true);

@@ -39,6 +39,8 @@ public:
     void setHighlighted(bool on) override;
     void applySettings() override;
     QString valueUnit() const override { return displayUnit.suffix(); }
+    // True once both points (or both runs) gave a distance.
+    bool hasValue() const override { return measured; }
     // The placing click of fixed points: the label stays where it is.
     bool finishAsItStands() override;
 
@@ -81,6 +83,7 @@ protected:
     void recalculateRuns(RunLine (*runOf)(const QCPCurveData*, const QCPCurveData*, double));
 
     int labelAlignment = 0;
+    bool measured = false; // a distance was computed from the points or runs taken
     DisplayUnit displayUnit;
     int pointClicks = 0;
     std::optional<CurvePointRef> firstPoint;

@@ -193,6 +193,8 @@ private slots:
         QSignalSpy changed(&manager, &MeasurementsManager::measurementChanged);
         manager.setMode(M_VERTICAL_DISTANCE, true, true, QString());
         cp.click(cp.pixelOf(1, 4));
+        // One point is no distance yet: no number for the tree or the group mean.
+        QVERIFY(manager.current() && !manager.current()->reading().known);
         cp.click(cp.pixelOf(4.5, 5));
         Measurement* height = manager.current();
         QVERIFY(height && !height->isFinished());
