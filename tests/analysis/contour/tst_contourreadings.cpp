@@ -1,7 +1,8 @@
 // Guards the contour window against views of one measurement drifting apart: after levelling,
 // a change of the display unit, its reference drawing deleted, another tool chosen and the tab
 // closed, the tree row, the group row, the value label, the status bar and the protocol row
-// show the one current value, and nothing that has a value vanishes unasked.
+// show the one current value, the plot stays at equal scale, and nothing that has a value
+// vanishes unasked.
 #include "abstracttrace.h"
 #include "compareplanedxf.h"
 #include "constants.h"
@@ -66,6 +67,24 @@ QVector<QPointF> arcProfile()
     return pts;
 }
 
+// A roof: up with slope 0.4 to x = 5 mm, down again to 10 mm.
+QVector<QPointF> roof()
+{
+    QVector<QPointF> pts;
+    for (int i = 0; i <= 200; ++i) {
+        const double x = i * 0.05;
+        pts.append({x, x <= 5 ? 0.4 * x : 0.4 * (10 - x)});
+    }
+    return pts;
+}
+
+// Pixels per unit along x and along y.
+QPointF scaleOf(PlotWidget* plot)
+{
+    return QPointF(std::abs(plot->xAxis->coordToPixel(1) - plot->xAxis->coordToPixel(0)),
+                   std::abs(plot->yAxis->coordToPixel(1) - plot->yAxis->coordToPixel(0)));
+}
+
 // One DXF line in millimetres.
 QString writeLine(const QString& name, QPointF a, QPointF b)
 {
@@ -82,18 +101,23 @@ QString writeLine(const QString& name, QPointF a, QPointF b)
 class ScopedSettings
 {
 public:
-    ScopedSettings() : unit(Settings::instance().axis_unit), alternative(Settings::instance().alternative_measurement)
+    ScopedSettings()
+        : unit(Settings::instance().axis_unit)
+        , alternative(Settings::instance().alternative_measurement)
+        , degrees(Settings::instance().angles_in_deg)
     {
     }
     ~ScopedSettings()
     {
         Settings::instance().axis_unit = unit;
         Settings::instance().alternative_measurement = alternative;
+        Settings::instance().angles_in_deg = degrees;
     }
 
 private:
     int unit;
     bool alternative;
+    bool degrees;
 };
 
 // A shown contour window with one trace, driven by real mouse events on its plot.
@@ -219,7 +243,7 @@ void checkAgreement(Window& win, Measurement* m, bool labelShowsValue, const cha
         QCOMPARE(group->text(1), QString());
 }
 
-enum Family { Height, LineDeviation, Radius, DrawingDeviation };
+enum Family { Height, LineDeviation, Radius, DrawingDeviation, Angle };
 
 } // namespace
 
@@ -240,11 +264,14 @@ private slots:
         QTest::addColumn<double>("expected"); // millimetres, before levelling
         QTest::addColumn<double>("tolerance");
         QTest::addColumn<bool>("labelShowsValue");
-        QTest::newRow("height") << int(Height) << 0.3 << 0.01 << true;
+        QTest::addColumn<bool>("length"); // scales with the display unit
+        QTest::newRow("height") << int(Height) << 0.3 << 0.01 << true << true;
         // The ripple's peak to peak.
-        QTest::newRow("line deviation") << int(LineDeviation) << 0.004 << 0.0005 << false;
-        QTest::newRow("radius") << int(Radius) << 1.5 << 0.01 << true;
-        QTest::newRow("drawing deviation") << int(DrawingDeviation) << 0.1 << 0.01 << false;
+        QTest::newRow("line deviation") << int(LineDeviation) << 0.004 << 0.0005 << false << true;
+        QTest::newRow("radius") << int(Radius) << 1.5 << 0.01 << true << true;
+        QTest::newRow("drawing deviation") << int(DrawingDeviation) << 0.1 << 0.01 << false << true;
+        // Degrees between the lines of the roof's two sides, decimal degrees shown.
+        QTest::newRow("angle") << int(Angle) << 2 * std::atan(0.4) * 180 / M_PI << 0.5 << true << false;
     }
 
     void oneValueThroughEveryChange()
@@ -253,7 +280,9 @@ private slots:
         QFETCH(double, expected);
         QFETCH(double, tolerance);
         QFETCH(bool, labelShowsValue);
+        QFETCH(bool, length);
         ScopedSettings scoped;
+        Settings::instance().angles_in_deg = true;
         Settings::instance().axis_unit = 0; // millimetres
         Settings::instance().alternative_measurement = false;
         const ComparePlaneDXF::FileChooser previous = ComparePlaneDXF::setFileChooser(
@@ -261,7 +290,7 @@ private slots:
                 return writeLine("line.dxf", QPointF(0, 0.1), QPointF(10, 0.6));
             });
 
-        Window win(family == Radius ? arcProfile() : tiltedLine());
+        Window win(family == Radius ? arcProfile() : family == Angle ? roof() : tiltedLine());
         QVERIFY(QTest::qWaitForWindowExposed(&win.w));
         Ui::ContourAnalisisWidget* ui = win.w.form();
         MeasurementsManager* mgr = win.manager();
@@ -282,6 +311,11 @@ private slots:
             win.choose(ui->actionRadius, ui->pushButtonRadius);
             win.drag({3.8, 0.9}, {6.2, 0.9});
             break;
+        case Angle:
+            win.choose(ui->actionAngle, ui->pushButtonDirectAngle);
+            win.drag({1, 0.4}, {4, 1.6});
+            win.drag({6, 1.6}, {9, 0.4});
+            break;
         case DrawingDeviation:
             // The drawing is imported; choosing the deviation before fitting keeps it unfitted.
             win.choose(ui->actionDXF, ui->pushButtonDXFPlane);
@@ -300,14 +334,16 @@ private slots:
         Measurement* m = mgr->current();
         QVERIFY(m && !m->isFinished());
         QVERIFY(mgr->kept().contains(m));
-        const MeasurementReading released = m->reading();
+        MeasurementReading released = m->reading();
         QVERIFY2(released.known, qPrintable(released.text));
         QVERIFY2(std::abs(released.number - expected) < tolerance, qPrintable(released.text));
         checkAgreement(win, m, labelShowsValue, "released");
         // The value shown at the release is the one kept: moves before the placing click
-        // change nothing.
+        // change nothing (an angle faces the cursor: the side it is placed on chooses it).
         win.hover({5, 1.2});
         win.hover({5.01, 1.21});
+        if (family == Angle)
+            released = m->reading();
         QCOMPARE(m->reading().text, released.text);
         checkAgreement(win, m, labelShowsValue, "moved");
 
@@ -324,9 +360,14 @@ private slots:
         win.w.recalcAllMeasurements();
         const MeasurementReading micro = m->reading();
         QVERIFY2(micro.known, qPrintable(micro.text));
-        QVERIFY2(micro.text.endsWith(QStringLiteral("мкм")), qPrintable(micro.text));
-        QVERIFY2(std::abs(micro.number - released.number * 1000) <= std::abs(released.number) + 1e-3,
+        const double factor = length ? 1000 : 1;
+        QVERIFY2(!length || micro.text.endsWith(QStringLiteral("мкм")), qPrintable(micro.text));
+        QVERIFY2(std::abs(micro.number - released.number * factor) <= std::abs(released.number) * factor * 1e-3 + 1e-3,
                  qPrintable(micro.text + " vs " + released.text));
+        // Still at equal scale in the new unit.
+        const QPointF scale = scaleOf(win.plot());
+        QVERIFY2(std::abs(scale.x() - scale.y()) <= 0.01 * scale.x(),
+                 qPrintable(QString("%1 %2").arg(scale.x()).arg(scale.y())));
         checkAgreement(win, m, labelShowsValue, "micrometres");
         Settings::instance().axis_unit = 0;
         win.w.recalcAllMeasurements();
