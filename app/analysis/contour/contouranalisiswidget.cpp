@@ -5,7 +5,6 @@
 #include "appicons.h"
 #include "constants.h"
 #include "contourcalibration.h"
-#include "contourtrace.h"
 #include "contourview.h"
 #include "dottocommafilter.h"
 #include "layflatgeometry.h"
@@ -177,26 +176,9 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
     ui->detailNameLabel->hide();
     ui->CommentLabel->hide();
     ui->commentTextEdit->hide();
-    if (!s.is_developer_mode) {
-        for (QWidget* w : QList<QWidget*>{ui->xAxisCompressionRatioLabel, ui->xAxisCompressionRatioSpinBox,
-                                          ui->yAxisCompressionRatioLabel, ui->yAxisCompressionRatioSpinBox,
-                                          ui->displacementCoefficientLabel, ui->displacementCoefficientSpinBox,
-                                          ui->enableGaussFilterCheckBox, ui->enableRadiusEliminationCheckBox,
-                                          ui->rackPerpendicularLabel, ui->rackPerpendicularSpinBox})
-            w->hide();
-    }
     ui->measurementTree->setCalibrationLayout(true);
     calibration = new ContourCalibration(this, ui);
-    calibration->fillFields();
-    for (QWidget* w : QList<QWidget*>{ui->downHeadRadiusSpinBox, ui->downHeadRadiusLable, ui->upperHeadRadiusLable,
-                                      ui->upperHeadRadiusSpinBox, ui->doubleSidedProbeHighLabel,
-                                      ui->doubleSidedProbeHighSpinBox, ui->needleBiasLabel, ui->needleBiasSpinBox,
-                                      ui->roughnessRatioLabel, ui->roughnessRatioSpinBox,
-                                      ui->roughnessReferenceValueLabel, ui->roughnessReferenceValueSpinBox,
-                                      ui->referenceBallRadiusSpinBox, ui->referenceBallRadiusLabel,
-                                      ui->calibrationRoughnessPushButton, ui->calibrationCirclePushButton})
-        w->hide();
-    calibration->connectFields();
+    calibration->setUpForm(s.is_developer_mode);
     // The reprocessed traces are drawn again, the levelling in force applied, and every view
     // of the measurements reads their new values.
     connect(calibration, &ContourCalibration::tracesReprocessed, this, [this]() {
@@ -610,10 +592,8 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
         decorator->setPen(curvePen(s.selected_graph_color));
         curve->setSelectionDecorator(decorator);
     }
-    if (calibration) {
+    if (calibration)
         calibration->setTraces(shown);
-        showCalibrationRowsFor(shown);
-    }
     resetScale();
 }
 
@@ -638,36 +618,6 @@ void ContourAnalisisWidget::loadCurve(int i)
     x.resize(n);
     y.resize(n);
     curves[i]->setData(t, x, y, true);
-}
-
-void ContourAnalisisWidget::showCalibrationRowsFor(const QVector<AbstractTrace*>& shown)
-{
-    if (shown.isEmpty() || !shown.first() || shown.first()->getType() == AT_PROFILE)
-        return;
-    bool down = false, up = false;
-    for (AbstractTrace* trace : shown) {
-        auto* contour = dynamic_cast<ContourTrace*>(trace);
-        if (!contour)
-            continue;
-        if (contour->needlePressing == 1) {
-            down = true;
-            ui->downHeadRadiusLable->show();
-            ui->downHeadRadiusSpinBox->show();
-        } else {
-            up = true;
-            ui->upperHeadRadiusLable->show();
-            ui->upperHeadRadiusSpinBox->show();
-        }
-        if (trace->getType() == AT_CONTOUR_PROFILE) {
-            ui->roughnessRatioLabel->show();
-            ui->roughnessRatioSpinBox->show();
-        }
-    }
-    if (down && up) {
-        for (QWidget* w : QList<QWidget*>{ui->needleBiasLabel, ui->needleBiasSpinBox, ui->doubleSidedProbeHighLabel,
-                                          ui->doubleSidedProbeHighSpinBox})
-            w->show();
-    }
 }
 
 void ContourAnalisisWidget::reloadCurves()

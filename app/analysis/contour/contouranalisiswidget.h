@@ -135,7 +135,6 @@ private:
     // Curve i takes the working points of trace i in the display unit (the trace's lock is held
     // while they are copied).
     void loadCurve(int i);
-    void showCalibrationRowsFor(const QVector<AbstractTrace*>& shown);
 
     Ui::ContourAnalisisWidget* ui = nullptr;
     QVector<AbstractTrace*> traces;

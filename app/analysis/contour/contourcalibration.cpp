@@ -17,6 +17,59 @@ ContourCalibration::ContourCalibration(QWidget* window, Ui::ContourAnalisisWidge
 {
 }
 
+void ContourCalibration::setUpForm(bool developerMode)
+{
+    if (!developerMode) {
+        for (QWidget* w : QList<QWidget*>{ui->xAxisCompressionRatioLabel, ui->xAxisCompressionRatioSpinBox,
+                                          ui->yAxisCompressionRatioLabel, ui->yAxisCompressionRatioSpinBox,
+                                          ui->displacementCoefficientLabel, ui->displacementCoefficientSpinBox,
+                                          ui->enableGaussFilterCheckBox, ui->enableRadiusEliminationCheckBox,
+                                          ui->rackPerpendicularLabel, ui->rackPerpendicularSpinBox})
+            w->hide();
+    }
+    fillFields();
+    for (QWidget* w : QList<QWidget*>{ui->downHeadRadiusSpinBox, ui->downHeadRadiusLable, ui->upperHeadRadiusLable,
+                                      ui->upperHeadRadiusSpinBox, ui->doubleSidedProbeHighLabel,
+                                      ui->doubleSidedProbeHighSpinBox, ui->needleBiasLabel, ui->needleBiasSpinBox,
+                                      ui->roughnessRatioLabel, ui->roughnessRatioSpinBox,
+                                      ui->roughnessReferenceValueLabel, ui->roughnessReferenceValueSpinBox,
+                                      ui->referenceBallRadiusSpinBox, ui->referenceBallRadiusLabel,
+                                      ui->calibrationRoughnessPushButton, ui->calibrationCirclePushButton})
+        w->hide();
+    connectFields();
+}
+
+void ContourCalibration::setTraces(const QVector<AbstractTrace*>& shown)
+{
+    traces = shown;
+    if (shown.isEmpty() || !shown.first() || shown.first()->getType() == AT_PROFILE)
+        return;
+    bool down = false, up = false;
+    for (AbstractTrace* trace : shown) {
+        auto* contour = dynamic_cast<ContourTrace*>(trace);
+        if (!contour)
+            continue;
+        if (contour->needlePressing == 1) {
+            down = true;
+            ui->downHeadRadiusLable->show();
+            ui->downHeadRadiusSpinBox->show();
+        } else {
+            up = true;
+            ui->upperHeadRadiusLable->show();
+            ui->upperHeadRadiusSpinBox->show();
+        }
+        if (trace->getType() == AT_CONTOUR_PROFILE) {
+            ui->roughnessRatioLabel->show();
+            ui->roughnessRatioSpinBox->show();
+        }
+    }
+    if (down && up) {
+        for (QWidget* w : QList<QWidget*>{ui->needleBiasLabel, ui->needleBiasSpinBox, ui->doubleSidedProbeHighLabel,
+                                          ui->doubleSidedProbeHighSpinBox})
+            w->show();
+    }
+}
+
 void ContourCalibration::fillFields()
 {
     const Settings& s = Settings::instance();

@@ -25,11 +25,15 @@ public:
     // `window` parents the console question and this object; the form must be set up.
     ContourCalibration(QWidget* window, Ui::ContourAnalisisWidget* form);
 
+    // The parameter group as calibration shows it: the instrument's coefficients and switches
+    // only in developer mode, the probe arm's rows hidden until traces are set; filled from the
+    // settings and its editors connected.
+    void setUpForm(bool developerMode);
     void fillFields();
-    // Connects the parameter group's editors to edited().
-    void connectFields();
-    // The shown traces an edit reaches.
-    void setTraces(const QVector<AbstractTrace*>& shown) { traces = shown; }
+    // The shown traces an edit reaches; the probe arm's rows they need are shown (a tip radius
+    // per needle side, the double-sided rows for both sides, the roughness ratio for a contour
+    // with profile).
+    void setTraces(const QVector<AbstractTrace*>& shown);
 
     // No edit since the start or the last save or discard.
     bool isSaved() const { return saved; }
@@ -44,6 +48,7 @@ signals:
     void tracesReprocessed();
 
 private:
+    void connectFields();
     // The form's values (the check boxes included) into the settings and the traces.
     void edited(QObject* editor);
 
