@@ -92,11 +92,13 @@ void MeasurementRows::applyReportLabels(bool on)
                     r.item->setText(0, numberedRowText(n, m->name()));
                 } else {
                     m->clearLabelText();
-                    m->recalculate();
                     r.item->setText(0, m->name());
                 }
             }
             m->setLabelLarge(on);
         }
     }
+    // The labels get their values back through the one path every view hears.
+    if (!on)
+        manager->refreshAll(false);
 }

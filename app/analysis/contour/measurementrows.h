@@ -32,7 +32,8 @@ public:
     void highlightSelected();
     // One Delete-key shortcut for the selected row (none without a selection).
     void bindDeleteKey();
-    // Designations on (numbered rows, labels "L_1" …) or off (names, labels measured again),
+    // Designations on (numbered rows, labels "L_1" …) or off (names; every measurement measured
+    // again through MeasurementsManager::refreshAll, so the labels show their values),
     // large labels on or off; groups without a letter keep their texts.
     void applyReportLabels(bool on);
 

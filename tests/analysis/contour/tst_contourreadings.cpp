@@ -354,6 +354,11 @@ private slots:
         QVERIFY(m->isFinished());
         QCOMPARE(m->reading().text, released.text);
         checkAgreement(win, m, labelShowsValue, "tool changed");
+        // A report's designations come and go; the labels show the value again.
+        win.w.enterReportMode();
+        win.w.leaveReportMode();
+        QCOMPARE(m->reading().text, released.text);
+        checkAgreement(win, m, labelShowsValue, "after report mode");
 
         // The display unit: micrometres, then millimetres again.
         Settings::instance().axis_unit = 1;
