@@ -193,6 +193,8 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
 ContourAnalisisWidget::~ContourAnalisisWidget()
 {
     logInfo(QStringLiteral("Delete measurment #"));
+    // The tree's rows go with the form after the manager: their signals reach nothing here.
+    ui->measurementTree->disconnect(this);
     // The manager and its measurements go before the plot they draw on.
     delete manager;
     manager = nullptr;
