@@ -129,11 +129,7 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
         layFlatAngle = angle;
         layFlatCenter = centre;
         // The same rotation, composed into the levelling kept for redraws (micrometres).
-        const QPointF c = centre / unit.perMicrometre();
-        const double ca = std::cos(angle), sa = std::sin(angle);
-        const QPointF t = levelShift - c;
-        levelShift = QPointF(ca * t.x() - sa * t.y(), sa * t.x() + ca * t.y()) + c;
-        levelRotation += angle;
+        levelling = composeLevelling(levelling, angle, centre / unit.perMicrometre());
     });
 
     ui->pushButtonErrorPlane->setEnabled(false);
@@ -557,19 +553,18 @@ void ContourAnalisisWidget::resetLevelling()
 {
     layFlatAngle = 0.0;
     layFlatCenter = QPointF();
-    levelRotation = 0.0;
-    levelShift = QPointF();
+    levelling = LevellingTransform();
     redrawTraces();
 }
 
 void ContourAnalisisWidget::applyLevelling()
 {
-    if (levelRotation == 0.0 && levelShift.isNull())
+    if (levelling.isIdentity())
         return;
-    // p' = R(levelRotation)·p + levelShift, with the shift scaled into the display unit.
-    const QPointF shift = levelShift * unit.perMicrometre();
+    // p' = R(rotation)·p + shift, with the shift scaled into the display unit.
+    const QPointF shift = levelling.shift * unit.perMicrometre();
     for (QCPCurve* c : curves) {
-        rotateCurveData(c, QPointF(0, 0), levelRotation);
+        rotateCurveData(c, QPointF(0, 0), levelling.rotation);
         for (auto it = c->data()->begin(); it != c->data()->end(); ++it) {
             it->key += shift.x();
             it->value += shift.y();

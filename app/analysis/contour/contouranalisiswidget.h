@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analisyswidget.h"
+#include "contourview.h"
 #include "emeasurements.h"
 
 #include <displayunit.h>
@@ -159,6 +160,5 @@ private:
     // about the origin plus a shift, in stored micrometres: re-applied after every redraw that
     // keeps the levelling (a settings change), so the contour never shows unlevelled while the
     // angle is kept.
-    double levelRotation = 0.0;
-    QPointF levelShift;
+    LevellingTransform levelling;
 };
