@@ -35,12 +35,15 @@ QString AdditionalGeometrySelection::name() const
 
 QString AdditionalGeometrySelection::valueText() const
 {
-    return QString();
+    if (!found)
+        return QString();
+    return QString::number(extreme.x(), 'f', 4) + QStringLiteral("; ") + QString::number(extreme.y(), 'f', 4)
+        + unit.suffix();
 }
 
 double AdditionalGeometrySelection::value() const
 {
-    return 0.0;
+    return found ? extreme.y() : 0.0;
 }
 
 QString AdditionalGeometrySelection::groupName() const
@@ -61,7 +64,11 @@ void AdditionalGeometrySelection::markExtreme(bool largest)
     const int i = extremePointIndex(range.first, range.last, largest);
     if (i < 0 || reperPoints.isEmpty())
         return;
-    setReperPoint(0, QPointF(range.first[i].key, range.first[i].value));
+    extreme = QPointF(range.first[i].key, range.first[i].value);
+    unit = DisplayUnit::current();
+    found = true;
+    setReperPoint(0, extreme);
+    emit statusText(measurementName + QStringLiteral(": ") + valueText());
 }
 
 void AdditionalGeometrySelection::onMouseRelease(QMouseEvent* event)

@@ -2,11 +2,14 @@
 
 #include "measurement.h"
 
+#include <displayunit.h>
+
 class QCPCurveData;
 class QMouseEvent;
 
 // The extreme-point family: the operator drags over a stretch of a trace and reference point 0
-// jumps to the highest or lowest point selected so far; the release finishes it. No value.
+// jumps to the highest or lowest point selected so far; the release finishes it. Its value is
+// the point's height, shown with both coordinates ("5.0000; 1.5000мм") once a point was found.
 class AdditionalGeometrySelection : public Measurement
 {
     Q_OBJECT
@@ -24,6 +27,7 @@ public:
     void updateLabel() override {}
     void setupSelectionMarker() override;
     void setHighlighted(bool) override {}
+    QString valueUnit() const override { return found ? unit.suffix() : QString(); }
 
 protected:
     // Reference point 0 onto the first largest (or smallest) point of step 0; nothing until
@@ -32,6 +36,9 @@ protected:
 
     int curveCount = 0;
     QString measurementName;
+    bool found = false;
+    QPointF extreme; // display unit
+    DisplayUnit unit;
 
 private:
     void onMouseRelease(QMouseEvent* event);

@@ -9,6 +9,8 @@
 #include <QInputDialog>
 #include <QMouseEvent>
 
+#include <cmath>
+
 namespace
 {
 bool askWithDialog(QWidget* parent, QString* text)
@@ -78,6 +80,15 @@ void Agtextplacement::setLabelLarge(bool large)
     setLabelItemLarge(textItem, large);
 }
 
+void Agtextplacement::applySettings()
+{
+    const DisplayUnit now = DisplayUnit::current();
+    const double factor = placedUnit.factorTo(now);
+    if (finished && textItem && std::isfinite(factor) && factor != 1.0)
+        textItem->position->setCoords(textItem->position->coords() * factor);
+    placedUnit = now;
+}
+
 void Agtextplacement::setupSelectionMarker()
 {
     parentPlot->setSelectionMarkerVisible(false);
@@ -99,6 +110,7 @@ void Agtextplacement::onMouseRelease(QMouseEvent* event)
         return;
 
     textItem->position->setCoords(x, y);
+    placedUnit = DisplayUnit::current();
     textItem->setText(text);
     textItem->setColor(Qt::black);
     parentPlot->replot(QCustomPlot::rpRefreshHint);

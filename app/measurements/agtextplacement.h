@@ -2,6 +2,8 @@
 
 #include "measurement.h"
 
+#include <displayunit.h>
+
 #include <QPointer>
 
 #include <functional>
@@ -35,6 +37,9 @@ public:
     void updateLabel() override {}
     void setupSelectionMarker() override;
     void setHighlighted(bool) override {}
+    // A placed text keeps its place on the part: after a unit change its position is scaled
+    // into the new unit.
+    void applySettings() override;
 
     QCPItemText* textLabelItem() const { return textItem; }
 
@@ -44,4 +49,5 @@ private:
     QCPItemText* textItem = nullptr;
     QString measurementName;
     QPointer<QWidget> parentWidget;
+    DisplayUnit placedUnit; // the unit of the text's position
 };

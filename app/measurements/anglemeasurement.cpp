@@ -93,6 +93,11 @@ QString AngleMeasurement::valueText() const
     return AngleGeometry::angleText(angle, anglesInDeg);
 }
 
+QString AngleMeasurement::valueUnit() const
+{
+    return anglesInDeg ? QStringLiteral("°") : QStringLiteral("dms");
+}
+
 double AngleMeasurement::value() const
 {
     return selectionCount() > 0 && angleComputed ? angle : 0.0;
@@ -222,18 +227,26 @@ void AngleMeasurement::recalculateAgainst(QVector2D second)
     showAngle(QPointF(x, c + s * x), AngleGeometry::slopeDirection(s), second.normalized());
 }
 
+bool AngleMeasurement::finishAsItStands()
+{
+    if (finished || !labelPending)
+        return false;
+    finish();
+    emit statusText(name() + ": " + valueText());
+    parentPlot->setSelectionMarkerVisible(true);
+    logInfo(QStringLiteral("Finish"));
+    // An angle never computed is no result.
+    if (angleComputed)
+        logInfo("Result - " + name() + ": " + valueText());
+    return true;
+}
+
 void AngleMeasurement::onMouseRelease(QMouseEvent* event, int segmentsNeeded)
 {
     if (!event || event->button() != Qt::LeftButton)
         return;
     if (labelPending) {
-        finish();
-        emit statusText(name() + ": " + valueText());
-        parentPlot->setSelectionMarkerVisible(true);
-        logInfo(QStringLiteral("Finish"));
-        // An angle never computed is no result.
-        if (angleComputed)
-            logInfo("Result - " + name() + ": " + valueText());
+        finishAsItStands();
     } else if (!currentStepSelected()) {
         // A drag that selected nothing (a click, or a drag that picked no curve) uses up no step.
         return;
@@ -245,6 +258,7 @@ void AngleMeasurement::onMouseRelease(QMouseEvent* event, int segmentsNeeded)
         // The angle of the selection fixed now (the moves recalculate before the plot takes
         // their selection), then the prompt, which stays until the placing click.
         recalculate();
+        emit measumentChanged();
         emit statusText(QStringLiteral("Расположите значение"));
         parentPlot->setSelectionMarkerVisible(false);
         parentPlot->replot(QCustomPlot::rpRefreshHint);

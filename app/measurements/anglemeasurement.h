@@ -36,6 +36,10 @@ public:
     void setHighlighted(bool on) override;
     void applySettings() override;
     double nominalValue() const override;
+    // "°" for decimal degrees, "dms" for degrees, minutes and seconds.
+    QString valueUnit() const override;
+    // The placing click of a fixed angle: the label stays where it is.
+    bool finishAsItStands() override;
 
     bool hasAngle() const { return angleComputed; }
     bool isLabelPending() const { return labelPending; }

@@ -24,6 +24,9 @@ void CircumfAGMeasurement::recalculate()
     centreX = centre.x();
     centreY = centre.y();
     radius = r;
+    // The element's value is its radius.
+    radiusValue = r;
+    radiusDrawn = true;
     setReperPoint(0, centre);
     drawCircle(centre, r);
     setCircleVisible(true);

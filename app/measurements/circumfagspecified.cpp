@@ -38,6 +38,8 @@ void CircumfAGSpecified::recalculate()
         return;
     centreX = centre.x();
     centreY = centre.y();
+    radiusValue = radius;
+    radiusDrawn = true;
     setReperPoint(0, centre);
     drawCircle(centre, radius);
     setCircleVisible(true);

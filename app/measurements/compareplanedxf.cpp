@@ -71,17 +71,14 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
     }
 
     DrawingStore& drawingStore = store();
-    // A drawing already on the plot is brought into the current unit first.
-    if (!drawingStore.isEmpty() && drawingStore.unitScale() > 0 && drawingStore.unitScale() != scale) {
-        Drawing d = drawingStore.drawing();
-        d.scale(scale / drawingStore.unitScale());
-        drawingStore.setDrawing(d);
-    }
+    // Each comparison keeps its own entities in the unit they were placed in (a drawing
+    // imported earlier follows a unit change through its own comparison).
+    placedScale = scale;
     drawingStore.setUnitScale(scale);
     QVector<QPointF> snapPoints;
     snapPoints.reserve(imported.drawing.size() * 13);
     for (const DrawingEntity& entity : imported.drawing.entities) {
-        drawingStore.append(entity);
+        drawingStore.append(entity, this);
         snapPoints += entity.reperPoints();
     }
     // The drawing's points share one plottable: an item and a curve for each of them made a
@@ -106,8 +103,9 @@ ComparePlaneDXF::~ComparePlaneDXF()
     logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete")).toStdString());
     if (!plotAlive())
         return; // the store and its items went with the plot
+    // Only this comparison's drawing goes: another drawing of the plot stays with its row.
     if (DrawingStore* s = DrawingStore::find(parentPlot))
-        s->clear();
+        s->removeOwner(this);
 }
 
 DrawingStore& ComparePlaneDXF::store() const
@@ -158,11 +156,11 @@ void ComparePlaneDXF::onPress(QMouseEvent* event)
         }
         DrawingStore& drawingStore = store();
         const QVector<QPointF> trace = curvePoints(parentPlot->curveCount() > 0 ? parentPlot->curve(0) : nullptr);
-        if (!trace.isEmpty() && !drawingStore.isEmpty()) {
-            Drawing d = drawingStore.drawing();
+        Drawing d = drawingStore.drawingOf(this);
+        if (!trace.isEmpty() && !d.isEmpty()) {
             fitDrawingRotation(d, tracePoint, trace);
             fitDrawingShift(d, unitScale(), trace);
-            drawingStore.setDrawing(d);
+            drawingStore.setDrawingOf(this, d);
         }
         parentPlot->replot(QCustomPlot::rpRefreshHint);
         emit statusText(QString());
@@ -175,39 +173,61 @@ void ComparePlaneDXF::onPress(QMouseEvent* event)
 void ComparePlaneDXF::recalculate()
 {
     DrawingStore* s = DrawingStore::find(parentPlot);
-    if (!s || s->isEmpty() || !(s->unitScale() > 0))
+    if (!s || !(placedScale > 0))
         return;
-    const double factor = unitScale() / s->unitScale();
+    const double factor = unitScale() / placedScale;
     if (!std::isfinite(factor) || factor == 0 || factor == 1)
         return;
     scaleDrawing(factor);
-    s->setUnitScale(unitScale());
+    placedScale = unitScale();
+    s->setUnitScale(placedScale);
     tracePoint *= factor;
     drawingPoint *= factor;
+    // The snap points of a drawing not yet fitted follow it.
+    const int n = reperPoints.size();
+    for (int i = n - drawingReperCount; i < n; ++i)
+        if (ReperPoint* p = reperPoints.value(i, nullptr))
+            p->setPosition(p->position() * factor);
+}
+
+bool ComparePlaneDXF::finishAsItStands()
+{
+    // An imported drawing stays where it is, unfitted; a refused import is no work.
+    if (finished || !importErrorText.isEmpty() || !(placedScale > 0))
+        return false;
+    setTraceCurvesSelectable(QCP::stDataRange);
+    while (drawingReperCount > 0 && !reperPoints.isEmpty()) {
+        --drawingReperCount;
+        removeLastReperPoint();
+    }
+    disableReperPointSelection();
+    logger.log(LogLevel::INFO, "Drawing kept unfitted");
+    finish();
+    return true;
 }
 
 void ComparePlaneDXF::translateDrawing(double dx, double dy)
 {
     DrawingStore& s = store();
-    Drawing d = s.drawing();
+    Drawing d = s.drawingOf(this);
     d.translate(dx, dy);
-    s.setDrawing(d);
+    s.setDrawingOf(this, d);
     parentPlot->replot(QCustomPlot::rpRefreshHint);
 }
 
 void ComparePlaneDXF::rotateDrawing(double degrees)
 {
     DrawingStore& s = store();
-    Drawing d = s.drawing();
+    Drawing d = s.drawingOf(this);
     d.rotate(degrees, tracePoint);
-    s.setDrawing(d);
+    s.setDrawingOf(this, d);
     parentPlot->replot(QCustomPlot::rpRefreshHint);
 }
 
 void ComparePlaneDXF::scaleDrawing(double factor)
 {
     DrawingStore& s = store();
-    Drawing d = s.drawing();
+    Drawing d = s.drawingOf(this);
     d.scale(factor);
-    s.setDrawing(d);
+    s.setDrawingOf(this, d);
 }

@@ -16,7 +16,7 @@ class DrawingStore;
 // point and then the corresponding point of the drawing; the drawing is moved onto the trace
 // point, then turned and shifted until the sum of the trace points' distances to it is as
 // small as the search makes it. The drawing lives in the plot's DrawingStore (the deviation
-// from a drawing reads it there); destroying the measurement empties that store.
+// from a drawing reads it there) under this comparison; destroying the measurement removes it.
 //
 // A file that cannot be read, or that is damaged, imports nothing: the reason is logged as a
 // warning and sent as the status text once the measurement is wired, and the measurement
@@ -50,7 +50,10 @@ public:
     // Why the drawing was not imported; empty after a good import.
     QString importError() const { return importErrorText; }
 
-    // Transformations of the whole drawing of the plot, items refreshed.
+    // Keeps an imported drawing that is not yet fitted where it is (its snap points go).
+    bool finishAsItStands() override;
+
+    // Transformations of this comparison's drawing, items refreshed.
     void translateDrawing(double dx, double dy);
     void rotateDrawing(double degrees);
     void scaleDrawing(double factor);
@@ -65,6 +68,7 @@ private:
     quint16 step = 0;
     int traceIndex = 0;
     int drawingReperCount = 0;
+    double placedScale = 0; // unit scale of this drawing's coordinates; 0 without a drawing
     QPointF tracePoint;
     QPointF drawingPoint;
     QString importErrorText;

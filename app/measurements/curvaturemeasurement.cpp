@@ -77,7 +77,7 @@ QString CurvatureMeasurement::name() const
 QString CurvatureMeasurement::valueText() const
 {
     // A radius measurement without a drawn radius has no result yet.
-    if (!selection(0) || (placeValueLabel && !radiusDrawn))
+    if (!selection(0) || !radiusDrawn)
         return noValueText;
     return lengthText(radiusValue, displayUnit);
 }
@@ -227,18 +227,26 @@ std::vector<QPointF> CurvatureMeasurement::selectedPoints(int step) const
     return points;
 }
 
+bool CurvatureMeasurement::finishAsItStands()
+{
+    if (finished || !pendingLabel)
+        return false;
+    finish();
+    emit statusText(name() + ": " + valueText());
+    parentPlot->setSelectionMarkerVisible(true);
+    logInfo(QStringLiteral("finished"));
+    // A radius never drawn is no result.
+    if (radiusDrawn)
+        logInfo("Result - " + name() + ": " + valueText());
+    return true;
+}
+
 void CurvatureMeasurement::onMouseRelease(QMouseEvent* event, int stepsNeeded)
 {
     if (!event || event->button() != Qt::LeftButton)
         return;
     if (pendingLabel) {
-        finish();
-        emit statusText(name() + ": " + valueText());
-        parentPlot->setSelectionMarkerVisible(true);
-        logInfo(QStringLiteral("finished"));
-        // A radius never drawn is no result.
-        if (radiusDrawn)
-            logInfo("Result - " + name() + ": " + valueText());
+        finishAsItStands();
     } else if (!currentStepSelected()) {
         // A drag that selected nothing uses up no step.
         return;
@@ -251,6 +259,7 @@ void CurvatureMeasurement::onMouseRelease(QMouseEvent* event, int stepsNeeded)
             // The radius of the selection fixed now (the moves recalculate before the plot takes
             // their selection), then the prompt, which stays until the placing click.
             recalculate();
+            emit measumentChanged();
             emit statusText(QStringLiteral("Расположите значение"));
             parentPlot->setSelectionMarkerVisible(false);
             parentPlot->replot(QCustomPlot::rpRefreshHint);

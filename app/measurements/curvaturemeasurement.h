@@ -37,6 +37,9 @@ public:
     void setHighlighted(bool on) override;
     // The display unit from "view/axis_unit".
     void applySettings() override;
+    QString valueUnit() const override { return displayUnit.suffix(); }
+    // The placing click of a fixed radius: the label stays where it is.
+    bool finishAsItStands() override;
 
     QString unitSuffixText() const { return displayUnit.suffix(); }
     bool isLabelPending() const { return pendingLabel; }

@@ -169,6 +169,7 @@ void DistanceMeasurement::drawPointDimension(Dimension (*geometry)(QPointF, QPoi
     setReperPoint(0, toSingle(l));
     setReperPoint(1, toSingle(r));
     distanceValue = d.value;
+    measured = true;
     labelAlignment = d.labelAlignment;
     setLabel(valueText(), d.labelAnchor, d.labelRotation, d.labelAlignment);
     setItemsVisible(true);
@@ -250,11 +251,20 @@ void DistanceMeasurement::placeLabel()
     // The points may have changed since the last move (a click without moving): the value
     // shown and finished with is the one of the points taken.
     recalculate();
+    emit measumentChanged();
     freezeSelection();
     emit statusText(QStringLiteral("Расположите значение"));
     parentPlot->setSelectionMarkerVisible(false);
     pendingLabel = true;
     parentPlot->replot(QCustomPlot::rpRefreshHint);
+}
+
+bool DistanceMeasurement::finishAsItStands()
+{
+    if (finished || !pendingLabel)
+        return false;
+    finishMeasurement();
+    return true;
 }
 
 void DistanceMeasurement::finishMeasurement()
@@ -308,6 +318,7 @@ void DistanceMeasurement::recalculateRuns(RunLine (*runOf)(const QCPCurveData*, 
 
     setLine(dimension, run1.end, run2.end);
     distanceValue = runDistance(run1, run2);
+    measured = true;
     labelAlignment = kLabelAboveAnchor;
     setLabel(valueText(), (run1.end + run2.end) / 2, 90, kLabelAboveAnchor);
     setItemsVisible(true);

@@ -38,6 +38,11 @@ public:
     void setupSelectionMarker() override;
     void setHighlighted(bool on) override;
     void applySettings() override;
+    QString valueUnit() const override { return displayUnit.suffix(); }
+    // True once both points (or both runs) gave a distance.
+    bool hasValue() const override { return measured; }
+    // The placing click of fixed points: the label stays where it is.
+    bool finishAsItStands() override;
 
     // The point under the plot's selection marker for the point tools, with its coordinates
     // (index -1 and no curve while the marker has not snapped to a curve); {0, null} for the
@@ -78,6 +83,7 @@ protected:
     void recalculateRuns(RunLine (*runOf)(const QCPCurveData*, const QCPCurveData*, double));
 
     int labelAlignment = 0;
+    bool measured = false; // a distance was computed from the points or runs taken
     DisplayUnit displayUnit;
     int pointClicks = 0;
     std::optional<CurvePointRef> firstPoint;

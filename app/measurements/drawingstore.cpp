@@ -85,7 +85,7 @@ double DrawingStore::distanceTo(double x, double y) const
     return m_index->distanceTo(QPointF(x, y));
 }
 
-void DrawingStore::append(const DrawingEntity& entity)
+void DrawingStore::append(const DrawingEntity& entity, const void* owner)
 {
     if (!m_outlines) {
         // Not a legend entry: the plot's legend is for traces.
@@ -96,13 +96,56 @@ void DrawingStore::append(const DrawingEntity& entity)
     }
     invalidateIndex();
     m_drawing.entities.append(entity);
+    m_owners.append(owner);
     m_outlines->append(outlineOf(entity));
+}
+
+Drawing DrawingStore::drawingOf(const void* owner) const
+{
+    Drawing d;
+    for (int i = 0; i < m_drawing.size(); ++i)
+        if (m_owners.value(i) == owner)
+            d.entities.append(m_drawing.entities.at(i));
+    return d;
+}
+
+void DrawingStore::setDrawingOf(const void* owner, const Drawing& drawing)
+{
+    if (drawingOf(owner).size() != drawing.size())
+        return;
+    Drawing whole = m_drawing;
+    int next = 0;
+    for (int i = 0; i < whole.size(); ++i)
+        if (m_owners.value(i) == owner)
+            whole.entities[i] = drawing.entities.at(next++);
+    setDrawing(whole);
+}
+
+void DrawingStore::removeOwner(const void* owner)
+{
+    Drawing rest;
+    QVector<const void*> owners;
+    for (int i = 0; i < m_drawing.size(); ++i) {
+        if (m_owners.value(i) == owner)
+            continue;
+        rest.entities.append(m_drawing.entities.at(i));
+        owners.append(m_owners.value(i));
+    }
+    if (rest.isEmpty()) {
+        clear();
+        return;
+    }
+    m_owners = owners;
+    setDrawing(rest);
 }
 
 void DrawingStore::setDrawing(const Drawing& drawing)
 {
     invalidateIndex();
     m_drawing = drawing;
+    // A drawing of another size has no owners any more.
+    if (m_owners.size() != m_drawing.size())
+        m_owners = QVector<const void*>(m_drawing.size(), nullptr);
     if (!m_outlines)
         return;
     QVector<OutlineShape> shapes;
@@ -123,6 +166,7 @@ void DrawingStore::clear()
     }
     m_outlines = nullptr;
     m_drawing.entities.clear();
+    m_owners.clear();
     m_unitScale = 0;
 }
 

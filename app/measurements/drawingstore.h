@@ -14,7 +14,8 @@ class DrawingIndex;
 // The imported drawing of one plot (one contour window): its entities and the outlines that
 // show them, in parallel (outline i shows entity i), all in one `OutlineShapes` plottable on
 // the layer "overlay" (an item per entity made every replot of a 10^4-entity drawing slow).
-// Every drawing comparison on the plot appends to it; destroying one empties it. A second
+// Every drawing comparison on the plot appends its entities to it under its own owner key and
+// moves only those; destroying one removes only its own entities. A second
 // window has its own store, so its imports and deletions never touch this one. The store is a
 // child of its plot and goes with it. GUI thread only.
 class DrawingStore : public QObject
@@ -42,10 +43,17 @@ public:
     // holds none. Never negative.
     double distanceTo(double x, double y) const;
 
-    // Adds an entity and its outline (the plottable is made with the first one).
-    void append(const DrawingEntity& entity);
+    // Adds an entity of `owner` and its outline (the plottable is made with the first one).
+    void append(const DrawingEntity& entity, const void* owner = nullptr);
     // Replaces the geometry (the same entities after a transformation) and their outlines.
     void setDrawing(const Drawing& drawing);
+    // The entities of `owner`, in the order they were appended.
+    Drawing drawingOf(const void* owner) const;
+    // Replaces the entities of `owner` by those of `drawing` (the same entities after a
+    // transformation, in the same order); nothing when the counts differ.
+    void setDrawingOf(const void* owner, const Drawing& drawing);
+    // Removes the entities of `owner` with their outlines; the store is cleared when none is left.
+    void removeOwner(const void* owner);
     // Removes the outlines from the plot and empties the store.
     void clear();
 
@@ -64,6 +72,7 @@ private:
 
     QCustomPlot* m_plot;
     Drawing m_drawing;
+    QVector<const void*> m_owners; // owner of entity i
     QPointer<OutlineShapes> m_outlines;
     double m_unitScale = 0;
     mutable std::unique_ptr<DrawingIndex> m_index;

@@ -193,6 +193,28 @@ void ErrorMeasurement::setResult(double value)
     hasResult = true;
 }
 
+void ErrorMeasurement::clearResult()
+{
+    hasResult = false;
+    if (label)
+        label->setVisible(false);
+    if (circle)
+        circle->setVisible(false);
+    band->clearBand();
+    emit statusText(measurementName + QStringLiteral(": ") + noValueText);
+}
+
+bool ErrorMeasurement::finishAsItStands()
+{
+    if (finished || !labelPending)
+        return false;
+    if (parentPlot)
+        parentPlot->setSelectionMarkerVisible(true);
+    finish();
+    emit statusText(measurementName + QStringLiteral(": ") + valueText());
+    return true;
+}
+
 CurveRange ErrorMeasurement::stepRange(int i) const
 {
     const SelectionStep* step = selection(i);
@@ -223,9 +245,7 @@ void ErrorMeasurement::onMouseRelease(QMouseEvent* event)
     if (!event || event->button() != Qt::LeftButton || !parentPlot)
         return;
     if (labelPending) {
-        parentPlot->setSelectionMarkerVisible(true);
-        finish();
-        emit statusText(measurementName + QStringLiteral(": ") + valueText());
+        finishAsItStands();
         return;
     }
     if (!currentStepSelected())
@@ -236,6 +256,7 @@ void ErrorMeasurement::onMouseRelease(QMouseEvent* event)
         // The moves recalculate before the plot takes their selection: the stretch fixed now may
         // hold one move more than the value shown, so it is measured again before the prompt.
         recalculate();
+        emit measumentChanged();
         emit statusText(QStringLiteral("Расположите значение"));
         parentPlot->setSelectionMarkerVisible(false);
         parentPlot->replot(QCustomPlot::rpRefreshHint);

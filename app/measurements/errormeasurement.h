@@ -44,6 +44,9 @@ public:
     // The display unit from "view/axis_unit".
     void applySettings() override;
     double deviationFactor() const override { return 5.0; }
+    QString valueUnit() const override { return displayUnit.suffix(); }
+    // The placing click of a fixed band: the label stays where it is.
+    bool finishAsItStands() override;
 
     // For the window and the tests.
     DeviationPlot* deviationPlot() const { return band.get(); }
@@ -88,6 +91,9 @@ protected:
 
     // Sets the result (a measured value: the value text shows it from now on).
     void setResult(double value);
+    // No result any more (its reference went): label, circle and band hidden, the value text
+    // "неизвестно" and the status saying so.
+    void clearResult();
 
     double deviationValue = 0.0;
     bool hasResult = false; // a value was measured; until then the value text is "неизвестно"

@@ -42,8 +42,9 @@ void ErrorPlane::recalculate()
     for (const QCPCurveData* p = run.first; p < run.last; ++p) {
         const double d = distance(p->key, p->value);
         if (!(d < kNoDrawing)) {
-            // Nothing to compare with: no value, and the status says so.
-            emit statusText(measurementName + QStringLiteral(": ") + noValueText);
+            // Nothing to compare with (never was, or the drawing went): no value, no band, and
+            // the status says so.
+            clearResult();
             return;
         }
         series.xs.append(p->key);

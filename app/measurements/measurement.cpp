@@ -4,12 +4,15 @@
 #include "reperpoint.h"
 #include "singleprecision.h"
 
+#include <constants.h>
 #include <displayunit.h>
 
 #include <QFont>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+
+#include <cmath>
 
 namespace
 {
@@ -238,4 +241,26 @@ void Measurement::setLabelItemLarge(QCPItemText* label, bool large)
         label->setFont(kept.value<QFont>());
         label->setProperty(ownFont, QVariant());
     }
+}
+
+bool Measurement::hasValue() const
+{
+    const QString text = valueText();
+    return !text.isEmpty() && text != noValueText;
+}
+
+MeasurementReading Measurement::reading() const
+{
+    MeasurementReading r;
+    const double number = value();
+    r.known = hasValue() && std::isfinite(number);
+    if (r.known) {
+        r.number = number;
+        r.text = valueText();
+        r.quantity = quantityKey(type(), valueUnit());
+    } else {
+        // A family without a numeric value shows nothing; any other shows that it has none.
+        r.text = valueText().isEmpty() ? QString() : noValueText;
+    }
+    return r;
 }

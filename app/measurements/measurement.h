@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measurementreading.h"
 #include "selectionstep.h"
 
 #include <QList>
@@ -51,6 +52,18 @@ public:
     virtual void applySettings() {}
     virtual double nominalValue() const { return 0.0; }
     virtual double deviationFactor() const { return 1.0; }
+    // True while the measurement holds a result: by default while its value text is neither
+    // empty nor "неизвестно".
+    virtual bool hasValue() const;
+    // The unit of the value as its text shows it ("мм", "мкм", "°"; "dms" for an angle in
+    // degrees, minutes and seconds); empty for a family without a numeric value.
+    virtual QString valueUnit() const { return QString(); }
+    // Finishes an unfinished measurement whose work stands as it is (a value waiting for its
+    // label's placing click: the label stays where it is shown), as the placing click would.
+    // False, and nothing changed, when there is no such work: the measurement may be dropped.
+    virtual bool finishAsItStands() { return false; }
+    // The current value as every view of it reads it (tree row, group mean, status, report).
+    MeasurementReading reading() const;
 
     int id() const { return measurementId; }
     int type() const { return measurementType; }

@@ -19,6 +19,8 @@ RDEMSpecified::RDEMSpecified(PlotWidget* plot, int curveCount, double radius)
             if (searchIsQuick && isSelectionFrozen()) {
                 recalculate();
                 parentPlot->replot(QCustomPlot::rpRefreshHint);
+                // The exact value replaces the quick one in every view.
+                emit measumentChanged();
             }
         }));
 }

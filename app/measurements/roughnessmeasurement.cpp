@@ -185,10 +185,18 @@ void RoughnessMeasurement::onMouseRelease(QMouseEvent* event)
         parentPlot->replot(QCustomPlot::rpRefreshHint);
         return;
     }
+    finishAsItStands();
+}
+
+bool RoughnessMeasurement::finishAsItStands()
+{
+    if (finished || !placementPending)
+        return false;
     finish();
     parentPlot->setSelectionMarkerVisible(true);
     const QString text = measurementName + QStringLiteral(": ") + valueText();
     emit statusText(text);
     logger.log(LogLevel::INFO, "Finished");
     logger.log(LogLevel::INFO, ("Result - " + text).toStdString());
+    return true;
 }

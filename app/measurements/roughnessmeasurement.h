@@ -27,6 +27,9 @@ public:
     QString valueText() const override;
     double value() const override { return roughness; }
     void recalculate() override;
+    QString valueUnit() const override { return unitText; }
+    // The placing click of a fixed stretch: the label stays where it is.
+    bool finishAsItStands() override;
     QString groupName() const override { return QStringLiteral("Шероховатости"); }
     void setLabelLarge(bool large) override;
     void updateLabel() override;

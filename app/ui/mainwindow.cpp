@@ -18,6 +18,7 @@
 #include "tracefiletype.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QShortcut>
 #include <QTabBar>
@@ -169,10 +170,26 @@ void MainWindow::closeTab(int index)
 {
     if (index <= 0)
         return; // the profile tab stays
-    logger.log(LogLevel::INFO, "Delete tab measurmen #" + std::to_string(index));
     QWidget* window = ui->tabWidget->widget(index);
+    // The tab asks before work that exists nowhere else is lost; it may stay.
+    if (!window || !window->close())
+        return;
+    logger.log(LogLevel::INFO, "Delete tab measurmen #" + std::to_string(index));
     window->deleteLater();
     ui->tabWidget->removeTab(index);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    for (int i = ui->tabWidget->count() - 1; i > 0; --i) {
+        const int before = ui->tabWidget->count();
+        closeTab(i);
+        if (ui->tabWidget->count() == before) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::saveAction()

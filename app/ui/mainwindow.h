@@ -42,6 +42,11 @@ public slots:
     void openNewTrace();
     void createMeasurmentWidget(QVector<AbstractTrace*> t);
 
+protected:
+    // Every contour tab is closed first, each asking before its measurements go; a tab the
+    // operator keeps keeps the program open.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void construct(ProfileAnalisisWidget* profile);
     void setKeyControlBlocked(bool blocked);

@@ -1,12 +1,16 @@
-// Guards the extreme points (first of equal extremes, a single point, a click without a drag)
+// Guards the extreme points (first of equal extremes, a single point, a click without a drag,
+// the point found shown as its value)
 // and the text label (cancel and empty text wait for the next click, the accepted text shown
-// black where clicked, the real input dialog's title and label).
+// black where clicked and kept at its place through a unit change, the real input dialog's
+// title and label).
 #include "angletestkit.h"
 
 #include "agtextplacement.h"
 #include "findmaxpoint.h"
 #include "findminpoint.h"
 #include "reperpoint.h"
+
+#include <displayunit.h>
 
 #include <QInputDialog>
 #include <QSignalSpy>
@@ -73,8 +77,11 @@ private slots:
         ReperPoint* rp = m->reperPointList().value(0);
         QVERIFY(rp && rp->isVisible());
         QCOMPARE(rp->position(), point);
-        QCOMPARE(m->valueText(), QString());
-        QCOMPARE(m->value(), 0.0);
+        // The point found is its value: both coordinates, the height as the number.
+        QCOMPARE(m->valueText(), QString::number(point.x(), 'f', 4) + "; " + QString::number(point.y(), 'f', 4)
+                                     + DisplayUnit::current().suffix());
+        QCOMPARE(m->value(), point.y());
+        QVERIFY(m->reading().known);
         QCOMPARE(m->groupName(), QStringLiteral("Доп геометрия Линии"));
         QCOMPARE(m->name(), largest ? QStringLiteral("Точка максимума") : QStringLiteral("Точка минимума"));
         QCOMPARE(p.curve->selectable(), QCP::stSingleData);
@@ -95,6 +102,7 @@ private slots:
 
     void textLabelAsksUntilATextIsGiven()
     {
+        ScopedSettings millimetres(0, false);
         QStringList answers = {QString(), QString(), QStringLiteral("Метка")};
         QList<bool> accepts = {false, true, true};
         int asked = 0;
@@ -133,6 +141,16 @@ private slots:
         m->setLabelLarge(true);
         QCOMPARE(m->textLabelItem()->font().pointSize(), 20);
         QCOMPARE(m->textLabelItem()->font().family(), QStringLiteral("MS Shell Dlg 2"));
+
+        // A unit change keeps the text at its place on the part.
+        {
+            const QPointF placed = m->textLabelItem()->position->coords();
+            ScopedSettings micrometres(1, false);
+            m->applySettings();
+            const QPointF moved = m->textLabelItem()->position->coords();
+            QVERIFY(QLineF(moved, placed * 1000).length() < 1e-6 * std::max(1.0, moved.manhattanLength()));
+        }
+        m->applySettings();
         m->setLabelLarge(false);
         QCOMPARE(m->textLabelItem()->font(), own);
 

@@ -2,8 +2,9 @@
 // the two clicks, one drawing store per plot (another window's import or deletion leaves this
 // one alone), damaged or missing files (also single damaged entities) refused with their reason
 // as the status text and nothing imported, the drawing kept in the display unit after a unit
-// change, clicks after the fit ignored, and the drawing's reference points sharing one plottable
-// that goes with them.
+// change (its snap points too while it is not fitted), clicks after the fit ignored, the
+// drawing's reference points sharing one plottable that goes with them, two drawings on one
+// plot each moved and deleted alone, and an unfitted drawing kept as it stands.
 #include "measurementtestkit.h"
 
 #include "compareplanedxf.h"
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace MeasurementTest;
 
@@ -284,6 +286,64 @@ private slots:
         s.c.click(s.c.pixelOf(10, 4));
         QCOMPARE(m.stepIndex(), 0);
         QVERIFY(!m.isFinished());
+    }
+
+    void twoDrawingsOnOnePlot()
+    {
+        ScopedSettings unit(0, false);
+        Scene s;
+        std::unique_ptr<ComparePlaneDXF> first, second;
+        {
+            ChooseFile file(writeDrawing("plain.dxf", 0, 0));
+            first = std::make_unique<ComparePlaneDXF>(nullptr, &s.c.plot, 1);
+        }
+        s.c.click(s.c.pixelOf(10, 4));
+        s.c.click(s.c.pixelOf(10, 4));
+        QVERIFY(first->isFinished());
+        {
+            ChooseFile file(writeDrawing("shifted.dxf", 5, 3));
+            second = std::make_unique<ComparePlaneDXF>(nullptr, &s.c.plot, 1);
+        }
+        const DrawingStore* store = DrawingStore::find(&s.c.plot);
+        QCOMPARE(store->size(), 10);
+        const QVector<double> firstBefore = store->drawing().entities[2].params;
+        // Fitting the second moves only the second.
+        s.c.click(s.c.pixelOf(10, 4));
+        s.c.click(s.c.pixelOf(15, 7));
+        QVERIFY(second->isFinished());
+        QCOMPARE(store->drawing().entities[2].params, firstBefore);
+        // Deleting the first leaves the second with its outlines.
+        first.reset();
+        QCOMPARE(store->size(), 5);
+        QVERIFY(store->outlines());
+        QCOMPARE(store->outlines()->shapeCount(), 5);
+        QVERIFY(distanceToDrawing(&s.c.plot, 10, 4) < 1e-6);
+        second.reset();
+        QCOMPARE(store->size(), 0);
+    }
+
+    void unfittedDrawingFollowsTheUnitAndStaysWhenKept()
+    {
+        ScopedSettings unit(0, false);
+        ChooseFile file(writeDrawing("plain.dxf", 0, 0));
+        Scene s;
+        ComparePlaneDXF m(nullptr, &s.c.plot, 1);
+        QCOMPARE(m.stepIndex(), 0);
+        const QPointF snap = m.reperPointList().last()->position();
+        Settings::instance().axis_unit = 1;
+        m.recalculate();
+        m.recalculate();
+        const QPointF moved = m.reperPointList().last()->position();
+        QVERIFY2(QLineF(moved, snap * 1000).length() < 1e-6,
+                 qPrintable(QString("%1 %2").arg(moved.x()).arg(moved.y())));
+        // Kept unfitted: the drawing stays, its snap points go, the clicks are over.
+        const int entities = DrawingStore::find(&s.c.plot)->size();
+        QVERIFY(m.finishAsItStands());
+        QVERIFY(m.isFinished());
+        QVERIFY(m.reperPointList().isEmpty());
+        QCOMPARE(DrawingStore::find(&s.c.plot)->size(), entities);
+        QCOMPARE(s.c.curve->selectable(), QCP::stDataRange);
+        QVERIFY(!m.finishAsItStands());
     }
 
     // After a change from mm to µm the contour is redrawn 1000 times larger; the drawing

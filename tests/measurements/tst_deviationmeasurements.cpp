@@ -345,7 +345,8 @@ private slots:
     }
 
     // While a long stretch is dragged each move gets a short search; the release runs the full
-    // one: the value, and the circle, are then exactly those of the stretch measured directly.
+    // one: the value, and the circle, are then exactly those of the stretch measured directly,
+    // and that value is announced.
     void givenRadiusLongDragEndsWithTheFullSearch()
     {
         ScopedSettings mm(0, false);
@@ -364,9 +365,13 @@ private slots:
         p.move(b + QPoint(0, 1), Qt::LeftButton);
         p.move(b, Qt::LeftButton);
         QVERIFY(m.isValueApproximate());
+        // The views hear of the exact value: the last change announced carries it.
+        double announced = std::nan("");
+        connect(&m, &Measurement::measumentChanged, &m, [&]() { announced = m.value(); });
         p.release(b);
         QVERIFY(m.isSelectionFrozen());
         QVERIFY(!m.isValueApproximate());
+        QCOMPARE(announced, m.value());
         const SelectionStep* step = m.selection(0);
         QVERIFY(step && step->end - step->begin >= RDEMSpecified::kQuickSearchPoints);
 

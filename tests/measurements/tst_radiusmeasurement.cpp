@@ -180,7 +180,7 @@ private slots:
     }
 
     // The circle element finishes with the drag and carries centre and radius for the
-    // intersections; it has no value of its own.
+    // intersections; its value is the radius.
     void fittedCircleElement()
     {
         ContourPlot p(arc(5, 1, 5, 170, 10, 161));
@@ -201,8 +201,8 @@ private slots:
         QCOMPARE(r, m.radius);
         QVERIFY(m.circleItem()->visible());
         QVERIFY(!m.radiusLineItem()->visible() && !m.valueLabelItem()->visible());
-        QCOMPARE(m.value(), 0.0);
-        QCOMPARE(m.valueText(), QStringLiteral("0.0000мм"));
+        QVERIFY(std::abs(m.value() - 5) < 1e-6);
+        QCOMPARE(m.valueText(), QStringLiteral("5.0000мм"));
         QCOMPARE(p.curve->selectable(), QCP::stSingleData);
         QCOMPARE(m.name(), QStringLiteral("Окружность"));
         const QStringList lines = log.infoTexts();

@@ -4,13 +4,14 @@
 #include "abstracttrace.h"
 #include "appicons.h"
 #include "constants.h"
-#include "contourtrace.h"
+#include "contourcalibration.h"
 #include "contourview.h"
 #include "dottocommafilter.h"
 #include "inputdialogwidth.h"
 #include "layflatgeometry.h"
 #include "logger.h"
 #include "measurement.h"
+#include "measurementrows.h"
 #include "measurementsmanager.h"
 #include "measurementtreewidget.h"
 #include "plotwidget.h"
@@ -21,9 +22,10 @@
 
 #include <QDebug>
 #include <QDoubleSpinBox>
+#include <QCloseEvent>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QMouseEvent>
-#include <QShortcut>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -73,6 +75,15 @@ bool askRadiusWithDialog(QWidget* parent, const QString& unitSuffix, double* rad
     return true;
 }
 
+bool askDiscardWithBox(QWidget* parent, int count)
+{
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        parent, QStringLiteral("Закрыть измерения"),
+        QStringLiteral("Измерения этой вкладки (%1) нигде не сохранены и будут потеряны. Закрыть?").arg(count),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
 QPen curvePen(const QString& colour)
 {
     QPen pen(QBrush(QColor(colour)), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -91,6 +102,7 @@ QPen traceCurvePen(const QString& colour, int index)
 
 ContourAnalisisWidget::CountQuestion ContourAnalisisWidget::askSelectionCount = askCountWithDialog;
 ContourAnalisisWidget::RadiusQuestion ContourAnalisisWidget::askInscribedRadius = askRadiusWithDialog;
+ContourAnalisisWidget::DiscardQuestion ContourAnalisisWidget::askDiscardMeasurements = askDiscardWithBox;
 
 ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMode)
     : AnalisysWidget(QStringLiteral("КОНТУР"))
@@ -114,6 +126,7 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
     }
     createPlot();
     manager = new MeasurementsManager(ui->plot, this);
+    rows = new MeasurementRows(ui->measurementTree, manager, this);
 
     connect(manager, &MeasurementsManager::enableButton, ui->pushButtonErrorPlane, &QWidget::setEnabled);
     connect(manager, &MeasurementsManager::measurementChanged, this, &ContourAnalisisWidget::updateMeasurementItem);
@@ -127,11 +140,7 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
         layFlatAngle = angle;
         layFlatCenter = centre;
         // The same rotation, composed into the levelling kept for redraws (micrometres).
-        const QPointF c = centre / unit.perMicrometre();
-        const double ca = std::cos(angle), sa = std::sin(angle);
-        const QPointF t = levelShift - c;
-        levelShift = QPointF(ca * t.x() - sa * t.y(), sa * t.x() + ca * t.y()) + c;
-        levelRotation += angle;
+        levelling = composeLevelling(levelling, angle, centre / unit.perMicrometre());
     });
 
     ui->pushButtonErrorPlane->setEnabled(false);
@@ -174,33 +183,15 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
     ui->detailNameLabel->hide();
     ui->CommentLabel->hide();
     ui->commentTextEdit->hide();
-    if (!s.is_developer_mode) {
-        for (QWidget* w : QList<QWidget*>{ui->xAxisCompressionRatioLabel, ui->xAxisCompressionRatioSpinBox,
-                                          ui->yAxisCompressionRatioLabel, ui->yAxisCompressionRatioSpinBox,
-                                          ui->displacementCoefficientLabel, ui->displacementCoefficientSpinBox,
-                                          ui->enableGaussFilterCheckBox, ui->enableRadiusEliminationCheckBox,
-                                          ui->rackPerpendicularLabel, ui->rackPerpendicularSpinBox})
-            w->hide();
-    }
     ui->measurementTree->setCalibrationLayout(true);
-    fillCalibrationFields();
-    for (QWidget* w : QList<QWidget*>{ui->downHeadRadiusSpinBox, ui->downHeadRadiusLable, ui->upperHeadRadiusLable,
-                                      ui->upperHeadRadiusSpinBox, ui->doubleSidedProbeHighLabel,
-                                      ui->doubleSidedProbeHighSpinBox, ui->needleBiasLabel, ui->needleBiasSpinBox,
-                                      ui->roughnessRatioLabel, ui->roughnessRatioSpinBox,
-                                      ui->roughnessReferenceValueLabel, ui->roughnessReferenceValueSpinBox,
-                                      ui->referenceBallRadiusSpinBox, ui->referenceBallRadiusLabel,
-                                      ui->calibrationRoughnessPushButton, ui->calibrationCirclePushButton})
-        w->hide();
-    for (QDoubleSpinBox* box : {ui->downHeadRadiusSpinBox, ui->upperHeadRadiusSpinBox, ui->doubleSidedProbeHighSpinBox,
-                                ui->needleBiasSpinBox, ui->rackPerpendicularSpinBox, ui->referenceBallRadiusSpinBox,
-                                ui->roughnessReferenceValueSpinBox, ui->roughnessRatioSpinBox,
-                                ui->xAxisCompressionRatioSpinBox, ui->yAxisCompressionRatioSpinBox,
-                                ui->displacementCoefficientSpinBox})
-        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                &ContourAnalisisWidget::calibrationDataValueChangedManually);
-    for (QCheckBox* box : {ui->enableRadiusEliminationCheckBox, ui->enableGaussFilterCheckBox})
-        connect(box, &QCheckBox::stateChanged, this, [this](int state) { calibrationDataValueChangedManually(state); });
+    calibration = new ContourCalibration(this, ui);
+    calibration->setUpForm(s.is_developer_mode);
+    // The reprocessed traces are drawn again, the levelling in force applied, and every view
+    // of the measurements reads their new values.
+    connect(calibration, &ContourCalibration::tracesReprocessed, this, [this]() {
+        reloadCurves();
+        manager->refreshAll(true);
+    });
     connect(ui->discardChangesPushButton, &QPushButton::clicked, this, &ContourAnalisisWidget::discardCalibration);
     connect(ui->savePushButton, &QPushButton::clicked, this, &ContourAnalisisWidget::saveCalibration);
     connect(ui->saveAsPushButton, &QPushButton::clicked, this, &ContourAnalisisWidget::saveCalibrationAs);
@@ -209,6 +200,8 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
 ContourAnalisisWidget::~ContourAnalisisWidget()
 {
     logInfo(QStringLiteral("Delete measurment #"));
+    // The tree's rows go with the form after the manager: their signals reach nothing here.
+    ui->measurementTree->disconnect(this);
     // The manager and its measurements go before the plot they draw on.
     delete manager;
     manager = nullptr;
@@ -220,6 +213,11 @@ ContourAnalisisWidget::~ContourAnalisisWidget()
         s.angles_in_deg = savedAnglesInDeg;
         s.save();
     }
+}
+
+bool ContourAnalisisWidget::isCalibrationSaved() const
+{
+    return !calibration || calibration->isSaved();
 }
 
 PlotWidget* ContourAnalisisWidget::plot() const
@@ -241,36 +239,6 @@ QString ContourAnalisisWidget::comment() const
 {
     return ui->commentTextEdit->toPlainText();
 }
-
-void ContourAnalisisWidget::fillCalibrationFields()
-{
-    const Settings& s = Settings::instance();
-    const QVector<double> console = s.consoleCalibrations.value(s.current_console);
-    if (console.size() >= 5) {
-        ui->downHeadRadiusSpinBox->setValue(console[0]);
-        ui->upperHeadRadiusSpinBox->setValue(console[1]);
-        ui->doubleSidedProbeHighSpinBox->setValue(console[2]);
-        ui->needleBiasSpinBox->setValue(console[3]);
-        ui->roughnessRatioSpinBox->setValue(console[4]);
-    } else {
-        // No stored set for the current console: the settings' own values.
-        ui->downHeadRadiusSpinBox->setValue(s.tool_head_radius_down);
-        ui->upperHeadRadiusSpinBox->setValue(s.tool_head_radius_up);
-        ui->doubleSidedProbeHighSpinBox->setValue(s.double_sided_probe_high);
-        ui->needleBiasSpinBox->setValue(s.needle_bias);
-        ui->roughnessRatioSpinBox->setValue(s.roughness_ratio);
-    }
-    ui->rackPerpendicularSpinBox->setValue(s.rack_prpendicular);
-    ui->referenceBallRadiusSpinBox->setValue(s.reference_ball_radius);
-    ui->roughnessReferenceValueSpinBox->setValue(s.roughness_reference_value);
-    ui->xAxisCompressionRatioSpinBox->setValue(s.x_axis_compression_ratio);
-    ui->yAxisCompressionRatioSpinBox->setValue(s.y_axis_compression_ratio);
-    ui->displacementCoefficientSpinBox->setValue(s.displacement_coefficient);
-    ui->enableRadiusEliminationCheckBox->setChecked(s.is_disabled_radius_elimination);
-    ui->enableGaussFilterCheckBox->setChecked(s.is_disabled_gauss_filter);
-}
-
-// --- tools ---
 
 void ContourAnalisisWidget::createPlot()
 {
@@ -421,6 +389,7 @@ void ContourAnalisisWidget::onToolActionToggled(E_MEASUREMENTS type, bool checke
     if (checked) {
         resetToolPanels(ui->actionAvgDiameter);
         manager->setMode(type, true, false, QString());
+        ui->plot->setFocus(Qt::OtherFocusReason);
     } else {
         manager->setMode(M_NONE, true, false, QString());
     }
@@ -459,6 +428,8 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
     binding.panelAction->toggle();
     binding.button->setCheckable(false);
     ui->plot->setInteractions(QCP::iRangeZoom | PlotWidget::iRangeSelection);
+    // The keys go to the plot, never to the part name a hidden panel would pass the focus to.
+    ui->plot->setFocus(Qt::OtherFocusReason);
 }
 
 // --- view ---
@@ -518,6 +489,12 @@ void ContourAnalisisWidget::resetScale()
             ui->plot->xAxis->setScaleRatio(ui->plot->yAxis, 1.0);
     }
     ui->plot->replot(QCustomPlot::rpRefreshHint);
+    // The replot lays the axes out anew (tick labels of another unit are wider or narrower):
+    // the equal scale is set again on the rectangle they leave.
+    if (view && ui->plot->xAxis->axisRect()->width() > 0 && ui->plot->yAxis->axisRect()->height() > 0) {
+        ui->plot->xAxis->setScaleRatio(ui->plot->yAxis, 1.0);
+        ui->plot->replot(QCustomPlot::rpRefreshHint);
+    }
 }
 
 bool ContourAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
@@ -567,6 +544,16 @@ bool ContourAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
     return AnalisysWidget::eventFilter(watched, event);
 }
 
+void ContourAnalisisWidget::closeEvent(QCloseEvent* event)
+{
+    const int count = calibrationMode ? 0 : manager->kept().size();
+    if (count > 0 && askDiscardMeasurements && !askDiscardMeasurements(this, count)) {
+        event->ignore();
+        return;
+    }
+    AnalisysWidget::closeEvent(event);
+}
+
 void ContourAnalisisWidget::showEvent(QShowEvent* event)
 {
     AnalisysWidget::showEvent(event);
@@ -577,8 +564,7 @@ void ContourAnalisisWidget::resetLevelling()
 {
     layFlatAngle = 0.0;
     layFlatCenter = QPointF();
-    levelRotation = 0.0;
-    levelShift = QPointF();
+    levelling = LevellingTransform();
     redrawTraces();
     // The levelling's "Укладка готова" no longer holds.
     ui->statusbar->clearMessage();
@@ -586,12 +572,12 @@ void ContourAnalisisWidget::resetLevelling()
 
 void ContourAnalisisWidget::applyLevelling()
 {
-    if (levelRotation == 0.0 && levelShift.isNull())
+    if (levelling.isIdentity())
         return;
-    // p' = R(levelRotation)·p + levelShift, with the shift scaled into the display unit.
-    const QPointF shift = levelShift * unit.perMicrometre();
+    // p' = R(rotation)·p + shift, with the shift scaled into the display unit.
+    const QPointF shift = levelling.shift * unit.perMicrometre();
     for (QCPCurve* c : curves) {
-        rotateCurveData(c, QPointF(0, 0), levelRotation);
+        rotateCurveData(c, QPointF(0, 0), levelling.rotation);
         for (auto it = c->data()->begin(); it != c->data()->end(); ++it) {
             it->key += shift.x();
             it->value += shift.y();
@@ -625,8 +611,8 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
         curve->setSelectionDecorator(decorator);
     }
     ui->plot->legend->setVisible(shown.size() > 1);
-    if (calibrationMode)
-        showCalibrationRowsFor(shown);
+    if (calibration)
+        calibration->setTraces(shown);
     resetScale();
 }
 
@@ -653,37 +639,7 @@ void ContourAnalisisWidget::loadCurve(int i)
     curves[i]->setData(t, x, y, true);
 }
 
-void ContourAnalisisWidget::showCalibrationRowsFor(const QVector<AbstractTrace*>& shown)
-{
-    if (shown.isEmpty() || !shown.first() || shown.first()->getType() == AT_PROFILE)
-        return;
-    bool down = false, up = false;
-    for (AbstractTrace* trace : shown) {
-        auto* contour = dynamic_cast<ContourTrace*>(trace);
-        if (!contour)
-            continue;
-        if (contour->needlePressing == 1) {
-            down = true;
-            ui->downHeadRadiusLable->show();
-            ui->downHeadRadiusSpinBox->show();
-        } else {
-            up = true;
-            ui->upperHeadRadiusLable->show();
-            ui->upperHeadRadiusSpinBox->show();
-        }
-        if (trace->getType() == AT_CONTOUR_PROFILE) {
-            ui->roughnessRatioLabel->show();
-            ui->roughnessRatioSpinBox->show();
-        }
-    }
-    if (down && up) {
-        for (QWidget* w : QList<QWidget*>{ui->needleBiasLabel, ui->needleBiasSpinBox, ui->doubleSidedProbeHighLabel,
-                                          ui->doubleSidedProbeHighSpinBox})
-            w->show();
-    }
-}
-
-void ContourAnalisisWidget::redrawTraces()
+void ContourAnalisisWidget::reloadCurves()
 {
     const Settings& s = Settings::instance();
     for (int i = 0; i < traces.size() && i < curves.size(); ++i) {
@@ -691,9 +647,13 @@ void ContourAnalisisWidget::redrawTraces()
         curves[i]->setPen(traceCurvePen(s.graph_color, i));
     }
     applyLevelling();
-    for (Measurement* m : manager->kept())
-        if (m->isFinished())
-            m->recalculate();
+}
+
+void ContourAnalisisWidget::redrawTraces()
+{
+    reloadCurves();
+    // Every kept measurement reads the fresh points and every view shows its new value.
+    manager->refreshAll(false);
     resetScale();
 }
 
@@ -702,23 +662,37 @@ void ContourAnalisisWidget::applyAxisUnit()
     unit = DisplayUnit::current();
     setAxisLabelSuffix(ui->plot->xAxis, unit.tickSuffix());
     setAxisLabelSuffix(ui->plot->yAxis, unit.tickSuffix());
-    redrawTraces();
+    reloadCurves();
+    // The measurements take the unit (and the other settings) before they are measured again.
+    manager->refreshAll(true);
+    resetScale();
 }
 
 void ContourAnalisisWidget::recalcAllMeasurements()
 {
     applyAxisUnit();
-    for (Measurement* m : manager->kept()) {
-        if (!m->isFinished())
-            continue;
-        m->applySettings();
-        m->recalculate();
-        updateMeasurementItem(m);
-    }
-    ui->plot->replot(QCustomPlot::rpRefreshHint);
 }
 
 // --- rows ---
+
+void ContourAnalisisWidget::saveCalibration()
+{
+    if (calibration && calibration->store(false))
+        emit closeDialogCalibration();
+}
+
+void ContourAnalisisWidget::saveCalibrationAs()
+{
+    if (calibration && calibration->store(true))
+        emit closeDialogCalibration();
+}
+
+void ContourAnalisisWidget::discardCalibration()
+{
+    if (calibration)
+        calibration->discard();
+    emit closeDialogCalibration();
+}
 
 void ContourAnalisisWidget::saveData()
 {
@@ -732,96 +706,30 @@ void ContourAnalisisWidget::addMeasurement(int index, E_MEASUREMENTS type, doubl
 
 void ContourAnalisisWidget::updateMeasurementItem(Measurement* m)
 {
-    if (!m)
-        return;
-    const int id = m->id();
-    if (QTreeWidgetItem* row = measurementItems.value(id, nullptr))
-        ui->measurementTree->updateMeasurement(row, m);
-    else
-        measurementItems.insert(id, ui->measurementTree->insertMeasurement(m));
-    ui->measurementTree->updateGroupSummaries();
+    rows->update(m);
 }
 
 void ContourAnalisisWidget::deleteMeasurement(int index)
 {
-    manager->removeMeasurement(index);
-    if (QTreeWidgetItem* row = measurementItems.take(index))
-        delete row;
-    ui->plot->replot(QCustomPlot::rpRefreshHint);
-    ui->measurementTree->updateGroupSummaries();
+    rows->remove(index);
 }
 
 void ContourAnalisisWidget::processMeasurementSelection()
 {
-    const QList<QTreeWidgetItem*> selected = ui->measurementTree->selectedItems();
-    if (selected.isEmpty()) {
-        qDebug() << "Selection empty";
-        for (Measurement* m : manager->kept())
-            if (m->isFinished())
-                m->setHighlighted(false);
-    } else {
-        const int sel = selected.first()->data(0, Qt::UserRole).toInt();
-        for (Measurement* m : manager->kept())
-            if (m->isFinished())
-                m->setHighlighted(m->id() == sel);
-    }
-    ui->plot->replot(QCustomPlot::rpRefreshHint);
-}
-
-void ContourAnalisisWidget::deselectOtherItems(QTreeWidgetItem* row)
-{
-    for (QTreeWidgetItem* other : ui->measurementTree->selectedItems())
-        if (other != row)
-            other->setSelected(false);
+    rows->highlightSelected();
 }
 
 void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
 {
-    if (!deleteShortcuts.isEmpty()) {
-        // It may be the shortcut whose activation is being delivered: it goes afterwards.
-        deleteShortcuts.takeFirst()->deleteLater();
-    }
-    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
-    for (QTreeWidgetItem* row : selected) {
-        deselectOtherItems(row);
-        int id = row->data(0, Qt::UserRole).toInt();
-        for (const MeasurementGroup& g : tree->exportGroups())
-            for (const MeasurementRow& r : g.rows)
-                if (r.item == row)
-                    id = r.id;
-        auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Delete), this);
-        deleteShortcuts.append(shortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, id]() { deleteMeasurement(id); });
-    }
+    Q_UNUSED(tree)
+    rows->bindDeleteKey();
 }
 
 void ContourAnalisisWidget::applyReportLabels(MeasurementTreeWidget* tree, MeasurementsManager* mgr, bool on)
 {
-    const std::vector<MeasurementGroup> groups = tree->exportGroups();
-    for (const MeasurementGroup& g : groups) {
-        const QString title = QString::fromStdString(g.title);
-        int n = 0;
-        for (const MeasurementRow& r : g.rows) {
-            ++n;
-            Measurement* m = mgr->findMeasurement(r.id);
-            if (!m)
-                continue;
-            if (title != QStringLiteral("ДОП. ГЕОМЕТРИИ")) {
-                if (on) {
-                    m->setLabelText(reportDesignation(title, n));
-                    m->updateLabel();
-                    // Built from the name, so entering report mode twice numbers once.
-                    r.item->setText(0, numberedRowText(n, m->name()));
-                } else {
-                    m->clearLabelText();
-                    m->recalculate();
-                    r.item->setText(0, m->name());
-                }
-            }
-            m->setLabelLarge(on);
-        }
-    }
-    reportLabelsOn = on;
+    Q_UNUSED(tree)
+    Q_UNUSED(mgr)
+    rows->applyReportLabels(on);
 }
 
 // The report's picture draws the plot itself, and the report mode is left right after it: the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analisyswidget.h"
+#include "contourview.h"
 #include "emeasurements.h"
 
 #include <displayunit.h>
@@ -19,6 +20,8 @@ class ContourAnalisisWidget;
 
 class AbstractTrace;
 class Measurement;
+class ContourCalibration;
+class MeasurementRows;
 class MeasurementTreeWidget;
 class MeasurementsManager;
 class PlotWidget;
@@ -26,7 +29,6 @@ class QAction;
 class QCPCurve;
 class QFrame;
 class QPushButton;
-class QShortcut;
 class QTreeWidgetItem;
 
 // The window of one contour tab, and in calibration mode the window inside the calibration
@@ -66,7 +68,7 @@ public:
     void saveReport(QWidget* parent) override;
 
     bool isCalibrationMode() const { return calibrationMode; }
-    bool isCalibrationSaved() const { return calibrationSaved; }
+    bool isCalibrationSaved() const;
     PlotWidget* plot() const;
     MeasurementTreeWidget* tree() const;
     MeasurementsManager* measurementsManager() const { return manager; }
@@ -87,6 +89,10 @@ public:
     using RadiusQuestion = std::function<bool(QWidget* parent, const QString& unitSuffix, double* radius)>;
     static CountQuestion askSelectionCount;
     static RadiusQuestion askInscribedRadius;
+    // Asked before a tab holding `count` measurements (which exist nowhere else) is closed:
+    // true lets them go. Tests replace it.
+    using DiscardQuestion = std::function<bool(QWidget* parent, int count)>;
+    static DiscardQuestion askDiscardMeasurements;
 
 signals:
     void closeDialogCalibration();
@@ -107,10 +113,11 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A tab with measurements closes only when the operator lets them go.
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void processMeasurementSelection();
-    void calibrationDataValueChangedManually(double val);
 
 private:
     void createPlot();
@@ -124,41 +131,34 @@ private:
     void scaleAxesByWheel(bool xAxis, int delta);
     void resetLevelling();
     void applyLevelling();
-    void deselectOtherItems(QTreeWidgetItem* row);
-    void fillCalibrationFields();
-    // Saves the calibration under the current console (asking for one when there is none to
-    // save under, or always when `askForConsole`), then closes the calibration dialog.
-    void storeCalibration(bool askForConsole);
+    // Every curve takes its trace's points again, the levelling in force applied.
+    void reloadCurves();
     // Curve i takes the working points of trace i in the display unit (the trace's lock is held
     // while they are copied).
     void loadCurve(int i);
-    void showCalibrationRowsFor(const QVector<AbstractTrace*>& shown);
 
     Ui::ContourAnalisisWidget* ui = nullptr;
-    bool calibrationSaved = true;
     QVector<AbstractTrace*> traces;
     MeasurementsManager* manager = nullptr;
+    MeasurementRows* rows = nullptr;
+    ContourCalibration* calibration = nullptr; // calibration mode only
     DisplayUnit unit;
     bool calibrationMode = false;
     bool savedAnglesInDeg = false;
     QVector<QCPCurve*> curves;
-    QList<QShortcut*> deleteShortcuts;
     double layFlatAngle = 0.0;
     QPointF layFlatCenter;
     bool panActive = false;
     QPoint panLastPos;
-    QMap<int, QTreeWidgetItem*> measurementItems;
 
     QList<ToolBinding> bindings;
     // Where each tool panel sits below the plot's top when the plot is high enough.
     QMap<QFrame*, int> panelTops;
     QMetaObject::Connection panWheel, xWheel, yWheel;
-    bool reportLabelsOn = false;
 
     // The levelling applied to the curves since the traces were last drawn, as one rotation
     // about the origin plus a shift, in stored micrometres: re-applied after every redraw that
     // keeps the levelling (a settings change), so the contour never shows unlevelled while the
     // angle is kept.
-    double levelRotation = 0.0;
-    QPointF levelShift;
+    LevellingTransform levelling;
 };

@@ -21,13 +21,8 @@ nlohmann::json contourReportData(ContourAnalisisWidget* window)
     for (const AbstractTrace* t : window->shownTraces())
         if (t)
             in.traces.push_back(reportTraceInfo(t));
-    MeasurementTreeWidget* tree = window->tree();
-    if (tree) {
+    if (MeasurementTreeWidget* tree = window->tree())
         in.groups = tree->exportGroups();
-        for (QTreeWidgetItem* g : {tree->lengthsGroup, tree->deviationsGroup, tree->anglesGroup, tree->radiiGroup,
-                                   tree->roughnessGroup})
-            in.groupTitles << (g ? g->text(0) : QString());
-    }
     return contourReportData(in);
 }
 

@@ -50,22 +50,21 @@ double wheelScaleFactor(double zoomFactor, int delta)
     return std::pow(zoomFactor, delta / 120.0);
 }
 
-QString reportDesignation(const QString& groupTitle, int n)
+LevellingTransform composeLevelling(const LevellingTransform& t, double angle, QPointF centre)
 {
-    QString letter;
-    if (groupTitle == QStringLiteral("ДЛИНЫ"))
-        letter = QStringLiteral("L");
-    else if (groupTitle == QStringLiteral("ОТКЛОНЕНИЯ"))
-        letter = QStringLiteral("E");
-    else if (groupTitle == QStringLiteral("УГЛЫ"))
-        letter = QStringLiteral("α");
-    else if (groupTitle == QStringLiteral("РАДИУСЫ"))
-        letter = QStringLiteral("R");
-    else if (groupTitle == QStringLiteral("ШЕРОХОВАТОСТИ"))
-        letter = QStringLiteral("r");
-    else
-        return QString();
-    return letter + QStringLiteral("_") + QString::number(n);
+    // R(a)·(R(r)·p + s − c) + c = R(r + a)·p + R(a)·(s − c) + c
+    const double ca = std::cos(angle), sa = std::sin(angle);
+    const QPointF d = t.shift - centre;
+    LevellingTransform out;
+    out.rotation = t.rotation + angle;
+    out.shift = QPointF(ca * d.x() - sa * d.y(), sa * d.x() + ca * d.y()) + centre;
+    return out;
+}
+
+QPointF applyLevelling(const LevellingTransform& t, QPointF p)
+{
+    const double c = std::cos(t.rotation), s = std::sin(t.rotation);
+    return QPointF(c * p.x() - s * p.y(), s * p.x() + c * p.y()) + t.shift;
 }
 
 QString numberedRowText(int n, const QString& name)

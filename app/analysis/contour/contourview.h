@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QString>
 
 #include <optional>
@@ -31,9 +32,20 @@ std::optional<Extent> curvesExtent(QCustomPlot* plot);
 std::optional<SquareView> squareView(const Extent& extent);
 // The range factor of one wheel event in the x and y scale modes: zoomFactor ^ (delta / 120).
 double wheelScaleFactor(double zoomFactor, int delta);
-// The report designation of the n-th row (from 1) of the tree group titled `groupTitle`
-// ("L_1", "E_1", "α_1", "R_1", "r_1"); empty for the extra-geometry group and unknown titles.
-QString reportDesignation(const QString& groupTitle, int n);
+// The levelling applied to a contour since its traces were last drawn: a rotation about the
+// origin, then a shift, in stored micrometres, so it can be applied again to fresh points in any
+// display unit: p' = R(rotation)·p + shift.
+struct LevellingTransform {
+    double rotation = 0.0; // radians, counter-clockwise
+    QPointF shift;
+    bool isIdentity() const { return rotation == 0.0 && shift.isNull(); }
+};
+
+// `t` followed by a turn by `angle` (radians) about `centre` (micrometres).
+LevellingTransform composeLevelling(const LevellingTransform& t, double angle, QPointF centre);
+// Where `t` takes the point p.
+QPointF applyLevelling(const LevellingTransform& t, QPointF p);
+
 // Row text in report mode: the row number, a blank and the name ("1 Высота").
 QString numberedRowText(int n, const QString& name);
 // The colour of the i-th trace curve of a window (from 0): the first in the configured colour,

@@ -9,6 +9,8 @@
 #include "reperpoint.h"
 #include "reperpointcontroller.h"
 
+#include <logger.h>
+
 #include <QMouseEvent>
 
 MeasurementsManager::MeasurementsManager(PlotWidget* plot, QWidget* window)
@@ -64,6 +66,23 @@ void MeasurementsManager::dropUnfinishedCurrent()
     currentMeasurement = nullptr;
 }
 
+void MeasurementsManager::settleUnfinishedCurrent()
+{
+    Measurement* m = currentMeasurement;
+    if (!m || m->isFinished())
+        return;
+    // Work that stands (a value waiting only for its label's place, an imported drawing) is
+    // finished where it is and kept; only a selection still being made is dropped.
+    if (m->finishAsItStands()) {
+        if (isKept(m))
+            emit measurementChanged(m);
+        m->setupSelectionMarker();
+        return;
+    }
+    logger.log(LogLevel::INFO, (m->name() + QStringLiteral(" dropped unfinished")).toStdString());
+    dropUnfinishedCurrent();
+}
+
 void MeasurementsManager::setMode(int type, bool keep, bool snap, const QString& parameter)
 {
     if (snap)
@@ -75,7 +94,7 @@ void MeasurementsManager::setMode(int type, bool keep, bool snap, const QString&
     if (currentMeasurement) {
         if (type != tool) {
             if (!currentMeasurement->isFinished())
-                dropUnfinishedCurrent();
+                settleUnfinishedCurrent();
             else
                 currentMeasurement->setupSelectionMarker();
         } else {
@@ -150,7 +169,11 @@ void MeasurementsManager::connectMeasurement()
     connect(m, &Measurement::setNewAngleAndCenterRot, this, &MeasurementsManager::setNewAngleAndCenterRot);
     connect(m, &Measurement::reperPointChanged, reperPointController, &ReperPointController::reperPointChanged);
     connect(m, &Measurement::reperPointRemoved, reperPointController, &ReperPointController::reperPointRemoved);
-    connect(m, &Measurement::statusText, this, &MeasurementsManager::statusText);
+    connect(m, &Measurement::statusText, this, [this, m](const QString& text) {
+        statusSpeaker = m->id();
+        lastStatus = text;
+        emit statusText(text);
+    });
     connect(m, &Measurement::measumentFinished, this, &MeasurementsManager::pairFinishedMeasurement);
     // What the constructor had to say (the drawing comparison's first hint) reaches the status bar now.
     m->announcePrompt();
@@ -178,14 +201,41 @@ void MeasurementsManager::removeMeasurement(int id)
     }
     const bool drawing = m->type() == M_COMPARE_PLANE_DXF;
     delete m;
-    if (drawing)
+    if (drawing) {
         emit enableButton(plotHasDrawing());
+        // The deviations from the drawing are measured again against what is left (none:
+        // "неизвестно").
+        refreshAll(false);
+    }
 }
 
 void MeasurementsManager::recalculateAll()
 {
-    for (Measurement* m : measurements)
+    refreshAll(false);
+}
+
+void MeasurementsManager::refreshAll(bool settingsChanged)
+{
+    // A copy: a view answering a change never removes a measurement, but the list must not
+    // move under the loop if one did.
+    const QList<Measurement*> all = measurements;
+    for (Measurement* m : all) {
+        if (!isKept(m))
+            continue;
+        if (settingsChanged)
+            m->applySettings();
         m->recalculate();
+        emit measurementChanged(m);
+    }
+    // A status bar naming a measurement's value shows its value now.
+    if (Measurement* speaker = findMeasurement(statusSpeaker)) {
+        const QString prefix = speaker->name() + QStringLiteral(": ");
+        const MeasurementReading r = speaker->reading();
+        if (lastStatus.startsWith(prefix) && !r.text.isEmpty() && lastStatus != prefix + r.text) {
+            lastStatus = prefix + r.text;
+            emit statusText(lastStatus);
+        }
+    }
     parentPlot->replot(QCustomPlot::rpRefreshHint);
 }
 
@@ -194,6 +244,15 @@ void MeasurementsManager::pairFinishedMeasurement()
     Measurement* current = currentMeasurement;
     if (!current)
         return;
+    // An element that finished without a word of its own (a line, the thread's mean line)
+    // still takes the status bar from the measurement before it.
+    if (statusSpeaker != current->id()) {
+        const MeasurementReading r = current->reading();
+        const QString text = r.text.isEmpty() ? current->name() : current->name() + QStringLiteral(": ") + r.text;
+        statusSpeaker = current->id();
+        lastStatus = text;
+        emit statusText(text);
+    }
     const QList<Measurement*> candidates = measurements;
     for (Measurement* c : candidates) {
         if (c == current || c->placesValueLabel())
@@ -233,9 +292,9 @@ void MeasurementsManager::addEquidistant(int id, int type, double distance)
     Measurement* created = createFinishedLine(type, parentPlot, moved.first, moved.second);
     if (!created)
         return;
-    // A measurement in progress is dropped first, as a tool change drops it, so it is never
-    // left orphaned when the new line becomes the current one.
-    dropUnfinishedCurrent();
+    // A measurement in progress is settled first, as at a tool change, so it is never left
+    // orphaned when the new line becomes the current one.
+    settleUnfinishedCurrent();
     if (currentMeasurement && !isKept(currentMeasurement))
         delete currentMeasurement;
     currentMeasurement = created;

@@ -50,8 +50,17 @@ public:
     double layFlatAngle = 0.0;
     QPointF layFlatCenter;
 
+    // The one path of every change that can move the kept measurements' values (levelling,
+    // the display unit and other settings, a reference drawing gone, the traces reprocessed):
+    // each is recalculated in list order (taking the settings first when `settingsChanged`)
+    // and announced through measurementChanged, so every view reads its new value; a status
+    // text naming the value of the measurement that spoke last is sent again with its new
+    // value; then replot.
+    void refreshAll(bool settingsChanged);
+
 public slots:
     void onLeftPress(QMouseEvent* event);
+    // refreshAll without new settings (a measurement changed the trace data: levelling).
     void recalculateAll();
 
 signals:
@@ -62,6 +71,9 @@ signals:
     void setNewAngleAndCenterRot(double angle, QPointF center_rot);
 
 private:
+    // At a tool change: finishes the unfinished measurement in progress where its work stands
+    // (Measurement::finishAsItStands) and keeps it; else logs and drops it.
+    void settleUnfinishedCurrent();
     // Drops the unfinished measurement in progress (the window removes its row; one that was
     // not kept is deleted here).
     void dropUnfinishedCurrent();
@@ -77,4 +89,7 @@ private:
     QString toolParameter;
     PlotWidget* parentPlot = nullptr;
     QWidget* window = nullptr;
+    // The measurement whose status text was shown last, and that text.
+    int statusSpeaker = 0;
+    QString lastStatus;
 };

@@ -7,30 +7,42 @@
 
 #include <cmath>
 
+namespace
+{
+
+const TreeGroupInfo groupTable[treeGroupCount] = {
+    {TreeGroup::Lengths, "ДЛИНЫ", ":/icons/icons/hdist.png", "distances", "L"},
+    {TreeGroup::Deviations, "ОТКЛОНЕНИЯ", ":/icons/icons/lineerr.png", "errors", "E"},
+    {TreeGroup::Angles, "УГЛЫ", ":/icons/icons/angle.png", "angles", "α"},
+    {TreeGroup::Radii, "РАДИУСЫ", ":/icons/icons/rad.png", "rads", "R"},
+    {TreeGroup::Roughness, "ШЕРОХОВАТОСТИ", ":/icons/icons/Ra.png", "roughness", "r"},
+    {TreeGroup::ExtraGeometry, "ДОП. ГЕОМЕТРИИ", ":/icons/icons/Horizontal_line.png", "", ""},
+};
+
+} // namespace
+
+const TreeGroupInfo& treeGroupInfo(TreeGroup group)
+{
+    const int i = int(group);
+    return groupTable[i >= 0 && i < treeGroupCount ? i : 0];
+}
+
 QString treeGroupTitle(TreeGroup group)
 {
-    switch (group) {
-    case TreeGroup::Lengths: return QStringLiteral("ДЛИНЫ");
-    case TreeGroup::Deviations: return QStringLiteral("ОТКЛОНЕНИЯ");
-    case TreeGroup::Angles: return QStringLiteral("УГЛЫ");
-    case TreeGroup::Radii: return QStringLiteral("РАДИУСЫ");
-    case TreeGroup::Roughness: return QStringLiteral("ШЕРОХОВАТОСТИ");
-    case TreeGroup::ExtraGeometry: return QStringLiteral("ДОП. ГЕОМЕТРИИ");
-    }
-    return QString();
+    return QString::fromUtf8(treeGroupInfo(group).title);
 }
 
 QString treeGroupIcon(TreeGroup group)
 {
-    switch (group) {
-    case TreeGroup::Lengths: return QStringLiteral(":/icons/icons/hdist.png");
-    case TreeGroup::Deviations: return QStringLiteral(":/icons/icons/lineerr.png");
-    case TreeGroup::Angles: return QStringLiteral(":/icons/icons/angle.png");
-    case TreeGroup::Radii: return QStringLiteral(":/icons/icons/rad.png");
-    case TreeGroup::Roughness: return QStringLiteral(":/icons/icons/Ra.png");
-    case TreeGroup::ExtraGeometry: return QStringLiteral(":/icons/icons/Horizontal_line.png");
-    }
-    return QString();
+    return QString::fromUtf8(treeGroupInfo(group).icon);
+}
+
+QString treeGroupDesignation(TreeGroup group, int n)
+{
+    const QString letter = QString::fromUtf8(treeGroupInfo(group).letter);
+    if (letter.isEmpty())
+        return QString();
+    return letter + QStringLiteral("_") + QString::number(n);
 }
 
 TreeGroup treeGroupForType(int type, bool* known)
@@ -78,4 +90,22 @@ int groupMeanDecimals(TreeGroup group, DisplayUnit unit)
     default:
         return 4;
     }
+}
+
+QString groupMeanText(const QVector<MeasurementReading>& readings, int decimals)
+{
+    QString key;
+    QVector<double> values;
+    for (const MeasurementReading& r : readings) {
+        if (!r.known)
+            continue;
+        // No mean of a kind without one, nor of unlike quantities or units.
+        if (r.quantity.isEmpty() || (!key.isEmpty() && r.quantity != key))
+            return QString();
+        if (r.quantity.endsWith(QStringLiteral(" dms")))
+            return QString();
+        key = r.quantity;
+        values.append(r.number);
+    }
+    return groupMeanText(values, decimals);
 }

@@ -66,6 +66,7 @@ QTreeWidgetItem* MeasurementTreeWidget::makeGroupRow(int group)
     row->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     row->setText(0, treeGroupTitle(TreeGroup(group)));
+    row->setData(0, GroupRole, group);
     row->setIcon(0, QIcon(treeGroupIcon(TreeGroup(group))));
     return row;
 }
@@ -102,9 +103,8 @@ QTreeWidgetItem* MeasurementTreeWidget::insertMeasurement(Measurement* m)
     row->setText(0, m->name());
     row->setData(0, Qt::UserRole, m->id());
     row->setData(0, TypeRole, m->type());
-    row->setText(1, m->valueText());
-    row->setData(1, Qt::UserRole, m->value());
     groupRow(int(group))->addChild(row);
+    updateMeasurement(row, m);
     return row;
 }
 
@@ -112,8 +112,18 @@ void MeasurementTreeWidget::updateMeasurement(QTreeWidgetItem* row, Measurement*
 {
     if (!row || !m)
         return;
-    row->setText(1, m->valueText());
-    row->setData(1, Qt::UserRole, m->value());
+    const MeasurementReading r = m->reading();
+    row->setText(1, r.text);
+    row->setData(1, Qt::UserRole, r.number);
+    row->setData(1, KnownRole, r.known);
+    row->setData(1, QuantityRole, r.quantity);
+}
+
+TreeGroup MeasurementTreeWidget::groupOf(const QTreeWidgetItem* row) const
+{
+    bool ok = false;
+    const int g = row ? row->data(0, GroupRole).toInt(&ok) : 0;
+    return ok && g >= 0 && g < treeGroupCount ? TreeGroup(g) : TreeGroup::Lengths;
 }
 
 void MeasurementTreeWidget::updateGroupSummaries()
@@ -122,17 +132,17 @@ void MeasurementTreeWidget::updateGroupSummaries()
         return;
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* group = topLevelItem(i);
-        QVector<double> values;
-        for (int c = 0; c < group->childCount(); ++c)
-            values.append(group->child(c)->data(1, Qt::UserRole).toDouble());
-        // The mean with as many decimals as its rows' values (the rows may be reordered).
-        const TreeGroup kind = group == lengthsGroup       ? TreeGroup::Lengths
-                               : group == deviationsGroup  ? TreeGroup::Deviations
-                               : group == anglesGroup      ? TreeGroup::Angles
-                               : group == radiiGroup       ? TreeGroup::Radii
-                               : group == roughnessGroup   ? TreeGroup::Roughness
-                                                           : TreeGroup::ExtraGeometry;
-        group->setText(1, groupMeanText(values, groupMeanDecimals(kind, DisplayUnit::current())));
+        QVector<MeasurementReading> readings;
+        for (int c = 0; c < group->childCount(); ++c) {
+            const QTreeWidgetItem* child = group->child(c);
+            MeasurementReading r;
+            r.known = child->data(1, KnownRole).toBool();
+            r.number = child->data(1, Qt::UserRole).toDouble();
+            r.quantity = child->data(1, QuantityRole).toString();
+            readings.append(r);
+        }
+        // The mean with as many decimals as its rows' values.
+        group->setText(1, groupMeanText(readings, groupMeanDecimals(groupOf(group), DisplayUnit::current())));
     }
 }
 
@@ -144,6 +154,9 @@ std::vector<MeasurementGroup> MeasurementTreeWidget::exportGroups() const
         MeasurementGroup group;
         group.title = top->text(0).toStdString();
         group.value = top->text(1).toStdString();
+        const TreeGroupInfo& info = treeGroupInfo(groupOf(top));
+        group.reportKey = info.reportKey;
+        group.letter = info.letter;
         for (int c = 0; c < top->childCount(); ++c) {
             QTreeWidgetItem* child = top->child(c);
             MeasurementRow row;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "emeasurements.h"
+#include "measurementtreegroups.h"
 #include "measurementexport.h"
 
 #include <QMetaType>
@@ -23,18 +24,27 @@ class MeasurementTreeWidget : public QTreeWidget
     Q_OBJECT
 
 public:
-    // Column 0 of a measurement row holds the measurement's type in this role.
+    // Column 0 of a measurement row holds the measurement's type in this role; column 0 of a
+    // group row its TreeGroup.
     static constexpr int TypeRole = Qt::UserRole + 1;
+    static constexpr int GroupRole = Qt::UserRole + 2;
+    // Column 1 of a measurement row: whether its value is known, and its kind and unit
+    // (MeasurementReading::quantity), beside the value itself in the user role (NaN when not known).
+    static constexpr int KnownRole = Qt::UserRole + 3;
+    static constexpr int QuantityRole = Qt::UserRole + 4;
 
     explicit MeasurementTreeWidget(QWidget* parent = nullptr);
 
     // Creates the row of `m` under the group of its type and returns it.
     QTreeWidgetItem* insertMeasurement(Measurement* m);
-    // Column 1 of `row` takes the measurement's value text and value.
+    // Column 1 of `row` takes the measurement's current reading (Measurement::reading).
     void updateMeasurement(QTreeWidgetItem* row, Measurement* m);
-    // Recomputes the mean text of every group row (none with the calibration layout).
+    // Recomputes the value of every group row (none with the calibration layout): the mean of
+    // the known values when they are of one kind and unit (groupMeanText), else nothing.
     void updateGroupSummaries();
-    // One record per top-level row in the current order.
+    // The group of a top-level row (lengths for any other row).
+    TreeGroup groupOf(const QTreeWidgetItem* groupRow) const;
+    // One record per top-level row in the current order, with the group's report key and letter.
     std::vector<MeasurementGroup> exportGroups() const;
     // The two read-only columns "ИЗМЕРЕНИЕ" / "ЗНАЧЕНИЕ" of a calibration window.
     void setCalibrationLayout(bool on);

@@ -2,7 +2,6 @@
 
 #include "abstracttrace.h"
 
-#include <array>
 
 using nlohmann::json;
 
@@ -32,20 +31,6 @@ json traceObject(const ReportTraceInfo& t)
     return o;
 }
 
-struct GroupKey {
-    const char* key;
-    const char* prefix;
-};
-
-// In the order of ContourReportInput::groupTitles.
-const std::array<GroupKey, 5> groupKeys = {{
-    {"distances", " L_"},
-    {"errors", " E_"},
-    {"angles", " α_"},
-    {"rads", " R_"},
-    {"roughness", " r_"},
-}};
-
 } // namespace
 
 json contourReportData(const ContourReportInput& input)
@@ -65,34 +50,20 @@ json contourReportData(const ContourReportInput& input)
         data["traces"].push_back(std::move(entry));
     }
 
-    std::array<json, 5> lists;
-    for (json& l : lists)
-        l = json::array();
     for (const MeasurementGroup& group : input.groups) {
-        const QString title = QString::fromStdString(group.title);
-        int which = -1;
-        for (int i = 0; i < int(groupKeys.size()) && i < input.groupTitles.size(); ++i) {
-            if (input.groupTitles.at(i) == title) {
-                which = i;
-                break;
-            }
-        }
-        if (which < 0)
+        if (group.reportKey.empty() || group.rows.empty())
             continue;
+        json list = json::array();
         for (const MeasurementRow& row : group.rows) {
             json m = json::object();
-            m["name"] = std::string(groupKeys[which].prefix) + std::to_string(lists[which].size() + 1);
+            m["name"] = " " + group.letter + "_" + std::to_string(list.size() + 1);
             m["value"] = row.value;
-            lists[which].push_back(std::move(m));
+            list.push_back(std::move(m));
         }
-    }
-    for (int i = 0; i < int(groupKeys.size()); ++i) {
-        if (lists[i].empty())
-            continue;
         json g = json::object();
-        g["name"] = input.groupTitles.value(i).toStdString();
-        g["measurements"] = lists[i];
-        data[groupKeys[i].key].push_back(std::move(g));
+        g["name"] = group.title;
+        g["measurements"] = std::move(list);
+        data[group.reportKey].push_back(std::move(g));
     }
     return data;
 }

@@ -34,15 +34,14 @@ struct ContourReportInput {
     QString factoryName;
     QString comment;
     std::vector<ReportTraceInfo> traces;
-    // The measurement tree's export, in tree order.
+    // The measurement tree's export, in tree order, each group with its report key and letter.
     std::vector<MeasurementGroup> groups;
-    // The current titles of the tree's groups "ДЛИНЫ", "ОТКЛОНЕНИЯ", "УГЛЫ", "РАДИУСЫ",
-    // "ШЕРОХОВАТОСТИ", in this order.
-    QStringList groupTitles;
 };
 
 // The contour report data: "date", "part_name", "controller_name", "factory_name", "comment",
 // "traces" (each entry with the running list of the traces up to it) and, for every group with
-// rows, "distances", "errors", "angles", "rads" or "roughness" holding one object with the
-// group "name" and its "measurements", each named by its designation (" L_1", " α_2", ...).
+// rows and a report key ("distances", "errors", "angles", "rads" or "roughness"), one object
+// under that key with the group "name" (its title) and its "measurements", each named by its
+// designation (" L_1", " α_2", ...: a blank, the group's letter, "_" and the row's number) with
+// the row's value text.
 nlohmann::json contourReportData(const ContourReportInput& input);

@@ -14,9 +14,12 @@ struct MeasurementRow {
     int id = 0;
 };
 
-// One group row of the tree with its measurement rows in row order.
+// One group row of the tree with its measurement rows in row order, the key of its list in the
+// report data and the letter of its designations (both empty for a group the report leaves out).
 struct MeasurementGroup {
     std::string title;
     std::string value;
     std::vector<MeasurementRow> rows;
+    std::string reportKey;
+    std::string letter;
 };

@@ -1,6 +1,8 @@
 // Guards the contour calibration: each edit reaching the settings and the shown traces, save,
 // save as and discard, the upload flag only for a changed instrument coefficient, the console
-// question for an empty list or an unknown current console, and the unsaved-changes question.
+// question for an empty list or an unknown current console, the unsaved-changes question, and
+// the calibration values read and written by name (no field taken for its neighbour).
+#include "calibrationvalues.h"
 #include "consoleselectdialog.h"
 #include "constants.h"
 #include "contouranalisiswidget.h"
@@ -89,6 +91,44 @@ class TestCalibration : public QObject
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void valuesByName()
+    {
+        Settings& s = Settings::instance();
+        const ContourCalibrationValues saved = ContourCalibrationValues::fromSettings(s);
+        // Distinct values, so a field written into its neighbour shows.
+        ContourCalibrationValues v;
+        double next = 1.5;
+        for (double* f : {&v.toolHeadRadiusDown, &v.toolHeadRadiusUp, &v.doubleSidedProbeHigh, &v.needleBias,
+                          &v.xAxisCompressionRatio, &v.yAxisCompressionRatio, &v.displacementCoefficient,
+                          &v.rackPerpendicular, &v.referenceBallRadius, &v.roughnessReferenceValue, &v.roughnessRatio})
+            *f = (next += 1.0);
+        v.gaussFilterDisabled = false;
+        v.radiusEliminationDisabled = true;
+        v.writeTo(s);
+        QCOMPARE(s.tool_head_radius_down, 2.5);
+        QCOMPARE(s.rack_prpendicular, 9.5);
+        QCOMPARE(s.roughness_ratio, 12.5);
+        QVERIFY(!s.is_disabled_gauss_filter);
+        const ContourCalibrationValues back = ContourCalibrationValues::fromSettings(s);
+        QCOMPARE(back.consoleVector(), (QVector<double>{2.5, 3.5, 4.5, 5.5, 12.5}));
+        QVERIFY(!back.instrumentCoefficientsDiffer(v));
+
+        // Only the instrument's own coefficients ask for an upload.
+        ContourCalibrationValues w = v;
+        w.needleBias = 0;
+        w.referenceBallRadius = 0;
+        QVERIFY(!w.instrumentCoefficientsDiffer(v));
+        w.rackPerpendicular += 0.001;
+        QVERIFY(w.instrumentCoefficientsDiffer(v));
+
+        // A console set of fewer than five values is not taken.
+        QVERIFY(!w.takeConsoleVector({1, 2, 3}));
+        QCOMPARE(w.toolHeadRadiusDown, 2.5);
+        QVERIFY(w.takeConsoleVector({1, 2, 3, 4, 5, 6}));
+        QCOMPARE(w.consoleVector(), (QVector<double>{1, 2, 3, 4, 5}));
+        saved.writeTo(s);
+    }
 
     void editReachesSettingsAndTraces()
     {

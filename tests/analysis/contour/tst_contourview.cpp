@@ -1,9 +1,11 @@
 // Guards the contour window's view arithmetic: the equal-scale fit with 5 % margins (and no fit
 // at all for no points, one point or a constant contour), the wheel factors of the scale modes,
-// the report designations, the key filter that types the decimal comma, and two traces of one
-// window drawn in one colour.
+// the report designations, the levellings composed into one transform that gives the points
+// the turns one after another gave, the key filter that types the decimal comma, and two traces
+// of one window drawn in one colour.
 #include "contourview.h"
 #include "dottocommafilter.h"
+#include "measurementtreegroups.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -69,14 +71,49 @@ private slots:
         QVERIFY(std::abs(wheelScaleFactor(0.85, 240) - 0.85 * 0.85) < 1e-12);
     }
 
+    // Each row: two turns (angle in degrees about a centre), applied one after the other.
+    void levellingsCompose_data()
+    {
+        QTest::addColumn<double>("a1");
+        QTest::addColumn<QPointF>("c1");
+        QTest::addColumn<double>("a2");
+        QTest::addColumn<QPointF>("c2");
+        QTest::newRow("about the origin") << 90.0 << QPointF() << 0.0 << QPointF();
+        QTest::newRow("about a point") << 30.0 << QPointF(5000, 2000) << 0.0 << QPointF();
+        QTest::newRow("two centres") << 12.5 << QPointF(1000, -300) << -40.0 << QPointF(-2500, 800);
+        QTest::newRow("there and back") << 17.0 << QPointF(400, 400) << -17.0 << QPointF(400, 400);
+    }
+
+    void levellingsCompose()
+    {
+        QFETCH(double, a1);
+        QFETCH(QPointF, c1);
+        QFETCH(double, a2);
+        QFETCH(QPointF, c2);
+        const auto turn = [](QPointF p, double deg, QPointF c) {
+            const double a = deg * M_PI / 180, x = p.x() - c.x(), y = p.y() - c.y();
+            return QPointF(std::cos(a) * x - std::sin(a) * y, std::sin(a) * x + std::cos(a) * y) + c;
+        };
+        LevellingTransform t;
+        QVERIFY(t.isIdentity());
+        t = composeLevelling(t, a1 * M_PI / 180, c1);
+        t = composeLevelling(t, a2 * M_PI / 180, c2);
+        for (const QPointF p : {QPointF(0, 0), QPointF(5000, 2000), QPointF(-7000, 3500)}) {
+            const QPointF expected = turn(turn(p, a1, c1), a2, c2);
+            const QPointF got = applyLevelling(t, p);
+            QVERIFY2(QLineF(got, expected).length() < 1e-6,
+                     qPrintable(QString("%1 %2 vs %3 %4").arg(got.x()).arg(got.y()).arg(expected.x()).arg(expected.y())));
+        }
+    }
+
     void designations()
     {
-        QCOMPARE(reportDesignation("ДЛИНЫ", 1), QString("L_1"));
-        QCOMPARE(reportDesignation("ОТКЛОНЕНИЯ", 2), QString("E_2"));
-        QCOMPARE(reportDesignation("УГЛЫ", 3), QString("α_3"));
-        QCOMPARE(reportDesignation("РАДИУСЫ", 1), QString("R_1"));
-        QCOMPARE(reportDesignation("ШЕРОХОВАТОСТИ", 1), QString("r_1"));
-        QCOMPARE(reportDesignation("ДОП. ГЕОМЕТРИИ", 1), QString());
+        QCOMPARE(treeGroupDesignation(TreeGroup::Lengths, 1), QString("L_1"));
+        QCOMPARE(treeGroupDesignation(TreeGroup::Deviations, 2), QString("E_2"));
+        QCOMPARE(treeGroupDesignation(TreeGroup::Angles, 3), QString("α_3"));
+        QCOMPARE(treeGroupDesignation(TreeGroup::Radii, 1), QString("R_1"));
+        QCOMPARE(treeGroupDesignation(TreeGroup::Roughness, 1), QString("r_1"));
+        QCOMPARE(treeGroupDesignation(TreeGroup::ExtraGeometry, 1), QString());
         QCOMPARE(numberedRowText(2, "Высота"), QString("2 Высота"));
     }
 

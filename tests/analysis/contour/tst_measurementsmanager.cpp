@@ -1,5 +1,8 @@
 // Guards the measurements manager: the factory makes the right class per tool on a left press
-// only, tool changes drop an unfinished measurement, levelling is never kept, changes are
+// only, tool changes drop an unfinished selection but finish and keep a measurement whose value
+// waits only for its label's place, every kept measurement is announced again when the values
+// are refreshed, an element finishing without a word still takes the status bar, levelling is
+// never kept, changes are
 // forwarded for the measurement that made them, finished geometry elements get their
 // intersection points (by the kind of element, whatever name it shows), equidistant lines are
 // made and kept, every tool's prompt shows from its choice and goes with what it asked for, and
@@ -214,6 +217,56 @@ private slots:
         QCOMPARE(status.last().first().toString(), measurementToolPrompt(M_TEXT_PLACEMENT));
         manager.setMode(M_NONE, false, false, QString());
         QCOMPARE(status.last().first().toString(), QString());
+    }
+
+    void toolChangeKeepsAValueWaitingForItsLabel()
+    {
+        ScopedSettings settings(0, false); // millimetres, a click for each point
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        QSignalSpy dropped(&manager, &MeasurementsManager::deleteMeasurement);
+        QSignalSpy changed(&manager, &MeasurementsManager::measurementChanged);
+        manager.setMode(M_VERTICAL_DISTANCE, true, true, QString());
+        cp.click(cp.pixelOf(1, 4));
+        // One point is no distance yet: no number for the tree or the group mean.
+        QVERIFY(manager.current() && !manager.current()->reading().known);
+        cp.click(cp.pixelOf(4.5, 5));
+        Measurement* height = manager.current();
+        QVERIFY(height && !height->isFinished());
+        const MeasurementReading before = height->reading();
+        QVERIFY(before.known);
+        QVERIFY2(std::abs(before.number - 1.0) < 0.05, qPrintable(before.text));
+
+        changed.clear();
+        manager.setMode(M_NONE, false, false, QString());
+        QCOMPARE(dropped.count(), 0);
+        QVERIFY(height->isFinished());
+        QCOMPARE(manager.findMeasurement(height->id()), height);
+        QCOMPARE(height->reading().text, before.text);
+        QCOMPARE(changed.count(), 1);
+
+        // One refresh announces every kept measurement once.
+        changed.clear();
+        manager.refreshAll(true);
+        QCOMPARE(changed.count(), manager.kept().size());
+        QCOMPARE(height->reading().text, before.text);
+    }
+
+    // A line finishes without a status text of its own: the previous measurement's text goes.
+    void silentElementTakesTheStatusBar()
+    {
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        QSignalSpy status(&manager, &MeasurementsManager::statusText);
+        manager.setMode(M_CLICK_HORIZONTAL_LINE, true, true, QString());
+        cp.click(cp.pixelOf(3, 8));
+        QVERIFY(manager.current() && manager.current()->isFinished());
+        QVERIFY(!status.isEmpty());
+        QCOMPARE(status.last().at(0).toString(), QStringLiteral("Горизонтальная прямая"));
     }
 
     void finishedLevellingIsDeletedAtNextPress()

@@ -1,7 +1,7 @@
 // Guards the measurement tree: rows land in the group of their type, group means skip
-// measurements without a result, menus offer what the row's type allows, "Очистить" survives
-// handlers that remove rows, the export mirrors the tree, and the calibration layout cuts no
-// group title, and a group mean with more decimals than its rows.
+// measurements without a result and never average unlike quantities or units, menus offer what
+// the row's type allows, "Очистить" survives handlers that remove rows, the export mirrors the
+// tree, the calibration layout cuts no group title, and a group mean carries its rows' decimals.
 #include "measurement.h"
 #include "measurementtreegroups.h"
 #include "measurementtreewidget.h"
@@ -25,15 +25,16 @@ namespace {
 class FixedMeasurement : public Measurement
 {
 public:
-    FixedMeasurement(PlotWidget* plot, int type, QString name, double value)
-        : Measurement(type, plot, 0), m_name(std::move(name)), m_value(value)
+    FixedMeasurement(PlotWidget* plot, int type, QString name, double value, QString unit = "мм")
+        : Measurement(type, plot, 0), m_name(std::move(name)), m_value(value), m_unit(std::move(unit))
     {
     }
     QString name() const override { return m_name; }
     QString valueText() const override
     {
-        return std::isfinite(m_value) ? QString::number(m_value, 'f', 4) + "мм" : QStringLiteral("неизвестно");
+        return std::isfinite(m_value) ? QString::number(m_value, 'f', 4) + m_unit : QStringLiteral("неизвестно");
     }
+    QString valueUnit() const override { return m_unit; }
     double value() const override { return m_value; }
     void recalculate() override {}
     QString groupName() const override { return QString(); }
@@ -45,6 +46,7 @@ public:
 private:
     QString m_name;
     double m_value;
+    QString m_unit;
 };
 
 QAction* actionNamed(QMenu* menu, const QString& text)
@@ -163,6 +165,57 @@ private slots:
         QCOMPARE(groupMeanDecimals(TreeGroup::Angles, nm), 4);
         QCOMPARE(groupMeanText({1840980.25, 1840980.75}, 1), QString("1840980.5"));
         QCOMPARE(groupMeanText({2e7, 4e7}, 0), QString("30000000"));
+    }
+
+    // Each row: the type, value and unit of every measurement of one group, and the group's text.
+    void groupMeanOnlyOfLikeKnownValues_data()
+    {
+        QTest::addColumn<QList<int>>("types");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QStringList>("units");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("mean");
+        const double unknown = std::nan("");
+        QTest::newRow("radius beside an unknown") << QList<int>{6, 6} << QList<double>{1.5, unknown}
+                                                  << QStringList{"мм", "мм"} << 3 << "1.5000";
+        QTest::newRow("two radius kinds") << QList<int>{6, 7} << QList<double>{1.0, 2.0} << QStringList{"мм", "мм"}
+                                          << 3 << "1.5000";
+        QTest::newRow("only unknown") << QList<int>{12} << QList<double>{unknown} << QStringList{"мм"} << 1 << "";
+        QTest::newRow("Ra and Rz") << QList<int>{18, 19} << QList<double>{0.8, 2.0} << QStringList{"мкм", "мкм"}
+                                   << 4 << "";
+        QTest::newRow("two Ra") << QList<int>{18, 18} << QList<double>{0.8, 1.0} << QStringList{"мкм", "мкм"} << 4
+                                << "0.9000";
+        QTest::newRow("height and length") << QList<int>{0, 1} << QList<double>{0.3, 6.0}
+                                           << QStringList{"мм", "мм"} << 0 << "";
+        QTest::newRow("height and mean height") << QList<int>{0, 10} << QList<double>{0.3, 0.5}
+                                                << QStringList{"мм", "мм"} << 0 << "0.4000";
+        QTest::newRow("units differ") << QList<int>{11, 12} << QList<double>{0.1, 100.0}
+                                      << QStringList{"мм", "мкм"} << 1 << "";
+        QTest::newRow("angles in degrees") << QList<int>{5, 3} << QList<double>{60, 30} << QStringList{"°", "°"} << 2
+                                           << "45.0000";
+        QTest::newRow("angles in dms") << QList<int>{5, 3} << QList<double>{60, 30} << QStringList{"dms", "dms"}
+                                       << 2 << "";
+        QTest::newRow("circle elements") << QList<int>{20, 20} << QList<double>{1.0, 2.0}
+                                         << QStringList{"мм", "мм"} << 5 << "";
+    }
+
+    void groupMeanOnlyOfLikeKnownValues()
+    {
+        QFETCH(QList<int>, types);
+        QFETCH(QList<double>, values);
+        QFETCH(QStringList, units);
+        QFETCH(int, group);
+        QFETCH(QString, mean);
+        PlotWidget plot;
+        MeasurementTreeWidget tree;
+        std::vector<std::unique_ptr<FixedMeasurement>> ms;
+        for (int i = 0; i < types.size(); ++i) {
+            ms.push_back(std::make_unique<FixedMeasurement>(&plot, types[i], "m", values[i], units[i]));
+            tree.insertMeasurement(ms.back().get());
+        }
+        tree.updateGroupSummaries();
+        QCOMPARE(tree.topLevelItem(group)->childCount(), types.size());
+        QCOMPARE(tree.topLevelItem(group)->text(1), mean);
     }
 
     void menus()

@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include <map>
+
 #include <cmath>
 #include <memory>
 
@@ -19,12 +21,20 @@ using nlohmann::json;
 namespace
 {
 
-const QStringList titles{"ДЛИНЫ", "ОТКЛОНЕНИЯ", "УГЛЫ", "РАДИУСЫ", "ШЕРОХОВАТОСТИ"};
+// The report keys and letters the tree gives its groups; other titles have none.
+const std::map<std::string, std::pair<std::string, std::string>> groupKeys{
+    {"ДЛИНЫ", {"distances", "L"}}, {"ОТКЛОНЕНИЯ", {"errors", "E"}}, {"УГЛЫ", {"angles", "α"}},
+    {"РАДИУСЫ", {"rads", "R"}},    {"ШЕРОХОВАТОСТИ", {"roughness", "r"}}};
 
 MeasurementGroup group(const std::string& title, const std::vector<std::string>& values)
 {
     MeasurementGroup g;
     g.title = title;
+    const auto key = groupKeys.find(title);
+    if (key != groupKeys.end()) {
+        g.reportKey = key->second.first;
+        g.letter = key->second.second;
+    }
     int id = 1;
     for (const std::string& v : values)
         g.rows.push_back({"name", v, nullptr, id++});
@@ -57,7 +67,6 @@ private slots:
         in.factoryName = "Завод";
         in.comment = "две строки\nкомментария";
         in.traces = {{1, "Петров", when}, {4, "Сидоров", when.addSecs(60)}};
-        in.groupTitles = titles;
         // Tree order differs from the key order; "ДОП. ГЕОМЕТРИИ" and a foreign title give nothing.
         in.groups = {group("РАДИУСЫ", {"2,5000мм", "3,5000мм"}), group("ДЛИНЫ", {}), group("УГЛЫ", {"30°0'0\""}),
                      group("ДОП. ГЕОМЕТРИИ", {"", ""}), group("ЧУЖАЯ", {"1"})};
@@ -91,7 +100,6 @@ private slots:
     {
         ContourReportInput in;
         in.date = when;
-        in.groupTitles = titles;
         in.traces = {{1, "", when}};
         in.groups = {group("ДЛИНЫ", {}), group("ДОП. ГЕОМЕТРИИ", {"", ""})};
         const json data = contourReportData(in);
@@ -105,7 +113,6 @@ private slots:
     void contourDesignationsPerGroup()
     {
         ContourReportInput in;
-        in.groupTitles = titles;
         in.groups = {group("ДЛИНЫ", {"a", "b"}), group("ОТКЛОНЕНИЯ", {"c"}), group("ШЕРОХОВАТОСТИ", {"d", "e"})};
         const json data = contourReportData(in);
         QCOMPARE(data["distances"][0]["measurements"][1]["name"], json(" L_2"));

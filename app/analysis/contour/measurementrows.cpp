@@ -1,0 +1,104 @@
+#include "measurementrows.h"
+
+#include "contourview.h"
+#include "measurement.h"
+#include "measurementsmanager.h"
+#include "measurementtreewidget.h"
+#include "plotwidget.h"
+
+#include <QDebug>
+#include <QShortcut>
+
+MeasurementRows::MeasurementRows(MeasurementTreeWidget* tree, MeasurementsManager* manager, QWidget* window)
+    : QObject(window)
+    , tree(tree)
+    , manager(manager)
+    , window(window)
+{
+}
+
+void MeasurementRows::update(Measurement* m)
+{
+    if (!m)
+        return;
+    const int id = m->id();
+    if (QTreeWidgetItem* row = rows.value(id, nullptr))
+        tree->updateMeasurement(row, m);
+    else
+        rows.insert(id, tree->insertMeasurement(m));
+    tree->updateGroupSummaries();
+}
+
+void MeasurementRows::remove(int id)
+{
+    manager->removeMeasurement(id);
+    if (QTreeWidgetItem* row = rows.take(id))
+        delete row;
+    manager->plot()->replot(QCustomPlot::rpRefreshHint);
+    tree->updateGroupSummaries();
+}
+
+void MeasurementRows::highlightSelected()
+{
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    if (selected.isEmpty())
+        qDebug() << "Selection empty";
+    const int sel = selected.isEmpty() ? 0 : selected.first()->data(0, Qt::UserRole).toInt();
+    for (Measurement* m : manager->kept())
+        if (m->isFinished())
+            m->setHighlighted(!selected.isEmpty() && m->id() == sel);
+    manager->plot()->replot(QCustomPlot::rpRefreshHint);
+}
+
+void MeasurementRows::bindDeleteKey()
+{
+    if (!deleteShortcuts.isEmpty()) {
+        // It may be the shortcut whose activation is being delivered: it goes afterwards.
+        deleteShortcuts.takeFirst()->deleteLater();
+    }
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    for (QTreeWidgetItem* row : selected) {
+        for (QTreeWidgetItem* other : tree->selectedItems())
+            if (other != row)
+                other->setSelected(false);
+        int id = row->data(0, Qt::UserRole).toInt();
+        for (const MeasurementGroup& g : tree->exportGroups())
+            for (const MeasurementRow& r : g.rows)
+                if (r.item == row)
+                    id = r.id;
+        auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Delete), window);
+        deleteShortcuts.append(shortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, id]() { remove(id); });
+    }
+}
+
+void MeasurementRows::applyReportLabels(bool on)
+{
+    const std::vector<MeasurementGroup> groups = tree->exportGroups();
+    for (const MeasurementGroup& g : groups) {
+        const QString letter = QString::fromStdString(g.letter);
+        int n = 0;
+        for (const MeasurementRow& r : g.rows) {
+            ++n;
+            Measurement* m = manager->findMeasurement(r.id);
+            if (!m)
+                continue;
+            // A group without designations (extra geometry) keeps its rows' texts.
+            if (!letter.isEmpty()) {
+                if (on) {
+                    m->setLabelText(letter + QStringLiteral("_") + QString::number(n));
+                    m->updateLabel();
+                    // Built from the name, so entering report mode twice numbers once.
+                    r.item->setText(0, numberedRowText(n, m->name()));
+                } else {
+                    m->clearLabelText();
+                    r.item->setText(0, m->name());
+                }
+            }
+            m->setLabelLarge(on);
+        }
+    }
+    // The labels get their values back through the one path every view hears.
+    if (!on)
+        manager->refreshAll(false);
+}
