@@ -18,6 +18,7 @@
 #include "ui_contouranalisiswidget.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -235,10 +236,17 @@ void checkAgreement(Window& win, Measurement* m, bool labelShowsValue, const cha
     if (status.startsWith(m->name() + QStringLiteral(": ")))
         QCOMPARE(status.mid(m->name().size() + 2), r.text);
 
-    // A lone measurement of its kind: its group row shows its own number, or none.
+    // A lone measurement of its kind: its group row shows its own number as the row does (the
+    // same decimals, without the unit), or none.
     QTreeWidgetItem* group = row->parent();
-    if (group->childCount() == 1 && r.known && !r.quantity.endsWith(QStringLiteral(" dms")))
-        QCOMPARE(group->text(1), QString::number(r.number, 'f', 4));
+    if (group->childCount() == 1 && r.known && !r.quantity.endsWith(QStringLiteral(" dms"))) {
+        const QString number = QRegularExpression("^-?[0-9]+(\\.[0-9]+)?").match(r.text).captured(0);
+        QCOMPARE(group->text(1), number);
+        const int dot = number.indexOf('.');
+        const int decimals = dot < 0 ? 0 : number.size() - dot - 1;
+        QVERIFY2(std::abs(number.toDouble() - r.number) <= 0.5 * std::pow(10.0, -decimals) + 1e-9,
+                 qPrintable(where + ": " + number));
+    }
     if (!r.known)
         QCOMPARE(group->text(1), QString());
 }
