@@ -32,7 +32,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int kPoints = 100000;
 

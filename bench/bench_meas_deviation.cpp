@@ -43,7 +43,8 @@ struct Scene {
                 y[i] = 6 + 4 * std::sin(a) + 1e-4 * std::cos(53 * a);
             } else {
                 x[i] = 10.0 * i / (n - 1);
-                y[i] = 5 + 0.001 * std::sin(2 * M_PI * x[i] / 0.05) + 0.0003 * std::sin(2 * M_PI * x[i] / 0.013);
+                y[i] =
+                    5 + 0.001 * std::sin(2 * M_PI * x[i] / 0.05) + 0.0003 * std::sin(2 * M_PI * x[i] / 0.013);
             }
         }
         curve->setData(t, x, y, true);
@@ -53,7 +54,8 @@ struct Scene {
     }
     void move(int px, int py)
     {
-        QMouseEvent e(QEvent::MouseMove, QPointF(px, py), QPointF(px, py), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, QPointF(px, py), QPointF(px, py), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
         QApplication::sendEvent(&plot, &e);
     }
     PlotWidget plot;
@@ -124,7 +126,11 @@ void BM_GivenRadiusMove(benchmark::State& state)
     state.counters["approximate"] = m.isValueApproximate();
 }
 // Wall time: the searches' sums run on several threads.
-BENCHMARK(BM_GivenRadiusMove)->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GivenRadiusMove)
+    ->Args({100000, 1})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The full search of a given-radius circle over 10^5 points (what the release of a dragged
 // stretch runs once): the compass search from the fitted centre, then the seating.
@@ -134,7 +140,8 @@ void BM_GivenRadiusFullSearch(benchmark::State& state)
     QVector<QCPCurveData> data(n);
     for (int i = 0; i < n; ++i) {
         const double a = M_PI * (1.1 + 0.8 * i / (n - 1));
-        data[i] = QCPCurveData(i, 5 + 4 * std::cos(a) + 1e-4 * std::sin(37 * a), 6 + 4 * std::sin(a) + 1e-4 * std::cos(53 * a));
+        data[i] = QCPCurveData(i, 5 + 4 * std::cos(a) + 1e-4 * std::sin(37 * a),
+                               6 + 4 * std::sin(a) + 1e-4 * std::cos(53 * a));
     }
     QPointF centre;
     for (auto _ : state) {

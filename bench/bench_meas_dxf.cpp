@@ -53,13 +53,15 @@ QByteArray dxfText(const Drawing& d)
     for (const DrawingEntity& e : d.entities) {
         const QVector<double>& v = e.params;
         if (e.kind == DrawingKind::Line)
-            t += "  0\nLINE\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n" + QByteArray::number(v[0], 'g', 17) +
-                 "\n 20\n" + QByteArray::number(v[1], 'g', 17) + "\n 30\n0\n 11\n" + QByteArray::number(v[2], 'g', 17) +
-                 "\n 21\n" + QByteArray::number(v[3], 'g', 17) + "\n 31\n0\n";
+            t += "  0\nLINE\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n" +
+                 QByteArray::number(v[0], 'g', 17) + "\n 20\n" + QByteArray::number(v[1], 'g', 17) +
+                 "\n 30\n0\n 11\n" + QByteArray::number(v[2], 'g', 17) + "\n 21\n" +
+                 QByteArray::number(v[3], 'g', 17) + "\n 31\n0\n";
         else
-            t += "  0\nARC\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n 10\n" + QByteArray::number(v[0], 'g', 17) +
-                 "\n 20\n" + QByteArray::number(v[1], 'g', 17) + "\n 30\n0\n 40\n" + QByteArray::number(v[2], 'g', 17) +
-                 "\n100\nAcDbArc\n 50\n" + QByteArray::number(v[3]) + "\n 51\n" + QByteArray::number(v[4]) + "\n";
+            t += "  0\nARC\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n 10\n" +
+                 QByteArray::number(v[0], 'g', 17) + "\n 20\n" + QByteArray::number(v[1], 'g', 17) +
+                 "\n 30\n0\n 40\n" + QByteArray::number(v[2], 'g', 17) + "\n100\nAcDbArc\n 50\n" +
+                 QByteArray::number(v[3]) + "\n 51\n" + QByteArray::number(v[4]) + "\n";
     }
     return t + "  0\nENDSEC\n  0\nEOF\n";
 }
@@ -122,13 +124,16 @@ struct PlacedScene {
         f.write(dxfText(d));
         f.close();
         const QString name = file;
-        ComparePlaneDXF::setFileChooser([name](QWidget*, const QString&, const QString&, const QString&) { return name; });
+        ComparePlaneDXF::setFileChooser(
+            [name](QWidget*, const QString&, const QString&, const QString&) { return name; });
     }
     std::unique_ptr<ComparePlaneDXF> place()
     {
         auto m = std::make_unique<ComparePlaneDXF>(nullptr, &plot, 1);
-        QObject::connect(m.get(), &Measurement::reperPointChanged, controller.get(), &ReperPointController::reperPointChanged);
-        QObject::connect(m.get(), &Measurement::reperPointRemoved, controller.get(), &ReperPointController::reperPointRemoved);
+        QObject::connect(m.get(), &Measurement::reperPointChanged, controller.get(),
+                         &ReperPointController::reperPointChanged);
+        QObject::connect(m.get(), &Measurement::reperPointRemoved, controller.get(),
+                         &ReperPointController::reperPointRemoved);
         return m;
     }
 

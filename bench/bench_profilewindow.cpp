@@ -14,8 +14,8 @@
 // them), the display mode (1: the roughness profile) and the median filter (1: on).
 // BM_OpenMillionPointProfileWarm opens again and again in one process.
 #include "constants.h"
-#include "filedataprovider.h"
 #include "desktopintegration.h"
+#include "filedataprovider.h"
 #include "plotwidget.h"
 #include "profileanalisiswidget.h"
 #include "profilereport.h"
@@ -39,8 +39,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QUrl>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <cmath>
 #include <cstdio>
@@ -99,7 +99,11 @@ TimingApp* app()
 class Window : public ProfileAnalisisWidget
 {
 public:
-    Window() : ProfileAnalisisWidget(nullptr, [] { return std::vector<PortDescription>{}; }, timing()) {}
+    Window()
+        : ProfileAnalisisWidget(
+              nullptr, [] { return std::vector<PortDescription>{}; }, timing())
+    {
+    }
     static DeviceTiming timing()
     {
         DeviceTiming t;

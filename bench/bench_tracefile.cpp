@@ -5,8 +5,8 @@
 #include "contourtrace.h"
 #include "filebytes.h"
 #include "filedataprovider.h"
-#include "tracetextformat.h"
 #include "tracefilewriter.h"
+#include "tracetextformat.h"
 
 #include <QCoreApplication>
 #include <QDir>

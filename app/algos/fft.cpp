@@ -64,7 +64,8 @@ std::shared_ptr<const Twiddles> twiddlesFor(int n)
 
 // The butterflies k0 … k1 − 1 of one block of a stage: even and odd point at the block's
 // halves, stride the step through the twiddle table.
-inline void butterflies(double* even, double* odd, int k0, int k1, int stride, const double* wr, const double* wi)
+inline void butterflies(double* even, double* odd, int k0, int k1, int stride, const double* wr,
+                        const double* wi)
 {
     for (int k = k0; k < k1; ++k) {
         const double cr = wr[k * stride];
@@ -111,7 +112,8 @@ void transform(double* a, int n, bool conjugate)
         reversedByte[v] = static_cast<unsigned char>(r);
     }
     const auto reversed = [&](unsigned v) {
-        const unsigned r = (unsigned(reversedByte[v & 255u]) << 24) | (unsigned(reversedByte[(v >> 8) & 255u]) << 16) |
+        const unsigned r = (unsigned(reversedByte[v & 255u]) << 24) |
+                           (unsigned(reversedByte[(v >> 8) & 255u]) << 16) |
                            (unsigned(reversedByte[(v >> 16) & 255u]) << 8) | unsigned(reversedByte[v >> 24]);
         return int(r >> (32 - bits));
     };

@@ -40,8 +40,7 @@ void interpolateScan(int n, XAt xAt, YAt yAt, int count, Xs xs, Emit put)
 
 // Where interpolateScan's index stands after the query gx when the points' abscissas and the
 // queries are both nondecreasing: the smallest k in [1, n) with !(gx > xAt(k)), else n.
-template <typename XAt>
-int scanIndexAt(int n, XAt xAt, double gx)
+template <typename XAt> int scanIndexAt(int n, XAt xAt, double gx)
 {
     int lo = 1;
     int hi = std::max(n, 1);
@@ -355,7 +354,8 @@ TraceData bandOnInput(const double* s, int part, int N, double d, const double* 
         int last = count;
         if (!keepAll) {
             first = int(std::partition_point(x, x + count, [&](double xi) { return !(x0 + h <= xi); }) - x);
-            last = int(std::partition_point(x + first, x + count, [&](double xi) { return xi <= xl - h; }) - x);
+            last =
+                int(std::partition_point(x + first, x + count, [&](double xi) { return xi <= xl - h; }) - x);
         }
         const int keptRun = last - first;
         result[0] = largeColumn(keptRun);
@@ -365,7 +365,8 @@ TraceData bandOnInput(const double* s, int part, int N, double d, const double* 
         parallelFor(keptRun, kScanGrain,
                     [&](int begin, int end) { std::copy(x + first + begin, x + first + end, rx + begin); });
         interpolateScanSplit(
-            true, N, gridX, gridY, keptRun, [&](int i) { return x[first + i]; }, [&](int i, double v) { ry[i] = v; });
+            true, N, gridX, gridY, keptRun, [&](int i) { return x[first + i]; },
+            [&](int i, double v) { ry[i] = v; });
         return result;
     }
     int keptCount = 0;
@@ -373,13 +374,14 @@ TraceData bandOnInput(const double* s, int part, int N, double d, const double* 
         keptCount += kept(x[i]) ? 1 : 0;
     result[0].reserve(keptCount);
     result[1].reserve(keptCount);
-    interpolateScan(N, gridX, gridY, count, [&](int i) { return x[i]; },
-                    [&](int i, double v) {
-                        if (kept(x[i])) {
-                            result[0].append(x[i]);
-                            result[1].append(v);
-                        }
-                    });
+    interpolateScan(
+        N, gridX, gridY, count, [&](int i) { return x[i]; },
+        [&](int i, double v) {
+            if (kept(x[i])) {
+                result[0].append(x[i]);
+                result[1].append(v);
+            }
+        });
     return result;
 }
 
@@ -392,7 +394,8 @@ TraceData bandOnInput(const double* s, int part, int N, double d, const double* 
 // share the grid, its forward transform and one back transform: a band's
 // profile is what a filter of that band alone gives, to the rounding of the transform (one
 // band alone is computed exactly as before).
-QVector<TraceData> gaussFilterBands(const TraceData& profile, double cutoff, const QVector<double>& shortCutoffs)
+QVector<TraceData> gaussFilterBands(const TraceData& profile, double cutoff,
+                                    const QVector<double>& shortCutoffs)
 {
     if (shortCutoffs.size() > 2) {
         // Two bands share a transform; the others get their own.
@@ -436,7 +439,9 @@ QVector<TraceData> gaussFilterBands(const TraceData& profile, double cutoff, con
 
     const double d = N > 1 ? L / (N - 1) : 0;
     // Plain smoothing (no long cut-off) trims by the short cut-off.
-    const auto width = [cutoff](double shortCutoff) { return cutoff == kNoLongCutoff ? shortCutoff : cutoff; };
+    const auto width = [cutoff](double shortCutoff) {
+        return cutoff == kNoLongCutoff ? shortCutoff : cutoff;
+    };
     const double shortA = shortCutoffs.at(0);
     if (shortCutoffs.size() == 2) {
         const double shortB = shortCutoffs.at(1);

@@ -26,7 +26,8 @@ TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutof
 // (the roughness and waviness profiles of a trace at once): two bands share the grid and its
 // forward and back transforms, so a result equals gaussFilter's for its band to the rounding
 // of the transform (within 1e-12 of the profile's heights).
-QVector<TraceData> gaussFilterBands(const TraceData& profile, double cutoff, const QVector<double>& shortCutoffs);
+QVector<TraceData> gaussFilterBands(const TraceData& profile, double cutoff,
+                                    const QVector<double>& shortCutoffs);
 
 // Replaces column 1 in place by the median of a sliding window of `window` samples (the upper
 // middle value for even windows); column 0 is untouched. A window below 2 or above the point

@@ -105,8 +105,7 @@ private:
 
 } // namespace
 
-struct NearestPoints::Tree
-{
+struct NearestPoints::Tree {
     explicit Tree(const TraceData& a) : tree(points(a, 0), points(a, 1)) {}
 
     // Column `c` of the points of a with no NaN coordinate: a point at a NaN distance is never

@@ -216,8 +216,7 @@ DeviationRange deviationRange(const std::vector<double>& d)
 
 // The windowed parameters: 0 without windows, otherwise (Σ over the windows k of
 // perWindow(k)) / n.
-template <typename PerWindow>
-double sumOverWindowsByCount(const Prepared& p, PerWindow perWindow)
+template <typename PerWindow> double sumOverWindowsByCount(const Prepared& p, PerWindow perWindow)
 {
     if (!p.ok)
         return 0;
@@ -229,8 +228,7 @@ double sumOverWindowsByCount(const Prepared& p, PerWindow perWindow)
 
 // Slope parameters: 0 without windows, otherwise the mean of perWindow over the windows of
 // the split (NaN for a window below two points), scaled to degrees-like units.
-template <typename PerWindow>
-double meanSlopeOverWindows(const Prepared& p, PerWindow perWindow)
+template <typename PerWindow> double meanSlopeOverWindows(const Prepared& p, PerWindow perWindow)
 {
     if (!p.ok)
         return 0;

@@ -1,6 +1,7 @@
 #include "constants.h"
 
-namespace {
+namespace
+{
 QPen makePen(Qt::GlobalColor color, qreal width, Qt::PenStyle style)
 {
     return QPen(QBrush(color, Qt::SolidPattern), width, style, Qt::SquareCap, Qt::BevelJoin);
@@ -9,9 +10,9 @@ QPen makePen(Qt::GlobalColor color, qreal width, Qt::PenStyle style)
 QMap<int, QString> makeParamNames()
 {
     static const char* const names[] = {
-        "Ra", "Rmax", "Rp", "Rv", "Rz", "R3z", "Rc", "Rt", "Rq", "Rsk", "Rku", "RSm", "RΔq", "RΔa", "D",
-        "Wa", "Wmax", "Wp", "Wv", "Wz", "Wc", "Wt", "Wq", "Wsk", "Wku", "WSm", "WΔq", "WΔa",
-        "Pa", "Pmax", "Pp", "Pv", "Pz", "Pc", "Pt", "Pq", "Psk", "Pku", "PSm", "PΔq", "PΔa"};
+        "Ra", "Rmax", "Rp",   "Rv", "Rz", "R3z", "Rc", "Rt", "Rq",  "Rsk", "Rku", "RSm", "RΔq", "RΔa",
+        "D",  "Wa",   "Wmax", "Wp", "Wv", "Wz",  "Wc", "Wt", "Wq",  "Wsk", "Wku", "WSm", "WΔq", "WΔa",
+        "Pa", "Pmax", "Pp",   "Pv", "Pz", "Pc",  "Pt", "Pq", "Psk", "Pku", "PSm", "PΔq", "PΔa"};
     QMap<int, QString> map;
     int key = 0;
     for (const char* name : names)
@@ -50,9 +51,13 @@ E_ANALISIS_TYPE traceTypeFromName(const QString& name)
 QString traceTypeName(int type)
 {
     switch (type) {
-    case AT_CONTOUR_PROFILE: return QStringLiteral("CNTPROF");
-    case AT_PROFILE: return QStringLiteral("PROFILE");
-    case AT_ADDITIONAL_TRACE: return QStringLiteral("ADDITIONAL_TRACE");
-    default: return QStringLiteral("CONTOUR");
+    case AT_CONTOUR_PROFILE:
+        return QStringLiteral("CNTPROF");
+    case AT_PROFILE:
+        return QStringLiteral("PROFILE");
+    case AT_ADDITIONAL_TRACE:
+        return QStringLiteral("ADDITIONAL_TRACE");
+    default:
+        return QStringLiteral("CONTOUR");
     }
 }

@@ -9,10 +9,11 @@
 // Instrument and trace type; the first line of a trace file names it.
 enum E_ANALISIS_TYPE { AT_CONTOUR = 0, AT_CONTOUR_PROFILE = 1, AT_PROFILE = 2, AT_ADDITIONAL_TRACE = 3 };
 
-namespace MovementSettings {
+namespace MovementSettings
+{
 // Direction in which the needle is pressed ("u" / "d" in trace files).
 enum E_NEEDLE_PRESSING { NP_UP = 0, NP_DOWN = 1 };
-}
+} // namespace MovementSettings
 
 // Value text of a measurement without a result.
 extern const QString noValueText;

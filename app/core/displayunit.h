@@ -22,9 +22,9 @@ public:
 
     static constexpr DisplayUnit fromSetting(int axisUnit)
     {
-        return axisUnit == Micrometre ? DisplayUnit(Micrometre)
-             : axisUnit == Nanometre  ? DisplayUnit(Nanometre)
-                                      : DisplayUnit(Millimetre);
+        return axisUnit == Micrometre  ? DisplayUnit(Micrometre)
+               : axisUnit == Nanometre ? DisplayUnit(Nanometre)
+                                       : DisplayUnit(Millimetre);
     }
     // The unit of the current setting.
     static DisplayUnit current() { return fromSetting(Settings::instance().axis_unit); }
@@ -57,9 +57,12 @@ public:
     QString suffix() const
     {
         switch (unit) {
-        case Micrometre: return QStringLiteral("мкм");
-        case Nanometre: return QStringLiteral("нм");
-        case Millimetre: break;
+        case Micrometre:
+            return QStringLiteral("мкм");
+        case Nanometre:
+            return QStringLiteral("нм");
+        case Millimetre:
+            break;
         }
         return QStringLiteral("мм");
     }
@@ -69,9 +72,12 @@ public:
     QString holderCode() const
     {
         switch (unit) {
-        case Micrometre: return QStringLiteral("mkm");
-        case Nanometre: return QStringLiteral("nm");
-        case Millimetre: break;
+        case Micrometre:
+            return QStringLiteral("mkm");
+        case Nanometre:
+            return QStringLiteral("nm");
+        case Millimetre:
+            break;
         }
         return QStringLiteral("mm");
     }
@@ -82,11 +88,11 @@ public:
 private:
     static constexpr double powerOf1000(int exponent)
     {
-        return exponent == -2 ? 0.000001
-             : exponent == -1 ? 0.001
-             : exponent == 1  ? 1000.0
-             : exponent == 2  ? 1000000.0
-                              : 1.0;
+        return exponent == -2   ? 0.000001
+               : exponent == -1 ? 0.001
+               : exponent == 1  ? 1000.0
+               : exponent == 2  ? 1000000.0
+                                : 1.0;
     }
 
     Code unit = Millimetre;

@@ -9,8 +9,7 @@
 namespace
 {
 // The aligned part of [data, data + bytes); empty when none.
-struct Range
-{
+struct Range {
     std::uintptr_t first = 0;
     std::uintptr_t last = 0;
 };

@@ -5,7 +5,8 @@
 #include <string>
 
 // Log levels, used as LogLevel::INFO; any other value is written as "UNKNOWN".
-namespace LogLevel {
+namespace LogLevel
+{
 enum : int { DEBUG = 0, INFO = 1, WARNING = 2, ERROR = 3, CRITICAL = 4 };
 }
 

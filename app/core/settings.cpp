@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Upper bound for list counts read from the file: a damaged count must not make
 // loading loop for billions of keys.
@@ -69,8 +70,14 @@ QString readText(const QSettings& s, const QString& key, const QString& def)
 #ifdef ZN_TSAN
 extern "C" void __tsan_acquire(void* addr);
 extern "C" void __tsan_release(void* addr);
-void announceAcquire(void* addr) { __tsan_acquire(addr); }
-void announceRelease(void* addr) { __tsan_release(addr); }
+void announceAcquire(void* addr)
+{
+    __tsan_acquire(addr);
+}
+void announceRelease(void* addr)
+{
+    __tsan_release(addr);
+}
 #else
 void announceAcquire(void*) {}
 void announceRelease(void*) {}
@@ -201,8 +208,8 @@ void Settings::load()
     for (int i = 0; i < enabled_params_count; ++i)
         enabledParams.insert(i, readText(s, QStringLiteral("preferenses/enabled_%1").arg(i), QString()));
     for (int i = 0; i < disabled_params_count; ++i)
-        disabledParams.insert(i, readText(s, QStringLiteral("preferenses/disabled_%1").arg(i),
-                                          profileParamNames.value(i)));
+        disabledParams.insert(
+            i, readText(s, QStringLiteral("preferenses/disabled_%1").arg(i), profileParamNames.value(i)));
     QSet<QString> present;
     for (const QString& n : qAsConst(enabledParams))
         present.insert(n);

@@ -41,8 +41,7 @@ public:
     void save();
 
     // Runs `change(*this)` and then save(), holding `mutex` across both.
-    template <typename Change>
-    void changeAndSave(Change&& change)
+    template <typename Change> void changeAndSave(Change&& change)
     {
         const Lock lock(*this);
         change(*this);
@@ -51,8 +50,7 @@ public:
 
     // Runs `change(*this)` holding `mutex`, for a change that is saved later (or never, as the
     // values a calibration tries before it is saved or discarded).
-    template <typename Change>
-    void changeUnsaved(Change&& change)
+    template <typename Change> void changeUnsaved(Change&& change)
     {
         const Lock lock(*this);
         change(*this);

@@ -52,10 +52,10 @@ void FileDataProvider::reportCantOpen(const QString& p)
 {
     qDebug() << "Can't open file " << p;
     const QFileInfo info(p);
-    const QString why = !info.exists() ? QStringLiteral("файл не найден")
-                        : info.isDir() ? QStringLiteral("это папка, а не файл")
+    const QString why = !info.exists()       ? QStringLiteral("файл не найден")
+                        : info.isDir()       ? QStringLiteral("это папка, а не файл")
                         : !info.isReadable() ? QStringLiteral("нет прав на чтение")
-                                           : QStringLiteral("система не дала открыть файл");
+                                             : QStringLiteral("система не дала открыть файл");
     logger.log(LogLevel::ERROR, ("Can't open file " + p + ": " + why).toStdString());
     emit dataReadError(ReadFailureText::cantOpen(p));
 }

@@ -19,7 +19,8 @@ QString quoted(const QString& path)
 
 QString cantOpen(const QString& path)
 {
-    return QStringLiteral("Не удалось открыть файл %1: его нет, это папка или нет прав на чтение.").arg(quoted(path));
+    return QStringLiteral("Не удалось открыть файл %1: его нет, это папка или нет прав на чтение.")
+        .arg(quoted(path));
 }
 
 QString empty(const QString& path)
@@ -36,12 +37,15 @@ QString notATraceFile(const QString& path)
 
 QString damagedTypeLine(const QString& path)
 {
-    return QStringLiteral("Заголовок файла %1 повреждён: в строке 1 не распознан тип трассы.").arg(quoted(path));
+    return QStringLiteral("Заголовок файла %1 повреждён: в строке 1 не распознан тип трассы.")
+        .arg(quoted(path));
 }
 
 QString unreadableLine(const QString& path, int line)
 {
-    return QStringLiteral("Файл %1 повреждён: строка %2 не читается (в ней не числа).").arg(quoted(path)).arg(line);
+    return QStringLiteral("Файл %1 повреждён: строка %2 не читается (в ней не числа).")
+        .arg(quoted(path))
+        .arg(line);
 }
 
 QString unreadableRow(const QString& path, int line, TraceTextFormat::RowFault fault)
@@ -108,8 +112,9 @@ QString damaged130(const QString& path, std::size_t size)
             .arg(quoted(path))
             .arg(qulonglong(size))
             .arg(qulonglong(Trace130Format::kHeaderSize));
-    return QStringLiteral("Файл %1 повреждён: в нём меньше точек, чем указано в заголовке формата .130, или шаг "
-                          "и масштаб не числа.")
+    return QStringLiteral(
+               "Файл %1 повреждён: в нём меньше точек, чем указано в заголовке формата .130, или шаг "
+               "и масштаб не числа.")
         .arg(quoted(path));
 }
 

@@ -90,8 +90,8 @@ QString shown(const QString& path)
 // and a write would put a new, writable file in its place: it is left as it is.
 bool markedReadOnly(const QFileInfo& file)
 {
-    constexpr QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup |
-                                                  QFileDevice::WriteOther;
+    constexpr QFileDevice::Permissions anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return file.exists() && !file.isDir() && !(file.permissions() & anyWrite);
 }
 

@@ -28,8 +28,8 @@ struct TraceFileImage {
         QString header; // traceHeaderText of that trace
         TraceData raw;
     };
-    QVector<Section> sections; // the trace first, then its repeats
-    int columns = 0;           // values per row, the trace's column count
+    QVector<Section> sections;    // the trace first, then its repeats
+    int columns = 0;              // values per row, the trace's column count
     bool withRepeatCount = false; // a main profile trace: "addittional_trace_count" is written
 };
 

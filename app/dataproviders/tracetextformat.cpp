@@ -227,7 +227,8 @@ int readRows(const Section& s, int columns, double* const* at, int* badRow)
     std::vector<const char*> cut(std::size_t(parts) + 1, end);
     cut[0] = begin;
     for (int k = 1; k < parts; ++k) {
-        const char* from = std::max(begin + s.rowsSize / std::size_t(parts) * std::size_t(k), cut[std::size_t(k) - 1]);
+        const char* from =
+            std::max(begin + s.rowsSize / std::size_t(parts) * std::size_t(k), cut[std::size_t(k) - 1]);
         const auto* nl = static_cast<const char*>(std::memchr(from, '\n', std::size_t(end - from)));
         cut[std::size_t(k)] = nl ? nl + 1 : end;
     }
@@ -241,7 +242,8 @@ int readRows(const Section& s, int columns, double* const* at, int* badRow)
         }
     });
     for (int k = 0; k < parts; ++k)
-        firstRow[std::size_t(k) + 1] = int(std::min<qint64>(qint64(firstRow[std::size_t(k)]) + firstRow[std::size_t(k) + 1], s.rowCount));
+        firstRow[std::size_t(k) + 1] = int(
+            std::min<qint64>(qint64(firstRow[std::size_t(k)]) + firstRow[std::size_t(k) + 1], s.rowCount));
     // Per piece, its first row that is not `columns` numbers (INT_MAX: none).
     std::vector<int> firstBad(std::size_t(parts), std::numeric_limits<int>::max());
     Algos::parallelFor(parts, 1, [&](int from, int to) {

@@ -29,8 +29,8 @@ struct Section {
 
 struct File {
     Section main;
-    int type = 0;                // from the main header's "trace_type" (E_ANALISIS_TYPE)
-    QVector<Section> additional; // repeat sections, type 2 only
+    int type = 0;                 // from the main header's "trace_type" (E_ANALISIS_TYPE)
+    QVector<Section> additional;  // repeat sections, type 2 only
     qint64 announcedSections = 0; // "addittional_trace_count", type 2 only
     const char* text = nullptr;   // the parsed bytes after a byte-order mark (line 1 starts here)
     std::size_t textSize = 0;

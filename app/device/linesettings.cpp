@@ -38,16 +38,10 @@ void LineSettings::restore()
 
 #else
 
-LineSettings::LineSettings(const std::string&)
-{
-}
+LineSettings::LineSettings(const std::string&) {}
 
-LineSettings::~LineSettings()
-{
-}
+LineSettings::~LineSettings() {}
 
-void LineSettings::restore()
-{
-}
+void LineSettings::restore() {}
 
 #endif

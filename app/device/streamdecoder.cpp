@@ -173,6 +173,7 @@ double bulkX(int sampleIndex, int sampleTotal, int sampleCount)
 
 bool isInstrumentPacket(const PointPacket& packet)
 {
-    const bool alarmKnown = (packet.alarm >= 0 && packet.alarm <= 10) || (packet.alarm >= 100 && packet.alarm <= 110);
+    const bool alarmKnown =
+        (packet.alarm >= 0 && packet.alarm <= 10) || (packet.alarm >= 100 && packet.alarm <= 110);
     return alarmKnown && packet.status >= 0 && packet.status <= 109;
 }

@@ -1,7 +1,7 @@
 #include "logger.h"
+#include "mainwindow.h"
 #include "portenumerator.h"
 #include "quitsignals.h"
-#include "mainwindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

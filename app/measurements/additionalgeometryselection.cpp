@@ -37,8 +37,8 @@ QString AdditionalGeometrySelection::valueText() const
 {
     if (!found)
         return QString();
-    return QString::number(extreme.x(), 'f', 4) + QStringLiteral("; ") + QString::number(extreme.y(), 'f', 4)
-        + unit.suffix();
+    return QString::number(extreme.x(), 'f', 4) + QStringLiteral("; ") +
+           QString::number(extreme.y(), 'f', 4) + unit.suffix();
 }
 
 double AdditionalGeometrySelection::value() const

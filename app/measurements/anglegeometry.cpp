@@ -2,8 +2,8 @@
 
 #include "constants.h"
 
-#include <numberformat.h>
 #include <QLineF>
+#include <numberformat.h>
 
 #include <algorithm>
 #include <cmath>

@@ -76,7 +76,8 @@ void AngleMeasurement::createItems()
          {static_cast<QCPAbstractItem*>(firstLine), static_cast<QCPAbstractItem*>(secondLine),
           static_cast<QCPAbstractItem*>(arc), static_cast<QCPAbstractItem*>(valueLabel)})
         item->setLayer(QStringLiteral("overlay"));
-    labelPlacer = std::make_unique<LabelPlacer>(valueLabel, QList<QCPAbstractItem*>{firstLine, secondLine, arc});
+    labelPlacer =
+        std::make_unique<LabelPlacer>(valueLabel, QList<QCPAbstractItem*>{firstLine, secondLine, arc});
     setItemsVisible(false);
     setHighlighted(true);
 }
@@ -188,8 +189,9 @@ void AngleMeasurement::showAngle(QPointF vertex, QVector2D first, QVector2D seco
     // The arc runs through the cursor: the label stands beside it on the side away from the
     // vertex (or beside a leg that passes there), clear of the legs and the arc.
     const QPointF anchor = valueLabel->position->coords();
-    const QPointF away = valueLabel->position->pixelPosition() -
-                         QPointF(parentPlot->xAxis->coordToPixel(vertex.x()), parentPlot->yAxis->coordToPixel(vertex.y()));
+    const QPointF away =
+        valueLabel->position->pixelPosition() -
+        QPointF(parentPlot->xAxis->coordToPixel(vertex.x()), parentPlot->yAxis->coordToPixel(vertex.y()));
     QVector<LabelSpot> spots = cornerSpotsAway(anchor, away, kLabelShift);
     spots += cornerSpotsAway(anchor, away, 3 * kLabelShift);
     spots.append(spotPastStrokes(valueLabel, vertex, anchor, {firstLine, secondLine, arc}, kLabelShift));

@@ -3,10 +3,11 @@
 #include "constants.h"
 #include "plotwidget.h"
 
-#include <logger.h>
 #include <cmath>
+#include <logger.h>
 
-ClickDistaceMeasurement::ClickDistaceMeasurement(int type, PlotWidget* plot, const QString& name, int curveCount)
+ClickDistaceMeasurement::ClickDistaceMeasurement(int type, PlotWidget* plot, const QString& name,
+                                                 int curveCount)
     : ClickDistaceMeasurement(type, plot, name)
 {
     for (int i = 0; i < curveCount && i < plot->curveCount(); ++i)
@@ -52,7 +53,8 @@ bool ClickDistaceMeasurement::hasFiniteLine() const
 
 void ClickDistaceMeasurement::setLinePoints(const QPointF& p1, const QPointF& p2)
 {
-    const bool finite = std::isfinite(p1.x()) && std::isfinite(p1.y()) && std::isfinite(p2.x()) && std::isfinite(p2.y());
+    const bool finite =
+        std::isfinite(p1.x()) && std::isfinite(p1.y()) && std::isfinite(p2.x()) && std::isfinite(p2.y());
     if (!finite || p1 == p2) {
         line->setVisible(false);
         return;

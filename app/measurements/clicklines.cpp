@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const QString horizontalName = QStringLiteral("Горизонтальная прямая");
 const QString verticalName = QStringLiteral("Вертикальная прямая");

@@ -16,7 +16,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 QString askWithDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
@@ -155,7 +156,8 @@ void ComparePlaneDXF::onPress(QMouseEvent* event)
             removeLastReperPoint();
         }
         DrawingStore& drawingStore = store();
-        const QVector<QPointF> trace = curvePoints(parentPlot->curveCount() > 0 ? parentPlot->curve(0) : nullptr);
+        const QVector<QPointF> trace =
+            curvePoints(parentPlot->curveCount() > 0 ? parentPlot->curve(0) : nullptr);
         Drawing d = drawingStore.drawingOf(this);
         if (!trace.isEmpty() && !d.isEmpty()) {
             fitDrawingRotation(d, tracePoint, trace);

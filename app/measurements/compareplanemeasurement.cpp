@@ -2,7 +2,8 @@
 
 #include "plotwidget.h"
 
-ComparePlaneMeasurement::ComparePlaneMeasurement(int type, PlotWidget* plot, const QString& name, int curveCount)
+ComparePlaneMeasurement::ComparePlaneMeasurement(int type, PlotWidget* plot, const QString& name,
+                                                 int curveCount)
     : Measurement(type, plot, 0), measurementName(name)
 {
     for (int i = 0; i < curveCount && i < plot->curveCount(); ++i)

@@ -1,13 +1,13 @@
 #include "curvaturemeasurement.h"
 
-#include "curvepoints.h"
 #include "algos_plot.h"
+#include "curvepoints.h"
 #include "labelplacement.h"
 #include "plotwidget.h"
 
-#include <numberformat.h>
 #include <constants.h>
 #include <logger.h>
+#include <numberformat.h>
 
 #include <QMouseEvent>
 #include <QVector2D>

@@ -15,15 +15,13 @@ class QCPCurveData;
 // (within 1e-10 of the coordinates' magnitude): points exactly on their line or circle.
 
 // A deviation series: abscissa and deviation of each point, in drawing order.
-struct DeviationSeries
-{
+struct DeviationSeries {
     QVector<double> xs;
     QVector<double> ds;
 };
 
 // One run of points of one curve; `source` tells the curves apart (the curve's data).
-struct CurveRun
-{
+struct CurveRun {
     const QCPCurveData* first = nullptr;
     const QCPCurveData* last = nullptr;
     const void* source = nullptr;
@@ -61,8 +59,7 @@ double lowestValue(const QCPCurveData* first, const QCPCurveData* last);
 // Where the band lies under a stretch whose lowest point is `lowest`, for a cursor at height
 // cursorY: its base at the cursor, or mirrored below the lowest point when the cursor is above
 // it; its height from the base up to the lowest point (never negative).
-struct BandBase
-{
+struct BandBase {
     double baseY = 0.0;
     double height = 0.0;
 };
@@ -87,11 +84,11 @@ void fitCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPoi
 // The same search from a centre already near the answer (the last one of a stretch that has
 // just grown or shrunk by a few points): first step 1e-4·radius, down to the same 1e-5·radius.
 // A quick approximation, not the value of fitCentreToRadius.
-void refineCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius);
+void refineCentreToRadius(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre,
+                          double radius);
 
 // Moves the centre vertically until the circle touches the points without enclosing any: down
 // onto a hollow (most points at or below the centre), up under a crest. Bounded: the centre
 // never leaves the points' vertical extent widened by the radius, and the number of moves is
 // capped, so a circle small enough to pass between the points cannot run away.
 void seatCircle(const QCPCurveData* first, const QCPCurveData* last, QPointF& centre, double radius);
-

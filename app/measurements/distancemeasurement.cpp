@@ -4,9 +4,9 @@
 #include "plotwidget.h"
 #include "singleprecision.h"
 
-#include <numberformat.h>
 #include <constants.h>
 #include <logger.h>
+#include <numberformat.h>
 #include <settings.h>
 
 #include <QMouseEvent>
@@ -63,7 +63,8 @@ void DistanceMeasurement::createItems()
     dimension->setLayer(overlay);
     extension1->setLayer(overlay);
     extension2->setLayer(overlay);
-    labelPlacer = std::make_unique<LabelPlacer>(label, QList<QCPAbstractItem*>{extension1, extension2, dimension});
+    labelPlacer =
+        std::make_unique<LabelPlacer>(label, QList<QCPAbstractItem*>{extension1, extension2, dimension});
     setHighlighted(true);
     setItemsVisible(false);
 }

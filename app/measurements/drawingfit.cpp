@@ -4,7 +4,8 @@
 
 #include <QDebug>
 
-namespace {
+namespace
+{
 
 // A guard against an endless run of ever smaller improvements.
 constexpr int maxSearchSteps = 100000;

@@ -6,7 +6,8 @@
 namespace DrawingGeometry
 {
 
-namespace {
+namespace
+{
 constexpr double twoPi = 6.283185307179586;
 }
 

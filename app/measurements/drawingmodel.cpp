@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr double degToRad = 0.017453292519943295;
 
@@ -72,7 +73,8 @@ double DrawingEntity::distanceTo(const QPointF& p) const
     }
     case DrawingKind::Arc:
         if (params.size() >= 5)
-            d = DrawingGeometry::distanceToArc(p, QPointF(v[0], v[1]), v[2], v[3] * degToRad, v[4] * degToRad);
+            d = DrawingGeometry::distanceToArc(p, QPointF(v[0], v[1]), v[2], v[3] * degToRad,
+                                               v[4] * degToRad);
         break;
     case DrawingKind::Ellipse:
         break;
@@ -232,7 +234,9 @@ void Drawing::scale(double factor)
 {
     for (DrawingEntity& e : entities) {
         QVector<double>& v = e.params;
-        const int n = (e.kind == DrawingKind::Circle || e.kind == DrawingKind::Arc) ? std::min(3, int(v.size())) : v.size();
+        const int n = (e.kind == DrawingKind::Circle || e.kind == DrawingKind::Arc)
+                          ? std::min(3, int(v.size()))
+                          : v.size();
         for (int i = 0; i < n; ++i)
             v[i] *= factor;
     }

@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // The store of each plot. Stores remove themselves when destroyed (with their plot).
 QHash<const QCustomPlot*, DrawingStore*>& registry()

@@ -10,7 +10,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // One entity's group values, in file order.
 struct Group {
@@ -30,7 +31,11 @@ private:
     // the file ends between a code and its value, or a code line is no group code).
     bool nextPair(int* code, QByteArray* value);
     QByteArray nextLine(bool* atEnd);
-    void fail(const QString& text) { if (m_error.isEmpty()) m_error = text; }
+    void fail(const QString& text)
+    {
+        if (m_error.isEmpty())
+            m_error = text;
+    }
 
     void takeEntity(const QByteArray& type, const std::vector<Group>& groups);
     bool number(const Group& g, double* out);
@@ -100,7 +105,9 @@ bool Reader::number(const Group& g, double* out)
     bool ok = false;
     const double v = g.value.toDouble(&ok);
     if (!ok || !std::isfinite(v)) {
-        fail(QStringLiteral("значение кода %1 «%2» не число").arg(g.code).arg(QString::fromLatin1(g.value.left(40))));
+        fail(QStringLiteral("значение кода %1 «%2» не число")
+                 .arg(g.code)
+                 .arg(QString::fromLatin1(g.value.left(40))));
         return false;
     }
     *out = v;
@@ -112,7 +119,9 @@ bool Reader::integer(const Group& g, qint64* out)
     bool ok = false;
     const qint64 v = g.value.toLongLong(&ok);
     if (!ok) {
-        fail(QStringLiteral("значение кода %1 «%2» не целое число").arg(g.code).arg(QString::fromLatin1(g.value.left(40))));
+        fail(QStringLiteral("значение кода %1 «%2» не целое число")
+                 .arg(g.code)
+                 .arg(QString::fromLatin1(g.value.left(40))));
         return false;
     }
     *out = v;
@@ -123,7 +132,8 @@ DxfImport Reader::run()
 {
     DxfImport result;
     if (m_file.peek(22).startsWith("AutoCAD Binary DXF")) {
-        result.error = QStringLiteral("Чертёж не прочитан: двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF");
+        result.error = QStringLiteral(
+            "Чертёж не прочитан: двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF");
         return result;
     }
     bool inSection = false;
@@ -154,7 +164,8 @@ DxfImport Reader::run()
             for (int i = before; i < m_drawing.size() && m_error.isEmpty(); ++i)
                 for (double v : m_drawing.entities[i].params)
                     if (!std::isfinite(v))
-                        fail(QStringLiteral("координаты объекта %1 вне допустимого диапазона").arg(QString::fromLatin1(entityType)));
+                        fail(QStringLiteral("координаты объекта %1 вне допустимого диапазона")
+                                 .arg(QString::fromLatin1(entityType)));
             if (!m_error.isEmpty())
                 break;
         }
@@ -228,7 +239,11 @@ void Reader::readLine(const std::vector<Group>& groups)
         return;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     for (const Group& g : groups) {
-        double* target = g.code == 10 ? &x1 : g.code == 20 ? &y1 : g.code == 11 ? &x2 : g.code == 21 ? &y2 : nullptr;
+        double* target = g.code == 10   ? &x1
+                         : g.code == 20 ? &y1
+                         : g.code == 11 ? &x2
+                         : g.code == 21 ? &y2
+                                        : nullptr;
         if (target && !number(g, target))
             return;
     }
@@ -263,7 +278,7 @@ void Reader::readEllipse(const std::vector<Group>& groups)
         return;
     double cx = 0, cy = 0, dx = 0, dy = 0, ratio = 0;
     for (const Group& g : groups) {
-        double* target = g.code == 10 ? &cx
+        double* target = g.code == 10   ? &cx
                          : g.code == 20 ? &cy
                          : g.code == 11 ? &dx
                          : g.code == 21 ? &dy
@@ -336,7 +351,8 @@ void Reader::readPolyline(const std::vector<Group>& groups)
         return;
     }
     for (int i = 0; i + 1 < vertices.size(); ++i)
-        m_drawing.entities.append(makeLine(vertices[i].x(), vertices[i].y(), vertices[i + 1].x(), vertices[i + 1].y()));
+        m_drawing.entities.append(
+            makeLine(vertices[i].x(), vertices[i].y(), vertices[i + 1].x(), vertices[i + 1].y()));
     // Any flag closes the polyline.
     if ((flags & 0xFFFF) != 0 && !vertices.isEmpty())
         m_drawing.entities.append(

@@ -84,8 +84,8 @@ const MeasurementTypeInfo kTypes[] = {
      G::ExtraGeometry, 0, 30, S::Nothing, false},
     {M_COMPARE_PLANE_DXF, "M_COMPARE_PLANE_DXF", "ComparePlaneDXF", "ComparePlaneMeasurement",
      QStringLiteral("Чертёж DXF"), G::ExtraGeometry, 0, 31, S::TraceThenDrawingPoint, true},
-    {M_ERROR_PLANE, "M_ERROR_PLANE", "ErrorPlane", "ErrorMeasurement", kDrawingDeviation, G::Deviations, 1, 32,
-     S::DataRanges, true},
+    {M_ERROR_PLANE, "M_ERROR_PLANE", "ErrorPlane", "ErrorMeasurement", kDrawingDeviation, G::Deviations, 1,
+     32, S::DataRanges, true},
 };
 
 static_assert(sizeof(kTypes) / sizeof(kTypes[0]) == M_NONE, "one row per code below M_NONE");

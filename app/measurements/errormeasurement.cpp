@@ -28,7 +28,8 @@ ErrorMeasurement::ErrorMeasurement(int type, PlotWidget* plot, const QString& na
       band(std::make_unique<DeviationPlot>(plot)), curveCount(curveCount), segmentCount(segmentCount)
 {
     if (parentPlot) {
-        addConnection(connect(parentPlot, &QCustomPlot::mouseRelease, this, &ErrorMeasurement::onMouseRelease));
+        addConnection(
+            connect(parentPlot, &QCustomPlot::mouseRelease, this, &ErrorMeasurement::onMouseRelease));
         parentPlot->setInteractions(QCP::iRangeZoom | QCP::iSelectPlottables | PlotWidget::iRangeSelection);
         parentPlot->setSelectionRectMode(int(PlotWidget::srmSelectRealtime));
         for (int i = 0; i < curveCount && i < parentPlot->curveCount(); ++i)
@@ -132,7 +133,8 @@ double ErrorMeasurement::updateAnchors(QCPCurve* curve, qint64 first, qint64 las
     return b.height;
 }
 
-void ErrorMeasurement::placeLabel(const QString& text, QPointF position, double rotation, Qt::Alignment alignment)
+void ErrorMeasurement::placeLabel(const QString& text, QPointF position, double rotation,
+                                  Qt::Alignment alignment)
 {
     if (!label)
         return;

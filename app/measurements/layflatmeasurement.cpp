@@ -5,9 +5,9 @@
 #include "layflatgeometry.h"
 #include "plotwidget.h"
 
-#include <numberformat.h>
 #include <constants.h>
 #include <logger.h>
+#include <numberformat.h>
 
 #include <QDebug>
 #include <QMouseEvent>

@@ -149,8 +149,9 @@ signals:
     void setNewAngleAndCenterRot(double angle, QPointF center_rot);
 
 protected:
-    // Removes items the family put on the plot (the plot deletes them). Nothing once the plot is gone (they went with it), for a null pointer, or for one
-    // the plot no longer holds. The one way a family's destructor takes its items off the plot.
+    // Removes items the family put on the plot (the plot deletes them). Nothing once the plot is gone (they
+    // went with it), for a null pointer, or for one the plot no longer holds. The one way a family's
+    // destructor takes its items off the plot.
     void removeFromPlot(std::initializer_list<QCPAbstractItem*> items);
     // The first status text, for a constructor to leave: sent by announcePrompt.
     void setPrompt(const QString& text);

@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 bool circleOf(const Measurement* m, Algos::Circle* circle)
 {

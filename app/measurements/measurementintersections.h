@@ -8,8 +8,9 @@ class Measurement;
 // Intersections of finished geometry elements, read from the measurement objects: circles
 // (centre and radius), lines y = k·x + b (the horizontal and two-point lines and the thread's
 // mean line: coefficients [k, b]) and vertical lines (x = the second coefficient). The routines
-// that mix kinds find the circle or the vertical line by its GeometryKind, in either order. An element without finite geometry (a line through one point
-// clicked twice, a circle not fitted) meets nothing. Points in the units of the elements.
+// that mix kinds find the circle or the vertical line by its GeometryKind, in either order. An element
+// without finite geometry (a line through one point clicked twice, a circle not fitted) meets nothing. Points
+// in the units of the elements.
 
 // Two circles: none, one (touching from outside), the touching point twice (from inside) or two.
 QList<QPointF> intersectCircles(const Measurement* first, const Measurement* second);

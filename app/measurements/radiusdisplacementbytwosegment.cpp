@@ -6,9 +6,8 @@
 
 #include <algorithm>
 
-RadiusDisplacementErrorMeasurementByTwoSegment::RadiusDisplacementErrorMeasurementByTwoSegment(PlotWidget* plot,
-                                                                                               int curveCount,
-                                                                                               int segmentCount)
+RadiusDisplacementErrorMeasurementByTwoSegment::RadiusDisplacementErrorMeasurementByTwoSegment(
+    PlotWidget* plot, int curveCount, int segmentCount)
     : RadiusDisplacementErrorMeasurementByTwoSegment(plot, curveCount, segmentCount, false,
                                                      "RadiusDisplacementErrorMeasurementByTwoSegment start")
 {

@@ -10,7 +10,8 @@ RDEMeasurement::RDEMeasurement(PlotWidget* plot, int curveCount)
 }
 
 RDEMeasurement::RDEMeasurement(PlotWidget* plot, int curveCount, bool filtered, const char* startLine)
-    : ErrorMeasurement(M_RDE, plot, QStringLiteral("Отклонение от окружности"), curveCount, 1), filtered(filtered)
+    : ErrorMeasurement(M_RDE, plot, QStringLiteral("Отклонение от окружности"), curveCount, 1),
+      filtered(filtered)
 {
     finishConstruction(startLine, true);
 }
@@ -38,7 +39,8 @@ void RDEMeasurement::recalculate()
     showDeviations(series.xs, series.ds, height);
 }
 
-RadiusDisplacementFilterErrorMeasurement::RadiusDisplacementFilterErrorMeasurement(PlotWidget* plot, int curveCount)
+RadiusDisplacementFilterErrorMeasurement::RadiusDisplacementFilterErrorMeasurement(PlotWidget* plot,
+                                                                                   int curveCount)
     : RDEMeasurement(plot, curveCount, true, "RadiusDisplacementFilterErrorMeasurement start")
 {
 }

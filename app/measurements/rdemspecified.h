@@ -18,7 +18,10 @@ class RDEMSpecified : public ErrorMeasurement
 public:
     RDEMSpecified(PlotWidget* plot, int curveCount, double radius);
     void recalculate() override;
-    QString groupName() const override { return QStringLiteral("Отклонения от окружности указанного радиуса"); }
+    QString groupName() const override
+    {
+        return QStringLiteral("Отклонения от окружности указанного радиуса");
+    }
     // Converts the radius to the new display unit, then takes the new unit suffix.
     void applySettings() override;
 

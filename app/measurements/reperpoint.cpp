@@ -50,7 +50,8 @@ ReperPoint::ReperPoint(PlotWidget* plot, Measurement* owner, PointMarks* marks, 
 {
 }
 
-QList<ReperPoint*> ReperPoint::createShared(PlotWidget* plot, Measurement* owner, const QVector<QPointF>& positions)
+QList<ReperPoint*> ReperPoint::createShared(PlotWidget* plot, Measurement* owner,
+                                            const QVector<QPointF>& positions)
 {
     QList<ReperPoint*> points;
     if (!plot || positions.isEmpty())

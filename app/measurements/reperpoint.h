@@ -33,7 +33,8 @@ public:
     // Shown points at `positions`, marks of one new PointMarks plottable on the plot's layer
     // "overlay", owned by `owner` like points made one by one (the caller lists, announces and
     // deletes them).
-    static QList<ReperPoint*> createShared(PlotWidget* plot, Measurement* owner, const QVector<QPointF>& positions);
+    static QList<ReperPoint*> createShared(PlotWidget* plot, Measurement* owner,
+                                           const QVector<QPointF>& positions);
 
     // Moves the tracer and replaces the curve's single point.
     void setPosition(QPointF pos);

@@ -5,11 +5,11 @@
 #include "plotwidget.h"
 #include "singleprecision.h"
 
-#include <numberformat.h>
 #include <constants.h>
 #include <cutoff.h>
 #include <displayunit.h>
 #include <logger.h>
+#include <numberformat.h>
 #include <settings.h>
 
 #include <QMouseEvent>
@@ -26,19 +26,23 @@ RoughnessMeasurement::RoughnessMeasurement(int type, PlotWidget* plot, const QSt
         dimension->setTail(QCPLineEnding(QCPLineEnding::esLineArrow, 8, 10, false));
         label = new QCPItemText(parentPlot);
         label->setFont(plotFont);
-        for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(leftLine), static_cast<QCPAbstractItem*>(rightLine),
-                                      static_cast<QCPAbstractItem*>(dimension), static_cast<QCPAbstractItem*>(label)}) {
+        for (QCPAbstractItem* item :
+             {static_cast<QCPAbstractItem*>(leftLine), static_cast<QCPAbstractItem*>(rightLine),
+              static_cast<QCPAbstractItem*>(dimension), static_cast<QCPAbstractItem*>(label)}) {
             item->setLayer(QStringLiteral("overlay"));
             item->setSelectable(false);
         }
         for (QCPItemLine* line : {leftLine, rightLine, dimension})
             line->setPen(blackPen);
-        addConnection(connect(parentPlot, &QCustomPlot::mouseRelease, this, &RoughnessMeasurement::onMouseRelease));
-        labelPlacer = std::make_unique<LabelPlacer>(label, QList<QCPAbstractItem*>{leftLine, rightLine, dimension});
+        addConnection(
+            connect(parentPlot, &QCustomPlot::mouseRelease, this, &RoughnessMeasurement::onMouseRelease));
+        labelPlacer =
+            std::make_unique<LabelPlacer>(label, QList<QCPAbstractItem*>{leftLine, rightLine, dimension});
     }
     setHighlighted(true);
-    for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(leftLine), static_cast<QCPAbstractItem*>(rightLine),
-                                  static_cast<QCPAbstractItem*>(dimension), static_cast<QCPAbstractItem*>(label)})
+    for (QCPAbstractItem* item :
+         {static_cast<QCPAbstractItem*>(leftLine), static_cast<QCPAbstractItem*>(rightLine),
+          static_cast<QCPAbstractItem*>(dimension), static_cast<QCPAbstractItem*>(label)})
         if (item)
             item->setVisible(false);
 }
@@ -121,12 +125,10 @@ void RoughnessMeasurement::recalculate()
     // The search depends only on the profile and the standard: moving the cursor alone reuses it.
     const int standardValue = Settings::instance().standartisation_value;
     if (!cacheValid || standardValue != cachedStandard || profile != cachedProfile) {
-        const StandardCutoff choice = standard ? standard : StandardCutoff([](double v) {
-            return Algos::standardCutoff(v);
-        });
-        cached = searchRoughnessCutoff(profile, [this](const TraceData& p, double c) {
-            return calculateParameter(p, c);
-        }, choice);
+        const StandardCutoff choice =
+            standard ? standard : StandardCutoff([](double v) { return Algos::standardCutoff(v); });
+        cached = searchRoughnessCutoff(
+            profile, [this](const TraceData& p, double c) { return calculateParameter(p, c); }, choice);
         ++searches;
         cachedProfile = std::move(profile);
         cachedStandard = standardValue;
@@ -157,8 +159,9 @@ void RoughnessMeasurement::recalculate()
         label->setText(labelText + QStringLiteral("\n") + valueLine);
         label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     }
-    for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(leftLine), static_cast<QCPAbstractItem*>(rightLine),
-                                  static_cast<QCPAbstractItem*>(dimension), static_cast<QCPAbstractItem*>(label)})
+    for (QCPAbstractItem* item :
+         {static_cast<QCPAbstractItem*>(leftLine), static_cast<QCPAbstractItem*>(rightLine),
+          static_cast<QCPAbstractItem*>(dimension), static_cast<QCPAbstractItem*>(label)})
         item->setVisible(true);
     labelPlacer->setSpots(dimensionLabelSpots(label, dimension, 4.0));
     // While the label is being placed the prompt stays: the click fixes the value.

@@ -14,12 +14,11 @@ using RoughnessParameter = std::function<double(const TraceData& profile, double
 // The standard cut-off (µm) for a parameter value; 0 when the standard is unknown.
 using StandardCutoff = std::function<int(double value)>;
 
-struct RoughnessSearch
-{
-    bool found = false;     // a value was measured
-    double value = 0.0;     // the parameter with the last cut-off used
-    double cutoff = 0.0;    // that cut-off (µm)
-    QVector<double> tried;  // every cut-off the search tried, in order, 800 first
+struct RoughnessSearch {
+    bool found = false;    // a value was measured
+    double value = 0.0;    // the parameter with the last cut-off used
+    double cutoff = 0.0;   // that cut-off (µm)
+    QVector<double> tried; // every cut-off the search tried, in order, 800 first
 };
 
 // Runs the search on a two-column profile (x, height in µm) from λc 800 µm, each pass filtering

@@ -6,13 +6,14 @@
 #include <limits>
 #include <utility>
 
-namespace {
+namespace
+{
 constexpr double noCrossing = 1e100;
 constexpr double degToRad = 0.017453292519943295;
 // Guards against an endless run of ever smaller improvements.
 constexpr int maxSteps = 100000;
 constexpr int maxRounds = 1000;
-}
+} // namespace
 
 ThreadLineSearch::ThreadLineSearch(QVector<QPointF> points) : m_points(std::move(points)) {}
 
@@ -79,8 +80,7 @@ void ThreadLineSearch::tiltLine(double degrees)
     m_line = Algos::RMS(xs, ys, 2);
 }
 
-template <typename Op>
-double ThreadLineSearch::patternSearch(Op op, double v)
+template <typename Op> double ThreadLineSearch::patternSearch(Op op, double v)
 {
     double step = 10;
     for (int n = 0; step > 1e-5 && n < maxSteps; ++n) {

@@ -34,8 +34,7 @@ public:
     void setInitialCrossingCount(int count) { m_initialCrossingCount = count; }
 
 private:
-    template <typename Op>
-    double patternSearch(Op op, double v);
+    template <typename Op> double patternSearch(Op op, double v);
 
     QVector<QPointF> m_points;
     Algos::RMS m_line;

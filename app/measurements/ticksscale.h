@@ -5,8 +5,7 @@
 
 // The tick scale beside a deviation band: ticks in 1-2-5 steps between the smallest and the
 // largest deviation.
-struct TickScale
-{
+struct TickScale {
     double step = 0.0;     // distance between ticks; 0 when there is no scale
     QVector<double> ticks; // tick values, ascending
 };

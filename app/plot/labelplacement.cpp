@@ -53,15 +53,16 @@ double polygonToSegment(const QPolygonF& polygon, QPointF a, QPointF b)
         const QPointF e2 = polygon.at((i + 1) % polygon.size());
         if (segmentsCross(a, b, e1, e2))
             return 0.0;
-        best = std::min({best, distanceToSegment(a, e1, e2), distanceToSegment(b, e1, e2), distanceToSegment(e1, a, b),
-                         distanceToSegment(e2, a, b)});
+        best = std::min({best, distanceToSegment(a, e1, e2), distanceToSegment(b, e1, e2),
+                         distanceToSegment(e1, a, b), distanceToSegment(e2, a, b)});
     }
     return best;
 }
 
 // The head of a line ending at `tip`, coming from `from`: the triangle of the tip and the two
 // wing ends, as its three sides (a spike head is filled, a line head is its two wings).
-void appendHead(QVector<StrokeShape>* out, const QCPLineEnding& ending, QPointF from, QPointF tip, double penHalf)
+void appendHead(QVector<StrokeShape>* out, const QCPLineEnding& ending, QPointF from, QPointF tip,
+                double penHalf)
 {
     if (ending.style() == QCPLineEnding::esNone)
         return;
@@ -120,8 +121,10 @@ QVector<StrokeShape> itemStrokes(QCPAbstractItem* item)
         appendArc(&out, QRectF(arc->topLeft->pixelPosition(), arc->bottomRight->pixelPosition()).normalized(),
                   arc->startAngle, arc->spanAngle, halfPenWidth(arc->pen()));
     } else if (auto* ellipse = qobject_cast<QCPItemEllipse*>(item)) {
-        appendArc(&out, QRectF(ellipse->topLeft->pixelPosition(), ellipse->bottomRight->pixelPosition()).normalized(),
-                  0, 360 * 16, halfPenWidth(ellipse->pen()));
+        appendArc(
+            &out,
+            QRectF(ellipse->topLeft->pixelPosition(), ellipse->bottomRight->pixelPosition()).normalized(), 0,
+            360 * 16, halfPenWidth(ellipse->pen()));
     }
     return out;
 }
@@ -198,8 +201,8 @@ QVector<LabelSpot> dimensionLabelSpots(QCPItemText* label, QCPItemLine* dimensio
     };
 }
 
-LabelSpot spotPastStrokes(QCPItemText* label, QPointF centre, QPointF towards, const QList<QCPAbstractItem*>& items,
-                          double gap)
+LabelSpot spotPastStrokes(QCPItemText* label, QPointF centre, QPointF towards,
+                          const QList<QCPAbstractItem*>& items, double gap)
 {
     LabelSpot spot{towards, Qt::AlignHCenter | Qt::AlignBottom, QPointF()};
     if (!label)
@@ -220,7 +223,8 @@ LabelSpot spotPastStrokes(QCPItemText* label, QPointF centre, QPointF towards, c
             for (const QPointF& p : {s.from, s.to})
                 reach = std::max(reach, std::hypot(p.x() - c.x(), p.y() - c.y()) + s.halfWidth);
     const QPointF anchor = c + dir * (reach + gap);
-    spot = cornerSpotsAway(QPointF(x->pixelToCoord(anchor.x()), y->pixelToCoord(anchor.y())), dir, gap).first();
+    spot =
+        cornerSpotsAway(QPointF(x->pixelToCoord(anchor.x()), y->pixelToCoord(anchor.y())), dir, gap).first();
     return spot;
 }
 
@@ -241,8 +245,8 @@ namespace
 
 // The pieces of a curve's line with a point or a crossing in the region (pixels), as strokes.
 template <class Container, class KeyValue>
-void appendCurvePieces(QVector<StrokeShape>* out, const QCPAbstractPlottable* plottable, const Container& data,
-                       KeyValue keyValue, const QRectF& region)
+void appendCurvePieces(QVector<StrokeShape>* out, const QCPAbstractPlottable* plottable,
+                       const Container& data, KeyValue keyValue, const QRectF& region)
 {
     const QCPAxis* keyAxis = plottable->keyAxis();
     const QCPAxis* valueAxis = plottable->valueAxis();
@@ -250,11 +254,12 @@ void appendCurvePieces(QVector<StrokeShape>* out, const QCPAbstractPlottable* pl
         return;
     // The region in plot coordinates, so most points are passed over without a conversion.
     const bool vertical = keyAxis->orientation() == Qt::Vertical;
-    const QPointF c1 = vertical ? QPointF(keyAxis->pixelToCoord(region.top()), valueAxis->pixelToCoord(region.left()))
-                                : QPointF(keyAxis->pixelToCoord(region.left()), valueAxis->pixelToCoord(region.top()));
-    const QPointF c2 = vertical
-                           ? QPointF(keyAxis->pixelToCoord(region.bottom()), valueAxis->pixelToCoord(region.right()))
-                           : QPointF(keyAxis->pixelToCoord(region.right()), valueAxis->pixelToCoord(region.bottom()));
+    const QPointF c1 =
+        vertical ? QPointF(keyAxis->pixelToCoord(region.top()), valueAxis->pixelToCoord(region.left()))
+                 : QPointF(keyAxis->pixelToCoord(region.left()), valueAxis->pixelToCoord(region.top()));
+    const QPointF c2 =
+        vertical ? QPointF(keyAxis->pixelToCoord(region.bottom()), valueAxis->pixelToCoord(region.right()))
+                 : QPointF(keyAxis->pixelToCoord(region.right()), valueAxis->pixelToCoord(region.bottom()));
     const double kLo = std::min(c1.x(), c2.x()), kHi = std::max(c1.x(), c2.x());
     const double vLo = std::min(c1.y(), c2.y()), vHi = std::max(c1.y(), c2.y());
     const double halfWidth = halfPenWidth(plottable->pen());
@@ -304,7 +309,9 @@ PlotObstacles plotObstacles(QCustomPlot* plot, QCPItemText* label, const QList<Q
             continue;
         }
         for (const StrokeShape& s : itemStrokes(item))
-            if (QRectF(s.from, s.to).normalized().adjusted(-s.halfWidth, -s.halfWidth, s.halfWidth, s.halfWidth)
+            if (QRectF(s.from, s.to)
+                    .normalized()
+                    .adjusted(-s.halfWidth, -s.halfWidth, s.halfWidth, s.halfWidth)
                     .intersects(region))
                 result.strokes.append(s);
     }
@@ -315,12 +322,14 @@ PlotObstacles plotObstacles(QCustomPlot* plot, QCPItemText* label, const QList<Q
             continue;
         if (auto* curve = qobject_cast<QCPCurve*>(plottable)) {
             if (curve->lineStyle() != QCPCurve::lsNone)
-                appendCurvePieces(&result.strokes, curve, *curve->data(),
-                                  [](const QCPCurveData& d) { return QPointF(d.key, d.value); }, region);
+                appendCurvePieces(
+                    &result.strokes, curve, *curve->data(),
+                    [](const QCPCurveData& d) { return QPointF(d.key, d.value); }, region);
         } else if (auto* graph = qobject_cast<QCPGraph*>(plottable)) {
             if (graph->lineStyle() != QCPGraph::lsNone)
-                appendCurvePieces(&result.strokes, graph, *graph->data(),
-                                  [](const QCPGraphData& d) { return QPointF(d.key, d.value); }, region);
+                appendCurvePieces(
+                    &result.strokes, graph, *graph->data(),
+                    [](const QCPGraphData& d) { return QPointF(d.key, d.value); }, region);
         }
     }
     return result;
@@ -426,8 +435,8 @@ void LabelPlacer::place()
         corners.append(textItemCorners(label));
         region = region.united(corners.last().boundingRect());
     }
-    const PlotObstacles others =
-        plotObstacles(label->parentPlot(), label, items, region.adjusted(-kLabelGap, -kLabelGap, kLabelGap, kLabelGap));
+    const PlotObstacles others = plotObstacles(label->parentPlot(), label, items,
+                                               region.adjusted(-kLabelGap, -kLabelGap, kLabelGap, kLabelGap));
 
     int chosenIndex = -1;
     int bestClearOwn = -1;

@@ -16,8 +16,7 @@
 // among a few spots, the first that keeps its text clear of all of them winning.
 
 // A stroke on screen: a segment with half its drawn width (pixels).
-struct StrokeShape
-{
+struct StrokeShape {
     QPointF from;
     QPointF to;
     double halfWidth = 0.5;
@@ -46,8 +45,7 @@ double polygonClearance(const QPolygonF& a, const QPolygonF& b);
 // What else a label must keep clear of on its plot: the strokes of the visible line, arc and
 // ellipse items, the corners of the visible text items with text (the label and the `own`
 // items excepted), and the pieces of the visible curves and graphs within `region` (pixels).
-struct PlotObstacles
-{
+struct PlotObstacles {
     QVector<StrokeShape> strokes;
     QVector<QPolygonF> texts;
 };
@@ -60,8 +58,7 @@ double obstacleClearance(const QPolygonF& text, const PlotObstacles& obstacles);
 // One place for a label: its anchor in plot coordinates, the position alignment of the text at
 // it, and a shift of the text from the anchor in pixels, in the text's own frame (x along its
 // lines, y down its lines; turned with the text's rotation).
-struct LabelSpot
-{
+struct LabelSpot {
     QPointF anchor;
     Qt::Alignment alignment;
     QPointF shift;
@@ -75,8 +72,8 @@ QVector<LabelSpot> cornerSpotsAway(QPointF anchor, QPointF awayPixels, double ga
 // The spot past every stroke of the items as seen from `centre` towards `towards` (plot
 // coordinates): anchored `gap` pixels beyond the farthest stroke end in that direction, the text
 // in the corner facing away. Every stroke lies nearer the centre, so the text keeps clear of all.
-LabelSpot spotPastStrokes(QCPItemText* label, QPointF centre, QPointF towards, const QList<QCPAbstractItem*>& items,
-                          double gap);
+LabelSpot spotPastStrokes(QCPItemText* label, QPointF centre, QPointF towards,
+                          const QList<QCPAbstractItem*>& items, double gap);
 
 // The spots of a dimension's label, which stands at the middle of its dimension line with the
 // alignment and rotation set: on that side of the line `gap` pixels off it, then on the other

@@ -109,7 +109,8 @@ void OutlineShapes::paintShapes(QCPPainter* painter, const QRectF& clip) const
             continue;
         }
         // Corners within the same whole pixel draw nothing, as the arc item.
-        if (std::floor(p.x() + 0.5) == std::floor(q.x() + 0.5) && std::floor(p.y() + 0.5) == std::floor(q.y() + 0.5))
+        if (std::floor(p.x() + 0.5) == std::floor(q.x() + 0.5) &&
+            std::floor(p.y() + 0.5) == std::floor(q.y() + 0.5))
             continue;
         const QRectF box = QRectF(p, q).normalized();
         if (box.intersects(clip))

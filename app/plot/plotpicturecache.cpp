@@ -3,8 +3,8 @@
 bool PlotPictureCache::isValidFor(const QRect& rect, const QCPRange& keyRange, const QCPRange& valueRange,
                                   double ratio, bool antialiased) const
 {
-    return mValid && mRect == rect && mRatio == ratio && mAntialiased == antialiased && mKeyRange == keyRange &&
-           mValueRange == valueRange;
+    return mValid && mRect == rect && mRatio == ratio && mAntialiased == antialiased &&
+           mKeyRange == keyRange && mValueRange == valueRange;
 }
 
 void PlotPictureCache::draw(QCPPainter* painter, const QRect& rect, const QCPRange& keyRange,

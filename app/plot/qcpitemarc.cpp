@@ -87,8 +87,8 @@ std::vector<QPolygonF> visibleArcParts(const QPointF& c, double a, double b, dou
 
 void paintArc(QPainter* painter, const QRectF& arcRect, int startAngle, int spanAngle, const QRectF& clip)
 {
-    const bool withinLimit = std::max({std::abs(arcRect.left()), std::abs(arcRect.right()), std::abs(arcRect.top()),
-                                       std::abs(arcRect.bottom())}) < kPainterLimit;
+    const bool withinLimit = std::max({std::abs(arcRect.left()), std::abs(arcRect.right()),
+                                       std::abs(arcRect.top()), std::abs(arcRect.bottom())}) < kPainterLimit;
     if (withinLimit) {
         painter->drawArc(arcRect, startAngle, spanAngle);
         return;

@@ -42,7 +42,8 @@ void fitTickCountToLength(QCPAxis* axis)
         // The labels as the ticker writes them now: a fine step may add digits.
         QVector<double> ticks;
         QVector<QString> labels;
-        axis->ticker()->generate(axis->range(), locale, format, axis->numberPrecision(), ticks, nullptr, &labels);
+        axis->ticker()->generate(axis->range(), locale, format, axis->numberPrecision(), ticks, nullptr,
+                                 &labels);
         for (const QString& text : qAsConst(labels))
             labelSize = std::max(labelSize, metrics.horizontalAdvance(text));
     } else {

@@ -47,9 +47,8 @@ QVector<double> multiplesIn(const QCPRange& range, double step)
 int ticksInside(const QVector<double>& ticks, const QCPRange& range)
 {
     const double slack = 1e-9 * std::max(std::abs(range.size()), 1e-300);
-    return int(std::count_if(ticks.begin(), ticks.end(), [&](double t) {
-        return t >= range.lower - slack && t <= range.upper + slack;
-    }));
+    return int(std::count_if(ticks.begin(), ticks.end(),
+                             [&](double t) { return t >= range.lower - slack && t <= range.upper + slack; }));
 }
 
 } // namespace
@@ -124,8 +123,8 @@ bool tickLabelsCrowd(const QVector<double>& centres, const QVector<double>& size
     return false;
 }
 
-void DistinctLabelTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
-                                   QVector<double>& ticks, QVector<double>* subTicks,
+void DistinctLabelTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar,
+                                   int precision, QVector<double>& ticks, QVector<double>* subTicks,
                                    QVector<QString>* tickLabels)
 {
     double step = getTickStep(range);
@@ -164,7 +163,8 @@ void DistinctLabelTicker::generate(const QCPRange& range, const QLocale& locale,
         *tickLabels = createLabelVector(ticks, locale, formatChar, precision);
 }
 
-QVector<QString> DistinctLabelTicker::createLabelVector(const QVector<double>& ticks, const QLocale&, QChar, int)
+QVector<QString> DistinctLabelTicker::createLabelVector(const QVector<double>& ticks, const QLocale&, QChar,
+                                                        int)
 {
     double step = mStep;
     if (!(step > 0.0))

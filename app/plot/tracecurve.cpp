@@ -146,8 +146,8 @@ bool TraceCurve::LineLook::operator==(const LineLook& o) const
            keyReversed == o.keyReversed && valueReversed == o.valueReversed && keyLog == o.keyLog &&
            valueLog == o.valueLog && vertical == o.vertical && pen == o.pen && selectedPen == o.selectedPen &&
            selection == o.selection && antialiased == o.antialiased && shiftX == o.shiftX &&
-           shiftY == o.shiftY && pixelRatio == o.pixelRatio &&
-           points == o.points && count == o.count && checksum == o.checksum;
+           shiftY == o.shiftY && pixelRatio == o.pixelRatio && points == o.points && count == o.count &&
+           checksum == o.checksum;
 }
 
 TraceCurve::LineLook TraceCurve::lineLook(QCPPainter* painter) const
@@ -178,11 +178,11 @@ TraceCurve::LineLook TraceCurve::lineLook(QCPPainter* painter) const
 void TraceCurve::drawLineWithPicture(QCPPainter* painter)
 {
     // Exports (vectors, scaled pixmaps) and decorated selections draw the line itself.
-    const bool plainScreen = !painter->modes().testFlag(QCPPainter::pmVectorized) &&
-                             !painter->modes().testFlag(QCPPainter::pmNoCaching) &&
-                             painter->transform().type() <= QTransform::TxTranslate && painter->device() &&
-                             (!mSelectionDecorator || mSelectionDecorator->scatterStyle().isNone() ||
-                              selection().isEmpty());
+    const bool plainScreen =
+        !painter->modes().testFlag(QCPPainter::pmVectorized) &&
+        !painter->modes().testFlag(QCPPainter::pmNoCaching) &&
+        painter->transform().type() <= QTransform::TxTranslate && painter->device() &&
+        (!mSelectionDecorator || mSelectionDecorator->scatterStyle().isNone() || selection().isEmpty());
     if (!plainScreen) {
         mPicture = QImage();
         mHasLastLook = false;

@@ -7,13 +7,13 @@
 #include "xaxismarker.h"
 
 #include <abstracttrace.h>
-#include <largebuffer.h>
-#include <parallelfor.h>
 #include <constants.h>
 #include <cutoff.h>
 #include <displayunit.h>
+#include <largebuffer.h>
 #include <logger.h>
 #include <numberformat.h>
+#include <parallelfor.h>
 #include <polynomialregression.h>
 #include <profiletrace.h>
 #include <settings.h>
@@ -166,11 +166,11 @@ void TraceGraphsHolder::refresh()
 bool TraceGraphsHolder::builtFromSame(const QVector<double>& xs, const QVector<double>& ys, bool rLine,
                                       bool straighten) const
 {
-    return traceCurve && mBuiltCount >= 0 && xs.constData() == mBuiltX.constData() && xs.size() == mBuiltX.size() &&
-           ys.constData() == mBuiltY.constData() && ys.size() == mBuiltY.size() && rLine == mBuiltRLine &&
-           straighten == mBuiltStraighten && unitFactor == mBuiltFactor &&
-           traceCurve->data().data() == mBuiltContainer && traceCurve->dataCount() == mBuiltCount &&
-           xValues.size() == mBuiltCount;
+    return traceCurve && mBuiltCount >= 0 && xs.constData() == mBuiltX.constData() &&
+           xs.size() == mBuiltX.size() && ys.constData() == mBuiltY.constData() &&
+           ys.size() == mBuiltY.size() && rLine == mBuiltRLine && straighten == mBuiltStraighten &&
+           unitFactor == mBuiltFactor && traceCurve->data().data() == mBuiltContainer &&
+           traceCurve->dataCount() == mBuiltCount && xValues.size() == mBuiltCount;
 }
 
 namespace

@@ -113,7 +113,8 @@ private:
     // any change of the points gives them new storage), the options and the unit, and the curve's
     // data as it was left. Every replot of the profile plot asks for the curves again; one whose
     // inputs and data are as they were is not rebuilt (a million points take a second).
-    bool builtFromSame(const QVector<double>& xs, const QVector<double>& ys, bool rLine, bool straighten) const;
+    bool builtFromSame(const QVector<double>& xs, const QVector<double>& ys, bool rLine,
+                       bool straighten) const;
     // Lets go of the shared columns: a trace that is still being filled would copy a shared
     // column whole at its next batch.
     void forgetBuilt();

@@ -14,7 +14,7 @@ class AbstractTrace;
 // measurement read from a file.
 struct ProcessingControls {
     bool median = false;
-    int medianWindow = 3;        // points
+    int medianWindow = 3; // points
     bool threadAngle = false;
     double threadAngleDeg = 0.0; // degrees
     int profileMode = 0;         // 0 primary, 1 roughness, 2 waviness

@@ -2,10 +2,10 @@
 
 #include "parallelfor.h"
 
-#include <cmath>
 #include <algorithm>
-#include <vector>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 QVector<double> spreadEqualX(const QVector<double>& x)
 {
@@ -48,7 +48,8 @@ struct Envelope {
 
     Term best(int i, int from, int to) const
     {
-        const double start = down ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
+        const double start =
+            down ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
         Term t{start, -1};
         for (int j = from; j <= to; ++j) {
             const double dx = x[i] - x[j];
@@ -143,8 +144,13 @@ QVector<double> tipCircleEnvelope(const QVector<double>& x, const QVector<double
     // A radius is a length: a negative value from a damaged settings file counts by its size.
     r = std::fabs(r);
     const double half = r / 2.0;
-    Envelope e{x, y, r * r, pressingDown, std::vector<int>(size_t(std::max(m, 0))),
-               std::vector<int>(size_t(std::max(m, 0))), out};
+    Envelope e{x,
+               y,
+               r * r,
+               pressingDown,
+               std::vector<int>(size_t(std::max(m, 0))),
+               std::vector<int>(size_t(std::max(m, 0))),
+               out};
 
     // Each point's window: the rows within ±r/2 of its x, found with two indices that only move
     // forward (the front leaves once below x − r/2, the back enters while at most x + r/2).

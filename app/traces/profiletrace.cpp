@@ -186,7 +186,8 @@ QVector<TraceData> ProfileTrace::profilesForParams(double cutoff, int kind)
     return profiles;
 }
 
-ProfileParamValue ProfileTrace::valueOver(const QString& name, const QVector<TraceData>& profiles, double cutoff)
+ProfileParamValue ProfileTrace::valueOver(const QString& name, const QVector<TraceData>& profiles,
+                                          double cutoff)
 {
     const ProfileParamFunction function = profileParamFunction(name);
     ProfileParamValue result;
@@ -228,7 +229,8 @@ ProfileTrace::ParamInputs ProfileTrace::paramInputs() const
     for (int i = 0; i < s.enabled_params_count; ++i)
         in.names << s.enabledParams.value(i);
     for (ProfileTrace* repeat : finishedRepeats())
-        in.repeats.append({repeat->id, repeat->rawRevision(), repeat->medianFilterEnabled, repeat->medianFilterValue});
+        in.repeats.append(
+            {repeat->id, repeat->rawRevision(), repeat->medianFilterEnabled, repeat->medianFilterValue});
     return in;
 }
 
@@ -252,13 +254,14 @@ QVector<int> ProfileTrace::filteredKindsOf(const QStringList& names)
 {
     QVector<int> kinds;
     for (int kind : {Roughness, Waviness})
-        if (std::any_of(names.begin(), names.end(), [kind](const QString& n) { return profileKindOfParam(n) == kind; }))
+        if (std::any_of(names.begin(), names.end(),
+                        [kind](const QString& n) { return profileKindOfParam(n) == kind; }))
             kinds << kind;
     return kinds;
 }
 
-void ProfileTrace::valuesSideBySide(const QStringList& names, const QVector<TraceData> (&profiles)[3], double cutoff,
-                                    QMap<QString, ProfileParamValue>& into)
+void ProfileTrace::valuesSideBySide(const QStringList& names, const QVector<TraceData> (&profiles)[3],
+                                    double cutoff, QMap<QString, ProfileParamValue>& into)
 {
     QVector<ProfileParamValue> values(names.size());
     ProfileParamValue* out = values.data();
@@ -367,7 +370,8 @@ bool ProfileTrace::finishParams(const ParamJob& job)
             TraceData kept;
             if (keptProfile(job.cutoff, kind, kept))
                 continue;
-            m_lastFiltered[kind] = {raw, medianFilterEnabled, medianFilterValue, job.cutoff, own.filtered[kind]};
+            m_lastFiltered[kind] = {raw, medianFilterEnabled, medianFilterValue, job.cutoff,
+                                    own.filtered[kind]};
             keepProfile(job.cutoff, kind, own.filtered[kind]);
         }
     }

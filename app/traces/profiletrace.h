@@ -136,11 +136,12 @@ private:
     // The filtered kinds (roughness, waviness, in this order) the named parameters need.
     static QVector<int> filteredKindsOf(const QStringList& names);
     // The named parameters over the profiles of their kinds, computed side by side, into `into`.
-    static void valuesSideBySide(const QStringList& names, const QVector<TraceData> (&profiles)[3], double cutoff,
-                                 QMap<QString, ProfileParamValue>& into);
+    static void valuesSideBySide(const QStringList& names, const QVector<TraceData> (&profiles)[3],
+                                 double cutoff, QMap<QString, ProfileParamValue>& into);
     // The named parameter over those profiles; touches no trace, so values may be computed on
     // several threads at once.
-    static ProfileParamValue valueOver(const QString& name, const QVector<TraceData>& profiles, double cutoff);
+    static ProfileParamValue valueOver(const QString& name, const QVector<TraceData>& profiles,
+                                       double cutoff);
     // Records that this trace and other point at each other as parent and repeat measurement
     // (in either direction), so that whichever of the two is destroyed first clears the other's
     // pointer to it.

@@ -3,8 +3,8 @@
 
 #include "appicons.h"
 #include "contouranalisiswidget.h"
-#include "dialogcalibration.h"
 #include "devicecontrolwidget.h"
+#include "dialogcalibration.h"
 #include "filedataprovider.h"
 #include "keyreceiver.h"
 #include "logger.h"
@@ -245,7 +245,8 @@ void MainWindow::printAction()
     setKeyControlBlocked(true);
     logger.log(LogLevel::INFO, "Saving report");
     if (m_profile->traces().isEmpty()) {
-        prompts().warning(this, QStringLiteral("Ошибка печати отчёта"), QStringLiteral("Нет трасс для сохранения отчёта"));
+        prompts().warning(this, QStringLiteral("Ошибка печати отчёта"),
+                          QStringLiteral("Нет трасс для сохранения отчёта"));
     } else if (askInspector()) {
         if (auto* window = qobject_cast<AnalisysWidget*>(ui->tabWidget->currentWidget()))
             window->saveReport(this);

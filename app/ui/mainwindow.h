@@ -11,7 +11,8 @@ class KeyReceiver;
 class ProfileAnalisisWidget;
 class QShortcut;
 
-namespace Ui {
+namespace Ui
+{
 class MainWindow;
 }
 

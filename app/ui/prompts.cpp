@@ -25,8 +25,8 @@ void Prompts::reset()
         *text = ok ? dialog.textValue() : QString();
         return ok;
     };
-    item = [](QWidget* parent, const QString& title, const QString& label, const QStringList& items, int current,
-              bool editable, QString* chosen) {
+    item = [](QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+              int current, bool editable, QString* chosen) {
         QInputDialog dialog(parent);
         dialog.setWindowTitle(title);
         dialog.setLabelText(label);

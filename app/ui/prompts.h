@@ -13,8 +13,7 @@ class QWidget;
 // Every blocking question the shell asks (file, text, item, colour, message boxes, running a
 // modal dialog) goes through this one table, so tests can answer them. The defaults are the
 // toolkit's standard dialogs.
-struct Prompts
-{
+struct Prompts {
     // Open-file dialog; an empty path when cancelled.
     std::function<QString(QWidget* parent, const QString& caption, const QString& filter)> openFileName;
     // Text input with password echo; false when cancelled. `flags` are the input dialog's window flags.

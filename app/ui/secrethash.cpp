@@ -4,7 +4,8 @@
 #include <QMessageAuthenticationCode>
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 constexpr int maxIterations = 1000000;
 

@@ -16,18 +16,21 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
+namespace
+{
 
 const QString serviceTitle = QStringLiteral("Сервис-пароль");
-const QString noTraceText = QStringLiteral("Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу");
+const QString noTraceText =
+    QStringLiteral("Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу");
 
-const QString noInstrumentText =
-    QStringLiteral("Прибор не подключён. Эталонное значение Ra сохранено; калибровку можно начать после подключения прибора");
+const QString noInstrumentText = QStringLiteral("Прибор не подключён. Эталонное значение Ra сохранено; "
+                                                "калибровку можно начать после подключения прибора");
 
 // A wrong (or empty) service password: nothing opens, and the operator is told why.
 void showWrongPassword(QWidget* parent)
 {
-    prompts().critical(parent, QStringLiteral("Неверный пароль"), QStringLiteral("Пароль указан в руководстве по эксплуатации"));
+    prompts().critical(parent, QStringLiteral("Неверный пароль"),
+                       QStringLiteral("Пароль указан в руководстве по эксплуатации"));
 }
 
 QList<AbstractTrace*> currentTraces(const SettingsDialog::TraceLookup& lookup)
@@ -74,17 +77,20 @@ SettingsDialog::SettingsDialog(QWidget* parent, TraceLookup traces)
     connect(ui->visualObjectColorWidget, &ColorPickerWidget::colorChanged, this, [](QColor c) {
         Settings::instance().changeUnsaved([&](Settings& s) { s.visual_objects_color = c.name(); });
     });
-    connect(ui->axisUnit, &QComboBox::currentTextChanged, this,
-            [](const QString& t) { logger.log(LogLevel::INFO, ("axisUnit change value to " + t).toStdString()); });
+    connect(ui->axisUnit, &QComboBox::currentTextChanged, this, [](const QString& t) {
+        logger.log(LogLevel::INFO, ("axisUnit change value to " + t).toStdString());
+    });
     connect(ui->anglesInDoubleCB, &QCheckBox::stateChanged, this, [](int state) {
-        logger.log(LogLevel::INFO, state == Qt::Checked ? "anglesInDoubleCB turned on" : "anglesInDoubleCB turned off");
+        logger.log(LogLevel::INFO,
+                   state == Qt::Checked ? "anglesInDoubleCB turned on" : "anglesInDoubleCB turned off");
     });
     connect(ui->alternativeControlCheckBox, &QCheckBox::stateChanged, this, [](int state) {
         logger.log(LogLevel::INFO, state == Qt::Checked ? "alternativeManagementCheckBox turned on"
                                                         : "alternativeManagementCheckBox turned off");
     });
-    connect(ui->pressingPowerComboBox, &QComboBox::currentTextChanged, this,
-            [](const QString& t) { logger.log(LogLevel::INFO, ("needlePressingComboBox change value to " + t).toStdString()); });
+    connect(ui->pressingPowerComboBox, &QComboBox::currentTextChanged, this, [](const QString& t) {
+        logger.log(LogLevel::INFO, ("needlePressingComboBox change value to " + t).toStdString());
+    });
     connect(ui->termitePushButton, &QPushButton::released, this, &SettingsDialog::openTermite);
     connect(ui->facoryNameLineEdit, &QLineEdit::textChanged, this, &SettingsDialog::organisationNameEdited);
 
@@ -128,11 +134,13 @@ void SettingsDialog::loadWidgets()
 
 void SettingsDialog::setDeveloperWidgetsVisible(bool visible)
 {
-    for (QWidget* w : {static_cast<QWidget*>(ui->scaleXResolutionSpinBox), static_cast<QWidget*>(ui->scaleZResolutionSpinBox),
-                       static_cast<QWidget*>(ui->scaleRResolutionSpinBox), static_cast<QWidget*>(ui->scaleXResolutionLabel),
-                       static_cast<QWidget*>(ui->scaleZResolutionLabel), static_cast<QWidget*>(ui->scaleRResolutionLabel),
-                       static_cast<QWidget*>(ui->demoCheckBox), static_cast<QWidget*>(ui->termitePushButton),
-                       static_cast<QWidget*>(ui->termteLabel)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->scaleXResolutionSpinBox),
+          static_cast<QWidget*>(ui->scaleZResolutionSpinBox),
+          static_cast<QWidget*>(ui->scaleRResolutionSpinBox),
+          static_cast<QWidget*>(ui->scaleXResolutionLabel), static_cast<QWidget*>(ui->scaleZResolutionLabel),
+          static_cast<QWidget*>(ui->scaleRResolutionLabel), static_cast<QWidget*>(ui->demoCheckBox),
+          static_cast<QWidget*>(ui->termitePushButton), static_cast<QWidget*>(ui->termteLabel)})
         w->setVisible(visible);
 }
 
@@ -230,8 +238,9 @@ void SettingsDialog::calibrate()
 void openUsersDialogWithPassword(int mode, SettingsDialog::TraceLookup traces, QWidget* parent)
 {
     QString typed;
-    const bool accepted = prompts().password(parent, serviceTitle, QStringLiteral("Сервис-пароль:"),
-                                             Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, &typed);
+    const bool accepted =
+        prompts().password(parent, serviceTitle, QStringLiteral("Сервис-пароль:"),
+                           Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, &typed);
     if (!accepted)
         return;
     if (typed.isEmpty() || !secretMatches(typed, Settings::instance().service_password_hash)) {

@@ -8,7 +8,8 @@
 
 class AbstractTrace;
 
-namespace Ui {
+namespace Ui
+{
 class SettingsDialog;
 }
 

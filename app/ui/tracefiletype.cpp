@@ -19,9 +19,10 @@ bool readTraceFileType(const QString& path, E_ANALISIS_TYPE* type, QString* erro
     // A pipe or a device would block the read (and the window with it) or never end.
     if (!FileBytes::isRegularFile(path)) {
         if (error)
-            *error = QFileInfo::exists(path)
-                ? QStringLiteral("Не удалось открыть трассу: %1 не является обычным файлом.").arg(path)
-                : QStringLiteral("Не удалось открыть трассу: файл %1 не найден.").arg(path);
+            *error =
+                QFileInfo::exists(path)
+                    ? QStringLiteral("Не удалось открыть трассу: %1 не является обычным файлом.").arg(path)
+                    : QStringLiteral("Не удалось открыть трассу: файл %1 не найден.").arg(path);
         return false;
     }
     TraceFileKind decided;

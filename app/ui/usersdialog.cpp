@@ -10,7 +10,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-namespace {
+namespace
+{
 
 // The name an entry had when the dialog opened, kept on the entry itself: a map keyed by entry
 // addresses would hand a deleted entry's name (and calibration) to a new entry made at the
@@ -190,8 +191,9 @@ void UsersDialog::calibrateSelectedConsole()
     const QString name = selected.first()->text();
     const QList<AbstractTrace*> traces = m_traces ? m_traces() : QList<AbstractTrace*>();
     if (traces.isEmpty()) {
-        prompts().warning(this, QStringLiteral("Ошибка"),
-                          QStringLiteral("Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу"));
+        prompts().warning(
+            this, QStringLiteral("Ошибка"),
+            QStringLiteral("Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу"));
         return;
     }
     Settings::instance().changeUnsaved([&](Settings& s) {

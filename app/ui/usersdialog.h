@@ -11,7 +11,8 @@ class AbstractTrace;
 class QAction;
 class QListWidgetItem;
 
-namespace Ui {
+namespace Ui
+{
 class UsersDialog;
 }
 

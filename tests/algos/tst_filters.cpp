@@ -5,10 +5,10 @@
 
 #include <QtTest>
 
-#include <cstring>
-#include <vector>
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -98,7 +98,8 @@ void plainFft(QVector<cd>& data)
 
 bool sameBits(const QVector<cd>& a, const QVector<cd>& b)
 {
-    return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), sizeof(cd) * std::size_t(a.size())) == 0;
+    return a.size() == b.size() &&
+           std::memcmp(a.constData(), b.constData(), sizeof(cd) * std::size_t(a.size())) == 0;
 }
 
 } // namespace
@@ -305,7 +306,8 @@ private slots:
     {
         QFETCH(bool, ordered);
         QFETCH(int, bands);
-        TraceData p = sampled(100003, 0.05, [](double x) { return 2 * std::sin(x / 300.0) + 0.5 * std::sin(x / 37.0); });
+        TraceData p = sampled(100003, 0.05,
+                              [](double x) { return 2 * std::sin(x / 300.0) + 0.5 * std::sin(x / 37.0); });
         if (!ordered)
             std::swap(p[0][500], p[0][501]);
         const double cutoff = 800;

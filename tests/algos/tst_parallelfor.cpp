@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -92,9 +92,10 @@ private slots:
             return p;
         };
         using Function = double (*)(const TraceData&, double);
-        const std::vector<Function> functions{Algos::calcRa,  Algos::calcRq,      Algos::calcRsk,     Algos::calcRku,
-                                              Algos::calcRz,  Algos::calcRp,      Algos::calcRv,      Algos::calcRmax,
-                                              Algos::calcRc,  Algos::calcRDeltaA, Algos::calcRDeltaQ, Algos::calcRSm};
+        const std::vector<Function> functions{Algos::calcRa,      Algos::calcRq,      Algos::calcRsk,
+                                              Algos::calcRku,     Algos::calcRz,      Algos::calcRp,
+                                              Algos::calcRv,      Algos::calcRmax,    Algos::calcRc,
+                                              Algos::calcRDeltaA, Algos::calcRDeltaQ, Algos::calcRSm};
         const TraceData first = profileOf();
         std::vector<double> expected;
         for (Function f : functions)

@@ -103,10 +103,12 @@ private slots:
     void windowsOfIncreasingXByDefinition_data()
     {
         QTest::addColumn<QVector<double>>("xs");
-        QTest::newRow("repeats on borders") << QVector<double>{0, 0, 400, 800, 800, 800, 1200, 1600, 1600, 2400};
+        QTest::newRow("repeats on borders")
+            << QVector<double>{0, 0, 400, 800, 800, 800, 1200, 1600, 1600, 2400};
         QTest::newRow("empty middle window")
             << QVector<double>{0, 100, 799, 2500, 2600, 3100, 3300, 3999, 4000, 4000};
-        QTest::newRow("uneven, with gaps") << QVector<double>{0, 3, 7, 799.9, 800.1, 1049, 1050, 1851, 2600, 5000};
+        QTest::newRow("uneven, with gaps")
+            << QVector<double>{0, 3, 7, 799.9, 800.1, 1049, 1050, 1851, 2600, 5000};
         QTest::newRow("all equal") << QVector<double>{5, 5, 5};
     }
     void windowsOfIncreasingXByDefinition()

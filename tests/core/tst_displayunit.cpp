@@ -20,13 +20,19 @@ private slots:
         QTest::addColumn<double>("micrometresPer");
         QTest::addColumn<double>("perMillimetre");
         QTest::addColumn<double>("millimetresPer");
-        QTest::newRow("mm") << 0 << 0 << "мм" << "mm" << 0.001 << 1000.0 << 1.0 << 1.0;
-        QTest::newRow("µm") << 1 << 1 << "мкм" << "mkm" << 1.0 << 1.0 << 1000.0 << 0.001;
-        QTest::newRow("nm") << 2 << 2 << "нм" << "nm" << 1000.0 << 0.001 << 1000000.0 << 0.000001;
+        QTest::newRow("mm") << 0 << 0 << "мм"
+                            << "mm" << 0.001 << 1000.0 << 1.0 << 1.0;
+        QTest::newRow("µm") << 1 << 1 << "мкм"
+                            << "mkm" << 1.0 << 1.0 << 1000.0 << 0.001;
+        QTest::newRow("nm") << 2 << 2 << "нм"
+                            << "nm" << 1000.0 << 0.001 << 1000000.0 << 0.000001;
         // Outside 0 … 2 the setting's default, millimetres.
-        QTest::newRow("3 is mm") << 3 << 0 << "мм" << "mm" << 0.001 << 1000.0 << 1.0 << 1.0;
-        QTest::newRow("-1 is mm") << -1 << 0 << "мм" << "mm" << 0.001 << 1000.0 << 1.0 << 1.0;
-        QTest::newRow("7 is mm") << 7 << 0 << "мм" << "mm" << 0.001 << 1000.0 << 1.0 << 1.0;
+        QTest::newRow("3 is mm") << 3 << 0 << "мм"
+                                 << "mm" << 0.001 << 1000.0 << 1.0 << 1.0;
+        QTest::newRow("-1 is mm") << -1 << 0 << "мм"
+                                  << "mm" << 0.001 << 1000.0 << 1.0 << 1.0;
+        QTest::newRow("7 is mm") << 7 << 0 << "мм"
+                                 << "mm" << 0.001 << 1000.0 << 1.0 << 1.0;
     }
     void unitsOfTheSetting()
     {

@@ -11,7 +11,8 @@
 
 #include <fstream>
 
-namespace {
+namespace
+{
 QStringList readLines(const std::string& path)
 {
     QFile f(QString::fromStdString(path));
@@ -60,7 +61,8 @@ private slots:
         const QStringList lines = readLines(log.fileName());
         QCOMPARE(lines.size(), 2);
         QVERIFY(QRegularExpression(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] INFO: Start Programm$)")
-                    .match(lines[0]).hasMatch());
+                    .match(lines[0])
+                    .hasMatch());
         QVERIFY(lines[1].endsWith(QString::fromUtf8("] UNKNOWN: Пуск")));
         const QString base = QFileInfo(QString::fromStdString(log.fileName())).fileName();
         QVERIFY(Logger::isLogFileName(base.toStdString()));

@@ -11,7 +11,8 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 void writeIni(const QString& path, const QByteArray& text)
 {
     QFile f(path);
@@ -119,7 +120,8 @@ private slots:
             QCOMPARE(ini.value(kv.first).toString(), kv.second);
         }
         for (int i = 0; i < 41; ++i)
-            QCOMPARE(ini.value(QString("preferenses/disabled_%1").arg(i)).toString(), profileParamNames.value(i));
+            QCOMPARE(ini.value(QString("preferenses/disabled_%1").arg(i)).toString(),
+                     profileParamNames.value(i));
     }
 
     void roundTrip()
@@ -165,8 +167,10 @@ private slots:
         QCOMPARE(r.current_console, QString("K1"));
         // Together the lists still hold every name.
         QSet<QString> all;
-        for (const QString& n : r.enabledParams) all.insert(n);
-        for (const QString& n : r.disabledParams) all.insert(n);
+        for (const QString& n : r.enabledParams)
+            all.insert(n);
+        for (const QString& n : r.disabledParams)
+            all.insert(n);
         QCOMPARE(all.size(), 41);
     }
 
@@ -221,15 +225,15 @@ private slots:
                                      << "meadian_filter_value" << 1.0;
         QTest::newRow("median real") << QByteArray("[preferenses]\nmeadian_filter_value=5.0\n")
                                      << "meadian_filter_value" << 5.0;
-        QTest::newRow("radius garbage") << QByteArray("[calibration]\ntool_head_radius_down=x1\n")
-                                        << "tool_head_radius_down" << 20.0;
+        QTest::newRow("radius garbage")
+            << QByteArray("[calibration]\ntool_head_radius_down=x1\n") << "tool_head_radius_down" << 20.0;
         QTest::newRow("radius nan") << QByteArray("[calibration]\ntool_head_radius_down=nan\n")
                                     << "tool_head_radius_down" << 20.0;
         QTest::newRow("unit out of range") << QByteArray("[view]\naxis_unit=7\n") << "axis_unit" << 2.0;
         QTest::newRow("huge param count") << QByteArray("[preferenses]\nenabled_params_count=2000000000\n")
                                           << "enabled_params_count" << 4096.0;
-        QTest::newRow("density zero") << QByteArray("[preferenses]\nhistogramm_density_value=0\n")
-                                      << "histogramm_density_value" << 1.0;
+        QTest::newRow("density zero")
+            << QByteArray("[preferenses]\nhistogramm_density_value=0\n") << "histogramm_density_value" << 1.0;
     }
     void damagedValues()
     {
@@ -271,7 +275,8 @@ private slots:
         QFETCH(bool, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath("settings.ini");
-        writeIni(path, "[device]\nalternative_managment=" + value + "\n[servise]\nis_disabled_gauss_filter=" + value + "\n");
+        writeIni(path, "[device]\nalternative_managment=" + value +
+                           "\n[servise]\nis_disabled_gauss_filter=" + value + "\n");
         Settings s(path);
         QCOMPARE(s.alternative_managment, expected);
         QCOMPARE(s.is_disabled_gauss_filter, expected);

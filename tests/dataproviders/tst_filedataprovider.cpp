@@ -19,8 +19,8 @@
 #include "yzeronator.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QtTest>
 #include <mutex>
@@ -418,24 +418,28 @@ void TstFileDataProvider::badFiles_data()
     QTest::addColumn<int>("points");
     const QByteArray junk = QByteArray::fromHex("00ff13377f80c3a9e2829ac0afdeadbeef0a0d3a");
     // The operator's message for each (%1 the path as the box shows it).
-    const QString cantOpen = QString::fromUtf8("Не удалось открыть файл «%1»: его нет, это папка или нет прав на чтение.");
+    const QString cantOpen =
+        QString::fromUtf8("Не удалось открыть файл «%1»: его нет, это папка или нет прав на чтение.");
     const QString empty = QString::fromUtf8("Файл «%1» пуст: в нём нет ни одной точки трассы.");
     const QString notTrace = QString::fromUtf8(
         "Файл «%1» не является файлом трассы: в начале файла нет ни заголовка трассы, ни столбцов чисел.");
-    const QString damaged130 = QString::fromUtf8("Файл «%1» повреждён: в нём меньше точек, чем указано в заголовке "
-                                                 "формата .130, или шаг и масштаб не числа.");
+    const QString damaged130 =
+        QString::fromUtf8("Файл «%1» повреждён: в нём меньше точек, чем указано в заголовке "
+                          "формата .130, или шаг и масштаб не числа.");
     QTest::newRow("missing") << "missing.txt" << QByteArray() << cantOpen << 0;
     QTest::newRow("directory") << "dir.txt" << QByteArray() << cantOpen << 0;
     QTest::newRow("empty plain") << "empty.txt" << QByteArray() << empty << 0;
     QTest::newRow("blank lines only") << "blank.txt" << QByteArray("\n \r\n\t\n") << empty << 0;
     QTest::newRow("igs") << "part.igs" << readFile(fixture("part.igs")) << notTrace << 0;
     QTest::newRow("type with blank") << "tb.txt" << QByteArray("trace_type: PROFILE\npoint_count:1\n1 2\n")
-                                     << QString::fromUtf8("Заголовок файла «%1» повреждён: в строке 1 не распознан тип "
-                                                          "трассы.")
+                                     << QString::fromUtf8(
+                                            "Заголовок файла «%1» повреждён: в строке 1 не распознан тип "
+                                            "трассы.")
                                      << 0;
     QTest::newRow("garbage") << "g.txt" << junk.repeated(50) << notTrace << 0;
     QTest::newRow("non-numeric row") << "nn.txt" << QByteArray("1 2 3\n\n2 3 4\n3 x 5\n4 5 6\n")
-                                     << QString::fromUtf8("Файл «%1» повреждён: строка 4 не читается (в ней не числа).")
+                                     << QString::fromUtf8(
+                                            "Файл «%1» повреждён: строка 4 не читается (в ней не числа).")
                                      << 2;
     QTest::newRow("plain, decimal commas")
         << "pc.txt" << QByteArray("0,5 1,25 0\n1,0 2,5 0\n")
@@ -443,8 +447,9 @@ void TstFileDataProvider::badFiles_data()
         << 0;
     QTest::newRow("empty 130") << "e.130" << QByteArray() << empty << 0;
     QTest::newRow("short 130") << "s.130" << QByteArray(100, '\0')
-                               << QString::fromUtf8("Файл «%1» повреждён: он короче заголовка формата .130 (100 байт "
-                                                    "из 700).")
+                               << QString::fromUtf8(
+                                      "Файл «%1» повреждён: он короче заголовка формата .130 (100 байт "
+                                      "из 700).")
                                << 0;
     QTest::newRow("truncated 130") << "t.130" << readFile(fixture("sample.130")).left(703) << damaged130 << 0;
     QTest::newRow("garbage 130") << "g.130" << junk.repeated(100) << damaged130 << 0;
@@ -531,8 +536,9 @@ void TstFileDataProvider::traceOfWrongClass()
     ContourTrace contour;
     contour.setType(AT_CONTOUR);
     const QStringList a = readInto(fixture("profile.txt"), &contour);
-    const QString other = QString::fromUtf8("error Заголовок файла «%1» повреждён: он называет другой тип трассы, чем "
-                                            "первая строка.");
+    const QString other =
+        QString::fromUtf8("error Заголовок файла «%1» повреждён: он называет другой тип трассы, чем "
+                          "первая строка.");
     QCOMPARE(a, (QStringList{"started", other.arg(fixture("profile.txt")), "finished"}));
     ProfileTrace profile;
     profile.setType(AT_PROFILE);
@@ -617,7 +623,8 @@ void TstFileDataProvider::writerFailsCleanly()
     // (who could replace it); the reason names the protection.
     const QString locked = QDir::current().absoluteFilePath("locked.txt");
     writeFile(locked, "locked\n");
-    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions readOnly =
+        QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
     QVERIFY(QFile::setPermissions(locked, readOnly));
     QString why;
     QVERIFY(!writeTraceFile(locked, traceFileImage(&t), &why));
@@ -886,8 +893,9 @@ void TstFileDataProvider::built130_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("events");
-    const QString damaged = QString::fromUtf8("error Файл «%1» повреждён: в нём меньше точек, чем указано в заголовке "
-                                              "формата .130, или шаг и масштаб не числа.");
+    const QString damaged =
+        QString::fromUtf8("error Файл «%1» повреждён: в нём меньше точек, чем указано в заголовке "
+                          "формата .130, или шаг и масштаб не числа.");
     QTest::addColumn<TraceData>("points");
     QTest::newRow("three samples") << make130(3, 2.5, {100, -100, 0}, 0.01)
                                    << QStringList{"started", "finished"}
@@ -900,11 +908,11 @@ void TstFileDataProvider::built130_data()
                                      << QStringList{"started", "finished"}
                                      << TraceData{{0, 0.5}, {16383.5, -16384}, {0, 0}};
     QTest::newRow("samples cut short")
-        << make130(3, 2.5, {100, -100, 0}, 0.01, 704)
-        << QStringList{"started", damaged, "finished"} << TraceData{{}, {}, {}};
+        << make130(3, 2.5, {100, -100, 0}, 0.01, 704) << QStringList{"started", damaged, "finished"}
+        << TraceData{{}, {}, {}};
     // A step or scale whose x or heights overflow: refused as damaged, nothing appended.
-    QTest::newRow("x overflows") << make130(3, 1e308, {1, 2, 3}, 1) << QStringList{"started", damaged, "finished"}
-                                 << TraceData{{}, {}, {}};
+    QTest::newRow("x overflows") << make130(3, 1e308, {1, 2, 3}, 1)
+                                 << QStringList{"started", damaged, "finished"} << TraceData{{}, {}, {}};
     QTest::newRow("infinite step") << make130(3, std::numeric_limits<double>::infinity(), {1, 2, 3}, 1)
                                    << QStringList{"started", damaged, "finished"} << TraceData{{}, {}, {}};
     QTest::newRow("heights overflow") << make130(2, 1, {0, -32768}, 1e305)

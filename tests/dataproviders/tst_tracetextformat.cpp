@@ -125,10 +125,23 @@ void TstTraceTextFormat::rowsMatchGeneralParserBitForBit()
     std::mt19937_64 rng(22);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::uniform_int_distribution<int> pick(0, 7);
-    const char* const fixed[] = {"0", "-0", "-0.0", "0000123.4500", "5.", ".5", "-.75", "1e+06", "1.5e-05",
-                                 "9007199254740992", "9007199254740993", "12345678901234567890",
-                                 "0.1234567890123456789", "0.00000000000000000000012345", "1E3",
-                                 "2000000.001", "1234.567891"};
+    const char* const fixed[] = {"0",
+                                 "-0",
+                                 "-0.0",
+                                 "0000123.4500",
+                                 "5.",
+                                 ".5",
+                                 "-.75",
+                                 "1e+06",
+                                 "1.5e-05",
+                                 "9007199254740992",
+                                 "9007199254740993",
+                                 "12345678901234567890",
+                                 "0.1234567890123456789",
+                                 "0.00000000000000000000012345",
+                                 "1E3",
+                                 "2000000.001",
+                                 "1234.567891"};
     QByteArray text;
     const int rows = 60000; // more than a megabyte: the rows are read in pieces, in parallel
     for (int r = 0; r < rows; ++r) {
@@ -199,8 +212,9 @@ void TstTraceTextFormat::rowsInPiecesMatchRowByRow()
 {
     QFETCH(int, pointCount);
     QFETCH(bool, finalNewline);
-    const char* const odd[] = {"1 2", "1\t2\t3\t4\t5", "  7.5   8.25  -9  ", "1 x 3", "nan 1 2", "1e400 2 3",
-                               "4 5 6\r", " \t ", "1,5 2 3", "-0 +1 -.5"};
+    const char* const odd[] = {
+        "1 2",  "1\t2\t3\t4\t5", "  7.5   8.25  -9  ", "1 x 3", "nan 1 2", "1e400 2 3", "4 5 6\r",
+        " \t ", "1,5 2 3",       "-0 +1 -.5"};
     QByteArray text = "trace_type:CONTOUR\n";
     if (pointCount >= 0)
         text += "point_count:" + QByteArray::number(pointCount) + "\n";
@@ -211,8 +225,9 @@ void TstTraceTextFormat::rowsInPiecesMatchRowByRow()
         else if (r % 89 == 0)
             text += odd[(r / 89) % 10 == 7 ? 0 : (r / 89) % 10];
         else
-            text += QByteArray::number(r * 0.5, 'g', 17) + ' ' + QByteArray::number(1234.567891 + r * 0.013, 'g', 17) +
-                    ' ' + QByteArray::number(2000000.0 + r * 1.001, 'g', 17);
+            text += QByteArray::number(r * 0.5, 'g', 17) + ' ' +
+                    QByteArray::number(1234.567891 + r * 0.013, 'g', 17) + ' ' +
+                    QByteArray::number(2000000.0 + r * 1.001, 'g', 17);
         if (r + 1 < lines || finalNewline)
             text += '\n';
     }
@@ -228,7 +243,8 @@ void TstTraceTextFormat::rowsInPiecesMatchRowByRow()
     QVERIFY(want[0].size() > 50000);
     for (int c = 0; c < 3; ++c) {
         QCOMPARE(got[c].size(), want[c].size());
-        QVERIFY(std::memcmp(got[c].constData(), want[c].constData(), sizeof(double) * std::size_t(want[c].size())) == 0);
+        QVERIFY(std::memcmp(got[c].constData(), want[c].constData(),
+                            sizeof(double) * std::size_t(want[c].size())) == 0);
     }
 }
 

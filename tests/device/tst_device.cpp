@@ -625,7 +625,8 @@ void TestDevice::settingsFreeWhileAWriteWaits()
         },
         kWait);
     // This test's own line: earlier tests of this program wrote pressing commands to the same log.
-    const QByteArray line = "changePresingPower to value: " + pressingCommand(MovementSettings::NP_DOWN, power);
+    const QByteArray line =
+        "changePresingPower to value: " + pressingCommand(MovementSettings::NP_DOWN, power);
     const auto logLines = [line] {
         QFile f(QString::fromStdString(logger.fileName()));
         return f.open(QIODevice::ReadOnly) ? f.readAll().count(line) : 0;

@@ -426,13 +426,20 @@ void TestProtocol::usbSerialPorts_data()
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("hardwareId");
     QTest::addColumn<bool>("usb");
-    QTest::newRow("ACM") << "/dev/ttyACM0" << "n/a" << true;
-    QTest::newRow("USB adapter") << "/dev/ttyUSB3" << "" << true;
-    QTest::newRow("USB id") << "/dev/pts/4" << "USB VID:PID=0483:5740 SNR=1" << true;
-    QTest::newRow("usb in lower case") << "/dev/ttyX" << "usb-1a86_USB2.0-Ser" << true;
-    QTest::newRow("console") << "/dev/ttyS0" << "n/a" << false;
-    QTest::newRow("on-board") << "/dev/ttyS4" << "PNP0501" << false;
-    QTest::newRow("name inside") << "/dev/my-ttyUSB" << "" << false;
+    QTest::newRow("ACM") << "/dev/ttyACM0"
+                         << "n/a" << true;
+    QTest::newRow("USB adapter") << "/dev/ttyUSB3"
+                                 << "" << true;
+    QTest::newRow("USB id") << "/dev/pts/4"
+                            << "USB VID:PID=0483:5740 SNR=1" << true;
+    QTest::newRow("usb in lower case") << "/dev/ttyX"
+                                       << "usb-1a86_USB2.0-Ser" << true;
+    QTest::newRow("console") << "/dev/ttyS0"
+                             << "n/a" << false;
+    QTest::newRow("on-board") << "/dev/ttyS4"
+                              << "PNP0501" << false;
+    QTest::newRow("name inside") << "/dev/my-ttyUSB"
+                                 << "" << false;
 }
 
 void TestProtocol::usbSerialPorts()

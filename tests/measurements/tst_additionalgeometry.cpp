@@ -78,8 +78,8 @@ private slots:
         QVERIFY(rp && rp->isVisible());
         QCOMPARE(rp->position(), point);
         // The point found is its value: both coordinates, the height as the number.
-        QCOMPARE(m->valueText(), QString::number(point.x(), 'f', 4) + "; " + QString::number(point.y(), 'f', 4)
-                                     + DisplayUnit::current().suffix());
+        QCOMPARE(m->valueText(), QString::number(point.x(), 'f', 4) + "; " +
+                                     QString::number(point.y(), 'f', 4) + DisplayUnit::current().suffix());
         QCOMPARE(m->value(), point.y());
         QVERIFY(m->reading().known);
         QCOMPARE(m->groupName(), QStringLiteral("Доп геометрия Линии"));

@@ -6,8 +6,8 @@
 #include "measurementtestkit.h"
 
 #include "clicklines.h"
-#include "constants.h"
 #include "clickpoint.h"
+#include "constants.h"
 #include "emeasurements.h"
 #include "middlepoint.h"
 #include "reperpoint.h"
@@ -20,7 +20,8 @@
 
 using namespace MeasurementTest;
 
-namespace {
+namespace
+{
 
 // Points far enough apart for the marker to tell them apart.
 const QVector<QPointF> scattered{{0, 1}, {2, 5}, {3, 2}, {0.5, 0.5}, {4, 2}, {8, 8}};
@@ -43,8 +44,10 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QVector<double>>("coefficients");
-        QTest::newRow("horizontal") << int(M_CLICK_HORIZONTAL_LINE) << "Горизонтальная прямая" << QVector<double>{0, 2};
-        QTest::newRow("vertical") << int(M_CLICK_VERTICAL_LINE) << "Вертикальная прямая" << QVector<double>{0, 3};
+        QTest::newRow("horizontal") << int(M_CLICK_HORIZONTAL_LINE) << "Горизонтальная прямая"
+                                    << QVector<double>{0, 2};
+        QTest::newRow("vertical") << int(M_CLICK_VERTICAL_LINE) << "Вертикальная прямая"
+                                  << QVector<double>{0, 3};
     }
     void singleClickLines()
     {

@@ -22,7 +22,8 @@
 
 using namespace MeasurementTest;
 
-namespace {
+namespace
+{
 
 // A stepped outline in mm.
 const QVector<QPointF> corners{{0, 0}, {10, 0}, {10, 4}, {20, 4}, {20, 0}, {30, 0}};
@@ -43,7 +44,8 @@ QString writeDrawing(const QString& name, double dx, double dy)
     QByteArray text = "  0\nSECTION\n  2\nENTITIES\n";
     for (int i = 0; i + 1 < corners.size(); ++i) {
         text += "  0\nLINE\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n";
-        text += " 10\n" + QByteArray::number(corners[i].x() + dx) + "\n 20\n" + QByteArray::number(corners[i].y() + dy) + "\n";
+        text += " 10\n" + QByteArray::number(corners[i].x() + dx) + "\n 20\n" +
+                QByteArray::number(corners[i].y() + dy) + "\n";
         text += " 11\n" + QByteArray::number(corners[i + 1].x() + dx) + "\n 21\n" +
                 QByteArray::number(corners[i + 1].y() + dy) + "\n";
     }
@@ -60,12 +62,12 @@ class ChooseFile
 public:
     explicit ChooseFile(const QString& name)
     {
-        previous = ComparePlaneDXF::setFileChooser([name](QWidget*, const QString& caption, const QString&,
-                                                          const QString& filter) {
-            if (caption != "Импортировать чертёж" || filter != "Чертёж (*.dxf)")
-                return QString();
-            return name;
-        });
+        previous = ComparePlaneDXF::setFileChooser(
+            [name](QWidget*, const QString& caption, const QString&, const QString& filter) {
+                if (caption != "Импортировать чертёж" || filter != "Чертёж (*.dxf)")
+                    return QString();
+                return name;
+            });
     }
     ~ChooseFile() { ComparePlaneDXF::setFileChooser(previous); }
 
@@ -227,8 +229,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("truncated") << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n 20\n") << true
-                                   << "файл обрывается после кода группы 20";
+        QTest::newRow("truncated") << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n 20\n")
+                                   << true << "файл обрывается после кода группы 20";
         QTest::newRow("not a drawing") << QByteArray("hello\nworld\n") << true << "«hello» не код группы DXF";
         QTest::newRow("missing") << QByteArray() << false << "не удаётся открыть файл";
         // An arc that lost its centre and radius beside a line from (5, 5) to (10, 5): read as

@@ -129,7 +129,8 @@ QVector<QCPCurveData> rippledArc(double cx, double cy, double r, int n)
     QVector<QPointF> pts;
     for (int i = 0; i < n; ++i) {
         const double a = pi * (1.1 + 0.8 * i / (n - 1));
-        pts << QPointF(cx + r * std::cos(a) + 1e-4 * std::sin(37 * a), cy + r * std::sin(a) + 1e-4 * std::cos(53 * a));
+        pts << QPointF(cx + r * std::cos(a) + 1e-4 * std::sin(37 * a),
+                       cy + r * std::sin(a) + 1e-4 * std::cos(53 * a));
     }
     return points(pts);
 }
@@ -148,7 +149,7 @@ private slots:
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("span 0.0173") << -0.0021 << 0.0152 << 0.002
                                      << QStringList{"-0.002", "0.000", "0.002", "0.004", "0.006",
-                                                    "0.008", "0.010", "0.012", "0.014"};
+                                                    "0.008",  "0.010", "0.012", "0.014"};
         QTest::newRow("span 3") << 0.0 << 3.0 << 0.5
                                 << QStringList{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"};
         QTest::newRow("span 7") << -2.0 << 5.0 << 1.0
@@ -186,8 +187,8 @@ private slots:
     {
         QTest::addColumn<QVector<QPointF>>("pts");
         QTest::addColumn<QVector<double>>("ds");
-        QTest::newRow("three points") << QVector<QPointF>{{0, 0}, {1, 1}, {2, 0}}
-                                      << QVector<double>{-1.0 / 3, 2.0 / 3, -1.0 / 3};
+        QTest::newRow("three points")
+            << QVector<QPointF>{{0, 0}, {1, 1}, {2, 0}} << QVector<double>{-1.0 / 3, 2.0 / 3, -1.0 / 3};
         QTest::newRow("on a line") << QVector<QPointF>{{0, 1}, {1, 3}, {2, 5}, {3, 7}}
                                    << QVector<double>{0, 0, 0, 0};
         QTest::newRow("two points") << QVector<QPointF>{{0, 1}, {4, -2}} << QVector<double>{0, 0};
@@ -224,7 +225,8 @@ private slots:
     void exactShapesGiveExactZeros()
     {
         const QVector<QCPCurveData> circle = arc(3.7, -2.1, 4.3, 0.1, 2.9, 157);
-        const DeviationSeries r = radialDeviations(circle.constBegin(), circle.constEnd(), QPointF(3.7, -2.1), 4.3);
+        const DeviationSeries r =
+            radialDeviations(circle.constBegin(), circle.constEnd(), QPointF(3.7, -2.1), 4.3);
         for (double d : r.ds)
             QCOMPARE(d, 0.0);
         QVector<QPointF> pts;
@@ -292,20 +294,18 @@ private slots:
         // x 0 … 9 with window 4: pre-fill takes x 0, 1; the first output comes at x 5 with
         // the window x 0 … 4, the last input examined is x 7 (9 − 7 ≥ 2).
         QTest::newRow("window of 4 points")
-            << QVector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}
-            << QVector<double>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0} << 4.0
-            << QVector<double>{7, 6, 5};
+            << QVector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << QVector<double>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}
+            << 4.0 << QVector<double>{7, 6, 5};
         // A window of 4 values gives the third smallest (the upper middle one).
         QTest::newRow("even window upper middle")
-            << QVector<double>{0, 1, 2, 3, 4, 5, 6, 7}
-            << QVector<double>{10, 40, 20, 30, 0, 0, 0, 0} << 3.0
+            << QVector<double>{0, 1, 2, 3, 4, 5, 6, 7} << QVector<double>{10, 40, 20, 30, 0, 0, 0, 0} << 3.0
             << QVector<double>{30, 30};
         QTest::newRow("too narrow") << QVector<double>{0, 0.1, 0.2, 0.3} << QVector<double>{1, 2, 3, 4}
                                     << 0.25 << QVector<double>{};
         QTest::newRow("empty") << QVector<double>{} << QVector<double>{} << 0.25 << QVector<double>{};
-        QTest::newRow("NaN deviation") << QVector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}
-                                       << QVector<double>{5, 1, std::nan(""), 2, 3, 9, 0, 7, 8, 6} << 4.0
-                                       << QVector<double>{};
+        QTest::newRow("NaN deviation")
+            << QVector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}
+            << QVector<double>{5, 1, std::nan(""), 2, 3, 9, 0, 7, 8, 6} << 4.0 << QVector<double>{};
     }
     void medianFilter()
     {
@@ -364,8 +364,8 @@ private slots:
             QCOMPARE(s.ds[i], 10 - std::hypot(s.xs[i], 10.0));
 
         // Overlapping runs: shared points appear once.
-        const DeviationSeries o = segmentRadialDeviations({{d + 1, d + 5, &data}, {d + 3, d + 7, &data}},
-                                                          QPointF(0, 0), 1);
+        const DeviationSeries o =
+            segmentRadialDeviations({{d + 1, d + 5, &data}, {d + 3, d + 7, &data}}, QPointF(0, 0), 1);
         QCOMPARE(o.xs, (QVector<double>{1, 2, 3, 4, 5, 6}));
     }
 
@@ -465,7 +465,8 @@ private slots:
         QVERIFY(seated.x() == plainSeated.x() && seated.y() == plainSeated.y());
         for (double dy : {-1e-3, -1e-9, -1e-12, 0.0, 1e-12, 1e-9, 1e-3, 1.0}) {
             const QPointF c = seated + QPointF(0, dy);
-            QCOMPARE(allPointsOutside(data.constBegin(), data.constEnd(), c, radius), plain::outside(data, c, radius));
+            QCOMPARE(allPointsOutside(data.constBegin(), data.constEnd(), c, radius),
+                     plain::outside(data, c, radius));
         }
     }
 
@@ -474,7 +475,8 @@ private slots:
     {
         const QVector<QCPCurveData> data = points({QPointF(3, 4), QPointF(-6, 8)});
         QVERIFY(!allPointsOutside(data.constBegin(), data.constEnd(), QPointF(0, 0), 5));
-        QVERIFY(allPointsOutside(data.constBegin(), data.constEnd(), QPointF(0, 0), std::nextafter(5.0, 0.0)));
+        QVERIFY(
+            allPointsOutside(data.constBegin(), data.constEnd(), QPointF(0, 0), std::nextafter(5.0, 0.0)));
         QVERIFY(allPointsOutside(data.constBegin(), data.constEnd(), QPointF(0, 0), -1));
         QVERIFY(!allPointsOutside(data.constBegin(), data.constEnd(), QPointF(0, 0), std::nan("")));
     }

@@ -114,7 +114,8 @@ double labelRoom(DistanceMeasurement* m)
 bool labelByItsLine(ContourPlot& p, DistanceMeasurement* m, QPointF middle)
 {
     const QPointF at = labelPos(m);
-    return pixelsApart(p, at, middle) < 12.5 || pixelsApart(p, at, m->dimensionLine()->start->coords()) < 12.5 ||
+    return pixelsApart(p, at, middle) < 12.5 ||
+           pixelsApart(p, at, m->dimensionLine()->start->coords()) < 12.5 ||
            pixelsApart(p, at, m->dimensionLine()->end->coords()) < 12.5;
 }
 

@@ -14,7 +14,8 @@
 
 using namespace DrawingGeometry;
 
-namespace {
+namespace
+{
 
 const double pi = 3.141592653589793;
 
@@ -62,15 +63,18 @@ private slots:
         QTest::addColumn<QPointF>("a");
         QTest::addColumn<QPointF>("b");
         QTest::addColumn<double>("distance");
-        QTest::newRow("above an axis-parallel segment") << QPointF(2, 1.1) << QPointF(1, 0.1) << QPointF(3, 0.1) << 1.0;
-        QTest::newRow("beside a vertical segment") << QPointF(0.3, 5) << QPointF(0.1, 0) << QPointF(0.1, 10) << 0.2;
+        QTest::newRow("above an axis-parallel segment")
+            << QPointF(2, 1.1) << QPointF(1, 0.1) << QPointF(3, 0.1) << 1.0;
+        QTest::newRow("beside a vertical segment")
+            << QPointF(0.3, 5) << QPointF(0.1, 0) << QPointF(0.1, 10) << 0.2;
         QTest::newRow("foot on an end") << QPointF(1, 5) << QPointF(1, 0) << QPointF(3, 0) << 5.0;
         QTest::newRow("on the line beyond the end") << QPointF(6, 0) << QPointF(1, 0) << QPointF(3, 0) << 3.0;
         QTest::newRow("before the start") << QPointF(-2, 4) << QPointF(1, 0) << QPointF(3, 0) << 5.0;
         QTest::newRow("slanted") << QPointF(0, 2) << QPointF(0, 0) << QPointF(2, 2) << std::sqrt(2.0);
         QTest::newRow("reversed ends") << QPointF(2, 1.1) << QPointF(3, 0.1) << QPointF(1, 0.1) << 1.0;
         QTest::newRow("point segment") << QPointF(3, 4) << QPointF(0, 0) << QPointF(0, 0) << 5.0;
-        QTest::newRow("µm coordinates") << QPointF(2000, 1100) << QPointF(1000, 100) << QPointF(3000, 100) << 1000.0;
+        QTest::newRow("µm coordinates")
+            << QPointF(2000, 1100) << QPointF(1000, 100) << QPointF(3000, 100) << 1000.0;
     }
     void segment()
     {
@@ -92,8 +96,8 @@ private slots:
         QTest::newRow("outside: nearer end") << QPointF(0, -2) << 0.0 << 90.0 << std::sqrt(5.0);
         QTest::newRow("across 0°, on its side") << QPointF(3, 0) << 315.0 << 405.0 << 2.0;
         QTest::newRow("across 0°, start below 0") << QPointF(3, 0) << -45.0 << 45.0 << 2.0;
-        QTest::newRow("across 0°, opposite side") << QPointF(-3, 0) << 315.0 << 405.0
-                                                  << std::hypot(-3 - std::cos(pi / 4), std::sin(pi / 4));
+        QTest::newRow("across 0°, opposite side")
+            << QPointF(-3, 0) << 315.0 << 405.0 << std::hypot(-3 - std::cos(pi / 4), std::sin(pi / 4));
         QTest::newRow("span of a full turn") << QPointF(0, -3) << 10.0 << 370.0 << 2.0;
         QTest::newRow("start after a rotation") << QPointF(0, 2) << 450.0 << 540.0 << 1.0;
     }
@@ -202,7 +206,8 @@ private slots:
         Drawing d;
         d.entities << makeLine(1, 0, 2, 0) << makeArc(1, 0, 1, 0, 90) << makeEllipse(1, 0, 2, 1);
         d.rotate(-90, QPointF(0, 0));
-        QVERIFY(std::abs(d.entities[0].params[1] + 1) < 1e-12 && std::abs(d.entities[0].params[3] + 2) < 1e-12);
+        QVERIFY(std::abs(d.entities[0].params[1] + 1) < 1e-12 &&
+                std::abs(d.entities[0].params[3] + 2) < 1e-12);
         QCOMPARE(d.entities[1].kind, DrawingKind::Arc); // still an arc
         QCOMPARE(d.entities[1].params[3], 270.0);
         QCOMPARE(d.entities[1].params[4], 360.0);

@@ -7,7 +7,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // ENTITIES section around the given entity text.
 QByteArray inEntities(const QByteArray& body)
@@ -66,46 +67,57 @@ private slots:
         QTest::newRow("line") << inEntities(line01) << 1.0 << "L(0,0,1,2)";
         QTest::newRow("line in µm") << inEntities(line01) << 1000.0 << "L(0,0,1000,2000)";
         QTest::newRow("line with subclass markers")
-            << inEntities("  0\nLINE\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n1.5\n 20\n-2\n 30\n0\n 11\n3e1\n 21\n4\n 31\n0\n")
+            << inEntities("  0\nLINE\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n1.5\n 20\n-2\n 30\n0\n "
+                          "11\n3e1\n 21\n4\n 31\n0\n")
             << 1.0 << "L(1.5,-2,30,4)";
         QTest::newRow("circle: z skipped, radius from 40")
             << inEntities("  0\nCIRCLE\n 10\n1\n 20\n2\n 30\n0\n 40\n3\n") << 1.0 << "C(1,2,3,-1,-1)";
         QTest::newRow("circle whose z reads 40")
             << inEntities("  0\nCIRCLE\n 10\n1\n 20\n2\n 30\n40\n 40\n3\n") << 1.0 << "C(1,2,3,-1,-1)";
-        QTest::newRow("arc") << inEntities("  0\nARC\n100\nAcDbCircle\n 10\n0\n 20\n0\n 40\n2\n100\nAcDbArc\n 50\n30\n 51\n120\n")
-                             << 10.0 << "A(0,0,20,30,120)";
+        QTest::newRow("arc")
+            << inEntities(
+                   "  0\nARC\n100\nAcDbCircle\n 10\n0\n 20\n0\n 40\n2\n100\nAcDbArc\n 50\n30\n 51\n120\n")
+            << 10.0 << "A(0,0,20,30,120)";
         QTest::newRow("arc across 0° runs counter-clockwise")
-            << inEntities("  0\nARC\n 10\n0\n 20\n0\n 40\n1\n 50\n315\n 51\n45\n") << 1.0 << "A(0,0,1,315,405)";
+            << inEntities("  0\nARC\n 10\n0\n 20\n0\n 40\n1\n 50\n315\n 51\n45\n") << 1.0
+            << "A(0,0,1,315,405)";
         QTest::newRow("circle then arc")
-            << inEntities("  0\nCIRCLE\n 10\n0\n 20\n0\n 40\n1\n  0\nARC\n 10\n5\n 20\n0\n 40\n1\n 50\n0\n 51\n90\n")
+            << inEntities(
+                   "  0\nCIRCLE\n 10\n0\n 20\n0\n 40\n1\n  0\nARC\n 10\n5\n 20\n0\n 40\n1\n 50\n0\n 51\n90\n")
             << 1.0 << "C(0,0,1,-1,-1) A(5,0,1,0,90)";
-        QTest::newRow("ellipse along x") << inEntities("  0\nELLIPSE\n 10\n1\n 20\n1\n 11\n4\n 21\n0\n 40\n0.5\n 41\n0\n 42\n6.28\n")
-                                         << 1.0 << "E(1,1,4,2)";
-        QTest::newRow("ellipse along y") << inEntities("  0\nELLIPSE\n 10\n0\n 20\n0\n 11\n0\n 21\n-4\n 40\n0.25\n")
-                                         << 1.0 << "E(0,0,1,4)";
+        QTest::newRow("ellipse along x")
+            << inEntities("  0\nELLIPSE\n 10\n1\n 20\n1\n 11\n4\n 21\n0\n 40\n0.5\n 41\n0\n 42\n6.28\n")
+            << 1.0 << "E(1,1,4,2)";
+        QTest::newRow("ellipse along y")
+            << inEntities("  0\nELLIPSE\n 10\n0\n 20\n0\n 11\n0\n 21\n-4\n 40\n0.25\n") << 1.0
+            << "E(0,0,1,4)";
         QTest::newRow("polyline closed (70 = 1)")
             << inEntities(polyline(4, 1, 4)) << 1.0 << "L(0,0,4,0) L(4,0,4,3) L(4,3,0,3) L(0,0,0,3)";
         QTest::newRow("polyline with flag 128 closes too")
             << inEntities(polyline(4, 128, 4)) << 1.0 << "L(0,0,4,0) L(4,0,4,3) L(4,3,0,3) L(0,0,0,3)";
-        QTest::newRow("polyline open") << inEntities(polyline(4, 0, 4)) << 1.0 << "L(0,0,4,0) L(4,0,4,3) L(4,3,0,3)";
+        QTest::newRow("polyline open")
+            << inEntities(polyline(4, 0, 4)) << 1.0 << "L(0,0,4,0) L(4,0,4,3) L(4,3,0,3)";
         QTest::newRow("polyline of one vertex") << inEntities(polyline(1, 0, 1)) << 1.0 << "";
-        QTest::newRow("polyline of one vertex, closed") << inEntities(polyline(1, 1, 1)) << 1.0 << "L(0,0,0,0)";
-        QTest::newRow("polyline followed by a line") << inEntities(polyline(2, 0, 2) + line01) << 1.0
-                                                     << "L(0,0,4,0) L(0,0,1,2)";
+        QTest::newRow("polyline of one vertex, closed")
+            << inEntities(polyline(1, 1, 1)) << 1.0 << "L(0,0,0,0)";
+        QTest::newRow("polyline followed by a line")
+            << inEntities(polyline(2, 0, 2) + line01) << 1.0 << "L(0,0,4,0) L(0,0,1,2)";
         QTest::newRow("ellipse with its start and end parameters")
             << inEntities("  0\nELLIPSE\n 10\n0\n 20\n0\n 11\n2\n 21\n0\n 40\n1\n 41\n0\n 42\n3.14\n") << 1.0
             << "E(0,0,2,2)";
         QTest::newRow("other entities skipped")
-            << inEntities("  0\nTEXT\n 10\n1\n 20\n1\n 40\n2\n  1\nAcDbLine\n  0\nPOINT\n 10\n3\n 20\n3\n" + line01)
+            << inEntities("  0\nTEXT\n 10\n1\n 20\n1\n 40\n2\n  1\nAcDbLine\n  0\nPOINT\n 10\n3\n 20\n3\n" +
+                          line01)
             << 1.0 << "L(0,0,1,2)";
-        QTest::newRow("blocks ignored")
-            << QByteArray("  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nB\n" + line01 + "  0\nENDBLK\n  0\nENDSEC\n")
+        QTest::newRow("blocks ignored") << QByteArray("  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nB\n" +
+                                                      line01 + "  0\nENDBLK\n  0\nENDSEC\n")
+                                        << 1.0 << "";
+        QTest::newRow("no ENTITIES section")
+            << QByteArray("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nEOF\n")
             << 1.0 << "";
-        QTest::newRow("no ENTITIES section") << QByteArray("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nEOF\n")
-                                             << 1.0 << "";
         QTest::newRow("empty file") << QByteArray() << 1.0 << "";
-        QTest::newRow("CRLF lines and blank tail")
-            << inEntities(line01).replace("\n", "\r\n") + "\r\n\r\n" << 1.0 << "L(0,0,1,2)";
+        QTest::newRow("CRLF lines and blank tail") << inEntities(line01).replace("\n", "\r\n") + "\r\n\r\n"
+                                                   << 1.0 << "L(0,0,1,2)";
         QTest::newRow("ENTITIES closed without EOF marker")
             << QByteArray("  0\nSECTION\n  2\nENTITIES\n" + line01 + "  0\nENDSEC\n") << 1.0 << "L(0,0,1,2)";
     }
@@ -125,12 +137,14 @@ private slots:
         // entities' own geometry is read.
         const DxfImport r = importDrawing(fixture("plate.dxf"), 1.0);
         QVERIFY2(r.ok(), qPrintable(r.error));
-        QCOMPARE(describe(r.drawing), QString("L(0,0,40,0) L(40,0,40,10) L(40,10,0,10) L(0,0,0,10) "
-                                              "C(20,5,2.5,-1,-1) A(50,5,3,315,405) L(60,0,60,10) E(80,5,4,2)"));
+        QCOMPARE(describe(r.drawing),
+                 QString("L(0,0,40,0) L(40,0,40,10) L(40,10,0,10) L(0,0,0,10) "
+                         "C(20,5,2.5,-1,-1) A(50,5,3,315,405) L(60,0,60,10) E(80,5,4,2)"));
         QStringList kinds;
         for (const DrawingEntity& e : r.drawing.entities)
             kinds << e.kindText();
-        QCOMPARE(kinds.mid(3), QStringList({"AcDbLine", "AcDbCircle", "AcDbCircle", "AcDbLine", "AcDbEllipse"}));
+        QCOMPARE(kinds.mid(3),
+                 QStringList({"AcDbLine", "AcDbCircle", "AcDbCircle", "AcDbLine", "AcDbEllipse"}));
     }
 
     // Every refusal names its reason; the entity's line is that of its type name (line 6 for
@@ -142,58 +156,68 @@ private slots:
         const QByteArray whole = inEntities(line01);
         QTest::newRow("ends inside ENTITIES") << QByteArray("  0\nSECTION\n  2\nENTITIES\n" + line01)
                                               << "файл обрывается в разделе ENTITIES (нет ENDSEC)";
-        QTest::newRow("ends after a code") << whole.left(whole.indexOf(" 21\n") + 4)
-                                           << "файл обрывается после кода группы 21";
+        QTest::newRow("ends after a code")
+            << whole.left(whole.indexOf(" 21\n") + 4) << "файл обрывается после кода группы 21";
         QTest::newRow("EOF marker inside ENTITIES")
             << QByteArray("  0\nSECTION\n  2\nENTITIES\n" + line01 + "  0\nEOF\n")
             << "файл обрывается в разделе ENTITIES (нет ENDSEC)";
-        QTest::newRow("code line is text") << QByteArray("  0\nSECTION\n  2\nENTITIES\nLINE\n 10\n")
-                                           << "строка 5: «LINE» не код группы DXF";
-        QTest::newRow("coordinate is text") << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\none\n"))
-                                            << "значение кода 11 «one» не число";
+        QTest::newRow("code line is text")
+            << QByteArray("  0\nSECTION\n  2\nENTITIES\nLINE\n 10\n") << "строка 5: «LINE» не код группы DXF";
+        QTest::newRow("coordinate is text")
+            << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\none\n"))
+            << "значение кода 11 «one» не число";
         QTest::newRow("coordinate with decimal comma")
-            << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\n1,5\n")) << "значение кода 11 «1,5» не число";
-        QTest::newRow("vertex count is text") << inEntities(polyline(4, 1, 4).replace(" 90\n4\n", " 90\nfour\n"))
-                                              << "значение кода 90 «four» не целое число";
+            << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\n1,5\n"))
+            << "значение кода 11 «1,5» не число";
+        QTest::newRow("vertex count is text")
+            << inEntities(polyline(4, 1, 4).replace(" 90\n4\n", " 90\nfour\n"))
+            << "значение кода 90 «four» не целое число";
         QTest::newRow("negative radius") << inEntities("  0\nCIRCLE\n 10\n0\n 20\n0\n 40\n-1\n")
                                          << "строка 6: отрицательный радиус окружности";
         QTest::newRow("overflow after scaling") << inEntities("  0\nCIRCLE\n 10\n1e306\n 20\n0\n 40\n1\n")
                                                 << "координаты объекта CIRCLE вне допустимого диапазона";
         QTest::newRow("binary DXF") << QByteArray("AutoCAD Binary DXF\r\n\x1a\x00\x00\x00SECTION", 30)
                                     << "двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF";
-        QTest::newRow("blank line inside") << QByteArray("  0\nSECTION\n\n  2\nENTITIES\n" + line01 + "  0\nENDSEC\n")
-                                           << "строка 3: пустая строка вместо кода группы";
-        QTest::newRow("not a drawing") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "не код группы DXF";
+        QTest::newRow("blank line inside")
+            << QByteArray("  0\nSECTION\n\n  2\nENTITIES\n" + line01 + "  0\nENDSEC\n")
+            << "строка 3: пустая строка вместо кода группы";
+        QTest::newRow("not a drawing")
+            << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "не код группы DXF";
 
         // Entities that lost codes defining them: never read with 0 in their place.
         QTest::newRow("arc with only its angles")
             << inEntities("  0\nARC\n100\nAcDbArc\n 50\n30\n 51\n120\n" + line01)
             << "строка 6: объект ARC без кодов 10, 20, 40";
-        QTest::newRow("arc without its end angle") << inEntities("  0\nARC\n 10\n0\n 20\n0\n 40\n1\n 50\n30\n")
-                                                   << "строка 6: объект ARC без кода 51";
-        QTest::newRow("line without its end y") << inEntities("  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n")
-                                                << "строка 6: объект LINE без кода 21";
+        QTest::newRow("arc without its end angle")
+            << inEntities("  0\nARC\n 10\n0\n 20\n0\n 40\n1\n 50\n30\n")
+            << "строка 6: объект ARC без кода 51";
+        QTest::newRow("line without its end y")
+            << inEntities("  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n") << "строка 6: объект LINE без кода 21";
         QTest::newRow("line after a good one, without its start")
-            << inEntities(line01 + "  0\nLINE\n 11\n1\n 21\n2\n") << "строка 18: объект LINE без кодов 10, 20";
-        QTest::newRow("circle without its radius") << inEntities("  0\nCIRCLE\n 10\n1\n 20\n2\n 30\n0\n")
-                                                   << "строка 6: объект CIRCLE без кода 40";
-        QTest::newRow("ellipse without its ratio") << inEntities("  0\nELLIPSE\n 10\n1\n 20\n1\n 11\n4\n 21\n0\n")
-                                                   << "строка 6: объект ELLIPSE без кода 40";
+            << inEntities(line01 + "  0\nLINE\n 11\n1\n 21\n2\n")
+            << "строка 18: объект LINE без кодов 10, 20";
+        QTest::newRow("circle without its radius")
+            << inEntities("  0\nCIRCLE\n 10\n1\n 20\n2\n 30\n0\n") << "строка 6: объект CIRCLE без кода 40";
+        QTest::newRow("ellipse without its ratio")
+            << inEntities("  0\nELLIPSE\n 10\n1\n 20\n1\n 11\n4\n 21\n0\n")
+            << "строка 6: объект ELLIPSE без кода 40";
         QTest::newRow("ellipse without its axis end")
-            << inEntities("  0\nELLIPSE\n 10\n1\n 20\n1\n 40\n0.5\n") << "строка 6: объект ELLIPSE без кодов 11, 21";
+            << inEntities("  0\nELLIPSE\n 10\n1\n 20\n1\n 40\n0.5\n")
+            << "строка 6: объект ELLIPSE без кодов 11, 21";
         QTest::newRow("polyline count far above its vertices")
-            << inEntities(polyline(2000000000, 0, 3)) << "строка 6: число вершин полилинии (код 90) 2000000000, а прочитано 3";
+            << inEntities(polyline(2000000000, 0, 3))
+            << "строка 6: число вершин полилинии (код 90) 2000000000, а прочитано 3";
         QTest::newRow("polyline count below its vertices")
             << inEntities(polyline(2, 0, 5)) << "строка 6: число вершин полилинии (код 90) 2, а прочитано 5";
-        QTest::newRow("polyline without a count")
-            << inEntities(polyline(0, 0, 0).replace(" 90\n0\n", "") + " 10\n0\n 20\n0\n 10\n1\n 20\n0\n" + line01)
-            << "строка 6: объект LWPOLYLINE без кода 90";
-        QTest::newRow("polyline vertex without y")
-            << inEntities(polyline(2, 0, 2).replace(" 20\n0\n", "")) << "строка 6: у вершины полилинии нет кода 20";
+        QTest::newRow("polyline without a count") << inEntities(polyline(0, 0, 0).replace(" 90\n0\n", "") +
+                                                                " 10\n0\n 20\n0\n 10\n1\n 20\n0\n" + line01)
+                                                  << "строка 6: объект LWPOLYLINE без кода 90";
+        QTest::newRow("polyline vertex without y") << inEntities(polyline(2, 0, 2).replace(" 20\n0\n", ""))
+                                                   << "строка 6: у вершины полилинии нет кода 20";
         QTest::newRow("polyline y without x") << inEntities(polyline(1, 0, 1).replace(" 10\n0\n", ""))
                                               << "строка 6: у вершины полилинии нет кода 10";
-        QTest::newRow("polyline ends on an x") << inEntities(polyline(1, 0, 1) + " 10\n5\n")
-                                               << "строка 6: у вершины полилинии нет кода 20";
+        QTest::newRow("polyline ends on an x")
+            << inEntities(polyline(1, 0, 1) + " 10\n5\n") << "строка 6: у вершины полилинии нет кода 20";
     }
     void refused()
     {

@@ -63,9 +63,10 @@ private slots:
         // The other curve turned by the same angle about the same point.
         const double a = rotated.first().at(0).toDouble();
         const QVector<QPointF> moved = dataOf(other);
-        QVERIFY(std::abs(moved[10].y() - (centre.y() + (10 - centre.x()) * std::sin(a) + (2 - centre.y()) * std::cos(a))) <
-                1e-4);
-        QCOMPARE(status.last().first().toString(), QString("Укладка готова: [сдвиг 5.0000мм, наклон %1]").arg(slope, 0, 'f', 6));
+        QVERIFY(std::abs(moved[10].y() - (centre.y() + (10 - centre.x()) * std::sin(a) +
+                                          (2 - centre.y()) * std::cos(a))) < 1e-4);
+        QCOMPARE(status.last().first().toString(),
+                 QString("Укладка готова: [сдвиг 5.0000мм, наклон %1]").arg(slope, 0, 'f', 6));
         QCOMPARE(p.curve->selectable(), QCP::stSingleData);
         QCOMPARE(other->selectable(), QCP::stSingleData);
         QVERIFY(log.infoTexts().contains("LayFlat released "));
@@ -116,8 +117,9 @@ private slots:
     void twoStretchesWriteTheManagersStorage()
     {
         // Two stretches of the line y = 1 + 0.1·x with a groove between them.
-        QVector<QPointF> contour = joined({linePoints({0, 1}, {4, 1.4}, 41), linePoints({4, 1.4}, {5, 0.5}, 11),
-                                           linePoints({5, 0.5}, {6, 1.6}, 11), linePoints({6, 1.6}, {10, 2}, 41)});
+        QVector<QPointF> contour =
+            joined({linePoints({0, 1}, {4, 1.4}, 41), linePoints({4, 1.4}, {5, 0.5}, 11),
+                    linePoints({5, 0.5}, {6, 1.6}, 11), linePoints({6, 1.6}, {10, 2}, 41)});
         ContourPlot p(contour);
         double angle = 99;
         QPointF centre(-1, -1);

@@ -35,7 +35,8 @@ namespace
 
 QVector<QPointF> sawtooth()
 {
-    return joined({linePoints({0, 2}, {3, 8}, 61), linePoints({3, 8}, {6, 2}, 61), linePoints({6, 2}, {10, 6}, 81)});
+    return joined(
+        {linePoints({0, 2}, {3, 8}, 61), linePoints({3, 8}, {6, 2}, 61), linePoints({6, 2}, {10, 6}, 81)});
 }
 
 // A drawing of two lines across the plot, written into the scratch directory.
@@ -63,7 +64,8 @@ const Family families[] = {
     {"mean height", [](PlotWidget* p) -> Measurement* { return new MeanHeightMeasurement(p, 1); }},
     {"angle", [](PlotWidget* p) -> Measurement* { return new RegularAngleMeasurement(p, 1); }},
     {"radius", [](PlotWidget* p) -> Measurement* { return new RegularRadiusMeasurement(p, 1); }},
-    {"circle of a given radius", [](PlotWidget* p) -> Measurement* { return new CircumfAGSpecified(p, 1, 2.0); }},
+    {"circle of a given radius",
+     [](PlotWidget* p) -> Measurement* { return new CircumfAGSpecified(p, 1, 2.0); }},
     {"horizontal line", [](PlotWidget* p) -> Measurement* { return new ClickHorizontalLine(p, 1); }},
     {"line through two points", [](PlotWidget* p) -> Measurement* { return new ClickDoubleLine(p, 1); }},
     {"point on the trace", [](PlotWidget* p) -> Measurement* { return new ClickPoint(p, 1); }},
@@ -74,7 +76,9 @@ const Family families[] = {
     {"line deviation", [](PlotWidget* p) -> Measurement* { return new RMSEMeasurement(p, 1); }},
     {"circle deviation", [](PlotWidget* p) -> Measurement* { return new RDEMeasurement(p, 1); }},
     {"deviation over two selections",
-     [](PlotWidget* p) -> Measurement* { return new RadiusDisplacementErrorMeasurementByTwoSegment(p, 1, 2); }},
+     [](PlotWidget* p) -> Measurement* {
+         return new RadiusDisplacementErrorMeasurementByTwoSegment(p, 1, 2);
+     }},
     {"deviation from the drawing", [](PlotWidget* p) -> Measurement* { return new ErrorPlane(p, 1); }},
     {"levelling", [](PlotWidget* p) -> Measurement* { return new LayFlatMeasurement(p, 1); }},
     {"roughness", [](PlotWidget* p) -> Measurement* { return new RAMeasurement(p, 1); }},

@@ -37,7 +37,11 @@ class TstRoughnessMeasurement : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { Settings::instance().axis_unit = 0; Settings::instance().standartisation_value = 0; }
+    void initTestCase()
+    {
+        Settings::instance().axis_unit = 0;
+        Settings::instance().standartisation_value = 0;
+    }
 
     void raByMouse()
     {

@@ -36,15 +36,18 @@ private slots:
         QTest::addColumn<bool>("found");
         QTest::addColumn<QVector<double>>("tried");
         QTest::addColumn<double>("cutoff");
-        QTest::newRow("agrees at once") << 5000.0 << QVector<int>{800} << true << QVector<double>{800} << 800.0;
+        QTest::newRow("agrees at once")
+            << 5000.0 << QVector<int>{800} << true << QVector<double>{800} << 800.0;
         QTest::newRow("250 then 800 ends with 250")
             << 5000.0 << QVector<int>{250, 800} << true << QVector<double>{800, 250} << 250.0;
-        QTest::newRow("250 then agrees") << 5000.0 << QVector<int>{250, 250} << true << QVector<double>{800, 250}
-                                         << 250.0;
+        QTest::newRow("250 then agrees")
+            << 5000.0 << QVector<int>{250, 250} << true << QVector<double>{800, 250} << 250.0;
         QTest::newRow("2 mm then 2500 is too long")
             << 2000.0 << QVector<int>{2500} << false << QVector<double>{800, 2500} << 0.0;
-        QTest::newRow("shorter than 1.6 mm") << 1500.0 << QVector<int>{} << false << QVector<double>{800} << 0.0;
-        QTest::newRow("unknown standard") << 5000.0 << QVector<int>{0} << false << QVector<double>{800} << 0.0;
+        QTest::newRow("shorter than 1.6 mm")
+            << 1500.0 << QVector<int>{} << false << QVector<double>{800} << 0.0;
+        QTest::newRow("unknown standard")
+            << 5000.0 << QVector<int>{0} << false << QVector<double>{800} << 0.0;
     }
     void cutoffSequence()
     {

@@ -22,7 +22,8 @@ namespace
 class SharedPointsMeasurement : public Measurement
 {
 public:
-    SharedPointsMeasurement(PlotWidget* plot, const QVector<QPointF>& positions) : Measurement(M_MEAN_HEIGHT, plot, 0)
+    SharedPointsMeasurement(PlotWidget* plot, const QVector<QPointF>& positions)
+        : Measurement(M_MEAN_HEIGHT, plot, 0)
     {
         for (ReperPoint* p : ReperPoint::createShared(plot, this, positions)) {
             reperPoints.append(p);

@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 Algos::RMS lineOf(double intercept, double slope)
 {
@@ -54,7 +55,8 @@ class TstThreadSearch : public QObject
 private slots:
     void objectiveOnTenPoints()
     {
-        ThreadLineSearch s({{0, 1}, {1, 1}, {2, -1}, {3, -1}, {4, -1}, {5, 1}, {6, 1}, {7, -1}, {8, -1}, {9, 1}});
+        ThreadLineSearch s(
+            {{0, 1}, {1, 1}, {2, -1}, {3, -1}, {4, -1}, {5, 1}, {6, 1}, {7, -1}, {8, -1}, {9, 1}});
         s.setLine(lineOf(0, 0));
         QVERIFY(std::abs(s.crossingSpread() - (std::sqrt(13.0) - 2 * std::sqrt(2.0))) < 1e-12);
         QCOMPARE(s.initialCrossingCount(), 2);

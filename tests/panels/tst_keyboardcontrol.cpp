@@ -181,12 +181,11 @@ private slots:
         for (int key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
             QTest::keyClick(dialog.windowHandle(), Qt::Key(key));
         const auto* ui = rig.panel->form();
-        for (const QAbstractButton* jog : {static_cast<QAbstractButton*>(ui->xminusButton),
-                                           static_cast<QAbstractButton*>(ui->xplusButton),
-                                           static_cast<QAbstractButton*>(ui->yminusButton),
-                                           static_cast<QAbstractButton*>(ui->yplusButton),
-                                           static_cast<QAbstractButton*>(ui->zminusButton),
-                                           static_cast<QAbstractButton*>(ui->zplusButton)})
+        for (const QAbstractButton* jog :
+             {static_cast<QAbstractButton*>(ui->xminusButton), static_cast<QAbstractButton*>(ui->xplusButton),
+              static_cast<QAbstractButton*>(ui->yminusButton), static_cast<QAbstractButton*>(ui->yplusButton),
+              static_cast<QAbstractButton*>(ui->zminusButton),
+              static_cast<QAbstractButton*>(ui->zplusButton)})
             QVERIFY(!jog->isDown());
         // Return accepts the dialog; its release comes up over the panel and starts nothing.
         QTest::keyEvent(QTest::Press, dialog.windowHandle(), Qt::Key_Return);

@@ -134,7 +134,8 @@ private slots:
         // Nowhere clear among the spots: moved off by text heights until it is.
         placer.setSpots({spots.at(0)});
         QVERIFY(placer.chosenSpot() > 0);
-        QVERIFY(obstacleClearance(textItemCorners(label), plotObstacles(&plot, label, {own}, QRectF(0, 0, 2000, 2000))) >=
+        QVERIFY(obstacleClearance(textItemCorners(label),
+                                  plotObstacles(&plot, label, {own}, QRectF(0, 0, 2000, 2000))) >=
                 LabelPlacer::kLabelGap);
         // A hidden label is no obstacle.
         other->setVisible(false);

@@ -218,7 +218,8 @@ private slots:
         QVERIFY(!plot.selectionMarker()->visible());
         move(&plot, pixelOf(plot, 78, 45));
         QVERIFY(plot.selectionMarker()->visible());
-        QCOMPARE(plot.selectionMarker()->start->coords().x(), plot.xAxis->pixelToCoord(pixelOf(plot, 78, 45).x()));
+        QCOMPARE(plot.selectionMarker()->start->coords().x(),
+                 plot.xAxis->pixelToCoord(pixelOf(plot, 78, 45).x()));
 
         // Off the axis rectangle nothing is pointed at: hidden, the last point kept.
         move(&plot, QPoint(2, 2));

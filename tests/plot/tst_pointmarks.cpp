@@ -112,7 +112,8 @@ private slots:
         QCOMPARE(marks->selectTest(QPointF(-50, -50), true), -1.0); // outside the axis rectangle
         // A rectangle takes the shown marks inside it.
         const QRectF box(QPointF(pixelOf(plot, 10, 60)), QPointF(pixelOf(plot, 60, 10)));
-        QCOMPARE(marks->selectTestRect(box.normalized(), true), QCPDataSelection(QCPDataRange(0, 1)) + QCPDataRange(2, 3));
+        QCOMPARE(marks->selectTestRect(box.normalized(), true),
+                 QCPDataSelection(QCPDataRange(0, 1)) + QCPDataRange(2, 3));
         // The mark without a position is neither hit nor drawn.
         plot.replot();
         plot.toPixmap();

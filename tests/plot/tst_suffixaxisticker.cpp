@@ -82,17 +82,17 @@ private slots:
         QTest::newRow("cut 4 µm profile")
             << 0.002 << 0.004 << 0.0005
             << QStringList{"0.0020 мм", "0.0025 мм", "0.0030 мм", "0.0035 мм", "0.0040 мм"};
-        QTest::newRow("quarter steps") << 0.0 << 0.001 << 0.00025
-                                       << QStringList{"0.00000 мм", "0.00025 мм", "0.00050 мм", "0.00075 мм",
-                                                      "0.00100 мм"};
+        QTest::newRow("quarter steps")
+            << 0.0 << 0.001 << 0.00025
+            << QStringList{"0.00000 мм", "0.00025 мм", "0.00050 мм", "0.00075 мм", "0.00100 мм"};
         QTest::newRow("half steps") << 0.0 << 2.0 << 0.5
                                     << QStringList{"0.0 мм", "0.5 мм", "1.0 мм", "1.5 мм", "2.0 мм"};
-        QTest::newRow("negative across zero") << -0.001 << 0.001 << 0.0005
-                                              << QStringList{"-0.0010 мм", "-0.0005 мм", "0.0000 мм", "0.0005 мм",
-                                                             "0.0010 мм"};
-        QTest::newRow("far from zero") << 101749.5 << 101750.25 << 0.25
-                                       << QStringList{"101749.50 мм", "101749.75 мм", "101750.00 мм",
-                                                      "101750.25 мм"};
+        QTest::newRow("negative across zero")
+            << -0.001 << 0.001 << 0.0005
+            << QStringList{"-0.0010 мм", "-0.0005 мм", "0.0000 мм", "0.0005 мм", "0.0010 мм"};
+        QTest::newRow("far from zero")
+            << 101749.5 << 101750.25 << 0.25
+            << QStringList{"101749.50 мм", "101749.75 мм", "101750.00 мм", "101750.25 мм"};
         QTest::newRow("nm, no decimals, no exponent")
             << 101760000.0 << 101780000.0 << 10000.0
             << QStringList{"101760000 мм", "101770000 мм", "101780000 мм"};
@@ -232,7 +232,8 @@ private slots:
         const QFontMetrics metrics(plot.xAxis->tickLabelFont());
         for (int i = 1; i < ticks.size(); ++i) {
             const double gap = plot.xAxis->coordToPixel(ticks[i]) - plot.xAxis->coordToPixel(ticks[i - 1]);
-            const double needed = (metrics.horizontalAdvance(labels[i]) + metrics.horizontalAdvance(labels[i - 1])) / 2.0;
+            const double needed =
+                (metrics.horizontalAdvance(labels[i]) + metrics.horizontalAdvance(labels[i - 1])) / 2.0;
             QVERIFY2(gap > needed + 4, qPrintable(labels[i - 1] + " | " + labels[i]));
         }
         if (width >= 1200)

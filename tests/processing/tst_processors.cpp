@@ -144,13 +144,16 @@ private slots:
         QVector<double> inPlace = y;
         for (double& v : inPlace)
             v -= y[150000]; // the lowest height
-        QVERIFY(std::memcmp(points[1].constData(), y.constData(), sizeof(double) * std::size_t(y.size())) == 0);
+        QVERIFY(std::memcmp(points[1].constData(), y.constData(), sizeof(double) * std::size_t(y.size())) ==
+                0);
         QCOMPARE(shared[1].size(), y.size());
-        QVERIFY(std::memcmp(shared[1].constData(), inPlace.constData(), sizeof(double) * std::size_t(y.size())) == 0);
+        QVERIFY(std::memcmp(shared[1].constData(), inPlace.constData(),
+                            sizeof(double) * std::size_t(y.size())) == 0);
         TraceData own{QVector<double>(y.size(), 1.0), QVector<double>(y)};
         own[1].detach();
         YZeronator().process(own);
-        QVERIFY(std::memcmp(own[1].constData(), inPlace.constData(), sizeof(double) * std::size_t(y.size())) == 0);
+        QVERIFY(std::memcmp(own[1].constData(), inPlace.constData(),
+                            sizeof(double) * std::size_t(y.size())) == 0);
     }
 
     void threadAngle_data()

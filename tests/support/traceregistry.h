@@ -19,8 +19,7 @@ struct TraceRegistry {
     TraceRegistry& operator=(const TraceRegistry&) = delete;
 
     // Hands `trace` to the store; the pointer stays valid until the store lets it go.
-    template <class T>
-    T* own(std::unique_ptr<T> trace)
+    template <class T> T* own(std::unique_ptr<T> trace)
     {
         T* raw = trace.get();
         store.add(trace.release());

@@ -165,7 +165,8 @@ private slots:
         const QVector<double> got = tipCircleEnvelope(x, y, 4.0, down);
         const QVector<double> want = envelopeByDefinition(x, y, 4.0, down);
         for (int i = 0; i < x.size(); ++i)
-            QVERIFY2(got[i] == want[i], qPrintable(QString("point %1: %2 instead of %3").arg(i).arg(got[i]).arg(want[i])));
+            QVERIFY2(got[i] == want[i],
+                     qPrintable(QString("point %1: %2 instead of %3").arg(i).arg(got[i]).arg(want[i])));
     }
 
     // A long trace (its points shared out over threads) gets each point's extremum exactly.
@@ -180,7 +181,8 @@ private slots:
         for (bool down : {true, false}) {
             const QVector<double> got = tipCircleEnvelope(x, y, 4.0, down);
             for (int i = 0; i < n; ++i) {
-                double best = down ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
+                double best =
+                    down ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
                 for (int j = std::max(0, i - 20); j < std::min(n, i + 21); ++j) {
                     if (x[j] < x[i] - 2.0 || x[j] > x[i] + 2.0)
                         continue;

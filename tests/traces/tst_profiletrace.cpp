@@ -111,7 +111,8 @@ private slots:
             column = column.mid(500, 1000); // shown: 1000 µm of the 2000
         const QString text = t->calculateParamValue(QStringLiteral("Ra"), 800);
         QVERIFY(text != tooShortTraceText);
-        QCOMPARE(text, fixed3(Algos::calcRa(Algos::gaussFilter(*t->getRawDataUnlocked(), 800, 2.6666666666666665), 800)));
+        QCOMPARE(text, fixed3(Algos::calcRa(
+                           Algos::gaussFilter(*t->getRawDataUnlocked(), 800, 2.6666666666666665), 800)));
     }
 
     void reprocessWithSamePointsKeepsCaches()
@@ -266,7 +267,8 @@ private slots:
         const TraceData wavy800 = t->filteredProfile(800, ProfileTrace::Waviness);
         t->roughnessCache[800][1][0] = 12345.0; // a cached entry changed in place stays its own
         t->clearFilterCache();
-        QCOMPARE(t->filteredProfile(800, ProfileTrace::Roughness), Algos::gaussFilter(raw, 800, 2.6666666666666665));
+        QCOMPARE(t->filteredProfile(800, ProfileTrace::Roughness),
+                 Algos::gaussFilter(raw, 800, 2.6666666666666665));
         QCOMPARE(t->filteredProfile(800, ProfileTrace::Roughness), rough);
         QVERIFY(t->roughnessCache.contains(800));
         QCOMPARE(t->filteredProfile(800, ProfileTrace::Waviness), wavy800);
@@ -422,7 +424,9 @@ private slots:
     void valuesComputedAwayFromTheTrace()
     {
         Settings& s = Settings::instance();
-        s.enabledParams = {{0, QStringLiteral("Ra")}, {1, QStringLiteral("Wq")}, {2, QStringLiteral("Pt")},
+        s.enabledParams = {{0, QStringLiteral("Ra")},
+                           {1, QStringLiteral("Wq")},
+                           {2, QStringLiteral("Pt")},
                            {3, QStringLiteral("Rz")}};
         s.enabled_params_count = 4;
         auto t = makeTrace(4800, 0.5, wavy);
@@ -466,7 +470,8 @@ private slots:
         QTest::newRow("single") << int(ProfileParamValue::Computed) << QVector<double>{0.8124} << "0.812";
         QTest::newRow("repeats") << int(ProfileParamValue::Computed) << QVector<double>{0.8, 0.9, 1.0}
                                  << "0.900±0.082(9.07%) мкм";
-        QTest::newRow("too short") << int(ProfileParamValue::TooShort) << QVector<double>{} << tooShortTraceText;
+        QTest::newRow("too short") << int(ProfileParamValue::TooShort) << QVector<double>{}
+                                   << tooShortTraceText;
         QTest::newRow("no value") << int(ProfileParamValue::NoValue) << QVector<double>{} << noValueText;
     }
     void valueTexts()

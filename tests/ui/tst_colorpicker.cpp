@@ -36,8 +36,10 @@ private slots:
         QTest::addColumn<int>("dialogs");
         QTest::addColumn<QColor>("shown");
         QTest::addColumn<int>("emitted");
-        QTest::newRow("left, chosen") << int(Qt::LeftButton) << QColor("#00ff00") << 1 << QColor("#00ff00") << 1;
-        QTest::newRow("left, same colour again") << int(Qt::LeftButton) << QColor(Qt::red) << 1 << QColor(Qt::red) << 1;
+        QTest::newRow("left, chosen")
+            << int(Qt::LeftButton) << QColor("#00ff00") << 1 << QColor("#00ff00") << 1;
+        QTest::newRow("left, same colour again")
+            << int(Qt::LeftButton) << QColor(Qt::red) << 1 << QColor(Qt::red) << 1;
         QTest::newRow("left, cancelled") << int(Qt::LeftButton) << QColor() << 1 << QColor(Qt::red) << 0;
         QTest::newRow("right") << int(Qt::RightButton) << QColor("#00ff00") << 0 << QColor(Qt::red) << 0;
         QTest::newRow("middle") << int(Qt::MiddleButton) << QColor("#00ff00") << 0 << QColor(Qt::red) << 0;

@@ -9,8 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -60,7 +60,8 @@ class TestEndToEnd : public QObject
     bool windowShown(const QString& title) { return windowShown(m_app.processId(), title); }
     bool windowShown(qint64 pid, const QString& title)
     {
-        const std::optional<QByteArray> ids = xdotoolOutput({"search", "--onlyvisible", "--pid", QString::number(pid)});
+        const std::optional<QByteArray> ids =
+            xdotoolOutput({"search", "--onlyvisible", "--pid", QString::number(pid)});
         if (!ids)
             return false;
         for (const QByteArray& id : ids->split('\n')) {
@@ -92,9 +93,10 @@ class TestEndToEnd : public QObject
     // the trace point under it, then the button goes down and up.
     bool plotClick(int x, int y)
     {
-        const bool ok = xdotool({"mousemove", QString::number(x), QString::number(y)}) && (QTest::qWait(300), true)
-            && xdotool({"mousemove", QString::number(x + 1), QString::number(y)}) && (QTest::qWait(300), true)
-            && xdotool({"click", "1"});
+        const bool ok = xdotool({"mousemove", QString::number(x), QString::number(y)}) &&
+                        (QTest::qWait(300), true) &&
+                        xdotool({"mousemove", QString::number(x + 1), QString::number(y)}) &&
+                        (QTest::qWait(300), true) && xdotool({"click", "1"});
         QTest::qWait(600);
         return ok;
     }
@@ -347,7 +349,8 @@ private slots:
         script.setProcessEnvironment(env);
         script.setProcessChannelMode(QProcess::MergedChannels);
         // The script replaces itself with the program (exec): the process id is the program's.
-        script.start("bash", {QString(qgetenv("ZN_SOURCE_DIR")) + "/scripts/run.sh", "--no-build", "--ports=none"});
+        script.start("bash",
+                     {QString(qgetenv("ZN_SOURCE_DIR")) + "/scripts/run.sh", "--no-build", "--ports=none"});
         QVERIFY(script.waitForStarted(10000));
         const bool shown = waitForWindow(script, "Зондарис", 90000);
         QVERIFY2(shown, script.readAll().constData());
@@ -378,7 +381,8 @@ private slots:
         }
         QVERIFY2(finished, output.constData());
         QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0, output.constData());
-        for (const char* name : {"main-window.png", "profile-trace.png", "contour-tab.png", "settings-dialog.png"})
+        for (const char* name :
+             {"main-window.png", "profile-trace.png", "contour-tab.png", "settings-dialog.png"})
             QVERIFY2(QFileInfo(out + "/" + name).size() > 0, name);
     }
 

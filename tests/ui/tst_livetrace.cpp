@@ -40,7 +40,9 @@ private slots:
         QVERIFY(!w.saveShortcut()->isEnabled());
         QVERIFY(!w.printShortcut()->isEnabled());
         // Points count only once the trace's source is filling it.
-        QTRY_VERIFY_WITH_TIMEOUT(profile->isReading() && profile->graphHolders.size() == 1 && profile->traces().size() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(profile->isReading() && profile->graphHolders.size() == 1 &&
+                                     profile->traces().size() == 1,
+                                 10000);
         QTest::qWait(200);
 
         QByteArray packets;
@@ -62,7 +64,8 @@ private slots:
         // ...in the current directory, beside logs/ and settings.ini, not beside the executable.
         QVERIFY2(trace->getFilePath().startsWith(QDir::current().absoluteFilePath("Профили") + "/"),
                  qPrintable(trace->getFilePath()));
-        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(trace->getFilePath()), qPrintable(trace->getFilePath()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(trace->getFilePath()), qPrintable(trace->getFilePath()),
+                                  5000);
     }
 };
 

@@ -4,20 +4,20 @@
 // window larger than a 1024×768 screen or one that leaves its plots a sliver of the height; two
 // tabs with one name, the profile tab scrolled away, and log lines after the end line.
 #include "abstracttrace.h"
-#include "logger.h"
 #include "analisyswidget.h"
 #include "constants.h"
 #include "fasttiming.h"
 #include "filedataprovider.h"
 #include "keyreceiver.h"
+#include "logger.h"
 #include "mainwindow.h"
 #include "profileanalisiswidget.h"
 #include "prompts.h"
 #include "settings.h"
 #include "settingsdialog.h"
+#include "shellservices.h"
 #include "testfiles.h"
 #include "tracelist.h"
-#include "shellservices.h"
 #include "ui_mainwindow.h"
 #include "ui_profileanalisiswidget.h"
 
@@ -27,8 +27,8 @@
 #include <QSignalSpy>
 #include <QTabBar>
 
-#include <cmath>
 #include <QtTest>
+#include <cmath>
 
 #include <sys/stat.h>
 
@@ -72,7 +72,12 @@ class TestMainWindow : public QObject
     QTabWidget* tabs() const { return w->form()->tabWidget; }
     StubContourWindow* tab(int i) const { return qobject_cast<StubContourWindow*>(tabs()->widget(i)); }
 
-    static bool logged(const QString& text) { return !logLines().filter(QRegularExpression("INFO: " + QRegularExpression::escape(text) + "$")).isEmpty(); }
+    static bool logged(const QString& text)
+    {
+        return !logLines()
+                    .filter(QRegularExpression("INFO: " + QRegularExpression::escape(text) + "$"))
+                    .isEmpty();
+    }
 
     void addTrace()
     {
@@ -98,7 +103,9 @@ private slots:
         m_messages.clear();
         m_settingsRuns = 0;
         prompts().reset();
-        prompts().warning = [this](QWidget*, const QString& t, const QString& x) { m_messages << t + "|" + x; };
+        prompts().warning = [this](QWidget*, const QString& t, const QString& x) {
+            m_messages << t + "|" + x;
+        };
         prompts().exec = [this](QDialog* d) {
             if (qobject_cast<SettingsDialog*>(d))
                 ++m_settingsRuns;
@@ -109,7 +116,8 @@ private slots:
         s.controllers = QStringList{"Иванов"};
         s.current_controller_name = "Иванов";
         s.save();
-        w.reset(new MainWindow(nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
+        w.reset(new MainWindow(
+            nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
         shellServices().createContourWindow = [this](QWidget*, const QVector<AbstractTrace*>& t) {
             return new StubContourWindow(keys(), t);
         };
@@ -154,12 +162,14 @@ private slots:
         Settings& s = Settings::instance();
         s.device_type = deviceType;
         s.save();
-        w.reset(new MainWindow(nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
+        w.reset(new MainWindow(
+            nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
         QByteArray rows;
         for (int i = 0; i < 4000; ++i)
             rows += QByteArray::number(i) + '\t' + QByteArray::number(std::sin(i / 40.0), 'g', 8) + "\t\n";
         const QString path = writeFile("profile.txt", "trace_type:PROFILE\nspeed:0.5\nfilter:800\n"
-                                                      "addittional_trace_count:0\npoint_count:4000\n" + rows);
+                                                      "addittional_trace_count:0\npoint_count:4000\n" +
+                                                          rows);
         ProfileAnalisisWidget* profile = w->profileWindow();
         QSignalSpy done(profile, &ProfileAnalisisWidget::unlockButtons);
         profile->setDataProvider(new FileDataProvider(path));
@@ -325,8 +335,8 @@ private slots:
         w->createMeasurmentWidget(w->profileWindow()->traces().toVector());
         int asked = 0;
         QStringList questions;
-        prompts().item = [&](QWidget*, const QString& title, const QString& label, const QStringList&, int, bool,
-                             QString* item) {
+        prompts().item = [&](QWidget*, const QString& title, const QString& label, const QStringList&, int,
+                             bool, QString* item) {
             ++asked;
             questions << title + "|" + label;
             *item = answer;
@@ -354,8 +364,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("type");
-        QTest::newRow("profile") << QByteArray("trace_type:PROFILE\naddittional_trace_count:0\npoint_count:3\n"
-                                               "0\t1\t\n1\t2\t\n2\t1\t\n")
+        QTest::newRow("profile") << QByteArray(
+                                        "trace_type:PROFILE\naddittional_trace_count:0\npoint_count:3\n"
+                                        "0\t1\t\n1\t2\t\n2\t1\t\n")
                                  << int(AT_PROFILE);
         QTest::newRow("plain columns") << QByteArray("0 1 5\n1 2 5\n2 1 5\n3 0 5\n") << int(AT_CONTOUR);
     }
@@ -373,7 +384,8 @@ private slots:
         w->form()->actionOpenTrace->trigger();
         QCOMPARE(caption, QString("Открыть трассу"));
         QCOMPARE(filter, QString("Данные трассы (*.txt | *.igs | *.130)"));
-        QTRY_VERIFY_WITH_TIMEOUT(w->profileWindow()->traces().size() == 1 && !w->profileWindow()->isReading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->profileWindow()->traces().size() == 1 && !w->profileWindow()->isReading(),
+                                 10000);
         QCOMPARE(w->profileWindow()->traces().first()->type, type);
     }
 
@@ -382,9 +394,12 @@ private slots:
         prompts().openFileName = [](QWidget*, const QString&, const QString&) { return QString(); };
         w->openNewTrace();
         QVERIFY(m_messages.isEmpty()); // cancelled: nothing to tell
-        prompts().openFileName = [](QWidget*, const QString&, const QString&) { return QString("nowhere/none.txt"); };
+        prompts().openFileName = [](QWidget*, const QString&, const QString&) {
+            return QString("nowhere/none.txt");
+        };
         w->openNewTrace();
-        QCOMPARE(m_messages, QStringList{"Ошибка|Не удалось открыть трассу: файл nowhere/none.txt не найден."});
+        QCOMPARE(m_messages,
+                 QStringList{"Ошибка|Не удалось открыть трассу: файл nowhere/none.txt не найден."});
         QTest::qWait(50);
         QVERIFY(w->profileWindow()->traces().isEmpty());
         QVERIFY(!w->profileWindow()->dataProvider());
@@ -396,7 +411,8 @@ private slots:
         QVERIFY(::mkfifo("pipe.txt", 0600) == 0);
         prompts().openFileName = [](QWidget*, const QString&, const QString&) { return QString("pipe.txt"); };
         w->form()->actionOpenTrace->trigger();
-        QCOMPARE(m_messages, QStringList{"Ошибка|Не удалось открыть трассу: pipe.txt не является обычным файлом."});
+        QCOMPARE(m_messages,
+                 QStringList{"Ошибка|Не удалось открыть трассу: pipe.txt не является обычным файлом."});
         QVERIFY(w->profileWindow()->traces().isEmpty());
         QVERIFY(!w->profileWindow()->dataProvider());
         QVERIFY(w->form()->menubar->isEnabled());

@@ -5,15 +5,15 @@
 // narrow for its title.
 #include "contourtrace.h"
 #include "devicecontrolwidget.h"
-#include "profileanalisiswidget.h"
 #include "paneltestrig.h"
+#include "profileanalisiswidget.h"
 #include "prompts.h"
 #include "referenceradialog.h"
 #include "settings.h"
 #include "settingsdialog.h"
 #include "shellservices.h"
-#include "testfiles.h"
 #include "termitedialog.h"
+#include "testfiles.h"
 #include "ui_settingsdialog.h"
 #include "usersdialog.h"
 
@@ -28,31 +28,32 @@ class TestSettingsDialog : public QObject
 {
     Q_OBJECT
 
-    QList<QDialog*> m_runs;    // dialogs run through the exec seam (valid while their owner lives)
-    QStringList m_kinds;       // their class names
-    QStringList m_messages;    // warnings and critical boxes, as "title|text"
-    QStringList m_asked;       // password prompts, by title
+    QList<QDialog*> m_runs; // dialogs run through the exec seam (valid while their owner lives)
+    QStringList m_kinds;    // their class names
+    QStringList m_messages; // warnings and critical boxes, as "title|text"
+    QStringList m_asked;    // password prompts, by title
 
     void answerPassword(bool accept, const QString& text)
     {
-        prompts().password = [this, accept, text](QWidget*, const QString& title, const QString&, Qt::WindowFlags,
-                                                  QString* typed) {
+        prompts().password = [this, accept, text](QWidget*, const QString& title, const QString&,
+                                                  Qt::WindowFlags, QString* typed) {
             m_asked << title;
             *typed = text;
             return accept;
         };
     }
 
-
     static bool developerWidgetsShown(SettingsDialog& d)
     {
         auto* ui = d.form();
         const bool shown = ui->scaleXResolutionSpinBox->isHidden() == false;
-        for (QWidget* w : {static_cast<QWidget*>(ui->scaleZResolutionSpinBox), static_cast<QWidget*>(ui->scaleRResolutionSpinBox),
-                           static_cast<QWidget*>(ui->scaleXResolutionLabel), static_cast<QWidget*>(ui->demoCheckBox),
-                           static_cast<QWidget*>(ui->termitePushButton), static_cast<QWidget*>(ui->termteLabel)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(ui->scaleZResolutionSpinBox),
+              static_cast<QWidget*>(ui->scaleRResolutionSpinBox),
+              static_cast<QWidget*>(ui->scaleXResolutionLabel), static_cast<QWidget*>(ui->demoCheckBox),
+              static_cast<QWidget*>(ui->termitePushButton), static_cast<QWidget*>(ui->termteLabel)})
             if (w->isHidden() == shown) // this one differs from the first
-                return !shown; // mixed: report the opposite so the caller's check fails
+                return !shown;          // mixed: report the opposite so the caller's check fails
         return shown;
     }
 
@@ -71,8 +72,12 @@ private slots:
             m_kinds << d->metaObject()->className();
             return int(QDialog::Rejected);
         };
-        prompts().warning = [this](QWidget*, const QString& t, const QString& x) { m_messages << t + "|" + x; };
-        prompts().critical = [this](QWidget*, const QString& t, const QString& x) { m_messages << t + "|" + x; };
+        prompts().warning = [this](QWidget*, const QString& t, const QString& x) {
+            m_messages << t + "|" + x;
+        };
+        prompts().critical = [this](QWidget*, const QString& t, const QString& x) {
+            m_messages << t + "|" + x;
+        };
         shellServices() = ShellServices();
         Settings& s = Settings::instance();
         s.device_type = AT_CONTOUR;
@@ -179,7 +184,8 @@ private slots:
         QCOMPARE(ini.value("device/power_pressing").toInt(), 1);
         // Changes are logged when they happen.
         QVERIFY(logLines().filter("INFO: axisUnit change value to микрометрах").size() >= 1);
-        QVERIFY(logLines().filter("INFO: needlePressingComboBox change value to 10 мН (1 грамм)").size() >= 1);
+        QVERIFY(logLines().filter("INFO: needlePressingComboBox change value to 10 мН (1 грамм)").size() >=
+                1);
         QVERIFY(logLines().filter("INFO: Accept settings").size() == acceptedBefore + 1);
     }
 
@@ -189,7 +195,8 @@ private slots:
         {
             SettingsDialog d(nullptr, {});
             QCOMPARE(d.form()->graphColorWidget->color, QColor("#0048ba"));
-            QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
             QApplication::sendEvent(d.form()->graphColorWidget, &e);
             d.reject();
         }
@@ -326,7 +333,8 @@ private slots:
     {
         DeviceTiming quiet;
         quiet.firstSearchMs = 3600000;
-        ProfileAnalisisWidget window(nullptr, [] { return std::vector<PortDescription>{}; }, quiet);
+        ProfileAnalisisWidget window(
+            nullptr, [] { return std::vector<PortDescription>{}; }, quiet);
         QVector<double> x, y;
         for (int i = 0; i < 200; ++i) {
             x << i * 10.0;

@@ -69,10 +69,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("error");
-        QTest::newRow("missing") << "missing.txt" << "Не удалось открыть трассу: файл missing.txt не найден.";
-        QTest::newRow("fifo") << "pipe.txt" << "Не удалось открыть трассу: pipe.txt не является обычным файлом.";
-        QTest::newRow("folder") << "folder.txt" << "Не удалось открыть трассу: folder.txt не является обычным файлом.";
-        QTest::newRow("device") << "/dev/zero" << "Не удалось открыть трассу: /dev/zero не является обычным файлом.";
+        QTest::newRow("missing") << "missing.txt"
+                                 << "Не удалось открыть трассу: файл missing.txt не найден.";
+        QTest::newRow("fifo") << "pipe.txt"
+                              << "Не удалось открыть трассу: pipe.txt не является обычным файлом.";
+        QTest::newRow("folder") << "folder.txt"
+                                << "Не удалось открыть трассу: folder.txt не является обычным файлом.";
+        QTest::newRow("device") << "/dev/zero"
+                                << "Не удалось открыть трассу: /dev/zero не является обычным файлом.";
     }
     void refusedFiles()
     {
@@ -113,10 +117,14 @@ private slots:
         QTest::newRow("service empty") << "" << service << false;
         QTest::newRow("developer right") << "956" << developer << true;
         QTest::newRow("developer is not service") << "956" << service << false;
-        QTest::newRow("plain text stored") << "9306" << "9306" << false;
-        QTest::newRow("empty stored") << "9306" << "" << false;
-        QTest::newRow("bad rounds") << "9306" << "pbkdf2-sha256$0$00$00" << false;
-        QTest::newRow("huge rounds") << "9306" << "pbkdf2-sha256$2000000000$00$00" << false;
+        QTest::newRow("plain text stored") << "9306"
+                                           << "9306" << false;
+        QTest::newRow("empty stored") << "9306"
+                                      << "" << false;
+        QTest::newRow("bad rounds") << "9306"
+                                    << "pbkdf2-sha256$0$00$00" << false;
+        QTest::newRow("huge rounds") << "9306"
+                                     << "pbkdf2-sha256$2000000000$00$00" << false;
         QTest::newRow("own hash") << "secret" << makeSecretHash("secret", "abcd", 50) << true;
         QTest::newRow("own hash, other text") << "Secret" << makeSecretHash("secret", "abcd", 50) << false;
     }

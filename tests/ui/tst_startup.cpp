@@ -41,7 +41,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString first = QString::fromUtf8(f.readLine()).trimmed();
         QVERIFY2(QRegularExpression(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] INFO: Start Programm$)")
-                     .match(first).hasMatch(),
+                     .match(first)
+                     .hasMatch(),
                  qPrintable(first));
         QString last;
         while (!f.atEnd()) {

@@ -218,7 +218,8 @@ private slots:
         };
         DeviceTiming quiet;
         quiet.firstSearchMs = 3600000;
-        ProfileAnalisisWidget window(nullptr, [] { return std::vector<PortDescription>{}; }, quiet);
+        ProfileAnalisisWidget window(
+            nullptr, [] { return std::vector<PortDescription>{}; }, quiet);
         window.addJoinedTrace({{0, 10, 20, 30}, {1, 2, 1, 2}});
         UsersDialog d(0, window.visibleTraceLookup(), nullptr);
         emit window.deviceControlWidget()->deleteAllTrace();
@@ -226,7 +227,8 @@ private slots:
         d.form()->listWidget->setCurrentRow(1);
         d.calibrateSelectedConsole();
         QCOMPARE(opened, 0);
-        QCOMPARE(warnings, QStringList{"Ошибка|Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу"});
+        QCOMPARE(warnings,
+                 QStringList{"Ошибка|Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу"});
     }
 
     void calibrateLoadsConsoleValues()
@@ -246,12 +248,15 @@ private slots:
             UsersDialog d(0, {}, nullptr);
             d.form()->listWidget->setCurrentRow(1);
             d.calibrateSelectedConsole();
-            QCOMPARE(warnings, QStringList{"Ошибка|Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу"});
+            QCOMPARE(
+                warnings,
+                QStringList{"Ошибка|Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу"});
             QCOMPARE(opened, 0);
             QCOMPARE(s.current_console, QString("A"));
         }
         ContourTrace trace;
-        UsersDialog d(0, [&] { return QList<AbstractTrace*>{&trace}; }, nullptr);
+        UsersDialog d(
+            0, [&] { return QList<AbstractTrace*>{&trace}; }, nullptr);
         d.calibrateSelectedConsole(); // nothing selected: nothing happens
         QCOMPARE(opened, 0);
         d.form()->listWidget->setCurrentRow(1);

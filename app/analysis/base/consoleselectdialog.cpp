@@ -8,8 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ConsoleSelectDialog::ConsoleSelectDialog(QWidget* parent)
-    : QDialog(parent)
+ConsoleSelectDialog::ConsoleSelectDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Выбор консоли"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

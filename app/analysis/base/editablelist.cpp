@@ -4,8 +4,7 @@
 #include <QAction>
 #include <QMenu>
 
-EditableList::EditableList(QWidget* parent)
-    : QListWidget(parent)
+EditableList::EditableList(QWidget* parent) : QListWidget(parent)
 {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &EditableList::showContextMenu);

@@ -40,8 +40,9 @@ void ContourCalibrationValues::writeTo(Settings& s) const
 
 bool ContourCalibrationValues::instrumentCoefficientsDiffer(const ContourCalibrationValues& o) const
 {
-    return xAxisCompressionRatio != o.xAxisCompressionRatio || yAxisCompressionRatio != o.yAxisCompressionRatio
-        || rackPerpendicular != o.rackPerpendicular || displacementCoefficient != o.displacementCoefficient;
+    return xAxisCompressionRatio != o.xAxisCompressionRatio ||
+           yAxisCompressionRatio != o.yAxisCompressionRatio || rackPerpendicular != o.rackPerpendicular ||
+           displacementCoefficient != o.displacementCoefficient;
 }
 
 QVector<double> ContourCalibrationValues::consoleVector() const

@@ -19,7 +19,8 @@ namespace
 bool askWithMessageBox()
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Несохранённые изменения"),
-                    QStringLiteral("Данные калибровки не сохранены"), QMessageBox::Save | QMessageBox::Cancel);
+                    QStringLiteral("Данные калибровки не сохранены"),
+                    QMessageBox::Save | QMessageBox::Cancel);
     box.setInformativeText(QStringLiteral("Вы хотите сохранить изменённые калибровочные данные?"));
     box.button(QMessageBox::Save)->setText(QStringLiteral("Сохранить"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Не сохранять"));
@@ -30,8 +31,7 @@ bool askWithMessageBox()
 
 DialogCalibration::SaveQuestion DialogCalibration::askSaveChanges = askWithMessageBox;
 
-DialogCalibration::DialogCalibration(QWidget* parent)
-    : QDialog(parent)
+DialogCalibration::DialogCalibration(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Калибровка"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

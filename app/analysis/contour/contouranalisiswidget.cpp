@@ -20,9 +20,9 @@
 #include "toolpanels.h"
 #include "tracecurve.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QDoubleSpinBox>
-#include <QCloseEvent>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -31,7 +31,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 void logInfo(const QString& text)
 {
@@ -79,7 +80,8 @@ bool askDiscardWithBox(QWidget* parent, int count)
 {
     const QMessageBox::StandardButton answer = QMessageBox::question(
         parent, QStringLiteral("Закрыть измерения"),
-        QStringLiteral("Измерения этой вкладки (%1) нигде не сохранены и будут потеряны. Закрыть?").arg(count),
+        QStringLiteral("Измерения этой вкладки (%1) нигде не сохранены и будут потеряны. Закрыть?")
+            .arg(count),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
@@ -105,8 +107,7 @@ ContourAnalisisWidget::RadiusQuestion ContourAnalisisWidget::askInscribedRadius 
 ContourAnalisisWidget::DiscardQuestion ContourAnalisisWidget::askDiscardMeasurements = askDiscardWithBox;
 
 ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMode)
-    : AnalisysWidget(QStringLiteral("КОНТУР"))
-    , calibrationMode(calibrationMode)
+    : AnalisysWidget(QStringLiteral("КОНТУР")), calibrationMode(calibrationMode)
 {
     Q_UNUSED(parent)
     initAppIcons();
@@ -129,26 +130,29 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
     rows = new MeasurementRows(ui->measurementTree, manager, this);
 
     connect(manager, &MeasurementsManager::enableButton, ui->pushButtonErrorPlane, &QWidget::setEnabled);
-    connect(manager, &MeasurementsManager::measurementChanged, this, &ContourAnalisisWidget::updateMeasurementItem);
+    connect(manager, &MeasurementsManager::measurementChanged, this,
+            &ContourAnalisisWidget::updateMeasurementItem);
     connect(manager, &MeasurementsManager::deleteMeasurement, this,
             [this](Measurement* m) { deleteMeasurement(m->id()); });
     connect(ui->measurementTree, &QTreeWidget::itemSelectionChanged, this,
             [this]() { delButtonPress(ui->measurementTree); });
     connect(manager, &MeasurementsManager::statusText, this,
             [this](const QString& text) { ui->statusbar->showMessage(text); });
-    connect(manager, &MeasurementsManager::setNewAngleAndCenterRot, this, [this](double angle, QPointF centre) {
-        layFlatAngle = angle;
-        layFlatCenter = centre;
-        // The same rotation, composed into the levelling kept for redraws (micrometres).
-        levelling = composeLevelling(levelling, angle, centre / unit.perMicrometre());
-    });
+    connect(manager, &MeasurementsManager::setNewAngleAndCenterRot, this,
+            [this](double angle, QPointF centre) {
+                layFlatAngle = angle;
+                layFlatCenter = centre;
+                // The same rotation, composed into the levelling kept for redraws (micrometres).
+                levelling = composeLevelling(levelling, angle, centre / unit.perMicrometre());
+            });
 
     ui->pushButtonErrorPlane->setEnabled(false);
     ui->detailNameEdit->setText(s.default_trace_file_name);
 
     connect(ui->measurementTree, &MeasurementTreeWidget::deleteMeasurement, this,
             &ContourAnalisisWidget::deleteMeasurement);
-    connect(ui->measurementTree, &MeasurementTreeWidget::equidistant, this, &ContourAnalisisWidget::addMeasurement);
+    connect(ui->measurementTree, &MeasurementTreeWidget::equidistant, this,
+            &ContourAnalisisWidget::addMeasurement);
     connect(ui->measurementTree, &QTreeWidget::itemSelectionChanged, this,
             &ContourAnalisisWidget::processMeasurementSelection);
 
@@ -192,7 +196,8 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
         reloadCurves();
         manager->refreshAll(true);
     });
-    connect(ui->discardChangesPushButton, &QPushButton::clicked, this, &ContourAnalisisWidget::discardCalibration);
+    connect(ui->discardChangesPushButton, &QPushButton::clicked, this,
+            &ContourAnalisisWidget::discardCalibration);
     connect(ui->savePushButton, &QPushButton::clicked, this, &ContourAnalisisWidget::saveCalibration);
     connect(ui->saveAsPushButton, &QPushButton::clicked, this, &ContourAnalisisWidget::saveCalibrationAs);
 }
@@ -250,7 +255,8 @@ void ContourAnalisisWidget::createPlot()
         }
         startViewMode(ui->pushButtonPAN, "PushButtonPAN was clicked", QCP::iRangeDrag | QCP::iRangeZoom,
                       Qt::OpenHandCursor, &panWheel, [](int delta) {
-                          logInfo(delta > 0 ? QStringLiteral("Zoom in scale") : QStringLiteral("Zoom out scale"));
+                          logInfo(delta > 0 ? QStringLiteral("Zoom in scale")
+                                            : QStringLiteral("Zoom out scale"));
                       });
         ui->plot->setSelectionRectMode(QCP::srmNone);
     });
@@ -264,16 +270,16 @@ void ContourAnalisisWidget::createPlot()
             endViewMode(&xWheel);
             return;
         }
-        startViewMode(ui->pushButtonScaleX, "PushButtonScaleX was clicked", QCP::iRangeDrag, Qt::SizeHorCursor,
-                      &xWheel, [this](int delta) { scaleAxesByWheel(true, delta); });
+        startViewMode(ui->pushButtonScaleX, "PushButtonScaleX was clicked", QCP::iRangeDrag,
+                      Qt::SizeHorCursor, &xWheel, [this](int delta) { scaleAxesByWheel(true, delta); });
     });
     connect(ui->pushButtonScaleY, &QPushButton::clicked, this, [this](bool checked) {
         if (!checked) {
             endViewMode(&yWheel);
             return;
         }
-        startViewMode(ui->pushButtonScaleY, "PushButtonScaleY was clicked", QCP::iRangeDrag, Qt::SizeVerCursor,
-                      &yWheel, [this](int delta) { scaleAxesByWheel(false, delta); });
+        startViewMode(ui->pushButtonScaleY, "PushButtonScaleY was clicked", QCP::iRangeDrag,
+                      Qt::SizeVerCursor, &yWheel, [this](int delta) { scaleAxesByWheel(false, delta); });
     });
     connect(ui->pushButtonRST, &QPushButton::clicked, this, [this]() {
         logInfo(QStringLiteral("PushButtonRST was clicked"));
@@ -320,13 +326,14 @@ void ContourAnalisisWidget::createPlot()
         {ui->actionDXF, ui->pushButtonErrorPlane, M_ERROR_PLANE},
     };
     for (const ToolBinding& b : bindings)
-        connect(b.button, &QPushButton::clicked, this, [this, b](bool checked) { onToolClicked(b, checked); });
+        connect(b.button, &QPushButton::clicked, this,
+                [this, b](bool checked) { onToolClicked(b, checked); });
 }
 
 QList<QFrame*> ContourAnalisisWidget::toolPanels() const
 {
-    return {ui->frameScale, ui->frameLayFlat,   ui->frameDistance, ui->frameAngle,
-            ui->frameRadius, ui->frameErrors,   ui->frameR,        ui->frameAddGeomCircumference,
+    return {ui->frameScale,       ui->frameLayFlat, ui->frameDistance, ui->frameAngle,
+            ui->frameRadius,      ui->frameErrors,  ui->frameR,        ui->frameAddGeomCircumference,
             ui->frameAddGeomLine, ui->frameDXF};
 }
 
@@ -344,27 +351,52 @@ void ContourAnalisisWidget::placeToolPanels()
 
 void ContourAnalisisWidget::resetToolPanels(QAction* keep)
 {
-    const QList<QPushButton*> buttons = {
-        ui->pushButtonPAN, ui->pushButtonScaleX, ui->pushButtonScaleY, ui->pushButtonlayFlat,
-        ui->pushButtonLayFlatByTwo, ui->pushButtonRST, ui->pushButtonHorisontalDistance,
-        ui->pushButtonVerticalDistance, ui->pushButtonDirectDistance, ui->pushButtonMeanHeight,
-        ui->pushButtonDirectAngle, ui->pushButtonHHorizonAngle, ui->pushButtonVHorizonAngle, ui->pushButtonRadius,
-        ui->pushButtonMultiRadius, ui->pushButtonRMSE, ui->pushButtonRadiusError, ui->pushButtonRDESpecified,
-        ui->pushButtonRadiusErrorFilter, ui->pushButtonRadiusErrorByTwoSegment,
-        ui->pushButtonRadiusErrorFilterMultypleSegments, ui->pushButtonCalculateRA, ui->pushButtonCalculateRZ,
-        ui->pushButtonAddGeomHorizontalLine, ui->pushButtonAddGeomVerticlaLine, ui->pushButtonAddGeomDoubleClickLine,
-        ui->pushButtonAddGeomPoint, ui->pushButtonAddGoemMiddlePoint, ui->pushButtonFindMaxPoint,
-        ui->pushButtonFindMinPoint, ui->pushButtonAddGeomThread, ui->pushButtonAddGeomText,
-        ui->pushButtonCircumSelect, ui->pushButtonAGCircumSpecified, ui->pushButtonDXFPlane, ui->pushButtonErrorPlane};
+    const QList<QPushButton*> buttons = {ui->pushButtonPAN,
+                                         ui->pushButtonScaleX,
+                                         ui->pushButtonScaleY,
+                                         ui->pushButtonlayFlat,
+                                         ui->pushButtonLayFlatByTwo,
+                                         ui->pushButtonRST,
+                                         ui->pushButtonHorisontalDistance,
+                                         ui->pushButtonVerticalDistance,
+                                         ui->pushButtonDirectDistance,
+                                         ui->pushButtonMeanHeight,
+                                         ui->pushButtonDirectAngle,
+                                         ui->pushButtonHHorizonAngle,
+                                         ui->pushButtonVHorizonAngle,
+                                         ui->pushButtonRadius,
+                                         ui->pushButtonMultiRadius,
+                                         ui->pushButtonRMSE,
+                                         ui->pushButtonRadiusError,
+                                         ui->pushButtonRDESpecified,
+                                         ui->pushButtonRadiusErrorFilter,
+                                         ui->pushButtonRadiusErrorByTwoSegment,
+                                         ui->pushButtonRadiusErrorFilterMultypleSegments,
+                                         ui->pushButtonCalculateRA,
+                                         ui->pushButtonCalculateRZ,
+                                         ui->pushButtonAddGeomHorizontalLine,
+                                         ui->pushButtonAddGeomVerticlaLine,
+                                         ui->pushButtonAddGeomDoubleClickLine,
+                                         ui->pushButtonAddGeomPoint,
+                                         ui->pushButtonAddGoemMiddlePoint,
+                                         ui->pushButtonFindMaxPoint,
+                                         ui->pushButtonFindMinPoint,
+                                         ui->pushButtonAddGeomThread,
+                                         ui->pushButtonAddGeomText,
+                                         ui->pushButtonCircumSelect,
+                                         ui->pushButtonAGCircumSpecified,
+                                         ui->pushButtonDXFPlane,
+                                         ui->pushButtonErrorPlane};
     for (QPushButton* b : buttons) {
         if (!b->isCheckable()) {
             b->click();
             b->setCheckable(true);
         }
     }
-    for (QAction* a : {ui->actionDistance, ui->actionErrors, ui->actionRadius, ui->actionAngle, ui->actionAvgDiameter,
-                       ui->actionScale, ui->actionLayFlat, ui->actionR, ui->actionLineAdditionalGeometry,
-                       ui->actionCircumferenceAdditionalGeometry, ui->actionDXF}) {
+    for (QAction* a :
+         {ui->actionDistance, ui->actionErrors, ui->actionRadius, ui->actionAngle, ui->actionAvgDiameter,
+          ui->actionScale, ui->actionLayFlat, ui->actionR, ui->actionLineAdditionalGeometry,
+          ui->actionCircumferenceAdditionalGeometry, ui->actionDXF}) {
         if (a != keep)
             a->setChecked(false);
     }
@@ -405,9 +437,9 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
     ui->plot->setCursor(Qt::ArrowCursor);
     const int type = binding.type;
     const bool keep = type != M_LAY_FLAT && type != M_LAY_FLAT_BY_TWO;
-    const bool snap = type == M_VERTICAL_DISTANCE || type == M_HORIZONTAL_DISTANCE || type == M_DIRECT_DISTANCE
-        || type == M_CLICK_HORIZONTAL_LINE || type == M_CLICK_VERTICAL_LINE || type == M_CLICK_DOUBLE_LINE
-        || type == M_MIDDLE_POINT;
+    const bool snap = type == M_VERTICAL_DISTANCE || type == M_HORIZONTAL_DISTANCE ||
+                      type == M_DIRECT_DISTANCE || type == M_CLICK_HORIZONTAL_LINE ||
+                      type == M_CLICK_VERTICAL_LINE || type == M_CLICK_DOUBLE_LINE || type == M_MIDDLE_POINT;
     QString parameter;
     if (type == M_RDE_BY_TWO_SEGMENT || type == M_RDE_FILTER_BY_TWO_SEGMENT) {
         int count = 0;
@@ -435,14 +467,15 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
 // --- view ---
 
 void ContourAnalisisWidget::startViewMode(QPushButton* button, const char* logText, int interactions,
-                                         Qt::CursorShape cursor, QMetaObject::Connection* slot,
-                                         std::function<void(int)> wheel)
+                                          Qt::CursorShape cursor, QMetaObject::Connection* slot,
+                                          std::function<void(int)> wheel)
 {
     logInfo(QString::fromUtf8(logText));
     ui->plot->setInteractions(interactions);
     ui->plot->setCursor(cursor);
     disconnect(*slot);
-    *slot = connect(ui->plot, &QCustomPlot::mouseWheel, this, [wheel](QWheelEvent* e) { wheel(e->angleDelta().y()); });
+    *slot = connect(ui->plot, &QCustomPlot::mouseWheel, this,
+                    [wheel](QWheelEvent* e) { wheel(e->angleDelta().y()); });
     ui->actionScale->setIcon(button->icon());
     ui->actionScale->toggle();
     button->setCheckable(false);
@@ -458,9 +491,11 @@ void ContourAnalisisWidget::endViewMode(QMetaObject::Connection* slot)
 void ContourAnalisisWidget::scaleAxesByWheel(bool xAxis, int delta)
 {
     if (xAxis)
-        logInfo(delta > 0 ? QStringLiteral("Zoom in scale on x-axis") : QStringLiteral("Zoom out scale on x-axis"));
+        logInfo(delta > 0 ? QStringLiteral("Zoom in scale on x-axis")
+                          : QStringLiteral("Zoom out scale on x-axis"));
     else
-        logInfo(delta > 0 ? QStringLiteral("Zoom in scale on y-axis") : QStringLiteral("Zoom out scale on y-axis"));
+        logInfo(delta > 0 ? QStringLiteral("Zoom in scale on y-axis")
+                          : QStringLiteral("Zoom out scale on y-axis"));
     forEachCurve([delta, xAxis](QCPCurve* curve) {
         QCPAxis* axis = xAxis ? curve->keyAxis() : curve->valueAxis();
         if (!axis)

@@ -14,7 +14,8 @@
 
 #include <functional>
 
-namespace Ui {
+namespace Ui
+{
 class ContourAnalisisWidget;
 }
 

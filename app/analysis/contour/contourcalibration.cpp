@@ -10,31 +10,30 @@
 #include <QDoubleSpinBox>
 
 ContourCalibration::ContourCalibration(QWidget* window, Ui::ContourAnalisisWidget* form)
-    : QObject(window)
-    , ui(form)
-    , window(window)
-    , baseline(ContourCalibrationValues::fromSettings(Settings::instance()))
+    : QObject(window), ui(form), window(window),
+      baseline(ContourCalibrationValues::fromSettings(Settings::instance()))
 {
 }
 
 void ContourCalibration::setUpForm(bool developerMode)
 {
     if (!developerMode) {
-        for (QWidget* w : QList<QWidget*>{ui->xAxisCompressionRatioLabel, ui->xAxisCompressionRatioSpinBox,
-                                          ui->yAxisCompressionRatioLabel, ui->yAxisCompressionRatioSpinBox,
-                                          ui->displacementCoefficientLabel, ui->displacementCoefficientSpinBox,
-                                          ui->enableGaussFilterCheckBox, ui->enableRadiusEliminationCheckBox,
-                                          ui->rackPerpendicularLabel, ui->rackPerpendicularSpinBox})
+        for (QWidget* w :
+             QList<QWidget*>{ui->xAxisCompressionRatioLabel, ui->xAxisCompressionRatioSpinBox,
+                             ui->yAxisCompressionRatioLabel, ui->yAxisCompressionRatioSpinBox,
+                             ui->displacementCoefficientLabel, ui->displacementCoefficientSpinBox,
+                             ui->enableGaussFilterCheckBox, ui->enableRadiusEliminationCheckBox,
+                             ui->rackPerpendicularLabel, ui->rackPerpendicularSpinBox})
             w->hide();
     }
     fillFields();
-    for (QWidget* w : QList<QWidget*>{ui->downHeadRadiusSpinBox, ui->downHeadRadiusLable, ui->upperHeadRadiusLable,
-                                      ui->upperHeadRadiusSpinBox, ui->doubleSidedProbeHighLabel,
-                                      ui->doubleSidedProbeHighSpinBox, ui->needleBiasLabel, ui->needleBiasSpinBox,
-                                      ui->roughnessRatioLabel, ui->roughnessRatioSpinBox,
-                                      ui->roughnessReferenceValueLabel, ui->roughnessReferenceValueSpinBox,
-                                      ui->referenceBallRadiusSpinBox, ui->referenceBallRadiusLabel,
-                                      ui->calibrationRoughnessPushButton, ui->calibrationCirclePushButton})
+    for (QWidget* w : QList<QWidget*>{
+             ui->downHeadRadiusSpinBox, ui->downHeadRadiusLable, ui->upperHeadRadiusLable,
+             ui->upperHeadRadiusSpinBox, ui->doubleSidedProbeHighLabel, ui->doubleSidedProbeHighSpinBox,
+             ui->needleBiasLabel, ui->needleBiasSpinBox, ui->roughnessRatioLabel, ui->roughnessRatioSpinBox,
+             ui->roughnessReferenceValueLabel, ui->roughnessReferenceValueSpinBox,
+             ui->referenceBallRadiusSpinBox, ui->referenceBallRadiusLabel, ui->calibrationRoughnessPushButton,
+             ui->calibrationCirclePushButton})
         w->hide();
     connectFields();
 }
@@ -64,8 +63,8 @@ void ContourCalibration::setTraces(const QVector<AbstractTrace*>& shown)
         }
     }
     if (down && up) {
-        for (QWidget* w : QList<QWidget*>{ui->needleBiasLabel, ui->needleBiasSpinBox, ui->doubleSidedProbeHighLabel,
-                                          ui->doubleSidedProbeHighSpinBox})
+        for (QWidget* w : QList<QWidget*>{ui->needleBiasLabel, ui->needleBiasSpinBox,
+                                          ui->doubleSidedProbeHighLabel, ui->doubleSidedProbeHighSpinBox})
             w->show();
     }
 }
@@ -93,12 +92,13 @@ void ContourCalibration::fillFields()
 
 void ContourCalibration::connectFields()
 {
-    for (QDoubleSpinBox* box : {ui->downHeadRadiusSpinBox, ui->upperHeadRadiusSpinBox, ui->doubleSidedProbeHighSpinBox,
-                                ui->needleBiasSpinBox, ui->rackPerpendicularSpinBox, ui->referenceBallRadiusSpinBox,
-                                ui->roughnessReferenceValueSpinBox, ui->roughnessRatioSpinBox,
-                                ui->xAxisCompressionRatioSpinBox, ui->yAxisCompressionRatioSpinBox,
-                                ui->displacementCoefficientSpinBox})
-        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, box]() { edited(box); });
+    for (QDoubleSpinBox* box :
+         {ui->downHeadRadiusSpinBox, ui->upperHeadRadiusSpinBox, ui->doubleSidedProbeHighSpinBox,
+          ui->needleBiasSpinBox, ui->rackPerpendicularSpinBox, ui->referenceBallRadiusSpinBox,
+          ui->roughnessReferenceValueSpinBox, ui->roughnessRatioSpinBox, ui->xAxisCompressionRatioSpinBox,
+          ui->yAxisCompressionRatioSpinBox, ui->displacementCoefficientSpinBox})
+        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                [this, box]() { edited(box); });
     for (QCheckBox* box : {ui->enableRadiusEliminationCheckBox, ui->enableGaussFilterCheckBox})
         connect(box, &QCheckBox::stateChanged, this, [this, box]() { edited(box); });
 }
@@ -114,12 +114,15 @@ void ContourCalibration::edited(QObject* editor)
         TraceField traceField;
     };
     const Row rows[] = {
-        {ui->downHeadRadiusSpinBox, &ContourCalibrationValues::toolHeadRadiusDown, &ContourTrace::toolHeadRadiusDown},
-        {ui->upperHeadRadiusSpinBox, &ContourCalibrationValues::toolHeadRadiusUp, &ContourTrace::toolHeadRadiusUp},
+        {ui->downHeadRadiusSpinBox, &ContourCalibrationValues::toolHeadRadiusDown,
+         &ContourTrace::toolHeadRadiusDown},
+        {ui->upperHeadRadiusSpinBox, &ContourCalibrationValues::toolHeadRadiusUp,
+         &ContourTrace::toolHeadRadiusUp},
         {ui->doubleSidedProbeHighSpinBox, &ContourCalibrationValues::doubleSidedProbeHigh,
          &ContourTrace::doubleSidedProbeHigh},
         {ui->needleBiasSpinBox, &ContourCalibrationValues::needleBias, &ContourTrace::needleBias},
-        {ui->rackPerpendicularSpinBox, &ContourCalibrationValues::rackPerpendicular, &ContourTrace::rackPerpendicular},
+        {ui->rackPerpendicularSpinBox, &ContourCalibrationValues::rackPerpendicular,
+         &ContourTrace::rackPerpendicular},
         {ui->referenceBallRadiusSpinBox, &ContourCalibrationValues::referenceBallRadius, nullptr},
         {ui->roughnessReferenceValueSpinBox, &ContourCalibrationValues::roughnessReferenceValue, nullptr},
         {ui->roughnessRatioSpinBox, &ContourCalibrationValues::roughnessRatio, &ContourTrace::roughnessRatio},
@@ -163,7 +166,8 @@ bool ContourCalibration::store(bool askForConsole)
     // A current console that is not in the list would never reach the file: ask as for an
     // empty list.
     QString chosen;
-    if (askForConsole || settings.consoles.isEmpty() || !settings.consoles.contains(settings.current_console)) {
+    if (askForConsole || settings.consoles.isEmpty() ||
+        !settings.consoles.contains(settings.current_console)) {
         if (!consoleChooser()(window, &chosen) || chosen.isEmpty())
             return false;
     }

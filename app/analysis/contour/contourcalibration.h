@@ -7,7 +7,8 @@
 class AbstractTrace;
 class QWidget;
 
-namespace Ui {
+namespace Ui
+{
 class ContourAnalisisWidget;
 }
 

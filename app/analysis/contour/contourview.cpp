@@ -40,7 +40,8 @@ std::optional<SquareView> squareView(const Extent& e)
     v.centreX = ((e.maxX + mx) + (e.minX - mx)) / 2.0;
     v.centreY = ((e.minY - my) + (e.maxY + my)) / 2.0;
     v.halfSpan = std::max((e.maxX + mx) - (e.minX - mx), (e.maxY + my) - (e.minY - my)) / 2.0;
-    if (!std::isfinite(v.centreX) || !std::isfinite(v.centreY) || !std::isfinite(v.halfSpan) || v.halfSpan <= 0.0)
+    if (!std::isfinite(v.centreX) || !std::isfinite(v.centreY) || !std::isfinite(v.halfSpan) ||
+        v.halfSpan <= 0.0)
         return std::nullopt;
     return v;
 }

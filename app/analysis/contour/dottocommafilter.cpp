@@ -3,10 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-DotToCommaFilter::DotToCommaFilter(QObject* parent)
-    : QObject(parent)
-{
-}
+DotToCommaFilter::DotToCommaFilter(QObject* parent) : QObject(parent) {}
 
 bool DotToCommaFilter::eventFilter(QObject* watched, QEvent* event)
 {

@@ -4,11 +4,12 @@
 #include "clicklines.h"
 #include "drawingstore.h"
 #include "geometrypairing.h"
-#include "measurementintersections.h"
 #include "measurement.h"
+#include "measurementintersections.h"
 #include "plotwidget.h"
 
-namespace {
+namespace
+{
 
 // The two coefficients of a line element that has a finite line.
 bool lineOf(Measurement* m, double* first, double* second)
@@ -30,12 +31,23 @@ QVector<QPointF> intersectionPoints(Measurement* other, Measurement* current)
         return {};
     QList<QPointF> points;
     switch (pairRule(geometryKind(other->type()), geometryKind(current->type()))) {
-    case PairRule::Circles: points = intersectCircles(other, current); break;
-    case PairRule::LineWithCircle: points = intersectLineWithCircle(other, current); break;
-    case PairRule::VerticalLineWithCircle: points = intersectVerticalLineWithCircle(other, current); break;
-    case PairRule::VerticalLineWithLine: points = intersectVerticalLineWithLine(other, current); break;
-    case PairRule::Lines: points = intersectLines(other, current); break;
-    case PairRule::None: break;
+    case PairRule::Circles:
+        points = intersectCircles(other, current);
+        break;
+    case PairRule::LineWithCircle:
+        points = intersectLineWithCircle(other, current);
+        break;
+    case PairRule::VerticalLineWithCircle:
+        points = intersectVerticalLineWithCircle(other, current);
+        break;
+    case PairRule::VerticalLineWithLine:
+        points = intersectVerticalLineWithLine(other, current);
+        break;
+    case PairRule::Lines:
+        points = intersectLines(other, current);
+        break;
+    case PairRule::None:
+        break;
     }
     return points.toVector();
 }
@@ -49,10 +61,14 @@ Measurement* createFinishedLine(int type, PlotWidget* plot, double first, double
 {
     const QVector<double> c = {first, second};
     switch (type) {
-    case M_CLICK_HORIZONTAL_LINE: return new ClickHorizontalLine(plot, c);
-    case M_CLICK_VERTICAL_LINE: return new ClickVerticalLine(plot, c);
-    case M_CLICK_DOUBLE_LINE: return new ClickDoubleLine(plot, c);
-    default: return nullptr;
+    case M_CLICK_HORIZONTAL_LINE:
+        return new ClickHorizontalLine(plot, c);
+    case M_CLICK_VERTICAL_LINE:
+        return new ClickVerticalLine(plot, c);
+    case M_CLICK_DOUBLE_LINE:
+        return new ClickDoubleLine(plot, c);
+    default:
+        return nullptr;
     }
 }
 

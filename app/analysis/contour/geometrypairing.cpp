@@ -1,6 +1,7 @@
 #include "geometrypairing.h"
 
-namespace {
+namespace
+{
 
 using K = GeometryKind;
 
@@ -10,11 +11,26 @@ bool isSlopedLine(K k)
     return k == K::HorizontalLine || k == K::TwoPointLine || k == K::MeanLine;
 }
 
-bool isCircle(K k) { return k == K::Circle; }
-bool isVertical(K k) { return k == K::VerticalLine; }
-bool isTwoPoint(K k) { return k == K::TwoPointLine; }
-bool isMeanLine(K k) { return k == K::MeanLine; }
-bool isHorizontal(K k) { return k == K::HorizontalLine; }
+bool isCircle(K k)
+{
+    return k == K::Circle;
+}
+bool isVertical(K k)
+{
+    return k == K::VerticalLine;
+}
+bool isTwoPoint(K k)
+{
+    return k == K::TwoPointLine;
+}
+bool isMeanLine(K k)
+{
+    return k == K::MeanLine;
+}
+bool isHorizontal(K k)
+{
+    return k == K::HorizontalLine;
+}
 
 bool either(K a, K b, bool (*isFirst)(K), bool (*isSecond)(K))
 {

@@ -11,8 +11,8 @@ class QWidget;
 struct MeasurementContext {
     PlotWidget* plot = nullptr;
     int traceCount = 0;
-    QWidget* window = nullptr;  // parent of the dialogs some tools open (text, drawing file)
-    QString parameter;          // the tool's text parameter (a radius or a selection count)
+    QWidget* window = nullptr; // parent of the dialogs some tools open (text, drawing file)
+    QString parameter;         // the tool's text parameter (a radius or a selection count)
     double* layFlatAngle = nullptr;
     QPointF* layFlatCenter = nullptr;
 };

@@ -10,10 +10,7 @@
 #include <QShortcut>
 
 MeasurementRows::MeasurementRows(MeasurementTreeWidget* tree, MeasurementsManager* manager, QWidget* window)
-    : QObject(window)
-    , tree(tree)
-    , manager(manager)
-    , window(window)
+    : QObject(window), tree(tree), manager(manager), window(window)
 {
 }
 

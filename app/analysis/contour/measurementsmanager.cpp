@@ -1,8 +1,8 @@
 #include "measurementsmanager.h"
 
 #include "emeasurements.h"
-#include "geometrypairing.h"
 #include "geometryofmeasurement.h"
+#include "geometrypairing.h"
 #include "measurement.h"
 #include "measurementfactory.h"
 #include "plotwidget.h"
@@ -13,9 +13,7 @@
 
 #include <QMouseEvent>
 
-MeasurementsManager::MeasurementsManager(PlotWidget* plot, QWidget* window)
-    : parentPlot(plot)
-    , window(window)
+MeasurementsManager::MeasurementsManager(PlotWidget* plot, QWidget* window) : parentPlot(plot), window(window)
 {
     qRegisterMetaType<Measurement*>("Measurement*");
     reperPointController = new ReperPointController(plot);
@@ -167,8 +165,10 @@ void MeasurementsManager::connectMeasurement()
     }
     connect(m, &Measurement::graphDataChanged, this, &MeasurementsManager::recalculateAll);
     connect(m, &Measurement::setNewAngleAndCenterRot, this, &MeasurementsManager::setNewAngleAndCenterRot);
-    connect(m, &Measurement::reperPointChanged, reperPointController, &ReperPointController::reperPointChanged);
-    connect(m, &Measurement::reperPointRemoved, reperPointController, &ReperPointController::reperPointRemoved);
+    connect(m, &Measurement::reperPointChanged, reperPointController,
+            &ReperPointController::reperPointChanged);
+    connect(m, &Measurement::reperPointRemoved, reperPointController,
+            &ReperPointController::reperPointRemoved);
     connect(m, &Measurement::statusText, this, [this, m](const QString& text) {
         statusSpeaker = m->id();
         lastStatus = text;
@@ -248,7 +248,8 @@ void MeasurementsManager::pairFinishedMeasurement()
     // still takes the status bar from the measurement before it.
     if (statusSpeaker != current->id()) {
         const MeasurementReading r = current->reading();
-        const QString text = r.text.isEmpty() ? current->name() : current->name() + QStringLiteral(": ") + r.text;
+        const QString text =
+            r.text.isEmpty() ? current->name() : current->name() + QStringLiteral(": ") + r.text;
         statusSpeaker = current->id();
         lastStatus = text;
         emit statusText(text);

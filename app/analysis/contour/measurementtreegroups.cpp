@@ -52,13 +52,19 @@ TreeGroup treeGroupForType(int type, bool* known)
     if (known)
         *known = group != MeasurementTreeGroup::None;
     switch (group) {
-    case MeasurementTreeGroup::Angles: return TreeGroup::Angles;
-    case MeasurementTreeGroup::Radii: return TreeGroup::Radii;
-    case MeasurementTreeGroup::Deviations: return TreeGroup::Deviations;
-    case MeasurementTreeGroup::Roughness: return TreeGroup::Roughness;
-    case MeasurementTreeGroup::ExtraGeometry: return TreeGroup::ExtraGeometry;
+    case MeasurementTreeGroup::Angles:
+        return TreeGroup::Angles;
+    case MeasurementTreeGroup::Radii:
+        return TreeGroup::Radii;
+    case MeasurementTreeGroup::Deviations:
+        return TreeGroup::Deviations;
+    case MeasurementTreeGroup::Roughness:
+        return TreeGroup::Roughness;
+    case MeasurementTreeGroup::ExtraGeometry:
+        return TreeGroup::ExtraGeometry;
     case MeasurementTreeGroup::Lengths:
-    case MeasurementTreeGroup::None: break;
+    case MeasurementTreeGroup::None:
+        break;
     }
     return TreeGroup::Lengths;
 }

@@ -16,8 +16,8 @@ constexpr int treeGroupCount = 6;
 // extra-geometry group has neither report key nor letter.
 struct TreeGroupInfo {
     TreeGroup group;
-    const char* title;     // "ДЛИНЫ", "ОТКЛОНЕНИЯ", "УГЛЫ", "РАДИУСЫ", "ШЕРОХОВАТОСТИ", "ДОП. ГЕОМЕТРИИ"
-    const char* icon;      // resource path
+    const char* title; // "ДЛИНЫ", "ОТКЛОНЕНИЯ", "УГЛЫ", "РАДИУСЫ", "ШЕРОХОВАТОСТИ", "ДОП. ГЕОМЕТРИИ"
+    const char* icon;  // resource path
     const char* reportKey; // "distances", "errors", "angles", "rads", "roughness"; "" for none
     const char* letter;    // "L", "E", "α", "R", "r"; "" for none
 };

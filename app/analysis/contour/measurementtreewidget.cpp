@@ -13,14 +13,15 @@
 #include <QInputDialog>
 #include <QMenu>
 
-namespace {
+namespace
+{
 
 bool askDistanceWithDialog(QWidget* parent, double* distance)
 {
     bool ok = false;
-    const double value = QInputDialog::getDouble(parent, QStringLiteral("Эквидистанта"),
-                                                 QStringLiteral("Длина эквидистанты:"), 0.0, -10000.0,
-                                                 10000.0, 2, &ok);
+    const double value =
+        QInputDialog::getDouble(parent, QStringLiteral("Эквидистанта"), QStringLiteral("Длина эквидистанты:"),
+                                0.0, -10000.0, 10000.0, 2, &ok);
     if (ok)
         *distance = value;
     return ok;
@@ -30,8 +31,7 @@ bool askDistanceWithDialog(QWidget* parent, double* distance)
 
 MeasurementTreeWidget::DistanceQuestion MeasurementTreeWidget::askEquidistantDistance = askDistanceWithDialog;
 
-MeasurementTreeWidget::MeasurementTreeWidget(QWidget* parent)
-    : QTreeWidget(parent)
+MeasurementTreeWidget::MeasurementTreeWidget(QWidget* parent) : QTreeWidget(parent)
 {
     initAppIcons();
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -44,7 +44,8 @@ MeasurementTreeWidget::MeasurementTreeWidget(QWidget* parent)
     radiiGroup = makeGroupRow(int(TreeGroup::Radii));
     roughnessGroup = makeGroupRow(int(TreeGroup::Roughness));
     extraGeometryGroup = makeGroupRow(int(TreeGroup::ExtraGeometry));
-    addTopLevelItems({lengthsGroup, deviationsGroup, anglesGroup, radiiGroup, roughnessGroup, extraGeometryGroup});
+    addTopLevelItems(
+        {lengthsGroup, deviationsGroup, anglesGroup, radiiGroup, roughnessGroup, extraGeometryGroup});
 
     header()->setStretchLastSection(true);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -74,20 +75,26 @@ QTreeWidgetItem* MeasurementTreeWidget::makeGroupRow(int group)
 QTreeWidgetItem* MeasurementTreeWidget::groupRow(int group) const
 {
     switch (TreeGroup(group)) {
-    case TreeGroup::Lengths: return lengthsGroup;
-    case TreeGroup::Deviations: return deviationsGroup;
-    case TreeGroup::Angles: return anglesGroup;
-    case TreeGroup::Radii: return radiiGroup;
-    case TreeGroup::Roughness: return roughnessGroup;
-    case TreeGroup::ExtraGeometry: return extraGeometryGroup;
+    case TreeGroup::Lengths:
+        return lengthsGroup;
+    case TreeGroup::Deviations:
+        return deviationsGroup;
+    case TreeGroup::Angles:
+        return anglesGroup;
+    case TreeGroup::Radii:
+        return radiiGroup;
+    case TreeGroup::Roughness:
+        return roughnessGroup;
+    case TreeGroup::ExtraGeometry:
+        return extraGeometryGroup;
     }
     return lengthsGroup;
 }
 
 bool MeasurementTreeWidget::isGroupRow(const QTreeWidgetItem* row) const
 {
-    return row && (row == lengthsGroup || row == deviationsGroup || row == anglesGroup || row == radiiGroup
-                   || row == roughnessGroup || row == extraGeometryGroup);
+    return row && (row == lengthsGroup || row == deviationsGroup || row == anglesGroup || row == radiiGroup ||
+                   row == roughnessGroup || row == extraGeometryGroup);
 }
 
 QTreeWidgetItem* MeasurementTreeWidget::insertMeasurement(Measurement* m)

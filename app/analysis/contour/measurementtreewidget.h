@@ -1,8 +1,8 @@
 #pragma once
 
 #include "emeasurements.h"
-#include "measurementtreegroups.h"
 #include "measurementexport.h"
+#include "measurementtreegroups.h"
 
 #include <QMetaType>
 #include <QTreeWidget>

@@ -4,14 +4,15 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QSize>
-#include <QVariant>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <algorithm>
 #include <map>
 #include <utility>
 
-namespace {
+namespace
+{
 
 const char* const captionProperty = "zn_tool_caption";
 

@@ -26,7 +26,8 @@ QString suggestedTraceFileName(const QString& baseName, const QDateTime& when)
 
 QString automaticTraceFilePath(const QString& baseDir, const QString& baseName, const QDateTime& when)
 {
-    return QStringLiteral("%1/%2.txt").arg(automaticTraceFolder(baseDir), suggestedTraceFileName(baseName, when));
+    return QStringLiteral("%1/%2.txt")
+        .arg(automaticTraceFolder(baseDir), suggestedTraceFileName(baseName, when));
 }
 
 QString traceSavePath(const QString& chosen)
@@ -48,8 +49,8 @@ HandOver checkHandOver(int traceCount, const QVector<int>& visibleTypes)
     return HandOver::Ok;
 }
 
-void readPreview(const QVector<double>& keys, const QVector<double>& values, int maxPoints, QVector<double>& outKeys,
-                 QVector<double>& outValues)
+void readPreview(const QVector<double>& keys, const QVector<double>& values, int maxPoints,
+                 QVector<double>& outKeys, QVector<double>& outValues)
 {
     const int n = std::min(keys.size(), values.size());
     outKeys.clear();

@@ -37,5 +37,5 @@ HandOver checkHandOver(int traceCount, const QVector<int>& visibleTypes);
 // beyond that, for each of maxPoints / 2 equal runs of points its lowest and its highest point
 // in their order, so the outline and every spike stay visible. The trace's own points are
 // shown whole when its read has finished.
-void readPreview(const QVector<double>& keys, const QVector<double>& values, int maxPoints, QVector<double>& outKeys,
-                 QVector<double>& outValues);
+void readPreview(const QVector<double>& keys, const QVector<double>& values, int maxPoints,
+                 QVector<double>& outKeys, QVector<double>& outValues);

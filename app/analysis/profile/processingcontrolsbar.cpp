@@ -30,10 +30,9 @@ ProcessingControlsBar::ProcessingControlsBar(QWidget* parent) : QWidget(parent)
 
     profileMode = new QComboBox(box);
     profileMode->addItems({QStringLiteral("Первичный профиль"), QStringLiteral("Профиль шероховатости"),
-                                   QStringLiteral("Профиль волнистости")});
-    profileMode->setCurrentIndex(s.profile_filter_mode >= 0 && s.profile_filter_mode < 3
-                                             ? s.profile_filter_mode
-                                             : 0);
+                           QStringLiteral("Профиль волнистости")});
+    profileMode->setCurrentIndex(
+        s.profile_filter_mode >= 0 && s.profile_filter_mode < 3 ? s.profile_filter_mode : 0);
 
     threadAngle = new QCheckBox(QStringLiteral("Компенсация угла резьбы"), box);
     threadAngle->setChecked(s.thread_angle_compensation);
@@ -61,9 +60,8 @@ ProcessingControlsBar::ProcessingControlsBar(QWidget* parent) : QWidget(parent)
     histogramDensity->setSuffix(QStringLiteral("%"));
     histogramDensity->setValue(s.histogramm_density_value);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{profileMode, threadAngle, threadAngleValue,
-                                                      median, medianWindow, densityLabel,
-                                                      histogramDensity})
+    for (QWidget* w : std::initializer_list<QWidget*>{profileMode, threadAngle, threadAngleValue, median,
+                                                      medianWindow, densityLabel, histogramDensity})
         layout->addWidget(w);
 
     connect(threadAngle, &QCheckBox::stateChanged, this, &ProcessingControlsBar::onThreadAngleChecked);
@@ -88,8 +86,8 @@ void ProcessingControlsBar::adaptToDeviceType(int type)
 
 void ProcessingControlsBar::setChainControlsEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{profileMode, threadAngle, threadAngleValue,
-                                                      median, medianWindow})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{profileMode, threadAngle, threadAngleValue, median, medianWindow})
         w->setEnabled(enabled);
 }
 
@@ -107,7 +105,8 @@ ProcessingControls ProcessingControlsBar::controls() const
 void ProcessingControlsBar::onThreadAngleChecked(int state)
 {
     const bool on = state == Qt::Checked;
-    logInfo(on ? QStringLiteral("Thread compensation turn on") : QStringLiteral("Thread compensation turn off"));
+    logInfo(on ? QStringLiteral("Thread compensation turn on")
+               : QStringLiteral("Thread compensation turn off"));
     Settings::instance().changeAndSave([on](Settings& s) { s.thread_angle_compensation = on; });
     threadAngleValue->setEnabled(on);
     emit chainChanged();

@@ -13,8 +13,8 @@
 #include "processingchain.h"
 #include "processingcontrolsbar.h"
 #include "profileplots.h"
-#include "profiletrace.h"
 #include "profiletoolbar.h"
+#include "profiletrace.h"
 #include "settings.h"
 #include "tracegraphsholder.h"
 #include "tracelist.h"
@@ -58,14 +58,14 @@ private:
 
 } // namespace
 
-ProfileAnalisisWidget::ProfileAnalisisWidget(QWidget* mainWindow)
-    : AnalisysWidget(QStringLiteral("ПРОФИЛЬ"))
+ProfileAnalisisWidget::ProfileAnalisisWidget(QWidget* mainWindow) : AnalisysWidget(QStringLiteral("ПРОФИЛЬ"))
 {
     Q_UNUSED(mainWindow)
     construct(new DeviceControlWidget(nullptr));
 }
 
-ProfileAnalisisWidget::ProfileAnalisisWidget(QWidget* mainWindow, PortEnumerator enumerator, DeviceTiming timing)
+ProfileAnalisisWidget::ProfileAnalisisWidget(QWidget* mainWindow, PortEnumerator enumerator,
+                                             DeviceTiming timing)
     : AnalisysWidget(QStringLiteral("ПРОФИЛЬ"))
 {
     Q_UNUSED(mainWindow)
@@ -79,8 +79,8 @@ ProfileAnalisisWidget::~ProfileAnalisisWidget()
     m_follower.stop();
     // The form's widgets outlive this part of the window: nothing they emit while they are
     // taken down may reach it.
-    for (QObject* o : std::initializer_list<QObject*>{ui->traceList, ui->fastSettingsWidget, plotMain, plotHist,
-                                                       plotRMR, plotMain->yAxis})
+    for (QObject* o : std::initializer_list<QObject*>{ui->traceList, ui->fastSettingsWidget, plotMain,
+                                                      plotHist, plotRMR, plotMain->yAxis})
         disconnect(o, nullptr, this, nullptr);
     disconnect(m_deviceControl, nullptr, nullptr, nullptr);
     if (traceList()) {
@@ -194,7 +194,8 @@ void ProfileAnalisisWidget::connectPanels()
         m_processing->adaptToDeviceType(type);
     });
     connect(quick, &FastSettingsWidget::setDeviceType, panel, &DeviceControlWidget::setDeviceType);
-    connect(quick, &FastSettingsWidget::changePressingPower, panel, &DeviceControlWidget::changePressingPower);
+    connect(quick, &FastSettingsWidget::changePressingPower, panel,
+            &DeviceControlWidget::changePressingPower);
     connect(quick, &FastSettingsWidget::setMMPerRotation, panel, &DeviceControlWidget::setMMPerRotation);
 
     connect(list, &TraceList::traceDeleted, this, &ProfileAnalisisWidget::deleteTrace);
@@ -264,7 +265,8 @@ void ProfileAnalisisWidget::createProcessingControls()
     histogramDensitySpinBox = m_processing->histogramDensity;
     connect(m_processing, &ProcessingControlsBar::medianChanged, this,
             [this](bool on, int window) { traceList()->setMedianFilter(on, window); });
-    connect(m_processing, &ProcessingControlsBar::chainChanged, this, &ProfileAnalisisWidget::rebuildProcessing);
+    connect(m_processing, &ProcessingControlsBar::chainChanged, this,
+            &ProfileAnalisisWidget::rebuildProcessing);
     connect(m_processing, &ProcessingControlsBar::histogramDensityChanged, this, [this](int value) {
         for (TraceGraphsHolder* h : qAsConst(graphHolders))
             h->setHistogramDensity(value);
@@ -331,9 +333,6 @@ void ProfileAnalisisWidget::saveReport(QWidget* parent)
 // ---------------------------------------------------------------------------------------------
 // Plots
 
-
-
-
 void ProfileAnalisisWidget::setupPlots()
 {
     plotMain = ui->plotMain;
@@ -365,8 +364,6 @@ void ProfileAnalisisWidget::recalcParamPlots()
     if (!isReading())
         updateParamPlots();
 }
-
-
 
 // ---------------------------------------------------------------------------------------------
 // Toolbar and processing controls
@@ -461,7 +458,8 @@ bool ProfileAnalisisWidget::askQuestion(const QString& title, const QString& tex
     return box.clickedButton() == yesButton;
 }
 
-QString ProfileAnalisisWidget::askSaveFileName(const QString& caption, const QString& suggested, const QString& filter)
+QString ProfileAnalisisWidget::askSaveFileName(const QString& caption, const QString& suggested,
+                                               const QString& filter)
 {
     KeyFilterPause pause(m_keyReceiver);
     // The dialog does not ask before replacing a file: the name chosen may still get ".txt"

@@ -5,13 +5,13 @@
 #include "devicetiming.h"
 #include "iprofilewindow.h"
 #include "keyreceiver.h"
-#include <qcustomplot.h>
 #include "portenumerator.h"
 #include "processingchain.h"
 #include "profilesession.h"
 #include "readfollower.h"
 #include "tracefilegate.h"
 #include "tracestore.h"
+#include <qcustomplot.h>
 
 #include <QList>
 #include <QMap>
@@ -167,7 +167,8 @@ protected:
     virtual void showWarning(const QString& title, const QString& text);
     virtual void showCritical(const QString& title, const QString& text);
     // A question with two buttons; true for `yes`, false for `no` or a closed box.
-    virtual bool askQuestion(const QString& title, const QString& text, const QString& yes, const QString& no);
+    virtual bool askQuestion(const QString& title, const QString& text, const QString& yes,
+                             const QString& no);
     // A save dialog; empty when cancelled.
     virtual QString askSaveFileName(const QString& caption, const QString& suggested, const QString& filter);
 

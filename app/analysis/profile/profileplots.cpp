@@ -34,7 +34,8 @@ void setUp(PlotWidget* profile, PlotWidget* histogram, PlotWidget* ratio)
     for (PlotWidget* p : {profile, histogram, ratio})
         QObject::connect(p, &QCustomPlot::beforeReplot, p, [p] { fitTickCountToLength(p->xAxis); });
     // The side plots follow the profile plot's height range.
-    QObject::connect(profile->yAxis, SIGNAL(rangeChanged(QCPRange)), histogram->yAxis, SLOT(setRange(QCPRange)));
+    QObject::connect(profile->yAxis, SIGNAL(rangeChanged(QCPRange)), histogram->yAxis,
+                     SLOT(setRange(QCPRange)));
     QObject::connect(profile->yAxis, SIGNAL(rangeChanged(QCPRange)), ratio->yAxis, SLOT(setRange(QCPRange)));
 }
 

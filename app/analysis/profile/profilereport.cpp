@@ -95,9 +95,10 @@ void writeProfileReports(ProfileAnalisisWidget* window, QWidget* parent)
             continue;
         AbstractTrace* head = reportHeadTrace(trace);
         if (groupIsIncomplete(window, head)) {
-            reportPrompts().warn(parent, QStringLiteral("Ошибка печати отчёта"),
-                                 QStringLiteral("Трасса %1 ещё не записана до конца; отчёт по ней не составлен")
-                                     .arg(trace->id + 1));
+            reportPrompts().warn(
+                parent, QStringLiteral("Ошибка печати отчёта"),
+                QStringLiteral("Трасса %1 ещё не записана до конца; отчёт по ней не составлен")
+                    .arg(trace->id + 1));
             continue;
         }
 
@@ -108,9 +109,10 @@ void writeProfileReports(ProfileAnalisisWidget* window, QWidget* parent)
             return;
         trace = window->store().trace(id);
         if (!trace) {
-            reportPrompts().warn(parent, QStringLiteral("Ошибка печати отчёта"),
-                                 QStringLiteral("Трасса %1 удалена, пока выбирался файл; отчёт по ней не составлен")
-                                     .arg(id + 1));
+            reportPrompts().warn(
+                parent, QStringLiteral("Ошибка печати отчёта"),
+                QStringLiteral("Трасса %1 удалена, пока выбирался файл; отчёт по ней не составлен")
+                    .arg(id + 1));
             continue;
         }
 
@@ -118,8 +120,10 @@ void writeProfileReports(ProfileAnalisisWidget* window, QWidget* parent)
         nlohmann::json data = profileReportData(profileReportInput(trace));
         const QList<QPixmap> pictures{profileReportImage(window, trace)};
         const bool contour = trace->getType() == AT_CONTOUR || trace->getType() == AT_CONTOUR_PROFILE;
-        const QString templ = contour ? QStringLiteral("reports/contour_trace_profile.md") : QStringLiteral("reports/profile.md");
-        const QString ref = contour ? QStringLiteral("reports/contour_trace_profile.odt") : QStringLiteral("reports/profile.odt");
+        const QString templ = contour ? QStringLiteral("reports/contour_trace_profile.md")
+                                      : QStringLiteral("reports/profile.md");
+        const QString ref = contour ? QStringLiteral("reports/contour_trace_profile.odt")
+                                    : QStringLiteral("reports/profile.odt");
         writeReport(parent, file, templ, ref, pictures, std::move(data));
     }
 }

@@ -72,7 +72,8 @@ ProfileSession::ReadEnd ProfileSession::endRead(int id, bool live, const FileFac
     // its own. Which file was written and what it holds is the gate's to know.
     QDir().mkpath(automaticTraceFolder(QDir::currentPath()));
     if (trace->getType() == AT_ADDITIONAL_TRACE) {
-        if (profile && profile->parentTrace && m_store.trace(profile->parentTrace->id) == profile->parentTrace) {
+        if (profile && profile->parentTrace &&
+            m_store.trace(profile->parentTrace->id) == profile->parentTrace) {
             end.copyOwner = profile->parentTrace->id;
             end.road = TraceFileGate::Road::RepeatRecorded;
         }
@@ -109,14 +110,16 @@ QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id)
     return adopted;
 }
 
-bool ProfileSession::mayRemove(int id, bool parentListed, const QString& repeatName, const QString& parentName)
+bool ProfileSession::mayRemove(int id, bool parentListed, const QString& repeatName,
+                               const QString& parentName)
 {
     const TraceFileGate::Prompts& prompts = m_gate.prompts();
     switch (m_store.removal(id)) {
     case TraceStore::Removal::Held:
         if (prompts.warning)
-            prompts.warning(QStringLiteral("Ошибка"), QStringLiteral("Трасса открыта на вкладке измерений. "
-                                                                     "Закройте эту вкладку, чтобы удалить трассу."));
+            prompts.warning(QStringLiteral("Ошибка"),
+                            QStringLiteral("Трасса открыта на вкладке измерений. "
+                                           "Закройте эту вкладку, чтобы удалить трассу."));
         return false;
     case TraceStore::Removal::BeingRead:
         // The list offers no menu for the trace being read; a group with a repeat being
@@ -135,8 +138,8 @@ bool ProfileSession::mayRemove(int id, bool parentListed, const QString& repeatN
     QString text = QStringLiteral("«%1» трассы «%2» будет удалена и из файла «%3».")
                        .arg(repeatName, parentName, QDir::toNativeSeparators(parent->getFilePath()));
     text += QStringLiteral("\nУдалить трассу?");
-    if (!prompts.ask ||
-        !prompts.ask(QStringLiteral("Удаление трассы"), text, QStringLiteral("Удалить"), QStringLiteral("Отмена")))
+    if (!prompts.ask || !prompts.ask(QStringLiteral("Удаление трассы"), text, QStringLiteral("Удалить"),
+                                     QStringLiteral("Отмена")))
         return false;
     // The question waited for the operator: the rule is applied again.
     return m_store.removal(id) == TraceStore::Removal::Allowed;

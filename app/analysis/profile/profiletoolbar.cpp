@@ -43,9 +43,9 @@ ProfileToolbar::ProfileToolbar(Ui::ProfileAnalisisWidget* form, PlotWidget* plot
 
 QList<QAction*> ProfileToolbar::actions() const
 {
-    return {ui->actionReset,         ui->actionPAN,     ui->actionPTS, ui->actionRLine,
-            ui->actionRFit,          ui->actionSelectionZoom, ui->actionMarkers, ui->actionCut,
-            ui->actionToMeasurement, ui->actionReport,  ui->actionTermalPrinter};
+    return {ui->actionReset,         ui->actionPAN,           ui->actionPTS,          ui->actionRLine,
+            ui->actionRFit,          ui->actionSelectionZoom, ui->actionMarkers,      ui->actionCut,
+            ui->actionToMeasurement, ui->actionReport,        ui->actionTermalPrinter};
 }
 
 void ProfileToolbar::lock()
@@ -132,7 +132,7 @@ void ProfileToolbar::onMarkers(bool on)
         ui->actionPAN->setChecked(false);
         ui->actionSelectionZoom->setChecked(false);
         m_plot->setInteractions(int(QCP::iSelectPlottables) | PlotWidget::iKeepSelections |
-                                  PlotWidget::iRangeSelection);
+                                PlotWidget::iRangeSelection);
         m_plot->setSelectionRectMode(int(PlotWidget::srmSelectRealtime));
         for (TraceGraphsHolder* h : qAsConst(m_store.holders()))
             h->setSelectable(h->isVisible() ? QCP::stDataRange : QCP::stNone);

@@ -212,7 +212,8 @@ bool ProfileAnalisisWidget::hasVisibleTrace()
         return false;
     case HandOver::NoneVisible:
         showWarning(QStringLiteral("Ошибка"),
-                    QStringLiteral("Нет видимых трасс, сделайте хотя бы одну трассу видимой для дальнейших измерений"));
+                    QStringLiteral(
+                        "Нет видимых трасс, сделайте хотя бы одну трассу видимой для дальнейших измерений"));
         return false;
     default:
         return true;
@@ -231,7 +232,8 @@ void ProfileAnalisisWidget::onHandOver()
         types.append(t->getType());
     }
     if (checkHandOver(graphHolders.size(), types) == HandOver::MixedTypes) {
-        showCritical(QStringLiteral("Ошибка"), QStringLiteral("Нельзя проводить измерения разных типов трасс"));
+        showCritical(QStringLiteral("Ошибка"),
+                     QStringLiteral("Нельзя проводить измерения разных типов трасс"));
         return;
     }
     emit readyForMeasurment(chosen);
@@ -395,10 +397,10 @@ void ProfileAnalisisWidget::saveData()
             if (!trace)
                 continue;
         }
-        const QString suggested = traceSavePath(
-            suggestedTraceFileName(Settings::instance().default_trace_file_name, QDateTime::currentDateTime()));
-        const QString path =
-            traceSavePath(askSaveFileName(trace->getName(), suggested, QStringLiteral("Text files (*.txt);")));
+        const QString suggested = traceSavePath(suggestedTraceFileName(
+            Settings::instance().default_trace_file_name, QDateTime::currentDateTime()));
+        const QString path = traceSavePath(
+            askSaveFileName(trace->getName(), suggested, QStringLiteral("Text files (*.txt);")));
         // The gate asks before an existing file is replaced: about this path, the one written.
         m_session.save(id, path);
     }

@@ -84,7 +84,8 @@ void ReadFollower::showFrame()
                         values.reserve(raw[0].capacity());
                         for (QVector<double>* column : {&keys, &values})
                             Algos::mapLargeBuffer(column->data() + column->size(),
-                                                  std::size_t(column->capacity() - column->size()) * sizeof(double));
+                                                  std::size_t(column->capacity() - column->size()) *
+                                                      sizeof(double));
                     }
                     // The new points go straight into the copy, scaled (a copy that shared the
                     // trace's storage would be copied whole again at its first change).

@@ -179,8 +179,9 @@ bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change chang
         differ = QStringLiteral("Файл «%1» содержит не эти точки трассы.").arg(file);
         break;
     default:
-        differ = QStringLiteral("Точки трассы отличаются от записанных в файле «%1» (например, трасса обрезана).")
-                     .arg(file);
+        differ =
+            QStringLiteral("Точки трассы отличаются от записанных в файле «%1» (например, трасса обрезана).")
+                .arg(file);
         break;
     }
     switch (road) {
@@ -202,9 +203,10 @@ bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change chang
                                        "Если оставить файл как есть, удалённая доп. трасса останется в нём.");
         break;
     case Road::RepeatRecorded:
-        text = differ + QStringLiteral("\nПерезаписать файл изменёнными точками вместе с новой доп. трассой?\n"
-                                       "Если оставить файл как есть, новая доп. трасса в него не попадёт: "
-                                       "её можно сохранить командой «Сохранить трассы».");
+        text =
+            differ + QStringLiteral("\nПерезаписать файл изменёнными точками вместе с новой доп. трассой?\n"
+                                    "Если оставить файл как есть, новая доп. трасса в него не попадёт: "
+                                    "её можно сохранить командой «Сохранить трассы».");
         break;
     }
     return m_prompts.ask(title, text, yes, no);
@@ -222,7 +224,8 @@ QString TraceFileGate::freePath(const QString& path) const
     }
 }
 
-void TraceFileGate::enqueue(int id, const QString& path, const TraceFileImage& image, const QString& previousPath)
+void TraceFileGate::enqueue(int id, const QString& path, const TraceFileImage& image,
+                            const QString& previousPath)
 {
     // What the file will hold counts from now on, so the next write compares with it; a
     // failure puts back what it held before.
@@ -240,8 +243,7 @@ void TraceFileGate::enqueue(int id, const QString& path, const TraceFileImage& i
         // What the file holds now, as its bytes: the next write compares the disk with them.
         const FileFacts facts = ok ? FileBytes::factsOf(path) : FileFacts();
         QMetaObject::invokeMethod(
-            this,
-            [=] { finished(id, path, generation, before, existed, previousPath, ok, reason, facts); },
+            this, [=] { finished(id, path, generation, before, existed, previousPath, ok, reason, facts); },
             Qt::QueuedConnection);
     });
 }

@@ -49,7 +49,8 @@ public:
     };
     struct Prompts {
         // A question with two buttons; true for `yes`.
-        std::function<bool(const QString& title, const QString& text, const QString& yes, const QString& no)> ask;
+        std::function<bool(const QString& title, const QString& text, const QString& yes, const QString& no)>
+            ask;
         // A warning box with an Ok button.
         std::function<void(const QString& title, const QString& text)> warning;
     };
@@ -99,8 +100,9 @@ private:
     TraceFileImage imageOf(AbstractTrace* trace) const;
     QString freePath(const QString& path) const;
     void enqueue(int id, const QString& path, const TraceFileImage& image, const QString& previousPath);
-    void finished(int id, const QString& path, quint64 generation, const TraceFiles::Known& before, bool existed,
-                  const QString& previousPath, bool ok, const QString& reason, const FileFacts& facts);
+    void finished(int id, const QString& path, quint64 generation, const TraceFiles::Known& before,
+                  bool existed, const QString& previousPath, bool ok, const QString& reason,
+                  const FileFacts& facts);
 
     const TraceStore& m_store;
     Prompts m_prompts;

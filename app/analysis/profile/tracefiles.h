@@ -17,11 +17,11 @@ class TraceFiles
 {
 public:
     enum class Change {
-        NewFile,      // no file at the path yet
-        SamePoints,   // every section the file holds is written with the same points (new
-                      // sections may be added, headers may change)
-        PointsChange, // some section the file holds would get other points, or be dropped
-        UnknownFile,  // a file is there whose points this window never read or wrote
+        NewFile,        // no file at the path yet
+        SamePoints,     // every section the file holds is written with the same points (new
+                        // sections may be added, headers may change)
+        PointsChange,   // some section the file holds would get other points, or be dropped
+        UnknownFile,    // a file is there whose points this window never read or wrote
         ChangedOutside, // the file's bytes are no longer those read or written here
         DropsContent,   // the file holds lines its reader left unread; a rewrite drops them
     };

@@ -48,7 +48,8 @@ void fitParameterTable(QTreeWidget* table)
         widest = std::max(widest, table->fontMetrics().horizontalAdvance(table->topLevelItem(i)->text(1)));
     const int cellMargins = 16;
     const int scrollBar = table->verticalScrollBar()->sizeHint().width();
-    table->setMinimumWidth(table->columnWidth(0) + widest + cellMargins + scrollBar + 2 * table->frameWidth());
+    table->setMinimumWidth(table->columnWidth(0) + widest + cellMargins + scrollBar +
+                           2 * table->frameWidth());
 }
 
 // From this many points on, the parameter values take longer than the window may wait for them.
@@ -277,8 +278,8 @@ void TraceList::fitEntries()
     const int indicator = tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree);
     const int margins = 24;
     const int scrollBar = tree->verticalScrollBar()->sizeHint().width();
-    tree->setMinimumWidth(std::max(tree->minimumWidth(), 2 * tree->indentation() + indicator + widest + margins +
-                                                             scrollBar + 2 * tree->frameWidth()));
+    tree->setMinimumWidth(std::max(tree->minimumWidth(), 2 * tree->indentation() + indicator + widest +
+                                                             margins + scrollBar + 2 * tree->frameWidth()));
 }
 
 QTreeWidgetItem* TraceList::findEntry(int id) const

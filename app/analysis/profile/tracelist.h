@@ -76,7 +76,6 @@ public:
     // a check every removal goes ahead.
     void setRemovalCheck(std::function<bool(int traceId)> check) { m_removalCheck = std::move(check); }
 
-
     // Replaces the operator prompts (tests); the list starts with TraceListPrompts::standard().
     void setPrompts(const TraceListPrompts& prompts) { m_prompts = prompts; }
     TraceListPrompts& prompts() { return m_prompts; }

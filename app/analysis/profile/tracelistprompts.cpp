@@ -15,7 +15,8 @@ TraceListPrompts TraceListPrompts::standard()
     p.warning = [](QWidget* parent, const QString& title, const QString& text) {
         QMessageBox::warning(parent, title, text, QMessageBox::Ok);
     };
-    p.ask = [](QWidget* parent, const QString& title, const QString& text, const QString& yes, const QString& no) {
+    p.ask = [](QWidget* parent, const QString& title, const QString& text, const QString& yes,
+               const QString& no) {
         QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
         QPushButton* yesButton = box.addButton(yes, QMessageBox::AcceptRole);
         QPushButton* noButton = box.addButton(no, QMessageBox::RejectRole);

@@ -2,7 +2,6 @@
 
 #include "abstracttrace.h"
 
-
 using nlohmann::json;
 
 ReportTraceInfo reportTraceInfo(const AbstractTrace* trace)

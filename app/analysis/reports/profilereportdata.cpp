@@ -2,8 +2,8 @@
 
 #include "constants.h"
 #include "contourreportdata.h"
-#include "profiletrace.h"
 #include "numberformat.h"
+#include "profiletrace.h"
 #include "settings.h"
 
 using nlohmann::json;

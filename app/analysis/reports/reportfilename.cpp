@@ -6,7 +6,8 @@ QString sanitizeFileName(const QString& name, const QString& fallback)
     QString out;
     out.reserve(name.size());
     for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format || refused.contains(c))
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            refused.contains(c))
             out += QLatin1Char('_');
         else
             out += c;

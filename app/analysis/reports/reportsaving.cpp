@@ -77,12 +77,14 @@ void openWrittenReport(QWidget* parent, const QString& path)
 {
     if (openWithDesktop(path))
         return;
-    reportPrompts().inform(parent, QStringLiteral("Отчёт"),
-                           QStringLiteral("Не удалось открыть отчёт: нет программы для просмотра.\nОтчёт записан в файл:\n")
-                               + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    reportPrompts().inform(
+        parent, QStringLiteral("Отчёт"),
+        QStringLiteral("Не удалось открыть отчёт: нет программы для просмотра.\nОтчёт записан в файл:\n") +
+            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 void warnNoTracesForReport(QWidget* parent)
 {
-    reportPrompts().warn(parent, QStringLiteral("Ошибка печати отчёта"), QStringLiteral("Нет трасс для сохранения отчёта"));
+    reportPrompts().warn(parent, QStringLiteral("Ошибка печати отчёта"),
+                         QStringLiteral("Нет трасс для сохранения отчёта"));
 }

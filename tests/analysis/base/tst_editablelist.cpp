@@ -47,8 +47,8 @@ void doubleClick(EditableList& list, int row)
 {
     const QPoint at = list.visualItemRect(list.item(row)).center();
     const QPoint global = list.viewport()->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent e(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(list.viewport(), &e);
@@ -69,13 +69,20 @@ private slots:
         QTest::addColumn<QString>("previous");
         QTest::addColumn<QStringList>("others");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("free") << "C" << "A" << QStringList{"B"} << "C";
-        QTest::newRow("taken") << "B" << "A" << QStringList{"B"} << "B1";
-        QTest::newRow("taken twice") << "B" << "A" << QStringList{"B", "B1"} << "B2";
-        QTest::newRow("emptied") << "" << "A" << QStringList{"B"} << "A";
-        QTest::newRow("emptied, old name taken") << "" << "A" << QStringList{"A"} << "A1";
-        QTest::newRow("blanks") << "  " << "A" << QStringList{"B"} << "A";
-        QTest::newRow("case differs") << "b" << "A" << QStringList{"B"} << "b";
+        QTest::newRow("free") << "C"
+                              << "A" << QStringList{"B"} << "C";
+        QTest::newRow("taken") << "B"
+                               << "A" << QStringList{"B"} << "B1";
+        QTest::newRow("taken twice") << "B"
+                                     << "A" << QStringList{"B", "B1"} << "B2";
+        QTest::newRow("emptied") << ""
+                                 << "A" << QStringList{"B"} << "A";
+        QTest::newRow("emptied, old name taken") << ""
+                                                 << "A" << QStringList{"A"} << "A1";
+        QTest::newRow("blanks") << "  "
+                                << "A" << QStringList{"B"} << "A";
+        QTest::newRow("case differs") << "b"
+                                      << "A" << QStringList{"B"} << "b";
     }
     void uniqueNameTable()
     {

@@ -99,9 +99,10 @@ private slots:
         // Distinct values, so a field written into its neighbour shows.
         ContourCalibrationValues v;
         double next = 1.5;
-        for (double* f : {&v.toolHeadRadiusDown, &v.toolHeadRadiusUp, &v.doubleSidedProbeHigh, &v.needleBias,
-                          &v.xAxisCompressionRatio, &v.yAxisCompressionRatio, &v.displacementCoefficient,
-                          &v.rackPerpendicular, &v.referenceBallRadius, &v.roughnessReferenceValue, &v.roughnessRatio})
+        for (double* f :
+             {&v.toolHeadRadiusDown, &v.toolHeadRadiusUp, &v.doubleSidedProbeHigh, &v.needleBias,
+              &v.xAxisCompressionRatio, &v.yAxisCompressionRatio, &v.displacementCoefficient,
+              &v.rackPerpendicular, &v.referenceBallRadius, &v.roughnessReferenceValue, &v.roughnessRatio})
             *f = (next += 1.0);
         v.gaussFilterDisabled = false;
         v.radiusEliminationDisabled = true;

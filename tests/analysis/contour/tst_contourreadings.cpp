@@ -25,7 +25,8 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace
+{
 
 // A contour trace whose points are already the part's contour, given in millimetres.
 std::unique_ptr<ContourTrace> makeTrace(const QVector<QPointF>& mm)
@@ -103,9 +104,8 @@ class ScopedSettings
 {
 public:
     ScopedSettings()
-        : unit(Settings::instance().axis_unit)
-        , alternative(Settings::instance().alternative_measurement)
-        , degrees(Settings::instance().angles_in_deg)
+        : unit(Settings::instance().axis_unit), alternative(Settings::instance().alternative_measurement),
+          degrees(Settings::instance().angles_in_deg)
     {
     }
     ~ScopedSettings()
@@ -293,8 +293,8 @@ private slots:
         Settings::instance().angles_in_deg = true;
         Settings::instance().axis_unit = 0; // millimetres
         Settings::instance().alternative_measurement = false;
-        const ComparePlaneDXF::FileChooser previous = ComparePlaneDXF::setFileChooser(
-            [](QWidget*, const QString&, const QString&, const QString&) {
+        const ComparePlaneDXF::FileChooser previous =
+            ComparePlaneDXF::setFileChooser([](QWidget*, const QString&, const QString&, const QString&) {
                 return writeLine("line.dxf", QPointF(0, 0.1), QPointF(10, 0.6));
             });
 
@@ -375,7 +375,8 @@ private slots:
         QVERIFY2(micro.known, qPrintable(micro.text));
         const double factor = length ? 1000 : 1;
         QVERIFY2(!length || micro.text.endsWith(QStringLiteral("мкм")), qPrintable(micro.text));
-        QVERIFY2(std::abs(micro.number - released.number * factor) <= std::abs(released.number) * factor * 1e-3 + 1e-3,
+        QVERIFY2(std::abs(micro.number - released.number * factor) <=
+                     std::abs(released.number) * factor * 1e-3 + 1e-3,
                  qPrintable(micro.text + " vs " + released.text));
         // Still at equal scale in the new unit.
         const QPointF scale = scaleOf(win.plot());
@@ -413,7 +414,8 @@ private slots:
 
         // Closing the tab asks; kept, nothing goes; let go, the tab closes.
         int asked = 0;
-        const ContourAnalisisWidget::DiscardQuestion previousQuestion = ContourAnalisisWidget::askDiscardMeasurements;
+        const ContourAnalisisWidget::DiscardQuestion previousQuestion =
+            ContourAnalisisWidget::askDiscardMeasurements;
         ContourAnalisisWidget::askDiscardMeasurements = [&asked](QWidget*, int count) {
             ++asked;
             return count < 0; // keep

@@ -101,8 +101,10 @@ private slots:
         for (const QPointF p : {QPointF(0, 0), QPointF(5000, 2000), QPointF(-7000, 3500)}) {
             const QPointF expected = turn(turn(p, a1, c1), a2, c2);
             const QPointF got = applyLevelling(t, p);
-            QVERIFY2(QLineF(got, expected).length() < 1e-6,
-                     qPrintable(QString("%1 %2 vs %3 %4").arg(got.x()).arg(got.y()).arg(expected.x()).arg(expected.y())));
+            QVERIFY2(
+                QLineF(got, expected).length() < 1e-6,
+                qPrintable(
+                    QString("%1 %2 vs %3 %4").arg(got.x()).arg(got.y()).arg(expected.x()).arg(expected.y())));
         }
     }
 
@@ -122,12 +124,18 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("dot") << int(Qt::Key_Period) << "." << "2,";
-        QTest::newRow("cyrillic be") << int(Qt::Key_Comma) << "б" << "2,";
-        QTest::newRow("slash") << int(Qt::Key_Slash) << "/" << "2,";
-        QTest::newRow("digit") << int(Qt::Key_5) << "5" << "25";
-        QTest::newRow("arrow") << int(Qt::Key_Left) << "" << "2";
-        QTest::newRow("shift alone") << int(Qt::Key_Shift) << "" << "2";
+        QTest::newRow("dot") << int(Qt::Key_Period) << "."
+                             << "2,";
+        QTest::newRow("cyrillic be") << int(Qt::Key_Comma) << "б"
+                                     << "2,";
+        QTest::newRow("slash") << int(Qt::Key_Slash) << "/"
+                               << "2,";
+        QTest::newRow("digit") << int(Qt::Key_5) << "5"
+                               << "25";
+        QTest::newRow("arrow") << int(Qt::Key_Left) << ""
+                               << "2";
+        QTest::newRow("shift alone") << int(Qt::Key_Shift) << ""
+                                     << "2";
     }
     void dotTypesComma()
     {

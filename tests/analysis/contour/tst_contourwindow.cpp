@@ -28,7 +28,8 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace
+{
 
 // A contour trace whose points are already the part's contour, in micrometres.
 std::unique_ptr<ContourTrace> makeTrace(const QVector<QPointF>& pts, int pressing = 1, int type = 0)
@@ -58,7 +59,10 @@ QVector<QPointF> roof()
 class ScopedUnit
 {
 public:
-    explicit ScopedUnit(int unit) : old(Settings::instance().axis_unit) { Settings::instance().axis_unit = unit; }
+    explicit ScopedUnit(int unit) : old(Settings::instance().axis_unit)
+    {
+        Settings::instance().axis_unit = unit;
+    }
     ~ScopedUnit() { Settings::instance().axis_unit = old; }
 
 private:
@@ -68,9 +72,11 @@ private:
 // A move onto the point (twice: the first may only make the selection marker), then a click.
 void clickAt(PlotWidget* plot, QPointF coord)
 {
-    const QPoint px(qRound(plot->xAxis->coordToPixel(coord.x())), qRound(plot->yAxis->coordToPixel(coord.y())));
+    const QPoint px(qRound(plot->xAxis->coordToPixel(coord.x())),
+                    qRound(plot->yAxis->coordToPixel(coord.y())));
     for (int i = 0; i < 2; ++i) {
-        QMouseEvent mv(QEvent::MouseMove, px, plot->mapToGlobal(px), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent mv(QEvent::MouseMove, px, plot->mapToGlobal(px), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
         QApplication::sendEvent(plot, &mv);
     }
     QMouseEvent press(QEvent::MouseButtonPress, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::LeftButton,
@@ -103,7 +109,8 @@ QString writeSquare(const QString& name, QRectF r)
     for (int i = 0; i + 1 < c.size(); ++i) {
         text += "  0\nLINE\n  8\n0\n";
         text += " 10\n" + QByteArray::number(c[i].x()) + "\n 20\n" + QByteArray::number(c[i].y()) + "\n";
-        text += " 11\n" + QByteArray::number(c[i + 1].x()) + "\n 21\n" + QByteArray::number(c[i + 1].y()) + "\n";
+        text +=
+            " 11\n" + QByteArray::number(c[i + 1].x()) + "\n 21\n" + QByteArray::number(c[i + 1].y()) + "\n";
     }
     text += "  0\nENDSEC\n  0\nEOF\n";
     QFile f(QDir::current().absoluteFilePath(name));
@@ -159,8 +166,8 @@ private slots:
             QVERIFY(!ui->xAxisCompressionRatioSpinBox->isVisible());
             QVERIFY(!ui->referenceBallRadiusSpinBox->isVisible());
             QVERIFY(!ui->calibrationCirclePushButton->isVisible());
-            QVERIFY(ui->savePushButton->isVisible() && ui->saveAsPushButton->isVisible()
-                    && ui->discardChangesPushButton->isVisible());
+            QVERIFY(ui->savePushButton->isVisible() && ui->saveAsPushButton->isVisible() &&
+                    ui->discardChangesPushButton->isVisible());
             QCOMPARE(w.tree()->headerItem()->text(1), QString("ЗНАЧЕНИЕ"));
         }
         QCOMPARE(Settings::instance().angles_in_deg, false); // restored when the window goes
@@ -177,7 +184,8 @@ private slots:
             QVERIFY(ui->upperHeadRadiusSpinBox->isVisible() && ui->downHeadRadiusSpinBox->isVisible());
             QVERIFY(ui->needleBiasSpinBox->isVisible() && ui->doubleSidedProbeHighSpinBox->isVisible());
             QVERIFY(ui->roughnessRatioSpinBox->isVisible());
-            QVERIFY(ui->xAxisCompressionRatioSpinBox->isVisible() && ui->enableGaussFilterCheckBox->isVisible());
+            QVERIFY(ui->xAxisCompressionRatioSpinBox->isVisible() &&
+                    ui->enableGaussFilterCheckBox->isVisible());
         }
         Settings::instance().is_developer_mode = false;
     }
@@ -187,8 +195,14 @@ private slots:
         ContourAnalisisWidget w(nullptr, false);
         auto trace = makeTrace(roof());
         w.setTraces({trace.get()});
-        ContourAnalisisWidget::askSelectionCount = [](QWidget*, int* c) { *c = 3; return true; };
-        ContourAnalisisWidget::askInscribedRadius = [](QWidget*, const QString&, double* r) { *r = 2.5; return true; };
+        ContourAnalisisWidget::askSelectionCount = [](QWidget*, int* c) {
+            *c = 3;
+            return true;
+        };
+        ContourAnalisisWidget::askInscribedRadius = [](QWidget*, const QString&, double* r) {
+            *r = 2.5;
+            return true;
+        };
         QCOMPARE(w.toolBindings().size(), 32);
         for (const auto& b : w.toolBindings()) {
             b.panelAction->setChecked(true); // open its panel
@@ -198,7 +212,8 @@ private slots:
             QCOMPARE(w.measurementsManager()->currentTool(), int(b.type));
             QVERIFY(!b.button->isCheckable());
             // Opening another panel switches the tool off.
-            QAction* other = b.panelAction == w.form()->actionScale ? w.form()->actionDistance : w.form()->actionScale;
+            QAction* other =
+                b.panelAction == w.form()->actionScale ? w.form()->actionDistance : w.form()->actionScale;
             other->setChecked(true);
             QCOMPARE(w.measurementsManager()->currentTool(), int(M_NONE));
             QVERIFY(b.button->isCheckable());
@@ -213,7 +228,10 @@ private slots:
         auto trace = makeTrace(roof());
         w.setTraces({trace.get()});
         int asked = 0;
-        ContourAnalisisWidget::askSelectionCount = [&](QWidget*, int*) { ++asked; return false; };
+        ContourAnalisisWidget::askSelectionCount = [&](QWidget*, int*) {
+            ++asked;
+            return false;
+        };
         ContourAnalisisWidget::askInscribedRadius = [&](QWidget*, const QString& suffix, double*) {
             ++asked;
             return suffix == " мм" ? false : true;
@@ -311,13 +329,15 @@ private slots:
             const QString all = QStringList(a->tickVectorLabels().toList()).join(" / ");
             QVERIFY2(!axisHasRepeatedTickLabels(a), qPrintable(all));
             // Fixed notation with the point, and no label touching its neighbour.
-            QVERIFY2(!all.contains('e') && !all.contains(',') && !all.contains(QChar(0x00B7)), qPrintable(all));
+            QVERIFY2(!all.contains('e') && !all.contains(',') && !all.contains(QChar(0x00B7)),
+                     qPrintable(all));
             const QFontMetrics metrics(a->tickLabelFont());
             QVector<double> centres, sizes;
             for (int i = 0; i < a->tickVector().size(); ++i) {
                 centres << a->coordToPixel(a->tickVector().at(i));
-                sizes << (a->orientation() == Qt::Horizontal ? metrics.horizontalAdvance(a->tickVectorLabels().at(i))
-                                                               : metrics.height());
+                sizes << (a->orientation() == Qt::Horizontal
+                              ? metrics.horizontalAdvance(a->tickVectorLabels().at(i))
+                              : metrics.height());
             }
             QVERIFY2(!tickLabelsCrowd(centres, sizes, 2), qPrintable(all));
             ++checked;
@@ -348,8 +368,8 @@ private slots:
         w.form()->actionScale->setChecked(true);
         w.form()->pushButtonScaleX->click();
         const QCPRange x0 = w.plot()->xAxis->range(), y0 = w.plot()->yAxis->range();
-        QWheelEvent wheel(QPointF(100, 100), QPointF(w.plot()->mapToGlobal(QPoint(100, 100))), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(100, 100), QPointF(w.plot()->mapToGlobal(QPoint(100, 100))), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         emit w.plot()->mouseWheel(&wheel);
         QVERIFY(std::abs(w.plot()->xAxis->range().size() - x0.size() / 0.85) < 1e-9 * x0.size());
         QCOMPARE(w.plot()->yAxis->range().size(), y0.size());
@@ -373,14 +393,15 @@ private slots:
         PlotWidget* plot = w.plot();
         const QPoint px(qRound(plot->xAxis->coordToPixel(2.5)), qRound(plot->yAxis->coordToPixel(1.0)));
         for (int i = 0; i < 2; ++i) {
-            QMouseEvent mv(QEvent::MouseMove, px, plot->mapToGlobal(px), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QMouseEvent mv(QEvent::MouseMove, px, plot->mapToGlobal(px), Qt::NoButton, Qt::NoButton,
+                           Qt::NoModifier);
             QApplication::sendEvent(plot, &mv);
         }
         QMouseEvent press(QEvent::MouseButtonPress, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QApplication::sendEvent(plot, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, px, plot->mapToGlobal(px), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(plot, &release);
         Measurement* line = m->current();
         QVERIFY(line && line->isFinished());
@@ -476,7 +497,8 @@ private slots:
         QVERIFY(w.form()->pushButtonErrorPlane->isEnabled());
         const QImage after = plot->grab().toImage();
         for (const QRect& r : edges)
-            QVERIFY2(darkColumns(after, r) > r.width() * 9 / 10, qPrintable(QString::number(darkColumns(after, r))));
+            QVERIFY2(darkColumns(after, r) > r.width() * 9 / 10,
+                     qPrintable(QString::number(darkColumns(after, r))));
         ComparePlaneDXF::setFileChooser(previous);
     }
 
@@ -497,10 +519,16 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         Ui::ContourAnalisisWidget* ui = w.form();
-        const QList<QAction*> panelActions = {ui->actionScale, ui->actionLayFlat, ui->actionDistance, ui->actionAngle,
-                                              ui->actionRadius, ui->actionErrors, ui->actionR,
+        const QList<QAction*> panelActions = {ui->actionScale,
+                                              ui->actionLayFlat,
+                                              ui->actionDistance,
+                                              ui->actionAngle,
+                                              ui->actionRadius,
+                                              ui->actionErrors,
+                                              ui->actionR,
                                               ui->actionCircumferenceAdditionalGeometry,
-                                              ui->actionLineAdditionalGeometry, ui->actionDXF};
+                                              ui->actionLineAdditionalGeometry,
+                                              ui->actionDXF};
         int buttons = 0, shortened = 0;
         for (QAction* action : panelActions) {
             action->setChecked(true);
@@ -511,13 +539,17 @@ private slots:
                     panel = f;
             QVERIFY2(panel, qPrintable(action->objectName()));
             // The whole panel lies on the plot, which would cut it otherwise.
-            QVERIFY2(w.plot()->rect().contains(panel->geometry()),
-                     qPrintable(QString("%1 %2x%3 on %4x%5").arg(panel->objectName()).arg(panel->width())
-                                    .arg(panel->height()).arg(w.plot()->width()).arg(w.plot()->height())));
+            QVERIFY2(w.plot()->rect().contains(panel->geometry()), qPrintable(QString("%1 %2x%3 on %4x%5")
+                                                                                  .arg(panel->objectName())
+                                                                                  .arg(panel->width())
+                                                                                  .arg(panel->height())
+                                                                                  .arg(w.plot()->width())
+                                                                                  .arg(w.plot()->height())));
             for (QPushButton* b : panel->findChildren<QPushButton*>()) {
                 ++buttons;
                 const QFontMetrics fm(b->font());
-                const int needed = fm.horizontalAdvance(b->text()) + (b->icon().isNull() ? 0 : b->iconSize().width());
+                const int needed =
+                    fm.horizontalAdvance(b->text()) + (b->icon().isNull() ? 0 : b->iconSize().width());
                 QVERIFY2(b->width() >= b->sizeHint().width() && b->width() > needed,
                          qPrintable(b->objectName() + ": " + b->text()));
                 QVERIFY2(panel->rect().contains(b->geometry()), qPrintable(b->objectName()));

@@ -21,8 +21,8 @@ private slots:
         QCOMPARE(geometryKind(M_CLICK_DOUBLE_LINE), GeometryKind::TwoPointLine);
         QCOMPARE(geometryKind(M_THREAD), GeometryKind::MeanLine);
         // Every other type, the radius tools and the mean diameter among them, is no element.
-        const QSet<int> elements{M_CIRCUMF_AG, M_CIRCUMF_AG_SPECIFIED, M_CLICK_HORIZONTAL_LINE,
-                                 M_CLICK_VERTICAL_LINE, M_CLICK_DOUBLE_LINE, M_THREAD};
+        const QSet<int> elements{M_CIRCUMF_AG,          M_CIRCUMF_AG_SPECIFIED, M_CLICK_HORIZONTAL_LINE,
+                                 M_CLICK_VERTICAL_LINE, M_CLICK_DOUBLE_LINE,    M_THREAD};
         for (int type = -1; type <= M_NONE + 1; ++type)
             if (!elements.contains(type))
                 QVERIFY2(geometryKind(type) == GeometryKind::None, qPrintable(QString::number(type)));
@@ -66,10 +66,10 @@ private slots:
 
     void equidistants()
     {
-        QVERIFY(hasEquidistant(M_CLICK_HORIZONTAL_LINE) && hasEquidistant(M_CLICK_VERTICAL_LINE)
-                && hasEquidistant(M_CLICK_DOUBLE_LINE));
-        QVERIFY(!hasEquidistant(M_CIRCUMF_AG) && !hasEquidistant(M_THREAD) && !hasEquidistant(M_REGULAR_RADIUS)
-                && !hasEquidistant(M_NONE) && !hasEquidistant(-1));
+        QVERIFY(hasEquidistant(M_CLICK_HORIZONTAL_LINE) && hasEquidistant(M_CLICK_VERTICAL_LINE) &&
+                hasEquidistant(M_CLICK_DOUBLE_LINE));
+        QVERIFY(!hasEquidistant(M_CIRCUMF_AG) && !hasEquidistant(M_THREAD) &&
+                !hasEquidistant(M_REGULAR_RADIUS) && !hasEquidistant(M_NONE) && !hasEquidistant(-1));
         const LineCoefficients moved = equidistantCoefficients({0.0, 2.0}, -0.5);
         QCOMPARE(moved.first, 0.0);
         QCOMPARE(moved.second, 1.5);

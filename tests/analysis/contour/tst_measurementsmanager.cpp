@@ -10,6 +10,8 @@
 // is offered only while the window holds a drawing; a point taken on another measurement's
 // reference point keeps its coordinates when that measurement is deleted (no read of the
 // reference point's freed curve by a later recalculation).
+#include "agtextplacement.h"
+#include "angletestkit.h"
 #include "circumfagmeasurement.h"
 #include "clicklines.h"
 #include "compareplanedxf.h"
@@ -23,19 +25,19 @@
 #include "measurementtestkit.h"
 #include "reperpoint.h"
 #include "reperpointcontroller.h"
-#include "agtextplacement.h"
-#include "angletestkit.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace MeasurementTest;
 
-namespace {
+namespace
+{
 
 QVector<QPointF> sawtooth()
 {
-    return joined({linePoints({0, 2}, {3, 8}, 61), linePoints({3, 8}, {6, 2}, 61), linePoints({6, 2}, {10, 6}, 81)});
+    return joined(
+        {linePoints({0, 2}, {3, 8}, 61), linePoints({3, 8}, {6, 2}, 61), linePoints({6, 2}, {10, 6}, 81)});
 }
 
 QList<QPointF> pointsOf(Measurement* m)
@@ -83,8 +85,12 @@ private slots:
         qRegisterMetaType<Measurement*>("Measurement*");
         useRussianLocale();
         // No modal dialog may open: the file chooser and the text prompt are answered.
-        ComparePlaneDXF::setFileChooser([](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
-        Agtextplacement::setTextPrompt([](QWidget*, QString* text) { *text = "A"; return true; });
+        ComparePlaneDXF::setFileChooser(
+            [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+        Agtextplacement::setTextPrompt([](QWidget*, QString* text) {
+            *text = "A";
+            return true;
+        });
     }
 
     void parameters_data()
@@ -314,8 +320,10 @@ private slots:
     {
         QTest::addColumn<QString>("pair");
         QTest::addColumn<QList<QPointF>>("points");
-        QTest::newRow("vertical x=3 and circle (0,0,5)") << "vertical-circle" << QList<QPointF>({{3, 4}, {3, -4}});
-        QTest::newRow("circle (0,0,5) and vertical x=3") << "circle-vertical" << QList<QPointF>({{3, 4}, {3, -4}});
+        QTest::newRow("vertical x=3 and circle (0,0,5)")
+            << "vertical-circle" << QList<QPointF>({{3, 4}, {3, -4}});
+        QTest::newRow("circle (0,0,5) and vertical x=3")
+            << "circle-vertical" << QList<QPointF>({{3, 4}, {3, -4}});
         QTest::newRow("circles (0,0,5) and (8,0,5)") << "circles" << QList<QPointF>({{4, -3}, {4, 3}});
         QTest::newRow("two horizontals") << "horizontals" << QList<QPointF>();
         QTest::newRow("horizontal y=1 and vertical x=2") << "horizontal-vertical" << QList<QPointF>({{2, 1}});
@@ -368,7 +376,8 @@ private slots:
     {
         QTest::addColumn<QString>("pair");
         QTest::addColumn<QList<QPointF>>("points");
-        QTest::newRow("circle labelled Круг, vertical x=3") << "renamed circle" << QList<QPointF>({{3, 4}, {3, -4}});
+        QTest::newRow("circle labelled Круг, vertical x=3")
+            << "renamed circle" << QList<QPointF>({{3, 4}, {3, -4}});
         QTest::newRow("horizontal y=1 labelled vertical, vertical x=2")
             << "horizontal named vertical" << QList<QPointF>({{2, 1}});
         QTest::newRow("horizontal y=1 labelled vertical, horizontal y=2")

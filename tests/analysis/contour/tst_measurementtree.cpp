@@ -8,8 +8,8 @@
 #include "plotwidget.h"
 
 #include <QAction>
-#include <QHeaderView>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -19,7 +19,8 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace
+{
 
 // A measurement with a fixed type, name and value, enough for the tree.
 class FixedMeasurement : public Measurement
@@ -32,7 +33,8 @@ public:
     QString name() const override { return m_name; }
     QString valueText() const override
     {
-        return std::isfinite(m_value) ? QString::number(m_value, 'f', 4) + m_unit : QStringLiteral("неизвестно");
+        return std::isfinite(m_value) ? QString::number(m_value, 'f', 4) + m_unit
+                                      : QStringLiteral("неизвестно");
     }
     QString valueUnit() const override { return m_unit; }
     double value() const override { return m_value; }
@@ -78,7 +80,8 @@ private slots:
     {
         MeasurementTreeWidget tree;
         QCOMPARE(tree.topLevelItemCount(), 6);
-        const QStringList titles = {"ДЛИНЫ", "ОТКЛОНЕНИЯ", "УГЛЫ", "РАДИУСЫ", "ШЕРОХОВАТОСТИ", "ДОП. ГЕОМЕТРИИ"};
+        const QStringList titles = {"ДЛИНЫ",   "ОТКЛОНЕНИЯ",    "УГЛЫ",
+                                    "РАДИУСЫ", "ШЕРОХОВАТОСТИ", "ДОП. ГЕОМЕТРИИ"};
         for (int i = 0; i < 6; ++i) {
             QCOMPARE(tree.topLevelItem(i)->text(0), titles[i]);
             QVERIFY(!tree.topLevelItem(i)->icon(0).isNull());
@@ -176,27 +179,28 @@ private slots:
         QTest::addColumn<int>("group");
         QTest::addColumn<QString>("mean");
         const double unknown = std::nan("");
-        QTest::newRow("radius beside an unknown") << QList<int>{6, 6} << QList<double>{1.5, unknown}
-                                                  << QStringList{"мм", "мм"} << 3 << "1.5000";
-        QTest::newRow("two radius kinds") << QList<int>{6, 7} << QList<double>{1.0, 2.0} << QStringList{"мм", "мм"}
-                                          << 3 << "1.5000";
-        QTest::newRow("only unknown") << QList<int>{12} << QList<double>{unknown} << QStringList{"мм"} << 1 << "";
-        QTest::newRow("Ra and Rz") << QList<int>{18, 19} << QList<double>{0.8, 2.0} << QStringList{"мкм", "мкм"}
-                                   << 4 << "";
-        QTest::newRow("two Ra") << QList<int>{18, 18} << QList<double>{0.8, 1.0} << QStringList{"мкм", "мкм"} << 4
-                                << "0.9000";
-        QTest::newRow("height and length") << QList<int>{0, 1} << QList<double>{0.3, 6.0}
-                                           << QStringList{"мм", "мм"} << 0 << "";
-        QTest::newRow("height and mean height") << QList<int>{0, 10} << QList<double>{0.3, 0.5}
-                                                << QStringList{"мм", "мм"} << 0 << "0.4000";
-        QTest::newRow("units differ") << QList<int>{11, 12} << QList<double>{0.1, 100.0}
-                                      << QStringList{"мм", "мкм"} << 1 << "";
-        QTest::newRow("angles in degrees") << QList<int>{5, 3} << QList<double>{60, 30} << QStringList{"°", "°"} << 2
-                                           << "45.0000";
-        QTest::newRow("angles in dms") << QList<int>{5, 3} << QList<double>{60, 30} << QStringList{"dms", "dms"}
-                                       << 2 << "";
-        QTest::newRow("circle elements") << QList<int>{20, 20} << QList<double>{1.0, 2.0}
-                                         << QStringList{"мм", "мм"} << 5 << "";
+        QTest::newRow("radius beside an unknown")
+            << QList<int>{6, 6} << QList<double>{1.5, unknown} << QStringList{"мм", "мм"} << 3 << "1.5000";
+        QTest::newRow("two radius kinds")
+            << QList<int>{6, 7} << QList<double>{1.0, 2.0} << QStringList{"мм", "мм"} << 3 << "1.5000";
+        QTest::newRow("only unknown")
+            << QList<int>{12} << QList<double>{unknown} << QStringList{"мм"} << 1 << "";
+        QTest::newRow("Ra and Rz") << QList<int>{18, 19} << QList<double>{0.8, 2.0}
+                                   << QStringList{"мкм", "мкм"} << 4 << "";
+        QTest::newRow("two Ra") << QList<int>{18, 18} << QList<double>{0.8, 1.0} << QStringList{"мкм", "мкм"}
+                                << 4 << "0.9000";
+        QTest::newRow("height and length")
+            << QList<int>{0, 1} << QList<double>{0.3, 6.0} << QStringList{"мм", "мм"} << 0 << "";
+        QTest::newRow("height and mean height")
+            << QList<int>{0, 10} << QList<double>{0.3, 0.5} << QStringList{"мм", "мм"} << 0 << "0.4000";
+        QTest::newRow("units differ")
+            << QList<int>{11, 12} << QList<double>{0.1, 100.0} << QStringList{"мм", "мкм"} << 1 << "";
+        QTest::newRow("angles in degrees")
+            << QList<int>{5, 3} << QList<double>{60, 30} << QStringList{"°", "°"} << 2 << "45.0000";
+        QTest::newRow("angles in dms")
+            << QList<int>{5, 3} << QList<double>{60, 30} << QStringList{"dms", "dms"} << 2 << "";
+        QTest::newRow("circle elements")
+            << QList<int>{20, 20} << QList<double>{1.0, 2.0} << QStringList{"мм", "мм"} << 5 << "";
     }
 
     void groupMeanOnlyOfLikeKnownValues()
@@ -242,7 +246,10 @@ private slots:
         QCOMPARE(deleted.at(0).at(0).toInt(), radius.id());
 
         auto saved = MeasurementTreeWidget::askEquidistantDistance;
-        MeasurementTreeWidget::askEquidistantDistance = [](QWidget*, double* d) { *d = 1.5; return true; };
+        MeasurementTreeWidget::askEquidistantDistance = [](QWidget*, double* d) {
+            *d = 1.5;
+            return true;
+        };
         actionNamed(lineMenu.get(), "Эквидистанта")->trigger();
         QCOMPARE(equidistant.count(), 1);
         QCOMPARE(equidistant.at(0).at(0).toInt(), line.id());
@@ -269,7 +276,10 @@ private slots:
 
         QSignalSpy equidistant(&tree, &MeasurementTreeWidget::equidistant);
         auto saved = MeasurementTreeWidget::askEquidistantDistance;
-        MeasurementTreeWidget::askEquidistantDistance = [](QWidget*, double* d) { *d = -0.5; return true; };
+        MeasurementTreeWidget::askEquidistantDistance = [](QWidget*, double* d) {
+            *d = -0.5;
+            return true;
+        };
         actionNamed(lineMenu.get(), "Эквидистанта")->trigger();
         MeasurementTreeWidget::askEquidistantDistance = saved;
         QCOMPARE(equidistant.count(), 1);
@@ -312,7 +322,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&tree));
         // The group titles are whole ("ДОП. ГЕОМЕТРИИ", not "ДОП. Г…").
         const QFontMetrics metrics(tree.font());
-        QTRY_VERIFY_WITH_TIMEOUT(tree.columnWidth(0) > tree.indentation() + metrics.horizontalAdvance("ДОП. ГЕОМЕТРИИ") +
+        QTRY_VERIFY_WITH_TIMEOUT(tree.columnWidth(0) > tree.indentation() +
+                                                           metrics.horizontalAdvance("ДОП. ГЕОМЕТРИИ") +
                                                            tree.iconSize().width(),
                                  5000);
         // Even a row made editable gets no editor from the calibration delegates.

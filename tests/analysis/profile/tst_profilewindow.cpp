@@ -12,20 +12,20 @@
 // that cannot be told apart, and a trace deleted before its read's start was handled.
 #include "analisyswidget.h"
 #include "coefficientblock.h"
-#include "fasttiming.h"
-#include "holdingtab.h"
-#include "simulatedinstrument.h"
 #include "contourtrace.h"
 #include "device.h"
 #include "devicecontrolwidget.h"
 #include "devicedataprovider.h"
+#include "fasttiming.h"
 #include "filedataprovider.h"
+#include "holdingtab.h"
 #include "logger.h"
 #include "plotwidget.h"
 #include "processingchain.h"
 #include "profileanalisiswidget.h"
 #include "profiletrace.h"
 #include "settings.h"
+#include "simulatedinstrument.h"
 #include "suffixaxisticker.h"
 #include "testfiles.h"
 #include "ticklabels.h"
@@ -65,8 +65,15 @@ constexpr int kWait = 15000;
 class Window : public ProfileAnalisisWidget
 {
 public:
-    Window() : ProfileAnalisisWidget(nullptr, [] { return std::vector<PortDescription>{}; }, quietTiming()) {}
-    Window(PortEnumerator ports, DeviceTiming timing) : ProfileAnalisisWidget(nullptr, std::move(ports), timing) {}
+    Window()
+        : ProfileAnalisisWidget(
+              nullptr, [] { return std::vector<PortDescription>{}; }, quietTiming())
+    {
+    }
+    Window(PortEnumerator ports, DeviceTiming timing)
+        : ProfileAnalisisWidget(nullptr, std::move(ports), timing)
+    {
+    }
 
     QStringList boxes; // "kind|title|text"
     QStringList saveAnswers;
@@ -75,8 +82,8 @@ public:
     QList<int> boxesAtSaveDialog; // how many boxes had been shown when each save dialog opened
     // The save dialog runs the events queued meanwhile, as a real modal dialog's loop does.
     bool eventsInSaveDialog = false;
-    QStringList questions;    // "title|text|yes|no"
-    QList<bool> answers;      // given in order; yes once they run out
+    QStringList questions; // "title|text|yes|no"
+    QList<bool> answers;   // given in order; yes once they run out
 
 protected:
     void showWarning(const QString& title, const QString& text) override
@@ -87,7 +94,8 @@ protected:
     {
         boxes << QStringLiteral("critical|%1|%2").arg(title, text);
     }
-    bool askQuestion(const QString& title, const QString& text, const QString& yes, const QString& no) override
+    bool askQuestion(const QString& title, const QString& text, const QString& yes,
+                     const QString& no) override
     {
         questions << QStringList{title, text, yes, no}.join('|');
         return answers.isEmpty() ? true : answers.takeFirst();
@@ -170,7 +178,8 @@ QByteArray profileRows(int points, double phase = 0)
     QByteArray out;
     for (int i = 0; i < points; ++i)
         out += QByteArray::number(i) + '\t' +
-               QByteArray::number(5 + 2 * std::sin(i / 300.0 * 2 * M_PI + phase) + 0.001 * i, 'g', 12) + "\t\n";
+               QByteArray::number(5 + 2 * std::sin(i / 300.0 * 2 * M_PI + phase) + 0.001 * i, 'g', 12) +
+               "\t\n";
     return out;
 }
 
@@ -182,8 +191,9 @@ QByteArray profileFile(int points, int repeats)
                      QByteArray::number(repeats) + "\npoint_count:" + QByteArray::number(points) + "\n" +
                      profileRows(points);
     for (int r = 0; r < repeats; ++r)
-        out += "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:2500\npoint_count:" + QByteArray::number(points) +
-               "\n" + profileRows(points, r + 1);
+        out +=
+            "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:2500\npoint_count:" + QByteArray::number(points) +
+            "\n" + profileRows(points, r + 1);
     return out;
 }
 
@@ -228,7 +238,8 @@ QStringList chainText(const QVector<ProcessingStep>& chain)
     QStringList out;
     for (const ProcessingStep& s : chain) {
         static const char* names[] = {"M", "A", "R", "W", "Z"};
-        out << QString::fromLatin1(names[s.kind]) + (s.kind == ProcessingStep::YZero ? QString() : QString::number(s.value));
+        out << QString::fromLatin1(names[s.kind]) +
+                   (s.kind == ProcessingStep::YZero ? QString() : QString::number(s.value));
     }
     return out;
 }
@@ -331,10 +342,12 @@ void TstProfileWindow::chains_data()
     QTest::addColumn<double>("cutoff");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("contour, angle, roughness mode") << 0 << false << true << 1 << 800.0 << QStringList{"A30"};
-    QTest::newRow("cntprof, all on, waviness mode") << 1 << true << true << 2 << 800.0 << QStringList{"M7", "A30"};
+    QTest::newRow("cntprof, all on, waviness mode")
+        << 1 << true << true << 2 << 800.0 << QStringList{"M7", "A30"};
     QTest::newRow("profile, primary") << 2 << false << false << 0 << 800.0 << QStringList{"Z"};
     QTest::newRow("profile, roughness") << 2 << false << false << 1 << 2500.0 << QStringList{"R2500", "Z"};
-    QTest::newRow("repeat, median, waviness") << 3 << true << false << 2 << 250.0 << QStringList{"M7", "W250", "Z"};
+    QTest::newRow("repeat, median, waviness")
+        << 3 << true << false << 2 << 250.0 << QStringList{"M7", "W250", "Z"};
     QTest::newRow("profile, no valid cut-off") << 2 << false << false << 1 << 0.0 << QStringList{"Z"};
 }
 
@@ -358,10 +371,12 @@ void TstProfileWindow::chains()
 void TstProfileWindow::automaticFileNames()
 {
     const QDateTime t(QDate(2025, 8, 15), QTime(14, 3, 7));
-    QCOMPARE(automaticTraceFilePath("/opt/z", "Деталь", t), QString("/opt/z/Профили/Деталь_2025_08_15_14_03_07.txt"));
+    QCOMPARE(automaticTraceFilePath("/opt/z", "Деталь", t),
+             QString("/opt/z/Профили/Деталь_2025_08_15_14_03_07.txt"));
     QCOMPARE(automaticTraceFilePath("/opt/z", "", t), QString("/opt/z/Профили/_2025_08_15_14_03_07.txt"));
     // A part name never places the file elsewhere.
-    QCOMPARE(automaticTraceFilePath("/opt/z", "../a/b", t), QString("/opt/z/Профили/.._a_b_2025_08_15_14_03_07.txt"));
+    QCOMPARE(automaticTraceFilePath("/opt/z", "../a/b", t),
+             QString("/opt/z/Профили/.._a_b_2025_08_15_14_03_07.txt"));
     QCOMPARE(suggestedTraceFileName("Деталь", t), QString("Деталь_2025_08_15_14_03_07"));
     QCOMPARE(traceSavePath("/d/Деталь_2025_08_15_14_03_07"), QString("/d/Деталь_2025_08_15_14_03_07.txt"));
     QCOMPARE(traceSavePath("/d/a.txt"), QString("/d/a.txt"));
@@ -656,7 +671,8 @@ void TstProfileWindow::liveTraceWithThePlugPulled()
     QVERIFY(sim.send(packets));
     // Pulled only once every point sent is in the trace: bytes still in the pseudo-terminal
     // when it is closed are gone, as with a real cable.
-    QTRY_VERIFY_WITH_TIMEOUT(w.traces().size() == 1 && w.traces().first()->getRawData()->at(0).size() == 64, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w.traces().size() == 1 && w.traces().first()->getRawData()->at(0).size() == 64,
+                             kWait);
     sim.unplug(); // mid-trace
 
     QVERIFY(unlocked.wait(kWait) || !unlocked.isEmpty());
@@ -678,7 +694,8 @@ void TstProfileWindow::errorBoxThenUnlocked()
     QVERIFY(readFile(w, missing, AT_CONTOUR));
     QCOMPARE(locked.count(), 1);
     QCOMPARE(w.boxes.size(), 1);
-    QVERIFY(w.boxes.at(0).startsWith(QString::fromUtf8("warning|Ошибка чтения трассы|Не удалось открыть файл «")));
+    QVERIFY(w.boxes.at(0).startsWith(
+        QString::fromUtf8("warning|Ошибка чтения трассы|Не удалось открыть файл «")));
     QVERIFY(!w.isReading());
     QVERIFY(w.form()->actionReset->isEnabled());
     QVERIFY(w.form()->actionPAN->isEnabled());
@@ -718,8 +735,9 @@ void TstProfileWindow::handOver()
         h->setVisible(false);
     w.form()->actionToMeasurement->trigger();
     QCOMPARE(sent.count(), 1);
-    QCOMPARE(w.boxes, QStringList{"warning|Ошибка|Нет видимых трасс, сделайте хотя бы одну трассу видимой для "
-                                  "дальнейших измерений"});
+    QCOMPARE(w.boxes,
+             QStringList{"warning|Ошибка|Нет видимых трасс, сделайте хотя бы одну трассу видимой для "
+                         "дальнейших измерений"});
 }
 
 void TstProfileWindow::deletionRewritesTheParentFile()
@@ -737,8 +755,8 @@ void TstProfileWindow::deletionRewritesTheParentFile()
     w.traceList()->removeTrace(second);
     QCOMPARE(w.questions.size(), 1);
     // The question names the repeat whole, with its trace.
-    QVERIFY2(w.questions.first().startsWith(
-                 QString::fromUtf8("Удаление трассы|«Доп. трасса 2» трассы «parent» будет удалена и из файла")),
+    QVERIFY2(w.questions.first().startsWith(QString::fromUtf8(
+                 "Удаление трассы|«Доп. трасса 2» трассы «parent» будет удалена и из файла")),
              qPrintable(w.questions.first()));
     QVERIFY(w.questions.first().endsWith(QString::fromUtf8("|Удалить|Отмена")));
     QVERIFY(w.tracesMap.contains(secondId));
@@ -777,7 +795,8 @@ void TstProfileWindow::oldestTraceRemovedByTheDemonstrationCycle()
     QVERIFY(!w.tracesMap.contains(oldest));
     QFile log(QString::fromStdString(logger.fileName()));
     QVERIFY(log.open(QIODevice::ReadOnly));
-    QVERIFY(log.readAll().contains(("INFO: Remove trace from tracelist " + QString::number(oldest + 1) + "\n").toUtf8()));
+    QVERIFY(log.readAll().contains(
+        ("INFO: Remove trace from tracelist " + QString::number(oldest + 1) + "\n").toUtf8()));
 
     // A trace that a source still fills is never removed under it.
     emit w.deviceControlWidget()->deleteAllTrace();
@@ -803,8 +822,10 @@ void TstProfileWindow::saveDialogsPerMainTrace()
 {
     Window w;
     w.saveData();
-    QCOMPARE(w.boxes, QStringList{"warning|Ошибка сохранения трассы|Нет трассы для сохранения, для начала откройте или "
-                                  "измерьте трассу"});
+    QCOMPARE(
+        w.boxes,
+        QStringList{"warning|Ошибка сохранения трассы|Нет трассы для сохранения, для начала откройте или "
+                    "измерьте трассу"});
     QDir(QDir::current().filePath("Профили")).removeRecursively(); // left by a live trace before
     const QString path = QDir::current().filePath("two.txt");
     writeFile(path, profileFile(3000, 1));
@@ -940,8 +961,9 @@ void TstProfileWindow::straightenedCurveInsideItsRange()
     for (int i = 0; i < 2000; ++i)
         rows += QByteArray::number(i * 2.0) + '\t' +
                 QByteArray::number(0.00002 * (i - 1000) * (i - 1000) + std::sin(i / 15.0), 'g', 10) + "\t\n";
-    writeFile(path, "trace_type:PROFILE\nspeed:0.5\nfilter:2500\naddittional_trace_count:0\npoint_count:2000\n" +
-                        rows);
+    writeFile(path,
+              "trace_type:PROFILE\nspeed:0.5\nfilter:2500\naddittional_trace_count:0\npoint_count:2000\n" +
+                  rows);
     Window w;
     w.resize(1024, 768);
     w.show();
@@ -963,7 +985,8 @@ void TstProfileWindow::straightenedCurveInsideItsRange()
             if (!y.contains(it->value) || !x.contains(it->key))
                 ++outside;
     }
-    QVERIFY2(outside == 0, qPrintable(QString("%1 points outside %2 … %3").arg(outside).arg(y.lower).arg(y.upper)));
+    QVERIFY2(outside == 0,
+             qPrintable(QString("%1 points outside %2 … %3").arg(outside).arg(y.lower).arg(y.upper)));
 }
 
 void TstProfileWindow::tickLabelsOfACutProfile_data()
@@ -1008,7 +1031,8 @@ void TstProfileWindow::tickLabelsOfACutProfile()
     if (unit == 0) {
         // The height axis with the tick step's digits, not three decimals.
         const QVector<QString> y = w.plotMain->yAxis->tickVectorLabels();
-        QVERIFY2(y.size() >= 3 && y.first().endsWith(" мм") && y.first().section('.', 1).section(' ', 0, 0).size() >= 4,
+        QVERIFY2(y.size() >= 3 && y.first().endsWith(" мм") &&
+                     y.first().section('.', 1).section(' ', 0, 0).size() >= 4,
                  qPrintable(QStringList(y.toList()).join(" / ")));
     }
 }
@@ -1046,10 +1070,10 @@ void TstProfileWindow::settingsWrittenAndLogged()
     QFile log(QString::fromStdString(logger.fileName()));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
-    for (const char* line : {"INFO: Median filter turn on\n", "INFO: Median filter change value to 7\n",
-                             "INFO: Thread compensation turn on\n", "INFO: Thread compensation change value to 1.500000\n",
-                             "INFO: Profile fiter mode change value\n",
-                             "INFO: Histogram densyty spinner change value to 20\n"})
+    for (const char* line :
+         {"INFO: Median filter turn on\n", "INFO: Median filter change value to 7\n",
+          "INFO: Thread compensation turn on\n", "INFO: Thread compensation change value to 1.500000\n",
+          "INFO: Profile fiter mode change value\n", "INFO: Histogram densyty spinner change value to 20\n"})
         QVERIFY2(text.contains(line), line);
 }
 
@@ -1172,7 +1196,8 @@ void TstProfileWindow::heldTraceIsNotDeleted()
 void queueDemonstrationRemoval(Window& w)
 {
     DeviceControlWidget* panel = w.deviceControlWidget();
-    QMetaObject::invokeMethod(panel, [panel] { emit panel->deleteAllTrace(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        panel, [panel] { emit panel->deleteAllTrace(); }, Qt::QueuedConnection);
 }
 
 void TstProfileWindow::saveDialogOutlivesItsTrace()
@@ -1207,7 +1232,8 @@ void TstProfileWindow::heldTraceKeepsItsRepeats()
     tab.holdTraces({main});
     w.traceList()->removeTrace(main);
     QCOMPARE(w.boxes.size(), 1);
-    QVERIFY(w.boxes.at(0).startsWith(QString::fromUtf8("warning|Ошибка|Трасса открыта на вкладке измерений")));
+    QVERIFY(
+        w.boxes.at(0).startsWith(QString::fromUtf8("warning|Ошибка|Трасса открыта на вкладке измерений")));
     // A refused deletion changes nothing: traces, links, entries, plot objects, the file.
     QCOMPARE(w.tracesMap.size(), 3);
     QCOMPARE(main->additionalTraces.size(), 2);
@@ -1278,8 +1304,10 @@ void TstProfileWindow::demonstrationCycleSkipsHeldTraces()
     QFile log(QString::fromStdString(logger.fileName()));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray lines = log.readAll();
-    QVERIFY(lines.contains(("INFO: Remove trace from tracelist " + QString::number(ids.at(1) + 1) + "\n").toUtf8()));
-    QVERIFY(!lines.contains(("INFO: Remove trace from tracelist " + QString::number(ids.at(0) + 1) + "\n").toUtf8()));
+    QVERIFY(lines.contains(
+        ("INFO: Remove trace from tracelist " + QString::number(ids.at(1) + 1) + "\n").toUtf8()));
+    QVERIFY(!lines.contains(
+        ("INFO: Remove trace from tracelist " + QString::number(ids.at(0) + 1) + "\n").toUtf8()));
 }
 
 void TstProfileWindow::cutTraceAsksBeforeItsFileIsRewritten()
@@ -1351,9 +1379,11 @@ void TstProfileWindow::unreadableFileLeavesNothing_data()
     QTest::addColumn<QByteArray>("bytes"); // empty: no file
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << QByteArray() << int(AT_CONTOUR) << "warning|Ошибка чтения трассы|Не удалось открыть файл";
-    QTest::newRow("contour file read as profile") << QByteArray("trace_type:CONTOUR\npoint_count:2\n1\t2\t3\t\n")
-                                                  << int(AT_PROFILE) << "warning|Ошибка чтения трассы|Заголовок файла";
+    QTest::newRow("missing") << QByteArray() << int(AT_CONTOUR)
+                             << "warning|Ошибка чтения трассы|Не удалось открыть файл";
+    QTest::newRow("contour file read as profile")
+        << QByteArray("trace_type:CONTOUR\npoint_count:2\n1\t2\t3\t\n") << int(AT_PROFILE)
+        << "warning|Ошибка чтения трассы|Заголовок файла";
     QTest::newRow("decimal comma") << QByteArray(
                                           "trace_type:PROFILE\npoint_count:3\n0\t1\t\n1\t1,5\t\n2\t1\t\n")
                                    << int(AT_PROFILE) << "warning|Ошибка чтения трассы|Файл";
@@ -1501,9 +1531,10 @@ void TstProfileWindow::failedWritesAreReported()
         settle(w);
         QCOMPARE(w.boxes.size(), 1);
         const QString copy = w.tracesMap.first()->getFilePath();
-        QVERIFY2(w.boxes.first().startsWith(QString::fromUtf8("warning|Ошибка записи трассы|Файл трассы «%1» не записан: "
-                                                              "«%2» — это файл, а не папка.")
-                                                .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(folder))),
+        QVERIFY2(w.boxes.first().startsWith(
+                     QString::fromUtf8("warning|Ошибка записи трассы|Файл трассы «%1» не записан: "
+                                       "«%2» — это файл, а не папка.")
+                         .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(folder))),
                  qPrintable(w.boxes.first()));
         QCOMPARE(fileBytes(folder), QByteArray("not a folder\n"));
     }
@@ -1522,9 +1553,10 @@ void TstProfileWindow::failedWritesAreReported()
     w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(0);
     settle(w);
     QCOMPARE(w.boxes.size(), 1);
-    QVERIFY2(w.boxes.first().contains(QString::fromUtf8("«%1» не записан: «%2» — это файл, а не папка.")
-                                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dir))),
-             qPrintable(w.boxes.first()));
+    QVERIFY2(
+        w.boxes.first().contains(QString::fromUtf8("«%1» не записан: «%2» — это файл, а не папка.")
+                                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dir))),
+        qPrintable(w.boxes.first()));
     QCOMPARE(fileBytes(dir), QByteArray("plain\n"));
 }
 
@@ -1563,14 +1595,14 @@ void TstProfileWindow::failedOpenLeavesTheWindowAsItWas()
     QCOMPARE(fileBytes(bad), bytes);
 }
 
-
 void TstProfileWindow::fileContentBeyondWhatWasReadIsAsked_data()
 {
     QTest::addColumn<QByteArray>("tail");
     QTest::addColumn<QString>("question");
     QTest::newRow("rows past point_count") << profileRows(10) << "не прочитала";
     QTest::newRow("a section past the count")
-        << QByteArray("trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:2500\npoint_count:3000\n") + profileRows(3000, 2)
+        << QByteArray("trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:2500\npoint_count:3000\n") +
+               profileRows(3000, 2)
         << "не прочитала";
     QTest::newRow("changed by another program") << QByteArray() << "изменён другой программой";
 }
@@ -1630,8 +1662,9 @@ void TstProfileWindow::failedWriteAtClosingIsReported()
     w.close();
     // Reported before the window went, and logged with the file and why.
     QCOMPARE(w.boxes.size(), 1);
-    QVERIFY2(w.boxes.first().contains(QString::fromUtf8("«%1» не записан").arg(QDir::toNativeSeparators(path))),
-             qPrintable(w.boxes.first()));
+    QVERIFY2(
+        w.boxes.first().contains(QString::fromUtf8("«%1» не записан").arg(QDir::toNativeSeparators(path))),
+        qPrintable(w.boxes.first()));
     QFile log(QString::fromStdString(logger.fileName()));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains(
@@ -1664,12 +1697,14 @@ void TstProfileWindow::cutActsOnVisibleCurvesOnly()
     const double x1 = curve->keyAxis()->coordToPixel(curve->data()->at(1000)->key);
     const double x2 = curve->keyAxis()->coordToPixel(curve->data()->at(2000)->key);
     auto send = [&](QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QMouseEvent e(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
         QCoreApplication::sendEvent(w.plotMain, &e);
     };
     send(QEvent::MouseButtonPress, QPointF(x1, area.top() + 2), Qt::LeftButton);
     for (int step = 1; step <= 8; ++step)
-        send(QEvent::MouseMove, QPointF(x1 + (x2 - x1) * step / 8, area.top() + 2 + (area.height() - 4) * step / 8),
+        send(QEvent::MouseMove,
+             QPointF(x1 + (x2 - x1) * step / 8, area.top() + 2 + (area.height() - 4) * step / 8),
              Qt::LeftButton);
     send(QEvent::MouseButtonRelease, QPointF(x2, area.bottom() - 2), Qt::NoButton);
     QVERIFY(!curve->selection().isEmpty());
@@ -1747,8 +1782,9 @@ void TstProfileWindow::repeatsNamedWhole()
         const int needed = 2 * tree->indentation() +
                            tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree) +
                            tree->fontMetrics().horizontalAdvance(child->text(0));
-        QVERIFY2(tree->viewport()->width() - shown.left() >= needed,
-                 qPrintable(QStringLiteral("%1 < %2").arg(tree->viewport()->width() - shown.left()).arg(needed)));
+        QVERIFY2(
+            tree->viewport()->width() - shown.left() >= needed,
+            qPrintable(QStringLiteral("%1 < %2").arg(tree->viewport()->width() - shown.left()).arg(needed)));
     }
 }
 

@@ -37,7 +37,11 @@ DeviceTiming quietTiming()
 class Window : public ProfileAnalisisWidget
 {
 public:
-    Window() : ProfileAnalisisWidget(nullptr, [] { return std::vector<PortDescription>{}; }, quietTiming()) {}
+    Window()
+        : ProfileAnalisisWidget(
+              nullptr, [] { return std::vector<PortDescription>{}; }, quietTiming())
+    {
+    }
     QStringList boxes;
     QStringList questions;
 

@@ -133,14 +133,16 @@ private slots:
         QTest::addColumn<Road>("road");
         QTest::addColumn<QString>("change"); // what happened to the trace since the file was read
         QTest::addColumn<QString>("question");
-        QTest::newRow("cut-off change of a cut trace") << Road::CutoffChange << "cut" << "Точки трассы отличаются";
-        QTest::newRow("repeat recorded onto a cut trace")
-            << Road::RepeatRecorded << "cut+repeat" << "вместе с новой доп. трассой";
-        QTest::newRow("repeat removed from a cut trace")
-            << Road::RepeatRemoved << "cut-repeat" << "без удалённой доп. трассы";
-        QTest::newRow("cut-off change after a declined repeat removal")
-            << Road::CutoffChange << "-repeat" << "Точки трассы отличаются";
-        QTest::newRow("save over an existing file") << Road::Save << "" << "уже существует";
+        QTest::newRow("cut-off change of a cut trace") << Road::CutoffChange << "cut"
+                                                       << "Точки трассы отличаются";
+        QTest::newRow("repeat recorded onto a cut trace") << Road::RepeatRecorded << "cut+repeat"
+                                                          << "вместе с новой доп. трассой";
+        QTest::newRow("repeat removed from a cut trace") << Road::RepeatRemoved << "cut-repeat"
+                                                         << "без удалённой доп. трассы";
+        QTest::newRow("cut-off change after a declined repeat removal") << Road::CutoffChange << "-repeat"
+                                                                        << "Точки трассы отличаются";
+        QTest::newRow("save over an existing file") << Road::Save << ""
+                                                    << "уже существует";
     }
     void changedPointsAskFirst()
     {
@@ -260,11 +262,21 @@ private slots:
         QTest::addColumn<QString>("setUp");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("why");
-        QTest::newRow("Профили is a plain file") << "plain Профили" << "Профили/t.txt" << "это файл, а не папка";
-        QTest::newRow("a folder is missing") << "" << "нет/такой/t.txt" << "папки";
-        QTest::newRow("a folder stands at the path") << "folder t.txt" << "t.txt" << "находится папка";
-        QTest::newRow("read-only folder") << "read-only" << "ro/t.txt" << "нет права записи";
-        QTest::newRow("write-protected file") << "protected" << "t.txt" << "файл защищён от записи";
+        QTest::newRow("Профили is a plain file") << "plain Профили"
+                                                 << "Профили/t.txt"
+                                                 << "это файл, а не папка";
+        QTest::newRow("a folder is missing") << ""
+                                             << "нет/такой/t.txt"
+                                             << "папки";
+        QTest::newRow("a folder stands at the path") << "folder t.txt"
+                                                     << "t.txt"
+                                                     << "находится папка";
+        QTest::newRow("read-only folder") << "read-only"
+                                          << "ro/t.txt"
+                                          << "нет права записи";
+        QTest::newRow("write-protected file") << "protected"
+                                              << "t.txt"
+                                              << "файл защищён от записи";
     }
     void failedWritesAreReported()
     {
@@ -317,7 +329,8 @@ private slots:
         QCOMPARE(written.first().at(1).toBool(), false);
         QCOMPARE(rig.warnings.size(), 1);
         const QString text = rig.warnings.first();
-        QVERIFY2(text.startsWith("Ошибка записи трассы|Файл трассы «" + QDir::toNativeSeparators(path) + "» не записан: "),
+        QVERIFY2(text.startsWith("Ошибка записи трассы|Файл трассы «" + QDir::toNativeSeparators(path) +
+                                 "» не записан: "),
                  qPrintable(text));
         QVERIFY2(text.contains(why), qPrintable(text));
         if (setUp == "plain Профили")
@@ -326,7 +339,9 @@ private slots:
             QCOMPARE(bytesOf(path), before);
         if (setUp == "folder t.txt")
             QVERIFY(QFileInfo(path).isDir());
-        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden).filter(".txt.").size(), 0);
+        QCOMPARE(
+            QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden).filter(".txt.").size(),
+            0);
     }
 
     // A failed save leaves the trace with the file it had.
@@ -432,7 +447,8 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, unread);
-        QCOMPARE(TraceTextFormat::parse(text.constData(), std::size_t(text.size())).beyond != nullptr, unread);
+        QCOMPARE(TraceTextFormat::parse(text.constData(), std::size_t(text.size())).beyond != nullptr,
+                 unread);
     }
 
     // The gate compares with the file itself: a file changed by another program since, or one
@@ -442,8 +458,10 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("question");
-        QTest::newRow("changed by another program") << "outside" << "изменён другой программой";
-        QTest::newRow("lines left unread") << "unread" << "не прочитала";
+        QTest::newRow("changed by another program") << "outside"
+                                                    << "изменён другой программой";
+        QTest::newRow("lines left unread") << "unread"
+                                           << "не прочитала";
     }
     void fileItselfDecides()
     {

@@ -323,7 +323,8 @@ private slots:
         const int bId = b->id;
         list.showJoinDialog(a->id);
         QCOMPARE(step, 1);
-        QCOMPARE(offered, (QStringList{QString("Трасса %1").arg(bId + 1), QString("Трасса %1").arg(cId + 1)}));
+        QCOMPARE(offered,
+                 (QStringList{QString("Трасса %1").arg(bId + 1), QString("Трасса %1").arg(cId + 1)}));
         QCOMPARE(rec.warnings.size(), 2);
         // The joined pair left; the third trace had gone before.
         QVERIFY(reg.store.traces().isEmpty());

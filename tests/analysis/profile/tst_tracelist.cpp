@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QShortcut>
-#include <QThreadPool>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -575,7 +575,8 @@ private slots:
 
         // An additional trace without a parent writes nothing.
         QVERIFY(QFile::remove("main.txt"));
-        auto* orphan = rig.own(profileTrace(QDir::current().absoluteFilePath("main.txt"), AT_ADDITIONAL_TRACE));
+        auto* orphan =
+            rig.own(profileTrace(QDir::current().absoluteFilePath("main.txt"), AT_ADDITIONAL_TRACE));
         rig.list.addAdditionalTrace(orphan, true);
         rig.list.selectTrace(orphan->id);
         rig.combo->setCurrentIndex(2);

@@ -23,8 +23,11 @@ namespace
 
 // The report keys and letters the tree gives its groups; other titles have none.
 const std::map<std::string, std::pair<std::string, std::string>> groupKeys{
-    {"ДЛИНЫ", {"distances", "L"}}, {"ОТКЛОНЕНИЯ", {"errors", "E"}}, {"УГЛЫ", {"angles", "α"}},
-    {"РАДИУСЫ", {"rads", "R"}},    {"ШЕРОХОВАТОСТИ", {"roughness", "r"}}};
+    {"ДЛИНЫ", {"distances", "L"}},
+    {"ОТКЛОНЕНИЯ", {"errors", "E"}},
+    {"УГЛЫ", {"angles", "α"}},
+    {"РАДИУСЫ", {"rads", "R"}},
+    {"ШЕРОХОВАТОСТИ", {"roughness", "r"}}};
 
 MeasurementGroup group(const std::string& title, const std::vector<std::string>& values)
 {
@@ -46,8 +49,8 @@ const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
 void compareJson(const json& actual, const json& expected)
 {
     if (actual != expected)
-        qWarning().noquote() << "actual:" << QString::fromStdString(actual.dump(1)) << "\nexpected:"
-                             << QString::fromStdString(expected.dump(1));
+        qWarning().noquote() << "actual:" << QString::fromStdString(actual.dump(1))
+                             << "\nexpected:" << QString::fromStdString(expected.dump(1));
     QVERIFY(actual == expected);
 }
 
@@ -68,8 +71,8 @@ private slots:
         in.comment = "две строки\nкомментария";
         in.traces = {{1, "Петров", when}, {4, "Сидоров", when.addSecs(60)}};
         // Tree order differs from the key order; "ДОП. ГЕОМЕТРИИ" and a foreign title give nothing.
-        in.groups = {group("РАДИУСЫ", {"2,5000мм", "3,5000мм"}), group("ДЛИНЫ", {}), group("УГЛЫ", {"30°0'0\""}),
-                     group("ДОП. ГЕОМЕТРИИ", {"", ""}), group("ЧУЖАЯ", {"1"})};
+        in.groups = {group("РАДИУСЫ", {"2,5000мм", "3,5000мм"}), group("ДЛИНЫ", {}),
+                     group("УГЛЫ", {"30°0'0\""}), group("ДОП. ГЕОМЕТРИИ", {"", ""}), group("ЧУЖАЯ", {"1"})};
 
         const json t1 = {{"id", 1}, {"trace_author", "Петров"}, {"creation_date", "05-03-2024 14:07:09"}};
         const json t2 = {{"id", 4}, {"trace_author", "Сидоров"}, {"creation_date", "05-03-2024 14:08:09"}};
@@ -86,12 +89,11 @@ private slots:
             {"traces", json::array({e1, e2})},
             {"rads",
              json::array({{{"name", "РАДИУСЫ"},
-                           {"measurements",
-                            json::array({{{"name", " R_1"}, {"value", "2,5000мм"}},
-                                         {{"name", " R_2"}, {"value", "3,5000мм"}}})}}})},
+                           {"measurements", json::array({{{"name", " R_1"}, {"value", "2,5000мм"}},
+                                                         {{"name", " R_2"}, {"value", "3,5000мм"}}})}}})},
             {"angles",
-             json::array(
-                 {{{"name", "УГЛЫ"}, {"measurements", json::array({{{"name", " α_1"}, {"value", "30°0'0\""}}})}}})},
+             json::array({{{"name", "УГЛЫ"},
+                           {"measurements", json::array({{{"name", " α_1"}, {"value", "30°0'0\""}}})}}})},
         };
         compareJson(contourReportData(in), expected);
     }
@@ -113,7 +115,8 @@ private slots:
     void contourDesignationsPerGroup()
     {
         ContourReportInput in;
-        in.groups = {group("ДЛИНЫ", {"a", "b"}), group("ОТКЛОНЕНИЯ", {"c"}), group("ШЕРОХОВАТОСТИ", {"d", "e"})};
+        in.groups = {group("ДЛИНЫ", {"a", "b"}), group("ОТКЛОНЕНИЯ", {"c"}),
+                     group("ШЕРОХОВАТОСТИ", {"d", "e"})};
         const json data = contourReportData(in);
         QCOMPARE(data["distances"][0]["measurements"][1]["name"], json(" L_2"));
         QCOMPARE(data["errors"][0]["measurements"][0]["name"], json(" E_1"));
@@ -130,30 +133,30 @@ private slots:
         in.cutoffUm = 800;
         in.medianWindow = 5;
         in.params = {{"Ra", "0,512 мкм"}, {"Rz", ""}};
-        in.rows = {{"Иванов", 4000.0, 0.5, when}, {"Петров", 1234.5678, 1.0, when}, {"", std::nullopt, 0.25, when}};
+        in.rows = {
+            {"Иванов", 4000.0, 0.5, when}, {"Петров", 1234.5678, 1.0, when}, {"", std::nullopt, 0.25, when}};
         const json expected = {
             {"factory_name", "Завод"},
             {"detail_name", "Деталь"},
             {"median_filter", "окно 5 точек"},
             {"params", json::array({{{"params", json::array({{{"name", "Ra"}, {"value", "0,512 мкм"}},
-                                                              {{"name", "Rz"}, {"value", ""}}})}}})},
+                                                             {{"name", "Rz"}, {"value", ""}}})}}})},
             {"traces_data",
-             json::array({{{"trace_data",
-                            json::array({{{"controler_name", "Иванов"},
-                                          {"filter", "0.8 мм"},
-                                          {"trace_length", "4 мм"},
-                                          {"speed", "0.5 мм/с"},
-                                          {"creation_date", "05-03-2024 14:07:09"}},
-                                         {{"controler_name", "Петров"},
-                                          {"filter", "0.8 мм"},
-                                          {"trace_length", "1.23457 мм"},
-                                          {"speed", "1 мм/с"},
-                                          {"creation_date", "05-03-2024 14:07:09"}},
-                                         {{"controler_name", ""},
-                                          {"filter", "0.8 мм"},
-                                          {"trace_length", "неизвестно"},
-                                          {"speed", "0.25 мм/с"},
-                                          {"creation_date", "05-03-2024 14:07:09"}}})}}})},
+             json::array({{{"trace_data", json::array({{{"controler_name", "Иванов"},
+                                                        {"filter", "0.8 мм"},
+                                                        {"trace_length", "4 мм"},
+                                                        {"speed", "0.5 мм/с"},
+                                                        {"creation_date", "05-03-2024 14:07:09"}},
+                                                       {{"controler_name", "Петров"},
+                                                        {"filter", "0.8 мм"},
+                                                        {"trace_length", "1.23457 мм"},
+                                                        {"speed", "1 мм/с"},
+                                                        {"creation_date", "05-03-2024 14:07:09"}},
+                                                       {{"controler_name", ""},
+                                                        {"filter", "0.8 мм"},
+                                                        {"trace_length", "неизвестно"},
+                                                        {"speed", "0.25 мм/с"},
+                                                        {"creation_date", "05-03-2024 14:07:09"}}})}}})},
         };
         compareJson(profileReportData(in), expected);
     }
@@ -233,17 +236,27 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "Деталь" << "Деталь";
-        QTest::newRow("separators") << "a/b\\c" << "a_b_c";
-        QTest::newRow("parent dirs") << "../../etc/passwd" << "____etc_passwd";
-        QTest::newRow("only dots") << ".." << "_";
-        QTest::newRow("dots and blanks") << " . " << "Отчёт";
+        QTest::newRow("plain") << "Деталь"
+                               << "Деталь";
+        QTest::newRow("separators") << "a/b\\c"
+                                    << "a_b_c";
+        QTest::newRow("parent dirs") << "../../etc/passwd"
+                                     << "____etc_passwd";
+        QTest::newRow("only dots") << ".."
+                                   << "_";
+        QTest::newRow("dots and blanks") << " . "
+                                         << "Отчёт";
         QTest::newRow("control chars") << QString("a\nb\tc") + QChar(0) << "a_b_c_";
-        QTest::newRow("refused chars") << "a:b*c?d\"e<f>g|h" << "a_b_c_d_e_f_g_h";
-        QTest::newRow("hidden file") << ".hidden" << "hidden";
-        QTest::newRow("trailing dot and blanks") << "  вал. " << "вал";
-        QTest::newRow("empty") << "" << "Отчёт";
-        QTest::newRow("inner dot") << "вал.v2" << "вал.v2";
+        QTest::newRow("refused chars") << "a:b*c?d\"e<f>g|h"
+                                       << "a_b_c_d_e_f_g_h";
+        QTest::newRow("hidden file") << ".hidden"
+                                     << "hidden";
+        QTest::newRow("trailing dot and blanks") << "  вал. "
+                                                 << "вал";
+        QTest::newRow("empty") << ""
+                               << "Отчёт";
+        QTest::newRow("inner dot") << "вал.v2"
+                                   << "вал.v2";
     }
     void sanitizedNames()
     {

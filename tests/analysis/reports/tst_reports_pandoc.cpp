@@ -23,8 +23,8 @@
 #include "ui_contouranalisiswidget.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -54,7 +54,7 @@ struct Recorder {
     QStringList answers; // save dialog answers, in order
     QList<bool> replies; // answers to the replace question, in order
     QStringList questions;
-    QStringList notes;   // "title|text" of warnings and information
+    QStringList notes; // "title|text" of warnings and information
     QList<ReportMessage> generator;
     QStringList opened;
     Recorder()
@@ -67,7 +67,9 @@ struct Recorder {
             return answers.isEmpty() ? QString() : answers.takeFirst();
         };
         reportPrompts().warn = [this](QWidget*, const QString& t, const QString& x) { notes << t + "|" + x; };
-        reportPrompts().inform = [this](QWidget*, const QString& t, const QString& x) { notes << t + "|" + x; };
+        reportPrompts().inform = [this](QWidget*, const QString& t, const QString& x) {
+            notes << t + "|" + x;
+        };
         setReportMessageHandler([this](QWidget*, const ReportMessage& m) { generator << m; });
         setDesktopUrlOpener([this](const QUrl& url) { // no browser on this desktop
             opened << url.toLocalFile();
@@ -114,10 +116,12 @@ QByteArray profileFile(int points, int repeats)
     };
     QByteArray out = "trace_type:PROFILE\nspeed:0.5\nfilter:800\ncontroler_name:Сидоров\n"
                      "creation_date:05-03-2025 09:07:02\naddittional_trace_count:" +
-                     QByteArray::number(repeats) + "\npoint_count:" + QByteArray::number(points) + "\n" + rows(0);
+                     QByteArray::number(repeats) + "\npoint_count:" + QByteArray::number(points) + "\n" +
+                     rows(0);
     for (int r = 0; r < repeats; ++r)
-        out += "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:2500\npoint_count:" + QByteArray::number(points) +
-               "\n" + rows(r + 1);
+        out +=
+            "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:2500\npoint_count:" + QByteArray::number(points) +
+            "\n" + rows(r + 1);
     return out;
 }
 
@@ -168,8 +172,8 @@ private slots:
         QCOMPARE(rec.generator.first().title, QString("Отчет сохранен"));
         const QString html = readAll(chosen + ".html");
         QVERIFY(html.contains(embeddedPng));
-        for (const char* text : {"ООО Зонд", "Шестерня 7", "Иванов", "Петров", "R_1", "2,5000мм", "R_2", "3,7500мм",
-                                 "L_1", "12,3456мм", "РАДИУСЫ", "ДЛИНЫ"})
+        for (const char* text : {"ООО Зонд", "Шестерня 7", "Иванов", "Петров", "R_1", "2,5000мм", "R_2",
+                                 "3,7500мм", "L_1", "12,3456мм", "РАДИУСЫ", "ДЛИНЫ"})
             QVERIFY2(html.contains(QString::fromUtf8(text)), text);
         QVERIFY(!html.contains("{{"));
         // No browser: the operator is told where the report is.
@@ -273,7 +277,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(profileFile(6000, 2));
         }
-        ProfileAnalisisWidget w(nullptr, [] { return std::vector<PortDescription>{}; }, quietTiming());
+        ProfileAnalisisWidget w(
+            nullptr, [] { return std::vector<PortDescription>{}; }, quietTiming());
         w.resize(900, 700);
         w.show();
         QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
@@ -313,14 +318,16 @@ private slots:
         w.store().setReading(-1);
         QVERIFY(rec.generator.isEmpty());
         QCOMPARE(rec.answers.size(), 1);
-        QVERIFY(rec.notes.last().startsWith(QString::fromUtf8("Ошибка печати отчёта|Трасса %1 ").arg(main->id + 1)));
+        QVERIFY(rec.notes.last().startsWith(
+            QString::fromUtf8("Ошибка печати отчёта|Трасса %1 ").arg(main->id + 1)));
     }
 
     // The demonstration cycle removes the oldest trace while its report's save dialog is open
     // (the dialog's loop runs the queued removal): that report is not made, the next one is.
     void profileReportAfterItsTraceWent()
     {
-        ProfileAnalisisWidget w(nullptr, [] { return std::vector<PortDescription>{}; }, quietTiming());
+        ProfileAnalisisWidget w(
+            nullptr, [] { return std::vector<PortDescription>{}; }, quietTiming());
         w.resize(900, 700);
         w.show();
         QVector<double> x, y;
@@ -337,7 +344,8 @@ private slots:
         const QString kept = QDir::current().filePath("kept");
         rec.answers << gone << kept;
         DeviceControlWidget* panel = w.deviceControlWidget();
-        QMetaObject::invokeMethod(panel, [panel] { emit panel->deleteAllTrace(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            panel, [panel] { emit panel->deleteAllTrace(); }, Qt::QueuedConnection);
         reportPrompts().askSaveFileName = [&rec](QWidget*, const QString&, const QString&) {
             QCoreApplication::processEvents();
             return rec.answers.isEmpty() ? QString() : rec.answers.takeFirst();
@@ -345,7 +353,8 @@ private slots:
         writeProfileReports(&w, nullptr);
         QCOMPARE(w.tracesMap.keys(), QList<int>{ids.at(1)});
         QVERIFY(!QFile::exists(gone + ".html"));
-        QVERIFY(rec.notes.first().startsWith(QString::fromUtf8("Ошибка печати отчёта|Трасса %1 удалена").arg(ids.at(0) + 1)));
+        QVERIFY(rec.notes.first().startsWith(
+            QString::fromUtf8("Ошибка печати отчёта|Трасса %1 удалена").arg(ids.at(0) + 1)));
         QCOMPARE(rec.generator.size(), 1);
         QCOMPARE(rec.generator.first().title, QString("Отчет сохранен"));
         QVERIFY(readAll(kept + ".html").contains(embeddedPng));
