@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every dependency, checks the layers of README.md (scripts/check-layers.sh), builds the
+# Installs every dependency, checks the layers of README.md (scripts/check-layers.sh) and the
+# formatting of the C++ files (scripts/check-format.sh), builds the
 # threaded tests with ThreadSanitizer and runs them (ZN_TSAN=0 skips that step), then builds the
 # project with warnings as errors and runs the whole test suite.
 set -euo pipefail
@@ -7,6 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${ZN_JOBS:-$(nproc)}
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/check-layers.sh"
+bash "$root/scripts/check-format.sh"
 
 if [ "${ZN_TSAN:-1}" != "0" ]; then
   tsan=$root/build-tsan
