@@ -13,6 +13,7 @@
 #include "measurementsmanager.h"
 #include "measurementtreewidget.h"
 #include "plotwidget.h"
+#include "protocolhold.h"
 #include "reportgenerator.h"
 #include "reportsaving.h"
 #include "settings.h"
@@ -147,37 +148,7 @@ void BM_ContourProtocolOnTheWindowThread(benchmark::State& state)
         row->setText(1, QStringLiteral("%1,2500мм").arg(i + 1));
     }
     const QString chosen = QDir::current().filePath(QStringLiteral("protocol"));
-    reportPrompts().askSaveFileName = [&](QWidget*, const QString&, const QString&) { return chosen; };
-    reportPrompts().ask = [](QWidget*, const QString&, const QString&) { return true; };
-    reportPrompts().inform = [](QWidget*, const QString&, const QString&) {};
-    reportPrompts().warn = [](QWidget*, const QString&, const QString&) {};
-    setDesktopUrlOpener([](const QUrl&) { return false; });
-    bool written = true;
-    setReportMessageHandler([&](QWidget*, const ReportMessage& m) {
-        written = written && m.kind == ReportMessage::Kind::Information;
-    });
-    double longestHold = 0;
-    for (auto _ : state) {
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        double hold = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            hold = std::max(hold, sinceTick.nsecsElapsed() / 1e6 - 5);
-            sinceTick.restart();
-        });
-        ticker.start(5);
-        w.saveReport(nullptr);
-        hold = std::max(hold, sinceTick.nsecsElapsed() / 1e6 - 5);
-        ticker.stop();
-        longestHold = std::max(longestHold, hold);
-    }
-    if (!written)
-        state.SkipWithError("a protocol was not written");
-    state.counters["longest_hold_ms"] = longestHold;
-    setReportMessageHandler(nullptr);
-    setDesktopUrlOpener(nullptr);
-    resetReportPrompts();
+    measureProtocolHold(state, chosen, [&] { w.saveReport(nullptr); });
     QDir::setCurrent(previous);
 }
 BENCHMARK(BM_ContourProtocolOnTheWindowThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);

@@ -23,16 +23,6 @@ struct Run {
     TraceData result;
 };
 
-bool samePoints(const TraceData& a, const TraceData& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int c = 0; c < a.size(); ++c)
-        if (a[c].constData() != b[c].constData() || a[c].size() != b[c].size())
-            return false;
-    return true;
-}
-
 } // namespace
 
 ChainRerun::ChainRerun(const TraceStore& store, QObject* parent) : QObject(parent), m_store(store) {}
@@ -67,7 +57,7 @@ void ChainRerun::start(int id, const QVector<ProcessingStep>& chain)
             return;
         {
             std::lock_guard<TraceMutex> lock(t->mutex);
-            if (!samePoints(t->pointData, run->points))
+            if (!sameColumns(t->pointData, run->points))
                 return;
         }
         installProcessingChain(t, run->chain);
