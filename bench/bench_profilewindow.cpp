@@ -206,8 +206,11 @@ struct Fixture {
         auto* trace = dynamic_cast<ProfileTrace*>(list->store()->selected());
         return trace && list->form() && trace->params().size() == Settings::instance().enabled_params_count;
     }
+    // Removes every trace once the file writes of cut-off changes have ended: the next open
+    // reads the file as written, so the gate finds no change made behind its back to ask about.
     void clear()
     {
+        window->fileGate().waitForWrites();
         for (AbstractTrace* t : window->traces())
             window->traceList()->removeTrace(t);
     }
