@@ -22,6 +22,7 @@ void DataProvider::start(AbstractTrace* trace)
     if (!trace || !m_future.isFinished())
         return;
     m_trace = trace;
+    describeTrace();
     m_future = QtConcurrent::run(QThreadPool::globalInstance(), [this] { run(); });
 }
 

@@ -8,9 +8,10 @@
 
 class AbstractTrace;
 
-// Base of the trace sources. start() runs one reading task on Qt's global thread pool, in this
-// order: prepare(), dataReadStarted, obtainData(), the trace's postProcess(), its prepareData()
-// under the trace lock, dataReadFinished. A source fills one trace.
+// Base of the trace sources. start() describes the trace (describeTrace(), on the caller's
+// thread) and runs one reading task on Qt's global thread pool, in this order: prepare(),
+// dataReadStarted, obtainData(), the trace's postProcess(), its prepareData() under the trace
+// lock, dataReadFinished. A source fills one trace.
 //
 // Owners: a source may be deleted at any time; its destructor asks the task to end and waits
 // for it (a live source stops waiting for the instrument at once). isFinished() tells whether
@@ -56,7 +57,11 @@ signals:
     void dataReset();
 
 protected:
-    // Sets the trace's name, type and per-point processors; before any point arrives.
+    // Sets what the trace's owner reads of it from dataReadStarted on (its name, type and file
+    // path): run by start() on the caller's thread before the task is queued, so the owner
+    // never reads them while the task writes them. The task leaves them as they are.
+    virtual void describeTrace() {}
+    // Sets the trace's per-point processors on the task; before any point arrives.
     virtual void prepare() = 0;
     // Fills the trace; true when the source was read to its end.
     virtual bool obtainData();

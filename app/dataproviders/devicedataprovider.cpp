@@ -158,20 +158,21 @@ void DeviceDataProvider::requestStop()
     m_state->stopWaiting();
 }
 
+void DeviceDataProvider::describeTrace()
+{
+    trace()->setName(name);
+}
+
 void DeviceDataProvider::prepare()
 {
     AbstractTrace* t = trace();
-    t->setName(name);
     t->clearSinglePointProcessors();
     const int type = t->getType();
     if (type == AT_CONTOUR || type == AT_CONTOUR_PROFILE) {
-        t->setType(type);
         if (auto* contour = dynamic_cast<ContourTrace*>(t)) {
             contour->needlePressing = Settings::instance().needle_pressing != 0 ? 1 : 0;
             t->addSinglePointProcessor(new ContourConversionPointProcessor());
         }
-    } else if (type == AT_PROFILE || type == AT_ADDITIONAL_TRACE) {
-        t->setType(type);
     }
     std::lock_guard<std::mutex> g(m_state->lock);
     m_state->trace = t;

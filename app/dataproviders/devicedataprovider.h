@@ -33,6 +33,7 @@ public:
     int pointCount() const;
 
 protected:
+    void describeTrace() override;
     void prepare() override;
     bool obtainData() override;
     void requestStop() override;

@@ -42,9 +42,21 @@ FileDataProvider::~FileDataProvider()
     stopAndWait();
 }
 
+void FileDataProvider::describeTrace()
+{
+    // Without a kind from the opener the first line is read here, once: the trace's type is
+    // the one it names (a contour trace when it names none) from the start of the read.
+    if (!m_kindKnown)
+        m_kindKnown = readTraceFileKind(path, &m_kind);
+    AbstractTrace* t = trace();
+    if (m_kindKnown)
+        t->setType(m_kind.traceType);
+    t->setName(QFileInfo(path).fileName());
+    t->setFilePath(path);
+}
+
 void FileDataProvider::prepare()
 {
-    trace()->setName(QFileInfo(path).fileName());
     trace()->clearSinglePointProcessors();
 }
 
@@ -122,12 +134,11 @@ void FileDataProvider::flushPending()
 bool FileDataProvider::obtainData()
 {
     logger.log(LogLevel::INFO, ("FileDataProvider obtain data from " + path).toStdString());
-    TraceFileKind kind = m_kind;
-    if (!m_kindKnown && !readTraceFileKind(path, &kind)) {
+    if (!m_kindKnown) {
         reportCantOpen(path);
         return false;
     }
-    switch (kind.reader) {
+    switch (m_kind.reader) {
     case TraceFileKind::Reader::ProfileText:
         return readProfileTextTrace(path);
     case TraceFileKind::Reader::ContourText:
@@ -230,7 +241,6 @@ bool FileDataProvider::readTextTrace(QString p)
                        .toStdString());
     }
 
-    t->setType(file.type);
     if (profile)
         TextTraceHeader::applyProfile(profile, file.main.header);
     else
@@ -239,7 +249,6 @@ bool FileDataProvider::readTextTrace(QString p)
     if (contour && contour->preparedPoints)
         t->clearSinglePointProcessors();
     TextTraceHeader::applyInspectorAndDate(t, file.main.header);
-    t->setFilePath(p);
 
     int appended = 0;
     reservePoints(n);
@@ -293,7 +302,6 @@ ContourTrace* FileDataProvider::beginContourRead(const QString& p, const FileByt
         reportError(p, ReadFailureText::otherTraceKind(p));
         return nullptr;
     }
-    t->setType(AT_CONTOUR);
     contour->needlePressing = Settings::instance().needle_pressing;
     return contour;
 }

@@ -14,7 +14,9 @@ class ContourTrace;
 // chooses the reader: a line naming a trace type ("trace_type:PROFILE", …) the system's text
 // format, otherwise a path ending in ".130" the binary ".130" reader, otherwise the
 // plain-column reader. A kind decided already (by the opener) is taken as it is; without one
-// the source reads the first line itself.
+// the source reads the first line itself when it is started. The trace's type (the kind's),
+// name and file path are set when the read is started, before its task runs; the readers leave
+// them as they are, so whoever reads them from dataReadStarted on reads them safely.
 //
 // Failures are reported through dataReadError, with a Russian sentence saying what is wrong with
 // the file (ReadFailureText: cannot be opened, empty, not a trace file, line N unreadable,
@@ -48,6 +50,7 @@ public:
     bool readPlainTrace(QString path);
 
 protected:
+    void describeTrace() override;
     void prepare() override;
     bool obtainData() override;
 
@@ -55,7 +58,8 @@ private:
     void reportCantOpen(const QString& path);
     void reportError(const QString& path, const QString& text);
     // The start the ".130" and plain readers share: the contour conversion, the file's bytes
-    // and a three-column contour trace made type CONTOUR with the current needle pressing.
+    // and a three-column contour trace (of type CONTOUR, the kind's) with the current needle
+    // pressing.
     // Null after a reported failure.
     ContourTrace* beginContourRead(const QString& path, const FileBytes& bytes);
     // Makes room for `count` more points in every column of the trace (the counts come from

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QThreadPool>
 #include <QtTest>
 #include <mutex>
 
@@ -146,6 +147,7 @@ private slots:
     void repeatChains_data();
     void repeatChains();
     void releasedSourceStopsAtNextBatch();
+    void traceDescribedWhenStarted();
 };
 
 void TstFileDataProvider::initTestCase()
@@ -1057,4 +1059,44 @@ void TstFileDataProvider::releasedSourceStopsAtNextBatch()
     released.release();
     QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 30000);
     QCOMPARE(raw(t.get())[0].size(), 1000);
+}
+
+// The trace's owner reads its type, name and file path from dataReadStarted on, on its own
+// thread: they are set when the read is started, before its task runs, and the task leaves
+// them as they are (the path written on the task raced the owner's copy of it).
+void TstFileDataProvider::traceDescribedWhenStarted()
+{
+    const QString path = QDir::current().absoluteFilePath("repeat.txt");
+    writeFile(path, "trace_type:ADDITIONAL_TRACE\npoint_count:2\n0\t1\t\n0.5\t-2\t\n");
+    // Every thread of the pool is held: the read's task cannot begin before the checks.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    const auto started = std::make_shared<QSemaphore>();
+    const auto hold = std::make_shared<QSemaphore>();
+    const auto done = std::make_shared<QSemaphore>();
+    for (int i = 0; i < threads; ++i)
+        pool->start([started, hold, done] {
+            started->release();
+            hold->acquire();
+            done->release();
+        });
+    QVERIFY(started->tryAcquire(threads, 30000));
+    ProfileTrace t;
+    t.setType(AT_PROFILE); // the source has no kind: the first line names the type
+    FileDataProvider p(path);
+    p.start(&t);
+    const bool taskWaiting = !p.isFinished();
+    const int type = t.getType();
+    const QString name = t.getName();
+    const QString filePath = t.getFilePath();
+    hold->release(threads);
+    p.waitForFinished();
+    QVERIFY(done->tryAcquire(threads, 30000));
+    QVERIFY(taskWaiting);
+    QCOMPARE(type, int(AT_ADDITIONAL_TRACE));
+    QCOMPARE(name, QString("repeat.txt"));
+    QCOMPARE(filePath, path);
+    QCOMPARE(t.getType(), int(AT_ADDITIONAL_TRACE));
+    QCOMPARE(t.getFilePath(), path);
+    QCOMPARE(raw(&t)[0], (QVector<double>{0, 0.5}));
 }

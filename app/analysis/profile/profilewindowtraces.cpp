@@ -63,11 +63,9 @@ void ProfileAnalisisWidget::dataReadStarted()
     if (trace->getType() == AT_ADDITIONAL_TRACE) {
         traceList()->addAdditionalTrace(trace, false);
     } else {
+        // A file source has set the trace's path before its read started: the entry is named
+        // after the file being read.
         traceList()->addMainTrace(trace);
-        // A file source sets the trace's path on its task only later: the entry is named after
-        // the file being read from the start.
-        if (!p->isLive() && !p->name.isEmpty())
-            traceList()->setEntryName(trace->id, mainTraceEntryName(p->name));
     }
 }
 
