@@ -9,7 +9,9 @@ if(ZN_SANITIZE STREQUAL "address")
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${_zn_sanitize} -fno-sanitize-recover=undefined,float-cast-overflow)
 elseif(ZN_SANITIZE STREQUAL "thread")
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # Line tables only (-g1, after the configuration's -g): a report's stacks need no more, and the
+  # lane's build is a quarter shorter.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=thread)
 elseif(NOT ZN_SANITIZE STREQUAL "")
   message(FATAL_ERROR "ZN_SANITIZE must be empty, 'address' or 'thread'")

@@ -45,6 +45,11 @@ function(zn_add_test)
   if(ZN_SANITIZE STREQUAL "address")
     set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT
                  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-qt.supp")
+  elseif(ZN_SANITIZE STREQUAL "thread")
+    # What Qt does on its own behalf is not judged (see tests/tsan-qt.supp); the first report
+    # ends the test, which then fails.
+    set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT
+                 "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan-qt.supp ignore_noninstrumented_modules=1 halt_on_error=1")
   endif()
   set(labels ${T_KIND} ${T_LABELS})
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}")

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "constants.h"
+#include "threadhandoff.h"
 
 #include <QSet>
 #include <QSettings>
@@ -57,43 +58,18 @@ QString readText(const QSettings& s, const QString& key, const QString& def)
     return s.value(key, def).toString();
 }
 
-// ThreadSanitizer does not see Qt's mutexes (their locking lives in the uninstrumented Qt
-// library): the lock tells it about the ordering it gives.
-#if defined(__SANITIZE_THREAD__)
-#define ZN_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ZN_TSAN 1
-#endif
-#endif
-
-#ifdef ZN_TSAN
-extern "C" void __tsan_acquire(void* addr);
-extern "C" void __tsan_release(void* addr);
-void announceAcquire(void* addr)
-{
-    __tsan_acquire(addr);
-}
-void announceRelease(void* addr)
-{
-    __tsan_release(addr);
-}
-#else
-void announceAcquire(void*) {}
-void announceRelease(void*) {}
-#endif
-
 } // namespace
 
 Settings::Lock::Lock(Settings& settings) : m_locker(&settings.mutex), m_mutex(&settings.mutex)
 {
-    announceAcquire(m_mutex);
+    // Qt's mutex is invisible to ThreadSanitizer: the lock tells it about the ordering it gives.
+    ThreadHandOff::take(m_mutex);
 }
 
 Settings::Lock::~Lock()
 {
     // Announced before m_locker unlocks.
-    announceRelease(m_mutex);
+    ThreadHandOff::give(m_mutex);
 }
 
 QString defaultServicePasswordHash()

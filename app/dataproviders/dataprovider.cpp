@@ -1,6 +1,7 @@
 #include "dataprovider.h"
 
 #include "abstracttrace.h"
+#include "threadhandoff.h"
 
 #include <QFutureWatcher>
 #include <QThreadPool>
@@ -23,17 +24,22 @@ void DataProvider::start(AbstractTrace* trace)
         return;
     m_trace = trace;
     describeTrace();
+    ThreadHandOff::give(this); // the trace and what describeTrace set, to the task
     m_future = QtConcurrent::run(QThreadPool::globalInstance(), [this] { run(); });
 }
 
 bool DataProvider::isFinished() const
 {
-    return m_future.isFinished();
+    const bool finished = m_future.isFinished();
+    if (finished)
+        ThreadHandOff::take(this); // what the task did
+    return finished;
 }
 
 void DataProvider::waitForFinished()
 {
     m_future.waitForFinished();
+    ThreadHandOff::take(this); // what the task did
 }
 
 void DataProvider::deleteWhenFinished()
@@ -56,6 +62,7 @@ void DataProvider::stopAndWait()
     m_cancelled = true;
     requestStop();
     m_future.waitForFinished();
+    ThreadHandOff::take(this);
 }
 
 bool DataProvider::obtainData()
@@ -66,9 +73,15 @@ bool DataProvider::obtainData()
 
 void DataProvider::run()
 {
+    ThreadHandOff::take(this);
     // A source deleted before its task began: the owner no longer wants the trace.
-    if (m_cancelled || !m_trace)
-        return;
+    if (!m_cancelled && m_trace)
+        read();
+    ThreadHandOff::give(this); // to whoever waits for the task's end
+}
+
+void DataProvider::read()
+{
     prepare();
     emit dataReadStarted();
     obtainData();

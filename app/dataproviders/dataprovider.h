@@ -73,6 +73,9 @@ protected:
     std::atomic<bool> m_cancelled{false};
 
 private:
+    // The reading steps of run(), for a source still wanted.
+    void read();
+
     AbstractTrace* m_trace = nullptr;
     QFuture<void> m_future;
 };

@@ -195,7 +195,6 @@ TraceFileImage traceFileImage(AbstractTrace* trace)
     TraceFileImage image;
     if (!trace)
         return image;
-    image.columns = trace->columnCount();
     auto* profile = trace->getType() == AT_PROFILE ? dynamic_cast<ProfileTrace*>(trace) : nullptr;
     image.withRepeatCount = profile != nullptr;
     QVector<AbstractTrace*> traces{trace};
@@ -210,6 +209,9 @@ TraceFileImage traceFileImage(AbstractTrace* trace)
         {
             TraceDataView raw = t->getRawData();
             section.raw = *raw; // shares the columns; the trace copies them when it changes them
+            // Under the lock too: a reading task sets the working set under it.
+            if (t == trace)
+                image.columns = t->columnCount();
         }
         image.sections.append(section);
     }

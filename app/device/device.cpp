@@ -8,6 +8,7 @@
 #include "logger.h"
 #include "serialport.h"
 #include "settings.h"
+#include "threadhandoff.h"
 
 #include <QDebug>
 #include <QThreadPool>
@@ -27,6 +28,9 @@ namespace
 
 // The reader, a port search, a live trace's task and a file reader at the same time.
 constexpr int kMinPoolThreads = 4;
+
+// What a port search is given and what it finds pass through Qt's thread pool and QFuture.
+const char kScanHandOff = 0;
 
 } // namespace
 
@@ -61,6 +65,7 @@ Device::~Device()
     searchTimer.stop();
     disconnect(&m_scanWatcher, nullptr, this, nullptr);
     m_scanWatcher.waitForFinished();
+    ThreadHandOff::take(&kScanHandOff);
     stopWorker();
     if (m_scanWatcher.future().resultCount() > 0) {
         // A port found by a search whose result was never adopted.
@@ -128,7 +133,9 @@ void Device::onSearchTimer()
     PortEnumerator enumerator = m_enumerator;
     const DeviceTiming timing = m_timing;
     const std::atomic<bool>* cancel = &m_destroying;
+    ThreadHandOff::give(&kScanHandOff);
     m_scanWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [enumerator, timing, cancel] {
+        ThreadHandOff::take(&kScanHandOff);
         std::vector<PortDescription> ports;
         try {
             if (enumerator)
@@ -136,12 +143,15 @@ void Device::onSearchTimer()
         } catch (const std::exception& e) {
             qDebug() << "Port list failed:" << e.what();
         }
-        return scanPorts(ports, timing, *cancel);
+        ScanResult found = scanPorts(ports, timing, *cancel);
+        ThreadHandOff::give(&kScanHandOff); // the port found, to onScanFinished
+        return found;
     }));
 }
 
 void Device::onScanFinished()
 {
+    ThreadHandOff::take(&kScanHandOff);
     ScanResult result;
     if (m_scanWatcher.future().resultCount() > 0)
         result = m_scanWatcher.future().result();
@@ -186,6 +196,7 @@ void Device::stopWorker()
     } catch (const std::exception& e) {
         qDebug() << "Device main thread wait exception" << e.what();
     }
+    ThreadHandOff::take(this); // what the reader task did
     // The drainer's read returns within one read slice.
     m_drainStop = true;
     if (m_drainer.joinable())
@@ -206,6 +217,7 @@ void Device::startWorker()
     }
     m_drainStop = false;
     m_drainer = std::thread([this, p = port] { drain(p); });
+    ThreadHandOff::give(this); // the port and the cleared state, to the reader task
     workerFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this] { run(); });
 }
 

@@ -8,6 +8,7 @@
 #include "packetframing.h"
 #include "settings.h"
 #include "streamdecoder.h"
+#include "threadhandoff.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -24,6 +25,7 @@ constexpr int kMarkerReads = 202;
 
 void Device::run()
 {
+    ThreadHandOff::take(this);
     try {
         startUp();
         while (!stopFlag) {
@@ -37,6 +39,7 @@ void Device::run()
         qDebug() << "Instrument reader stopped:" << e.what();
         reportLost();
     }
+    ThreadHandOff::give(this); // to stopWorker, which waits for this task's end
 }
 
 void Device::startUp()

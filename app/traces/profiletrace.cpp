@@ -5,6 +5,7 @@
 #include "parallelfor.h"
 #include "profileparameters.h"
 #include "settings.h"
+#include "threadhandoff.h"
 
 #include <algorithm>
 #include <cmath>
@@ -333,10 +334,18 @@ std::shared_ptr<ProfileTrace::ParamJob> ProfileTrace::startParams() const
     for (ProfileTrace* repeat : finishedRepeats())
         job->sources.append({repeat->rawCopy(), repeat->medianFilterEnabled, repeat->medianFilterValue, {}});
     job->sources.append({rawCopy(), medianFilterEnabled, medianFilterValue, {}});
+    ThreadHandOff::give(job.get()); // to runParams, on whatever thread it runs
     return job;
 }
 
 void ProfileTrace::runParams(ParamJob& job)
+{
+    ThreadHandOff::take(&job);
+    computeParams(job);
+    ThreadHandOff::give(&job); // to finishParams
+}
+
+void ProfileTrace::computeParams(ParamJob& job)
 {
     // As recalculateParams does it, from the copies: both filtered kinds in one pass.
     if (!job.kinds.isEmpty()) {
@@ -358,6 +367,7 @@ void ProfileTrace::runParams(ParamJob& job)
 
 bool ProfileTrace::finishParams(const ParamJob& job)
 {
+    ThreadHandOff::take(&job);
     if (!(paramInputs() == job.inputs))
         return false;
     // This trace's filtered profiles are kept as a computation here would have kept them

@@ -85,6 +85,8 @@ public:
     QMap<double, TraceData> wavinessCache;
 
 private:
+    // The computation of runParams.
+    static void computeParams(ParamJob& job);
     // What the parameter values were computed from.
     struct ParamInputs {
         struct Repeat {

@@ -1,6 +1,7 @@
 #include "chainrerun.h"
 
 #include "abstracttrace.h"
+#include "threadhandoff.h"
 #include "tracestore.h"
 
 #include <QFutureWatcher>
@@ -22,6 +23,9 @@ struct Run {
     QStringList oldSteps; // the trace's chain at the start
     TraceData result;
 };
+
+// A run passes to its worker and back through Qt's thread pool and a queued signal.
+const char kRunHandOff = 0;
 
 } // namespace
 
@@ -47,6 +51,7 @@ void ChainRerun::start(int id, const QVector<ProcessingStep>& chain)
 
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, run] {
+        ThreadHandOff::take(&kRunHandOff);
         watcher->deleteLater();
         --m_pending;
         if (m_latest.value(run->id) != run->serial)
@@ -68,9 +73,12 @@ void ChainRerun::start(int id, const QVector<ProcessingStep>& chain)
         }
         emit applied(run->id);
     });
+    ThreadHandOff::give(&kRunHandOff);
     watcher->setFuture(QtConcurrent::run([run] {
+        ThreadHandOff::take(&kRunHandOff);
         TraceData data = run->points; // shared; a step that changes a column detaches it
         runProcessingChain(run->chain, data);
         run->result = data;
+        ThreadHandOff::give(&kRunHandOff);
     }));
 }

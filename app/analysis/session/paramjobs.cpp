@@ -1,10 +1,17 @@
 #include "paramjobs.h"
 
 #include "profiletrace.h"
+#include "threadhandoff.h"
 #include "tracestore.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrentRun>
+
+namespace
+{
+// A job's start passes through Qt's thread pool (runParams and finishParams announce the rest).
+const char kStartHandOff = 0;
+} // namespace
 
 ParamJobs::ParamJobs(const TraceStore& store, QObject* parent) : QObject(parent), m_store(store) {}
 
@@ -26,5 +33,9 @@ void ParamJobs::start(int id)
         emit done(id, serial == m_serial);
     });
     // The job touches no trace: it works on its own copies.
-    watcher->setFuture(QtConcurrent::run([job] { ProfileTrace::runParams(*job); }));
+    ThreadHandOff::give(&kStartHandOff);
+    watcher->setFuture(QtConcurrent::run([job] {
+        ThreadHandOff::take(&kStartHandOff);
+        ProfileTrace::runParams(*job);
+    }));
 }
