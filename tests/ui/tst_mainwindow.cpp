@@ -2,7 +2,8 @@
 // trace class, the instrument's keyboard control left on over a contour tab or during the
 // shell's own actions, the save and report shortcuts reaching past a locked menu bar, and a
 // window larger than a 1024×768 screen or one that leaves its plots a sliver of the height; two
-// tabs with one name, the profile tab scrolled away, and log lines after the end line.
+// tabs with one name, numbers given again after closes, a tab's number cut off its name, the
+// profile tab scrolled away, and log lines after the end line.
 #include "abstracttrace.h"
 #include "analisyswidget.h"
 #include "constants.h"
@@ -16,6 +17,7 @@
 #include "settings.h"
 #include "settingsdialog.h"
 #include "shellservices.h"
+#include "tabnamebar.h"
 #include "testfiles.h"
 #include "tracelist.h"
 #include "ui_mainwindow.h"
@@ -227,19 +229,87 @@ private slots:
         emit tabs()->tabCloseRequested(2);
         QVERIFY(logged("Delete tab measurmen #2"));
 
-        // Many tabs: the first and the last stay on the bar, none scrolled away.
+        // Many tabs: the first and the last stay on the bar, none scrolled away; each shows its
+        // number and has its whole name as its tool tip.
         for (int i = 0; i < 9; ++i)
             w->createMeasurmentWidget(traces);
-        QTabBar* bar = tabs()->tabBar();
+        auto* bar = qobject_cast<TabNameBar*>(tabs()->tabBar());
+        QVERIFY(bar);
         w->resize(1024, 768);
         w->show();
         QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(bar->rect().contains(bar->tabRect(0)), 5000);
         QVERIFY(bar->rect().contains(bar->tabRect(tabs()->count() - 1).adjusted(1, 0, -1, 0)));
         QSet<QString> names;
-        for (int i = 0; i < tabs()->count(); ++i)
+        for (int i = 0; i < tabs()->count(); ++i) {
             names.insert(tabs()->tabText(i));
+            QCOMPARE(tabs()->tabToolTip(i), tabs()->tabText(i));
+            if (i > 0) {
+                const QString number = tabs()->tabText(i).section(' ', -1);
+                QVERIFY2(bar->caption(i).endsWith(number),
+                         qPrintable(bar->caption(i) + " of " + tabs()->tabText(i)));
+            }
+        }
         QCOMPARE(names.size(), tabs()->count());
+        QCOMPARE(tabs()->tabText(tabs()->count() - 1), QString("ИЗМЕРЕНИЯ #12"));
+    }
+
+    // Numbers keep rising after closes (not #9, #10, then #3 again), also with every tab closed.
+    void tabNumbersKeepRising()
+    {
+        addTrace();
+        const QVector<AbstractTrace*> traces = w->profileWindow()->traces().toVector();
+        for (int i = 0; i < 10; ++i)
+            w->createMeasurmentWidget(traces);
+        for (int i = 0; i < 8; ++i)
+            emit tabs()->tabCloseRequested(1);
+        QCOMPARE(tabs()->count(), 3);
+        w->createMeasurmentWidget(traces);
+        w->createMeasurmentWidget(traces);
+        QStringList names;
+        for (int i = 1; i < tabs()->count(); ++i)
+            names << tabs()->tabText(i);
+        QCOMPARE(names, (QStringList{"ИЗМЕРЕНИЯ #9", "ИЗМЕРЕНИЯ #10", "ИЗМЕРЕНИЯ #11", "ИЗМЕРЕНИЯ #12"}));
+        while (tabs()->count() > 1)
+            emit tabs()->tabCloseRequested(1);
+        w->createMeasurmentWidget(traces);
+        QCOMPARE(tabs()->tabText(1), QString("ИЗМЕРЕНИЯ #13"));
+        QVERIFY(logged("Create measurment #13"));
+    }
+
+    // What a tab shows of its name in a width: the number stays whole as long as it fits.
+    void tabCaptions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("room"); // the text whose width is given
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("fits") << "ИЗМЕРЕНИЯ #12"
+                              << "ИЗМЕРЕНИЯ #12"
+                              << "ИЗМЕРЕНИЯ #12";
+        QTest::newRow("start shortened") << "ИЗМЕРЕНИЯ #12"
+                                         << "ИЗМ… #12"
+                                         << "ИЗМ… #12";
+        QTest::newRow("number alone") << "ИЗМЕРЕНИЯ #12"
+                                      << "#12"
+                                      << "#12";
+        QTest::newRow("ellipsis and number") << "ИЗМЕРЕНИЯ #12"
+                                             << "…#12"
+                                             << "…#12";
+        QTest::newRow("no number") << "ПРОФИЛЬ"
+                                   << "ПРОФ…"
+                                   << "ПРОФ…";
+    }
+    void tabCaptions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, room);
+        QFETCH(QString, caption);
+        const QFontMetrics metrics(QApplication::font());
+        // A pixel to spare: elision measures its pieces one by one.
+        QCOMPARE(tabCaption(name, metrics, metrics.horizontalAdvance(room) + 1), caption);
+        // Narrower than the number: its end, never its start.
+        const QString tight = tabCaption("ИЗМЕРЕНИЯ #123", metrics, metrics.horizontalAdvance("…23") + 1);
+        QCOMPARE(tight, QString("…23"));
     }
 
     // The end line is the log's last: what the tabs log while they go comes before it.
