@@ -3,7 +3,9 @@
 # (CMake's own link graph, `cmake --graphviz`) and every quoted #include of a file under app/
 # must point to the same layer or one before it, and the two analysis windows the README names
 # as never reaching each other must not link or include one another, not even through a third
-# library. The layer list is read from README.md itself, so the two cannot drift apart; a folder
+# library, and a folder the README says "reaches no widget" must not link (directly or through
+# another library) nor include Qt Widgets, QCustomPlot or the folders that sentence names after
+# it. The layer list is read from README.md itself, so the two cannot drift apart; a folder
 # under app/ that the list does not name fails the check too.
 # Run from the repository root without arguments. It configures (nothing is built) the folder
 # build-layers/ (or $ZN_LAYERS_BUILD_DIR) without tests and benchmarks.
@@ -46,6 +48,7 @@ if not section:
     sys.exit("check-layers: README.md has no \"## Architecture\" section")
 layers = {}      # folder -> (number, layer name)
 apart = []       # folders that never reach each other
+widgetless = []  # (folder, [forbidden folders]) of each "reaches no widget" sentence
 item = None
 for line in section.group(1).splitlines():
     m = re.match(r"^(\d+)\.\s+(.*)$", line)
@@ -66,6 +69,11 @@ for line in section.group(1).splitlines():
 for paragraph in re.split(r"\n\s*\n", section.group(1)):
     if re.search(r"never\s+reach\s+each\s+other", paragraph) and not re.match(r"\s*\d+\.", paragraph):
         apart.extend(re.findall(r"`(app/[^`]*?)/?`", paragraph))
+for paragraph in re.split(r"\n\s*\n", section.group(1)):
+    if re.search(r"reaches\s+no\s+widget", paragraph) and not re.match(r"\s*\d+\.", paragraph):
+        named = re.findall(r"`(app/[^`]*?)/?`", paragraph)
+        if named:
+            widgetless.append((named[0], named[1:]))
 if not layers:
     sys.exit("check-layers: README.md's Architecture section lists no layer folders")
 
@@ -149,6 +157,64 @@ for a in sorted(folders):
             fail("link %s reaches the other analysis window: %s (%s) must never reach %s"
                  % (" -> ".join(path), side, a, other))
 
+# --- Widget-free folders: no link path from their targets to Qt Widgets, QCustomPlot or a
+# target of a forbidden folder.
+all_links = {}
+for a, b in re.findall(r'"(node\d+)"\s*->\s*"(node\d+)"', dot):
+    all_links.setdefault(names.get(a), set()).add(names.get(b))
+
+
+def widget_library(name):
+    return name == "Qt5::Widgets" or "qcustomplot" in name.lower()
+
+
+def in_folders(path, roots):
+    return any(path == r or path.startswith(r + "/") for r in roots)
+
+
+def widget_path(start, forbidden):
+    """A link path from start to a widget library or a target of the forbidden folders."""
+    paths = {start: [start]}
+    todo = [start]
+    while todo:
+        t = todo.pop()
+        for u in sorted(all_links.get(t, ())):
+            if u in paths:
+                continue
+            paths[u] = paths[t] + [u]
+            if widget_library(u) or (u in folders and in_folders(folders[u], forbidden)):
+                return paths[u]
+            todo.append(u)
+    return None
+
+
+tainted = set()  # targets that reach widgets
+for t in folders:
+    if widget_path(t, []) is not None:
+        tainted.add(t)
+for folder, forbidden in widgetless:
+    for t in sorted(folders):
+        if not in_folders(folders[t], [folder]):
+            continue
+        path = widget_path(t, forbidden)
+        if path:
+            fail("link %s reaches widgets: %s must reach no widget (Qt Widgets, QCustomPlot%s)"
+                 % (" -> ".join(path), folder, "".join(", " + f for f in forbidden)))
+
+qt_widgets_headers = set()
+for base in ("/usr/include/x86_64-linux-gnu/qt5/QtWidgets", "/usr/include/qt5/QtWidgets"):
+    if os.path.isdir(base):
+        qt_widgets_headers.update(os.listdir(base))
+
+
+def widget_header(path):
+    """True for a file under app/ that belongs to a forbidden folder or whose folder holds only
+    libraries reaching widgets."""
+    d = os.path.dirname(path)
+    owners = [t for t, f in folders.items() if f == d]
+    return bool(owners) and all(t in tainted for t in owners)
+
+
 # --- Includes. A quoted include is looked for beside the including file, then among the files
 # under app/ by its name (as the libraries' include folders would find it).
 sources = []
@@ -164,12 +230,23 @@ for s in sources:
         fail("%s lies in a folder that README.md's layer list does not name" % s)
 
 include = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+angled = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
 for s in sources:
     mine = layer_of(s)
     if mine is None:
         continue
+    free = [(f, fb) for f, fb in widgetless if in_folders(s, [f])]
     with open(os.path.join(root, s), encoding="utf-8", errors="replace") as fh:
         for number, line in enumerate(fh, 1):
+            a = angled.match(line)
+            if a and free:
+                name = a.group(1)
+                base = name.split("/")[-1]
+                if name.startswith("QtWidgets") or base in qt_widgets_headers or \
+                        "qcustomplot" in name.lower():
+                    fail("%s:%d includes <%s>, a widget header: %s must reach no widget"
+                         % (s, number, name, free[0][0]))
+                continue
             m = include.match(line)
             if not m:
                 continue
@@ -182,7 +259,15 @@ for s in sources:
                          if c.endswith("/" + name)]
             found = [c for c in found if layer_of(c) is not None]
             if not found:
+                if free and name.startswith("ui_"):
+                    fail("%s:%d includes \"%s\", a form: %s must reach no widget"
+                         % (s, number, name, free[0][0]))
                 continue   # a generated (ui_*.h, *.moc) or a library header
+            if free and all(in_folders(c, free[0][1]) or
+                            (widget_header(c) and not in_folders(c, [free[0][0]])) for c in found):
+                fail("%s:%d includes \"%s\", which reaches widgets (%s): %s must reach no widget"
+                     % (s, number, name, found[0], free[0][0]))
+                continue
             allowed = [c for c in found
                        if layer_of(c)[0] <= mine[0]
                        and not (apart_of(s) and apart_of(c) and apart_of(s) != apart_of(c))]

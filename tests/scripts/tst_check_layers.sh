@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Guards against the layer check letting an upward link or include, a window reaching the other
-# window, a library declared by hand or a folder missing from README.md's list pass unseen.
+# window, a widget reaching the widget-free session, a library declared by hand or a folder missing from README.md's list pass unseen.
 # Runs scripts/check-layers.sh on a copy of the sources (in the current directory), first as it is,
 # then with one fault put in at a time; each fault must fail the check with a message naming it.
 set -uo pipefail
@@ -32,18 +32,33 @@ with() {
   mv "$copy/$1.orig" "$copy/$1"
 }
 
-check "the tree as it is" 0 "keep README.md's 12 layers"
+check "the tree as it is" 0 "keep README.md's 13 layers"
 with app/device/devicecommands.cpp '#include "plotwidget.h"' "upward include" \
   'app/device/devicecommands.cpp:'
 with app/device/devicecommands.cpp '#include "../plot/plotwidget.h"' "upward relative include" \
   'includes "../plot/plotwidget.h" upward'
 with app/device/CMakeLists.txt 'target_link_libraries(zn_device PRIVATE zn_plot)' "upward link" \
   'link zn_device -> zn_plot goes upward'
-with app/analysis/profile/tracejoin.cpp '#include "contourview.h"' "window includes the other" \
+with app/analysis/profile/tracegraphs.cpp '#include "contourview.h"' "window includes the other" \
   'must never reach app/analysis/contour'
 with app/analysis/CMakeLists.txt 'target_link_libraries(zn_analysis_base PUBLIC zn_measurement_tree)' \
   "window reaches the other through a shared library" \
   'zn_tracelist -> zn_analysis_base -> zn_measurement_tree reaches the other analysis window'
+
+# The session reaches no widget, though the plot layer and the measurements lie below it.
+with app/analysis/session/tracejoin.cpp '#include <QWidget>' "widget header in the session" \
+  'app/analysis/session/tracejoin.cpp:'
+with app/analysis/session/tracejoin.cpp '#include <QtWidgets/QDialog>' "widget header with its module" \
+  'includes <QtWidgets/QDialog>, a widget header: app/analysis/session must reach no widget'
+with app/analysis/session/profilesession.cpp '#include <qcustomplot.h>' "QCustomPlot in the session" \
+  'includes <qcustomplot.h>, a widget header'
+with app/analysis/session/profilesession.h '#include "plotwidget.h"' "plot layer in the session" \
+  'includes "plotwidget.h", which reaches widgets (app/plot/plotwidget.h)'
+with app/analysis/session/tracestore.cpp '#include "measurement.h"' "a widget library's header in the session" \
+  'includes "measurement.h", which reaches widgets'
+with app/analysis/CMakeLists.txt 'target_link_libraries(zn_analysis_session PUBLIC zn_measurements)' \
+  "session links widgets through a library below it" \
+  'link zn_analysis_session -> zn_measurements -> '
 
 with app/device/CMakeLists.txt 'add_library(zn_by_hand STATIC devicecommands.cpp)' "library declared by hand" \
   'target zn_by_hand in app/device is declared by hand'

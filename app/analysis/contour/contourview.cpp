@@ -51,23 +51,6 @@ double wheelScaleFactor(double zoomFactor, int delta)
     return std::pow(zoomFactor, delta / 120.0);
 }
 
-LevellingTransform composeLevelling(const LevellingTransform& t, double angle, QPointF centre)
-{
-    // R(a)·(R(r)·p + s − c) + c = R(r + a)·p + R(a)·(s − c) + c
-    const double ca = std::cos(angle), sa = std::sin(angle);
-    const QPointF d = t.shift - centre;
-    LevellingTransform out;
-    out.rotation = t.rotation + angle;
-    out.shift = QPointF(ca * d.x() - sa * d.y(), sa * d.x() + ca * d.y()) + centre;
-    return out;
-}
-
-QPointF applyLevelling(const LevellingTransform& t, QPointF p)
-{
-    const double c = std::cos(t.rotation), s = std::sin(t.rotation);
-    return QPointF(c * p.x() - s * p.y(), s * p.x() + c * p.y()) + t.shift;
-}
-
 QString numberedRowText(int n, const QString& name)
 {
     return QString::number(n) + QStringLiteral(" ") + name;

@@ -4,6 +4,8 @@
 #include <QPointF>
 #include <QString>
 
+#include "levelling.h"
+
 #include <optional>
 
 class QCustomPlot;
@@ -32,19 +34,6 @@ std::optional<Extent> curvesExtent(QCustomPlot* plot);
 std::optional<SquareView> squareView(const Extent& extent);
 // The range factor of one wheel event in the x and y scale modes: zoomFactor ^ (delta / 120).
 double wheelScaleFactor(double zoomFactor, int delta);
-// The levelling applied to a contour since its traces were last drawn: a rotation about the
-// origin, then a shift, in stored micrometres, so it can be applied again to fresh points in any
-// display unit: p' = R(rotation)·p + shift.
-struct LevellingTransform {
-    double rotation = 0.0; // radians, counter-clockwise
-    QPointF shift;
-    bool isIdentity() const { return rotation == 0.0 && shift.isNull(); }
-};
-
-// `t` followed by a turn by `angle` (radians) about `centre` (micrometres).
-LevellingTransform composeLevelling(const LevellingTransform& t, double angle, QPointF centre);
-// Where `t` takes the point p.
-QPointF applyLevelling(const LevellingTransform& t, QPointF p);
 
 // Row text in report mode: the row number, a blank and the name ("1 Высота").
 QString numberedRowText(int n, const QString& name);

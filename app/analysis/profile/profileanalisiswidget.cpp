@@ -112,7 +112,7 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     connect(ui->actionToMeasurement, &QAction::triggered, this, &ProfileAnalisisWidget::onHandOver);
 
     setupPlots();
-    m_toolbar = new ProfileToolbar(ui, plotMain, m_store, ui->traceList, this);
+    m_toolbar = new ProfileToolbar(ui, plotMain, m_store, m_graphs, ui->traceList, this);
     resetView();
     connectPanels();
     createProcessingControls();
@@ -134,7 +134,7 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     connect(&m_chainRerun, &ChainRerun::applied, this, [this](int id) {
         // The new curve now, the view (one replot, with the histogram and bearing ratio after
         // it) as an event of its own, so neither holds the window long.
-        if (TraceGraphsHolder* holder = m_store.holder(id))
+        if (TraceGraphsHolder* holder = m_graphs.holder(id))
             holder->refresh();
         QMetaObject::invokeMethod(this, &ProfileAnalisisWidget::resetView, Qt::QueuedConnection);
     });
@@ -243,7 +243,7 @@ void ProfileAnalisisWidget::rebuildProcessing()
             shown.append(it.key());
     m_session.rebuildChains(shown, processingControls());
     for (int id : qAsConst(shown))
-        if (TraceGraphsHolder* holder = m_store.holder(id))
+        if (TraceGraphsHolder* holder = m_graphs.holder(id))
             holder->refresh();
     plotMain->replot(QCustomPlot::rpRefreshHint);
     resetView();
@@ -290,7 +290,7 @@ void ProfileAnalisisWidget::cutoffChanged()
 TraceGraphsHolder* ProfileAnalisisWidget::makeHolder(AbstractTrace* trace)
 {
     auto* holder = new TraceGraphsHolder(this, trace->id, trace, plotMain, plotHist, plotRMR);
-    m_store.setHolder(trace->id, holder);
+    m_graphs.set(trace->id, holder);
     holder->setUnit(DisplayUnit::current().holderCode(), false);
     holder->setHistogramDensity(histogramDensitySpinBox->value());
     return holder;

@@ -10,6 +10,7 @@
 #include "profilesession.h"
 #include "readfollower.h"
 #include "tracefilegate.h"
+#include "tracegraphs.h"
 #include "tracestore.h"
 #include <qcustomplot.h>
 
@@ -58,6 +59,8 @@ class ProfileAnalisisWidget : public AnalisysWidget, public IProfileWindow
     ProfileSession m_session;
     TraceStore& m_store = m_session.store();
     TraceFileGate& m_gate = m_session.gate();
+    // The plot objects of the traces, by id; a trace leaving the store takes its own along.
+    TraceGraphs m_graphs{m_store};
 
 public:
     // `mainWindow` is not the Qt parent: the main window's tab widget takes the window in.
@@ -140,7 +143,7 @@ public:
     QDoubleSpinBox* threadAngleSpinBox = nullptr;
     QComboBox* profileModeComboBox = nullptr;
     QSpinBox* histogramDensitySpinBox = nullptr;
-    const QMap<int, TraceGraphsHolder*>& graphHolders = m_store.holders();
+    const QMap<int, TraceGraphsHolder*>& graphHolders = m_graphs.holders();
     // True while a trace is being read or recorded (the store's reading state).
     bool isReading() const { return m_store.isReading(); }
 
@@ -202,7 +205,7 @@ private:
     ProfileToolbar* m_toolbar = nullptr;
     ReportWriter m_reportWriter;
     // The curve of the trace being read follows its points once per frame.
-    ReadFollower m_follower{m_store};
+    ReadFollower m_follower{m_store, m_graphs};
     // A cut-off change runs that trace's chain anew away from the window's thread.
     ChainRerun m_chainRerun{m_store};
     // Traces whose file source reported an error; they go when the read ends.

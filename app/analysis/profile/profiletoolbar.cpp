@@ -3,6 +3,7 @@
 
 #include "logger.h"
 #include "plotwidget.h"
+#include "tracegraphs.h"
 #include "tracegraphsholder.h"
 #include "tracelist.h"
 #include "tracestore.h"
@@ -27,8 +28,8 @@ QString onOff(bool on)
 } // namespace
 
 ProfileToolbar::ProfileToolbar(Ui::ProfileAnalisisWidget* form, PlotWidget* plot, const TraceStore& store,
-                               TraceList* list, QObject* parent)
-    : QObject(parent), ui(form), m_plot(plot), m_store(store), m_list(list)
+                               const TraceGraphs& graphs, TraceList* list, QObject* parent)
+    : QObject(parent), ui(form), m_plot(plot), m_store(store), m_graphs(graphs), m_list(list)
 {
     // Cutting needs the selection mode and straightening the R-line: both start disabled.
     ui->actionCut->setEnabled(false);
@@ -134,7 +135,7 @@ void ProfileToolbar::onMarkers(bool on)
         m_plot->setInteractions(int(QCP::iSelectPlottables) | PlotWidget::iKeepSelections |
                                 PlotWidget::iRangeSelection);
         m_plot->setSelectionRectMode(int(PlotWidget::srmSelectRealtime));
-        for (TraceGraphsHolder* h : qAsConst(m_store.holders()))
+        for (TraceGraphsHolder* h : qAsConst(m_graphs.holders()))
             h->setSelectable(h->isVisible() ? QCP::stDataRange : QCP::stNone);
     } else {
         m_plot->setInteractions(int(QCP::iSelectPlottables));
@@ -146,7 +147,7 @@ void ProfileToolbar::onMarkers(bool on)
 void ProfileToolbar::onPoints(bool on)
 {
     logInfo(QStringLiteral("actionPTS in profileAyaliswidget ") + onOff(on));
-    for (TraceGraphsHolder* h : qAsConst(m_store.holders()))
+    for (TraceGraphsHolder* h : qAsConst(m_graphs.holders()))
         h->setScatterMode(on);
     m_plot->replot(QCustomPlot::rpRefreshHint);
 }
@@ -156,7 +157,7 @@ void ProfileToolbar::onRLine(bool on)
     logInfo(QStringLiteral("actionRLine in profileAyaliswidget ") + onOff(on));
     if (!on)
         ui->actionRFit->setChecked(false);
-    for (TraceGraphsHolder* h : qAsConst(m_store.holders())) {
+    for (TraceGraphsHolder* h : qAsConst(m_graphs.holders())) {
         if (!h->isVisible())
             continue;
         h->updateData(on, false);
@@ -168,7 +169,7 @@ void ProfileToolbar::onRLine(bool on)
 void ProfileToolbar::onRFit(bool on)
 {
     logInfo(QStringLiteral("actionRFit in profileAyaliswidget ") + onOff(on));
-    for (TraceGraphsHolder* h : qAsConst(m_store.holders()))
+    for (TraceGraphsHolder* h : qAsConst(m_graphs.holders()))
         if (h->isVisible())
             h->updateData(true, on);
     // The margins of the reset view: rescaled bare, the curve's extremes lay on the frame.

@@ -9,6 +9,7 @@
 class PlotWidget;
 class QAction;
 class TraceList;
+class TraceGraphs;
 class TraceStore;
 
 namespace Ui
@@ -24,8 +25,8 @@ class ProfileToolbar : public QObject
 {
     Q_OBJECT
 public:
-    ProfileToolbar(Ui::ProfileAnalisisWidget* ui, PlotWidget* plot, const TraceStore& store, TraceList* list,
-                   QObject* parent = nullptr);
+    ProfileToolbar(Ui::ProfileAnalisisWidget* ui, PlotWidget* plot, const TraceStore& store,
+                   const TraceGraphs& graphs, TraceList* list, QObject* parent = nullptr);
 
     // The eleven toolbar actions in the order the read locks them.
     QList<QAction*> actions() const;
@@ -58,6 +59,7 @@ private:
     Ui::ProfileAnalisisWidget* ui;
     PlotWidget* m_plot;
     const TraceStore& m_store;
+    const TraceGraphs& m_graphs;
     TraceList* m_list;
     View m_view;
 };

@@ -288,7 +288,7 @@ void ProfileAnalisisWidget::relist(AbstractTrace* trace)
         // A repeat without a listed parent is listed on its own: it stays reachable.
         list->addMainTrace(trace);
     }
-    if (TraceGraphsHolder* h = m_store.holder(trace->id))
+    if (TraceGraphsHolder* h = m_graphs.holder(trace->id))
         h->setVisible(true);
 }
 
@@ -308,7 +308,7 @@ void ProfileAnalisisWidget::deleteTrace(int id)
     if (!m_session.remove(id, parent && traceList()->isListed(parent->id)))
         return;
     resetView();
-    for (TraceGraphsHolder* h : m_store.holders())
+    for (TraceGraphsHolder* h : m_graphs.holders())
         h->refresh();
     if (!isReading())
         updateParamPlots();
@@ -441,7 +441,7 @@ void ProfileAnalisisWidget::cutGroupTo(AbstractTrace* trace, double from, double
     const QList<int> left = m_session.cutGroupTo(trace, from, to, cut);
     for (int id : qAsConst(cut))
         if (!before.contains(id) && !left.contains(id))
-            if (TraceGraphsHolder* h = m_store.holder(id))
+            if (TraceGraphsHolder* h = m_graphs.holder(id))
                 h->refresh();
     QStringList uncut;
     for (int id : left) {

@@ -4,6 +4,7 @@
 #include "largebuffer.h"
 #include "processingchain.h"
 #include "tracecurve.h"
+#include "tracegraphs.h"
 #include "tracegraphsholder.h"
 #include "tracestore.h"
 
@@ -20,7 +21,8 @@ constexpr int kPreviewPoints = 100000;
 
 } // namespace
 
-ReadFollower::ReadFollower(const TraceStore& store, QObject* parent) : QObject(parent), m_store(store)
+ReadFollower::ReadFollower(const TraceStore& store, const TraceGraphs& graphs, QObject* parent)
+    : QObject(parent), m_store(store), m_graphs(graphs)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kViewFrameMs);
@@ -59,7 +61,7 @@ void ReadFollower::showFrame()
 {
     bool pending = false;
     for (auto it = m_buffers.begin(); it != m_buffers.end(); ++it) {
-        TraceGraphsHolder* holder = m_store.holder(it.key());
+        TraceGraphsHolder* holder = m_graphs.holder(it.key());
         if (!holder || !holder->traceCurve || !holder->trace)
             continue;
         QVector<double>& keys = it->keys;

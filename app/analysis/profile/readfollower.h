@@ -5,18 +5,19 @@
 #include <QTimer>
 #include <QVector>
 
+class TraceGraphs;
 class TraceStore;
 
 // The curve of a trace being read follows its points. A batch only records how far the points
 // go (`announce`); once per frame the new raw points are copied without waiting for the
 // reading task's lock, scaled by the holder's unit, and the curve gets them (a long trace as its
 // min/max envelope, see readPreview); then `frameShown` lets the window's view follow. Holders
-// and traces are looked up in the store by id at every frame. GUI thread only.
+// and traces are looked up by id at every frame. GUI thread only.
 class ReadFollower : public QObject
 {
     Q_OBJECT
 public:
-    explicit ReadFollower(const TraceStore& store, QObject* parent = nullptr);
+    ReadFollower(const TraceStore& store, const TraceGraphs& graphs, QObject* parent = nullptr);
 
     // A read starts filling trace `id`.
     void begin(int id);
@@ -43,6 +44,7 @@ private:
     void showFrame();
 
     const TraceStore& m_store;
+    const TraceGraphs& m_graphs;
     QMap<int, Buffer> m_buffers;
     QTimer m_timer;
 };

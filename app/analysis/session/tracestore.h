@@ -6,10 +6,8 @@
 #include <functional>
 
 class AbstractTrace;
-class TraceGraphsHolder;
 
-// The one owner of the profile window's traces and of their plot objects (one
-// TraceGraphsHolder per trace that has them), both by trace id. Code that waited (a box, a save
+// The one owner of the profile window's traces, by trace id. Code that waited (a box, a save
 // dialog, a nested event loop, a queued signal) looks a trace up again here by its id: the
 // trace may have gone meanwhile.
 //
@@ -49,11 +47,9 @@ public:
     // The traces of `ids` that still exist, in the order of `ids`.
     QList<AbstractTrace*> lookup(const QList<int>& ids) const;
 
-    // The plot objects of trace `id`, or null.
-    TraceGraphsHolder* holder(int id) const { return m_holders.value(id, nullptr); }
-    const QMap<int, TraceGraphsHolder*>& holders() const { return m_holders; }
-    // Gives trace `id` its plot objects; a previous holder of that id is deleted.
-    void setHolder(int id, TraceGraphsHolder* holder);
+    // Called with the id of every trace about to leave the store (by `remove` or `clear`),
+    // before any trace is deleted: what shows a trace (the window's plot objects) drops it first.
+    void setDeparture(std::function<void(int id)> departure) { m_departure = std::move(departure); }
 
     // The trace selected in the trace list (-1: none).
     void setSelected(int id) { m_selectedId = id; }
@@ -81,11 +77,11 @@ public:
     // True for a repeat whose parent trace is in the store.
     bool isRepeatOfStored(int id) const;
 
-    // Deletes the holder and the trace of `id` (the caller has applied the rule).
+    // Deletes the trace of `id` (the caller has applied the rule), its departure announced first.
     void remove(int id);
-    // Deletes every holder first (they take their objects off the plots, which must still
-    // exist), then every trace no window holds; a held trace is deleted when its last holder
-    // releases it, as the windows showing it may go after this store.
+    // Announces the departure of every trace first (their plot objects leave the plots, which
+    // must still exist), then deletes every trace no window holds; a held trace is deleted when its last
+    // holder releases it, as the windows showing it may go after this store.
     void clear();
 
     // A window shows `trace` without owning it (counted per call); `release` undoes one hold
@@ -96,7 +92,7 @@ public:
 
 private:
     QMap<int, AbstractTrace*> m_traces;
-    QMap<int, TraceGraphsHolder*> m_holders;
+    std::function<void(int)> m_departure;
     int m_readingId = -1;
     int m_selectedId = -1;
     std::function<bool(const AbstractTrace*)> m_readCheck;

@@ -2,7 +2,6 @@
 
 #include "constants.h"
 #include "profiletrace.h"
-#include "tracegraphsholder.h"
 
 #include <QHash>
 #include <QSet>
@@ -54,15 +53,6 @@ QList<AbstractTrace*> TraceStore::lookup(const QList<int>& ids) const
         if (AbstractTrace* t = trace(id))
             out.append(t);
     return out;
-}
-
-void TraceStore::setHolder(int id, TraceGraphsHolder* holder)
-{
-    TraceGraphsHolder* previous = m_holders.take(id);
-    if (previous != holder)
-        delete previous;
-    if (holder)
-        m_holders.insert(id, holder);
 }
 
 void TraceStore::setReading(int id)
@@ -129,7 +119,8 @@ int TraceStore::oldestRemovable() const
 
 void TraceStore::remove(int id)
 {
-    delete m_holders.take(id);
+    if (m_departure)
+        m_departure(id);
     AbstractTrace* t = m_traces.take(id);
     if (m_readingId == id)
         m_readingId = -1;
@@ -141,8 +132,9 @@ void TraceStore::remove(int id)
 
 void TraceStore::clear()
 {
-    qDeleteAll(m_holders);
-    m_holders.clear();
+    if (m_departure)
+        for (int id : m_traces.keys())
+            m_departure(id);
     const QList<AbstractTrace*> all = m_traces.values();
     m_traces.clear();
     m_readingId = -1;

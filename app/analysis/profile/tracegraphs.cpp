@@ -1,0 +1,35 @@
+#include "tracegraphs.h"
+
+#include "tracegraphsholder.h"
+#include "tracestore.h"
+
+TraceGraphs::TraceGraphs(TraceStore& store) : m_store(store)
+{
+    m_store.setDeparture([this](int id) { remove(id); });
+}
+
+TraceGraphs::~TraceGraphs()
+{
+    m_store.setDeparture(nullptr);
+    clear();
+}
+
+void TraceGraphs::set(int id, TraceGraphsHolder* holder)
+{
+    TraceGraphsHolder* previous = m_holders.take(id);
+    if (previous != holder)
+        delete previous;
+    if (holder)
+        m_holders.insert(id, holder);
+}
+
+void TraceGraphs::remove(int id)
+{
+    delete m_holders.take(id);
+}
+
+void TraceGraphs::clear()
+{
+    qDeleteAll(m_holders);
+    m_holders.clear();
+}

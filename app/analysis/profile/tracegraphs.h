@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMap>
+
+class TraceGraphsHolder;
+class TraceStore;
+
+// The plot objects of the profile window's traces: one TraceGraphsHolder per trace that has
+// them, by trace id. The session's store announces every trace that goes, and its holder goes
+// first, while the plots still exist. GUI thread only.
+class TraceGraphs
+{
+public:
+    explicit TraceGraphs(TraceStore& store);
+    // Deletes the holders left and no longer follows the store.
+    ~TraceGraphs();
+    TraceGraphs(const TraceGraphs&) = delete;
+    TraceGraphs& operator=(const TraceGraphs&) = delete;
+
+    // The plot objects of trace `id`, or null.
+    TraceGraphsHolder* holder(int id) const { return m_holders.value(id, nullptr); }
+    const QMap<int, TraceGraphsHolder*>& holders() const { return m_holders; }
+    // Gives trace `id` its plot objects; a previous holder of that id is deleted.
+    void set(int id, TraceGraphsHolder* holder);
+    // Deletes the plot objects of trace `id`.
+    void remove(int id);
+    // Deletes every holder.
+    void clear();
+
+private:
+    TraceStore& m_store;
+    QMap<int, TraceGraphsHolder*> m_holders;
+};
