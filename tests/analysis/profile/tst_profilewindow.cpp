@@ -269,6 +269,7 @@ private slots:
     void rebuildKeepsTheCreationOrder();
     void cutoffChangedByTheListFiltersThatTrace();
     void fileWithRepeats();
+    void emptyMainWithRepeatsOpens();
     void batchesScaledClampedAndEarlyBatchIgnored();
     void liveTraceSavedAndFileTraceNot();
     void liveTraceWithThePlugPulled();
@@ -546,6 +547,29 @@ void TstProfileWindow::fileWithRepeats()
     QCOMPARE(w.store().selected(), static_cast<AbstractTrace*>(main));
     // The processed points replace the raw ones on the curve.
     QCOMPARE(w.graphHolders.value(main->id)->traceCurve->dataCount(), 6000);
+}
+
+// A file whose main section announces and holds no point while its repeats hold points opens as
+// an empty main trace with its repeats, without a box.
+void TstProfileWindow::emptyMainWithRepeatsOpens()
+{
+    QByteArray bytes =
+        "trace_type:PROFILE\nspeed:0.5\nfilter:800\naddittional_trace_count:2\npoint_count:0\n";
+    for (int r = 0; r < 2; ++r)
+        bytes +=
+            "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:250\npoint_count:3000\n" + profileRows(3000, r);
+    const QString path = QDir::current().filePath("emptymain.txt");
+    writeFile(path, bytes);
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.tracesMap.size(), 3);
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    QVERIFY(main->rawCopy().value(0).isEmpty());
+    QCOMPARE(main->additionalTraces.size(), 2);
+    for (AbstractTrace* repeat : main->additionalTraces)
+        QCOMPARE(repeat->rawCopy().value(0).size(), 3000);
+    QVERIFY(!w.isReading());
 }
 
 void TstProfileWindow::batchesScaledClampedAndEarlyBatchIgnored()
