@@ -400,7 +400,7 @@ void ProfileAnalisisWidget::saveData()
         const QString suggested = traceSavePath(suggestedTraceFileName(
             Settings::instance().default_trace_file_name, QDateTime::currentDateTime()));
         const QString path = traceSavePath(
-            askSaveFileName(trace->getName(), suggested, QStringLiteral("Text files (*.txt);")));
+            askSaveFileName(traceSaveCaption(trace->getFilePath()), suggested, traceSaveFilter()));
         // The gate asks before an existing file is replaced: about this path, the one written.
         m_session.save(id, path);
     }
