@@ -284,7 +284,13 @@ void ProfileAnalisisWidget::cutoffChanged()
     // The primary profile is the same at every cut-off: reprocessing a long trace and
     // rebuilding its curve would only hold the window up. Otherwise only the trace whose
     // cut-off changed (the selected one) gets its chain run anew, away from the window's thread.
-    auto* trace = dynamic_cast<ProfileTrace*>(m_store.selected());
+    if (AbstractTrace* trace = m_store.selected())
+        rerunChain(trace->id);
+}
+
+void ProfileAnalisisWidget::rerunChain(int id)
+{
+    auto* trace = dynamic_cast<ProfileTrace*>(m_store.trace(id));
     const ProcessingControls controls = processingControls();
     if (controls.profileMode != 0 && trace && !ProfileSession::isJoinedTrace(trace))
         m_chainRerun.start(trace->id, processingChain(trace->getType(), controls, trace->filter));

@@ -147,7 +147,7 @@ void ProfileAnalisisWidget::dataReadFinished()
     const bool rLine = ui->actionRLine->isChecked();
     const bool rFit = ui->actionRFit->isChecked();
     const bool points = ui->actionPTS->isChecked();
-    for (AbstractTrace* child : m_session.adoptRepeats(id)) {
+    for (AbstractTrace* child : m_session.adoptRepeats(id, processingControls())) {
         TraceGraphsHolder* h = makeHolder(child);
         h->updateData(rLine, rFit);
         h->setScatterMode(points);
@@ -166,6 +166,10 @@ void ProfileAnalisisWidget::dataReadFinished()
         if (TraceGraphsHolder* holder = graphHolders.value(id, nullptr))
             holder->adjustCutoff(true);
         m_session.rewriteCopy(id, end);
+        // The curve follows the cut-off chosen.
+        if (auto* chosen = dynamic_cast<ProfileTrace*>(m_store.trace(id));
+            chosen && chosen->filter != end.cutoffBefore)
+            rerunChain(id);
         batch.emplace({plotMain, plotHist, plotRMR});
     }
     plotMain->rescaleAxes(true);

@@ -93,7 +93,7 @@ void ProfileSession::rewriteCopy(int id, const ReadEnd& end)
         m_gate.write(end.copyOwner, end.road);
 }
 
-QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id)
+QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id, const ProcessingControls& controls)
 {
     QVector<AbstractTrace*> adopted;
     auto* profile = dynamic_cast<ProfileTrace*>(m_store.trace(id));
@@ -103,6 +103,10 @@ QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id)
     for (AbstractTrace* child : repeats) {
         if (!child || m_store.contains(child->id))
             continue;
+        // Its own cut-off, which its section of the file gave it.
+        auto* repeat = dynamic_cast<ProfileTrace*>(child);
+        installProcessingChain(child,
+                               processingChain(child->getType(), controls, repeat ? repeat->filter : 0.0));
         child->postProcess();
         m_store.add(child);
         adopted.append(child);

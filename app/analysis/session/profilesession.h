@@ -64,8 +64,8 @@ public:
     // with, so one written before the choice changed it is written again.
     void rewriteCopy(int id, const ReadEnd& end);
     // The repeats the reader linked to trace `id` and the store does not hold yet, now held,
-    // each post-processed.
-    QVector<AbstractTrace*> adoptRepeats(int id);
+    // each processed with the chain of `controls` at its own cut-off.
+    QVector<AbstractTrace*> adoptRepeats(int id, const ProcessingControls& controls);
 
     // The deletion rule for an operator's request of trace `id`, with the questions it takes:
     // a trace shown on a tab is refused with a warning; removing a repeat rewrites its parent's
