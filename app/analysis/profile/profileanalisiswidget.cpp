@@ -4,6 +4,7 @@
 #include "abstracttrace.h"
 #include "appicons.h"
 #include "constants.h"
+#include "cutoffquestion.h"
 #include "dataprovider.h"
 #include "devicecontrolwidget.h"
 #include "displayunit.h"
@@ -129,6 +130,13 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     };
     prompts.warning = [this](const QString& title, const QString& text) { showWarning(title, text); };
     m_gate.setPrompts(prompts);
+    ProfileSession::WindowPrompts asks;
+    asks.cutoffChange = [this](int cutoffUm) { return askCutoffChange(cutoffUm); };
+    asks.panelCutoff = [this](int index) { m_deviceControl->setFilterIndex(index); };
+    asks.savePath = [this](const QString& caption, const QString& suggested, const QString& filter) {
+        return askSaveFileName(caption, suggested, filter);
+    };
+    m_session.setWindowPrompts(asks);
 
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
     connect(&m_chainRerun, &ChainRerun::applied, this, [this](int id) {
@@ -318,18 +326,6 @@ void ProfileAnalisisWidget::settingsChanged()
     m_deviceControl->device()->uploadPendingCoefficients();
 }
 
-void ProfileAnalisisWidget::setFilterIndex(int index)
-{
-    m_deviceControl->setFilterIndex(index);
-}
-
-void ProfileAnalisisWidget::setTraceCutoff(AbstractTrace* trace, double cutoffUm)
-{
-    // The file is written again once the choice is made (dataReadFinished).
-    if (trace)
-        m_gate.setCutoff(trace->id, cutoffUm, false);
-}
-
 void ProfileAnalisisWidget::saveReport(QWidget* parent)
 {
     if (m_reportWriter)
@@ -462,6 +458,11 @@ bool ProfileAnalisisWidget::askQuestion(const QString& title, const QString& tex
     box.setDefaultButton(box.addButton(no, QMessageBox::RejectRole));
     box.exec();
     return box.clickedButton() == yesButton;
+}
+
+CutoffChoice::Answer ProfileAnalisisWidget::askCutoffChange(int cutoffUm)
+{
+    return askCutoffChangeBox(this, m_keyReceiver, cutoffUm);
 }
 
 QString ProfileAnalisisWidget::askSaveFileName(const QString& caption, const QString& suggested,

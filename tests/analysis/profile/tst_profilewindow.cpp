@@ -1970,6 +1970,15 @@ void TstProfileWindow::chosenCutoffRedrawsTheCurve()
     QTRY_COMPARE_WITH_TIMEOUT(trace->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}), kWait);
     const QCPCurve* curve = w.graphHolders.value(trace->id)->traceCurve;
     QTRY_COMPARE_WITH_TIMEOUT(curve->data()->constBegin()->key, 0.4, kWait);
+
+    // A file's trace keeps the file's cut-off: the choice is made only after a recording.
+    const QString path = QDir::current().filePath("kept_cutoff.txt");
+    writeFile(path, profileFile(5001, 0));
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto* opened = static_cast<ProfileTrace*>(w.tracesMap.last());
+    QCOMPARE(opened->filter, 2500.0);
+    QCOMPARE(opened->postProcessorNames(), (QStringList{"Filter 2500", "YZeronator"}));
+    QVERIFY(w.questions.isEmpty());
 }
 
 QTEST_MAIN(TstProfileWindow)
