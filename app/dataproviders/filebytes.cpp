@@ -120,8 +120,7 @@ bool FileBytes::stillHolds(const QString& path, const FileFacts& facts)
     const QFileInfo info(path);
     if (!facts.known() || !info.exists() || !info.isFile() || info.size() != facts.size)
         return false;
-    if (info.lastModified() == facts.modified)
-        return true;
+    // The bytes decide, whatever the time says: a copy tool may put an edited file's time back.
     const FileFacts now = factsOf(path);
     return now.known() && now.size == facts.size && now.fingerprint == facts.fingerprint;
 }

@@ -43,7 +43,7 @@ public:
     // The facts of the file at `path` now (unknown when it cannot be read).
     static FileFacts factsOf(const QString& path);
     // True when the file at `path` still holds the bytes `facts` describe: the same size and
-    // modification time, or the same size and fingerprint.
+    // fingerprint (the bytes are read; an equal size and time prove nothing).
     static bool stillHolds(const QString& path, const FileFacts& facts);
 
 private:
