@@ -343,7 +343,7 @@ void ProfileSession::saveAll()
         const QString suggested = traceSavePath(suggestedTraceFileName(
             Settings::instance().default_trace_file_name, QDateTime::currentDateTime()));
         const QString path = traceSavePath(
-            m_windowPrompts.savePath(trace->getName(), suggested, QStringLiteral("Text files (*.txt);")));
+            m_windowPrompts.savePath(traceSaveCaption(trace->getFilePath()), suggested, traceSaveFilter()));
         // The gate asks before an existing file is replaced: about this path, the one written.
         save(id, path);
     }

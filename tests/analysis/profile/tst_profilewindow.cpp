@@ -9,7 +9,8 @@
 // labels that repeat (0,004 / 0,003 / 0,003 …) on a profile cut to a few micrometres, a file's
 // unread lines or outside changes dropped unasked, a failure at closing left silent, a cut landing
 // on a hidden trace or leaving its repeats whole, an entry naming a file no longer written, repeats
-// that cannot be told apart, and a trace deleted before its read's start was handled.
+// that cannot be told apart, a trace deleted before its read's start was handled, and a save
+// dialog that lists no trace file or names a file the trace no longer belongs to.
 #include "analisyswidget.h"
 #include "coefficientblock.h"
 #include "contourtrace.h"
@@ -42,7 +43,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -82,6 +85,8 @@ public:
     QStringList saveAnswers;
     QStringList saveCaptions;
     QStringList saveSuggestions;
+    QStringList saveFilters;
+    bool realSaveDialog = false;  // the window's own dialog, answered by the test's timer
     QList<int> boxesAtSaveDialog; // how many boxes had been shown when each save dialog opened
     // The save dialog runs the events queued meanwhile, as a real modal dialog's loop does.
     bool eventsInSaveDialog = false;
@@ -103,10 +108,13 @@ protected:
         questions << QStringList{title, text, yes, no}.join('|');
         return answers.isEmpty() ? true : answers.takeFirst();
     }
-    QString askSaveFileName(const QString& caption, const QString& suggested, const QString&) override
+    QString askSaveFileName(const QString& caption, const QString& suggested, const QString& filter) override
     {
         saveCaptions << caption;
         saveSuggestions << suggested;
+        saveFilters << filter;
+        if (realSaveDialog)
+            return ProfileAnalisisWidget::askSaveFileName(caption, suggested, filter);
         boxesAtSaveDialog << boxes.size();
         if (eventsInSaveDialog)
             QCoreApplication::processEvents();
@@ -332,6 +340,7 @@ private slots:
     void rebuildKeepsTheCreationOrder();
     void cutoffChangedByTheListFiltersThatTrace();
     void fileWithRepeats();
+    void emptyMainWithRepeatsOpens();
     void batchesScaledClampedAndEarlyBatchIgnored();
     void liveTraceSavedAndFileTraceNot();
     void liveTraceWithThePlugPulled();
@@ -372,6 +381,7 @@ private slots:
     void cutActsOnVisibleCurvesOnly();
     void cutTakesTheRepeatsAlong();
     void entryNamesTheFileWrittenTo();
+    void saveDialogListsTraceFiles();
     void repeatsNamedWhole();
     void traceCountsAsReadFromItsStart();
     void curveFilteredAtTheFilesOwnCutoff();
@@ -611,6 +621,29 @@ void TstProfileWindow::fileWithRepeats()
     QCOMPARE(w.store().selected(), static_cast<AbstractTrace*>(main));
     // The processed points replace the raw ones on the curve.
     QCOMPARE(w.graphHolders.value(main->id)->traceCurve->dataCount(), 6000);
+}
+
+// A file whose main section announces and holds no point while its repeats hold points opens as
+// an empty main trace with its repeats, without a box.
+void TstProfileWindow::emptyMainWithRepeatsOpens()
+{
+    QByteArray bytes =
+        "trace_type:PROFILE\nspeed:0.5\nfilter:800\naddittional_trace_count:2\npoint_count:0\n";
+    for (int r = 0; r < 2; ++r)
+        bytes +=
+            "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:250\npoint_count:3000\n" + profileRows(3000, r);
+    const QString path = QDir::current().filePath("emptymain.txt");
+    writeFile(path, bytes);
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.tracesMap.size(), 3);
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    QVERIFY(main->rawCopy().value(0).isEmpty());
+    QCOMPARE(main->additionalTraces.size(), 2);
+    for (AbstractTrace* repeat : main->additionalTraces)
+        QCOMPARE(repeat->rawCopy().value(0).size(), 3000);
+    QVERIFY(!w.isReading());
 }
 
 void TstProfileWindow::batchesScaledClampedAndEarlyBatchIgnored()
@@ -1835,6 +1868,60 @@ void TstProfileWindow::entryNamesTheFileWrittenTo()
     QCOMPARE(entry->text(0), QString::fromUtf8("вал 1.5"));
     QVERIFY(entry->toolTip(0).startsWith(QString::fromUtf8("вал 1.5\n")));
     QCOMPARE(w.tracesMap.first()->getFilePath(), saved + ".txt");
+    // The next save dialog names the file the trace belongs to now.
+    QVERIFY(w.saveCaptions.first().contains(QString::fromUtf8("Профили")));
+    w.saveData();
+    QCOMPARE(w.saveCaptions.size(), 2);
+    QCOMPARE(w.saveCaptions.last(), QDir::toNativeSeparators(saved + ".txt"));
+}
+
+// The save dialog lists the trace files of its folder (its filter is read as one), so the
+// operator sees which names are taken.
+void TstProfileWindow::saveDialogListsTraceFiles()
+{
+    const QString folder = QDir::current().filePath("listed");
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* name : {"вал 1.txt", "вал 2.txt", "notes.dat"})
+        writeFile(folder + "/" + QString::fromUtf8(name), "x\n");
+    const QString path = folder + "/" + QString::fromUtf8("вал 1.txt");
+    writeFile(path, profileFile(3000, 0));
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    w.realSaveDialog = true;
+    QStringList listed;
+    QString filter;
+    QTimer poll;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (since.elapsed() > kWait) { // what it lists stays short of the two: the test fails below
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(folder);
+        auto* view = dialog->findChild<QListView*>("listView");
+        if (!view || !view->model())
+            return;
+        QStringList now;
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < view->model()->rowCount(root); ++r)
+            now << view->model()->index(r, 0, root).data().toString();
+        now.sort();
+        if (now.size() < 2)
+            return;
+        listed = now;
+        filter = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    poll.start(50);
+    w.saveData();
+    poll.stop();
+    QCOMPARE(w.saveFilters, QStringList{"Text files (*.txt)"});
+    QCOMPARE(filter, QString("Text files (*.txt)"));
+    QCOMPARE(listed, (QStringList{QString::fromUtf8("вал 1.txt"), QString::fromUtf8("вал 2.txt")}));
 }
 
 void TstProfileWindow::repeatsNamedWhole()
