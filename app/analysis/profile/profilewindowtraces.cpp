@@ -5,6 +5,7 @@
 #include "ui_profileanalisiswidget.h"
 
 #include "constants.h"
+#include "cutpick.h"
 #include "dataprovider.h"
 #include "devicecontrolwidget.h"
 #include "filedataprovider.h"
@@ -337,8 +338,9 @@ void ProfileAnalisisWidget::saveData()
 void ProfileAnalisisWidget::onCut()
 {
     logInfo(QStringLiteral("actionCut in profileAyaliswidget"));
-    // Only the curves the operator sees are cut, each over the range selected on it; the
-    // session cuts the trace's group along.
+    // Only the curves the operator sees are cut, of overlapping ones the selected, each over the
+    // range selected on it; the session cuts the trace's group along.
+    moveCutToSelectedTrace(graphHolders, m_store.selectedId());
     QSet<int> cut;
     QList<int> uncut;
     const QList<TraceGraphsHolder*> holders = graphHolders.values();

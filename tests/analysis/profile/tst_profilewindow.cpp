@@ -379,6 +379,7 @@ private slots:
     void fileContentBeyondWhatWasReadIsAsked();
     void failedWriteAtClosingIsReported();
     void cutActsOnVisibleCurvesOnly();
+    void cutLandsOnTheSelectedOfOverlappingCurves();
     void cutTakesTheRepeatsAlong();
     void entryNamesTheFileWrittenTo();
     void saveDialogListsTraceFiles();
@@ -1826,6 +1827,53 @@ void TstProfileWindow::cutActsOnVisibleCurvesOnly()
     settle(w);
     QVERIFY(w.questions.isEmpty());
     QVERIFY(fileBytes(a).contains("point_count:4001\n"));
+}
+
+// Two identical traces, both visible, the second selected in the list: the plot picks the first
+// curve for the drag, and the cut goes to the selected one.
+void TstProfileWindow::cutLandsOnTheSelectedOfOverlappingCurves()
+{
+    const QString a = QDir::current().filePath("A.txt");
+    const QString b = QDir::current().filePath("B.txt");
+    writeFile(a, profileFile(4001, 0));
+    writeFile(b, profileFile(4001, 0));
+    Window w;
+    w.resize(1024, 768);
+    w.show();
+    QVERIFY(readFile(w, a, AT_PROFILE));
+    QVERIFY(readFile(w, b, AT_PROFILE));
+    AbstractTrace* ta = w.tracesMap.first();
+    AbstractTrace* tb = w.tracesMap.last();
+    w.traceList()->findEntry(ta->id)->setCheckState(0, Qt::Checked);
+    QVERIFY(w.graphHolders.value(ta->id)->isVisible());
+    w.traceList()->selectTrace(tb->id);
+    QCOMPARE(w.store().selectedId(), tb->id);
+
+    w.form()->actionMarkers->setChecked(true);
+    QCPCurve* curve = w.graphHolders.value(tb->id)->traceCurve;
+    const QRect area = w.plotMain->axisRect()->rect();
+    const double x1 = curve->keyAxis()->coordToPixel(curve->data()->at(1000)->key);
+    const double x2 = curve->keyAxis()->coordToPixel(curve->data()->at(2000)->key);
+    auto send = [&](QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(w.plotMain, &e);
+    };
+    send(QEvent::MouseButtonPress, QPointF(x1, area.top() + 2), Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step)
+        send(QEvent::MouseMove,
+             QPointF(x1 + (x2 - x1) * step / 8, area.top() + 2 + (area.height() - 4) * step / 8),
+             Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(x2, area.bottom() - 2), Qt::NoButton);
+    const QCPDataSelection pickedA = w.graphHolders.value(ta->id)->traceCurve->selection();
+    const QCPDataSelection pickedB = curve->selection();
+    QVERIFY(pickedA.isEmpty() != pickedB.isEmpty()); // one curve picked
+    const QCPDataRange range = (pickedA.isEmpty() ? pickedB : pickedA).dataRange(0);
+    w.form()->actionCut->trigger();
+    QCOMPARE(ta->getRawDataUnlocked()->at(0).size(), 4001);
+    const QVector<double> x = tb->getRawDataUnlocked()->at(0);
+    QCOMPARE(x.size(), range.size());
+    QCOMPARE(x.first(), double(range.begin()));
 }
 
 void TstProfileWindow::cutTakesTheRepeatsAlong()
