@@ -350,6 +350,7 @@ private slots:
     void heldRepeatKeepsItsParent();
     void demonstrationCycleSkipsHeldTraces();
     void cutTraceAsksBeforeItsFileIsRewritten();
+    void closingAsksAboutWindowOnlyWork();
     void entryNamedByItsFile();
     void unreadableFileLeavesNothing_data();
     void unreadableFileLeavesNothing();
@@ -1344,6 +1345,71 @@ void TstProfileWindow::cutTraceAsksBeforeItsFileIsRewritten()
     settle(w);
     QCOMPARE(asked.size(), 2);
     QVERIFY(original != fileBytes(path));
+}
+
+// Closing the window with work that exists only in it (a cut kept out of its file with
+// "Оставить файл как есть", a cut-off kept out of the file) asks once, naming the traces; "no"
+// keeps the window open with everything as it was, "yes" closes it.
+void TstProfileWindow::closingAsksAboutWindowOnlyWork()
+{
+    const QString cut = QDir::current().filePath("cut_kept.txt");
+    const QString other = QDir::current().filePath("cutoff_kept.txt");
+    const QString same = QDir::current().filePath("as_read.txt");
+    writeFile(cut, profileFile(4001, 1));
+    writeFile(other, profileFile(4001, 0));
+    writeFile(same, profileFile(4001, 0));
+    Window w;
+    w.show();
+    QVERIFY(readFile(w, cut, AT_PROFILE));
+    QVERIFY(readFile(w, other, AT_PROFILE));
+    QVERIFY(readFile(w, same, AT_PROFILE));
+    auto* main = static_cast<ProfileTrace*>(w.store().trace(w.tracesMap.firstKey()));
+    const int otherId = w.tracesMap.keys().at(2); // after the first file's repeat
+    QCOMPARE(w.store().trace(otherId)->getFilePath(), other);
+    w.close();
+    QVERIFY(w.questions.isEmpty()); // every file holds its trace: nothing is asked
+    w.show();
+
+    // A cut kept out of its file, and a cut-off kept out of a file changed by another program:
+    // "Оставить файл как есть" both times.
+    auto* cutoff = w.traceList()->findChild<QComboBox*>("filterComboBox");
+    w.traceList()->selectTrace(main->id);
+    w.graphHolders.value(main->id)->setVisible(true);
+    w.form()->actionMarkers->setChecked(true);
+    w.graphHolders.value(main->id)->traceCurve->setSelection(QCPDataSelection(QCPDataRange(1000, 2000)));
+    w.form()->actionCut->trigger();
+    w.answers = {false};
+    cutoff->setCurrentIndex(3);
+    settle(w);
+    writeFile(other, fileBytes(other).replace("speed:0.5", "speed:0.7"));
+    w.traceList()->selectTrace(otherId);
+    w.answers = {false};
+    cutoff->setCurrentIndex(3);
+    settle(w);
+    QCOMPARE(w.questions.size(), 2);
+    const QByteArray cutBytes = fileBytes(cut);
+    const QByteArray otherBytes = fileBytes(other);
+    QCOMPARE(static_cast<ProfileTrace*>(w.store().trace(otherId))->filter, 250.0);
+    w.questions.clear();
+
+    w.answers = {false};
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.questions.size(), 1);
+    const QString q = w.questions.first();
+    QVERIFY2(q.startsWith(
+                 QString::fromUtf8("Закрытие программы|Трассы «cut_kept», «cutoff_kept» есть только в окне")),
+             qPrintable(q));
+    QVERIFY(q.endsWith(QString::fromUtf8("|Закрыть|Не закрывать")));
+    QCOMPARE(w.tracesMap.size(), 4);
+    QCOMPARE(main->rawCopy().value(0).size(), 1000);
+    QCOMPARE(fileBytes(cut), cutBytes);
+    QCOMPARE(fileBytes(other), otherBytes);
+
+    w.answers = {true};
+    QVERIFY(w.close());
+    QCOMPARE(w.questions.size(), 2);
+    QVERIFY(!w.isVisible());
 }
 
 void TstProfileWindow::entryNamedByItsFile()
