@@ -5,6 +5,7 @@
 #include "appicons.h"
 #include "constants.h"
 #include "contourcalibration.h"
+#include "contourquestions.h"
 #include "contourview.h"
 #include "dottocommafilter.h"
 #include "inputdialogwidth.h"
@@ -76,16 +77,6 @@ bool askRadiusWithDialog(QWidget* parent, const QString& unitSuffix, double* rad
     return true;
 }
 
-bool askDiscardWithBox(QWidget* parent, int count)
-{
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        parent, QStringLiteral("Закрыть измерения"),
-        QStringLiteral("Измерения этой вкладки (%1) нигде не сохранены и будут потеряны. Закрыть?")
-            .arg(count),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
-}
-
 QPen curvePen(const QString& colour)
 {
     QPen pen(QBrush(QColor(colour)), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -104,7 +95,6 @@ QPen traceCurvePen(const QString& colour, int index)
 
 ContourAnalisisWidget::CountQuestion ContourAnalisisWidget::askSelectionCount = askCountWithDialog;
 ContourAnalisisWidget::RadiusQuestion ContourAnalisisWidget::askInscribedRadius = askRadiusWithDialog;
-ContourAnalisisWidget::DiscardQuestion ContourAnalisisWidget::askDiscardMeasurements = askDiscardWithBox;
 
 ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMode)
     : AnalisysWidget(QStringLiteral("КОНТУР")), calibrationMode(calibrationMode)
@@ -579,10 +569,15 @@ bool ContourAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
     return AnalisysWidget::eventFilter(watched, event);
 }
 
+int ContourAnalisisWidget::unsavedWorkCount() const
+{
+    return calibrationMode ? 0 : manager->kept().size();
+}
+
 void ContourAnalisisWidget::closeEvent(QCloseEvent* event)
 {
-    const int count = calibrationMode ? 0 : manager->kept().size();
-    if (count > 0 && askDiscardMeasurements && !askDiscardMeasurements(this, count)) {
+    const int count = discardAgreed() ? 0 : unsavedWorkCount();
+    if (count > 0 && askDiscardMeasurements && !askDiscardMeasurements(this, windowTitle(), count)) {
         event->ignore();
         return;
     }
@@ -731,7 +726,9 @@ void ContourAnalisisWidget::discardCalibration()
 
 void ContourAnalisisWidget::saveData()
 {
-    qDebug() << "Save countor analisis data";
+    // Nothing of a contour tab is written here: the operator is told where it is kept.
+    if (showNotice)
+        showNotice(this, contourSaveNoticeTitle(), contourSaveNoticeText());
 }
 
 void ContourAnalisisWidget::addMeasurement(int index, E_MEASUREMENTS type, double distance)
