@@ -26,7 +26,8 @@ AdditionalGeometrySelection::AdditionalGeometrySelection(int type, PlotWidget* p
 
 AdditionalGeometrySelection::~AdditionalGeometrySelection()
 {
-    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + reading().text).toStdString());
+    logger.log(LogLevel::INFO,
+               (name() + QStringLiteral(" delete with value: ") + reading().text).toStdString());
 }
 
 QString AdditionalGeometrySelection::name() const

@@ -30,7 +30,8 @@ ClickDistaceMeasurement::ClickDistaceMeasurement(int type, PlotWidget* plot, con
 ClickDistaceMeasurement::~ClickDistaceMeasurement()
 {
     // The log says what the views say.
-    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + reading().text).toStdString());
+    logger.log(LogLevel::INFO,
+               (name() + QStringLiteral(" delete with value: ") + reading().text).toStdString());
     removeFromPlot({line});
 }
 

@@ -23,7 +23,8 @@ QString affineText(const QString& variable, double slope, double intercept, Disp
         return lengthText(intercept, unit);
     const QString b = lengthText(std::abs(intercept), unit);
     const bool minus = intercept < 0 && lengthText(intercept, unit).startsWith(QLatin1Char('-'));
-    return slopeText + QStringLiteral("·") + variable + (minus ? QStringLiteral(" - ") : QStringLiteral(" + ")) + b;
+    return slopeText + QStringLiteral("·") + variable +
+           (minus ? QStringLiteral(" - ") : QStringLiteral(" + ")) + b;
 }
 
 } // namespace

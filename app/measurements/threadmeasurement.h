@@ -6,8 +6,8 @@ class QCPItemLine;
 class QMouseEvent;
 
 // "Средний диаметр": the mean line of a screw thread on the clicked trace, where grooves and
-// ridges are equally wide (ThreadLineSearch); its value is that line's position. Its coefficients are [slope, intercept]; a trace
-// of fewer than two distinct abscissas gives a line that is not a number, drawn nowhere.
+// ridges are equally wide (ThreadLineSearch); its value is that line's position. Its coefficients are [slope,
+// intercept]; a trace of fewer than two distinct abscissas gives a line that is not a number, drawn nowhere.
 class Thread : public ClickDistaceMeasurement
 {
     Q_OBJECT

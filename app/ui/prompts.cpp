@@ -48,8 +48,8 @@ void Prompts::reset()
         QMessageBox::critical(parent, title, text, QMessageBox::Ok);
     };
     question = [](QWidget* parent, const QString& title, const QString& text) {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-               QMessageBox::Yes;
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
     };
     exec = [](QDialog* dialog) { return dialog->exec(); };
 }

@@ -245,27 +245,33 @@ private slots:
         QTest::newRow("missing variable")
             << QByteArray("Итог\nДеталь: {{ part_name }}\n") << QByteArray() << "CRITICAL: Error in inja"
             << "[inja.exception.render_error] (at 2:18) variable 'part_name' not found" // columns count bytes
-            << QStringLiteral("Отчёт не составлен: ошибка в шаблоне отчёта «reports/test.md», строка 2.") + details;
+            << QStringLiteral("Отчёт не составлен: ошибка в шаблоне отчёта «reports/test.md», строка 2.") +
+                   details;
         QTest::newRow("syntax error")
             << QByteArray("#!#! for r in rows\n") << QByteArray() << "CRITICAL: Error in inja"
             << "[inja.exception.parser_error] (at 2:1) unmatched for"
-            << QStringLiteral("Отчёт не составлен: ошибка в шаблоне отчёта «reports/test.md», строка 2.") + details;
+            << QStringLiteral("Отчёт не составлен: ошибка в шаблоне отчёта «reports/test.md», строка 2.") +
+                   details;
         QTest::newRow("error in an included template")
             << QByteArray("Шапка\n{% include \"reports/part.md\" %}\n") << QByteArray("a\nb\n{{ absent }}\n")
-            << "CRITICAL: Error in inja" << "[inja.exception.render_error] (at 3:4) variable 'absent' not found"
-            << QStringLiteral("Отчёт не составлен: ошибка в шаблоне отчёта «reports/part.md» (включён в шаблон "
-                              "«reports/test.md»), строка 3.") +
+            << "CRITICAL: Error in inja"
+            << "[inja.exception.render_error] (at 3:4) variable 'absent' not found"
+            << QStringLiteral(
+                   "Отчёт не составлен: ошибка в шаблоне отчёта «reports/part.md» (включён в шаблон "
+                   "«reports/test.md»), строка 3.") +
                    details;
         QTest::newRow("included template missing")
             << QByteArray("{% include \"reports/none.md\" %}\n") << QByteArray() << "CRITICAL: Error in inja"
             << "[inja.exception.file_error] failed accessing file at 'reports/none.md'"
-            << QStringLiteral("Отчёт не составлен: не удалось прочитать шаблон отчёта «reports/none.md» (включён в "
-                              "шаблон «reports/test.md»).") +
+            << QStringLiteral(
+                   "Отчёт не составлен: не удалось прочитать шаблон отчёта «reports/none.md» (включён в "
+                   "шаблон «reports/test.md»).") +
                    details;
         QTest::newRow("value of the wrong type")
             << QByteArray("{{ name * 2 }}") << QByteArray() << "CRITICAL: Error std"
             << "[json.exception.type_error.302] type must be number, but is string"
-            << QStringLiteral("Отчёт не составлен: данные отчёта не подходят к шаблону «reports/test.md».") + details;
+            << QStringLiteral("Отчёт не составлен: данные отчёта не подходят к шаблону «reports/test.md».") +
+                   details;
     }
 
     void generationFailures()

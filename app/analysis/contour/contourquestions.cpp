@@ -13,9 +13,9 @@ QString discardQuestionText(const QString& tabName, int count)
 
 bool askDiscardWithBox(QWidget* parent, const QString& tabName, int count)
 {
-    const QMessageBox::StandardButton answer =
-        QMessageBox::question(parent, QStringLiteral("Закрыть измерения"), discardQuestionText(tabName, count),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        parent, QStringLiteral("Закрыть измерения"), discardQuestionText(tabName, count),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
 
