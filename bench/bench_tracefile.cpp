@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -36,9 +37,19 @@ std::unique_ptr<ContourTrace> makeTrace()
     return t;
 }
 
+// The benchmark's files; with ZN_BENCH_KEEP_FILES set they stay (named in the log) for other
+// readers to be timed on the same bytes.
 QTemporaryDir& scratch()
 {
     static QTemporaryDir dir;
+    static const bool keep = [] {
+        if (qEnvironmentVariableIsEmpty("ZN_BENCH_KEEP_FILES"))
+            return false;
+        dir.setAutoRemove(false);
+        std::fprintf(stderr, "files kept in %s\n", qPrintable(dir.path()));
+        return true;
+    }();
+    (void)keep;
     return dir;
 }
 
@@ -96,7 +107,8 @@ void BM_ParseContour1e6(benchmark::State& state)
 
 // Baselines for the parse, on the same bytes: the C library's strtod and the C++ library's
 // from_chars reading the three numbers of every row (lines found with memchr), as a plain
-// reader would. (pandas' C reader is not available on this machine to compare with.)
+// reader would. pandas' read_csv of the same file is the outside figure to compare with (run
+// with ZN_BENCH_KEEP_FILES set to keep the file).
 template <bool FromChars> void parseBaseline(benchmark::State& state)
 {
     const QString path = scratch().filePath("baseline.txt");

@@ -37,12 +37,13 @@ public:
 
     // The facts of these bytes (unreadContent false): what the file held when it was opened.
     FileFacts facts() const;
-    // A fingerprint of bytes: a hash of them with their count (equal bytes, equal fingerprints).
+    // A fingerprint of bytes: a 64-bit hash of them with their count (equal bytes, equal
+    // fingerprints; computed on several threads for a long file).
     static quint64 fingerprint(const char* data, std::size_t size);
     // The facts of the file at `path` now (unknown when it cannot be read).
     static FileFacts factsOf(const QString& path);
     // True when the file at `path` still holds the bytes `facts` describe: the same size and
-    // modification time, or the same size and fingerprint.
+    // fingerprint (the bytes are read; an equal size and time prove nothing).
     static bool stillHolds(const QString& path, const FileFacts& facts);
 
 private:

@@ -181,7 +181,11 @@ Damage damage(const File& file)
         return lineEndingBefore(file, s.rowsBegin + s.rowsSize);
     };
     const Section& main = file.main;
-    if (main.rowCount == 0 && main.announced <= 0) {
+    // A main section that announces no point is an empty main trace when its repeats hold
+    // points; a file without any point is no trace.
+    const bool repeatRows = std::any_of(file.additional.cbegin(), file.additional.cend(),
+                                        [](const Section& s) { return s.rowCount > 0; });
+    if (main.rowCount == 0 && main.announced <= 0 && !(main.announced == 0 && repeatRows)) {
         d.kind = Damage::Kind::NoRows;
         d.line = lastLineOf(main);
         return d;
@@ -191,7 +195,9 @@ Damage damage(const File& file)
             return false;
         d.kind = Damage::Kind::FewerRows;
         d.line = lastLineOf(s);
-        d.found = s.rowCount;
+        // A file cut in the middle of a row: that row is no point.
+        const bool halfRow = s.rowsSize > 0 && s.rowsBegin[s.rowsSize - 1] != '\n';
+        d.found = s.rowCount - (halfRow ? 1 : 0);
         d.announced = s.announced;
         return true;
     };

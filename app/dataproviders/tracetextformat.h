@@ -43,8 +43,9 @@ struct File {
 struct Damage {
     enum class Kind {
         None,
-        NoRows,        // the main header is followed by no row at all; `line`: its last line
-        FewerRows,     // a section holds `found` of its `announced` rows; `line`: its last line
+        NoRows,        // the main header is followed by no row at all (and announces some, or
+                       // the repeats hold none either); `line`: its last line
+        FewerRows,     // a section holds `found` whole rows of its `announced`; `line`: its last line
         FewerSections, // `found` of `announced` repeat sections; `line`: the file's last line
     };
     Kind kind = Kind::None;
@@ -81,8 +82,9 @@ void parseRow(const char* begin, const char* end, double* out, int columns);
 // Why the row [begin, end) is no point of `columns` values (RowFault::None when it is one).
 RowFault rowFault(const char* begin, const char* end, int columns);
 
-// The structural damage of a parsed file: a main section without rows, a section with fewer
-// rows than announced, fewer repeat sections than announced.
+// The structural damage of a parsed file: a main section without rows (one that announces 0
+// while its repeats hold rows is an empty main trace, no damage), a section with fewer rows than
+// announced (a last row cut short not counted), fewer repeat sections than announced.
 Damage damage(const File& file);
 
 // The line number (from 1) of the line starting at `at` in the file's text.

@@ -6,6 +6,9 @@
 
 #include <QDebug>
 #include <QMultiMap>
+#include <QWheelEvent>
+
+#include <cmath>
 
 namespace
 {
@@ -251,6 +254,46 @@ void PlotWidget::mouseMoveEvent(QMouseEvent* event)
         snapSelectionMarker(event->pos());
     }
     event->accept();
+}
+
+void PlotWidget::wheelEvent(QWheelEvent* event)
+{
+    struct Held {
+        QPointer<QCPAxis> axis;
+        double coord;
+        double pixel;
+    };
+    QVector<Held> held;
+    const QPointF pos = event->position();
+    if (QCPAxisRect* rect = axisRectAt(pos); rect && interactions().testFlag(QCP::iRangeZoom)) {
+        for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+            if (!rect->rangeZoom().testFlag(o))
+                continue;
+            const double pixel = o == Qt::Horizontal ? pos.x() : pos.y();
+            for (QCPAxis* axis : rect->rangeZoomAxes(o))
+                if (axis && axis->scaleType() == QCPAxis::stLinear)
+                    held.append({axis, axis->pixelToCoord(pixel), pixel});
+        }
+    }
+    QCustomPlot::wheelEvent(event);
+    if (held.isEmpty() || replotsHeld())
+        return;
+    // Each replot may change the labels again (a shifted range writes other digits): a few rounds.
+    for (int round = 0; round < 3; ++round) {
+        bool moved = false;
+        for (const Held& h : qAsConst(held)) {
+            if (!h.axis)
+                continue;
+            const double drift = h.axis->pixelToCoord(h.pixel) - h.coord;
+            if (std::isfinite(drift) && std::abs(h.axis->coordToPixel(h.coord) - h.pixel) > 0.5) {
+                h.axis->moveRange(-drift);
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+        replot(rpRefreshHint);
+    }
 }
 
 void PlotWidget::snapSelectionMarker(const QPoint& pos)

@@ -102,6 +102,10 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The library's zoom about the pointer, then the point under the pointer brought back under
+    // it: the replot after a zoom may lay the axes out anew (longer tick labels narrow the axis
+    // rectangle), which would otherwise carry the view away from it step by step.
+    void wheelEvent(QWheelEvent* event) override;
     // The marker goes with the pointer: it is not drawn while the pointer is off the plot.
     void leaveEvent(QEvent* event) override;
     void processRectSelection(QRect rect, QMouseEvent* event) override;

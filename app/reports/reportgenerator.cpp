@@ -92,8 +92,27 @@ QString writeFailure(const QString& path, int error)
         .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
 }
 
-const QString conversionFailure =
-    QStringLiteral("Что-то пошло не так при конвертации отчета\nПроверьте, что установлен pandoc ");
+// The conversion's failure as the operator reads it: a converter that cannot be started is
+// probably not installed; one that ran says what it could not do.
+QString conversionFailure(const ConversionFailure& failure)
+{
+    if (failure.notStarted)
+        return QStringLiteral(
+            "Что-то пошло не так при конвертации отчета\nПроверьте, что установлен pandoc ");
+    return QStringLiteral("Что-то пошло не так при конвертации отчета\n") + failure.reason;
+}
+
+// Whether a new file can be made at `path` (it is made, empty, and pandoc then writes it): a
+// folder that cannot be written is named as such, not taken for a missing converter. Empty when
+// it can, else the operator's message.
+QString cannotWrite(const QString& path, const QString& reportPath)
+{
+    QFile probe(path);
+    errno = 0;
+    if (probe.open(QIODevice::WriteOnly))
+        return QString();
+    return writeFailure(reportPath, errno);
+}
 
 } // namespace
 
@@ -131,13 +150,22 @@ ReportOutcome makeReport(ReportJob job)
         protocol.close();
 
         const QString converted = besideName(job.outputPath);
+        const QString unwritable = cannotWrite(converted, job.outputPath);
+        if (!unwritable.isEmpty()) {
+            logger.log(LogLevel::ERROR, ("Report not written: " + unwritable).toStdString());
+            out.message = warning(unwritable);
+            return out;
+        }
         const QStringList arguments = pandocArguments(QFileInfo(protocol.fileName()).absoluteFilePath(),
                                                       converted, job.referenceDocPath);
         qDebug() << arguments;
-        if (!runConversion(QStringLiteral("pandoc"), arguments)) {
+        ConversionFailure failure;
+        if (!runConversion(QStringLiteral("pandoc"), arguments, &failure)) {
             QFile::remove(converted);
-            logger.log(LogLevel::ERROR, "Report conversion failed: " + job.outputPath.toStdString());
-            out.message = warning(conversionFailure);
+            logger.log(LogLevel::ERROR,
+                       ("Report conversion failed: " + job.outputPath + QStringLiteral(": ") + failure.reason)
+                           .toStdString());
+            out.message = warning(conversionFailure(failure));
             return out;
         }
         // One step: the old report, if any, until here; the new one from here.

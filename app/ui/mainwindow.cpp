@@ -46,9 +46,10 @@ void MainWindow::construct(ProfileAnalisisWidget* profile)
     m_profile = profile;
     connect(this, &MainWindow::settingsChanged, m_profile, &ProfileAnalisisWidget::settingsChanged);
     ui->tabWidget->addTab(m_profile, QStringLiteral("ПРОФИЛЬ"));
-    // Many tabs share the bar (their names shortened) rather than scroll ПРОФИЛЬ out of sight.
-    ui->tabWidget->setUsesScrollButtons(false);
-    ui->tabWidget->setElideMode(Qt::ElideRight);
+    ui->tabWidget->setTabToolTip(0, QStringLiteral("ПРОФИЛЬ"));
+    // Many tabs share the bar, their names shortened to what tells them apart (TabNameBar); only
+    // tabs that do not fit even so scroll, which could take ПРОФИЛЬ out of sight.
+    ui->tabWidget->setUsesScrollButtons(true);
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
     connect(ui->actionOpenTrace, &QAction::triggered, this, &MainWindow::openNewTrace);
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::saveAction);
@@ -145,14 +146,9 @@ void MainWindow::openNewTrace()
 
 void MainWindow::createMeasurmentWidget(QVector<AbstractTrace*> t)
 {
-    // Numbered by the tabs open, but never as a tab still open (one closed before it would
-    // otherwise give two tabs one name).
-    int n = ui->tabWidget->count();
-    QStringList names;
-    for (int i = 0; i < ui->tabWidget->count(); ++i)
-        names << ui->tabWidget->tabText(i);
-    while (names.contains(QStringLiteral("ИЗМЕРЕНИЯ #%1").arg(n)))
-        ++n;
+    // Numbers rise from 1: one past the last given, so a tab closed before never lends its number
+    // to a new one and no two tabs share a name.
+    const int n = m_lastTabNumber + 1;
     logger.log(LogLevel::INFO, "Create measurment #" + std::to_string(n));
     if (!shellServices().createContourWindow) {
         qDebug() << "No contour window to open a measurement tab";
@@ -161,9 +157,13 @@ void MainWindow::createMeasurmentWidget(QVector<AbstractTrace*> t)
     QWidget* window = static_cast<AnalisysWidget*>(shellServices().createContourWindow(this, t));
     if (!window)
         return;
+    m_lastTabNumber = n;
+    const QString name = QStringLiteral("ИЗМЕРЕНИЯ #%1").arg(n);
     // The window knows its tab's name: its own close question names it.
-    window->setWindowTitle(QStringLiteral("ИЗМЕРЕНИЯ #%1").arg(n));
-    ui->tabWidget->addTab(window, QStringLiteral("ИЗМЕРЕНИЯ #%1").arg(n));
+    window->setWindowTitle(name);
+    const int index = ui->tabWidget->addTab(window, name);
+    // A tab shortened to its number still says its whole name.
+    ui->tabWidget->setTabToolTip(index, name);
     ui->tabWidget->setCurrentWidget(window);
     // Signature form: the contour window's class lives in the analysis layer.
     connect(this, SIGNAL(settingsChanged()), window, SLOT(recalcAllMeasurements()));

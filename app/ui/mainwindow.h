@@ -64,4 +64,6 @@ private:
     ProfileAnalisisWidget* m_profile = nullptr;
     QShortcut* m_saveShortcut = nullptr;
     QShortcut* m_printShortcut = nullptr;
+    // The number of the last measurement tab opened.
+    int m_lastTabNumber = 0;
 };

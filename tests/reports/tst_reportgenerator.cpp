@@ -16,6 +16,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using nlohmann::json;
 
 namespace
@@ -48,6 +53,23 @@ QPixmap picture(const QColor& color, int width)
     QPainter painter(&pixmap);
     painter.drawLine(0, 0, width - 1, 11);
     return pixmap;
+}
+
+// Sets or clears a folder's immutable flag (nothing in it can be created, not even by root);
+// false where the file system or the rights do not allow it.
+bool setImmutable(const QString& folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
 }
 
 QStringList leftTemporaryFiles()
@@ -392,13 +414,67 @@ private slots:
         QCOMPARE(recorded.messages.value(0).title, QStringLiteral("Отчет сохранен"));
     }
 
-    void failingPandocGivesConversionWarning()
+    // A report that cannot be written names why (here: its folder is missing), not pandoc.
+    void missingFolderNamed()
     {
         json data = json::object();
         const QList<ReportMessage> messages = generatePlainReport("no/such/dir/out.html", "", data);
 
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].text, conversionWarning);
+        QCOMPARE(messages[0].text,
+                 QString::fromUtf8("Отчёт не записан в файл «no/such/dir/out.html»: папки для файла нет"));
+        QVERIFY(leftTemporaryFiles().isEmpty());
+    }
+
+    // A folder nobody may write into (immutable: not even root may) with the real pandoc: the
+    // message and the log name the missing right, not a missing pandoc.
+    void readOnlyFolderNamed()
+    {
+        QDir().mkpath("locked");
+        writeFile("locked/old.html", "old\n");
+        if (!setImmutable("locked", true))
+            QSKIP("root writes into read-only folders, and this file system keeps no immutable flag");
+        json data = json::object();
+        const QList<ReportMessage> messages = generatePlainReport("locked/report.html", "", data);
+        setImmutable("locked", false);
+
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, ReportMessage::Kind::Warning);
+        QCOMPARE(messages[0].text,
+                 QString::fromUtf8("Отчёт не записан в файл «locked/report.html»: нет прав на запись"));
+        QVERIFY(!messages[0].text.contains("pandoc"));
+        QCOMPARE(QDir("locked").entryList(QDir::Files | QDir::Hidden), QStringList{"old.html"});
+        QVERIFY(leftTemporaryFiles().isEmpty());
+    }
+
+    // A converter that ran and failed: its exit code and its own last word reach the operator and
+    // the log line "Report conversion failed: <path>".
+    void failingConverterSaysWhy()
+    {
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        writeFile(bin.filePath("pandoc"),
+                  "#!/bin/sh\necho 'pandoc: starting' >&2\n"
+                  "echo 'pandoc: reports/style.css: openBinaryFile: does not exist' >&2\n"
+                  "exit 3\n");
+        QVERIFY(QFile::setPermissions(bin.filePath("pandoc"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+        json data = json::object();
+        const QList<ReportMessage> messages = generatePlainReport("failing.html", "", data);
+        qputenv("PATH", path);
+
+        const QString reason = QString::fromUtf8("программа pandoc завершилась с кодом 3: pandoc: "
+                                                 "reports/style.css: openBinaryFile: does not exist");
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text,
+                 QString::fromUtf8("Что-то пошло не так при конвертации отчета\n") + reason);
+        const QString logged = "ERROR: Report conversion failed: failing.html: " + reason;
+        const QStringList lines = logLines();
+        QVERIFY(
+            std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.endsWith(logged); }));
+        QVERIFY(!QFile::exists("failing.html"));
         QVERIFY(leftTemporaryFiles().isEmpty());
     }
 

@@ -2,7 +2,8 @@
 // trace class, the instrument's keyboard control left on over a contour tab or during the
 // shell's own actions, the save and report shortcuts reaching past a locked menu bar, and a
 // window larger than a 1024×768 screen or one that leaves its plots a sliver of the height; two
-// tabs with one name, the profile tab scrolled away, and log lines after the end line.
+// tabs with one name, numbers given again after closes, a tab's number cut off its name, the
+// profile tab scrolled away, and log lines after the end line.
 #include "abstracttrace.h"
 #include "analisyswidget.h"
 #include "constants.h"
@@ -16,17 +17,25 @@
 #include "settings.h"
 #include "settingsdialog.h"
 #include "shellservices.h"
+#include "tabnamebar.h"
 #include "testfiles.h"
 #include "tracelist.h"
 #include "ui_mainwindow.h"
 #include "ui_profileanalisiswidget.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabBar>
+#include <QToolBar>
+#include <QTreeWidget>
 
 #include <QtTest>
 #include <cmath>
@@ -164,28 +173,43 @@ private slots:
     }
 
     // At 1024×768 the window fits with a profile trace selected (its cut-off, length and
-    // parameter table shown): nothing of the plots, the instrument panel or the tab bar leaves
-    // the screen. On a large screen the plots get most of the height.
+    // parameter table shown, long values among them), also with its repeats listed: nothing of
+    // the plots, the toolbar, the instrument panel or the tab bar leaves the screen, no toolbar
+    // control is hidden behind "››", and the list shows a repeat's name whole. On a large screen
+    // the plots get most of the height.
     void fitsTheScreen_data()
     {
         QTest::addColumn<int>("deviceType");
-        QTest::newRow("contour instrument") << int(AT_CONTOUR);
-        QTest::newRow("profile instrument") << int(AT_PROFILE);
+        QTest::addColumn<int>("repeats");
+        QTest::newRow("contour instrument") << int(AT_CONTOUR) << 0;
+        QTest::newRow("profile instrument") << int(AT_PROFILE) << 0;
+        QTest::newRow("contour instrument, repeats") << int(AT_CONTOUR) << 3;
+        QTest::newRow("profile instrument, repeats") << int(AT_PROFILE) << 3;
     }
     void fitsTheScreen()
     {
         QFETCH(int, deviceType);
+        QFETCH(int, repeats);
         Settings& s = Settings::instance();
         s.device_type = deviceType;
+        // With repeats every value reads "mean±deviation(percent) мкм"; a short trace adds
+        // "Недостаточная длина измерения".
+        const QStringList params{"Ra", "Rz", "Rmax", "RSm", "Rsk"};
+        s.enabledParams.clear();
+        for (int i = 0; i < params.size(); ++i)
+            s.enabledParams.insert(i, params[i]);
+        s.enabled_params_count = params.size();
         s.save();
         w.reset(new MainWindow(
             nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
         QByteArray rows;
         for (int i = 0; i < 4000; ++i)
             rows += QByteArray::number(i) + '\t' + QByteArray::number(std::sin(i / 40.0), 'g', 8) + "\t\n";
-        const QString path = writeFile("profile.txt", "trace_type:PROFILE\nspeed:0.5\nfilter:800\n"
-                                                      "addittional_trace_count:0\npoint_count:4000\n" +
-                                                          rows);
+        QByteArray file = "trace_type:PROFILE\nspeed:0.5\nfilter:800\naddittional_trace_count:" +
+                          QByteArray::number(repeats) + "\npoint_count:4000\n" + rows;
+        for (int r = 0; r < repeats; ++r)
+            file += "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:800\npoint_count:4000\n" + rows;
+        const QString path = writeFile("Деталь_2025_08_15_14_03_07.txt", file);
         ProfileAnalisisWidget* profile = w->profileWindow();
         QSignalSpy done(profile, &ProfileAnalisisWidget::unlockButtons);
         profile->setDataProvider(new FileDataProvider(path));
@@ -199,6 +223,47 @@ private slots:
         const QSize hint = w->minimumSizeHint().expandedTo(w->minimumSize());
         QVERIFY2(hint.width() <= 1024 && hint.height() <= 700,
                  qPrintable(QString("%1 x %2").arg(hint.width()).arg(hint.height())));
+
+        w->resize(1024, 700);
+        QTRY_COMPARE_WITH_TIMEOUT(w->size(), QSize(1024, 700), 5000);
+        QCoreApplication::processEvents();
+        const QRect window = w->rect();
+        // Every control of the toolbar rows, the panels and the list on the screen.
+        int controls = 0;
+        for (QWidget* c : profile->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(c) || qobject_cast<QComboBox*>(c) ||
+                                 qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QLabel*>(c);
+            if (!control || !c->isVisibleTo(w.get()))
+                continue;
+            const QRect at(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+            QVERIFY2(window.contains(at), qPrintable(QString("%1 \"%2\" at %3,%4 %5x%6")
+                                                         .arg(c->metaObject()->className(), c->objectName())
+                                                         .arg(at.x())
+                                                         .arg(at.y())
+                                                         .arg(at.width())
+                                                         .arg(at.height())));
+            ++controls;
+        }
+        QVERIFY(controls > 20);
+        for (QToolBar* bar : profile->findChildren<QToolBar*>()) {
+            QWidget* more = bar->findChild<QWidget*>("qt_toolbar_ext_button");
+            QVERIFY2(!more || !more->isVisible(), qPrintable(bar->objectName()));
+        }
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{profile->medianFilterCheckBox, profile->medianFilterSpinBox,
+                                             profile->profileModeComboBox, profile->histogramDensitySpinBox})
+            QVERIFY(c->isVisibleTo(w.get()));
+        QCOMPARE(profile->threadAngleCheckBox->isVisibleTo(w.get()), deviceType == AT_CONTOUR);
+        // The repeats' names whole: the list keeps room for them, repeats listed or not.
+        auto* tree = profile->findChild<QTreeWidget*>("tracesListTreeWidget");
+        QVERIFY(tree && tree->topLevelItemCount() == 1);
+        QCOMPARE(tree->topLevelItem(0)->childCount(), repeats);
+        tree->expandAll();
+        const int indicator = tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree);
+        for (const QString& name : {QString("Доп. трасса 3"), QString("Доп. трасса 10")}) {
+            const int room = tree->viewport()->width() - 2 * tree->indentation() - indicator - 12;
+            QVERIFY2(room >= tree->fontMetrics().horizontalAdvance(name), qPrintable(QString::number(room)));
+        }
 
         w->resize(1600, 1000);
         QTRY_COMPARE_WITH_TIMEOUT(w->size(), QSize(1600, 1000), 5000);
@@ -288,19 +353,87 @@ private slots:
         emit tabs()->tabCloseRequested(2);
         QVERIFY(logged("Delete tab measurmen #2"));
 
-        // Many tabs: the first and the last stay on the bar, none scrolled away.
+        // Many tabs: the first and the last stay on the bar, none scrolled away; each shows its
+        // number and has its whole name as its tool tip.
         for (int i = 0; i < 9; ++i)
             w->createMeasurmentWidget(traces);
-        QTabBar* bar = tabs()->tabBar();
+        auto* bar = qobject_cast<TabNameBar*>(tabs()->tabBar());
+        QVERIFY(bar);
         w->resize(1024, 768);
         w->show();
         QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(bar->rect().contains(bar->tabRect(0)), 5000);
         QVERIFY(bar->rect().contains(bar->tabRect(tabs()->count() - 1).adjusted(1, 0, -1, 0)));
         QSet<QString> names;
-        for (int i = 0; i < tabs()->count(); ++i)
+        for (int i = 0; i < tabs()->count(); ++i) {
             names.insert(tabs()->tabText(i));
+            QCOMPARE(tabs()->tabToolTip(i), tabs()->tabText(i));
+            if (i > 0) {
+                const QString number = tabs()->tabText(i).section(' ', -1);
+                QVERIFY2(bar->caption(i).endsWith(number),
+                         qPrintable(bar->caption(i) + " of " + tabs()->tabText(i)));
+            }
+        }
         QCOMPARE(names.size(), tabs()->count());
+        QCOMPARE(tabs()->tabText(tabs()->count() - 1), QString("ИЗМЕРЕНИЯ #12"));
+    }
+
+    // Numbers keep rising after closes (not #9, #10, then #3 again), also with every tab closed.
+    void tabNumbersKeepRising()
+    {
+        addTrace();
+        const QVector<AbstractTrace*> traces = w->profileWindow()->traces().toVector();
+        for (int i = 0; i < 10; ++i)
+            w->createMeasurmentWidget(traces);
+        for (int i = 0; i < 8; ++i)
+            emit tabs()->tabCloseRequested(1);
+        QCOMPARE(tabs()->count(), 3);
+        w->createMeasurmentWidget(traces);
+        w->createMeasurmentWidget(traces);
+        QStringList names;
+        for (int i = 1; i < tabs()->count(); ++i)
+            names << tabs()->tabText(i);
+        QCOMPARE(names, (QStringList{"ИЗМЕРЕНИЯ #9", "ИЗМЕРЕНИЯ #10", "ИЗМЕРЕНИЯ #11", "ИЗМЕРЕНИЯ #12"}));
+        while (tabs()->count() > 1)
+            emit tabs()->tabCloseRequested(1);
+        w->createMeasurmentWidget(traces);
+        QCOMPARE(tabs()->tabText(1), QString("ИЗМЕРЕНИЯ #13"));
+        QVERIFY(logged("Create measurment #13"));
+    }
+
+    // What a tab shows of its name in a width: the number stays whole as long as it fits.
+    void tabCaptions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("room"); // the text whose width is given
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("fits") << "ИЗМЕРЕНИЯ #12"
+                              << "ИЗМЕРЕНИЯ #12"
+                              << "ИЗМЕРЕНИЯ #12";
+        QTest::newRow("start shortened") << "ИЗМЕРЕНИЯ #12"
+                                         << "ИЗМ… #12"
+                                         << "ИЗМ… #12";
+        QTest::newRow("number alone") << "ИЗМЕРЕНИЯ #12"
+                                      << "#12"
+                                      << "#12";
+        QTest::newRow("ellipsis and number") << "ИЗМЕРЕНИЯ #12"
+                                             << "…#12"
+                                             << "…#12";
+        QTest::newRow("no number") << "ПРОФИЛЬ"
+                                   << "ПРОФ…"
+                                   << "ПРОФ…";
+    }
+    void tabCaptions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, room);
+        QFETCH(QString, caption);
+        const QFontMetrics metrics(QApplication::font());
+        // A pixel to spare: elision measures its pieces one by one.
+        QCOMPARE(tabCaption(name, metrics, metrics.horizontalAdvance(room) + 1), caption);
+        // Narrower than the number: its end, never its start.
+        const QString tight = tabCaption("ИЗМЕРЕНИЯ #123", metrics, metrics.horizontalAdvance("…23") + 1);
+        QCOMPARE(tight, QString("…23"));
     }
 
     // The end line is the log's last: what the tabs log while they go comes before it.

@@ -87,7 +87,7 @@ QPen curvePen(const QString& colour)
 QPen traceCurvePen(const QString& colour, int index)
 {
     QPen pen = curvePen(colour);
-    pen.setColor(traceCurveColour(QColor(colour), index));
+    pen.setColor(traceCurveColour(QColor(colour), index, QColor(Settings::instance().selected_graph_color)));
     return pen;
 }
 
@@ -507,19 +507,15 @@ void ContourAnalisisWidget::resetScale()
     const std::optional<Extent> extent = curvesExtent(ui->plot);
     const std::optional<SquareView> view = extent ? squareView(*extent) : std::nullopt;
     // No points, one point or a constant contour: the ranges stay as they are.
-    if (view) {
+    if (view && !fitEqualScale(ui->plot->xAxis, ui->plot->yAxis, *extent)) {
         ui->plot->xAxis->setRange(view->centreX - view->halfSpan, view->centreX + view->halfSpan);
         ui->plot->yAxis->setRange(view->centreY - view->halfSpan, view->centreY + view->halfSpan);
-        if (ui->plot->xAxis->axisRect()->width() > 0 && ui->plot->yAxis->axisRect()->height() > 0)
-            ui->plot->xAxis->setScaleRatio(ui->plot->yAxis, 1.0);
     }
     ui->plot->replot(QCustomPlot::rpRefreshHint);
     // The replot lays the axes out anew (tick labels of another unit are wider or narrower):
     // the equal scale is set again on the rectangle they leave.
-    if (view && ui->plot->xAxis->axisRect()->width() > 0 && ui->plot->yAxis->axisRect()->height() > 0) {
-        ui->plot->xAxis->setScaleRatio(ui->plot->yAxis, 1.0);
+    if (view && fitEqualScale(ui->plot->xAxis, ui->plot->yAxis, *extent))
         ui->plot->replot(QCustomPlot::rpRefreshHint);
-    }
 }
 
 bool ContourAnalisisWidget::eventFilter(QObject* watched, QEvent* event)

@@ -251,11 +251,8 @@ void ProfileAnalisisWidget::rebuildProcessing()
 
 void ProfileAnalisisWidget::createProcessingControls()
 {
-    auto* spacer = new QWidget(this);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_processing = new ProcessingControlsBar(this);
-    ui->toolBar->addWidget(spacer);
-    ui->toolBar->addWidget(m_processing);
+    m_processing->addTo(ui->toolBar, ui->processingToolBar);
     m_processing->adaptToDeviceType(Settings::instance().device_type);
     profileModeComboBox = m_processing->profileMode;
     threadAngleCheckBox = m_processing->threadAngle;

@@ -106,7 +106,7 @@ public:
     void setInfoVisible(bool visible);
     void showTraceFile(int id);
     void showJoinDialog(int leftId);
-    // Widens the list so that every repeat's entry shows its whole name.
+    // Keeps the list wide enough for a repeat's whole name, repeats listed or not.
     void fitEntries();
     // The entry carrying trace id `id`, top-level or child; null when none does.
     QTreeWidgetItem* findEntry(int id) const;

@@ -68,6 +68,17 @@ ProfileSession::ReadEnd ProfileSession::endRead(int id, bool live, const FileFac
         m_gate.remember(id, facts);
         return end;
     }
+    // A trace that got no point has nothing to keep: a copy of it would be a file no reader
+    // takes. It stays in the window, and the operator is told.
+    if (trace->rawCopy().value(0).isEmpty()) {
+        const TraceFileGate::Prompts& prompts = m_gate.prompts();
+        if (prompts.warning)
+            prompts.warning(QStringLiteral("Запись трассы"),
+                            QStringLiteral("Трасса %1 не получила ни одной точки: её копия в файл не "
+                                           "записана.")
+                                .arg(id + 1));
+        return end;
+    }
     // The automatic copy: a recorded repeat joins its parent's file, any other live trace gets
     // its own. Which file was written and what it holds is the gate's to know.
     QDir().mkpath(automaticTraceFolder(QDir::currentPath()));

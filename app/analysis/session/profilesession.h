@@ -56,7 +56,8 @@ public:
         double cutoffBefore = 0; // the trace's cut-off before the automatic choice
     };
     // The read of trace `id` has ended: its points are final. A live trace gets its automatic
-    // copy (a recorded repeat joins its parent's file); a file's points and repeats are what the
+    // copy (a recorded repeat joins its parent's file; a trace without a point gets none, and the
+    // operator is told); a file's points and repeats are what the
     // file holds, `facts` what its reader saw of it. The trace may be gone afterwards (a
     // question waited for the operator).
     ReadEnd endRead(int id, bool live, const FileFacts& facts);

@@ -178,6 +178,12 @@ bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change chang
     case TraceFiles::Change::UnknownFile:
         differ = QStringLiteral("Файл «%1» содержит не эти точки трассы.").arg(file);
         break;
+    case TraceFiles::Change::ChangedByOther:
+        differ =
+            QStringLiteral("Файл «%1» открыт в списке трасс ещё раз, и после чтения здесь его перезаписали "
+                           "из другой записи списка: в нём другие точки.")
+                .arg(file);
+        break;
     default:
         differ =
             QStringLiteral("Точки трассы отличаются от записанных в файле «%1» (например, трасса обрезана).")
@@ -188,7 +194,8 @@ bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change chang
     case Road::Save:
         title = QStringLiteral("Сохранение трассы");
         text = QStringLiteral("Файл «%1» уже существует.").arg(file);
-        if (change == TraceFiles::Change::DropsContent || change == TraceFiles::Change::ChangedOutside)
+        if (change == TraceFiles::Change::DropsContent || change == TraceFiles::Change::ChangedOutside ||
+            change == TraceFiles::Change::ChangedByOther)
             text += QLatin1Char('\n') + differ;
         text += QStringLiteral("\nЗаменить его?");
         yes = QStringLiteral("Заменить");

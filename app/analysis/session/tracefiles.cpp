@@ -24,9 +24,15 @@ QString TraceFiles::key(const QString& path)
 void TraceFiles::remember(const QString& path, const TraceFileImage& image, const FileFacts& disk)
 {
     Known k;
-    for (const TraceFileImage::Section& s : image.sections)
-        k.prints.insert(s.traceId, printOf(s.raw));
+    for (const TraceFileImage::Section& s : image.sections) {
+        const Print print = printOf(s.raw);
+        k.prints.insert(s.traceId, print);
+        k.order.append(print);
+    }
     k.disk = disk;
+    k.seen = m_files.value(key(path)).seen;
+    if (!image.sections.isEmpty())
+        k.seen.insert(image.sections.first().traceId, k.order);
     m_files.insert(key(path), k);
 }
 
@@ -62,6 +68,20 @@ TraceFiles::Change TraceFiles::change(const QString& path, const TraceFileImage&
             return Change::DropsContent;
     }
     const Prints& prints = found->prints;
+    if (!image.sections.isEmpty() && !prints.contains(image.sections.first().traceId)) {
+        // Another entry of the same file read or wrote it last: the sections are compared in file
+        // order. When the file's points are no longer those this entry knew, the other entry
+        // changed them.
+        bool same = dropping.isEmpty() && image.sections.size() >= found->order.size();
+        for (int i = 0; same && i < found->order.size(); ++i)
+            same = found->order.at(i) == printOf(image.sections.at(i).raw);
+        if (same)
+            return Change::SamePoints;
+        const auto mine = found->seen.constFind(image.sections.first().traceId);
+        if (mine != found->seen.constEnd() && *mine != found->order)
+            return Change::ChangedByOther;
+        return Change::PointsChange;
+    }
     QSet<int> written;
     for (const TraceFileImage::Section& s : image.sections) {
         written.insert(s.traceId);

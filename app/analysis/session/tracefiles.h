@@ -6,13 +6,16 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 // What each trace file holds as far as this window knows: for every file read or written, a
 // fingerprint of the raw points of each trace section in it, by trace id, and the facts of the
 // file itself (its size, time and a fingerprint of its bytes as read or written, and whether it
 // holds lines its reader left unread). Before a file is written the points about to be written
 // are compared with these and the file on disk with its facts, so a write that would replace or
-// drop anything the file holds is known before it happens. GUI thread only.
+// drop anything the file holds is known before it happens. A file opened twice is known as the
+// entry that read or wrote it last: the other entry's sections are compared with it in file order.
+// GUI thread only.
 class TraceFiles
 {
 public:
@@ -24,6 +27,8 @@ public:
         UnknownFile,    // a file is there whose points this window never read or wrote
         ChangedOutside, // the file's bytes are no longer those read or written here
         DropsContent,   // the file holds lines its reader left unread; a rewrite drops them
+        ChangedByOther, // another entry of the window (the same file opened twice) wrote other
+                        // points into the file since this one read it
     };
 
     // The file at `path` holds `image` now, with the facts `disk` (unknown: a write of it is
@@ -45,6 +50,9 @@ public:
     struct Known {
         Prints prints;
         FileFacts disk;
+        QVector<Print> order; // the sections' prints in file order
+        // Per entry that read or wrote the file (its main trace's id): the order it knew last.
+        QHash<int, QVector<Print>> seen;
     };
     // What is known of the file at `path` (empty prints: nothing), and putting that back (a
     // write that failed left the file as it was).

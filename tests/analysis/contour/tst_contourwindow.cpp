@@ -5,7 +5,8 @@
 // Delete key, report designations that are never doubled and value labels that get their own
 // font back after report mode, the first hint of a drawing import on the status bar and the
 // drawing on the plot without a mouse move, tool captions shown whole at 1024 x 768, and tick
-// labels that repeat on a small part far from the origin.
+// labels that repeat on a small part far from the origin, and a full view that cut a trace's
+// ends off on a plot taller than wide (also in calibration mode).
 #include "abstracttrace.h"
 #include "compareplanedxf.h"
 #include "constants.h"
@@ -343,6 +344,66 @@ private slots:
             ++checked;
         }
         QCOMPARE(checked, 2);
+    }
+
+    // A tilted line on a plot taller than wide, in a tab and in the calibration window: the
+    // full view holds the whole trace after the traces are set, a unit change, the reset
+    // button's fit and a hide and show (a tab switch).
+    void fullViewHoldsTheTraceOnATallPlot_data()
+    {
+        QTest::addColumn<bool>("calibration");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("tab, 900x1000") << false << QSize(900, 1000);
+        QTest::newRow("tab, 1024x768") << false << QSize(1024, 768);
+        QTest::newRow("tab, 1600x1000") << false << QSize(1600, 1000);
+        QTest::newRow("calibration, 700x700") << true << QSize(700, 700);
+    }
+    void fullViewHoldsTheTraceOnATallPlot()
+    {
+        QFETCH(bool, calibration);
+        QFETCH(QSize, size);
+        ScopedUnit scoped(1);
+        ContourAnalisisWidget w(nullptr, calibration);
+        QVector<QPointF> pts;
+        for (int i = 0; i <= 200; ++i)
+            pts.append({i * 25.0, 1000.0 + i * 2.5}); // 5 mm long, rising 0.5 mm
+        auto trace = makeTrace(pts);
+        w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setTraces({trace.get()});
+        auto holdsTrace = [&](const char* when) {
+            const QCPCurve* c = w.traceCurves().at(0);
+            const double first = c->data()->begin()->key;
+            const double last = (c->data()->end() - 1)->key;
+            const QCPRange x = w.plot()->xAxis->range();
+            const QCPRange y = w.plot()->yAxis->range();
+            const QString seen = QString("%1: x %2 … %3 for %4 … %5, plot %6x%7")
+                                     .arg(when)
+                                     .arg(x.lower)
+                                     .arg(x.upper)
+                                     .arg(first)
+                                     .arg(last)
+                                     .arg(w.plot()->axisRect()->width())
+                                     .arg(w.plot()->axisRect()->height());
+            QVERIFY2(x.lower < std::min(first, last) && x.upper > std::max(first, last), qPrintable(seen));
+            QVERIFY2(y.lower < (c->data()->begin())->value && y.upper > (c->data()->end() - 1)->value,
+                     qPrintable(seen));
+            const QCPAxisRect* r = w.plot()->axisRect();
+            QVERIFY2(std::abs(x.size() / r->width() - y.size() / r->height()) < 1e-6 * x.size() / r->width(),
+                     qPrintable(seen));
+        };
+        holdsTrace("set");
+        Settings::instance().axis_unit = 2;
+        w.applyAxisUnit();
+        holdsTrace("unit");
+        w.plot()->xAxis->scaleRange(0.1);
+        w.resetScale();
+        holdsTrace("reset");
+        w.hide();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        holdsTrace("shown again");
     }
 
     void resetScaleWithoutPointsKeepsRanges()

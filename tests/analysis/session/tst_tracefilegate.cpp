@@ -462,6 +462,9 @@ private slots:
                                                     << "изменён другой программой";
         QTest::newRow("lines left unread") << "unread"
                                            << "не прочитала";
+        // A copy tool that keeps times: same length, same modification time, other bytes.
+        QTest::newRow("same length, time put back") << "same-length"
+                                                    << "изменён другой программой";
     }
     void fileItselfDecides()
     {
@@ -480,6 +483,20 @@ private slots:
                 QByteArray changed = bytesOf(path);
                 changed.replace("point_count:2000", "point_count:1999");
                 writeBytes(path, changed);
+            }
+            if (what == "same-length") {
+                QByteArray changed = bytesOf(path);
+                const int at = changed.indexOf("\n1\t0.25\t\n");
+                QVERIFY(at > 0);
+                changed[at + 1] = '7'; // one point's x, the length unchanged
+                const QDateTime time = QFileInfo(path).lastModified();
+                writeBytes(path, changed);
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+                f.close();
+                QCOMPARE(QFileInfo(path).lastModified(), time);
+                QCOMPARE(QFileInfo(path).size(), facts.size);
             }
             const QByteArray before = bytesOf(path);
             main->filter = 250; // the points stay as they were read
@@ -500,6 +517,38 @@ private slots:
             QCOMPARE(rig.questions.size(), 1);
             QVERIFY(bytesOf(path).contains("filter:800\n"));
         }
+    }
+
+    // One file opened twice (two entries): while neither changed it, either writes unasked; once
+    // one entry wrote other points, the other's rewrite asks and says so ("no" keeps the file).
+    void fileOpenedTwice()
+    {
+        Rig rig;
+        const QString path = here("twice.txt");
+        ProfileTrace* first = rig.profile(path, 300, 1);
+        rig.onDisk(first);
+        ProfileTrace* second = rig.profile(path, 300, 1); // the same file read again
+        rig.gate.remember(second->id, FileBytes::factsOf(path));
+
+        first->filter = 250;
+        QCOMPARE(rig.gate.write(first->id, Road::CutoffChange), Result::Queued);
+        rig.gate.waitForWrites();
+        QVERIFY(rig.questions.isEmpty());
+
+        second->crop(10, 200); // cut in the second entry and written there
+        rig.answers = {true};
+        QCOMPARE(rig.gate.write(second->id, Road::CutoffChange), Result::Queued);
+        rig.gate.waitForWrites();
+        QCOMPARE(rig.questions.size(), 1);
+        QVERIFY(rig.questions.first().contains("Точки трассы отличаются"));
+
+        const QByteArray written = bytesOf(path);
+        first->filter = 800;
+        QCOMPARE(rig.gate.write(first->id, Road::CutoffChange), Result::Kept);
+        QCOMPARE(rig.questions.size(), 2);
+        QVERIFY2(rig.questions.last().contains("из другой записи списка"), qPrintable(rig.questions.last()));
+        QVERIFY(!rig.questions.last().contains("Точки трассы отличаются"));
+        QCOMPARE(bytesOf(path), written);
     }
 
     // A trace written under a new name is announced, with its repeats' file following it.
