@@ -42,10 +42,11 @@ private slots:
         QTest::newRow("horizontal") << int(LineForm::Horizontal) << 0.0 << 1.5 << 0 << "y = 1.5000мм";
         QTest::newRow("horizontal µm") << int(LineForm::Horizontal) << 0.0 << 1500.0 << 1 << "y = 1500.0мкм";
         QTest::newRow("vertical") << int(LineForm::Vertical) << 0.0 << -2.0 << 0 << "x = -2.0000мм";
-        QTest::newRow("vertical, tilted") << int(LineForm::Vertical) << 0.1 << 2.0 << 0 << "x = 0.100000·y + 2.0000мм";
+        QTest::newRow("vertical, tilted")
+            << int(LineForm::Vertical) << 0.1 << 2.0 << 0 << "x = 0.100000·y + 2.0000мм";
         QTest::newRow("slanted") << int(LineForm::Slanted) << 0.5 << -1.2 << 0 << "y = 0.500000·x - 1.2000мм";
-        QTest::newRow("slanted through zero") << int(LineForm::Slanted) << -2.0 << -0.00001 << 0
-                                              << "y = -2.000000·x + 0.0000мм";
+        QTest::newRow("slanted through zero")
+            << int(LineForm::Slanted) << -2.0 << -0.00001 << 0 << "y = -2.000000·x + 0.0000мм";
         QTest::newRow("not finite") << int(LineForm::Slanted) << std::nan("") << 1.0 << 0 << "неизвестно";
     }
     void lines()

@@ -43,7 +43,10 @@ std::unique_ptr<ContourTrace> roofTrace()
 class ScopedUnit
 {
 public:
-    explicit ScopedUnit(int unit) : old(Settings::instance().axis_unit) { Settings::instance().axis_unit = unit; }
+    explicit ScopedUnit(int unit) : old(Settings::instance().axis_unit)
+    {
+        Settings::instance().axis_unit = unit;
+    }
     ~ScopedUnit() { Settings::instance().axis_unit = old; }
 
 private:
@@ -252,8 +255,9 @@ private slots:
 
     void closeQuestionNamesTheTab()
     {
-        QCOMPARE(discardQuestionText("ИЗМЕРЕНИЯ #4", 2),
-                 QString("Измерения вкладки «ИЗМЕРЕНИЯ #4» (2) нигде не сохранены и будут потеряны. Закрыть?"));
+        QCOMPARE(
+            discardQuestionText("ИЗМЕРЕНИЯ #4", 2),
+            QString("Измерения вкладки «ИЗМЕРЕНИЯ #4» (2) нигде не сохранены и будут потеряны. Закрыть?"));
         QCOMPARE(discardQuestionText(QString(), 1),
                  QString("Измерения этой вкладки (1) нигде не сохранены и будут потеряны. Закрыть?"));
 
