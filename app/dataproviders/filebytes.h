@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+struct ByteBlocks;
+
 // What a file held when it was read or written: its size, modification time and a fingerprint of
 // its bytes, and whether lines with content lay past what its reader took in (rows beyond a
 // section's "point_count", sections beyond "addittional_trace_count").
@@ -37,6 +39,8 @@ public:
 
     // The facts of these bytes (unreadContent false): what the file held when it was opened.
     FileFacts facts() const;
+    // The same, with the fingerprint taken from a scan of these bytes already made.
+    FileFacts facts(const ByteBlocks& blocks) const;
     // A fingerprint of bytes: a 64-bit hash of them with their count (equal bytes, equal
     // fingerprints; computed on several threads for a long file).
     static quint64 fingerprint(const char* data, std::size_t size);

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+struct ByteBlocks;
+
 // The system's own trace text file, as plain data: header keys and values, rows of numbers and
 // the repeat sections of a profile file. No trace, no settings: FileDataProvider maps the result
 // onto a trace and fills the defaults.
@@ -116,7 +118,9 @@ int readRows(const Section& s, int columns, double* const* at, int* badRow = nul
 // not eat the next header. A profile file's "addittional_trace_count" sections follow; sections
 // the file announces but does not hold come back empty (null `headerBegin`), at most one per
 // line of the file. The parse itself refuses nothing: damage() and rowFault() judge the result.
-File parse(const char* data, std::size_t size);
+// With `blocks` (scanByteBlocks of the same bytes) a long counted section is found without
+// walking its lines again; the result is the same.
+File parse(const char* data, std::size_t size, const ByteBlocks* blocks = nullptr);
 
 } // namespace TraceTextFormat
 

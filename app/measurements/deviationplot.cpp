@@ -84,6 +84,8 @@ void DeviationPlot::setAnchors(QPointF bs, QPointF be, QPointF cs, QPointF ce)
     startGuide->end->setCoords(baseStart);
     endGuide->start->setCoords(curveEnd);
     endGuide->end->setCoords(baseEnd);
+    startGuide->setVisible(true);
+    endGuide->setVisible(true);
 }
 
 void DeviationPlot::setCurve(const QVector<double>& xs, const QVector<double>& ys)
@@ -103,6 +105,15 @@ void DeviationPlot::clearBand()
         return;
     deviationCurve->data()->clear();
     removeTicks();
+}
+
+void DeviationPlot::clear()
+{
+    if (!plot)
+        return;
+    clearBand();
+    startGuide->setVisible(false);
+    endGuide->setVisible(false);
 }
 
 void DeviationPlot::drawDeviationScale(double low, double high, double height, const QString& unit)

@@ -28,12 +28,14 @@ public:
     // Guide lines green when on, black when off.
     void setHighlighted(bool on);
 
-    // The band's base line ends and the stretch's end points; the guides join them.
+    // The band's base line ends and the stretch's end points; the guides join them (shown).
     void setAnchors(QPointF baseStart, QPointF baseEnd, QPointF curveStart, QPointF curveEnd);
     // The deviation curve's points (the shorter list decides the count).
     void setCurve(const QVector<double>& xs, const QVector<double>& ys);
     // No band: the curve emptied and the scale removed (the guides stay).
     void clearBand();
+    // Nothing at all: no band, no scale and no guide lines, until the anchors are set again.
+    void clear();
 
     // Ticks in 1-2-5 steps for deviations low … high on the band's edge, the band being
     // `height` high from the base, and the unit (when not empty) as a label of its own above the

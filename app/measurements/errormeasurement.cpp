@@ -206,7 +206,8 @@ void ErrorMeasurement::clearResult()
         label->setVisible(false);
     if (circle)
         circle->setVisible(false);
-    band->clearBand();
+    // The guide lines go too: nothing on the plot or in the protocol picture is left of it.
+    band->clear();
     emit statusText(measurementName + QStringLiteral(": ") + noValueText);
 }
 

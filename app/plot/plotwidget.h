@@ -102,9 +102,11 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
-    // The library's zoom about the pointer, then the point under the pointer brought back under
-    // it: the replot after a zoom may lay the axes out anew (longer tick labels narrow the axis
-    // rectangle), which would otherwise carry the view away from it step by step.
+    // The library's zoom about the pointer, then the point zoomed at brought back to its place
+    // on screen: a curve's data point within 4 px of the pointer (a corner of the trace), else
+    // the point under the pointer. The replot after a zoom may also lay the axes out anew
+    // (longer tick labels narrow the axis rectangle), which would otherwise carry the view away
+    // from it step by step.
     void wheelEvent(QWheelEvent* event) override;
     // The marker goes with the pointer: it is not drawn while the pointer is off the plot.
     void leaveEvent(QEvent* event) override;

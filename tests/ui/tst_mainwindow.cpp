@@ -12,6 +12,7 @@
 #include "keyreceiver.h"
 #include "logger.h"
 #include "mainwindow.h"
+#include "plotwidget.h"
 #include "profileanalisiswidget.h"
 #include "prompts.h"
 #include "settings.h"
@@ -140,6 +141,9 @@ private slots:
         s.device_type = AT_CONTOUR;
         s.controllers = QStringList{"Иванов"};
         s.current_controller_name = "Иванов";
+        s.axis_unit = 0;
+        s.enabledParams.clear();
+        s.enabled_params_count = 0;
         s.save();
         w.reset(new MainWindow(
             nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
@@ -319,6 +323,93 @@ private slots:
         w->createMeasurmentWidget(w->profileWindow()->traces().toVector());
         QVERIFY(w->close());
         QCOMPARE(questions.size(), 2);
+    }
+
+    // The "%" axes of the histogram and the bearing ratio at 1024×768: at least two labels, whole
+    // on the plot, inside 0 … 100 % and apart (not one label, nor "-2.5%0.0%2.5%"); a flat trace
+    // gets a small height range around its height (not ±3000 мм).
+    void percentAxesAndFlatTrace_data()
+    {
+        QTest::addColumn<QString>("trace"); // "", "wave" or "flat"
+        QTest::addColumn<int>("unit");
+        QTest::newRow("no trace") << "" << 0;
+        QTest::newRow("wave, mm") << "wave" << 0;
+        QTest::newRow("flat, mm") << "flat" << 0;
+        QTest::newRow("flat, µm") << "flat" << 1;
+    }
+    void percentAxesAndFlatTrace()
+    {
+        QFETCH(QString, trace);
+        QFETCH(int, unit);
+        Settings& s = Settings::instance();
+        s.axis_unit = unit;
+        s.save();
+        w.reset(new MainWindow(
+            nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
+        ProfileAnalisisWidget* profile = w->profileWindow();
+        w->resize(1024, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const double height = 3000.0; // µm, the file's
+        if (!trace.isEmpty()) {
+            QByteArray rows;
+            for (int i = 0; i < 4000; ++i)
+                rows += QByteArray::number(i) + '\t' +
+                        QByteArray::number(trace == "flat" ? height : height + std::sin(i / 40.0), 'g', 10) +
+                        "\t\n";
+            const QString path = writeFile(
+                "p.txt",
+                "trace_type:PROFILE\nspeed:0.5\nfilter:800\naddittional_trace_count:0\npoint_count:4000\n" +
+                    rows);
+            QSignalSpy done(profile, &ProfileAnalisisWidget::unlockButtons);
+            profile->setDataProvider(new FileDataProvider(path));
+            profile->startReading(AT_PROFILE);
+            QVERIFY(done.wait(15000) || !done.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(profile->store().selected(), 5000);
+        }
+        QCoreApplication::processEvents();
+        for (PlotWidget* plot : {profile->plotMain, profile->plotHist, profile->plotRMR})
+            plot->replot();
+        for (PlotWidget* plot : {profile->plotHist, profile->plotRMR}) {
+            QCPAxis* axis = plot->xAxis;
+            const QString name = plot == profile->plotHist ? "histogram" : "bearing ratio";
+            const QCPRange range = axis->range();
+            QVERIFY2(range.lower >= 0 && range.upper <= 100 && range.size() > 0,
+                     qPrintable(name + QString(": %1 … %2").arg(range.lower).arg(range.upper)));
+            // The labels the library draws: whole inside the plot's viewport.
+            const QFontMetrics metrics(axis->tickLabelFont());
+            const QVector<double> ticks = axis->tickVector();
+            const QVector<QString> labels = axis->tickVectorLabels();
+            QVector<QPair<double, double>> shown; // left and right edge of each label drawn
+            for (int i = 0; i < ticks.size(); ++i) {
+                const double centre = axis->coordToPixel(ticks[i]);
+                const double half = metrics.horizontalAdvance(labels[i]) / 2.0;
+                if (range.contains(ticks[i]) && centre - half >= plot->viewport().left() &&
+                    centre + half <= plot->viewport().right())
+                    shown.append({centre - half, centre + half});
+            }
+            QVERIFY2(shown.size() >= 2, qPrintable(name + ": " + QStringList(labels.toList()).join(" / ")));
+            for (int i = 1; i < shown.size(); ++i)
+                QVERIFY2(shown[i].first - shown[i - 1].second >= 4,
+                         qPrintable(name + ": " + QStringList(labels.toList()).join(" / ")));
+            for (const QString& label : labels)
+                QVERIFY2(label.endsWith("%") && !label.startsWith("-"), qPrintable(name + ": " + label));
+        }
+        if (trace == "flat") {
+            // Around the height drawn (the chain may have moved it), a few micrometres at most,
+            // not thousands of millimetres.
+            double drawn = qQNaN();
+            for (int i = 0; i < profile->plotMain->plottableCount(); ++i)
+                if (auto* curve = qobject_cast<QCPCurve*>(profile->plotMain->plottable(i)))
+                    if (curve->visible() && !curve->data()->isEmpty())
+                        drawn = curve->data()->constBegin()->value;
+            const double k = unit == 0 ? 0.001 : 1.0;
+            const QCPRange y = profile->plotMain->yAxis->range();
+            QVERIFY2(y.lower < drawn && y.upper > drawn && y.size() <= 20 * k &&
+                         std::abs(y.center() - drawn) < 1e-9 + 0.01 * y.size(),
+                     qPrintable(QString("%1 … %2").arg(y.lower, 0, 'g', 12).arg(y.upper, 0, 'g', 12)));
+            QVERIFY(profile->plotMain->yAxis->tickVector().size() >= 2);
+        }
     }
 
     void tabsNumberedAndClosed()

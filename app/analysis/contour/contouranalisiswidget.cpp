@@ -8,6 +8,7 @@
 #include "contourquestions.h"
 #include "contourview.h"
 #include "dottocommafilter.h"
+#include "drawingstore.h"
 #include "inputdialogwidth.h"
 #include "layflatgeometry.h"
 #include "logger.h"
@@ -31,6 +32,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <numeric>
 
 namespace
 {
@@ -116,6 +118,8 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
         s.changeUnsaved([](Settings& changed) { changed.angles_in_deg = true; });
     }
     createPlot();
+    // The plot shows the session's drawings; the measurements reach them through its store.
+    DrawingStore::forPlot(ui->plot).attach(&session.drawings());
     manager = new MeasurementsManager(ui->plot, this);
     rows = new MeasurementRows(ui->measurementTree, manager, this);
 
@@ -128,15 +132,17 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
             [this]() { delButtonPress(ui->measurementTree); });
     connect(manager, &MeasurementsManager::statusText, this,
             [this](const QString& text) { ui->statusbar->showMessage(text); });
+    // The turn the levelling made goes into the session: the curves and the fitted drawings
+    // are drawn from it (so both follow it alike) before the measurements are measured again.
     connect(manager, &MeasurementsManager::setNewAngleAndCenterRot, this,
             [this](double angle, QPointF centre) {
-                layFlatAngle = angle;
-                layFlatCenter = centre;
-                // The same rotation, composed into the levelling kept for redraws (micrometres).
-                levelling = composeLevelling(levelling, angle, centre / unit.perMicrometre());
+                session.level(angle, centre);
+                reloadCurves();
             });
 
     ui->pushButtonErrorPlane->setEnabled(false);
+    connect(ui->detailNameEdit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { session.setPartName(text); });
     ui->detailNameEdit->setText(s.default_trace_file_name);
 
     connect(ui->measurementTree, &MeasurementTreeWidget::deleteMeasurement, this,
@@ -227,7 +233,7 @@ MeasurementTreeWidget* ContourAnalisisWidget::tree() const
 
 QString ContourAnalisisWidget::partName() const
 {
-    return ui->detailNameEdit->text();
+    return session.partName();
 }
 
 QString ContourAnalisisWidget::comment() const
@@ -437,7 +443,7 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
             parameter = QString::number(count);
     } else if (type == M_RDE_SPECIFIED || type == M_CIRCUMF_AG_SPECIFIED) {
         double radius = 0.0;
-        if (askInscribedRadius && askInscribedRadius(this, unit.tickSuffix(), &radius)) {
+        if (askInscribedRadius && askInscribedRadius(this, session.unit().tickSuffix(), &radius)) {
             Settings& s = Settings::instance();
             QMutexLocker lock(&s.mutex);
             s.inscribed_circle_radius_measurement = radius;
@@ -588,34 +594,17 @@ void ContourAnalisisWidget::showEvent(QShowEvent* event)
 
 void ContourAnalisisWidget::resetLevelling()
 {
-    layFlatAngle = 0.0;
-    layFlatCenter = QPointF();
-    levelling = LevellingTransform();
+    session.resetLevelling();
     redrawTraces();
     // The levelling's "Укладка готова" no longer holds.
     ui->statusbar->clearMessage();
-}
-
-void ContourAnalisisWidget::applyLevelling()
-{
-    if (levelling.isIdentity())
-        return;
-    // p' = R(rotation)·p + shift, with the shift scaled into the display unit.
-    const QPointF shift = levelling.shift * unit.perMicrometre();
-    for (QCPCurve* c : curves) {
-        rotateCurveData(c, QPointF(0, 0), levelling.rotation);
-        for (auto it = c->data()->begin(); it != c->data()->end(); ++it) {
-            it->key += shift.x();
-            it->value += shift.y();
-        }
-    }
 }
 
 // --- traces and unit ---
 
 void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
 {
-    traces = shown;
+    session.setTraces(shown);
     holdTraces(shown);
     manager->setTraces(shown);
     const Settings& s = Settings::instance();
@@ -625,8 +614,6 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
     for (int i = 0; i < shown.size(); ++i) {
         auto* curve = new TraceCurve(ui->plot->xAxis, ui->plot->yAxis);
         curves.append(curve);
-        loadCurve(i);
-        curve->setPen(traceCurvePen(s.graph_color, i));
         if (AbstractTrace* trace = shown.at(i)) {
             curve->setName(trace->getName().isEmpty() ? QStringLiteral("Трасса %1").arg(trace->id + 1)
                                                       : trace->getName());
@@ -636,43 +623,24 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
         decorator->setPen(curvePen(s.selected_graph_color));
         curve->setSelectionDecorator(decorator);
     }
+    reloadCurves();
     ui->plot->legend->setVisible(shown.size() > 1);
     if (calibration)
         calibration->setTraces(shown);
     resetScale();
 }
 
-void ContourAnalisisWidget::loadCurve(int i)
-{
-    QVector<double> x, y;
-    if (AbstractTrace* trace = traces.value(i, nullptr)) {
-        TraceDataView data = trace->getData();
-        if (data->size() >= 2) {
-            x = (*data)[0];
-            y = (*data)[1];
-        }
-    }
-    const int n = std::min(x.size(), y.size());
-    QVector<double> t(n);
-    const double factor = unit.perMicrometre();
-    for (int j = 0; j < n; ++j) {
-        t[j] = j;
-        x[j] *= factor;
-        y[j] *= factor;
-    }
-    x.resize(n);
-    y.resize(n);
-    curves[i]->setData(t, x, y, true);
-}
-
 void ContourAnalisisWidget::reloadCurves()
 {
     const Settings& s = Settings::instance();
-    for (int i = 0; i < traces.size() && i < curves.size(); ++i) {
-        loadCurve(i);
+    for (int i = 0; i < curves.size(); ++i) {
+        const ViewPoints points = session.viewPoints(i);
+        QVector<double> t(points.x.size());
+        std::iota(t.begin(), t.end(), 0.0);
+        curves[i]->setData(t, points.x, points.y, true);
         curves[i]->setPen(traceCurvePen(s.graph_color, i));
     }
-    applyLevelling();
+    DrawingStore::forPlot(ui->plot).refresh();
 }
 
 void ContourAnalisisWidget::redrawTraces()
@@ -685,9 +653,9 @@ void ContourAnalisisWidget::redrawTraces()
 
 void ContourAnalisisWidget::applyAxisUnit()
 {
-    unit = DisplayUnit::current();
-    setAxisLabelSuffix(ui->plot->xAxis, unit.tickSuffix());
-    setAxisLabelSuffix(ui->plot->yAxis, unit.tickSuffix());
+    session.setUnit(DisplayUnit::current());
+    setAxisLabelSuffix(ui->plot->xAxis, session.unit().tickSuffix());
+    setAxisLabelSuffix(ui->plot->yAxis, session.unit().tickSuffix());
     reloadCurves();
     // The measurements take the unit (and the other settings) before they are measured again.
     manager->refreshAll(true);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analisyswidget.h"
-#include "contourview.h"
+#include "contoursession.h"
 #include "emeasurements.h"
 
 #include <displayunit.h>
@@ -73,14 +73,16 @@ public:
     PlotWidget* plot() const;
     MeasurementTreeWidget* tree() const;
     MeasurementsManager* measurementsManager() const { return manager; }
-    const QVector<AbstractTrace*>& shownTraces() const { return traces; }
+    const QVector<AbstractTrace*>& shownTraces() const { return session.traces(); }
     const QVector<QCPCurve*>& traceCurves() const { return curves; }
     QString partName() const;
     QString comment() const;
     // The unit the traces are drawn in (micrometres times its factor).
-    DisplayUnit displayUnit() const { return unit; }
-    double levellingAngle() const { return layFlatAngle; }
-    QPointF levellingCentre() const { return layFlatCenter; }
+    DisplayUnit displayUnit() const { return session.unit(); }
+    // The whole turn of the levelling in force, radians.
+    double levellingAngle() const { return session.levellingAngle(); }
+    // What the tab knows: traces, drawings, levelling, unit, part name.
+    const ContourSession& contourSession() const { return session; }
     const QList<ToolBinding>& toolBindings() const { return bindings; }
     Ui::ContourAnalisisWidget* form() const { return ui; }
 
@@ -139,24 +141,18 @@ private:
     void endViewMode(QMetaObject::Connection* slot);
     void scaleAxesByWheel(bool xAxis, int delta);
     void resetLevelling();
-    void applyLevelling();
-    // Every curve takes its trace's points again, the levelling in force applied.
+    // Every curve takes its trace's points again as the session has them in the view (the unit
+    // and the levelling in force), and so do the drawings' outlines.
     void reloadCurves();
-    // Curve i takes the working points of trace i in the display unit (the trace's lock is held
-    // while they are copied).
-    void loadCurve(int i);
 
     Ui::ContourAnalisisWidget* ui = nullptr;
-    QVector<AbstractTrace*> traces;
+    ContourSession session;
     MeasurementsManager* manager = nullptr;
     MeasurementRows* rows = nullptr;
     ContourCalibration* calibration = nullptr; // calibration mode only
-    DisplayUnit unit;
     bool calibrationMode = false;
     bool savedAnglesInDeg = false;
     QVector<QCPCurve*> curves;
-    double layFlatAngle = 0.0;
-    QPointF layFlatCenter;
     bool panActive = false;
     QPoint panLastPos;
 
@@ -164,10 +160,4 @@ private:
     // Where each tool panel sits below the plot's top when the plot is high enough.
     QMap<QFrame*, int> panelTops;
     QMetaObject::Connection panWheel, xWheel, yWheel;
-
-    // The levelling applied to the curves since the traces were last drawn, as one rotation
-    // about the origin plus a shift, in stored micrometres: re-applied after every redraw that
-    // keeps the levelling (a settings change), so the contour never shows unlevelled while the
-    // angle is kept.
-    LevellingTransform levelling;
 };

@@ -34,7 +34,7 @@ QPixmap contourReportImage(ContourAnalisisWidget* window)
 
 void ContourAnalisisWidget::saveReport(QWidget* parent)
 {
-    if (traces.isEmpty()) {
+    if (session.traces().isEmpty()) {
         warnNoTracesForReport(parent);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "constants.h"
 #include "contourtrace.h"
+#include "cutpick.h"
 #include "dataprovider.h"
 #include "devicecontrolwidget.h"
 #include "filedataprovider.h"
@@ -400,7 +401,7 @@ void ProfileAnalisisWidget::saveData()
         const QString suggested = traceSavePath(suggestedTraceFileName(
             Settings::instance().default_trace_file_name, QDateTime::currentDateTime()));
         const QString path = traceSavePath(
-            askSaveFileName(trace->getName(), suggested, QStringLiteral("Text files (*.txt);")));
+            askSaveFileName(traceSaveCaption(trace->getFilePath()), suggested, traceSaveFilter()));
         // The gate asks before an existing file is replaced: about this path, the one written.
         m_session.save(id, path);
     }
@@ -412,8 +413,9 @@ void ProfileAnalisisWidget::saveData()
 void ProfileAnalisisWidget::onCut()
 {
     logInfo(QStringLiteral("actionCut in profileAyaliswidget"));
-    // Only the curves the operator sees are cut. A trace's repeats measure the same stretch:
-    // the whole group is cut over the x range of the curve cut.
+    // Only visible curves are cut, of overlapping ones the selected; the repeats measure the same
+    // stretch: the whole group is cut over the x range of the curve cut.
+    moveCutToSelectedTrace(graphHolders, m_store.selectedId());
     QSet<int> cut;
     const QList<TraceGraphsHolder*> holders = graphHolders.values();
     for (TraceGraphsHolder* h : holders) {

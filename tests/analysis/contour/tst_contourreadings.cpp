@@ -430,8 +430,10 @@ private slots:
         ComparePlaneDXF::setFileChooser(previous);
     }
 
-    // Two drawings in a tab: deleting one leaves the other's row and outline, and the deviation
-    // is measured against what is left; unit switches bring its value back.
+    // Two drawings in a tab: deleting one leaves the other's row and outline; the deviation
+    // belongs to the drawing it was measured against (the near one) and, that one gone, reads
+    // "неизвестно" everywhere, never its distance from the other; unit switches bring its value
+    // back while its drawing is there.
     void twoDrawingsOneDeleted()
     {
         ScopedSettings scoped;
@@ -467,15 +469,19 @@ private slots:
         win.w.recalcAllMeasurements();
         QVERIFY2(std::abs(m->reading().number - both.number) < 1e-9, qPrintable(m->reading().text));
 
-        // The near one goes: the far one stays, row and outline; the deviation is now from it.
+        // The near one goes: the far one stays, row and outline; the deviation has nothing to
+        // measure against.
         win.w.deleteMeasurement(near->id());
         QCOMPARE(mgr->findMeasurement(far->id()), far);
         QVERIFY(rowOf(win.w.tree(), far->id()));
         const DrawingStore* store = DrawingStore::find(win.plot());
         QVERIFY(store && store->size() == 1 && store->outlines());
-        const MeasurementReading left = m->reading();
-        QVERIFY2(left.known && std::abs(left.number - 0.3) < 0.01, qPrintable(left.text));
-        checkAgreement(win, m, false, "one drawing left");
+        QCOMPARE(m->reading().text, noValueText);
+        checkAgreement(win, m, false, "its drawing deleted");
+        Settings::instance().axis_unit = 1;
+        win.w.recalcAllMeasurements();
+        QCOMPARE(m->reading().text, noValueText);
+        checkAgreement(win, m, false, "its drawing deleted, micrometres");
         ComparePlaneDXF::setFileChooser(previous);
     }
 

@@ -9,7 +9,8 @@
 // labels that repeat (0,004 / 0,003 / 0,003 …) on a profile cut to a few micrometres, a file's
 // unread lines or outside changes dropped unasked, a failure at closing left silent, a cut landing
 // on a hidden trace or leaving its repeats whole, an entry naming a file no longer written, repeats
-// that cannot be told apart, and a trace deleted before its read's start was handled.
+// that cannot be told apart, a trace deleted before its read's start was handled, and a save
+// dialog that lists no trace file or names a file the trace no longer belongs to.
 #include "analisyswidget.h"
 #include "coefficientblock.h"
 #include "contourtrace.h"
@@ -41,6 +42,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QListView>
 #include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -79,6 +82,8 @@ public:
     QStringList saveAnswers;
     QStringList saveCaptions;
     QStringList saveSuggestions;
+    QStringList saveFilters;
+    bool realSaveDialog = false;  // the window's own dialog, answered by the test's timer
     QList<int> boxesAtSaveDialog; // how many boxes had been shown when each save dialog opened
     // The save dialog runs the events queued meanwhile, as a real modal dialog's loop does.
     bool eventsInSaveDialog = false;
@@ -100,10 +105,13 @@ protected:
         questions << QStringList{title, text, yes, no}.join('|');
         return answers.isEmpty() ? true : answers.takeFirst();
     }
-    QString askSaveFileName(const QString& caption, const QString& suggested, const QString&) override
+    QString askSaveFileName(const QString& caption, const QString& suggested, const QString& filter) override
     {
         saveCaptions << caption;
         saveSuggestions << suggested;
+        saveFilters << filter;
+        if (realSaveDialog)
+            return ProfileAnalisisWidget::askSaveFileName(caption, suggested, filter);
         boxesAtSaveDialog << boxes.size();
         if (eventsInSaveDialog)
             QCoreApplication::processEvents();
@@ -261,6 +269,7 @@ private slots:
     void rebuildKeepsTheCreationOrder();
     void cutoffChangedByTheListFiltersThatTrace();
     void fileWithRepeats();
+    void emptyMainWithRepeatsOpens();
     void batchesScaledClampedAndEarlyBatchIgnored();
     void liveTraceSavedAndFileTraceNot();
     void liveTraceWithThePlugPulled();
@@ -299,8 +308,10 @@ private slots:
     void fileContentBeyondWhatWasReadIsAsked();
     void failedWriteAtClosingIsReported();
     void cutActsOnVisibleCurvesOnly();
+    void cutLandsOnTheSelectedOfOverlappingCurves();
     void cutTakesTheRepeatsAlong();
     void entryNamesTheFileWrittenTo();
+    void saveDialogListsTraceFiles();
     void repeatsNamedWhole();
     void traceCountsAsReadFromItsStart();
 };
@@ -537,6 +548,29 @@ void TstProfileWindow::fileWithRepeats()
     QCOMPARE(w.store().selected(), static_cast<AbstractTrace*>(main));
     // The processed points replace the raw ones on the curve.
     QCOMPARE(w.graphHolders.value(main->id)->traceCurve->dataCount(), 6000);
+}
+
+// A file whose main section announces and holds no point while its repeats hold points opens as
+// an empty main trace with its repeats, without a box.
+void TstProfileWindow::emptyMainWithRepeatsOpens()
+{
+    QByteArray bytes =
+        "trace_type:PROFILE\nspeed:0.5\nfilter:800\naddittional_trace_count:2\npoint_count:0\n";
+    for (int r = 0; r < 2; ++r)
+        bytes +=
+            "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:250\npoint_count:3000\n" + profileRows(3000, r);
+    const QString path = QDir::current().filePath("emptymain.txt");
+    writeFile(path, bytes);
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.tracesMap.size(), 3);
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    QVERIFY(main->rawCopy().value(0).isEmpty());
+    QCOMPARE(main->additionalTraces.size(), 2);
+    for (AbstractTrace* repeat : main->additionalTraces)
+        QCOMPARE(repeat->rawCopy().value(0).size(), 3000);
+    QVERIFY(!w.isReading());
 }
 
 void TstProfileWindow::batchesScaledClampedAndEarlyBatchIgnored()
@@ -1721,6 +1755,53 @@ void TstProfileWindow::cutActsOnVisibleCurvesOnly()
     QVERIFY(fileBytes(a).contains("point_count:4001\n"));
 }
 
+// Two identical traces, both visible, the second selected in the list: the plot picks the first
+// curve for the drag, and the cut goes to the selected one.
+void TstProfileWindow::cutLandsOnTheSelectedOfOverlappingCurves()
+{
+    const QString a = QDir::current().filePath("A.txt");
+    const QString b = QDir::current().filePath("B.txt");
+    writeFile(a, profileFile(4001, 0));
+    writeFile(b, profileFile(4001, 0));
+    Window w;
+    w.resize(1024, 768);
+    w.show();
+    QVERIFY(readFile(w, a, AT_PROFILE));
+    QVERIFY(readFile(w, b, AT_PROFILE));
+    AbstractTrace* ta = w.tracesMap.first();
+    AbstractTrace* tb = w.tracesMap.last();
+    w.traceList()->findEntry(ta->id)->setCheckState(0, Qt::Checked);
+    QVERIFY(w.graphHolders.value(ta->id)->isVisible());
+    w.traceList()->selectTrace(tb->id);
+    QCOMPARE(w.store().selectedId(), tb->id);
+
+    w.form()->actionMarkers->setChecked(true);
+    QCPCurve* curve = w.graphHolders.value(tb->id)->traceCurve;
+    const QRect area = w.plotMain->axisRect()->rect();
+    const double x1 = curve->keyAxis()->coordToPixel(curve->data()->at(1000)->key);
+    const double x2 = curve->keyAxis()->coordToPixel(curve->data()->at(2000)->key);
+    auto send = [&](QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(w.plotMain, &e);
+    };
+    send(QEvent::MouseButtonPress, QPointF(x1, area.top() + 2), Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step)
+        send(QEvent::MouseMove,
+             QPointF(x1 + (x2 - x1) * step / 8, area.top() + 2 + (area.height() - 4) * step / 8),
+             Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(x2, area.bottom() - 2), Qt::NoButton);
+    const QCPDataSelection pickedA = w.graphHolders.value(ta->id)->traceCurve->selection();
+    const QCPDataSelection pickedB = curve->selection();
+    QVERIFY(pickedA.isEmpty() != pickedB.isEmpty()); // one curve picked
+    const QCPDataRange range = (pickedA.isEmpty() ? pickedB : pickedA).dataRange(0);
+    w.form()->actionCut->trigger();
+    QCOMPARE(ta->getRawDataUnlocked()->at(0).size(), 4001);
+    const QVector<double> x = tb->getRawDataUnlocked()->at(0);
+    QCOMPARE(x.size(), range.size());
+    QCOMPARE(x.first(), double(range.begin()));
+}
+
 void TstProfileWindow::cutTakesTheRepeatsAlong()
 {
     const QString path = QDir::current().filePath("group_cut.txt");
@@ -1761,6 +1842,60 @@ void TstProfileWindow::entryNamesTheFileWrittenTo()
     QCOMPARE(entry->text(0), QString::fromUtf8("вал 1.5"));
     QVERIFY(entry->toolTip(0).startsWith(QString::fromUtf8("вал 1.5\n")));
     QCOMPARE(w.tracesMap.first()->getFilePath(), saved + ".txt");
+    // The next save dialog names the file the trace belongs to now.
+    QVERIFY(w.saveCaptions.first().contains(QString::fromUtf8("Профили")));
+    w.saveData();
+    QCOMPARE(w.saveCaptions.size(), 2);
+    QCOMPARE(w.saveCaptions.last(), QDir::toNativeSeparators(saved + ".txt"));
+}
+
+// The save dialog lists the trace files of its folder (its filter is read as one), so the
+// operator sees which names are taken.
+void TstProfileWindow::saveDialogListsTraceFiles()
+{
+    const QString folder = QDir::current().filePath("listed");
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* name : {"вал 1.txt", "вал 2.txt", "notes.dat"})
+        writeFile(folder + "/" + QString::fromUtf8(name), "x\n");
+    const QString path = folder + "/" + QString::fromUtf8("вал 1.txt");
+    writeFile(path, profileFile(3000, 0));
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    w.realSaveDialog = true;
+    QStringList listed;
+    QString filter;
+    QTimer poll;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (since.elapsed() > kWait) { // what it lists stays short of the two: the test fails below
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(folder);
+        auto* view = dialog->findChild<QListView*>("listView");
+        if (!view || !view->model())
+            return;
+        QStringList now;
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < view->model()->rowCount(root); ++r)
+            now << view->model()->index(r, 0, root).data().toString();
+        now.sort();
+        if (now.size() < 2)
+            return;
+        listed = now;
+        filter = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    poll.start(50);
+    w.saveData();
+    poll.stop();
+    QCOMPARE(w.saveFilters, QStringList{"Text files (*.txt)"});
+    QCOMPARE(filter, QString("Text files (*.txt)"));
+    QCOMPARE(listed, (QStringList{QString::fromUtf8("вал 1.txt"), QString::fromUtf8("вал 2.txt")}));
 }
 
 void TstProfileWindow::repeatsNamedWhole()
