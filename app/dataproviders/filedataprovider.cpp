@@ -16,6 +16,7 @@
 #include "texttraceheader.h"
 #include "trace130format.h"
 #include "tracetextformat.h"
+#include "wholetracechain.h"
 
 #include <QDebug>
 #include <QFile>
@@ -266,9 +267,11 @@ bool FileDataProvider::readTextTrace(QString p)
     }
 
     t->setType(file.type);
-    if (profile)
+    if (profile) {
         TextTraceHeader::applyProfile(profile, file.main.header);
-    else
+        // The trace is processed with the file's cut-off, not the one it was built with.
+        setChainCutoff(profile, profile->filter);
+    } else
         TextTraceHeader::applyContour(contour, file.main.header);
     // A joined trace was saved as its final contour: its points get no conversion.
     if (contour && contour->preparedPoints)

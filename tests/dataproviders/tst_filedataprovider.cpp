@@ -15,6 +15,7 @@
 #include "tracefilekind.h"
 #include "tracefilewriter.h"
 #include "tracetextformat.h"
+#include "wholetracechain.h"
 #include "writefailuretext.h"
 #include "yzeronator.h"
 
@@ -309,6 +310,8 @@ void TstFileDataProvider::profileFixtureWithSections()
     Settings::instance().profile_filter_mode = 1;
     const QString path = fixture("profile.txt");
     auto t = traceFor(path);
+    // Built with the panel's cut-off (2.5 mm) as the window builds a trace: the file's own is taken.
+    installProcessingChain(t.get(), {{ProcessingStep::Roughness, 2500}, {ProcessingStep::YZero, 0}});
     const QStringList ev = readInto(path, t.get());
     Settings::instance().meadian_filter = false;
     Settings::instance().profile_filter_mode = 0;
@@ -330,9 +333,11 @@ void TstFileDataProvider::profileFixtureWithSections()
     QCOMPARE(QString::fromStdString(a->controllerName), QString::fromUtf8("Сидоров"));
     QCOMPARE(a->creationDate, at(5, 9, 8, 40));
     QCOMPARE(b->creationDate, at(5, 9, 10, 0));
-    const QString filter =
-        "Filter " + QString::number(cutoffLengths[Settings::instance().spinbox_filter_length_index]);
-    QCOMPARE(a->postProcessorNames(), (QStringList{"Median3", filter, "YZeronator"}));
+    // Each section is processed with its own cut-off.
+    QCOMPARE(p->postProcessorNames(), (QStringList{"Filter " + QString::number(p->filter), "YZeronator"}));
+    QCOMPARE(a->postProcessorNames(),
+             (QStringList{"Median3", "Filter " + QString::number(a->filter), "YZeronator"}));
+    QCOMPARE(b->postProcessorNames(), (QStringList{"Median3", "Filter 250", "YZeronator"}));
     deleteAdditional(t.get());
 }
 

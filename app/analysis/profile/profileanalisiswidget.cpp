@@ -3,7 +3,9 @@
 
 #include "abstracttrace.h"
 #include "appicons.h"
+#include "closingcheck.h"
 #include "constants.h"
+#include "cutoffquestion.h"
 #include "dataprovider.h"
 #include "devicecontrolwidget.h"
 #include "displayunit.h"
@@ -129,6 +131,13 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     };
     prompts.warning = [this](const QString& title, const QString& text) { showWarning(title, text); };
     m_gate.setPrompts(prompts);
+    ProfileSession::WindowPrompts asks;
+    asks.cutoffChange = [this](int cutoffUm) { return askCutoffChange(cutoffUm); };
+    asks.panelCutoff = [this](int index) { m_deviceControl->setFilterIndex(index); };
+    asks.savePath = [this](const QString& caption, const QString& suggested, const QString& filter) {
+        return askSaveFileName(caption, suggested, filter);
+    };
+    m_session.setWindowPrompts(asks);
 
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
     connect(&m_chainRerun, &ChainRerun::applied, this, [this](int id) {
@@ -281,7 +290,13 @@ void ProfileAnalisisWidget::cutoffChanged()
     // The primary profile is the same at every cut-off: reprocessing a long trace and
     // rebuilding its curve would only hold the window up. Otherwise only the trace whose
     // cut-off changed (the selected one) gets its chain run anew, away from the window's thread.
-    auto* trace = dynamic_cast<ProfileTrace*>(m_store.selected());
+    if (AbstractTrace* trace = m_store.selected())
+        rerunChain(trace->id);
+}
+
+void ProfileAnalisisWidget::rerunChain(int id)
+{
+    auto* trace = dynamic_cast<ProfileTrace*>(m_store.trace(id));
     const ProcessingControls controls = processingControls();
     if (controls.profileMode != 0 && trace && !ProfileSession::isJoinedTrace(trace))
         m_chainRerun.start(trace->id, processingChain(trace->getType(), controls, trace->filter));
@@ -307,18 +322,6 @@ void ProfileAnalisisWidget::settingsChanged()
     // After a calibration changed them, the coefficients go to the instrument once; the flag
     // is cleared (and saved) only when they were sent, so an absent instrument gets them later.
     m_deviceControl->device()->uploadPendingCoefficients();
-}
-
-void ProfileAnalisisWidget::setFilterIndex(int index)
-{
-    m_deviceControl->setFilterIndex(index);
-}
-
-void ProfileAnalisisWidget::setTraceCutoff(AbstractTrace* trace, double cutoffUm)
-{
-    // The file is written again once the choice is made (dataReadFinished).
-    if (trace)
-        m_gate.setCutoff(trace->id, cutoffUm, false);
 }
 
 void ProfileAnalisisWidget::saveReport(QWidget* parent)
@@ -413,8 +416,14 @@ void ProfileAnalisisWidget::finishWrites()
 
 bool ProfileAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_watchedTop && event->type() == QEvent::Close)
+    if (watched == m_watchedTop && event->type() == QEvent::Close) {
         finishWrites();
+        // Work that exists only in the window is not dropped unasked; "no" keeps everything open.
+        if (!confirmClosing(m_store, m_gate)) {
+            event->ignore();
+            return true;
+        }
+    }
     return AnalisysWidget::eventFilter(watched, event);
 }
 
@@ -453,6 +462,11 @@ bool ProfileAnalisisWidget::askQuestion(const QString& title, const QString& tex
     box.setDefaultButton(box.addButton(no, QMessageBox::RejectRole));
     box.exec();
     return box.clickedButton() == yesButton;
+}
+
+CutoffChoice::Answer ProfileAnalisisWidget::askCutoffChange(int cutoffUm)
+{
+    return askCutoffChangeBox(this, m_keyReceiver, cutoffUm);
 }
 
 QString ProfileAnalisisWidget::askSaveFileName(const QString& caption, const QString& suggested,

@@ -339,15 +339,9 @@ void TraceList::showTraceInfo(int id)
         ui->filterComboBox->setCurrentIndex(cutoffIndexOf(trace->filter));
     }
 
-    QString length;
-    {
-        TraceDataView view = trace->getData();
-        // A trace without points (a file that failed to open) has no length to show.
-        if (!view->isEmpty() && !view->at(0).isEmpty())
-            length =
-                traceLengthText(view->at(0).last() - view->at(0).first(), Settings::instance().axis_unit);
-    }
-    ui->traceLengthValuLabel->setText(length);
+    // A trace without points (a file that failed to open) has no length to show.
+    ui->traceLengthValuLabel->setText(
+        traceLengthText(traceLengthOf(trace->rawCopy()), Settings::instance().axis_unit));
 
     // The values of a trace still being read are not computed yet; those of a long trace are
     // computed away from the window's thread when they are not at hand.

@@ -2,13 +2,19 @@
 
 #include "constants.h"
 #include "contourtrace.h"
+#include "cutoff.h"
+#include "logger.h"
 #include "processingchain.h"
 #include "profiletrace.h"
 #include "settings.h"
+#include "tracelistrules.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutexLocker>
+
+#include <algorithm>
 
 ProfileSession::ProfileSession() = default;
 
@@ -96,6 +102,68 @@ ProfileSession::ReadEnd ProfileSession::endRead(int id, bool live, const FileFac
     return end;
 }
 
+bool ProfileSession::chooseCutoff(int id, const ReadEnd& end)
+{
+    auto* profile = dynamic_cast<ProfileTrace*>(m_store.trace(id));
+    if (!profile || profile->getType() <= AT_CONTOUR_PROFILE)
+        return false;
+    const int index = Settings::instance().spinbox_filter_length_index;
+    if (index < 0 || index >= cutoffLengths.size()) {
+        logger.log(LogLevel::WARNING, "Cut-off index out of range in settings: " + std::to_string(index));
+        return false;
+    }
+    const double before = profile->filter;
+    // Every question waits for the operator: the trace is looked up again after each.
+    auto trace = [this, id] { return dynamic_cast<ProfileTrace*>(m_store.trace(id)); };
+    CutoffChoice::Hooks hooks;
+    hooks.ra = [trace](int cutoff) {
+        ProfileTrace* p = trace();
+        return p ? CutoffChoice::raOf(p->paramValue(QStringLiteral("Ra"), cutoff)) : 0.0;
+    };
+    hooks.standard = [](double ra) { return Algos::standardCutoff(ra); };
+    hooks.approve = [this, trace](int cutoff) {
+        const Settings& settings = Settings::instance();
+        if (!settings.is_ask_before_change_filter)
+            return settings.is_accept_filter;
+        if (!m_windowPrompts.cutoffChange)
+            return false;
+        const CutoffChoice::Answer answer = m_windowPrompts.cutoffChange(cutoff);
+        if (!trace()) // the trace went away while the question was open
+            return false;
+        if (answer.always) {
+            Settings& s = Settings::instance();
+            QMutexLocker lock(&s.mutex);
+            s.is_ask_before_change_filter = false;
+            s.is_accept_filter = answer.change;
+            s.save();
+        }
+        return answer.change;
+    };
+    hooks.apply = [this, id](int k, int) {
+        if (m_windowPrompts.panelCutoff)
+            m_windowPrompts.panelCutoff(k);
+        // The trace's parameter values follow its cut-off; its file is written below.
+        m_gate.setCutoff(id, cutoffLengths.at(k), false);
+    };
+    // Which cut-offs a trace allows is a matter of the stretch it was measured over, whatever
+    // profile is shown.
+    CutoffChoice::run(int(cutoffLengths.at(index)), traceLengthOf(profile->rawCopy()), cutoffLengths, hooks);
+    rewriteCopy(id, end);
+    ProfileTrace* after = trace();
+    return after && after->filter != before;
+}
+
+void ProfileSession::dropUnclaimedRepeats(int id)
+{
+    QVector<AbstractTrace*> unclaimed;
+    if (auto* p = dynamic_cast<ProfileTrace*>(m_store.trace(id)))
+        for (AbstractTrace* r : p->additionalTraces)
+            if (r && !m_store.contains(r->id))
+                unclaimed.append(r);
+    // Each unlinks itself from the trace.
+    qDeleteAll(unclaimed);
+}
+
 void ProfileSession::rewriteCopy(int id, const ReadEnd& end)
 {
     auto* chosen = dynamic_cast<ProfileTrace*>(m_store.trace(id));
@@ -104,7 +172,7 @@ void ProfileSession::rewriteCopy(int id, const ReadEnd& end)
         m_gate.write(end.copyOwner, end.road);
 }
 
-QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id)
+QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id, const ProcessingControls& controls)
 {
     QVector<AbstractTrace*> adopted;
     auto* profile = dynamic_cast<ProfileTrace*>(m_store.trace(id));
@@ -114,6 +182,10 @@ QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id)
     for (AbstractTrace* child : repeats) {
         if (!child || m_store.contains(child->id))
             continue;
+        // Its own cut-off, which its section of the file gave it.
+        auto* repeat = dynamic_cast<ProfileTrace*>(child);
+        installProcessingChain(child,
+                               processingChain(child->getType(), controls, repeat ? repeat->filter : 0.0));
         child->postProcess();
         m_store.add(child);
         adopted.append(child);
@@ -173,6 +245,38 @@ bool ProfileSession::remove(int id, bool parentListed)
     return true;
 }
 
+QList<int> ProfileSession::cutShown(int id, int from, int to, QSet<int>& cut)
+{
+    AbstractTrace* trace = m_store.trace(id);
+    if (!trace || cut.contains(id) || trace->isGrowing() || from < 0 || from > to)
+        return {};
+    int first = from, end = to;
+    {
+        // The shown rows are the working set's; the trace is cropped on its raw points. When its
+        // chain dropped points at the start, the rows shift by the raw index of the first one.
+        TraceDataView raw = trace->getRawData();
+        const TraceData& work = trace->data; // same lock as the raw view
+        int offset = 0;
+        if (!raw->isEmpty() && !work.isEmpty() && raw->at(0).size() != work.at(0).size() &&
+            !work.at(0).isEmpty()) {
+            const QVector<double>& rawX = raw->at(0);
+            const auto it = std::find(rawX.constBegin(), rawX.constEnd(), work.at(0).first());
+            if (it != rawX.constEnd())
+                offset = int(it - rawX.constBegin());
+        }
+        const int rawCount = raw->isEmpty() ? 0 : raw->at(0).size();
+        first += offset;
+        end = qMin(end + offset, rawCount);
+    }
+    const quint64 before = trace->rawRevision();
+    trace->crop(first, end);
+    if (trace->rawRevision() == before)
+        return {};
+    cut.insert(id);
+    const QVector<double> x = trace->rawCopy().value(0);
+    return x.isEmpty() ? QList<int>() : cutGroupTo(trace, x.first(), x.last(), cut);
+}
+
 QList<int> ProfileSession::cutGroupTo(AbstractTrace* trace, double from, double to, QSet<int>& cut)
 {
     QList<int> uncut;
@@ -209,6 +313,68 @@ void ProfileSession::save(int id, const QString& path)
 {
     if (m_store.trace(id) && !path.isEmpty())
         m_gate.write(id, TraceFileGate::Road::Save, path);
+}
+
+void ProfileSession::saveAll()
+{
+    const TraceFileGate::Prompts& prompts = m_gate.prompts();
+    if (m_store.traces().isEmpty()) {
+        if (prompts.warning)
+            prompts.warning(
+                QStringLiteral("Ошибка сохранения трассы"),
+                QStringLiteral("Нет трассы для сохранения, для начала откройте или измерьте трассу"));
+        return;
+    }
+    // By id: each dialog waits for the operator, and a trace may go meanwhile.
+    const QList<int> ids = m_store.traces().keys();
+    for (int id : ids) {
+        AbstractTrace* trace = m_store.trace(id);
+        if (!trace || trace->getType() == AT_ADDITIONAL_TRACE)
+            continue;
+        // A failed write before is told before the next file dialog opens, not over it.
+        if (m_gate.pendingWrites() > 0) {
+            m_gate.waitForWrites();
+            trace = m_store.trace(id);
+            if (!trace)
+                continue;
+        }
+        if (!m_windowPrompts.savePath)
+            return;
+        const QString suggested = traceSavePath(suggestedTraceFileName(
+            Settings::instance().default_trace_file_name, QDateTime::currentDateTime()));
+        const QString path = traceSavePath(
+            m_windowPrompts.savePath(traceSaveCaption(trace->getFilePath()), suggested, traceSaveFilter()));
+        // The gate asks before an existing file is replaced: about this path, the one written.
+        save(id, path);
+    }
+}
+
+AbstractTrace* ProfileSession::addJoinedTrace(const QVector<QVector<double>>& columns)
+{
+    if (columns.size() < 2 || columns.at(0).size() != columns.at(1).size() || columns.at(0).isEmpty())
+        return nullptr;
+    const QVector<double>& xs = columns.at(0);
+    const QVector<double>& ys = columns.at(1);
+    AbstractTrace* trace = buildTrace(AT_CONTOUR, ProcessingControls(), 0.0);
+    // Its points are the joined contour as shown: no chain and no preparation, now or later.
+    trace->clearPostProcessors();
+    if (auto* c = dynamic_cast<ContourTrace*>(trace))
+        c->preparedPoints = true;
+    {
+        TraceDataView work = trace->getData();
+        (*work)[0] += xs;
+        (*work)[1] += ys;
+        if (work->size() > 2)
+            (*work)[2].fill(0.0, xs.size());
+    }
+    {
+        TraceDataView raw = trace->getRawData();
+        (*raw)[0] = xs;
+        (*raw)[1] = ys;
+        (*raw)[2].fill(0.0, xs.size());
+        trace->pointData = *raw;
+    }
+    return trace;
 }
 
 bool ProfileSession::isJoinedTrace(const AbstractTrace* trace)

@@ -33,6 +33,7 @@
 #include "tracecurve.h"
 #include "tracegraphsholder.h"
 #include "tracelist.h"
+#include "tracelistrules.h"
 #include "ui_devicecontrolwidget.h"
 #include "ui_profileanalisiswidget.h"
 #include "ui_tracelist.h"
@@ -43,6 +44,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QSemaphore>
@@ -55,6 +57,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <numeric>
 #include <thread>
 
 Q_DECLARE_METATYPE(AbstractTrace*)
@@ -252,6 +255,74 @@ QStringList chainText(const QVector<ProcessingStep>& chain)
     return out;
 }
 
+// A profile file of `mm` mm, a point a micrometre, at cut-off `filter` (µm), with `repeats`
+// repeat sections at `repeatFilter`: waves of 100, 400 and 1500 µm on a slope.
+QByteArray ownCutoffFile(int mm, int filter, int repeats = 0, int repeatFilter = 0)
+{
+    auto rows = [mm](double phase) {
+        QByteArray out;
+        for (int i = 0; i <= mm * 1000; ++i) {
+            const double y = 0.5 * std::sin(i / 100.0 * 2 * M_PI + phase) +
+                             2 * std::sin(i / 400.0 * 2 * M_PI) + 4 * std::sin(i / 1500.0 * 2 * M_PI) +
+                             0.002 * i;
+            out += QByteArray::number(i) + '\t' + QByteArray::number(y, 'g', 12) + "\t\n";
+        }
+        return out;
+    };
+    const QByteArray count = QByteArray::number(mm * 1000 + 1);
+    QByteArray out = "trace_type:PROFILE\nspeed:0.5\nfilter:" + QByteArray::number(filter) +
+                     "\naddittional_trace_count:" + QByteArray::number(repeats) + "\npoint_count:" + count +
+                     "\n" + rows(0);
+    for (int r = 0; r < repeats; ++r)
+        out += "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:" + QByteArray::number(repeatFilter) +
+               "\npoint_count:" + count + "\n" + rows(r + 1);
+    return out;
+}
+
+// Gaussian smoothing of `y` (1 µm a point) at cut-off λ (µm) by direct convolution, the
+// weighting function of the standard's profile filter, at point i.
+double smoothedAt(const QVector<double>& y, int i, double lambda)
+{
+    const double a = 0.4697 * lambda;
+    const int reach = int(3 * a);
+    double sum = 0, weights = 0;
+    for (int k = std::max(0, i - reach); k <= std::min(y.size() - 1, i + reach); ++k) {
+        const double w = std::exp(-M_PI * std::pow((k - i) / a, 2));
+        sum += w * y.at(k);
+        weights += w;
+    }
+    return sum / weights;
+}
+
+// The largest difference between the curve's heights (µm, keys in mm) and an independent
+// waviness profile of the raw heights at cut-off λc (the band between λc and 2λc) over the points
+// at least 2λc from both ends, both taken about their mean there; NaN when the curve lacks one.
+double wavinessMismatch(const QCPCurve* curve, const QVector<double>& rawY, double lambda)
+{
+    QVector<double> shown, expected;
+    const int from = int(2 * lambda), to = rawY.size() - 1 - int(2 * lambda);
+    QHash<int, double> byX;
+    for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it)
+        byX.insert(int(std::lround(it->key * 1000)), it->value * 1000);
+    for (int i = from; i <= to; ++i) {
+        if (!byX.contains(i))
+            return std::nan("");
+        shown << byX.value(i);
+        expected << smoothedAt(rawY, i, lambda) - smoothedAt(rawY, i, 2 * lambda);
+    }
+    const double shownMean = std::accumulate(shown.begin(), shown.end(), 0.0) / shown.size();
+    const double expectedMean = std::accumulate(expected.begin(), expected.end(), 0.0) / expected.size();
+    double worst = 0;
+    for (int i = 0; i < shown.size(); ++i)
+        worst = std::max(worst, std::abs((shown[i] - shownMean) - (expected[i] - expectedMean)));
+    return worst;
+}
+
+QVector<double> rawHeights(AbstractTrace* t)
+{
+    return t->rawCopy().value(1);
+}
+
 } // namespace
 
 class TstProfileWindow : public QObject
@@ -294,6 +365,7 @@ private slots:
     void heldRepeatKeepsItsParent();
     void demonstrationCycleSkipsHeldTraces();
     void cutTraceAsksBeforeItsFileIsRewritten();
+    void closingAsksAboutWindowOnlyWork();
     void entryNamedByItsFile();
     void unreadableFileLeavesNothing_data();
     void unreadableFileLeavesNothing();
@@ -314,6 +386,9 @@ private slots:
     void saveDialogListsTraceFiles();
     void repeatsNamedWhole();
     void traceCountsAsReadFromItsStart();
+    void curveFilteredAtTheFilesOwnCutoff();
+    void repeatsFilteredAtTheirOwnCutoff();
+    void chosenCutoffRedrawsTheCurve();
 };
 
 void TstProfileWindow::initTestCase()
@@ -1393,6 +1468,71 @@ void TstProfileWindow::cutTraceAsksBeforeItsFileIsRewritten()
     QVERIFY(original != fileBytes(path));
 }
 
+// Closing the window with work that exists only in it (a cut kept out of its file with
+// "Оставить файл как есть", a cut-off kept out of the file) asks once, naming the traces; "no"
+// keeps the window open with everything as it was, "yes" closes it.
+void TstProfileWindow::closingAsksAboutWindowOnlyWork()
+{
+    const QString cut = QDir::current().filePath("cut_kept.txt");
+    const QString other = QDir::current().filePath("cutoff_kept.txt");
+    const QString same = QDir::current().filePath("as_read.txt");
+    writeFile(cut, profileFile(4001, 1));
+    writeFile(other, profileFile(4001, 0));
+    writeFile(same, profileFile(4001, 0));
+    Window w;
+    w.show();
+    QVERIFY(readFile(w, cut, AT_PROFILE));
+    QVERIFY(readFile(w, other, AT_PROFILE));
+    QVERIFY(readFile(w, same, AT_PROFILE));
+    auto* main = static_cast<ProfileTrace*>(w.store().trace(w.tracesMap.firstKey()));
+    const int otherId = w.tracesMap.keys().at(2); // after the first file's repeat
+    QCOMPARE(w.store().trace(otherId)->getFilePath(), other);
+    w.close();
+    QVERIFY(w.questions.isEmpty()); // every file holds its trace: nothing is asked
+    w.show();
+
+    // A cut kept out of its file, and a cut-off kept out of a file changed by another program:
+    // "Оставить файл как есть" both times.
+    auto* cutoff = w.traceList()->findChild<QComboBox*>("filterComboBox");
+    w.traceList()->selectTrace(main->id);
+    w.graphHolders.value(main->id)->setVisible(true);
+    w.form()->actionMarkers->setChecked(true);
+    w.graphHolders.value(main->id)->traceCurve->setSelection(QCPDataSelection(QCPDataRange(1000, 2000)));
+    w.form()->actionCut->trigger();
+    w.answers = {false};
+    cutoff->setCurrentIndex(3);
+    settle(w);
+    writeFile(other, fileBytes(other).replace("speed:0.5", "speed:0.7"));
+    w.traceList()->selectTrace(otherId);
+    w.answers = {false};
+    cutoff->setCurrentIndex(3);
+    settle(w);
+    QCOMPARE(w.questions.size(), 2);
+    const QByteArray cutBytes = fileBytes(cut);
+    const QByteArray otherBytes = fileBytes(other);
+    QCOMPARE(static_cast<ProfileTrace*>(w.store().trace(otherId))->filter, 250.0);
+    w.questions.clear();
+
+    w.answers = {false};
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.questions.size(), 1);
+    const QString q = w.questions.first();
+    QVERIFY2(q.startsWith(
+                 QString::fromUtf8("Закрытие программы|Трассы «cut_kept», «cutoff_kept» есть только в окне")),
+             qPrintable(q));
+    QVERIFY(q.endsWith(QString::fromUtf8("|Закрыть|Не закрывать")));
+    QCOMPARE(w.tracesMap.size(), 4);
+    QCOMPARE(main->rawCopy().value(0).size(), 1000);
+    QCOMPARE(fileBytes(cut), cutBytes);
+    QCOMPARE(fileBytes(other), otherBytes);
+
+    w.answers = {true};
+    QVERIFY(w.close());
+    QCOMPARE(w.questions.size(), 2);
+    QVERIFY(!w.isVisible());
+}
+
 void TstProfileWindow::entryNamedByItsFile()
 {
     // Long enough that the reader sets the trace's path well after the entry is made.
@@ -1953,6 +2093,93 @@ void TstProfileWindow::traceCountsAsReadFromItsStart()
     QVERIFY(!w.store().isBeingRead(id));
     emit w.deviceControlWidget()->deleteAllTrace();
     QVERIFY(!w.tracesMap.contains(id));
+}
+
+void TstProfileWindow::curveFilteredAtTheFilesOwnCutoff()
+{
+    // The panel stands at 2.5 mm; the file was measured at 0.25 mm.
+    const QString path = QDir::current().filePath("own_cutoff.txt");
+    writeFile(path, ownCutoffFile(3, 250));
+    Window w;
+    w.profileModeComboBox->setCurrentIndex(2); // "Профиль волнистости"
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto* t = static_cast<ProfileTrace*>(w.tracesMap.first());
+    QCOMPARE(t->filter, 250.0);
+    QCOMPARE(t->postProcessorNames(), (QStringList{"Filter 250", "YZeronator"}));
+    const QCPCurve* curve = w.graphHolders.value(t->id)->traceCurve;
+    // Trimmed by half the file's cut-off at each end, not by 1.25 mm.
+    QCOMPARE(curve->data()->constBegin()->key, 0.125);
+    QCOMPARE((curve->data()->constEnd() - 1)->key, 2.875);
+    const QVector<double> raw = rawHeights(t);
+    const double mismatch = wavinessMismatch(curve, raw, 250);
+    QVERIFY2(mismatch < 0.05, qPrintable(QString::number(mismatch)));
+    // The independent filter tells the cut-offs apart.
+    QVERIFY(wavinessMismatch(curve, raw, 400) > 10 * mismatch);
+
+    // "Длина трассы" is the trace's, in every mode and at every cut-off.
+    auto* length = w.traceList()->findChild<QLabel*>("traceLengthValuLabel");
+    w.traceList()->selectTrace(t->id);
+    const QString measured = traceLengthText(3000, 0);
+    QCOMPARE(length->text(), measured);
+    w.profileModeComboBox->setCurrentIndex(1);
+    QCOMPARE(length->text(), measured);
+    w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(2); // 0.8 mm
+    settle(w);
+    QTRY_COMPARE_WITH_TIMEOUT(t->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}), kWait);
+    QCOMPARE(length->text(), measured);
+    w.profileModeComboBox->setCurrentIndex(0);
+    QCOMPARE(length->text(), measured);
+}
+
+void TstProfileWindow::repeatsFilteredAtTheirOwnCutoff()
+{
+    const QString path = QDir::current().filePath("own_cutoff_repeat.txt");
+    writeFile(path, ownCutoffFile(3, 250, 1, 800));
+    Window w;
+    w.profileModeComboBox->setCurrentIndex(2);
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    auto* repeat = static_cast<ProfileTrace*>(main->additionalTraces.value(0));
+    QVERIFY(repeat);
+    QCOMPARE(repeat->filter, 800.0);
+    QCOMPARE(repeat->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}));
+    const QCPCurve* curve = w.graphHolders.value(repeat->id)->traceCurve;
+    QCOMPARE(curve->data()->constBegin()->key, 0.4);
+    QVERIFY2(wavinessMismatch(curve, rawHeights(repeat), 800) < 0.05,
+             qPrintable(QString::number(wavinessMismatch(curve, rawHeights(repeat), 800))));
+
+    // The main trace's cut-off changes: the repeat keeps its own, and its curve with it.
+    w.traceList()->selectTrace(main->id);
+    w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(0); // 8 mm
+    settle(w);
+    QTRY_COMPARE_WITH_TIMEOUT(main->postProcessorNames(), (QStringList{"Filter 8000", "YZeronator"}), kWait);
+    QCOMPARE(repeat->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}));
+    QVERIFY(wavinessMismatch(curve, rawHeights(repeat), 800) < 0.05);
+}
+
+void TstProfileWindow::chosenCutoffRedrawsTheCurve()
+{
+    Settings& s = Settings::instance();
+    s.is_accept_filter = true; // the automatic choice changes the cut-off without asking
+    s.save();
+    Window w;
+    w.profileModeComboBox->setCurrentIndex(2);
+    QVERIFY(read(w, liveProfile(5001), AT_PROFILE));
+    settle(w);
+    auto* trace = static_cast<ProfileTrace*>(w.tracesMap.first());
+    QCOMPARE(trace->filter, 800.0); // chosen over the panel's 2.5 mm
+    QTRY_COMPARE_WITH_TIMEOUT(trace->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}), kWait);
+    const QCPCurve* curve = w.graphHolders.value(trace->id)->traceCurve;
+    QTRY_COMPARE_WITH_TIMEOUT(curve->data()->constBegin()->key, 0.4, kWait);
+
+    // A file's trace keeps the file's cut-off: the choice is made only after a recording.
+    const QString path = QDir::current().filePath("kept_cutoff.txt");
+    writeFile(path, profileFile(5001, 0));
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto* opened = static_cast<ProfileTrace*>(w.tracesMap.last());
+    QCOMPARE(opened->filter, 2500.0);
+    QCOMPARE(opened->postProcessorNames(), (QStringList{"Filter 2500", "YZeronator"}));
+    QVERIFY(w.questions.isEmpty());
 }
 
 QTEST_MAIN(TstProfileWindow)
