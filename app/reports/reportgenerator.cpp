@@ -83,13 +83,22 @@ QString besideName(const QString& path)
     }
 }
 
-QString writeFailure(const QString& path, int error)
+// Why a file at `path` could not be written: the system's reason, else what its file system says.
+QString writeReason(const QString& path, int error)
 {
-    QString reason = WriteFailureText::systemReason(error);
-    if (reason.isEmpty())
-        reason = WriteFailureText::fileSystemReason(QFileInfo(path).absolutePath());
+    const QString reason = WriteFailureText::systemReason(error);
+    return reason.isEmpty() ? WriteFailureText::fileSystemReason(QFileInfo(path).absolutePath()) : reason;
+}
+
+QString writeFailure(const QString& path, const QString& reason)
+{
     return QStringLiteral("Отчёт не записан в файл «%1»%2")
         .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+}
+
+QString writeFailure(const QString& path, int error)
+{
+    return writeFailure(path, writeReason(path, error));
 }
 
 // The conversion's failure as the operator reads it: a converter that cannot be started is
@@ -104,14 +113,15 @@ QString conversionFailure(const ConversionFailure& failure)
 
 // Whether a new file can be made at `path` (it is made, empty, and pandoc then writes it): a
 // folder that cannot be written is named as such, not taken for a missing converter. Empty when
-// it can, else the operator's message.
-QString cannotWrite(const QString& path, const QString& reportPath)
+// it can, else why not.
+QString cannotWrite(const QString& path)
 {
     QFile probe(path);
     errno = 0;
     if (probe.open(QIODevice::WriteOnly))
         return QString();
-    return writeFailure(reportPath, errno);
+    const QString reason = writeReason(path, errno);
+    return reason.isEmpty() ? QStringLiteral("файл не создаётся") : reason;
 }
 
 } // namespace
@@ -150,10 +160,12 @@ ReportOutcome makeReport(ReportJob job)
         protocol.close();
 
         const QString converted = besideName(job.outputPath);
-        const QString unwritable = cannotWrite(converted, job.outputPath);
+        const QString unwritable = cannotWrite(converted);
         if (!unwritable.isEmpty()) {
-            logger.log(LogLevel::ERROR, ("Report not written: " + unwritable).toStdString());
-            out.message = warning(unwritable);
+            logger.log(LogLevel::ERROR,
+                       ("Report conversion failed: " + job.outputPath + QStringLiteral(": ") + unwritable)
+                           .toStdString());
+            out.message = warning(writeFailure(job.outputPath, unwritable));
             return out;
         }
         const QStringList arguments = pandocArguments(QFileInfo(protocol.fileName()).absoluteFilePath(),

@@ -443,6 +443,11 @@ private slots:
         QCOMPARE(messages[0].text,
                  QString::fromUtf8("Отчёт не записан в файл «locked/report.html»: нет прав на запись"));
         QVERIFY(!messages[0].text.contains("pandoc"));
+        const QStringList lines = logLines();
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
+            return l.endsWith(
+                QString::fromUtf8("ERROR: Report conversion failed: locked/report.html: нет прав на запись"));
+        }));
         QCOMPARE(QDir("locked").entryList(QDir::Files | QDir::Hidden), QStringList{"old.html"});
         QVERIFY(leftTemporaryFiles().isEmpty());
     }
