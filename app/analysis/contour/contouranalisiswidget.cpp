@@ -5,6 +5,7 @@
 #include "appicons.h"
 #include "contourcalibration.h"
 #include "contourquestions.h"
+#include "contourtoolrules.h"
 #include "contourview.h"
 #include "contourviewcontrol.h"
 #include "drawingstore.h"
@@ -272,17 +273,13 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
     }
     logInfo(binding.button->objectName() + QStringLiteral("was clicked"));
     ui->plot->setCursor(Qt::ArrowCursor);
-    const int type = binding.type;
-    const bool keep = type != M_LAY_FLAT && type != M_LAY_FLAT_BY_TWO;
-    const bool snap = type == M_VERTICAL_DISTANCE || type == M_HORIZONTAL_DISTANCE ||
-                      type == M_DIRECT_DISTANCE || type == M_CLICK_HORIZONTAL_LINE ||
-                      type == M_CLICK_VERTICAL_LINE || type == M_CLICK_DOUBLE_LINE || type == M_MIDDLE_POINT;
+    const ContourToolRule rule = contourToolRule(binding.type);
     QString parameter;
-    if (type == M_RDE_BY_TWO_SEGMENT || type == M_RDE_FILTER_BY_TWO_SEGMENT) {
+    if (rule.parameter == ContourToolRule::Parameter::SelectionCount) {
         int count = 0;
         if (askSelectionCount && askSelectionCount(this, &count))
             parameter = QString::number(count);
-    } else if (type == M_RDE_SPECIFIED || type == M_CIRCUMF_AG_SPECIFIED) {
+    } else if (rule.parameter == ContourToolRule::Parameter::InscribedRadius) {
         double radius = 0.0;
         if (askInscribedRadius && askInscribedRadius(this, session.unit().tickSuffix(), &radius)) {
             Settings& s = Settings::instance();
@@ -292,7 +289,7 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
             parameter = QString::number(radius, 'f', 3);
         }
     }
-    manager->setMode(type, keep, snap, parameter);
+    manager->setMode(binding.type, rule.keep, rule.snap, parameter);
     binding.panelAction->setIcon(binding.button->icon());
     binding.panelAction->toggle();
     binding.button->setCheckable(false);
