@@ -54,6 +54,7 @@ ContourAnalisisWidget::RadiusQuestion ContourAnalisisWidget::askInscribedRadius 
     askInscribedRadiusWithDialog;
 ContourAnalisisWidget::DiscardQuestion ContourAnalisisWidget::askDiscardMeasurements =
     askDiscardMeasurementsWithBox;
+ContourAnalisisWidget::Notice ContourAnalisisWidget::showNotice = showNoticeBox;
 
 ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMode)
     : AnalisysWidget(QStringLiteral("КОНТУР")), calibrationMode(calibrationMode)
@@ -313,10 +314,15 @@ bool ContourAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
     return AnalisysWidget::eventFilter(watched, event);
 }
 
+int ContourAnalisisWidget::unsavedWorkCount() const
+{
+    return calibrationMode ? 0 : manager->kept().size();
+}
+
 void ContourAnalisisWidget::closeEvent(QCloseEvent* event)
 {
-    const int count = calibrationMode ? 0 : manager->kept().size();
-    if (count > 0 && askDiscardMeasurements && !askDiscardMeasurements(this, count)) {
+    const int count = discardAgreed() ? 0 : unsavedWorkCount();
+    if (count > 0 && askDiscardMeasurements && !askDiscardMeasurements(this, windowTitle(), count)) {
         event->ignore();
         return;
     }
@@ -427,7 +433,9 @@ void ContourAnalisisWidget::discardCalibration()
 
 void ContourAnalisisWidget::saveData()
 {
-    qDebug() << "Save countor analisis data";
+    // Nothing of a contour tab is written here: the operator is told where it is kept.
+    if (showNotice)
+        showNotice(this, contourSaveNoticeTitle(), contourSaveNoticeText());
 }
 
 void ContourAnalisisWidget::addMeasurement(int index, E_MEASUREMENTS type, double distance)
