@@ -270,7 +270,8 @@ void MeasurementsManager::pairFinishedMeasurement()
         return;
     // An element that finished without a word of its own (a line, the thread's mean line)
     // still takes the status bar from the measurement before it.
-    if (statusSpeaker != current->id())
+    // A finished one whose last word was nothing (the drawing after its fit) shows what it reads.
+    if (statusSpeaker != current->id() || lastStatus.isEmpty())
         showStatus(current->id(), readingStatus(current));
     const QList<Measurement*> candidates = measurements;
     for (Measurement* c : candidates) {

@@ -3,6 +3,7 @@
 // text selected) after a view action, the status bar showing an older measurement or another
 // unit, the extra geometry showing nothing or a stale unit, "Сохранить трассы" saying nothing,
 // and the tab's close question not naming the tab.
+#include "compareplanedxf.h"
 #include "contouranalisiswidget.h"
 #include "contourquestions.h"
 #include "contourtrace.h"
@@ -13,6 +14,8 @@
 #include "settings.h"
 #include "ui_contouranalisiswidget.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -235,6 +238,41 @@ private slots:
         // Gone: its value is nobody's reading.
         tab.w.deleteMeasurement(moved->id());
         QVERIFY(!tab.status().contains("1.5000"));
+    }
+
+    // After a drawing's fit the status bar names the drawing (it was left blank); a levelling's
+    // text in millimetres does not stay once the unit is micrometres.
+    void statusAfterFitAndLevelling()
+    {
+        ScopedUnit mm(0);
+        QFile dxf(QDir::current().absoluteFilePath("side.dxf"));
+        QVERIFY(dxf.open(QIODevice::WriteOnly));
+        dxf.write("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0.5\n 11\n5\n 21\n2.5\n"
+                  "  0\nENDSEC\n  0\nEOF\n");
+        dxf.close();
+        const QString file = dxf.fileName();
+        const ComparePlaneDXF::FileChooser previous = ComparePlaneDXF::setFileChooser(
+            [file](QWidget*, const QString&, const QString&, const QString&) { return file; });
+        Tab tab;
+        QVERIFY(QTest::qWaitForWindowExposed(&tab.w));
+        Ui::ContourAnalisisWidget* ui = tab.ui();
+        tab.choose(ui->actionDXF, ui->pushButtonDXFPlane);
+        tab.clickAt({8, 0.8}); // imports
+        Measurement* drawing = tab.manager()->current();
+        QVERIFY(drawing && drawing->type() == M_COMPARE_PLANE_DXF);
+        tab.clickAt({2, 0.8});
+        QCOMPARE(tab.status(), QString("Выберите соответствующую ей точку на чертеже"));
+        tab.clickAt({5, 2.5});
+        QVERIFY(drawing->isFinished());
+        QCOMPARE(tab.status(), drawing->name());
+        ComparePlaneDXF::setFileChooser(previous);
+
+        tab.choose(ui->actionLayFlat, ui->pushButtonlayFlat);
+        tab.drag({0.5, 0.2}, {4, 1.6});
+        QVERIFY2(tab.status().startsWith("Укладка готова"), qPrintable(tab.status()));
+        Settings::instance().axis_unit = 1;
+        tab.w.recalcAllMeasurements();
+        QVERIFY2(!tab.status().contains("мм"), qPrintable(tab.status()));
     }
 
     void saveSaysWhatIsKeptWhere()
