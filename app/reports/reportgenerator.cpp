@@ -2,6 +2,7 @@
 
 #include "logger.h"
 #include "pandocconversion.h"
+#include "reportfailuretext.h"
 #include "reportpictures.h"
 #include "templateengine.h"
 #include "writefailuretext.h"
@@ -45,12 +46,12 @@ ReportMessage warning(const QString& text)
     return ReportMessage{ReportMessage::Kind::Warning, QStringLiteral("Ошибка"), text};
 }
 
-ReportMessage generationError(const char* what, const QString& templatePath)
+// The operator's sentence; the engine's English detail goes to the log and the debug stream.
+ReportMessage generationError(const char* what, const QString& templatePath,
+                              const ReportTemplate::TemplateError* error)
 {
-    const QString message = QString::fromUtf8(what);
-    qDebug().noquote() << message;
-    return warning(QStringLiteral("Что-то пошло не так при генерации отчета. Что именно:\n") + message +
-                   QStringLiteral("\n Проверьте шаблон отчета ") + templatePath);
+    qDebug().noquote() << QString::fromUtf8(what);
+    return warning(templateFailureText(templatePath, error));
 }
 
 std::string readTemplate(const QString& templatePath)
@@ -190,11 +191,11 @@ ReportOutcome makeReport(ReportJob job)
         }
     } catch (const ReportTemplate::TemplateError& e) {
         logger.log(LogLevel::CRITICAL, std::string("Error in inja: шаблон отчёта не обработан: ") + e.what());
-        out.message = generationError(e.what(), job.templatePath);
+        out.message = generationError(e.what(), job.templatePath, &e);
         return out;
     } catch (const std::exception& e) {
         logger.log(LogLevel::CRITICAL, std::string("Error std: отчёт не создан: ") + e.what());
-        out.message = generationError(e.what(), job.templatePath);
+        out.message = generationError(e.what(), job.templatePath, nullptr);
         return out;
     } catch (...) {
         logger.log(LogLevel::CRITICAL, "Error in constructor: отчёт не создан: неизвестная ошибка");

@@ -5,6 +5,7 @@
 #include "appicons.h"
 #include "contourcalibration.h"
 #include "contourquestions.h"
+#include "contourtoolrules.h"
 #include "contourview.h"
 #include "contourviewcontrol.h"
 #include "drawingstore.h"
@@ -53,6 +54,7 @@ ContourAnalisisWidget::RadiusQuestion ContourAnalisisWidget::askInscribedRadius 
     askInscribedRadiusWithDialog;
 ContourAnalisisWidget::DiscardQuestion ContourAnalisisWidget::askDiscardMeasurements =
     askDiscardMeasurementsWithBox;
+ContourAnalisisWidget::Notice ContourAnalisisWidget::showNotice = showNoticeBox;
 
 ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMode)
     : AnalisysWidget(QStringLiteral("КОНТУР")), calibrationMode(calibrationMode)
@@ -272,17 +274,13 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
     }
     logInfo(binding.button->objectName() + QStringLiteral("was clicked"));
     ui->plot->setCursor(Qt::ArrowCursor);
-    const int type = binding.type;
-    const bool keep = type != M_LAY_FLAT && type != M_LAY_FLAT_BY_TWO;
-    const bool snap = type == M_VERTICAL_DISTANCE || type == M_HORIZONTAL_DISTANCE ||
-                      type == M_DIRECT_DISTANCE || type == M_CLICK_HORIZONTAL_LINE ||
-                      type == M_CLICK_VERTICAL_LINE || type == M_CLICK_DOUBLE_LINE || type == M_MIDDLE_POINT;
+    const ContourToolRule rule = contourToolRule(binding.type);
     QString parameter;
-    if (type == M_RDE_BY_TWO_SEGMENT || type == M_RDE_FILTER_BY_TWO_SEGMENT) {
+    if (rule.parameter == ContourToolRule::Parameter::SelectionCount) {
         int count = 0;
         if (askSelectionCount && askSelectionCount(this, &count))
             parameter = QString::number(count);
-    } else if (type == M_RDE_SPECIFIED || type == M_CIRCUMF_AG_SPECIFIED) {
+    } else if (rule.parameter == ContourToolRule::Parameter::InscribedRadius) {
         double radius = 0.0;
         if (askInscribedRadius && askInscribedRadius(this, session.unit().tickSuffix(), &radius)) {
             Settings& s = Settings::instance();
@@ -292,7 +290,7 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
             parameter = QString::number(radius, 'f', 3);
         }
     }
-    manager->setMode(type, keep, snap, parameter);
+    manager->setMode(binding.type, rule.keep, rule.snap, parameter);
     binding.panelAction->setIcon(binding.button->icon());
     binding.panelAction->toggle();
     binding.button->setCheckable(false);
@@ -316,10 +314,15 @@ bool ContourAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
     return AnalisysWidget::eventFilter(watched, event);
 }
 
+int ContourAnalisisWidget::unsavedWorkCount() const
+{
+    return calibrationMode ? 0 : manager->kept().size();
+}
+
 void ContourAnalisisWidget::closeEvent(QCloseEvent* event)
 {
-    const int count = calibrationMode ? 0 : manager->kept().size();
-    if (count > 0 && askDiscardMeasurements && !askDiscardMeasurements(this, count)) {
+    const int count = discardAgreed() ? 0 : unsavedWorkCount();
+    if (count > 0 && askDiscardMeasurements && !askDiscardMeasurements(this, windowTitle(), count)) {
         event->ignore();
         return;
     }
@@ -430,7 +433,9 @@ void ContourAnalisisWidget::discardCalibration()
 
 void ContourAnalisisWidget::saveData()
 {
-    qDebug() << "Save countor analisis data";
+    // Nothing of a contour tab is written here: the operator is told where it is kept.
+    if (showNotice)
+        showNotice(this, contourSaveNoticeTitle(), contourSaveNoticeText());
 }
 
 void ContourAnalisisWidget::addMeasurement(int index, E_MEASUREMENTS type, double distance)

@@ -81,10 +81,18 @@ public:
     using RadiusQuestion = std::function<bool(QWidget* parent, const QString& unitSuffix, double* radius)>;
     static CountQuestion askSelectionCount;
     static RadiusQuestion askInscribedRadius;
-    // Asked before a tab holding `count` measurements (which exist nowhere else) is closed:
-    // true lets them go. Tests replace it.
-    using DiscardQuestion = std::function<bool(QWidget* parent, int count)>;
+    // Asked before the tab `tabName` (its window title; empty outside a tab) holding `count`
+    // measurements or drawings (which exist nowhere else) is closed: true lets them go. Tests
+    // replace it.
+    using DiscardQuestion = std::function<bool(QWidget* parent, const QString& tabName, int count)>;
     static DiscardQuestion askDiscardMeasurements;
+    // Tells the operator something that needs no answer (what "Сохранить трассы" keeps). Tests
+    // replace it.
+    using Notice = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
+    static Notice showNotice;
+
+    // The measurements and drawings kept (none in calibration mode).
+    int unsavedWorkCount() const override;
 
 signals:
     void closeDialogCalibration();

@@ -99,7 +99,10 @@ bool TraceFileGate::onlyInWindow(int id) const
     const bool anyPoint =
         std::any_of(image.sections.cbegin(), image.sections.cend(),
                     [](const TraceFileImage::Section& s) { return !s.raw.value(0).isEmpty(); });
-    return anyPoint && !m_files.holds(trace->getFilePath(), image);
+    // A profile trace's header states the cut-off the operator chose for it; a contour trace's
+    // states the calibration, which is the instrument's, not work on the trace.
+    const bool profile = dynamic_cast<ProfileTrace*>(trace) != nullptr;
+    return anyPoint && !m_files.holds(trace->getFilePath(), image, profile);
 }
 
 TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& path, const QSet<int>& dropping)

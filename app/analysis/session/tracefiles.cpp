@@ -97,7 +97,7 @@ TraceFiles::Change TraceFiles::change(const QString& path, const TraceFileImage&
     return Change::SamePoints;
 }
 
-bool TraceFiles::holds(const QString& path, const TraceFileImage& image) const
+bool TraceFiles::holds(const QString& path, const TraceFileImage& image, bool headers) const
 {
     if (!QFileInfo::exists(path))
         return false;
@@ -112,14 +112,14 @@ bool TraceFiles::holds(const QString& path, const TraceFileImage& image) const
             return false;
         for (int i = 0; i < image.sections.size(); ++i)
             if (found->order.at(i) != printOf(image.sections.at(i).raw) ||
-                found->headerOrder.value(i) != qHash(image.sections.at(i).header))
+                (headers && found->headerOrder.value(i) != qHash(image.sections.at(i).header)))
                 return false;
         return true;
     }
     for (const TraceFileImage::Section& s : image.sections) {
         const auto print = found->prints.constFind(s.traceId);
         if (print == found->prints.constEnd() || *print != printOf(s.raw) ||
-            found->headers.value(s.traceId) != qHash(s.header))
+            (headers && found->headers.value(s.traceId) != qHash(s.header)))
             return false;
     }
     return true;

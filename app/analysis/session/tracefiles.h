@@ -40,9 +40,9 @@ public:
     // may leave the file (a repeat being removed) without that counting as a change.
     Change change(const QString& path, const TraceFileImage& image, const QSet<int>& dropping = {}) const;
     // True when the file at `path` holds `image` as far as this window knows: every section with
-    // its points and header (cut-off included). False for a file not there or never read or
-    // written here, and for a section it lacks (a repeat not joined to it).
-    bool holds(const QString& path, const TraceFileImage& image) const;
+    // its points and, with `headers`, its header (a profile trace's cut-off). False for a file not
+    // there or never read or written here, and for a section it lacks (a repeat not joined to it).
+    bool holds(const QString& path, const TraceFileImage& image, bool headers = true) const;
 
     struct Print {
         int rows = 0;

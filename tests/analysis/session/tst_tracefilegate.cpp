@@ -5,6 +5,7 @@
 // window's thread, and work that exists only in the window dropped at closing unasked.
 #include "closingcheck.h"
 #include "constants.h"
+#include "contourtrace.h"
 #include "filebytes.h"
 #include "holdingtab.h"
 #include "profiletrace.h"
@@ -588,6 +589,19 @@ private slots:
         QCOMPARE(rig.store.traces().size(), 5);
         rig.answers = {true};
         QVERIFY(confirmClosing(rig.store, rig.gate));
+
+        // A contour trace's calibration is the instrument's: a change of it is no work on the trace.
+        auto* contour = new ContourTrace();
+        contour->setType(AT_CONTOUR);
+        contour->setFilePath(here("contour.txt"));
+        for (int i = 0; i < 50; ++i) {
+            QVector<double> p{double(i), 0.5 * i, 0.0};
+            contour->appendPoint(p);
+        }
+        rig.store.add(contour);
+        rig.onDisk(contour);
+        contour->toolHeadRadiusDown += 1.0;
+        QVERIFY(!rig.gate.onlyInWindow(contour->id));
 
         // Written: nothing left to ask about.
         rig.gate.write(read->id, Road::RepeatRecorded);
