@@ -214,6 +214,11 @@ private slots:
         Measurement* line = tab.horizontalLine(2.5);
         QVERIFY(line);
         QCOMPARE(tab.status(), QString("Горизонтальная прямая: y = 1.0000мм"));
+        // The tree shows what each measured.
+        QTreeWidgetItem* extra = tab.w.tree()->extraGeometryGroup;
+        QCOMPARE(extra->childCount(), 2);
+        QCOMPARE(extra->child(0)->text(1), QString("5.0000; 2.0000мм"));
+        QCOMPARE(extra->child(1)->text(1), QString("y = 1.0000мм"));
 
         tab.w.enterReportMode();
         tab.w.leaveReportMode();
@@ -222,6 +227,8 @@ private slots:
         Settings::instance().axis_unit = 1;
         tab.w.recalcAllMeasurements();
         QCOMPARE(tab.status(), QString("Горизонтальная прямая: y = 1000.0мкм"));
+        QCOMPARE(extra->child(1)->text(1), QString("y = 1000.0мкм"));
+        QCOMPARE(extra->child(0)->text(1), QString("5000.0; 2000.0мкм"));
         QCOMPARE(line->reading().text, QString("y = 1000.0мкм"));
         QCOMPARE(peak->reading().text, QString("5000.0; 2000.0мкм"));
 
