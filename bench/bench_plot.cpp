@@ -23,8 +23,6 @@ class Window : public IProfileWindow
 public:
     QWidget* dialogParent() override { return nullptr; }
     QObject* keyReceiver() override { return nullptr; }
-    void setFilterIndex(int) override {}
-    void setTraceCutoff(AbstractTrace*, double) override {}
 };
 
 struct Scene {

@@ -1,10 +1,13 @@
 // Reading and writing a contour trace text file of 10^6 points: the parse alone (and plain
 // strtod / from_chars readers of the same bytes as baselines), the contour preparation alone,
-// the whole read as the application does it.
+// the reader alone (the read without the preparation) and the whole read as the application
+// does it.
+#include "byteblocks.h"
 #include "constants.h"
 #include "contourtrace.h"
 #include "filebytes.h"
 #include "filedataprovider.h"
+#include "settings.h"
 #include "tracefilewriter.h"
 #include "tracetextformat.h"
 
@@ -16,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -36,9 +40,19 @@ std::unique_ptr<ContourTrace> makeTrace()
     return t;
 }
 
+// The benchmark's files; with ZN_BENCH_KEEP_FILES set they stay (named in the log) for other
+// readers to be timed on the same bytes.
 QTemporaryDir& scratch()
 {
     static QTemporaryDir dir;
+    static const bool keep = [] {
+        if (qEnvironmentVariableIsEmpty("ZN_BENCH_KEEP_FILES"))
+            return false;
+        dir.setAutoRemove(false);
+        std::fprintf(stderr, "files kept in %s\n", qPrintable(dir.path()));
+        return true;
+    }();
+    (void)keep;
     return dir;
 }
 
@@ -75,7 +89,37 @@ void BM_ReadContour1e6(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
-// The parse alone: the file's bytes to the three columns of numbers.
+// The reader alone: the same read with the contour preparation's smoothing and tip-radius
+// elimination switched off in the settings, so the task reads, checks, fingerprints and appends
+// the points (and spreads equal abscissas); the figure to hold against pandas' read_csv.
+void BM_ReadContourPoints1e6(benchmark::State& state)
+{
+    const QString path = scratch().filePath("readpoints.txt");
+    {
+        auto trace = makeTrace();
+        saveTraceToFile(path, trace.get());
+    }
+    Settings& settings = Settings::instance();
+    const bool smoothing = settings.is_disabled_gauss_filter;
+    const bool elimination = settings.is_disabled_radius_elimination;
+    settings.is_disabled_gauss_filter = false;
+    settings.is_disabled_radius_elimination = false;
+    for (auto _ : state) {
+        ContourTrace t;
+        t.setType(AT_CONTOUR);
+        FileDataProvider p(path);
+        p.start(&t);
+        p.waitForFinished();
+        if (t.getRawDataUnlocked()->at(0).size() != kPoints)
+            state.SkipWithError("wrong point count");
+    }
+    settings.is_disabled_gauss_filter = smoothing;
+    settings.is_disabled_radius_elimination = elimination;
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+// The parse alone: the file's bytes to the three columns of numbers, as the reader does it (one
+// walk over the blocks for the fingerprint and the rows' extent, then the rows on several threads).
 void BM_ParseContour1e6(benchmark::State& state)
 {
     const QString path = scratch().filePath("parse.txt");
@@ -85,8 +129,10 @@ void BM_ParseContour1e6(benchmark::State& state)
     }
     for (auto _ : state) {
         const FileBytes bytes(path);
-        const TraceTextFormat::File file = TraceTextFormat::parse(bytes.data(), bytes.size());
+        const ByteBlocks blocks = scanByteBlocks(bytes.data(), bytes.size());
+        const TraceTextFormat::File file = TraceTextFormat::parse(bytes.data(), bytes.size(), &blocks);
         const TraceData rows = TraceTextFormat::rows(file.main, 3);
+        benchmark::DoNotOptimize(bytes.facts(blocks));
         if (rows[0].size() != kPoints)
             state.SkipWithError("wrong point count");
         benchmark::DoNotOptimize(rows);
@@ -96,7 +142,8 @@ void BM_ParseContour1e6(benchmark::State& state)
 
 // Baselines for the parse, on the same bytes: the C library's strtod and the C++ library's
 // from_chars reading the three numbers of every row (lines found with memchr), as a plain
-// reader would. (pandas' C reader is not available on this machine to compare with.)
+// reader would. pandas' read_csv of the same file is the outside figure to compare with (run
+// with ZN_BENCH_KEEP_FILES set to keep the file).
 template <bool FromChars> void parseBaseline(benchmark::State& state)
 {
     const QString path = scratch().filePath("baseline.txt");
@@ -178,6 +225,7 @@ BENCHMARK(BM_ParseBaselineFromChars)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_ParseContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PrepareContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_WriteContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ReadContourPoints1e6)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_ReadContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace

@@ -7,8 +7,12 @@
 #                   must be current) and only start the program
 #   ZN_BUILD_DIR    the build folder (default build/)
 #   ZN_RUN_DIR      the run folder (default run/)
-# The program needs a display (an X server); without one, start it under a virtual display:
-#   xvfb-run -a bash scripts/run.sh
+# The program needs a display (an X server); without one, install and build first (this command
+# does, then says there is no display), and start it under a virtual display:
+#   xvfb-run -a bash scripts/run.sh --no-build
+# The report templates live in reports/ of the sources; the program reads its own copies in
+# run/reports/. Each start copies a template there that is missing, and a newer one over a copy
+# still as last copied; a copy changed in run/reports/ is kept (and named on the terminal).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZN_BUILD_DIR:-$root/build}
@@ -45,7 +49,6 @@ if ! locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then
   export LC_ALL=C.UTF-8
 fi
 
-mkdir -p "$rundir/reports"
-cp -r "$root/reports/." "$rundir/reports/"
+bash "$root/scripts/copy-reports.sh" "$root/reports" "$rundir/reports"
 cd "$rundir"
 exec "$app" "$@"

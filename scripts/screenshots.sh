@@ -2,6 +2,7 @@
 # Screenshots of the application without an instrument, under a virtual X server:
 #   main-window.png      the main window as it starts
 #   profile-trace.png    the profile window with a trace opened through "Файл" → "Открыть трассу"
+#                        (a generated contour trace, or the trace file ZN_TRACE names)
 #   contour-tab.png      a measurement tab ("В ИЗМЕРЕНИЯ") with a distance and a radius measurement
 #   settings-dialog.png  "Настройки" → "Параметры"
 # Usage: scripts/screenshots.sh [build-dir] [out-dir]   (defaults: build, screenshots)
@@ -27,6 +28,10 @@ RUN="$WORK/run"
 mkdir -p "$FB" "$RUN"
 cp -r "$ROOT/reports" "$RUN/"
 TRACE="$RUN/contour.txt"
+if [ -n "${ZN_TRACE:-}" ]; then
+  TRACE="$RUN/$(basename "$ZN_TRACE")"
+  cp "$ZN_TRACE" "$TRACE"
+else
 # A contour trace: a step with a circular arc, 0.01 mm between points.
 python3 - "$TRACE" <<'PY'
 import math, sys
@@ -44,6 +49,7 @@ for i in range(1500):
     rows.append(f"{x:.3f}\t{y:.3f}\t0.000\t")
 open(sys.argv[1], "w").write("trace_type:CONTOUR\npoint_count:%d\n" % len(rows) + "\n".join(rows) + "\n")
 PY
+fi
 
 # -displayfd: the server picks a free display and writes its number.
 Xvfb -displayfd 3 -screen 0 "${ZN_SCREEN:-1280x800}x24" -fbdir "$FB" -nolisten tcp \

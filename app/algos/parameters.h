@@ -50,6 +50,16 @@ double calcRDeltaA(const TraceData& profile, double cutoff);
 // Peak density: peaks per 10000 x units, mean over the windows.
 double calcD(const TraceData& profile, double cutoff);
 
+// The parameters above by name, and the two ways of computing them. Shared (what the functions
+// above use): the profile is summarised once per cut-off in a few passes (profilesummary.h) and
+// every parameter is read from the summary; a profile with a deviation that is not a finite
+// number is computed the other way. PerParameter: each parameter from the points alone. Both
+// give the same values to the last bit.
+enum class ProfileParameter { Ra, Rmax, Rp, Rv, Rz, R3z, Rc, Rt, Rq, Rsk, Rku, RSm, RDeltaQ, RDeltaA, D };
+enum class ParameterPath { Shared, PerParameter };
+double profileParameter(ProfileParameter which, const TraceData& profile, double cutoff,
+                        ParameterPath path = ParameterPath::Shared);
+
 // Runs of points whose deviation from the whole profile's mean line exceeds level, per 10000
 // x units; `unused` plays no part. 0 for a set with fewer than two columns.
 double levelCrossingDensity(const TraceData& profile, double unused, double level);

@@ -30,6 +30,10 @@ QString systemReason(int error)
         return QStringLiteral("нет прав на запись");
     case EISDIR:
         return QStringLiteral("по этому пути находится папка");
+    case ENOENT:
+        return QStringLiteral("папки для файла нет");
+    case ENOTDIR:
+        return QStringLiteral("в пути к файлу вместо папки стоит файл");
     case ENAMETOOLONG:
         return QStringLiteral("слишком длинное имя файла");
     case EMFILE:

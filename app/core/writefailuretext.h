@@ -7,7 +7,8 @@ namespace WriteFailureText
 {
 
 // The phrase for a system error number of a failed write, open or rename (no space left, disk
-// quota exceeded, read-only file system, input/output error, file too large, no permission…);
+// quota exceeded, read-only file system, input/output error, file too large, no permission, no
+// such folder…);
 // empty for 0.
 QString systemReason(int error);
 

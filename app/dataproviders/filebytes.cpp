@@ -1,7 +1,8 @@
 #include "filebytes.h"
 
+#include "byteblocks.h"
+
 #include <QFileInfo>
-#include <QHash>
 
 bool FileBytes::isRegularFile(const QString& path)
 {
@@ -32,18 +33,23 @@ FileBytes::~FileBytes() = default;
 
 quint64 FileBytes::fingerprint(const char* data, std::size_t size)
 {
-    // One pass over the bytes (a long trace file is tens of megabytes); with the size beside it.
-    return (quint64(qHashBits(data, size, 0)) << 32) ^ quint64(size);
+    return scanByteBlocks(data, size).fingerprint();
 }
 
 FileFacts FileBytes::facts() const
+{
+    return facts(scanByteBlocks(m_data, m_size));
+}
+
+FileFacts FileBytes::facts(const ByteBlocks& blocks) const
 {
     FileFacts f;
     if (!m_open)
         return f;
     f.size = qint64(m_size);
     f.modified = m_modified;
-    f.fingerprint = fingerprint(m_data, m_size);
+    f.fingerprint =
+        blocks.data == m_data && blocks.size == m_size ? blocks.fingerprint() : fingerprint(m_data, m_size);
     return f;
 }
 
@@ -58,8 +64,7 @@ bool FileBytes::stillHolds(const QString& path, const FileFacts& facts)
     const QFileInfo info(path);
     if (!facts.known() || !info.exists() || !info.isFile() || info.size() != facts.size)
         return false;
-    if (info.lastModified() == facts.modified)
-        return true;
+    // The bytes decide, whatever the time says: a copy tool may put an edited file's time back.
     const FileFacts now = factsOf(path);
     return now.known() && now.size == facts.size && now.fingerprint == facts.fingerprint;
 }

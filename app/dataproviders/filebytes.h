@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+struct ByteBlocks;
+
 // What a file held when it was read or written: its size, modification time and a fingerprint of
 // its bytes, and whether lines with content lay past what its reader took in (rows beyond a
 // section's "point_count", sections beyond "addittional_trace_count").
@@ -37,12 +39,15 @@ public:
 
     // The facts of these bytes (unreadContent false): what the file held when it was opened.
     FileFacts facts() const;
-    // A fingerprint of bytes: a hash of them with their count (equal bytes, equal fingerprints).
+    // The same, with the fingerprint taken from a scan of these bytes already made.
+    FileFacts facts(const ByteBlocks& blocks) const;
+    // A fingerprint of bytes: a 64-bit hash of them with their count (equal bytes, equal
+    // fingerprints; computed on several threads for a long file).
     static quint64 fingerprint(const char* data, std::size_t size);
     // The facts of the file at `path` now (unknown when it cannot be read).
     static FileFacts factsOf(const QString& path);
     // True when the file at `path` still holds the bytes `facts` describe: the same size and
-    // modification time, or the same size and fingerprint.
+    // fingerprint (the bytes are read; an equal size and time prove nothing).
     static bool stillHolds(const QString& path, const FileFacts& facts);
 
 private:

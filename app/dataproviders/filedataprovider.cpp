@@ -1,6 +1,7 @@
 #include "filedataprovider.h"
 
 #include "abstracttrace.h"
+#include "byteblocks.h"
 #include "constants.h"
 #include "contourconversionpointprocessor.h"
 #include "contourtrace.h"
@@ -15,6 +16,7 @@
 #include "texttraceheader.h"
 #include "trace130format.h"
 #include "tracetextformat.h"
+#include "wholetracechain.h"
 
 #include <QDebug>
 #include <QFile>
@@ -116,6 +118,37 @@ bool FileDataProvider::appendCounted(const double* point, int columns, int& appe
     return true;
 }
 
+bool FileDataProvider::appendColumns(const double* const* from, int columns, int count, int& appended)
+{
+    // What appendCounted does point by point, a run up to the batch's end at a time.
+    int r = 0;
+    while (r < count) {
+        if (m_pending.size() != columns) { // the batch's columns, made by appendCounted
+            std::vector<double> point(static_cast<std::size_t>(columns));
+            for (int c = 0; c < columns; ++c)
+                point[std::size_t(c)] = from[c][r];
+            ++r;
+            if (!appendCounted(point.data(), columns, appended))
+                return false;
+            continue;
+        }
+        const int take = std::min({count - r, kBatch - appended % kBatch, kBatch - m_pendingCount});
+        for (int c = 0; c < columns; ++c)
+            std::copy(from[c] + r, from[c] + r + take, m_pendingAt[std::size_t(c)] + m_pendingCount);
+        m_pendingCount += take;
+        appended += take;
+        r += take;
+        if (appended % kBatch == 0) {
+            flushPending();
+            // A cancelled read (its source released or deleted) ends at the batch's end.
+            if (m_cancelled)
+                return false;
+            emit dataBatchReady(appended - kBatch, kBatch);
+        }
+    }
+    return true;
+}
+
 void FileDataProvider::flushPending()
 {
     if (m_pendingCount == 0)
@@ -172,8 +205,11 @@ bool FileDataProvider::readTextTrace(QString p)
     }
     AbstractTrace* t = trace();
     const int columns = t->columnCount();
-    const TraceTextFormat::File file = TraceTextFormat::parse(bytes.data(), bytes.size());
-    m_facts = bytes.facts();
+    // One walk over the bytes, block by block on several threads, gives both the fingerprint
+    // and the line ends and colons that let the parse step over whole blocks of rows.
+    const ByteBlocks blocks = scanByteBlocks(bytes.data(), bytes.size());
+    const TraceTextFormat::File file = TraceTextFormat::parse(bytes.data(), bytes.size(), &blocks);
+    m_facts = bytes.facts(blocks);
     m_facts.unreadContent = file.beyond != nullptr;
 
     // The trace was built from the first line; a header that names another kind of trace
@@ -241,9 +277,11 @@ bool FileDataProvider::readTextTrace(QString p)
                        .toStdString());
     }
 
-    if (profile)
+    if (profile) {
         TextTraceHeader::applyProfile(profile, file.main.header);
-    else
+        // The trace is processed with the file's cut-off, not the one it was built with.
+        setChainCutoff(profile, profile->filter);
+    } else
         TextTraceHeader::applyContour(contour, file.main.header);
     // A joined trace was saved as its final contour: its points get no conversion.
     if (contour && contour->preparedPoints)
@@ -252,16 +290,7 @@ bool FileDataProvider::readTextTrace(QString p)
 
     int appended = 0;
     reservePoints(n);
-    {
-        const std::vector<double*>& from = at;
-        std::vector<double> point(static_cast<std::size_t>(columns));
-        for (int r = 0; r < n; ++r) {
-            for (int c = 0; c < columns; ++c)
-                point[std::size_t(c)] = from[std::size_t(c)][r];
-            if (!appendCounted(point.data(), columns, appended))
-                break;
-        }
-    }
+    appendColumns(at.data(), columns, n, appended);
     if (m_cancelled)
         return false;
 

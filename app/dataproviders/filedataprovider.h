@@ -69,6 +69,8 @@ private:
     // at a batch's end once the read is cancelled (the reader then stops).
     bool appendCounted(QVector<double>& point, int& appended);
     bool appendCounted(const double* point, int columns, int& appended);
+    // Takes rows [0, count) of columns from[0 … columns) the same way, a run at a time.
+    bool appendColumns(const double* const* from, int columns, int count, int& appended);
     // Appends the points taken since the last batch.
     void flushPending();
     struct PendingFlush {

@@ -77,8 +77,8 @@ void addAdditionalTraceChain(ProfileTrace* t)
     controls.threadAngle = s.thread_angle_compensation;
     controls.threadAngleDeg = s.thread_angle_compensation_value;
     controls.profileMode = s.profile_filter_mode;
-    // A cut-off index outside the table (a damaged settings file) gives the cut-off 0: no filter.
-    installProcessingChain(t, processingChain(AT_ADDITIONAL_TRACE, controls, currentCutoff()));
+    // Its own cut-off, from its section's header (or the settings' when the header has none).
+    installProcessingChain(t, processingChain(AT_ADDITIONAL_TRACE, controls, t->filter));
 }
 
 } // namespace TextTraceHeader

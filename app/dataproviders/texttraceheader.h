@@ -22,7 +22,8 @@ void applyContour(ContourTrace* trace, const Header& header);
 // text that does not match "dd-MM-yyyy HH:mm:ss" gives an invalid date-time).
 void applyInspectorAndDate(AbstractTrace* trace, const Header& header);
 // The whole-trace chain of a repeat measurement read from a file: the one chain of every trace
-// (wholetracechain.h) for the processing choices of the settings store.
+// (wholetracechain.h) for the processing choices of the settings store and the repeat's own
+// cut-off (applyProfile first).
 void addAdditionalTraceChain(ProfileTrace* trace);
 
 } // namespace TextTraceHeader

@@ -1,5 +1,6 @@
 #include "tracetextformat.h"
 
+#include "byteblocks.h"
 #include "constants.h"
 #include "numbertext.h"
 #include "parallelfor.h"
@@ -57,9 +58,38 @@ qint64 countValue(const QString& text)
     return ok && v > 0 ? v : 0;
 }
 
+// Steps over whole blocks of rows (lines without ':') while the count is not reached, using what
+// the scan of the blocks found; the cursor then stands at the start of the line that runs into
+// the first block not stepped over. `found` and `afterLast` as in findRows.
+void skipBlocksOfRows(LineCursor& cur, const ByteBlocks& blocks, qint64 count, qint64& found,
+                      const char*& afterLast)
+{
+    const char* p = cur.position();
+    if (blocks.data == nullptr || p < blocks.data || p >= blocks.data + blocks.size)
+        return;
+    std::size_t b = std::size_t(p - blocks.data) / ByteBlocks::kBlock + 1;
+    const char* next = blocks.data + std::min(b * ByteBlocks::kBlock, blocks.size);
+    if (std::memchr(p, ':', std::size_t(next - p)))
+        return;
+    qint64 ends = qint64(countLineEnds(p, next));
+    while (b < blocks.count() && !blocks.colons[b] && found + ends + blocks.lineEnds[b] < count) {
+        ends += blocks.lineEnds[b];
+        ++b;
+    }
+    if (ends == 0 || found + ends >= count)
+        return;
+    const char* stop = blocks.data + std::min(b * ByteBlocks::kBlock, blocks.size);
+    while (stop[-1] != '\n')
+        --stop;
+    found += ends;
+    cur.skipPast(stop - 1);
+    afterLast = cur.position();
+}
+
 // Finds up to `count` rows (count < 0: up to the first empty line), stopping before a line
-// holding ':', and records where they lie.
-void findRows(LineCursor& cur, Section& s, qint64 count)
+// holding ':', and records where they lie. With the blocks of the bytes, a counted section steps
+// over whole blocks of rows.
+void findRows(LineCursor& cur, Section& s, qint64 count, const ByteBlocks* blocks)
 {
     const bool counted = count >= 0;
     s.rowsBegin = cur.position();
@@ -67,6 +97,8 @@ void findRows(LineCursor& cur, Section& s, qint64 count)
     const char* b;
     const char* e;
     qint64 found = 0;
+    if (counted && blocks && count < (qint64(1) << 30))
+        skipBlocksOfRows(cur, *blocks, count, found, afterLast);
     while ((!counted || found < count) && found < (qint64(1) << 30) && cur.peek(b, e)) {
         if (hasColon(b, e))
             break;
@@ -181,7 +213,11 @@ Damage damage(const File& file)
         return lineEndingBefore(file, s.rowsBegin + s.rowsSize);
     };
     const Section& main = file.main;
-    if (main.rowCount == 0 && main.announced <= 0) {
+    // A main section that announces no point is an empty main trace when its repeats hold
+    // points; a file without any point is no trace.
+    const bool repeatRows = std::any_of(file.additional.cbegin(), file.additional.cend(),
+                                        [](const Section& s) { return s.rowCount > 0; });
+    if (main.rowCount == 0 && main.announced <= 0 && !(main.announced == 0 && repeatRows)) {
         d.kind = Damage::Kind::NoRows;
         d.line = lastLineOf(main);
         return d;
@@ -191,7 +227,9 @@ Damage damage(const File& file)
             return false;
         d.kind = Damage::Kind::FewerRows;
         d.line = lastLineOf(s);
-        d.found = s.rowCount;
+        // A file cut in the middle of a row: that row is no point.
+        const bool halfRow = s.rowsSize > 0 && s.rowsBegin[s.rowsSize - 1] != '\n';
+        d.found = s.rowCount - (halfRow ? 1 : 0);
         d.announced = s.announced;
         return true;
     };
@@ -237,7 +275,7 @@ int readRows(const Section& s, int columns, double* const* at, int* badRow)
         for (int k = from; k < to; ++k) {
             const char* a = cut[std::size_t(k)];
             const char* b = cut[std::size_t(k) + 1];
-            const long lines = long(std::count(a, b, '\n')) + (a < b && b[-1] != '\n' ? 1 : 0);
+            const long lines = long(countLineEnds(a, b)) + (a < b && b[-1] != '\n' ? 1 : 0);
             firstRow[std::size_t(k) + 1] = int(std::min<long>(lines, s.rowCount));
         }
     });
@@ -283,8 +321,10 @@ TraceData rows(const Section& s, int columns, int* badRow)
     return out;
 }
 
-File parse(const char* data, std::size_t size)
+File parse(const char* data, std::size_t size, const ByteBlocks* blocks)
 {
+    if (blocks && (blocks->data != data || blocks->size != size))
+        blocks = nullptr;
     File file;
     const std::size_t bom = bomLength(data, size);
     file.text = data + bom;
@@ -298,7 +338,7 @@ File parse(const char* data, std::size_t size)
     const auto pc = file.main.header.constFind(QStringLiteral("point_count"));
     if (pc != file.main.header.constEnd())
         file.main.announced = countValue(*pc);
-    findRows(cur, file.main, file.main.announced);
+    findRows(cur, file.main, file.main.announced, blocks);
 
     if (file.type != AT_PROFILE) {
         file.beyond = firstNonBlankLine(cur);
@@ -330,7 +370,7 @@ File parse(const char* data, std::size_t size)
             const auto count = s.header.constFind(QStringLiteral("point_count"));
             if (count != s.header.constEnd())
                 s.announced = countValue(*count);
-            findRows(cur, s, std::max<qint64>(s.announced, 0));
+            findRows(cur, s, std::max<qint64>(s.announced, 0), blocks);
         }
         file.additional.append(std::move(s));
     }

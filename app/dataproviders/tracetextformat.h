@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+struct ByteBlocks;
+
 // The system's own trace text file, as plain data: header keys and values, rows of numbers and
 // the repeat sections of a profile file. No trace, no settings: FileDataProvider maps the result
 // onto a trace and fills the defaults.
@@ -43,8 +45,9 @@ struct File {
 struct Damage {
     enum class Kind {
         None,
-        NoRows,        // the main header is followed by no row at all; `line`: its last line
-        FewerRows,     // a section holds `found` of its `announced` rows; `line`: its last line
+        NoRows,        // the main header is followed by no row at all (and announces some, or
+                       // the repeats hold none either); `line`: its last line
+        FewerRows,     // a section holds `found` whole rows of its `announced`; `line`: its last line
         FewerSections, // `found` of `announced` repeat sections; `line`: the file's last line
     };
     Kind kind = Kind::None;
@@ -81,8 +84,9 @@ void parseRow(const char* begin, const char* end, double* out, int columns);
 // Why the row [begin, end) is no point of `columns` values (RowFault::None when it is one).
 RowFault rowFault(const char* begin, const char* end, int columns);
 
-// The structural damage of a parsed file: a main section without rows, a section with fewer
-// rows than announced, fewer repeat sections than announced.
+// The structural damage of a parsed file: a main section without rows (one that announces 0
+// while its repeats hold rows is an empty main trace, no damage), a section with fewer rows than
+// announced (a last row cut short not counted), fewer repeat sections than announced.
 Damage damage(const File& file);
 
 // The line number (from 1) of the line starting at `at` in the file's text.
@@ -114,7 +118,9 @@ int readRows(const Section& s, int columns, double* const* at, int* badRow = nul
 // not eat the next header. A profile file's "addittional_trace_count" sections follow; sections
 // the file announces but does not hold come back empty (null `headerBegin`), at most one per
 // line of the file. The parse itself refuses nothing: damage() and rowFault() judge the result.
-File parse(const char* data, std::size_t size);
+// With `blocks` (scanByteBlocks of the same bytes) a long counted section is found without
+// walking its lines again; the result is the same.
+File parse(const char* data, std::size_t size, const ByteBlocks* blocks = nullptr);
 
 } // namespace TraceTextFormat
 

@@ -188,15 +188,19 @@ void AngleMeasurement::showAngle(QPointF vertex, QVector2D first, QVector2D seco
     setItemsVisible(true);
     // The arc runs through the cursor: the label stands beside it on the side away from the
     // vertex (or beside a leg that passes there), clear of the legs and the arc.
+    // The spots follow the plot's scale: asked again at every placing (a zoom).
     const QPointF anchor = valueLabel->position->coords();
-    const QPointF away =
-        valueLabel->position->pixelPosition() -
-        QPointF(parentPlot->xAxis->coordToPixel(vertex.x()), parentPlot->yAxis->coordToPixel(vertex.y()));
-    QVector<LabelSpot> spots = cornerSpotsAway(anchor, away, kLabelShift);
-    spots += cornerSpotsAway(anchor, away, 3 * kLabelShift);
-    spots.append(spotPastStrokes(valueLabel, vertex, anchor, {firstLine, secondLine, arc}, kLabelShift));
-    spots.append({anchor, Qt::AlignHCenter | Qt::AlignBottom, QPointF()});
-    labelPlacer->setSpots(spots);
+    labelPlacer->setSpotSource([this, anchor, vertex] {
+        const QCPAxis* x = parentPlot->xAxis;
+        const QCPAxis* y = parentPlot->yAxis;
+        const QPointF away = QPointF(x->coordToPixel(anchor.x()), y->coordToPixel(anchor.y())) -
+                             QPointF(x->coordToPixel(vertex.x()), y->coordToPixel(vertex.y()));
+        QVector<LabelSpot> spots = cornerSpotsAway(anchor, away, kLabelShift);
+        spots += cornerSpotsAway(anchor, away, 3 * kLabelShift);
+        spots.append(spotPastStrokes(valueLabel, vertex, anchor, {firstLine, secondLine, arc}, kLabelShift));
+        spots.append({anchor, Qt::AlignHCenter | Qt::AlignBottom, QPointF()});
+        return spots;
+    });
     // While the label is being placed the prompt stays: the click fixes the value.
     if (!labelPending)
         emit statusText(name() + ": " + valueText());

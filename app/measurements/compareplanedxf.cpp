@@ -1,7 +1,6 @@
 #include "compareplanedxf.h"
 
 #include "curvepoints.h"
-#include "drawingfit.h"
 #include "drawingstore.h"
 #include "dxfreader.h"
 #include "emeasurements.h"
@@ -63,8 +62,9 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
             refuse(QStringLiteral("Чертёж не прочитан: не удаётся открыть файл ") + fileName);
         return;
     }
-    const double scale = unitScale();
-    const DxfImport imported = importDrawing(file, scale);
+    // Read in millimetres and kept so (DrawingSet): the display unit only decides where the
+    // outlines and the snap points are drawn.
+    const DxfImport imported = importDrawing(file, 1.0);
     file.close();
     if (!imported.ok()) {
         refuse(imported.error);
@@ -72,16 +72,15 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
     }
 
     DrawingStore& drawingStore = store();
-    // Each comparison keeps its own entities in the unit they were placed in (a drawing
-    // imported earlier follows a unit change through its own comparison).
-    placedScale = scale;
-    drawingStore.setUnitScale(scale);
+    DrawingSet& drawings = drawingStore.drawings();
+    drawings.place(id(), imported.drawing);
+    drawingStore.refresh();
+    placedScale = drawings.view().perMillimetre;
     QVector<QPointF> snapPoints;
     snapPoints.reserve(imported.drawing.size() * 13);
-    for (const DrawingEntity& entity : imported.drawing.entities) {
-        drawingStore.append(entity, this);
-        snapPoints += entity.reperPoints();
-    }
+    for (const DrawingEntity& entity : imported.drawing.entities)
+        for (const QPointF& p : entity.reperPoints())
+            snapPoints += drawings.view().toView(p, false);
     // The drawing's points share one plottable: an item and a curve for each of them made a
     // drawing of 10^4 entities take many seconds to place and to delete.
     const QList<ReperPoint*> points = ReperPoint::createShared(plot, this, snapPoints);
@@ -106,7 +105,7 @@ ComparePlaneDXF::~ComparePlaneDXF()
         return; // the store and its items went with the plot
     // Only this comparison's drawing goes: another drawing of the plot stays with its row.
     if (DrawingStore* s = DrawingStore::find(parentPlot))
-        s->removeOwner(this);
+        s->removeOwner(id());
 }
 
 DrawingStore& ComparePlaneDXF::store() const
@@ -150,7 +149,6 @@ void ComparePlaneDXF::onPress(QMouseEvent* event)
         parentPlot->setSelectionMarkerVisible(false);
         drawingPoint = QPointF(key, value);
         step = 2;
-        translateDrawing(tracePoint.x() - key, tracePoint.y() - value);
         while (drawingReperCount > 0 && !reperPoints.isEmpty()) {
             --drawingReperCount;
             removeLastReperPoint();
@@ -158,12 +156,11 @@ void ComparePlaneDXF::onPress(QMouseEvent* event)
         DrawingStore& drawingStore = store();
         const QVector<QPointF> trace =
             curvePoints(parentPlot->curveCount() > 0 ? parentPlot->curve(0) : nullptr);
-        Drawing d = drawingStore.drawingOf(this);
-        if (!trace.isEmpty() && !d.isEmpty()) {
-            fitDrawingRotation(d, tracePoint, trace);
-            fitDrawingShift(d, unitScale(), trace);
-            drawingStore.setDrawingOf(this, d);
-        }
+        if (!trace.isEmpty())
+            drawingStore.drawings().fit(id(), tracePoint, drawingPoint, trace);
+        else
+            translateDrawing(tracePoint.x() - key, tracePoint.y() - value);
+        drawingStore.refresh();
         parentPlot->replot(QCustomPlot::rpRefreshHint);
         emit statusText(QString());
         disableReperPointSelection();
@@ -175,17 +172,19 @@ void ComparePlaneDXF::onPress(QMouseEvent* event)
 void ComparePlaneDXF::recalculate()
 {
     DrawingStore* s = DrawingStore::find(parentPlot);
-    if (!s || !(placedScale > 0))
+    if (!s || !s->drawings().contains(id()))
         return;
-    const double factor = unitScale() / placedScale;
+    // The drawing is kept in millimetres and drawn in the view in force; what this comparison
+    // holds in the display unit follows: the clicked points and the snap points of a drawing
+    // not yet fitted.
+    s->refresh();
+    const double perMillimetre = s->drawings().view().perMillimetre;
+    const double factor = perMillimetre / placedScale;
     if (!std::isfinite(factor) || factor == 0 || factor == 1)
         return;
-    scaleDrawing(factor);
-    placedScale = unitScale();
-    s->setUnitScale(placedScale);
+    placedScale = perMillimetre;
     tracePoint *= factor;
     drawingPoint *= factor;
-    // The snap points of a drawing not yet fitted follow it.
     const int n = reperPoints.size();
     for (int i = n - drawingReperCount; i < n; ++i)
         if (ReperPoint* p = reperPoints.value(i, nullptr))
@@ -195,7 +194,7 @@ void ComparePlaneDXF::recalculate()
 bool ComparePlaneDXF::finishAsItStands()
 {
     // An imported drawing stays where it is, unfitted; a refused import is no work.
-    if (finished || !importErrorText.isEmpty() || !(placedScale > 0))
+    if (finished || !importErrorText.isEmpty() || !store().drawings().contains(id()))
         return false;
     setTraceCurvesSelectable(QCP::stDataRange);
     while (drawingReperCount > 0 && !reperPoints.isEmpty()) {
@@ -211,25 +210,26 @@ bool ComparePlaneDXF::finishAsItStands()
 void ComparePlaneDXF::translateDrawing(double dx, double dy)
 {
     DrawingStore& s = store();
-    Drawing d = s.drawingOf(this);
+    Drawing d = s.drawingOf(id());
     d.translate(dx, dy);
-    s.setDrawingOf(this, d);
+    s.setDrawingOf(id(), d);
     parentPlot->replot(QCustomPlot::rpRefreshHint);
 }
 
 void ComparePlaneDXF::rotateDrawing(double degrees)
 {
     DrawingStore& s = store();
-    Drawing d = s.drawingOf(this);
+    Drawing d = s.drawingOf(id());
     d.rotate(degrees, tracePoint);
-    s.setDrawingOf(this, d);
+    s.setDrawingOf(id(), d);
     parentPlot->replot(QCustomPlot::rpRefreshHint);
 }
 
 void ComparePlaneDXF::scaleDrawing(double factor)
 {
     DrawingStore& s = store();
-    Drawing d = s.drawingOf(this);
+    Drawing d = s.drawingOf(id());
     d.scale(factor);
-    s.setDrawingOf(this, d);
+    s.setDrawingOf(id(), d);
+    parentPlot->replot(QCustomPlot::rpRefreshHint);
 }

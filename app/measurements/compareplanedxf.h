@@ -15,8 +15,9 @@ class DrawingStore;
 // "Чертёж DXF": lays a DXF drawing over the trace. The operator picks the file, clicks a trace
 // point and then the corresponding point of the drawing; the drawing is moved onto the trace
 // point, then turned and shifted until the sum of the trace points' distances to it is as
-// small as the search makes it. The drawing lives in the plot's DrawingStore (the deviation
-// from a drawing reads it there) under this comparison; destroying the measurement removes it.
+// small as the search makes it. The drawing lives in the drawings the plot's DrawingStore shows
+// (the contour session's, in millimetres) under this comparison's id; the deviation from a
+// drawing reads it there; destroying the measurement removes it.
 //
 // A file that cannot be read, or that is damaged, imports nothing: the reason is logged as a
 // warning and sent as the status text once the measurement is wired, and the measurement
@@ -38,8 +39,8 @@ public:
     // function restores the dialog. Returns the previous chooser.
     static FileChooser setFileChooser(FileChooser chooser);
 
-    // Keeps the drawing in the display unit: after a unit change it is scaled about the origin
-    // by the ratio of the new unit's scale to that of its placement.
+    // The drawing stays in millimetres and is drawn again in the view in force; the clicked
+    // points and, before the fit, the snap points follow a change of the display unit.
     void recalculate() override;
 
     // 0 before the first click, 1 before the second, 2 once fitted.
@@ -68,7 +69,7 @@ private:
     quint16 step = 0;
     int traceIndex = 0;
     int drawingReperCount = 0;
-    double placedScale = 0; // unit scale of this drawing's coordinates; 0 without a drawing
+    double placedScale = 0; // display units per mm of the clicked and snap points
     QPointF tracePoint;
     QPointF drawingPoint;
     QString importErrorText;

@@ -146,13 +146,16 @@ void CurvatureMeasurement::drawRadius(QPointF centre, double r)
     setItemsVisible(true);
     // The label at the cursor, on the side away from the centre, clear of the arrow and the
     // circle; with the cursor inside the circle beside it, or else just past the arrow's tip.
+    // The spots follow the plot's scale: asked again at every placing (a zoom).
     const QPointF anchor(float(cursorPos.x()), float(cursorPos.y()));
-    const QPointF away = radiusLine->end->pixelPosition() - radiusLine->start->pixelPosition();
-    QVector<LabelSpot> spots = cornerSpotsAway(anchor, away, kLabelShift);
-    spots += cornerSpotsAway(radiusLine->end->coords(), away, kLabelShift);
-    spots.append(spotPastStrokes(valueLabel, centre, anchor, {radiusLine, circle}, kLabelShift));
-    spots.append({anchor, Qt::AlignHCenter | Qt::AlignBottom, QPointF()});
-    labelPlacer->setSpots(spots);
+    labelPlacer->setSpotSource([this, anchor, centre] {
+        const QPointF away = radiusLine->end->pixelPosition() - radiusLine->start->pixelPosition();
+        QVector<LabelSpot> spots = cornerSpotsAway(anchor, away, kLabelShift);
+        spots += cornerSpotsAway(radiusLine->end->coords(), away, kLabelShift);
+        spots.append(spotPastStrokes(valueLabel, centre, anchor, {radiusLine, circle}, kLabelShift));
+        spots.append({anchor, Qt::AlignHCenter | Qt::AlignBottom, QPointF()});
+        return spots;
+    });
     // While the label is being placed the prompt stays: the click fixes the value.
     if (!pendingLabel)
         emit statusText(name() + ": " + valueText());

@@ -1,5 +1,6 @@
 #include "deviationplot.h"
 
+#include "labelplacement.h"
 #include "plotwidget.h"
 #include "ticksscale.h"
 #include "tracecurve.h"
@@ -11,11 +12,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
 // Pixels between the band's right edge and its scale labels.
 constexpr double kScaleLabelOffset = 6.0;
+
+// A hair inside, so a box drawn at fractional pixels is still counted as inside.
+bool boxInside(const QRectF& box, const QRectF& rect)
+{
+    return rect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box);
+}
+
+QRectF boxOf(QCPItemText* text)
+{
+    return textItemCorners(text).boundingRect();
+}
 } // namespace
 
 DeviationPlot::DeviationPlot(PlotWidget* plot) : plot(plot)
@@ -34,7 +47,7 @@ DeviationPlot::DeviationPlot(PlotWidget* plot) : plot(plot)
         guide->setLayer(QStringLiteral("background"));
         guide->setSelectable(false);
     }
-    layoutConnection = QObject::connect(plot, &QCustomPlot::afterLayout, plot, [this] { thinLabels(); });
+    layoutConnection = QObject::connect(plot, &QCustomPlot::afterLayout, plot, [this] { layoutScale(); });
 }
 
 DeviationPlot::~DeviationPlot()
@@ -71,6 +84,8 @@ void DeviationPlot::setAnchors(QPointF bs, QPointF be, QPointF cs, QPointF ce)
     startGuide->end->setCoords(baseStart);
     endGuide->start->setCoords(curveEnd);
     endGuide->end->setCoords(baseEnd);
+    startGuide->setVisible(true);
+    endGuide->setVisible(true);
 }
 
 void DeviationPlot::setCurve(const QVector<double>& xs, const QVector<double>& ys)
@@ -92,6 +107,15 @@ void DeviationPlot::clearBand()
     removeTicks();
 }
 
+void DeviationPlot::clear()
+{
+    if (!plot)
+        return;
+    clearBand();
+    startGuide->setVisible(false);
+    endGuide->setVisible(false);
+}
+
 void DeviationPlot::drawDeviationScale(double low, double high, double height, const QString& unit)
 {
     if (!plot)
@@ -99,6 +123,7 @@ void DeviationPlot::drawDeviationScale(double low, double high, double height, c
     removeTicks();
     const TickScale scale = tickScale(low, high);
     const double range = high - low;
+    bandHeight = height;
     for (int i = 0; i < scale.ticks.size(); ++i) {
         const double g = scale.ticks[i];
         const double y = (g - low) / range * height + baseEnd.y();
@@ -108,8 +133,8 @@ void DeviationPlot::drawDeviationScale(double low, double high, double height, c
         line->end->setCoords(baseEnd.x() - 0.02 * height, y);
         tickLines.append(line);
 
-        // Left-aligned a few pixels right of the band's edge, so neither the guide line nor the
-        // tick runs through the digits (a line through the point reads "0|25").
+        // Beside the band's edge a few pixels off, so neither the guide line nor the tick runs
+        // through the digits (a line through the point reads "0|25").
         auto* label = new QCPItemText(plot);
         label->setSelectable(false);
         label->setLayer(QStringLiteral("overlay"));
@@ -117,40 +142,134 @@ void DeviationPlot::drawDeviationScale(double low, double high, double height, c
         label->position->setType(QCPItemPosition::ptAbsolute);
         label->position->setParentAnchor(line->start);
         label->position->setCoords(kScaleLabelOffset, 0.0);
-        QString text = tickLabel(g, scale.step);
-        if (i == scale.ticks.size() - 1 && !unit.isEmpty())
-            text += QStringLiteral("\n") + unit;
-        label->setText(text);
+        label->setText(tickLabel(g, scale.step));
         tickLabels.append(label);
+        tickHeights.append(y);
+    }
+    if (!tickLines.isEmpty() && !unit.isEmpty()) {
+        unitText = new QCPItemText(plot);
+        unitText->setSelectable(false);
+        unitText->setLayer(QStringLiteral("overlay"));
+        unitText->position->setType(QCPItemPosition::ptAbsolute);
+        unitText->setText(unit);
     }
     tickValues = scale.ticks;
-    thinLabels();
+    layoutScale();
     applyCurvePen();
     plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void DeviationPlot::thinLabels()
+void DeviationPlot::layoutScale()
 {
     if (!plot || tickLabels.isEmpty() || tickLabels.size() != tickValues.size() ||
-        tickLines.size() != tickLabels.size())
+        tickLines.size() != tickLabels.size() || tickHeights.size() != tickLines.size())
         return;
+    const QCPAxis* x = plot->xAxis;
     const QCPAxis* y = plot->yAxis;
+    const QRectF bounds = QRectF(plot->axisRect()->rect());
+    if (!bounds.isValid())
+        return;
+
+    // The band's two ends on screen: the scale stands on the right one, its labels to the right.
+    const bool endOnRight = x->coordToPixel(baseEnd.x()) >= x->coordToPixel(baseStart.x());
+    const double rightX = endOnRight ? baseEnd.x() : baseStart.x();
+    const double leftX = endOnRight ? baseStart.x() : baseEnd.x();
+    const double tickLength = 0.02 * std::abs(bandHeight);
+    QVector<QCPItemText*> texts(tickLabels.begin(), tickLabels.end());
+    if (unitText)
+        texts.append(unitText);
+    auto putOn = [&](bool right, double shift) {
+        const double edge = right ? rightX : leftX;
+        const double inward = right ? -1.0 : 1.0;
+        for (int i = 0; i < tickLines.size(); ++i) {
+            tickLines.at(i)->start->setCoords(edge, tickHeights.at(i));
+            tickLines.at(i)->end->setCoords(edge + inward * tickLength, tickHeights.at(i));
+            QCPItemText* label = tickLabels.at(i);
+            label->setPositionAlignment((right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            label->position->setCoords((right ? kScaleLabelOffset : -kScaleLabelOffset) + shift, 0.0);
+        }
+        // The unit above the top tick's label (the label as wide: same side, same shift).
+        if (unitText) {
+            int top = 0;
+            for (int i = 1; i < tickLines.size(); ++i)
+                if (y->coordToPixel(tickHeights.at(i)) < y->coordToPixel(tickHeights.at(top)))
+                    top = i;
+            const double half = QFontMetricsF(tickLabels.first()->font()).height() / 2.0 + 1.0;
+            unitText->position->setParentAnchor(tickLines.at(top)->start);
+            unitText->setPositionAlignment((right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom);
+            unitText->position->setCoords((right ? kScaleLabelOffset : -kScaleLabelOffset) + shift, -half);
+        }
+    };
+    auto reach = [&](bool right) {
+        double far =
+            right ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        for (QCPItemText* t : qAsConst(texts))
+            far = right ? std::max(far, boxOf(t).right()) : std::min(far, boxOf(t).left());
+        return far;
+    };
+    putOn(true, 0.0);
+    if (reach(true) > bounds.right()) {
+        putOn(false, 0.0);
+        if (reach(false) < bounds.left()) {
+            // No room on either side: on the right edge, the labels moved in over the band.
+            putOn(true, 0.0);
+            putOn(true, bounds.right() - 1.0 - reach(true));
+        }
+    }
+
+    // Labels that would run into each other are thinned out, counted from the tick at zero.
     double spacing = 0.0;
-    if (tickLabels.size() > 1)
-        spacing = std::abs(y->coordToPixel(tickLines.at(1)->start->coords().y()) -
-                           y->coordToPixel(tickLines.at(0)->start->coords().y()));
-    int lines = 1;
-    for (QCPItemText* label : qAsConst(tickLabels))
-        lines = std::max(lines, label->text().count(QLatin1Char('\n')) + 1);
-    const double height = QFontMetricsF(tickLabels.first()->font()).height() * lines;
+    if (tickLines.size() > 1)
+        spacing = std::abs(y->coordToPixel(tickHeights.at(1)) - y->coordToPixel(tickHeights.at(0)));
+    const double height = QFontMetricsF(tickLabels.first()->font()).height();
     const QVector<bool> shown = shownTickLabels(tickValues, spacing, height);
     for (int i = 0; i < tickLabels.size(); ++i)
-        tickLabels.at(i)->setVisible(shown.at(i));
+        tickLabels.at(i)->setVisible(shown.at(i) && boxInside(boxOf(tickLabels.at(i)), bounds));
+
+    // The unit shows with the scale whenever a tick of it is in view: above the top label, else
+    // below the bottom one, else moved inside the rectangle over the labels it then hides.
+    if (unitText) {
+        bool anyTickInView = false;
+        for (QCPItemLine* line : qAsConst(tickLines))
+            anyTickInView = anyTickInView || bounds.contains(line->start->pixelPosition());
+        unitText->setVisible(anyTickInView);
+        if (anyTickInView && !boxInside(boxOf(unitText), bounds)) {
+            int bottom = 0;
+            for (int i = 1; i < tickLines.size(); ++i)
+                if (y->coordToPixel(tickHeights.at(i)) > y->coordToPixel(tickHeights.at(bottom)))
+                    bottom = i;
+            const QPointF coords = unitText->position->coords();
+            unitText->position->setParentAnchor(tickLines.at(bottom)->start);
+            unitText->setPositionAlignment((unitText->positionAlignment() & Qt::AlignHorizontal_Mask) |
+                                           Qt::AlignTop);
+            unitText->position->setCoords(coords.x(), -coords.y());
+            const QRectF box = boxOf(unitText);
+            if (!boxInside(box, bounds)) {
+                QPointF shift;
+                if (box.top() < bounds.top())
+                    shift.ry() = bounds.top() - box.top();
+                else if (box.bottom() > bounds.bottom())
+                    shift.ry() = bounds.bottom() - box.bottom();
+                if (box.left() < bounds.left())
+                    shift.rx() = bounds.left() - box.left();
+                else if (box.right() > bounds.right())
+                    shift.rx() = bounds.right() - box.right();
+                unitText->position->setCoords(unitText->position->coords() + shift);
+                const QRectF moved = boxOf(unitText);
+                for (QCPItemText* label : qAsConst(tickLabels))
+                    if (label->visible() && boxOf(label).intersects(moved))
+                        label->setVisible(false);
+            }
+        }
+    }
 }
 
 void DeviationPlot::removeTicks()
 {
     // The labels hang on their ticks: they go first.
+    if (unitText && plot->hasItem(unitText))
+        plot->removeItem(unitText);
+    unitText = nullptr;
     for (QCPItemText* label : qAsConst(tickLabels))
         if (plot->hasItem(label))
             plot->removeItem(label);
@@ -160,6 +279,7 @@ void DeviationPlot::removeTicks()
     tickLines.clear();
     tickLabels.clear();
     tickValues.clear();
+    tickHeights.clear();
 }
 
 void DeviationPlot::applyCurvePen()

@@ -14,8 +14,9 @@ class QCPItemText;
 
 // The small chart a deviation measurement draws onto the contour plot: the deviations as a
 // curve squeezed into a band under the selected stretch, two guide lines from the stretch's ends
-// down to the band's base, and a tick scale on the band's right edge. Owned by one measurement;
-// its destructor removes everything it put on the plot.
+// down to the band's base, and a tick scale with its unit on the band's right edge (on its left
+// edge when the labels have no room between the band and the plot's right edge). Owned by one
+// measurement; its destructor removes everything it put on the plot.
 class DeviationPlot
 {
 public:
@@ -27,32 +28,39 @@ public:
     // Guide lines green when on, black when off.
     void setHighlighted(bool on);
 
-    // The band's base line ends and the stretch's end points; the guides join them.
+    // The band's base line ends and the stretch's end points; the guides join them (shown).
     void setAnchors(QPointF baseStart, QPointF baseEnd, QPointF curveStart, QPointF curveEnd);
     // The deviation curve's points (the shorter list decides the count).
     void setCurve(const QVector<double>& xs, const QVector<double>& ys);
     // No band: the curve emptied and the scale removed (the guides stay).
     void clearBand();
+    // Nothing at all: no band, no scale and no guide lines, until the anchors are set again.
+    void clear();
 
-    // Ticks in 1-2-5 steps for deviations low … high on the band's right edge, the band being
-    // `height` high from the base; the last label gets "\n" + unit when unit is not empty.
-    // Replaces the previous ticks; no ticks when low … high has no span.
+    // Ticks in 1-2-5 steps for deviations low … high on the band's edge, the band being
+    // `height` high from the base, and the unit (when not empty) as a label of its own above the
+    // top tick. Replaces the previous ticks; no ticks when low … high has no span.
     void drawDeviationScale(double low, double high, double height, const QString& unit);
-    // Hides the tick labels that would run into each other at the plot's present scale (every
-    // tick keeps its line); done again after every layout of the plot, so zooming shows more.
-    void thinLabels();
+    // Lays the scale out at the plot's present scale: the side of the band with room for the
+    // labels, every label whole inside the axis rectangle (one that cannot be is hidden), the
+    // tick labels that would run into each other hidden (every tick keeps its line), the unit
+    // always shown. Done again after every layout of the plot, so zooming shows more.
+    void layoutScale();
 
     QCPCurve* curve() const { return deviationCurve; }
     QCPItemLine* startGuideLine() const { return startGuide; }
     QCPItemLine* endGuideLine() const { return endGuide; }
     const QList<QCPItemLine*>& ticks() const { return tickLines; }
     const QList<QCPItemText*>& labels() const { return tickLabels; }
+    // The unit of the scale; null without a scale or a unit.
+    QCPItemText* unitLabel() const { return unitText; }
 
 private:
     void removeTicks();
     void applyCurvePen();
 
     QPointF baseStart, baseEnd, curveStart, curveEnd;
+    double bandHeight = 0.0;
     QCPCurve* deviationCurve = nullptr;
     QCPItemLine* startGuide = nullptr;
     QCPItemLine* endGuide = nullptr;
@@ -60,6 +68,8 @@ private:
     QPointer<PlotWidget> plot;
     QList<QCPItemLine*> tickLines;
     QList<QCPItemText*> tickLabels;
-    QVector<double> tickValues; // the values the labels show
+    QCPItemText* unitText = nullptr;
+    QVector<double> tickValues;  // the values the labels show
+    QVector<double> tickHeights; // where the ticks stand (plot y)
     QMetaObject::Connection layoutConnection;
 };

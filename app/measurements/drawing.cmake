@@ -1,15 +1,22 @@
-# Drawing comparison without the measurement base: the drawing model and its plane geometry,
-# the DXF reader, the alignment fits, the per-plot drawing store; and the thread mean-line
-# search. Included by CMakeLists.txt.
+# The drawings themselves, free of widgets (the analysis session keeps them): the drawing model
+# and its plane geometry, the DXF reader, the alignment fits and the set of a contour tab's
+# drawings in millimetres. Included by CMakeLists.txt.
+zn_library(zn_drawing_model FOLDER drawings
+  SOURCES
+    drawinggeometry.h drawinggeometry.cpp
+    drawingmodel.h drawingmodel.cpp
+    drawingindex.h drawingindex.cpp
+    drawingfit.h drawingfit.cpp
+    drawingset.h drawingset.cpp
+    dxfreader.h dxfreader.cpp
+  LINKS zn_core Qt5::Core)
+
+# Drawing comparison without the measurement base: the per-plot drawing view; and the thread
+# mean-line search.
 zn_library(zn_meas_drawing SOURCES
-  drawinggeometry.h drawinggeometry.cpp
-  drawingmodel.h drawingmodel.cpp
-  drawingindex.h drawingindex.cpp
-  drawingfit.h drawingfit.cpp
   drawingstore.h drawingstore.cpp
-  dxfreader.h dxfreader.cpp
   threadsearch.h threadsearch.cpp
-  LINKS zn_core zn_algos zn_plot)
+  LINKS zn_drawing_model zn_core zn_algos zn_plot)
 
 # The click geometry, the thread's mean line and the comparison with a drawing, over the
 # measurement base.

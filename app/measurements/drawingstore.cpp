@@ -1,6 +1,6 @@
 #include "drawingstore.h"
 
-#include "drawingindex.h"
+#include <displayunit.h>
 
 #include "plotwidget.h"
 
@@ -60,7 +60,10 @@ DrawingStore* DrawingStore::find(const QCustomPlot* plot)
     return plot ? registry().value(plot) : nullptr;
 }
 
-DrawingStore::DrawingStore(QCustomPlot* plot) : QObject(plot), m_plot(plot) {}
+DrawingStore::DrawingStore(QCustomPlot* plot)
+    : QObject(plot), m_plot(plot), m_own(std::make_unique<DrawingSet>()), m_set(m_own.get())
+{
+}
 
 DrawingStore::~DrawingStore()
 {
@@ -68,26 +71,81 @@ DrawingStore::~DrawingStore()
     registry().remove(m_plot);
 }
 
+void DrawingStore::attach(DrawingSet* set)
+{
+    m_own->clear();
+    m_set = set ? set : m_own.get();
+    refresh();
+}
+
+DrawingSet& DrawingStore::drawings() const
+{
+    if (m_set == m_own.get()) {
+        DrawingView view = m_own->view();
+        view.perMillimetre = DisplayUnit::current().perMillimetre();
+        m_own->setView(view);
+    }
+    return *m_set;
+}
+
 QStringList DrawingStore::kinds() const
 {
     QStringList out;
-    out.reserve(m_drawing.size());
-    for (const DrawingEntity& e : m_drawing.entities)
+    const Drawing whole = drawing();
+    out.reserve(whole.size());
+    for (const DrawingEntity& e : whole.entities)
         out << e.kindText();
     return out;
 }
 
 double DrawingStore::distanceTo(double x, double y) const
 {
-    if (m_drawing.isEmpty())
-        return noDistance;
-    if (!m_index)
-        m_index.reset(new DrawingIndex(m_drawing));
-    return m_index->distanceTo(QPointF(x, y));
+    return drawings().distanceToAny(QPointF(x, y));
 }
 
-void DrawingStore::append(const DrawingEntity& entity, const void* owner)
+void DrawingStore::append(const DrawingEntity& entity, int owner)
 {
+    drawings().append(owner, entity);
+    refresh();
+}
+
+void DrawingStore::setDrawingOf(int owner, const Drawing& drawing)
+{
+    drawings().setInView(owner, drawing);
+    refresh();
+}
+
+void DrawingStore::removeOwner(int owner)
+{
+    drawings().remove(owner);
+    refresh();
+}
+
+void DrawingStore::clear()
+{
+    drawings().clear();
+    refresh();
+}
+
+void DrawingStore::refresh()
+{
+    const DrawingSet& set = drawings();
+    const bool shown = set.isEmpty() ? !m_outlines : m_outlines && m_plot->hasPlottable(m_outlines.data());
+    if (shown && m_drawnSet == &set && m_drawnRevision == set.revision())
+        return;
+    m_drawnSet = &set;
+    m_drawnRevision = set.revision();
+    const Drawing whole = set.wholeInView();
+    if (whole.isEmpty()) {
+        if (m_outlines && m_plot->hasPlottable(m_outlines.data())) {
+            if (PlotWidget* plot = PlotWidget::of(m_plot))
+                plot->removePlottable(m_outlines.data());
+            else
+                m_plot->removePlottable(m_outlines.data());
+        }
+        m_outlines = nullptr;
+        return;
+    }
     if (!m_outlines) {
         // Not a legend entry: the plot's legend is for traces.
         const bool autoLegend = m_plot->autoAddPlottableToLegend();
@@ -95,85 +153,11 @@ void DrawingStore::append(const DrawingEntity& entity, const void* owner)
         m_outlines = new OutlineShapes(m_plot);
         m_plot->setAutoAddPlottableToLegend(autoLegend);
     }
-    invalidateIndex();
-    m_drawing.entities.append(entity);
-    m_owners.append(owner);
-    m_outlines->append(outlineOf(entity));
-}
-
-Drawing DrawingStore::drawingOf(const void* owner) const
-{
-    Drawing d;
-    for (int i = 0; i < m_drawing.size(); ++i)
-        if (m_owners.value(i) == owner)
-            d.entities.append(m_drawing.entities.at(i));
-    return d;
-}
-
-void DrawingStore::setDrawingOf(const void* owner, const Drawing& drawing)
-{
-    if (drawingOf(owner).size() != drawing.size())
-        return;
-    Drawing whole = m_drawing;
-    int next = 0;
-    for (int i = 0; i < whole.size(); ++i)
-        if (m_owners.value(i) == owner)
-            whole.entities[i] = drawing.entities.at(next++);
-    setDrawing(whole);
-}
-
-void DrawingStore::removeOwner(const void* owner)
-{
-    Drawing rest;
-    QVector<const void*> owners;
-    for (int i = 0; i < m_drawing.size(); ++i) {
-        if (m_owners.value(i) == owner)
-            continue;
-        rest.entities.append(m_drawing.entities.at(i));
-        owners.append(m_owners.value(i));
-    }
-    if (rest.isEmpty()) {
-        clear();
-        return;
-    }
-    m_owners = owners;
-    setDrawing(rest);
-}
-
-void DrawingStore::setDrawing(const Drawing& drawing)
-{
-    invalidateIndex();
-    m_drawing = drawing;
-    // A drawing of another size has no owners any more.
-    if (m_owners.size() != m_drawing.size())
-        m_owners = QVector<const void*>(m_drawing.size(), nullptr);
-    if (!m_outlines)
-        return;
     QVector<OutlineShape> shapes;
-    shapes.reserve(m_drawing.size());
-    for (const DrawingEntity& e : qAsConst(m_drawing.entities))
+    shapes.reserve(whole.size());
+    for (const DrawingEntity& e : whole.entities)
         shapes.append(outlineOf(e));
     m_outlines->setShapes(shapes);
-}
-
-void DrawingStore::clear()
-{
-    invalidateIndex();
-    if (m_outlines && m_plot->hasPlottable(m_outlines.data())) {
-        if (PlotWidget* plot = PlotWidget::of(m_plot))
-            plot->removePlottable(m_outlines.data());
-        else
-            m_plot->removePlottable(m_outlines.data());
-    }
-    m_outlines = nullptr;
-    m_drawing.entities.clear();
-    m_owners.clear();
-    m_unitScale = 0;
-}
-
-void DrawingStore::invalidateIndex()
-{
-    m_index.reset();
 }
 
 OutlineShape DrawingStore::outlineOf(const DrawingEntity& entity)

@@ -169,13 +169,17 @@ void ErrorMeasurement::showDeviations(const QVector<double>& xs, const QVector<d
         return;
     }
     const auto range = std::minmax_element(deviations.begin(), deviations.end());
-    band->setCurve(xs, ys);
-    // A spread below the value's last decimal (a perfect circle's rounding noise) gets no scale:
-    // its labels would be digits the value itself does not show.
+    // A spread below the value's last decimal (a perfect circle's rounding noise) is drawn flat
+    // on the band's base, with no scale: at full height it would look like a large deviation,
+    // and its labels would be digits the value itself does not show.
     const double resolution = std::pow(10.0, -lengthDecimals(displayUnit, kDeviationDecimals));
-    const bool readable = *range.second - *range.first >= resolution;
-    band->drawDeviationScale(*range.first, readable ? *range.second : *range.first, height,
-                             displayUnit.suffix());
+    if (!(*range.second - *range.first >= resolution)) {
+        band->clearBand();
+        band->setCurve(xs, QVector<double>(ys.size(), baseStart.y()));
+        return;
+    }
+    band->setCurve(xs, ys);
+    band->drawDeviationScale(*range.first, *range.second, height, displayUnit.suffix());
 }
 
 void ErrorMeasurement::showCircle(QPointF centre, double radius)
@@ -202,7 +206,8 @@ void ErrorMeasurement::clearResult()
         label->setVisible(false);
     if (circle)
         circle->setVisible(false);
-    band->clearBand();
+    // The guide lines go too: nothing on the plot or in the protocol picture is left of it.
+    band->clear();
     emit statusText(measurementName + QStringLiteral(": ") + noValueText);
 }
 

@@ -91,7 +91,7 @@ protected:
 
     // Sets the result (a measured value: the value text shows it from now on).
     void setResult(double value);
-    // No result any more (its reference went): label, circle and band hidden, the value text
+    // No result any more (its reference went): label, circle, band and guide lines hidden, the value text
     // "неизвестно" and the status saying so.
     void clearResult();
 

@@ -16,10 +16,7 @@ constexpr double kNoDrawing = 1e99;
 
 } // namespace
 
-ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount)
-    : ErrorPlane(plot, curveCount, [plot](double x, double y) { return distanceToDrawing(plot, x, y); })
-{
-}
+ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount) : ErrorPlane(plot, curveCount, DrawingDistance()) {}
 
 ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount, DrawingDistance distance)
     // Named as its tool button: a line deviation and a drawing deviation must not read alike.
@@ -29,21 +26,50 @@ ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount, DrawingDistance distanc
     finishConstruction("ErrorPlane started", false);
 }
 
+ErrorPlane::DrawingDistance ErrorPlane::distanceForStretch(const CurveRange& run)
+{
+    if (distance)
+        return distance;
+    const DrawingStore* store = DrawingStore::find(parentPlot);
+    if (!store)
+        return DrawingDistance();
+    const DrawingSet& drawings = store->drawings();
+    // Until the stretch is fixed (or while it has none) the deviation takes the drawing nearest to
+    // it; then it keeps it.
+    if ((!labelPending && !finished) || owner < 0) {
+        QVector<QPointF> points;
+        points.reserve(run.size());
+        for (const QCPCurveData* p = run.first; p < run.last; ++p)
+            points.append(QPointF(p->key, p->value));
+        owner = drawings.nearestTo(points);
+    }
+    if (owner < 0 || !drawings.contains(owner))
+        return DrawingDistance();
+    const int drawing = owner;
+    return
+        [store, drawing](double x, double y) { return store->drawings().distanceTo(drawing, QPointF(x, y)); };
+}
+
 void ErrorPlane::recalculate()
 {
     double height = 0.0;
     const CurveRange run = lineStretch(&height);
-    if (run.isEmpty() || !distance)
+    if (run.isEmpty())
         return;
+    const DrawingDistance toDrawing = distanceForStretch(run);
+    if (!toDrawing) {
+        // Nothing to compare with (never was, or its drawing went): no value, no band, and the
+        // status says so.
+        clearResult();
+        return;
+    }
     DeviationSeries series;
     series.xs.reserve(run.size());
     series.ds.reserve(run.size());
     double sum = 0.0;
     for (const QCPCurveData* p = run.first; p < run.last; ++p) {
-        const double d = distance(p->key, p->value);
+        const double d = toDrawing(p->key, p->value);
         if (!(d < kNoDrawing)) {
-            // Nothing to compare with (never was, or the drawing went): no value, no band, and
-            // the status says so.
             clearResult();
             return;
         }

@@ -4,9 +4,12 @@
 
 #include <functional>
 
-// Deviation of one selected stretch from the imported drawing: the mean distance of the
-// selected points from the drawing's nearest line, circle or arc. Without a drawing (or one
-// holding only ellipses) there is nothing to measure: the value stays unknown.
+// Deviation of one selected stretch from an imported drawing: the mean distance of the selected
+// points from the drawing's nearest line, circle or arc. The deviation belongs to one drawing:
+// while its stretch is being selected, the drawing nearest to it on the mean; from the release
+// that fixes the stretch on, that drawing alone. When its drawing goes (or there never was one,
+// or it holds only ellipses) there is nothing to measure: the value is unknown and its band,
+// label and guide lines go.
 class ErrorPlane : public ErrorMeasurement
 {
     Q_OBJECT
@@ -14,7 +17,7 @@ public:
     // Distance of a point (plot coordinates) from the drawing; 1e100 or more means no drawing.
     using DrawingDistance = std::function<double(double x, double y)>;
 
-    // Measures against the drawing imported on this plot.
+    // Measures against the drawings shown on this plot (DrawingStore).
     ErrorPlane(PlotWidget* plot, int curveCount);
     // Measures against the given distance function.
     ErrorPlane(PlotWidget* plot, int curveCount, DrawingDistance distance);
@@ -22,6 +25,15 @@ public:
     void recalculate() override;
     QString groupName() const override { return QStringLiteral("Отклонения от графика"); }
 
+    // The owner id of the drawing the deviation belongs to; -1 while none is chosen (or with a
+    // given distance function).
+    int drawingOwner() const { return owner; }
+
 private:
+    // The distance of a point from the drawing this deviation measures against, choosing it
+    // while the stretch is not fixed.
+    DrawingDistance distanceForStretch(const CurveRange& run);
+
     DrawingDistance distance;
+    int owner = -1;
 };

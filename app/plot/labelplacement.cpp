@@ -1,5 +1,6 @@
 #include "labelplacement.h"
 
+#include "plotwidget.h"
 #include "qcpitemarc.h"
 
 #include <QFontMetricsF>
@@ -295,9 +296,12 @@ PlotObstacles plotObstacles(QCustomPlot* plot, QCPItemText* label, const QList<Q
     PlotObstacles result;
     if (!plot || !region.isValid())
         return result;
+    // The selection marker follows the pointer: where it points now is no place to keep clear of.
+    const PlotWidget* widget = PlotWidget::of(plot);
+    const QCPAbstractItem* marker = widget ? widget->selectionMarker() : nullptr;
     for (int i = 0; i < plot->itemCount(); ++i) {
         QCPAbstractItem* item = plot->item(i);
-        if (!item || item == label || own.contains(item) || !item->visible() ||
+        if (!item || item == label || item == marker || own.contains(item) || !item->visible() ||
             (item->layer() && !item->layer()->visible()))
             continue;
         if (auto* text = qobject_cast<QCPItemText*>(item)) {
@@ -343,6 +347,34 @@ double obstacleClearance(const QPolygonF& text, const PlotObstacles& obstacles)
     return room;
 }
 
+namespace
+{
+
+// The move that brings a box inside a rectangle (a box larger than the rectangle: its top left
+// corner at the rectangle's).
+QPointF shiftInside(const QRectF& box, const QRectF& rect)
+{
+    auto along = [](double lo, double hi, double rlo, double rhi) {
+        if (hi - lo >= rhi - rlo)
+            return rlo - lo;
+        if (lo < rlo)
+            return rlo - lo;
+        if (hi > rhi)
+            return rhi - hi;
+        return 0.0;
+    };
+    return QPointF(along(box.left(), box.right(), rect.left(), rect.right()),
+                   along(box.top(), box.bottom(), rect.top(), rect.bottom()));
+}
+
+// A hair inside, so a box drawn at fractional pixels is still counted as inside.
+bool boxInside(const QRectF& box, const QRectF& rect)
+{
+    return rect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box);
+}
+
+} // namespace
+
 LabelPlacer::LabelPlacer(QCPItemText* label, QList<QCPAbstractItem*> items) : label(label)
 {
     for (QCPAbstractItem* item : items)
@@ -376,9 +408,24 @@ QVector<double> LabelPlacer::look() const
     for (int i = 0; i < plot->plottableCount(); ++i)
         if (QCPAbstractPlottable* p = plot->plottable(i))
             out << (p->visible() ? 1.0 : 0.0) << double(p->interface1D() ? p->interface1D()->dataCount() : 0);
-    for (int i = 0; i < plot->itemCount(); ++i)
-        if (const QCPAbstractItem* item = plot->item(i))
-            out << (item->visible() ? 1.0 : 0.0);
+    // Where every other item stands and what it says: a later measurement's lines drawn over the
+    // label place it again. The selection marker, which follows the pointer, does not count.
+    const PlotWidget* widget = PlotWidget::of(plot);
+    const QCPAbstractItem* marker = widget ? widget->selectionMarker() : nullptr;
+    for (int i = 0; i < plot->itemCount(); ++i) {
+        QCPAbstractItem* item = plot->item(i);
+        if (!item || item == marker)
+            continue;
+        out << (item->visible() ? 1.0 : 0.0);
+        if (item == label || !item->visible())
+            continue;
+        for (QCPItemPosition* position : item->positions()) {
+            const QPointF pixel = position->pixelPosition();
+            out << pixel.x() << pixel.y();
+        }
+        if (auto* text = qobject_cast<QCPItemText*>(item))
+            out << double(qHash(text->text())) << text->positionAlignment() << text->rotation();
+    }
     for (const QPointer<QCPAbstractItem>& item : lines)
         if (item)
             for (const StrokeShape& stroke : itemStrokes(item.data()))
@@ -388,28 +435,40 @@ QVector<double> LabelPlacer::look() const
 
 void LabelPlacer::setSpots(const QVector<LabelSpot>& newSpots)
 {
+    spotSource = nullptr;
     spots = newSpots;
     place();
 }
 
-void LabelPlacer::apply(const LabelSpot& spot)
+void LabelPlacer::setSpotSource(std::function<QVector<LabelSpot>()> source)
+{
+    spotSource = std::move(source);
+    spots.clear();
+    place();
+}
+
+void LabelPlacer::apply(const LabelSpot& spot, QPointF screenShift)
 {
     label->setPositionAlignment(spot.alignment);
     label->position->setCoords(spot.anchor);
     const QCPAxisRect* rect = label->position->axisRect();
-    if (!rect || rect->width() <= 0 || rect->height() <= 0 || spot.shift.isNull())
+    if (!rect || rect->width() <= 0 || rect->height() <= 0 || (spot.shift.isNull() && screenShift.isNull()))
         return;
     const double r = label->rotation() * kPi / 180.0;
     const QPointF shift(spot.shift.x() * std::cos(r) - spot.shift.y() * std::sin(r),
                         spot.shift.x() * std::sin(r) + spot.shift.y() * std::cos(r));
-    const QPointF pixel = label->position->pixelPosition() + shift;
+    const QPointF pixel = label->position->pixelPosition() + shift + screenShift;
     if (std::isfinite(pixel.x()) && std::isfinite(pixel.y()))
         label->position->setPixelPosition(pixel);
 }
 
 void LabelPlacer::place()
 {
-    if (!label || spots.isEmpty())
+    if (!label)
+        return;
+    if (spotSource)
+        spots = spotSource();
+    if (spots.isEmpty())
         return;
     QList<QCPAbstractItem*> items;
     for (const QPointer<QCPAbstractItem>& item : qAsConst(lines))
@@ -427,14 +486,77 @@ void LabelPlacer::place()
             for (int sign : {-1, 1})
                 candidates.append({spot.anchor, spot.alignment, spot.shift + QPointF(0, sign * k * height)});
 
-    QVector<QPolygonF> corners;
-    corners.reserve(candidates.size());
+    // The rectangle the text must stay in (the one it is clipped to); none before a layout.
+    QRectF bounds;
+    if (const QCPAxisRect* rect = label->clipAxisRect())
+        if (rect->width() > 0 && rect->height() > 0)
+            bounds = QRectF(rect->rect());
+    const bool bounded = bounds.isValid();
+
+    // Every candidate as it stands, and moved back inside the rectangle where it leaves it.
+    struct Trial {
+        int candidate;
+        QPointF screenShift;
+        QPolygonF corners;
+        bool inside;
+    };
+    QVector<Trial> asTheyStand;
+    QVector<Trial> movedIn;
     QRectF region;
-    for (const LabelSpot& spot : qAsConst(candidates)) {
-        apply(spot);
-        corners.append(textItemCorners(label));
-        region = region.united(corners.last().boundingRect());
+    for (int i = 0; i < candidates.size(); ++i) {
+        apply(candidates.at(i));
+        const QPolygonF corners = textItemCorners(label);
+        const QRectF box = corners.boundingRect();
+        region = region.united(box);
+        const bool inside = !bounded || boxInside(box, bounds);
+        asTheyStand.append({i, QPointF(), corners, inside});
+        if (!inside) {
+            const QPointF shift = shiftInside(box, bounds);
+            if (std::isfinite(shift.x()) && std::isfinite(shift.y())) {
+                movedIn.append({i, shift, corners.translated(shift), true});
+                region = region.united(box.translated(shift));
+            }
+        }
     }
+
+    // A measurement out of view: its label stays out of view too (off the rectangle whole), where
+    // a spot allows; a label half over the plot's edge would show cut.
+    bool inView = !bounded;
+    for (const LabelSpot& spot : qAsConst(spots)) {
+        if (inView)
+            break;
+        const QCPAxis* x = label->position->keyAxis();
+        const QCPAxis* y = label->position->valueAxis();
+        if (x && y)
+            inView =
+                bounds.contains(QPointF(x->coordToPixel(spot.anchor.x()), y->coordToPixel(spot.anchor.y())));
+    }
+    for (const StrokeShape& s : qAsConst(ownStrokes)) {
+        if (inView)
+            break;
+        inView = QRectF(s.from, s.to).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(bounds);
+    }
+    if (!inView) {
+        for (const Trial& t : qAsConst(asTheyStand)) {
+            if (!t.corners.boundingRect().intersects(bounds)) {
+                apply(candidates.at(t.candidate));
+                chosen = t.candidate;
+                chosenMovedInside = false;
+                chosenOverlaps = false;
+                placedLook = look();
+                return;
+            }
+        }
+    }
+
+    // The spots inside first, in their order, then those moved in.
+    QVector<Trial> trials;
+    for (const Trial& t : qAsConst(asTheyStand))
+        if (t.inside)
+            trials.append(t);
+    trials += movedIn;
+    if (trials.isEmpty())
+        trials = asTheyStand;
     const PlotObstacles others = plotObstacles(label->parentPlot(), label, items,
                                                region.adjusted(-kLabelGap, -kLabelGap, kLabelGap, kLabelGap));
 
@@ -443,15 +565,15 @@ void LabelPlacer::place()
     double bestClearOwnRoom = -std::numeric_limits<double>::infinity();
     int bestOwn = 0;
     double bestOwnRoom = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < candidates.size(); ++i) {
-        const double ownRoom = strokeClearance(corners.at(i), ownStrokes);
+    for (int i = 0; i < trials.size(); ++i) {
+        const double ownRoom = strokeClearance(trials.at(i).corners, ownStrokes);
         if (ownRoom > bestOwnRoom) {
             bestOwnRoom = ownRoom;
             bestOwn = i;
         }
         if (ownRoom < kLabelGap)
             continue;
-        const double otherRoom = obstacleClearance(corners.at(i), others);
+        const double otherRoom = obstacleClearance(trials.at(i).corners, others);
         if (otherRoom >= kLabelGap) {
             chosenIndex = i;
             break;
@@ -461,9 +583,12 @@ void LabelPlacer::place()
             bestClearOwn = i;
         }
     }
+    chosenOverlaps = chosenIndex < 0;
     if (chosenIndex < 0)
         chosenIndex = bestClearOwn >= 0 ? bestClearOwn : bestOwn;
-    apply(candidates.at(chosenIndex));
-    chosen = chosenIndex;
+    const Trial& taken = trials.at(chosenIndex);
+    apply(candidates.at(taken.candidate), taken.screenShift);
+    chosen = taken.candidate;
+    chosenMovedInside = !taken.screenShift.isNull();
     placedLook = look();
 }

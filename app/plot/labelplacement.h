@@ -9,6 +9,8 @@
 #include <QPolygonF>
 #include <QVector>
 
+#include <functional>
+
 // Value labels that are never covered by lines or by other labels. A measurement's label stands
 // beside its arrows, legs or dimension lines; which side keeps it clear depends on where the
 // operator puts it, on the plot's scale and on what else is drawn there (the other
@@ -81,12 +83,16 @@ LabelSpot spotPastStrokes(QCPItemText* label, QPointF centre, QPointF towards,
 // then past the end behind it, and last as it stands.
 QVector<LabelSpot> dimensionLabelSpots(QCPItemText* label, QCPItemLine* dimension, double gap);
 
-// Keeps one text item clear of the lines of its measurement and of everything else on the plot:
-// given the spots, it takes the first whose text keeps kLabelGap pixels clear of its own lines
-// and of the plot's other lines, labels and curves; when none does, each spot is tried again
-// moved one, two and three text heights off, and when still none does, the spot clear of its
-// own lines with the most room from the rest (or with the most room from its own lines). Done
-// again after every layout of the plot, since a zoom changes what fits.
+// Keeps one text item clear of the lines of its measurement and of everything else on the plot,
+// whole inside its axis rectangle: given the spots, it takes the first whose text lies inside the
+// rectangle and keeps kLabelGap pixels clear of its own lines and of the plot's other lines,
+// labels and curves; when none does, each spot is tried again moved one, two and three text
+// heights off, then every spot whose text would leave the rectangle moved back inside it, and
+// when still none does, the spot inside clear of its own lines with the most room from the rest
+// (or with the most room from its own lines), marked as overlapping. A measurement out of view
+// (no spot and none of its own lines inside the rectangle) keeps its label out of view too,
+// where a spot allows. Done again after every layout of the plot that changed what it saw: a
+// zoom, a resize, another item moved or added.
 class LabelPlacer
 {
 public:
@@ -99,24 +105,36 @@ public:
 
     // The spots in order of preference; places the label at once.
     void setSpots(const QVector<LabelSpot>& spots);
+    // Spots that depend on the plot's scale (a spot past the strokes), asked again before every
+    // placing; places the label at once.
+    void setSpotSource(std::function<QVector<LabelSpot>()> source);
     // Places the label among the spots at the plot's present scale. No spots: nothing.
     void place();
     // The spot taken last (-1 before any); from the number of spots on, one of the spots moved
     // off: spot i moved k text heights up (-) or down (+) is spots·(2k−1) + 2i (up) or + 2i + 1.
+    // A spot moved back inside the axis rectangle keeps its number (see movedInside).
     int chosenSpot() const { return chosen; }
+    // Whether the spot taken was moved to bring the text inside the axis rectangle.
+    bool movedInside() const { return chosenMovedInside; }
+    // Whether the label, as placed last, covers or touches a line, a label or a curve (no spot
+    // inside the axis rectangle was clear).
+    bool overlapping() const { return chosenOverlaps; }
 
 private:
-    void apply(const LabelSpot& spot);
-    // What the last placement saw: the axes, the plot's size, its items and plottables with
-    // their point counts, the text and its own lines on screen. A layout that changes none of
-    // it (a replot for the marker) leaves the label where it is, so a long trace is not
-    // searched for every replot.
+    void apply(const LabelSpot& spot, QPointF screenShift = QPointF());
+    // What the last placement saw: the axes, the plot's size, its items (where they stand, what
+    // they say) and plottables with their point counts, the text and its own lines on screen. A
+    // layout that changes none of it (a replot for the selection marker) leaves the label where
+    // it is, so a long trace is not searched for every replot.
     QVector<double> look() const;
 
     QPointer<QCPItemText> label;
     QList<QPointer<QCPAbstractItem>> lines;
     QVector<LabelSpot> spots;
+    std::function<QVector<LabelSpot>()> spotSource;
     int chosen = -1;
+    bool chosenMovedInside = false;
+    bool chosenOverlaps = false;
     QVector<double> placedLook;
     QMetaObject::Connection layoutConnection;
 };

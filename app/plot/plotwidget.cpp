@@ -6,6 +6,9 @@
 
 #include <QDebug>
 #include <QMultiMap>
+#include <QWheelEvent>
+
+#include <cmath>
 
 namespace
 {
@@ -251,6 +254,72 @@ void PlotWidget::mouseMoveEvent(QMouseEvent* event)
         snapSelectionMarker(event->pos());
     }
     event->accept();
+}
+
+void PlotWidget::wheelEvent(QWheelEvent* event)
+{
+    struct Held {
+        QPointer<QCPAxis> axis;
+        double coord;
+        double pixel;
+    };
+    QVector<Held> held;
+    const QPointF pos = event->position();
+    // A trace point a few pixels from the pointer is the point the operator zooms at (a corner):
+    // it keeps its place on screen, so a deep zoom never loses the trace. Else the point under
+    // the pointer keeps its place.
+    constexpr double kWheelSnap = 4.0;
+    QPointer<QCPCurve> snapCurve;
+    QPointF snapCoord, snapPixel;
+    syncCurves();
+    const CurveHit hit = nearestCurveHit(mCurves, pos.toPoint(), kWheelSnap + 1.0);
+    if (hit.curve && hit.index >= 0 && hit.index < hit.curve->data()->size() && hit.curve->keyAxis() &&
+        hit.curve->valueAxis()) {
+        const auto point = hit.curve->data()->at(hit.index);
+        const QPointF pixel = hit.curve->coordsToPixels(point->key, point->value);
+        if (std::hypot(pixel.x() - pos.x(), pixel.y() - pos.y()) <= kWheelSnap) {
+            snapCurve = hit.curve;
+            snapCoord = QPointF(point->key, point->value);
+            snapPixel = pixel;
+        }
+    }
+    if (QCPAxisRect* rect = axisRectAt(pos); rect && interactions().testFlag(QCP::iRangeZoom)) {
+        for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+            if (!rect->rangeZoom().testFlag(o))
+                continue;
+            for (QCPAxis* axis : rect->rangeZoomAxes(o)) {
+                if (!axis || axis->scaleType() != QCPAxis::stLinear)
+                    continue;
+                const bool horizontal = axis->orientation() == Qt::Horizontal;
+                const double pixel = horizontal ? pos.x() : pos.y();
+                if (snapCurve && axis == snapCurve->keyAxis())
+                    held.append({axis, snapCoord.x(), horizontal ? snapPixel.x() : snapPixel.y()});
+                else if (snapCurve && axis == snapCurve->valueAxis())
+                    held.append({axis, snapCoord.y(), horizontal ? snapPixel.x() : snapPixel.y()});
+                else
+                    held.append({axis, axis->pixelToCoord(pixel), pixel});
+            }
+        }
+    }
+    QCustomPlot::wheelEvent(event);
+    if (held.isEmpty() || replotsHeld())
+        return;
+    // Each replot may change the labels again (a shifted range writes other digits): a few rounds.
+    for (int round = 0; round < 3; ++round) {
+        bool moved = false;
+        for (const Held& h : qAsConst(held)) {
+            if (!h.axis)
+                continue;
+            const double drift = h.axis->pixelToCoord(h.pixel) - h.coord;
+            if (std::isfinite(drift) && std::abs(h.axis->coordToPixel(h.coord) - h.pixel) > 0.01) {
+                h.axis->moveRange(-drift);
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+        replot(rpRefreshHint);
+    }
 }
 
 void PlotWidget::snapSelectionMarker(const QPoint& pos)

@@ -132,10 +132,18 @@ void DistinctLabelTicker::generate(const QCPRange& range, const QLocale& locale,
         QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
         return;
     }
-    // Two labelled ticks at least, so a scale can be read.
-    for (int i = 0; i < 8 && ticksInside(createTickVector(step, range), range) < 2; ++i)
+    // Two labels shown at least, so a scale can be read (the library leaves out a label the
+    // widget's border would cut: far from zero the long labels at the ends go).
+    auto readable = [&](double s) {
+        QVector<double> inside = createTickVector(s, range);
+        trimTicks(range, inside, false);
+        mStep = s;
+        return shownTicks(inside, createLabelVector(inside, locale, formatChar, precision)).size();
+    };
+    for (int i = 0; i < 12 && readable(step) < 2 && ticksInside(createTickVector(step, range), range) < 60;
+         ++i)
         step = neighbourTickStep(step, false);
-    // Then coarser while the labels would touch, as long as two ticks remain.
+    // Then coarser while the labels would touch, as long as two labels remain.
     for (int i = 0; i < 12; ++i) {
         QVector<double> inside = createTickVector(step, range);
         trimTicks(range, inside, false);
@@ -143,7 +151,7 @@ void DistinctLabelTicker::generate(const QCPRange& range, const QLocale& locale,
         if (!crowded(inside, createLabelVector(inside, locale, formatChar, precision)))
             break;
         const double coarser = neighbourTickStep(step, true);
-        if (ticksInside(createTickVector(coarser, range), range) < 2)
+        if (readable(coarser) < 2)
             break;
         step = coarser;
     }
@@ -172,6 +180,34 @@ QVector<QString> DistinctLabelTicker::createLabelVector(const QVector<double>& t
     return tickLabelTexts(ticks, step, labelSuffix());
 }
 
+QVector<int> DistinctLabelTicker::shownTicks(const QVector<double>& ticks,
+                                             const QVector<QString>& labels) const
+{
+    QVector<int> shown;
+    const bool laidOut = mAxis && mAxis->axisRect() && mAxis->parentPlot() &&
+                         (mAxis->orientation() == Qt::Horizontal ? mAxis->axisRect()->width()
+                                                                 : mAxis->axisRect()->height()) > 1;
+    const QRect viewport = laidOut ? mAxis->parentPlot()->viewport() : QRect();
+    const QFontMetrics metrics(laidOut ? mAxis->tickLabelFont() : QFont());
+    for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        if (!laidOut || mAxis->tickLabelSide() == QCPAxis::lsInside) {
+            shown.append(i);
+            continue;
+        }
+        // As the library draws the label (its cached picture a pixel or two wider than the text).
+        const QRect text = metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip, labels[i]);
+        const double centre = mAxis->coordToPixel(ticks[i]);
+        const bool horizontal = mAxis->orientation() == Qt::Horizontal;
+        const double half = (horizontal ? text.width() : text.height()) / 2.0 + 1.0;
+        const double lo = horizontal ? viewport.left() : viewport.top();
+        const double hi =
+            horizontal ? viewport.left() + viewport.width() : viewport.top() + viewport.height();
+        if (std::isfinite(centre) && centre - half >= lo && centre + half <= hi)
+            shown.append(i);
+    }
+    return shown;
+}
+
 bool DistinctLabelTicker::crowded(const QVector<double>& ticks, const QVector<QString>& labels) const
 {
     if (!mAxis || !mAxis->axisRect() || ticks.size() < 2)
@@ -183,7 +219,8 @@ bool DistinctLabelTicker::crowded(const QVector<double>& ticks, const QVector<QS
     const QFontMetrics metrics(mAxis->tickLabelFont());
     QVector<double> centres;
     QVector<double> sizes;
-    for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+    // Only the labels drawn can touch.
+    for (int i : shownTicks(ticks, labels)) {
         centres.append(mAxis->coordToPixel(ticks[i]));
         sizes.append(horizontal ? metrics.horizontalAdvance(labels[i]) : metrics.height());
     }

@@ -36,8 +36,9 @@ double neighbourTickStep(double step, bool up);
 bool tickLabelsCrowd(const QVector<double>& centres, const QVector<double>& sizes, double gap);
 
 // The ticker of every PlotWidget axis: the library's nice steps, then a finer step while fewer
-// than two ticks fall in the range and a coarser one while the labels of the axis it is set on
-// would crowd (setAxis; without an axis laid out, no thinning), and the labels above.
+// than two labels would show (ticks in the range whose labels the widget's border does not cut)
+// and a coarser one while the labels of the axis it is set on would crowd and two still show
+// (setAxis; without an axis laid out, no thinning), and the labels above.
 class DistinctLabelTicker : public QCPAxisTicker
 {
 public:
@@ -57,8 +58,11 @@ protected:
     virtual QString labelSuffix() const { return QString(); }
 
 private:
-    // Whether the labels would crowd on the axis; false without a laid-out axis.
+    // Whether the labels drawn would crowd on the axis; false without a laid-out axis.
     bool crowded(const QVector<double>& ticks, const QVector<QString>& labels) const;
+    // The ticks whose labels the library draws: whole inside the plot's viewport along the axis
+    // (it leaves out a label the widget's border would cut); every tick without a laid-out axis.
+    QVector<int> shownTicks(const QVector<double>& ticks, const QVector<QString>& labels) const;
 
     QPointer<QCPAxis> mAxis;
     double mStep = 0.0;

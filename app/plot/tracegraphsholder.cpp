@@ -1,6 +1,5 @@
 #include "tracegraphsholder.h"
 
-#include "cutoffchoice.h"
 #include "iprofilewindow.h"
 #include "profilehistogram.h"
 #include "tracecurve.h"
@@ -8,7 +7,6 @@
 
 #include <abstracttrace.h>
 #include <constants.h>
-#include <cutoff.h>
 #include <displayunit.h>
 #include <largebuffer.h>
 #include <logger.h>
@@ -18,10 +16,7 @@
 #include <profiletrace.h>
 #include <settings.h>
 
-#include <QCheckBox>
 #include <QDebug>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <cmath>
 
@@ -550,117 +545,23 @@ void TraceGraphsHolder::clearCurve()
     mAppendedAny = false;
 }
 
-void TraceGraphsHolder::cutToSelection()
+QCPDataRange TraceGraphsHolder::selectedRows() const
 {
-    if (!traceCurve || !trace)
-        return;
+    if (!traceCurve)
+        return QCPDataRange();
     const QCPDataSelection selection = traceCurve->selection();
     if (selection.isEmpty())
-        return;
+        return QCPDataRange();
     const QCPDataRange range = selection.dataRange(0);
-    int b = range.begin();
-    int e = range.end();
-    if (!(b <= e && b >= 0))
-        return;
+    if (!(range.begin() <= range.end() && range.begin() >= 0))
+        return QCPDataRange();
+    return range;
+}
 
-    // The selection indexes the plotted (processed) points; the trace is cropped on its raw
-    // points. When processing dropped points at the start, shift by the raw index of the
-    // first plotted point.
-    int offset = 0;
-    {
-        TraceDataView raw = trace->getRawData();
-        const TraceData& work = trace->data; // same lock as the raw view
-        if (!raw->isEmpty() && !work.isEmpty() && raw->at(0).size() != work.at(0).size() &&
-            !work.at(0).isEmpty()) {
-            const QVector<double>& rawX = raw->at(0);
-            const double x0 = work.at(0).first();
-            const auto it = std::find(rawX.constBegin(), rawX.constEnd(), x0);
-            if (it != rawX.constEnd())
-                offset = int(it - rawX.constBegin());
-        }
-        const int rawCount = raw->isEmpty() ? 0 : raw->at(0).size();
-        b += offset;
-        e = qMin(e + offset, rawCount);
-    }
-    trace->crop(b, e);
+void TraceGraphsHolder::dropSelection()
+{
     markersShown = false;
     setMarkersVisible(false);
-    // The old indices mean nothing on the cut trace.
-    traceCurve->setSelection(QCPDataSelection());
-    refresh();
-}
-
-bool TraceGraphsHolder::askCutoffChange(int cutoff)
-{
-    QPointer<QObject> keys = owner ? owner->keyReceiver() : nullptr;
-    const bool wasBlocked = keys ? keys->blockSignals(true) : false;
-
-    // On the heap: the window that parents it may go away while the box is open.
-    QPointer<QMessageBox> box = new QMessageBox(owner ? owner->dialogParent() : nullptr);
-    box->setWindowTitle(QStringLiteral("Изменение фильтра"));
-    box->setText(QStringLiteral("Согласно текущему стандарту выбранный фильтр не соответствует измерению. "
-                                "Сменить фильтр на %1 мм?")
-                     .arg(cutoff / 1000.0, 0, 'f', 3));
-    box->setIcon(QMessageBox::NoIcon);
-    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box->button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box->button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    box->setDefaultButton(QMessageBox::Yes);
-    auto* remember = new QCheckBox(QStringLiteral("Автоматически менять фильтр"), box);
-    remember->setChecked(false);
-    box->setCheckBox(remember);
-    QPointer<TraceGraphsHolder> self(this);
-    box->exec();
-
-    bool yes = false, ticked = false;
-    if (box) {
-        yes = box->clickedButton() == box->button(QMessageBox::Yes);
-        ticked = remember->isChecked();
-        delete box.data();
-    }
-    // The key filter goes back to the state it was found in (a contour tab keeps it blocked).
-    if (keys)
-        keys->blockSignals(wasBlocked);
-    if (!self) // the trace went away while the question was open
-        return false;
-
-    if (ticked) {
-        Settings& s = Settings::instance();
-        QMutexLocker lock(&s.mutex);
-        s.is_ask_before_change_filter = false;
-        s.is_accept_filter = yes;
-        s.save();
-    }
-    return yes;
-}
-
-void TraceGraphsHolder::adjustCutoff(bool liveTrace)
-{
-    auto* profile = dynamic_cast<ProfileTrace*>(trace);
-    if (!liveTrace || !profile || trace->getType() <= AT_CONTOUR_PROFILE)
-        return;
-    const int index = Settings::instance().spinbox_filter_length_index;
-    if (index < 0 || index >= cutoffLengths.size()) {
-        logger.log(LogLevel::WARNING, "Cut-off index out of range in settings: " + std::to_string(index));
-        return;
-    }
-    CutoffChoice::Hooks hooks;
-    hooks.ra = [profile](int cutoff) {
-        return CutoffChoice::raOf(profile->paramValue(QStringLiteral("Ra"), cutoff));
-    };
-    hooks.standard = [](double ra) { return Algos::standardCutoff(ra); };
-    hooks.approve = [this](int cutoff) {
-        const Settings& settings = Settings::instance();
-        if (settings.is_ask_before_change_filter)
-            return askCutoffChange(cutoff);
-        return settings.is_accept_filter;
-    };
-    hooks.apply = [this, profile](int k, int) {
-        if (!owner)
-            return;
-        owner->setFilterIndex(k);
-        // The trace's parameter values follow its cut-off.
-        owner->setTraceCutoff(profile, cutoffLengths.at(k));
-    };
-    CutoffChoice::run(int(cutoffLengths.at(index)), trace->length(), cutoffLengths, hooks);
+    if (traceCurve)
+        traceCurve->setSelection(QCPDataSelection());
 }

@@ -59,16 +59,13 @@ public:
     int appendFromTrace(int from, int count);
     // Empties the trace curve (the source started over).
     void clearCurve();
-    // Trims the trace to the selected index range of its curve and refreshes; nothing without
-    // a selection.
-    void cutToSelection();
-    // After a profile trace read live from the instrument: checks the instrument's cut-off
-    // against the standard one for the measured Ra and changes it (asking first unless told not
-    // to ask) until the choice is stable. Nothing for other traces or when liveTrace is false.
-    void adjustCutoff(bool liveTrace);
-    // Asks whether to change the cut-off to `cutoff` µm; the key filter is blocked meanwhile and
-    // left as it was found afterwards. True for "Да".
-    virtual bool askCutoffChange(int cutoff);
+    // The range of curve points the operator selected (the first selected range; the curve's
+    // points are the trace's working rows), or an empty range without a selection. What is
+    // done with it (a cut) is the window's to decide.
+    QCPDataRange selectedRows() const;
+    // Drops the selection and its range markers (their indices mean nothing once the trace's
+    // points changed).
+    void dropSelection();
 
     AbstractTrace* trace = nullptr;
     QVector<QPointer<QCustomPlot>> plots;

@@ -59,6 +59,46 @@ void installProcessingChain(AbstractTrace* trace, const QVector<ProcessingStep>&
             trace->addPostProcessor(step);
 }
 
+QVector<ProcessingStep> installedChain(AbstractTrace* trace)
+{
+    QVector<ProcessingStep> chain;
+    if (!trace)
+        return chain;
+    std::lock_guard<TraceMutex> lock(trace->mutex);
+    for (const IDataPostProcessor* p : qAsConst(trace->postProcessors)) {
+        if (auto* m = dynamic_cast<const DataMedianFilterProcessor*>(p))
+            chain.push_back({ProcessingStep::Median, double(m->window)});
+        else if (auto* a = dynamic_cast<const ThreadAngleCompensationProcessor*>(p))
+            chain.push_back({ProcessingStep::ThreadAngle, a->angle});
+        else if (auto* r = dynamic_cast<const FilterRoughnessProfileProcessor*>(p))
+            chain.push_back({ProcessingStep::Roughness, r->cutoff});
+        else if (auto* w = dynamic_cast<const FilterWaveProfileProcessor*>(p))
+            chain.push_back({ProcessingStep::Waviness, w->cutoff});
+        else if (dynamic_cast<const YZeronator*>(p))
+            chain.push_back({ProcessingStep::YZero, 0.0});
+    }
+    return chain;
+}
+
+void setChainCutoff(AbstractTrace* trace, double cutoff)
+{
+    QVector<ProcessingStep> chain = installedChain(trace);
+    bool changed = false;
+    for (int i = chain.size() - 1; i >= 0; --i) {
+        ProcessingStep& s = chain[i];
+        if ((s.kind != ProcessingStep::Roughness && s.kind != ProcessingStep::Waviness) || s.value == cutoff)
+            continue;
+        changed = true;
+        // As processingChain: no valid cut-off, no filter.
+        if (cutoff > 0)
+            s.value = cutoff;
+        else
+            chain.remove(i);
+    }
+    if (changed)
+        installProcessingChain(trace, chain);
+}
+
 void runProcessingChain(const QVector<ProcessingStep>& chain, TraceData& data)
 {
     for (const ProcessingStep& s : chain) {

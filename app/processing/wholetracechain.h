@@ -39,6 +39,16 @@ QVector<ProcessingStep> processingChain(int traceType, const ProcessingControls&
 // makes sure no task runs the old chain at the same time.
 void installProcessingChain(AbstractTrace* trace, const QVector<ProcessingStep>& chain);
 
+// The chain installed on `trace`, read back from its whole-trace steps in order.
+QVector<ProcessingStep> installedChain(AbstractTrace* trace);
+
+// A trace is processed with its own cut-off: installs the trace's chain again with `cutoff`
+// (µm) in its roughness or waviness step, the other steps as they are (a cut-off of 0 or less drops the
+// step). A chain without such a step (the primary profile, a contour) is left alone. Called when the trace's
+// cut-off is known or changes, before its points are processed with it (a file's header read on the reader's
+// task, for instance); the caller holds no view of the trace.
+void setChainCutoff(AbstractTrace* trace, double cutoff);
+
 // Runs `chain` over `data` as the trace's steps would, in order, with steps of its own: any
 // thread, no trace touched.
 void runProcessingChain(const QVector<ProcessingStep>& chain, TraceData& data);

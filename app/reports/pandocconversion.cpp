@@ -12,17 +12,37 @@ QStringList pandocArguments(const QString& input, const QString& output, const Q
     return arguments;
 }
 
-bool runConversion(const QString& program, const QStringList& arguments)
+bool runConversion(const QString& program, const QStringList& arguments, ConversionFailure* failure)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForStarted())
+    if (!process.waitForStarted()) {
+        if (failure) {
+            failure->notStarted = true;
+            failure->reason = QStringLiteral("программа %1 не запускается").arg(program);
+        }
         return false;
+    }
     // Ends as soon as the process no longer runs, however waitForFinished() returned.
     while (process.state() != QProcess::NotRunning)
         process.waitForFinished(30000);
-    const QByteArray errors = process.readAllStandardError();
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (!errors.isEmpty())
-        qDebug() << program << QString::fromLocal8Bit(errors);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        qDebug() << program << errors;
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return true;
+    if (failure) {
+        failure->notStarted = false;
+        if (process.exitStatus() != QProcess::NormalExit) {
+            failure->reason = QStringLiteral("программа %1 завершилась аварийно").arg(program);
+        } else {
+            failure->reason =
+                QStringLiteral("программа %1 завершилась с кодом %2").arg(program).arg(process.exitCode());
+        }
+        // Its own last word says what it could not do.
+        const QString last = errors.section(QLatin1Char('\n'), -1).trimmed();
+        if (!last.isEmpty())
+            failure->reason += QStringLiteral(": ") + last;
+    }
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include "logger.h"
 #include "pandocconversion.h"
+#include "reportfailuretext.h"
 #include "reportpictures.h"
 #include "templateengine.h"
 #include "writefailuretext.h"
@@ -45,12 +46,12 @@ ReportMessage warning(const QString& text)
     return ReportMessage{ReportMessage::Kind::Warning, QStringLiteral("Ошибка"), text};
 }
 
-ReportMessage generationError(const char* what, const QString& templatePath)
+// The operator's sentence; the engine's English detail goes to the log and the debug stream.
+ReportMessage generationError(const char* what, const QString& templatePath,
+                              const ReportTemplate::TemplateError* error)
 {
-    const QString message = QString::fromUtf8(what);
-    qDebug().noquote() << message;
-    return warning(QStringLiteral("Что-то пошло не так при генерации отчета. Что именно:\n") + message +
-                   QStringLiteral("\n Проверьте шаблон отчета ") + templatePath);
+    qDebug().noquote() << QString::fromUtf8(what);
+    return warning(templateFailureText(templatePath, error));
 }
 
 std::string readTemplate(const QString& templatePath)
@@ -82,17 +83,46 @@ QString besideName(const QString& path)
     }
 }
 
-QString writeFailure(const QString& path, int error)
+// Why a file at `path` could not be written: the system's reason, else what its file system says.
+QString writeReason(const QString& path, int error)
 {
-    QString reason = WriteFailureText::systemReason(error);
-    if (reason.isEmpty())
-        reason = WriteFailureText::fileSystemReason(QFileInfo(path).absolutePath());
+    const QString reason = WriteFailureText::systemReason(error);
+    return reason.isEmpty() ? WriteFailureText::fileSystemReason(QFileInfo(path).absolutePath()) : reason;
+}
+
+QString writeFailure(const QString& path, const QString& reason)
+{
     return QStringLiteral("Отчёт не записан в файл «%1»%2")
         .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
 }
 
-const QString conversionFailure =
-    QStringLiteral("Что-то пошло не так при конвертации отчета\nПроверьте, что установлен pandoc ");
+QString writeFailure(const QString& path, int error)
+{
+    return writeFailure(path, writeReason(path, error));
+}
+
+// The conversion's failure as the operator reads it: a converter that cannot be started is
+// probably not installed; one that ran says what it could not do.
+QString conversionFailure(const ConversionFailure& failure)
+{
+    if (failure.notStarted)
+        return QStringLiteral(
+            "Что-то пошло не так при конвертации отчета\nПроверьте, что установлен pandoc ");
+    return QStringLiteral("Что-то пошло не так при конвертации отчета\n") + failure.reason;
+}
+
+// Whether a new file can be made at `path` (it is made, empty, and pandoc then writes it): a
+// folder that cannot be written is named as such, not taken for a missing converter. Empty when
+// it can, else why not.
+QString cannotWrite(const QString& path)
+{
+    QFile probe(path);
+    errno = 0;
+    if (probe.open(QIODevice::WriteOnly))
+        return QString();
+    const QString reason = writeReason(path, errno);
+    return reason.isEmpty() ? QStringLiteral("файл не создаётся") : reason;
+}
 
 } // namespace
 
@@ -130,13 +160,24 @@ ReportOutcome makeReport(ReportJob job)
         protocol.close();
 
         const QString converted = besideName(job.outputPath);
+        const QString unwritable = cannotWrite(converted);
+        if (!unwritable.isEmpty()) {
+            logger.log(LogLevel::ERROR,
+                       ("Report conversion failed: " + job.outputPath + QStringLiteral(": ") + unwritable)
+                           .toStdString());
+            out.message = warning(writeFailure(job.outputPath, unwritable));
+            return out;
+        }
         const QStringList arguments = pandocArguments(QFileInfo(protocol.fileName()).absoluteFilePath(),
                                                       converted, job.referenceDocPath);
         qDebug() << arguments;
-        if (!runConversion(QStringLiteral("pandoc"), arguments)) {
+        ConversionFailure failure;
+        if (!runConversion(QStringLiteral("pandoc"), arguments, &failure)) {
             QFile::remove(converted);
-            logger.log(LogLevel::ERROR, "Report conversion failed: " + job.outputPath.toStdString());
-            out.message = warning(conversionFailure);
+            logger.log(LogLevel::ERROR,
+                       ("Report conversion failed: " + job.outputPath + QStringLiteral(": ") + failure.reason)
+                           .toStdString());
+            out.message = warning(conversionFailure(failure));
             return out;
         }
         // One step: the old report, if any, until here; the new one from here.
@@ -150,11 +191,11 @@ ReportOutcome makeReport(ReportJob job)
         }
     } catch (const ReportTemplate::TemplateError& e) {
         logger.log(LogLevel::CRITICAL, std::string("Error in inja: шаблон отчёта не обработан: ") + e.what());
-        out.message = generationError(e.what(), job.templatePath);
+        out.message = generationError(e.what(), job.templatePath, &e);
         return out;
     } catch (const std::exception& e) {
         logger.log(LogLevel::CRITICAL, std::string("Error std: отчёт не создан: ") + e.what());
-        out.message = generationError(e.what(), job.templatePath);
+        out.message = generationError(e.what(), job.templatePath, nullptr);
         return out;
     } catch (...) {
         logger.log(LogLevel::CRITICAL, "Error in constructor: отчёт не создан: неизвестная ошибка");

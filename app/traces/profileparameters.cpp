@@ -1,6 +1,7 @@
 #include "profileparameters.h"
 
 #include "constants.h"
+#include "numberformat.h"
 #include "parameters.h"
 
 #include <QHash>
@@ -46,7 +47,20 @@ int profileKindOfParam(const QString& name)
     return 2;
 }
 
-QString formatParamText(const QVector<double>& values)
+QString profileParamUnit(const QString& name)
+{
+    if (!profileParamFunction(name))
+        return QString();
+    if (name.endsWith(QStringLiteral("sk")) || name.endsWith(QStringLiteral("ku")))
+        return QString();
+    if (name.endsWith(QStringLiteral("Δq")) || name.endsWith(QStringLiteral("Δa")))
+        return QStringLiteral("°");
+    if (name == QLatin1String("D"))
+        return QStringLiteral("1/см");
+    return QStringLiteral("мкм");
+}
+
+QString formatParamText(const QVector<double>& values, const QString& unit)
 {
     if (values.isEmpty())
         return QString();
@@ -55,21 +69,29 @@ QString formatParamText(const QVector<double>& values)
         sum += v;
     const double count = values.size();
     const double mean = sum / count;
-    if (values.size() == 1)
-        return QString::number(mean, 'f', 3);
     double squares = 0.0;
     for (double v : values)
         squares += (v - mean) * (v - mean);
     const double sd = std::sqrt(squares / count);
-    return QString::number(mean, 'f', 3) + QStringLiteral("±") + QString::number(sd, 'f', 3) +
-           QStringLiteral("(") + QString::number(100.0 * sd / mean, 'f', 2) + QStringLiteral("%) мкм");
+    if (!std::isfinite(mean) || !std::isfinite(sd))
+        return noValueText;
+    QString text = fixedNumberText(mean, 3);
+    if (values.size() > 1) {
+        text += QStringLiteral("±") + fixedNumberText(sd, 3);
+        const double relative = 100.0 * sd / mean;
+        if (std::isfinite(relative))
+            text += QStringLiteral("(") + fixedNumberText(relative, 2) + QStringLiteral("%)");
+    }
+    if (unit.isEmpty())
+        return text;
+    return unit == QStringLiteral("°") ? text + unit : text + QLatin1Char(' ') + unit;
 }
 
 QString ProfileParamValue::text() const
 {
     switch (state) {
     case Computed:
-        return formatParamText(values);
+        return formatParamText(values, unit);
     case TooShort:
         return tooShortTraceText;
     case NoValue:

@@ -16,10 +16,17 @@ ProfileParamFunction profileParamFunction(const QString& name);
 // 1 waviness ("W…"), 2 primary (anything else, "D" included).
 int profileKindOfParam(const QString& name);
 
-// Result text of parameter values over repeat measurements, this trace's value last: with one
-// value the mean with three decimals ("0.812"); with more, "mean±sd(rel%) мкм" with the
-// population spread ("0.900±0.082(9.07%) мкм"). Non-finite values are written as they come.
-QString formatParamText(const QVector<double>& values);
+// The unit a parameter's value is in: "мкм" for the heights and the mean element widths
+// (Ra, Rz, RSm, …), "°" for the slopes (RΔq, RΔa), "1/см" for the peak density D (peaks per
+// 10000 µm); empty for the unitless Rsk and Rku (also W, P) and for a name that is no parameter.
+QString profileParamUnit(const QString& name);
+
+// Result text of parameter values over repeat measurements, this trace's value last, followed
+// by `unit` when there is one (a blank before it, none before "°"): with one value the mean with
+// three decimals ("0.812 мкм"); with more, "mean±sd(rel%)" with the population spread
+// ("0.900±0.082(9.07%) мкм"; the relative spread left out for a mean of 0). A mean or spread
+// that is not finite (Rsk of a flat profile) gives noValueText ("неизвестно").
+QString formatParamText(const QVector<double>& values, const QString& unit = QString());
 
 // Text of a parameter that cannot be computed because the trace is shorter than two cut-offs.
 extern const QString tooShortTraceText;
@@ -34,6 +41,7 @@ struct ProfileParamValue {
     };
     State state = NoValue;
     QVector<double> values; // the repeat measurements' values in link order, the trace's own last
+    QString unit;           // profileParamUnit of the parameter
 
     // The text shown for it: formatParamText of the values, tooShortTraceText or noValueText.
     QString text() const;

@@ -196,6 +196,7 @@ ProfileParamValue ProfileTrace::valueOver(const QString& name, const QVector<Tra
     for (const TraceData& profile : profiles)
         result.values.append(function(profile, cutoff));
     result.state = ProfileParamValue::Computed;
+    result.unit = profileParamUnit(name);
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include "profileanalisiswidget.h"
 #include "profilereport.h"
 #include "prompts.h"
+#include "quitquestion.h"
 #include "settings.h"
 #include "settingsdialog.h"
 #include "shellservices.h"
@@ -45,9 +46,10 @@ void MainWindow::construct(ProfileAnalisisWidget* profile)
     m_profile = profile;
     connect(this, &MainWindow::settingsChanged, m_profile, &ProfileAnalisisWidget::settingsChanged);
     ui->tabWidget->addTab(m_profile, QStringLiteral("ПРОФИЛЬ"));
-    // Many tabs share the bar (their names shortened) rather than scroll ПРОФИЛЬ out of sight.
-    ui->tabWidget->setUsesScrollButtons(false);
-    ui->tabWidget->setElideMode(Qt::ElideRight);
+    ui->tabWidget->setTabToolTip(0, QStringLiteral("ПРОФИЛЬ"));
+    // Many tabs share the bar, their names shortened to what tells them apart (TabNameBar); only
+    // tabs that do not fit even so scroll, which could take ПРОФИЛЬ out of sight.
+    ui->tabWidget->setUsesScrollButtons(true);
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
     connect(ui->actionOpenTrace, &QAction::triggered, this, &MainWindow::openNewTrace);
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::saveAction);
@@ -144,14 +146,9 @@ void MainWindow::openNewTrace()
 
 void MainWindow::createMeasurmentWidget(QVector<AbstractTrace*> t)
 {
-    // Numbered by the tabs open, but never as a tab still open (one closed before it would
-    // otherwise give two tabs one name).
-    int n = ui->tabWidget->count();
-    QStringList names;
-    for (int i = 0; i < ui->tabWidget->count(); ++i)
-        names << ui->tabWidget->tabText(i);
-    while (names.contains(QStringLiteral("ИЗМЕРЕНИЯ #%1").arg(n)))
-        ++n;
+    // Numbers rise from 1: one past the last given, so a tab closed before never lends its number
+    // to a new one and no two tabs share a name.
+    const int n = m_lastTabNumber + 1;
     logger.log(LogLevel::INFO, "Create measurment #" + std::to_string(n));
     if (!shellServices().createContourWindow) {
         qDebug() << "No contour window to open a measurement tab";
@@ -160,7 +157,13 @@ void MainWindow::createMeasurmentWidget(QVector<AbstractTrace*> t)
     QWidget* window = static_cast<AnalisysWidget*>(shellServices().createContourWindow(this, t));
     if (!window)
         return;
-    ui->tabWidget->addTab(window, QStringLiteral("ИЗМЕРЕНИЯ #%1").arg(n));
+    m_lastTabNumber = n;
+    const QString name = QStringLiteral("ИЗМЕРЕНИЯ #%1").arg(n);
+    // The window knows its tab's name: its own close question names it.
+    window->setWindowTitle(name);
+    const int index = ui->tabWidget->addTab(window, name);
+    // A tab shortened to its number still says its whole name.
+    ui->tabWidget->setTabToolTip(index, name);
     ui->tabWidget->setCurrentWidget(window);
     // Signature form: the contour window's class lives in the analysis layer.
     connect(this, SIGNAL(settingsChanged()), window, SLOT(recalcAllMeasurements()));
@@ -181,6 +184,24 @@ void MainWindow::closeTab(int index)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // One question naming every tab whose work would be lost, before any tab goes: "Нет"
+    // leaves every tab as it was.
+    QList<QPair<QString, int>> unsaved;
+    QList<AnalisysWidget*> agreed;
+    for (int i = 1; i < ui->tabWidget->count(); ++i) {
+        auto* window = qobject_cast<AnalisysWidget*>(ui->tabWidget->widget(i));
+        const int count = window ? window->unsavedWorkCount() : 0;
+        if (count > 0) {
+            unsaved.append({ui->tabWidget->tabText(i), count});
+            agreed.append(window);
+        }
+    }
+    if (!unsaved.isEmpty() && !prompts().question(this, quitQuestionTitle(), quitQuestionText(unsaved))) {
+        event->ignore();
+        return;
+    }
+    for (AnalisysWidget* window : agreed)
+        window->agreeToDiscard();
     for (int i = ui->tabWidget->count() - 1; i > 0; --i) {
         const int before = ui->tabWidget->count();
         closeTab(i);

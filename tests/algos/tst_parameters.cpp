@@ -1,11 +1,16 @@
 // Guards against wrong profile parameters: sampling-length split at its boundaries, the
-// analytic values of a cosine, zero profiles, and windows too short for a parameter.
+// analytic values of a cosine, zero profiles, windows too short for a parameter, and the shared
+// summary giving other values than each parameter computed alone.
+#include "filters.h"
 #include "parameters.h"
+#include "profilesummary.h"
 #include "rms.h"
 #include "windows.h"
 
 #include <QtTest>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace
 {
@@ -329,6 +334,76 @@ private slots:
         }
         QCOMPARE(Algos::calcRa(p, 800), sum / count);
         QCOMPARE(Algos::calcRz(p, 800), rz / 3);
+    }
+
+    // The parameters read from one summary of the profile must be, to the last bit, those each
+    // parameter computes alone from the points: noisy surfaces (many peaks and valleys, merged
+    // elements, ties among the third highest deviations), windows with gaps, unordered
+    // abscissas, repeated abscissas (infinite slopes), and profiles the summary leaves to the
+    // parameters alone (a non-finite height, one-point windows).
+    void sharedSummaryGivesTheValuesOfEachParameterAlone_data()
+    {
+        QTest::addColumn<TraceData>("profile");
+        QTest::addColumn<double>("cutoff");
+        QTest::addColumn<bool>("summarised"); // every deviation finite: the summary is used
+        const auto surface = [](int count, double length, double noise, unsigned seed) {
+            std::mt19937 gen(seed);
+            std::normal_distribution<double> n(0, noise);
+            return sampled(0, length, length / count, [&](double x) {
+                return 0.8 * std::sin(2 * pi * x / 97) + 0.3 * std::sin(2 * pi * x / 31) +
+                       2 * std::sin(2 * pi * x / 3000) + 1e-4 * x + n(gen);
+            });
+        };
+        const TraceData primary = surface(20000, 4800, 0.05, 1);
+        QTest::newRow("roughness") << Algos::gaussFilter(primary, 800, Algos::shortCutoffFor(800)) << 800.0
+                                   << true;
+        QTest::newRow("waviness") << Algos::gaussFilter(primary, 800, 1600) << 800.0 << true;
+        QTest::newRow("primary") << primary << 800.0 << true;
+        QTest::newRow("primary, short cut-off") << primary << 80.0 << true;
+        QTest::newRow("primary, one sampling length") << primary << 2500.0 << true;
+        QTest::newRow("shorter than a cut-off") << primary << 8000.0 << true;
+        QTest::newRow("three lengths with gaps") << surface(3000, 2600, 0.2, 2) << 800.0 << true;
+        // Heights on a coarse grid: many equal deviations, ties for the third highest.
+        TraceData steps = surface(4000, 4000, 0.3, 3);
+        for (double& y : steps[1])
+            y = std::round(y * 4) / 4;
+        QTest::newRow("equal heights") << steps << 800.0 << true;
+        TraceData unordered = surface(5000, 3000, 0.1, 4);
+        std::swap(unordered[0][100], unordered[0][4000]);
+        QTest::newRow("unordered abscissas") << unordered << 800.0 << true;
+        TraceData repeated = surface(5000, 3000, 0.1, 5);
+        repeated[0][2001] = repeated[0][2000];
+        QTest::newRow("repeated abscissa") << repeated << 800.0 << true;
+        QTest::newRow("zero profile") << sampled(0, 4000, 0.5, [](double) { return 0.0; }) << 800.0 << true;
+        TraceData nan = surface(5000, 3000, 0.1, 6);
+        nan[1][2000] = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("a NaN height") << nan << 800.0 << false;
+        QTest::newRow("one-point windows")
+            << TraceData{{0, 10, 900, 1700, 1701, 2500, 3300}, {1, 2, -1, 3, 0.5, 2, -2}} << 800.0 << false;
+    }
+    void sharedSummaryGivesTheValuesOfEachParameterAlone()
+    {
+        QFETCH(TraceData, profile);
+        QFETCH(double, cutoff);
+        QFETCH(bool, summarised);
+        QCOMPARE(Algos::summariseProfile(profile, cutoff).usable, summarised);
+        using P = Algos::ProfileParameter;
+        const QVector<QPair<const char*, P>> all{
+            {"Ra", P::Ra},   {"Rmax", P::Rmax}, {"Rp", P::Rp},       {"Rv", P::Rv},       {"Rz", P::Rz},
+            {"R3z", P::R3z}, {"Rc", P::Rc},     {"Rt", P::Rt},       {"Rq", P::Rq},       {"Rsk", P::Rsk},
+            {"Rku", P::Rku}, {"RSm", P::RSm},   {"RΔq", P::RDeltaQ}, {"RΔa", P::RDeltaA}, {"D", P::D}};
+        for (const auto& p : all) {
+            const double shared =
+                Algos::profileParameter(p.second, profile, cutoff, Algos::ParameterPath::Shared);
+            const double alone =
+                Algos::profileParameter(p.second, profile, cutoff, Algos::ParameterPath::PerParameter);
+            QVERIFY2(std::memcmp(&shared, &alone, sizeof shared) == 0 ||
+                         (std::isnan(shared) && std::isnan(alone)),
+                     qPrintable(QStringLiteral("%1: %2 shared, %3 alone")
+                                    .arg(QString::fromUtf8(p.first))
+                                    .arg(shared, 0, 'g', 17)
+                                    .arg(alone, 0, 'g', 17)));
+        }
     }
 
     void levelFunctions()

@@ -15,6 +15,7 @@
 #include "tracefilekind.h"
 #include "tracefilewriter.h"
 #include "tracetextformat.h"
+#include "wholetracechain.h"
 #include "writefailuretext.h"
 #include "yzeronator.h"
 
@@ -122,6 +123,7 @@ private slots:
     void contourProfileNames_data();
     void contourProfileNames();
     void profileFixtureWithSections();
+    void emptyMainWithRepeats();
     void missingKeysTakeDefaults();
     void batchesOfFiveHundred();
     void trace130Fixture();
@@ -310,6 +312,8 @@ void TstFileDataProvider::profileFixtureWithSections()
     Settings::instance().profile_filter_mode = 1;
     const QString path = fixture("profile.txt");
     auto t = traceFor(path);
+    // Built with the panel's cut-off (2.5 mm) as the window builds a trace: the file's own is taken.
+    installProcessingChain(t.get(), {{ProcessingStep::Roughness, 2500}, {ProcessingStep::YZero, 0}});
     const QStringList ev = readInto(path, t.get());
     Settings::instance().meadian_filter = false;
     Settings::instance().profile_filter_mode = 0;
@@ -331,10 +335,45 @@ void TstFileDataProvider::profileFixtureWithSections()
     QCOMPARE(QString::fromStdString(a->controllerName), QString::fromUtf8("Сидоров"));
     QCOMPARE(a->creationDate, at(5, 9, 8, 40));
     QCOMPARE(b->creationDate, at(5, 9, 10, 0));
-    const QString filter =
-        "Filter " + QString::number(cutoffLengths[Settings::instance().spinbox_filter_length_index]);
-    QCOMPARE(a->postProcessorNames(), (QStringList{"Median3", filter, "YZeronator"}));
+    // Each section is processed with its own cut-off.
+    QCOMPARE(p->postProcessorNames(), (QStringList{"Filter " + QString::number(p->filter), "YZeronator"}));
+    QCOMPARE(a->postProcessorNames(),
+             (QStringList{"Median3", "Filter " + QString::number(a->filter), "YZeronator"}));
+    QCOMPARE(b->postProcessorNames(), (QStringList{"Median3", "Filter 250", "YZeronator"}));
     deleteAdditional(t.get());
+}
+
+// A main section that announces and holds no point, followed by repeats with points, is an
+// empty main trace with its repeats (the repeats' points stay reachable); without a point in
+// any section the file is refused.
+void TstFileDataProvider::emptyMainWithRepeats()
+{
+    const QByteArray head =
+        "trace_type:PROFILE\nspeed:0.5\nfilter:800\naddittional_trace_count:2\npoint_count:0\n";
+    const QByteArray repeats = "trace_type:ADDITIONAL_TRACE\nfilter:250\npoint_count:2\n0\t4\t\n1\t5\t\n"
+                               "trace_type:ADDITIONAL_TRACE\npoint_count:1\n0\t6\t\n";
+    const QString path = QDir::current().absoluteFilePath("emptymain.txt");
+    writeFile(path, head + repeats);
+    auto t = traceFor(path);
+    QCOMPARE(readInto(path, t.get()), (QStringList{"started", "finished"}));
+    auto* p = static_cast<ProfileTrace*>(t.get());
+    QCOMPARE(raw(p)[0].size(), 0);
+    QCOMPARE(p->additionalTraces.size(), 2);
+    QCOMPARE(raw(p->additionalTraces[0])[1], (QVector<double>{4, 5}));
+    QCOMPARE(raw(p->additionalTraces[1])[1], (QVector<double>{6}));
+    QCOMPARE(static_cast<ProfileTrace*>(p->additionalTraces[0])->filter, 250.0);
+    deleteAdditional(t.get());
+
+    const QString none = QDir::current().absoluteFilePath("nopoint.txt");
+    writeFile(none, head + "trace_type:ADDITIONAL_TRACE\npoint_count:0\n"
+                           "trace_type:ADDITIONAL_TRACE\npoint_count:0\n");
+    auto u = traceFor(none);
+    const QStringList ev = readInto(none, u.get());
+    QCOMPARE(ev.size(), 3);
+    QCOMPARE(ev[1],
+             QString::fromUtf8("error Файл «%1» повреждён: после заголовка (строка 5) нет ни одной точки.")
+                 .arg(QDir::toNativeSeparators(none)));
+    QVERIFY(static_cast<ProfileTrace*>(u.get())->additionalTraces.isEmpty());
 }
 
 void TstFileDataProvider::missingKeysTakeDefaults()
@@ -483,7 +522,11 @@ void TstFileDataProvider::badFiles_data()
         << damaged("строка 5 не читается (десятичная запятая вместо точки).") << 0;
     QTest::newRow("rows cut short")
         << "cut.txt" << profile + "point_count:8001\n0\t1\t\n0.5\t2\t\n12.3"
-        << damaged("в нём меньше точек, чем указано в заголовке (3 из 8001): после строки 7 точек нет.") << 0;
+        << damaged("в нём меньше точек, чем указано в заголовке (2 из 8001): после строки 7 точек нет.") << 0;
+    // Cut right after a row: every row counted is whole.
+    QTest::newRow("rows cut after a row")
+        << "cutrow.txt" << profile + "point_count:8001\n0\t1\t\n0.5\t2\t\n"
+        << damaged("в нём меньше точек, чем указано в заголовке (2 из 8001): после строки 6 точек нет.") << 0;
     QTest::newRow("row with a value missing")
         << "mv.txt" << profile + "point_count:2\n0\t1\t\n12.3\n"
         << damaged("строка 6 не читается (в ней меньше чисел, чем столбцов у трассы).") << 0;

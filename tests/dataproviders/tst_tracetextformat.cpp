@@ -1,6 +1,8 @@
 // Guards against trace-file parsing faults: lost digits, wrong types, swallowed sections, counts that size
 // huge buffers.
+#include "byteblocks.h"
 #include "constants.h"
+#include "filebytes.h"
 #include "numbertext.h"
 #include "plaincolumns.h"
 #include "trace130bytes.h"
@@ -44,6 +46,8 @@ private slots:
     void rowsMatchGeneralParserBitForBit();
     void rowsInPiecesMatchRowByRow_data();
     void rowsInPiecesMatchRowByRow();
+    void blocksGiveTheSectionsOfTheLineWalk_data();
+    void blocksGiveTheSectionsOfTheLineWalk();
     void typeOfFirstLine_data();
     void typeOfFirstLine();
     void textRow_data();
@@ -246,6 +250,74 @@ void TstTraceTextFormat::rowsInPiecesMatchRowByRow()
         QVERIFY(std::memcmp(got[c].constData(), want[c].constData(),
                             sizeof(double) * std::size_t(want[c].size())) == 0);
     }
+}
+
+// A long file's sections found by stepping over whole blocks of rows must be those of the walk
+// over every line: the rows' count and bytes, what lies beyond, the damage, wherever a header
+// line (a ':') falls among the rows (first block, on either side of a block border, far on).
+void TstTraceTextFormat::blocksGiveTheSectionsOfTheLineWalk_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<int>("announced"); // the main section's "point_count"
+    QTest::addColumn<int>("colonAt");   // byte turned into ':' (-1: none)
+    QTest::addColumn<bool>("crlf");
+    const int rows = 200000; // about 3.5 MiB
+    QTest::newRow("exact count") << QByteArray("CONTOUR") << rows << -1 << false;
+    QTest::newRow("fewer rows than announced") << QByteArray("CONTOUR") << rows + 5 << -1 << false;
+    QTest::newRow("rows beyond the count") << QByteArray("CONTOUR") << rows - 1000 << -1 << true;
+    QTest::newRow("count ends in the first block") << QByteArray("CONTOUR") << 1000 << -1 << false;
+    QTest::newRow("colon in the first block") << QByteArray("CONTOUR") << rows << 300 << false;
+    QTest::newRow("colon before a block border") << QByteArray("CONTOUR") << rows << (2 << 20) - 1 << false;
+    QTest::newRow("colon on a block border") << QByteArray("CONTOUR") << rows << (2 << 20) << true;
+    QTest::newRow("colon far on") << QByteArray("CONTOUR") << rows << (3 << 20) + 77 << false;
+    QTest::newRow("profile with repeat sections") << QByteArray("PROFILE") << rows / 4 << -1 << false;
+    QTest::newRow("repeat section cut by a colon")
+        << QByteArray("PROFILE") << rows / 4 << (5 << 19) + 3 << true;
+}
+void TstTraceTextFormat::blocksGiveTheSectionsOfTheLineWalk()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(int, announced);
+    QFETCH(int, colonAt);
+    QFETCH(bool, crlf);
+    const QByteArray end = crlf ? "\r\n" : "\n";
+    const bool profile = type == "PROFILE";
+    QByteArray text = "trace_type:" + type + end + "point_count:" + QByteArray::number(announced) + end;
+    if (profile)
+        text += "addittional_trace_count:3" + end;
+    const auto addRows = [&](int count) {
+        for (int r = 0; r < count; ++r)
+            text += QByteArray::number(r * 0.5) + '\t' + QByteArray::number(1234.5 + r % 977 * 0.013) + '\t' +
+                    end;
+    };
+    addRows(profile ? announced : 200000);
+    for (int k = 0; profile && k < 3; ++k) {
+        text += "trace_type:ADDITIONAL_TRACE" + end + "point_count:" + QByteArray::number(announced) + end;
+        addRows(announced - (k == 2 ? 3 : 0));
+    }
+    text.chop(end.size()); // no final line end
+    QVERIFY(text.size() > (5 << 19) + 100);
+    if (colonAt >= 0)
+        text[colonAt] = ':';
+    const ByteBlocks blocks = scanByteBlocks(text.constData(), std::size_t(text.size()));
+    const TraceTextFormat::File walked = parseText(text, 2);
+    const TraceTextFormat::File stepped =
+        TraceTextFormat::parse(text.constData(), std::size_t(text.size()), &blocks);
+    const auto same = [&](const TraceTextFormat::Section& a, const TraceTextFormat::Section& b) {
+        QCOMPARE(b.rowCount, a.rowCount);
+        QCOMPARE(b.rowsBegin, a.rowsBegin);
+        QCOMPARE(b.rowsSize, a.rowsSize);
+        QCOMPARE(b.headerBegin, a.headerBegin);
+        QCOMPARE(b.header, a.header);
+    };
+    same(walked.main, stepped.main);
+    QCOMPARE(stepped.additional.size(), walked.additional.size());
+    for (int k = 0; k < walked.additional.size(); ++k)
+        same(walked.additional[k], stepped.additional[k]);
+    QCOMPARE(stepped.beyond, walked.beyond);
+    QCOMPARE(int(TraceTextFormat::damage(stepped).kind), int(TraceTextFormat::damage(walked).kind));
+    QVERIFY(walked.main.rowCount > 0);
+    QCOMPARE(blocks.fingerprint(), FileBytes::fingerprint(text.constData(), std::size_t(text.size())));
 }
 
 void TstTraceTextFormat::typeOfFirstLine_data()

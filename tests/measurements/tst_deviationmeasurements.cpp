@@ -6,7 +6,9 @@
 // a long stretch of a given radius dragged with quick searches and measured exactly once
 // released, several selections across a flat, and every item gone with the measurement; the
 // value moving after the release with no prompt for the placing click, and the band's scale
-// labels piled up on a short band or cut by its guide line, and the designation under the trace.
+// labels piled up on a short band or cut by its guide line, and the designation under the trace;
+// a scale whose unit thinning removed or whose labels the plot's edge cut ("0."), and a perfect
+// circle's rounding noise drawn as a full-height band.
 #include "deviationtestkit.h"
 
 #include "deviationplot.h"
@@ -95,7 +97,9 @@ private slots:
         const DeviationPlot* band = m->deviationPlot();
         QCOMPARE(band->curve()->data()->size(), 3);
         QVERIFY(std::abs(band->curve()->data()->at(1)->value - 5) < 0.05); // the top of the band
-        QCOMPARE(tickTexts(band), (QStringList{"-0.2", "0.0", "0.2", "0.4", "0.6\nмм"}));
+        QCOMPARE(tickTexts(band), (QStringList{"-0.2", "0.0", "0.2", "0.4", "0.6"}));
+        QVERIFY(band->unitLabel());
+        QCOMPARE(band->unitLabel()->text(), QString("мм"));
         // The scale labels lie right of the band's edge: no guide or tick through their digits.
         p.plot.replot();
         const double edge = p.plot.xAxis->coordToPixel(m->bandBaseEnd().x());
@@ -259,6 +263,56 @@ private slots:
         QVERIFY(apart(shownRects()));
     }
 
+    // A band whose right end stands at the plot's right edge, at both heights where thinning
+    // used to take the unit away: every shown label whole inside the axis rectangle (on the
+    // band's other side when the right has no room), the unit always shown, above the labels
+    // or, with no room there, below them.
+    void bandScaleWholeWithItsUnit_data()
+    {
+        QTest::addColumn<double>("cursorY");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("tall band") << 1.0 << 1.0;
+        QTest::newRow("short band, thinned") << 4.6 << 1.0;
+        QTest::newRow("zoomed out") << 1.0 << 3.0;
+        QTest::newRow("zoomed in on the scale") << 1.0 << 0.2;
+    }
+    void bandScaleWholeWithItsUnit()
+    {
+        QFETCH(double, cursorY);
+        QFETCH(double, zoom);
+        QVector<QPointF> pts;
+        for (int i = 0; i <= 50; ++i)
+            pts << QPointF(i * 0.2, 5 + 0.001 * std::sin(i * 0.9));
+        ContourPlot p(pts);
+        RMSEMeasurement m(&p.plot, 1);
+        selectRange(p.curve, 20, 51); // to the trace's end at the plot's right edge
+        p.move(p.pixelOf(7, cursorY));
+        p.plot.xAxis->scaleRange(zoom, 10.0);
+        p.plot.yAxis->scaleRange(zoom, cursorY);
+        p.plot.replot();
+        const DeviationPlot* band = m.deviationPlot();
+        QVERIFY(!band->labels().isEmpty());
+        const QRectF rect = QRectF(p.plot.axisRect()->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        int shown = 0;
+        for (QCPItemText* t : band->labels()) {
+            QVERIFY2(!t->text().contains(QLatin1Char('\n')), qPrintable(t->text()));
+            if (!t->visible())
+                continue;
+            ++shown;
+            QVERIFY2(rect.contains(textItemCorners(t).boundingRect()), qPrintable(t->text()));
+        }
+        QVERIFY(band->unitLabel());
+        QCOMPARE(band->unitLabel()->text(), QString("мм"));
+        QVERIFY(band->unitLabel()->visible());
+        const QRectF unitBox = textItemCorners(band->unitLabel()).boundingRect();
+        QVERIFY(rect.contains(unitBox));
+        for (QCPItemText* t : band->labels())
+            if (t->visible())
+                QVERIFY2(!textItemCorners(t).boundingRect().intersects(unitBox), qPrintable(t->text()));
+        if (zoom >= 1.0)
+            QVERIFY(shown >= 1);
+    }
+
     // No drawing: nothing to measure, and no 1e100 anywhere.
     void drawingDeviationWithoutDrawing()
     {
@@ -290,6 +344,10 @@ private slots:
         QVERIFY(std::abs(m.circleItem()->topLeft->coords().x() - 1) < 1e-9);
         QVERIFY(std::abs(m.circleItem()->bottomRight->coords().y() - 10) < 1e-9);
         QVERIFY(m.deviationPlot()->ticks().isEmpty());
+        // The rounding noise of the fit lies below the last decimal shown: the band is flat.
+        const QCPCurve* noise = m.deviationPlot()->curve();
+        for (const QCPCurveData& d : *noise->data())
+            QCOMPARE(d.value, m.bandBaseStart().y());
         p.click(p.pixelOf(5, 0.5));
         QVERIFY(m.isFinished());
         QCOMPARE(m.circleItem()->pen(), blackPen);

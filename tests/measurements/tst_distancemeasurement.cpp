@@ -190,10 +190,15 @@ private slots:
             QCOMPARE(m->valueLabel()->rotation(), 90.0);
         } else {
             // The text turns by the line's angle in plot coordinates, steeper on this plot than the
-            // line on screen: it may stand a little further off.
+            // line on screen: it may stand a little further off. A middle below the plot's edge
+            // (the cursor near it) puts the text past the end of the line inside the plot.
             const QPointF mid = (m->dimensionLine()->start->coords() + m->dimensionLine()->end->coords()) / 2;
-            QVERIFY(pixelsApart(p, labelPos(m), mid) < 12.5);
+            QVERIFY(labelByItsLine(p, m, mid));
         }
+        // Whole inside the plot, never cut at its edge.
+        QVERIFY(QRectF(p.plot.axisRect()->rect())
+                    .adjusted(-0.5, -0.5, 0.5, 0.5)
+                    .contains(textItemCorners(m->valueLabel()).boundingRect()));
         QVERIFY2(labelRoom(m) >= LabelPlacer::kLabelGap, qPrintable(QString::number(labelRoom(m))));
         QCOMPARE(m->valueLabel()->text(), m->valueText());
         QVERIFY(m->valueLabel()->visible() && m->dimensionLine()->visible());
@@ -448,7 +453,8 @@ private slots:
         delete m;
         QCOMPARE(p.plot.itemCount(), items);
         QCOMPARE(p.plot.curveCount(), curves);
-        QCOMPARE(log.infoTexts().value(0), QStringLiteral("Высота delete with value: 0.0000мм"));
+        // Never measured: the log says what every view says.
+        QCOMPARE(log.infoTexts().value(0), QStringLiteral("Высота delete with value: неизвестно"));
     }
 
     // A window may destroy its plot before the measurements: their items went with it.

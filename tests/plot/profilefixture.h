@@ -24,16 +24,9 @@ public:
     }
     QWidget* dialogParent() override { return &widget; }
     QObject* keyReceiver() override { return &keys; }
-    void setFilterIndex(int index) override { filterIndices << index; }
-    void setTraceCutoff(AbstractTrace* trace, double cutoffUm) override
-    {
-        if (auto* p = dynamic_cast<ProfileTrace*>(trace))
-            p->filter = cutoffUm;
-    }
 
     QWidget widget;
     QObject keys;
-    QVector<int> filterIndices;
     PlotWidget profile, histogram, ratio;
 };
 

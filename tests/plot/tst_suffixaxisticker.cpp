@@ -1,7 +1,9 @@
 // Guards the unit suffix of tick labels: every label of the axis ends with it; tick labels that
 // run into each other (narrow plots, traces far from the origin), an axis with a single label,
 // exponent forms and the comma where every other number has the point; and distinct ticks
-// printed alike (0,004 / 0,003 / 0,003 … for ticks 0.0005 apart with three decimals).
+// printed alike (0,004 / 0,003 / 0,003 … for ticks 0.0005 apart with three decimals); deep wheel
+// zoom far from the origin leaving an axis with one label ("102000000 нм": the library leaves
+// out a label the widget's border would cut) and carrying the view away from the pointer.
 #include "plottesthelpers.h"
 #include "plotwidget.h"
 #include "suffixaxisticker.h"
@@ -293,6 +295,91 @@ private slots:
                 QVERIFY2(!tickLabelsCrowd(centres, sizes, 4), qPrintable(all));
             }
         }
+    }
+
+    // A ramp's corner 102 mm from the origin zoomed in by 60 wheel steps with the pointer on it
+    // (1.6 px off it, as a hand puts it) and with the pointer in an empty spot above it, in µm
+    // and nm, at both screen widths: after every step the corner, or the point under the pointer,
+    // stays where it was on screen (the trace never leaves the view), and every axis shows at
+    // least two labels (whole inside the widget, as the library draws them), none touching its
+    // neighbour.
+    void deepWheelZoomFarFromOrigin_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("onCorner");
+        for (int width : {1024, 1600})
+            for (int unit : {1, 2})
+                for (bool onCorner : {true, false})
+                    QTest::newRow(qPrintable(QString("%1 px, unit %2, %3")
+                                                 .arg(width)
+                                                 .arg(unit)
+                                                 .arg(onCorner ? "corner" : "empty spot")))
+                        << width << unit << onCorner;
+    }
+    void deepWheelZoomFarFromOrigin()
+    {
+        QFETCH(int, width);
+        QFETCH(int, unit);
+        QFETCH(bool, onCorner);
+        const double factor = unit == 1 ? 1000.0 : 1000000.0;
+        const QString suffix = axisUnitSuffix(unit);
+        PlotWidget plot;
+        const QSize size(width * 2 / 3, width / 2);
+        plot.resize(size);
+        plot.setViewport(QRect(QPoint(0, 0), size));
+        for (QCPAxis* a : {plot.xAxis, plot.yAxis})
+            setAxisLabelSuffix(a, suffix);
+        plot.setInteractions(QCP::iRangeZoom);
+        plot.xAxis->setRange(99.0 * factor, 113.0 * factor);
+        plot.yAxis->setRange(0.0, 11.0 * factor);
+        plot.replot();
+        plot.replot();
+        // The ramp's corner about 102 mm out, between pixels.
+        const QPointF cornerPixel(plot.axisRect()->left() + plot.axisRect()->width() * 2 / 10 + 0.37,
+                                  plot.axisRect()->top() + plot.axisRect()->height() / 2 + 0.61);
+        const QPointF corner(plot.xAxis->pixelToCoord(cornerPixel.x()),
+                             plot.yAxis->pixelToCoord(cornerPixel.y()));
+        auto* ramp = new QCPCurve(plot.xAxis, plot.yAxis);
+        ramp->setData({0, 1, 2}, {100.0 * factor, corner.x(), 112.0 * factor},
+                      {corner.y(), corner.y(), corner.y() + 5.0 * factor});
+        plot.replot();
+        const QPoint pointer = onCorner ? QPoint(qRound(cornerPixel.x() + 1.2), qRound(cornerPixel.y() - 1.0))
+                                        : QPoint(qRound(cornerPixel.x()), qRound(cornerPixel.y() - 60));
+        const QPointF held =
+            onCorner ? corner
+                     : QPointF(plot.xAxis->pixelToCoord(pointer.x()), plot.yAxis->pixelToCoord(pointer.y()));
+        const QPointF heldPixel = onCorner ? cornerPixel : QPointF(pointer);
+        for (int step = 1; step <= 60; ++step) {
+            QWheelEvent wheel(QPointF(pointer), QPointF(plot.mapToGlobal(pointer)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&plot, &wheel);
+            const QString at = QString("step %1").arg(step);
+            QVERIFY2(std::abs(plot.xAxis->coordToPixel(held.x()) - heldPixel.x()) <= 0.5, qPrintable(at));
+            QVERIFY2(std::abs(plot.yAxis->coordToPixel(held.y()) - heldPixel.y()) <= 0.5, qPrintable(at));
+            for (QCPAxis* a : {plot.xAxis, plot.yAxis}) {
+                const bool horizontal = a == plot.xAxis;
+                const QFontMetrics metrics(a->tickLabelFont());
+                const QVector<double> ticks = a->tickVector();
+                const QVector<QString> labels = a->tickVectorLabels();
+                QVector<double> centres;
+                QVector<double> sizes;
+                for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+                    const QRect text = metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip, labels[i]);
+                    const double c = a->coordToPixel(ticks[i]);
+                    const double half = (horizontal ? text.width() : text.height()) / 2.0;
+                    const double end = horizontal ? size.width() : size.height();
+                    if (c - half >= 0 && c + half <= end) {
+                        centres.append(c);
+                        sizes.append(horizontal ? text.width() : text.height());
+                    }
+                }
+                const QString all = at + ": " + QStringList(labels.toList()).join(" | ");
+                QVERIFY2(centres.size() >= 2, qPrintable(all));
+                QVERIFY2(!tickLabelsCrowd(centres, sizes, 2), qPrintable(all));
+            }
+        }
+        QVERIFY(plot.xAxis->range().size() < 0.001 * factor);
     }
 };
 

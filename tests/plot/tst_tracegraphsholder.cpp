@@ -1,5 +1,5 @@
 // Guards one trace's plot objects: creation and removal, unit scaling, form removal, range markers (also past
-// the copied points), visibility, highlighting and cutting.
+// the copied points), visibility, highlighting and the rows selected for a cut.
 #include "plottesthelpers.h"
 #include "profilefixture.h"
 #include "tracegraphsholder.h"
@@ -177,21 +177,25 @@ private slots:
         holder.graphSelectionChanged(QCPDataSelection(QCPDataRange(7, 3)));
         QCOMPARE(holder.firstMarker->x, 0.2);
 
-        // A single point: both markers on it; cutting leaves that one point.
+        // A single point: both markers on it. The holder reports the rows selected and crops
+        // nothing itself; after the window's cut (by the session) the selection goes and the
+        // curve shows that one point.
         holder.traceCurve->setSelection(QCPDataSelection(QCPDataRange(4, 5)));
         QCOMPARE(holder.firstMarker->x, 0.4);
         QCOMPARE(holder.lastMarker->x, 0.4);
-        holder.cutToSelection();
-        QCOMPARE(trace->rawData.at(0), QVector<double>{400});
+        QCOMPARE(holder.selectedRows(), QCPDataRange(4, 5));
+        QCOMPARE(trace->rawData.at(0).size(), 10);
+        trace->crop(4, 5);
+        holder.dropSelection();
+        holder.refresh();
         QCOMPARE(holder.traceCurve->dataCount(), 1);
         QCOMPARE(holder.traceCurve->data()->at(0)->key, 0.4);
         QVERIFY(!holder.markersShown);
         QVERIFY(!holder.firstMarker->isVisible());
         QVERIFY(holder.traceCurve->selection().isEmpty());
 
-        // Empty selection: cutting changes nothing.
-        holder.cutToSelection();
-        QCOMPARE(trace->rawData.at(0).size(), 1);
+        // No selection: no rows to cut.
+        QVERIFY(holder.selectedRows().isEmpty());
     }
 
     void markersFollowADragOnTheProfilePlot()
@@ -339,7 +343,7 @@ private slots:
         QCOMPARE(holder.yValues, values);
     }
 
-    void cuttingMapsPastPointsDroppedAtTheStart()
+    void selectionReportsTheCurvesRows()
     {
         FakeProfileWindow w;
         auto trace = makeProfileTrace(range(10, 1), range(10, 1));
@@ -350,8 +354,9 @@ private slots:
         holder.setUnit("mkm", false);
         holder.updateData(false, false);
         holder.traceCurve->setSelection(QCPDataSelection(QCPDataRange(1, 4))); // x 3, 4, 5
-        holder.cutToSelection();
-        QCOMPARE(trace->rawData.at(0), (QVector<double>{3, 4, 5}));
+        // The curve's rows; the session maps them to the raw points (tst_profilesession).
+        QCOMPARE(holder.selectedRows(), QCPDataRange(1, 4));
+        QCOMPARE(holder.traceCurve->data()->at(1)->key, 3.0);
     }
 
     void visibilityFollowsShownSets()

@@ -287,6 +287,41 @@ private slots:
         QCOMPARE(apart, t.data);
         QCOMPARE(t.pointData, points);
     }
+
+    // A trace read from a file is built with the panel's cut-off and then given its own.
+    void chainTakesTheTracesOwnCutoff_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("cutoff");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("roughness") << 1 << 250.0
+                                   << QStringList{"Median5", "Angle 30", "Filter 250", "YZeronator"};
+        QTest::newRow("waviness") << 2 << 8000.0
+                                  << QStringList{"Median5", "Angle 30", "Filter 8000", "YZeronator"};
+        QTest::newRow("primary: no filter to set")
+            << 0 << 250.0 << QStringList{"Median5", "Angle 30", "YZeronator"};
+        QTest::newRow("no valid cut-off: no filter")
+            << 1 << 0.0 << QStringList{"Median5", "Angle 30", "YZeronator"};
+    }
+    void chainTakesTheTracesOwnCutoff()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, cutoff);
+        QFETCH(QStringList, names);
+        ProcessingControls c;
+        c.median = true;
+        c.medianWindow = 5;
+        c.threadAngle = true;
+        c.threadAngleDeg = 30;
+        c.profileMode = mode;
+        ProfileTrace t;
+        t.setType(AT_PROFILE);
+        installProcessingChain(&t, processingChain(AT_PROFILE, c, 2500));
+        QCOMPARE(installedChain(&t), processingChain(AT_PROFILE, c, 2500));
+        setChainCutoff(&t, cutoff);
+        QCOMPARE(t.postProcessorNames(), names);
+        QCOMPARE(installedChain(&t), processingChain(AT_PROFILE, c, cutoff));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProcessors)

@@ -16,6 +16,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using nlohmann::json;
 
 namespace
@@ -48,6 +53,23 @@ QPixmap picture(const QColor& color, int width)
     QPainter painter(&pixmap);
     painter.drawLine(0, 0, width - 1, 11);
     return pixmap;
+}
+
+// Sets or clears a folder's immutable flag (nothing in it can be created, not even by root);
+// false where the file system or the rights do not allow it.
+bool setImmutable(const QString& folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
 }
 
 QStringList leftTemporaryFiles()
@@ -232,28 +254,58 @@ private slots:
         QCOMPARE(recorded.messages.value(0).kind, ReportMessage::Kind::Information);
     }
 
+    // The operator reads a Russian sentence naming the template (the included one the fault
+    // is in) and the line; the engine's English detail goes to the log only.
     void generationFailures_data()
     {
         QTest::addColumn<QByteArray>("templateText");
+        QTest::addColumn<QByteArray>("includedText");
         QTest::addColumn<QString>("logLine");
         QTest::addColumn<QString>("engineMessage");
+        QTest::addColumn<QString>("operatorText");
+        const QString details = QStringLiteral(" Подробности записаны в журнал.");
         QTest::newRow("missing variable")
-            << QByteArray("Деталь: {{ part_name }}\n") << "CRITICAL: Error in inja"
-            << "[inja.exception.render_error] (at 1:18) variable 'part_name' not found"; // columns count
-                                                                                         // bytes
-        QTest::newRow("syntax error") << QByteArray("#!#! for r in rows\n") << "CRITICAL: Error in inja"
-                                      << "[inja.exception.parser_error] (at 2:1) unmatched for";
+            << QByteArray("Итог\nДеталь: {{ part_name }}\n") << QByteArray() << "CRITICAL: Error in inja"
+            << "[inja.exception.render_error] (at 2:18) variable 'part_name' not found" // columns count bytes
+            << QStringLiteral("Отчёт не составлен: ошибка в шаблоне отчёта «reports/test.md», строка 2.") +
+                   details;
+        QTest::newRow("syntax error")
+            << QByteArray("#!#! for r in rows\n") << QByteArray() << "CRITICAL: Error in inja"
+            << "[inja.exception.parser_error] (at 2:1) unmatched for"
+            << QStringLiteral("Отчёт не составлен: ошибка в шаблоне отчёта «reports/test.md», строка 2.") +
+                   details;
+        QTest::newRow("error in an included template")
+            << QByteArray("Шапка\n{% include \"reports/part.md\" %}\n") << QByteArray("a\nb\n{{ absent }}\n")
+            << "CRITICAL: Error in inja"
+            << "[inja.exception.render_error] (at 3:4) variable 'absent' not found"
+            << QStringLiteral(
+                   "Отчёт не составлен: ошибка в шаблоне отчёта «reports/part.md» (включён в шаблон "
+                   "«reports/test.md»), строка 3.") +
+                   details;
+        QTest::newRow("included template missing")
+            << QByteArray("{% include \"reports/none.md\" %}\n") << QByteArray() << "CRITICAL: Error in inja"
+            << "[inja.exception.file_error] failed accessing file at 'reports/none.md'"
+            << QStringLiteral(
+                   "Отчёт не составлен: не удалось прочитать шаблон отчёта «reports/none.md» (включён в "
+                   "шаблон «reports/test.md»).") +
+                   details;
         QTest::newRow("value of the wrong type")
-            << QByteArray("{{ name * 2 }}") << "CRITICAL: Error std"
-            << "[json.exception.type_error.302] type must be number, but is string";
+            << QByteArray("{{ name * 2 }}") << QByteArray() << "CRITICAL: Error std"
+            << "[json.exception.type_error.302] type must be number, but is string"
+            << QStringLiteral("Отчёт не составлен: данные отчёта не подходят к шаблону «reports/test.md».") +
+                   details;
     }
 
     void generationFailures()
     {
         QFETCH(QByteArray, templateText);
+        QFETCH(QByteArray, includedText);
         QFETCH(QString, logLine);
         QFETCH(QString, engineMessage);
+        QFETCH(QString, operatorText);
         writeFile(templatePath, templateText);
+        if (!includedText.isEmpty())
+            writeFile("reports/part.md", includedText);
         const QList<QPixmap> pictures;
         json data = {{"name", "Вал"}};
         RecordedMessages recorded;
@@ -264,9 +316,8 @@ private slots:
         QCOMPARE(recorded.messages.size(), 1);
         QCOMPARE(recorded.messages[0].kind, ReportMessage::Kind::Warning);
         QCOMPARE(recorded.messages[0].title, QStringLiteral("Ошибка"));
-        QCOMPARE(recorded.messages[0].text,
-                 QStringLiteral("Что-то пошло не так при генерации отчета. Что именно:\n") + engineMessage +
-                     QStringLiteral("\n Проверьте шаблон отчета ") + templatePath);
+        QCOMPARE(recorded.messages[0].text, operatorText);
+        QVERIFY(!recorded.messages[0].text.contains("inja"));
         const QString newLog =
             QString::fromUtf8(readFile(QString::fromStdString(logger.fileName())).mid(logBefore.size()));
         QVERIFY2(newLog.contains(logLine), qPrintable(newLog));
@@ -288,9 +339,9 @@ private slots:
 
         QCOMPARE(recorded.messages.size(), 1);
         QCOMPARE(recorded.messages[0].kind, ReportMessage::Kind::Warning);
-        QVERIFY(recorded.messages[0].text.contains(
-            "[inja.exception.file_error] failed accessing file at 'reports/absent.md'"));
-        QVERIFY(recorded.messages[0].text.endsWith(" Проверьте шаблон отчета reports/absent.md"));
+        QCOMPARE(recorded.messages[0].text,
+                 QStringLiteral("Отчёт не составлен: не удалось прочитать шаблон отчёта «reports/absent.md». "
+                                "Подробности записаны в журнал."));
         QVERIFY(!QFile::exists("absent.html"));
     }
 
@@ -363,13 +414,72 @@ private slots:
         QCOMPARE(recorded.messages.value(0).title, QStringLiteral("Отчет сохранен"));
     }
 
-    void failingPandocGivesConversionWarning()
+    // A report that cannot be written names why (here: its folder is missing), not pandoc.
+    void missingFolderNamed()
     {
         json data = json::object();
         const QList<ReportMessage> messages = generatePlainReport("no/such/dir/out.html", "", data);
 
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].text, conversionWarning);
+        QCOMPARE(messages[0].text,
+                 QString::fromUtf8("Отчёт не записан в файл «no/such/dir/out.html»: папки для файла нет"));
+        QVERIFY(leftTemporaryFiles().isEmpty());
+    }
+
+    // A folder nobody may write into (immutable: not even root may) with the real pandoc: the
+    // message and the log name the missing right, not a missing pandoc.
+    void readOnlyFolderNamed()
+    {
+        QDir().mkpath("locked");
+        writeFile("locked/old.html", "old\n");
+        if (!setImmutable("locked", true))
+            QSKIP("root writes into read-only folders, and this file system keeps no immutable flag");
+        json data = json::object();
+        const QList<ReportMessage> messages = generatePlainReport("locked/report.html", "", data);
+        setImmutable("locked", false);
+
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, ReportMessage::Kind::Warning);
+        QCOMPARE(messages[0].text,
+                 QString::fromUtf8("Отчёт не записан в файл «locked/report.html»: нет прав на запись"));
+        QVERIFY(!messages[0].text.contains("pandoc"));
+        const QStringList lines = logLines();
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
+            return l.endsWith(
+                QString::fromUtf8("ERROR: Report conversion failed: locked/report.html: нет прав на запись"));
+        }));
+        QCOMPARE(QDir("locked").entryList(QDir::Files | QDir::Hidden), QStringList{"old.html"});
+        QVERIFY(leftTemporaryFiles().isEmpty());
+    }
+
+    // A converter that ran and failed: its exit code and its own last word reach the operator and
+    // the log line "Report conversion failed: <path>".
+    void failingConverterSaysWhy()
+    {
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        writeFile(bin.filePath("pandoc"),
+                  "#!/bin/sh\necho 'pandoc: starting' >&2\n"
+                  "echo 'pandoc: reports/style.css: openBinaryFile: does not exist' >&2\n"
+                  "exit 3\n");
+        QVERIFY(QFile::setPermissions(bin.filePath("pandoc"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+        json data = json::object();
+        const QList<ReportMessage> messages = generatePlainReport("failing.html", "", data);
+        qputenv("PATH", path);
+
+        const QString reason = QString::fromUtf8("программа pandoc завершилась с кодом 3: pandoc: "
+                                                 "reports/style.css: openBinaryFile: does not exist");
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text,
+                 QString::fromUtf8("Что-то пошло не так при конвертации отчета\n") + reason);
+        const QString logged = "ERROR: Report conversion failed: failing.html: " + reason;
+        const QStringList lines = logLines();
+        QVERIFY(
+            std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.endsWith(logged); }));
+        QVERIFY(!QFile::exists("failing.html"));
         QVERIFY(leftTemporaryFiles().isEmpty());
     }
 

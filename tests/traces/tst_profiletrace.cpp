@@ -57,16 +57,66 @@ private slots:
     {
         QTest::addColumn<QVector<double>>("values");
         QTest::addColumn<QString>("text");
-        QTest::newRow("single") << QVector<double>{0.8124} << "0.812";
-        QTest::newRow("repeats") << QVector<double>{0.8, 0.9, 1.0} << "0.900±0.082(9.07%) мкм";
-        QTest::newRow("equal repeats") << QVector<double>{2.0, 2.0} << "2.000±0.000(0.00%) мкм";
-        QTest::newRow("nan") << QVector<double>{std::nan("")} << "nan";
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("single") << QVector<double>{0.8124} << "0.812 мкм"
+                                << "мкм";
+        QTest::newRow("repeats") << QVector<double>{0.8, 0.9, 1.0} << "0.900±0.082(9.07%) мкм"
+                                 << "мкм";
+        QTest::newRow("equal repeats") << QVector<double>{2.0, 2.0} << "2.000±0.000(0.00%) мкм"
+                                       << "мкм";
+        QTest::newRow("unitless single") << QVector<double>{-0.0004} << "0.000"
+                                         << "";
+        QTest::newRow("unitless repeats") << QVector<double>{0.8, 0.9, 1.0} << "0.900±0.082(9.07%)"
+                                          << "";
+        QTest::newRow("degrees") << QVector<double>{9.7934} << "9.793°"
+                                 << "°";
+        QTest::newRow("mean of zero") << QVector<double>{-1.0, 1.0} << "0.000±1.000 мкм"
+                                      << "мкм";
+        QTest::newRow("nan") << QVector<double>{std::nan("")} << "неизвестно"
+                             << "";
+        QTest::newRow("nan among repeats") << QVector<double>{1.0, std::nan("")} << "неизвестно"
+                                           << "мкм";
+        QTest::newRow("infinite") << QVector<double>{HUGE_VAL} << "неизвестно"
+                                  << "1/см";
     }
     void formatText()
     {
         QFETCH(QVector<double>, values);
         QFETCH(QString, text);
-        QCOMPARE(formatParamText(values), text);
+        QFETCH(QString, unit);
+        QCOMPARE(formatParamText(values, unit), text);
+    }
+
+    // Each parameter's unit: heights and element widths in µm, slopes in degrees, the peak
+    // density per centimetre, skewness and kurtosis none.
+    void paramUnits()
+    {
+        for (const QString& name : profileParamNames) {
+            QString unit = "мкм";
+            if (name.endsWith("sk") || name.endsWith("ku"))
+                unit.clear();
+            else if (name.contains("Δ"))
+                unit = "°";
+            else if (name == "D")
+                unit = "1/см";
+            QCOMPARE(profileParamUnit(name), unit);
+        }
+        QCOMPARE(profileParamUnit("Rx"), QString());
+    }
+
+    // A flat trace's skewness and kurtosis are 0/0: the text says the value is unknown.
+    void flatTraceSaysUnknown()
+    {
+        ProfileTrace t;
+        t.setType(AT_PROFILE);
+        for (int i = 0; i <= 4000; ++i) {
+            QVector<double> p{double(i), 1.5};
+            t.appendPoint(p);
+        }
+        t.postProcess();
+        for (const char* name : {"Rsk", "Rku", "Psk", "Pku"})
+            QCOMPARE(t.paramValue(name, 800).text(), QString("неизвестно"));
+        QCOMPARE(t.paramValue("Ra", 800).text(), QString("0.000 мкм"));
     }
 
     void paramFunctionTable()
@@ -112,7 +162,8 @@ private slots:
         const QString text = t->calculateParamValue(QStringLiteral("Ra"), 800);
         QVERIFY(text != tooShortTraceText);
         QCOMPARE(text, fixed3(Algos::calcRa(
-                           Algos::gaussFilter(*t->getRawDataUnlocked(), 800, 2.6666666666666665), 800)));
+                           Algos::gaussFilter(*t->getRawDataUnlocked(), 800, 2.6666666666666665), 800)) +
+                           " мкм");
     }
 
     void reprocessWithSamePointsKeepsCaches()
@@ -131,7 +182,7 @@ private slots:
     void repeatTracesGiveMeanAndSpread()
     {
         auto main = sawTrace(1.0);
-        QCOMPARE(main->calculateParamValue(QStringLiteral("Pmax"), 250), QStringLiteral("1.000"));
+        QCOMPARE(main->calculateParamValue(QStringLiteral("Pmax"), 250), QStringLiteral("1.000 мкм"));
         auto r1 = sawTrace(0.8);
         auto r2 = sawTrace(0.9);
         main->addAdditionalTrace(r1.get());
@@ -144,7 +195,7 @@ private slots:
         QCOMPARE(pmax.values[0], 0.8);
         QCOMPARE(pmax.values[2], 1.0);
         auto single = sawTrace(0.8124);
-        QCOMPARE(single->calculateParamValue(QStringLiteral("Pmax"), 250), QStringLiteral("0.812"));
+        QCOMPARE(single->calculateParamValue(QStringLiteral("Pmax"), 250), QStringLiteral("0.812 мкм"));
     }
 
     void linkingRepeatTraces()
@@ -225,7 +276,8 @@ private slots:
             profile = Algos::gaussFilter(profile, cutoff, 1600);
         const double v = profileParamFunction(name)(profile, cutoff);
         QVERIFY(std::isfinite(v));
-        QCOMPARE(t->calculateParamValue(name, cutoff), fixed3(v));
+        QCOMPARE(t->calculateParamValue(name, cutoff), formatParamText({v}, profileParamUnit(name)));
+        QVERIFY(t->calculateParamValue(name, cutoff).startsWith(fixed3(v)));
     }
 
     void kindsUseTheirOwnCaches()
@@ -299,7 +351,8 @@ private slots:
         QVERIFY(cropped[0].last() <= 2000 - 400);
         QCOMPARE(t->calculateParamValue(QStringLiteral("Ra"), 800),
                  fixed3(Algos::calcRa(Algos::gaussFilter(*t->getRawDataUnlocked(), 800, 2.6666666666666665),
-                                      800)));
+                                      800)) +
+                     " мкм");
 
         t->wavinessCache[800] = TraceData{{0}, {1}};
         QVector<double> p{2001, 0};
@@ -467,7 +520,7 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QVector<double>>("values");
         QTest::addColumn<QString>("text");
-        QTest::newRow("single") << int(ProfileParamValue::Computed) << QVector<double>{0.8124} << "0.812";
+        QTest::newRow("single") << int(ProfileParamValue::Computed) << QVector<double>{0.8124} << "0.812 мкм";
         QTest::newRow("repeats") << int(ProfileParamValue::Computed) << QVector<double>{0.8, 0.9, 1.0}
                                  << "0.900±0.082(9.07%) мкм";
         QTest::newRow("too short") << int(ProfileParamValue::TooShort) << QVector<double>{}
@@ -482,6 +535,7 @@ private slots:
         ProfileParamValue v;
         v.state = ProfileParamValue::State(state);
         v.values = values;
+        v.unit = "мкм";
         QCOMPARE(v.text(), text);
     }
 

@@ -2,7 +2,8 @@
 // trace class, the instrument's keyboard control left on over a contour tab or during the
 // shell's own actions, the save and report shortcuts reaching past a locked menu bar, and a
 // window larger than a 1024×768 screen or one that leaves its plots a sliver of the height; two
-// tabs with one name, the profile tab scrolled away, and log lines after the end line.
+// tabs with one name, numbers given again after closes, a tab's number cut off its name, the
+// profile tab scrolled away, and log lines after the end line.
 #include "abstracttrace.h"
 #include "analisyswidget.h"
 #include "constants.h"
@@ -11,21 +12,31 @@
 #include "keyreceiver.h"
 #include "logger.h"
 #include "mainwindow.h"
+#include "plotwidget.h"
 #include "profileanalisiswidget.h"
 #include "prompts.h"
 #include "settings.h"
 #include "settingsdialog.h"
 #include "shellservices.h"
+#include "tabnamebar.h"
 #include "testfiles.h"
 #include "tracelist.h"
 #include "ui_mainwindow.h"
 #include "ui_profileanalisiswidget.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabBar>
+#include <QToolBar>
+#include <QTreeWidget>
 
 #include <QtTest>
 #include <cmath>
@@ -47,14 +58,29 @@ public:
     void leaveReportMode() override {}
     void saveReport(QWidget*) override { reportsWithFilterBlocked << m_keys->signalsBlocked(); }
     void saveData() override { savesWithFilterBlocked << m_keys->signalsBlocked(); }
+    int unsavedWorkCount() const override { return work; }
 
     QVector<AbstractTrace*> shown;
+    // Measurements and drawings held; the tab's own question (counted) is answered "Нет".
+    int work = 0;
+    int ownQuestions = 0;
     QList<bool> savesWithFilterBlocked;
     QList<bool> reportsWithFilterBlocked;
     int recalcs = 0;
 
 public slots:
     void recalcAllMeasurements() { ++recalcs; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (work > 0 && !discardAgreed()) {
+            ++ownQuestions;
+            event->ignore();
+            return;
+        }
+        AnalisysWidget::closeEvent(event);
+    }
 
 private:
     KeyReceiver* m_keys;
@@ -115,6 +141,9 @@ private slots:
         s.device_type = AT_CONTOUR;
         s.controllers = QStringList{"Иванов"};
         s.current_controller_name = "Иванов";
+        s.axis_unit = 0;
+        s.enabledParams.clear();
+        s.enabled_params_count = 0;
         s.save();
         w.reset(new MainWindow(
             nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
@@ -148,28 +177,43 @@ private slots:
     }
 
     // At 1024×768 the window fits with a profile trace selected (its cut-off, length and
-    // parameter table shown): nothing of the plots, the instrument panel or the tab bar leaves
-    // the screen. On a large screen the plots get most of the height.
+    // parameter table shown, long values among them), also with its repeats listed: nothing of
+    // the plots, the toolbar, the instrument panel or the tab bar leaves the screen, no toolbar
+    // control is hidden behind "››", and the list shows a repeat's name whole. On a large screen
+    // the plots get most of the height.
     void fitsTheScreen_data()
     {
         QTest::addColumn<int>("deviceType");
-        QTest::newRow("contour instrument") << int(AT_CONTOUR);
-        QTest::newRow("profile instrument") << int(AT_PROFILE);
+        QTest::addColumn<int>("repeats");
+        QTest::newRow("contour instrument") << int(AT_CONTOUR) << 0;
+        QTest::newRow("profile instrument") << int(AT_PROFILE) << 0;
+        QTest::newRow("contour instrument, repeats") << int(AT_CONTOUR) << 3;
+        QTest::newRow("profile instrument, repeats") << int(AT_PROFILE) << 3;
     }
     void fitsTheScreen()
     {
         QFETCH(int, deviceType);
+        QFETCH(int, repeats);
         Settings& s = Settings::instance();
         s.device_type = deviceType;
+        // With repeats every value reads "mean±deviation(percent) мкм"; a short trace adds
+        // "Недостаточная длина измерения".
+        const QStringList params{"Ra", "Rz", "Rmax", "RSm", "Rsk"};
+        s.enabledParams.clear();
+        for (int i = 0; i < params.size(); ++i)
+            s.enabledParams.insert(i, params[i]);
+        s.enabled_params_count = params.size();
         s.save();
         w.reset(new MainWindow(
             nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
         QByteArray rows;
         for (int i = 0; i < 4000; ++i)
             rows += QByteArray::number(i) + '\t' + QByteArray::number(std::sin(i / 40.0), 'g', 8) + "\t\n";
-        const QString path = writeFile("profile.txt", "trace_type:PROFILE\nspeed:0.5\nfilter:800\n"
-                                                      "addittional_trace_count:0\npoint_count:4000\n" +
-                                                          rows);
+        QByteArray file = "trace_type:PROFILE\nspeed:0.5\nfilter:800\naddittional_trace_count:" +
+                          QByteArray::number(repeats) + "\npoint_count:4000\n" + rows;
+        for (int r = 0; r < repeats; ++r)
+            file += "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:800\npoint_count:4000\n" + rows;
+        const QString path = writeFile("Деталь_2025_08_15_14_03_07.txt", file);
         ProfileAnalisisWidget* profile = w->profileWindow();
         QSignalSpy done(profile, &ProfileAnalisisWidget::unlockButtons);
         profile->setDataProvider(new FileDataProvider(path));
@@ -184,6 +228,47 @@ private slots:
         QVERIFY2(hint.width() <= 1024 && hint.height() <= 700,
                  qPrintable(QString("%1 x %2").arg(hint.width()).arg(hint.height())));
 
+        w->resize(1024, 700);
+        QTRY_COMPARE_WITH_TIMEOUT(w->size(), QSize(1024, 700), 5000);
+        QCoreApplication::processEvents();
+        const QRect window = w->rect();
+        // Every control of the toolbar rows, the panels and the list on the screen.
+        int controls = 0;
+        for (QWidget* c : profile->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(c) || qobject_cast<QComboBox*>(c) ||
+                                 qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QLabel*>(c);
+            if (!control || !c->isVisibleTo(w.get()))
+                continue;
+            const QRect at(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+            QVERIFY2(window.contains(at), qPrintable(QString("%1 \"%2\" at %3,%4 %5x%6")
+                                                         .arg(c->metaObject()->className(), c->objectName())
+                                                         .arg(at.x())
+                                                         .arg(at.y())
+                                                         .arg(at.width())
+                                                         .arg(at.height())));
+            ++controls;
+        }
+        QVERIFY(controls > 20);
+        for (QToolBar* bar : profile->findChildren<QToolBar*>()) {
+            QWidget* more = bar->findChild<QWidget*>("qt_toolbar_ext_button");
+            QVERIFY2(!more || !more->isVisible(), qPrintable(bar->objectName()));
+        }
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{profile->medianFilterCheckBox, profile->medianFilterSpinBox,
+                                             profile->profileModeComboBox, profile->histogramDensitySpinBox})
+            QVERIFY(c->isVisibleTo(w.get()));
+        QCOMPARE(profile->threadAngleCheckBox->isVisibleTo(w.get()), deviceType == AT_CONTOUR);
+        // The repeats' names whole: the list keeps room for them, repeats listed or not.
+        auto* tree = profile->findChild<QTreeWidget*>("tracesListTreeWidget");
+        QVERIFY(tree && tree->topLevelItemCount() == 1);
+        QCOMPARE(tree->topLevelItem(0)->childCount(), repeats);
+        tree->expandAll();
+        const int indicator = tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree);
+        for (const QString& name : {QString("Доп. трасса 3"), QString("Доп. трасса 10")}) {
+            const int room = tree->viewport()->width() - 2 * tree->indentation() - indicator - 12;
+            QVERIFY2(room >= tree->fontMetrics().horizontalAdvance(name), qPrintable(QString::number(room)));
+        }
+
         w->resize(1600, 1000);
         QTRY_COMPARE_WITH_TIMEOUT(w->size(), QSize(1600, 1000), 5000);
         QCoreApplication::processEvents();
@@ -193,6 +278,140 @@ private slots:
         const int panels = profile->findChild<QWidget*>("groupBox")->height();
         QVERIFY2(plot * 100 >= tab * 45 && plot > panels,
                  qPrintable(QString("plot %1, panels %2, tab %3").arg(plot).arg(panels).arg(tab)));
+    }
+
+    // Quitting asks one question naming every tab with work; "Нет" leaves every tab as it was
+    // (none closed before the answer), "Да" closes them all without asking each again.
+    void quitAsksOnceForEveryTab()
+    {
+        addTrace();
+        const QVector<AbstractTrace*> traces = w->profileWindow()->traces().toVector();
+        const QList<int> work{1, 1, 0, 2, 0, 1};
+        for (int i = 0; i < work.size(); ++i) {
+            w->createMeasurmentWidget(traces);
+            tab(i + 1)->work = work[i];
+        }
+        QStringList questions;
+        bool answer = false;
+        prompts().question = [&](QWidget*, const QString& title, const QString& text) {
+            questions << title + "|" + text;
+            return answer;
+        };
+        const QString expected =
+            "Выход из программы|Измерения и чертежи этих вкладок нигде не сохранены и будут потеряны:\n"
+            "«ИЗМЕРЕНИЯ #1» (1)\n«ИЗМЕРЕНИЯ #2» (1)\n«ИЗМЕРЕНИЯ #4» (2)\n«ИЗМЕРЕНИЯ #6» (1)\n"
+            "Закрыть программу?";
+
+        QVERIFY(!w->close());
+        QCOMPARE(questions, QStringList{expected});
+        QCOMPARE(tabs()->count(), 7);
+        for (int i = 1; i < 7; ++i) {
+            QCOMPARE(tabs()->tabText(i), QString("ИЗМЕРЕНИЯ #%1").arg(i));
+            // The window carries its tab's name: its own close question names the tab.
+            QCOMPARE(tab(i)->windowTitle(), QString("ИЗМЕРЕНИЯ #%1").arg(i));
+            QCOMPARE(tab(i)->ownQuestions, 0);
+        }
+
+        answer = true;
+        QVERIFY(w->close());
+        QCOMPARE(questions.size(), 2);
+        QCOMPARE(questions.last(), expected);
+        QCOMPARE(tabs()->count(), 1);
+
+        // Nothing held anywhere: no question at all.
+        w.reset(new MainWindow(
+            nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
+        addTrace();
+        w->createMeasurmentWidget(w->profileWindow()->traces().toVector());
+        QVERIFY(w->close());
+        QCOMPARE(questions.size(), 2);
+    }
+
+    // The "%" axes of the histogram and the bearing ratio at 1024×768: at least two labels, whole
+    // on the plot, inside 0 … 100 % and apart (not one label, nor "-2.5%0.0%2.5%"); a flat trace
+    // gets a small height range around its height (not ±3000 мм).
+    void percentAxesAndFlatTrace_data()
+    {
+        QTest::addColumn<QString>("trace"); // "", "wave" or "flat"
+        QTest::addColumn<int>("unit");
+        QTest::newRow("no trace") << "" << 0;
+        QTest::newRow("wave, mm") << "wave" << 0;
+        QTest::newRow("flat, mm") << "flat" << 0;
+        QTest::newRow("flat, µm") << "flat" << 1;
+    }
+    void percentAxesAndFlatTrace()
+    {
+        QFETCH(QString, trace);
+        QFETCH(int, unit);
+        Settings& s = Settings::instance();
+        s.axis_unit = unit;
+        s.save();
+        w.reset(new MainWindow(
+            nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
+        ProfileAnalisisWidget* profile = w->profileWindow();
+        w->resize(1024, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const double height = 3000.0; // µm, the file's
+        if (!trace.isEmpty()) {
+            QByteArray rows;
+            for (int i = 0; i < 4000; ++i)
+                rows += QByteArray::number(i) + '\t' +
+                        QByteArray::number(trace == "flat" ? height : height + std::sin(i / 40.0), 'g', 10) +
+                        "\t\n";
+            const QString path = writeFile(
+                "p.txt",
+                "trace_type:PROFILE\nspeed:0.5\nfilter:800\naddittional_trace_count:0\npoint_count:4000\n" +
+                    rows);
+            QSignalSpy done(profile, &ProfileAnalisisWidget::unlockButtons);
+            profile->setDataProvider(new FileDataProvider(path));
+            profile->startReading(AT_PROFILE);
+            QVERIFY(done.wait(15000) || !done.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(profile->store().selected(), 5000);
+        }
+        QCoreApplication::processEvents();
+        for (PlotWidget* plot : {profile->plotMain, profile->plotHist, profile->plotRMR})
+            plot->replot();
+        for (PlotWidget* plot : {profile->plotHist, profile->plotRMR}) {
+            QCPAxis* axis = plot->xAxis;
+            const QString name = plot == profile->plotHist ? "histogram" : "bearing ratio";
+            const QCPRange range = axis->range();
+            QVERIFY2(range.lower >= 0 && range.upper <= 100 && range.size() > 0,
+                     qPrintable(name + QString(": %1 … %2").arg(range.lower).arg(range.upper)));
+            // The labels the library draws: whole inside the plot's viewport.
+            const QFontMetrics metrics(axis->tickLabelFont());
+            const QVector<double> ticks = axis->tickVector();
+            const QVector<QString> labels = axis->tickVectorLabels();
+            QVector<QPair<double, double>> shown; // left and right edge of each label drawn
+            for (int i = 0; i < ticks.size(); ++i) {
+                const double centre = axis->coordToPixel(ticks[i]);
+                const double half = metrics.horizontalAdvance(labels[i]) / 2.0;
+                if (range.contains(ticks[i]) && centre - half >= plot->viewport().left() &&
+                    centre + half <= plot->viewport().right())
+                    shown.append({centre - half, centre + half});
+            }
+            QVERIFY2(shown.size() >= 2, qPrintable(name + ": " + QStringList(labels.toList()).join(" / ")));
+            for (int i = 1; i < shown.size(); ++i)
+                QVERIFY2(shown[i].first - shown[i - 1].second >= 4,
+                         qPrintable(name + ": " + QStringList(labels.toList()).join(" / ")));
+            for (const QString& label : labels)
+                QVERIFY2(label.endsWith("%") && !label.startsWith("-"), qPrintable(name + ": " + label));
+        }
+        if (trace == "flat") {
+            // Around the height drawn (the chain may have moved it), a few micrometres at most,
+            // not thousands of millimetres.
+            double drawn = qQNaN();
+            for (int i = 0; i < profile->plotMain->plottableCount(); ++i)
+                if (auto* curve = qobject_cast<QCPCurve*>(profile->plotMain->plottable(i)))
+                    if (curve->visible() && !curve->data()->isEmpty())
+                        drawn = curve->data()->constBegin()->value;
+            const double k = unit == 0 ? 0.001 : 1.0;
+            const QCPRange y = profile->plotMain->yAxis->range();
+            QVERIFY2(y.lower < drawn && y.upper > drawn && y.size() <= 20 * k &&
+                         std::abs(y.center() - drawn) < 1e-9 + 0.01 * y.size(),
+                     qPrintable(QString("%1 … %2").arg(y.lower, 0, 'g', 12).arg(y.upper, 0, 'g', 12)));
+            QVERIFY(profile->plotMain->yAxis->tickVector().size() >= 2);
+        }
     }
 
     void tabsNumberedAndClosed()
@@ -227,19 +446,87 @@ private slots:
         emit tabs()->tabCloseRequested(2);
         QVERIFY(logged("Delete tab measurmen #2"));
 
-        // Many tabs: the first and the last stay on the bar, none scrolled away.
+        // Many tabs: the first and the last stay on the bar, none scrolled away; each shows its
+        // number and has its whole name as its tool tip.
         for (int i = 0; i < 9; ++i)
             w->createMeasurmentWidget(traces);
-        QTabBar* bar = tabs()->tabBar();
+        auto* bar = qobject_cast<TabNameBar*>(tabs()->tabBar());
+        QVERIFY(bar);
         w->resize(1024, 768);
         w->show();
         QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(bar->rect().contains(bar->tabRect(0)), 5000);
         QVERIFY(bar->rect().contains(bar->tabRect(tabs()->count() - 1).adjusted(1, 0, -1, 0)));
         QSet<QString> names;
-        for (int i = 0; i < tabs()->count(); ++i)
+        for (int i = 0; i < tabs()->count(); ++i) {
             names.insert(tabs()->tabText(i));
+            QCOMPARE(tabs()->tabToolTip(i), tabs()->tabText(i));
+            if (i > 0) {
+                const QString number = tabs()->tabText(i).section(' ', -1);
+                QVERIFY2(bar->caption(i).endsWith(number),
+                         qPrintable(bar->caption(i) + " of " + tabs()->tabText(i)));
+            }
+        }
         QCOMPARE(names.size(), tabs()->count());
+        QCOMPARE(tabs()->tabText(tabs()->count() - 1), QString("ИЗМЕРЕНИЯ #12"));
+    }
+
+    // Numbers keep rising after closes (not #9, #10, then #3 again), also with every tab closed.
+    void tabNumbersKeepRising()
+    {
+        addTrace();
+        const QVector<AbstractTrace*> traces = w->profileWindow()->traces().toVector();
+        for (int i = 0; i < 10; ++i)
+            w->createMeasurmentWidget(traces);
+        for (int i = 0; i < 8; ++i)
+            emit tabs()->tabCloseRequested(1);
+        QCOMPARE(tabs()->count(), 3);
+        w->createMeasurmentWidget(traces);
+        w->createMeasurmentWidget(traces);
+        QStringList names;
+        for (int i = 1; i < tabs()->count(); ++i)
+            names << tabs()->tabText(i);
+        QCOMPARE(names, (QStringList{"ИЗМЕРЕНИЯ #9", "ИЗМЕРЕНИЯ #10", "ИЗМЕРЕНИЯ #11", "ИЗМЕРЕНИЯ #12"}));
+        while (tabs()->count() > 1)
+            emit tabs()->tabCloseRequested(1);
+        w->createMeasurmentWidget(traces);
+        QCOMPARE(tabs()->tabText(1), QString("ИЗМЕРЕНИЯ #13"));
+        QVERIFY(logged("Create measurment #13"));
+    }
+
+    // What a tab shows of its name in a width: the number stays whole as long as it fits.
+    void tabCaptions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("room"); // the text whose width is given
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("fits") << "ИЗМЕРЕНИЯ #12"
+                              << "ИЗМЕРЕНИЯ #12"
+                              << "ИЗМЕРЕНИЯ #12";
+        QTest::newRow("start shortened") << "ИЗМЕРЕНИЯ #12"
+                                         << "ИЗМ… #12"
+                                         << "ИЗМ… #12";
+        QTest::newRow("number alone") << "ИЗМЕРЕНИЯ #12"
+                                      << "#12"
+                                      << "#12";
+        QTest::newRow("ellipsis and number") << "ИЗМЕРЕНИЯ #12"
+                                             << "…#12"
+                                             << "…#12";
+        QTest::newRow("no number") << "ПРОФИЛЬ"
+                                   << "ПРОФ…"
+                                   << "ПРОФ…";
+    }
+    void tabCaptions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, room);
+        QFETCH(QString, caption);
+        const QFontMetrics metrics(QApplication::font());
+        // A pixel to spare: elision measures its pieces one by one.
+        QCOMPARE(tabCaption(name, metrics, metrics.horizontalAdvance(room) + 1), caption);
+        // Narrower than the number: its end, never its start.
+        const QString tight = tabCaption("ИЗМЕРЕНИЯ #123", metrics, metrics.horizontalAdvance("…23") + 1);
+        QCOMPARE(tight, QString("…23"));
     }
 
     // The end line is the log's last: what the tabs log while they go comes before it.

@@ -46,6 +46,32 @@ std::optional<SquareView> squareView(const Extent& e)
     return v;
 }
 
+std::optional<Extent> equalScaleView(const Extent& extent, double width, double height)
+{
+    const std::optional<SquareView> square = squareView(extent);
+    if (!square || !(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height))
+        return std::nullopt;
+    // The square fits the shorter side; the longer one shows as much more as it is longer.
+    const double perPixel = 2.0 * square->halfSpan / std::min(width, height);
+    const double halfX = perPixel * width / 2.0;
+    const double halfY = perPixel * height / 2.0;
+    return Extent{square->centreX - halfX, square->centreX + halfX, square->centreY - halfY,
+                  square->centreY + halfY};
+}
+
+bool fitEqualScale(QCPAxis* xAxis, QCPAxis* yAxis, const Extent& extent)
+{
+    if (!xAxis || !yAxis || !xAxis->axisRect())
+        return false;
+    const QCPAxisRect* rect = xAxis->axisRect();
+    const std::optional<Extent> view = equalScaleView(extent, rect->width(), rect->height());
+    if (!view)
+        return false;
+    xAxis->setRange(view->minX, view->maxX);
+    yAxis->setRange(view->minY, view->maxY);
+    return true;
+}
+
 double wheelScaleFactor(double zoomFactor, int delta)
 {
     return std::pow(zoomFactor, delta / 120.0);
@@ -56,7 +82,7 @@ QString numberedRowText(int n, const QString& name)
     return QString::number(n) + QStringLiteral(" ") + name;
 }
 
-QColor traceCurveColour(const QColor& base, int index)
+QColor traceCurveColour(const QColor& base, int index, const QColor& avoid)
 {
     const QColor first = base.isValid() ? base : QColor(Qt::black);
     if (index <= 0)
@@ -65,6 +91,23 @@ QColor traceCurveColour(const QColor& base, int index)
     // A grey has no hue to turn: it gets the saturation of a plain colour first.
     const int saturation = hsv.hsvSaturation() < 60 ? 200 : hsv.hsvSaturation();
     const int value = hsv.value() < 80 ? 160 : hsv.value();
-    const int hue = (std::max(0, hsv.hsvHue()) + int(std::lround(137.508 * index))) % 360;
+    // Hues within this many degrees of the selection's read as the selection.
+    constexpr int kClearOfSelection = 40;
+    const QColor avoidHsv = avoid.isValid() ? avoid.toHsv() : QColor();
+    const int avoidHue = avoidHsv.isValid() && avoidHsv.hsvSaturation() >= 60 ? avoidHsv.hsvHue() : -1;
+    auto nearSelection = [&](int hue) {
+        if (avoidHue < 0)
+            return false;
+        const int d = std::abs(hue - avoidHue) % 360;
+        return std::min(d, 360 - d) < kClearOfSelection;
+    };
+    // The index-th turn of those clear of the selection (a few turns in a row are never all near
+    // it: the golden angle spreads them round the wheel).
+    int hue = 0;
+    for (int turn = 1, found = 0; found < index && turn < index * 8 + 16; ++turn) {
+        hue = (std::max(0, hsv.hsvHue()) + int(std::lround(137.508 * turn))) % 360;
+        if (!nearSelection(hue))
+            ++found;
+    }
     return QColor::fromHsv(hue, saturation, value);
 }

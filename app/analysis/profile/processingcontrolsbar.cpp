@@ -10,6 +10,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
+#include <QToolBar>
+
+#include <utility>
 
 namespace
 {
@@ -53,15 +56,21 @@ ProcessingControlsBar::ProcessingControlsBar(QWidget* parent) : QWidget(parent)
     medianWindow->setValue(s.meadian_filter_value);
     medianWindow->setEnabled(median->isChecked());
 
-    auto* densityLabel = new QLabel(QStringLiteral("Плотность гистограммы:"), box);
-    histogramDensity = new QSpinBox(box);
+    // Its own widget, a child of this one until addTo puts it on a toolbar.
+    densityControls = new QWidget(box);
+    auto* densityLayout = new QHBoxLayout(densityControls);
+    densityLayout->setContentsMargins(0, 0, 0, 0);
+    auto* densityLabel = new QLabel(QStringLiteral("Плотность гистограммы:"), densityControls);
+    histogramDensity = new QSpinBox(densityControls);
     histogramDensity->setObjectName(QStringLiteral("histogramDensity"));
     histogramDensity->setRange(1, 50);
     histogramDensity->setSuffix(QStringLiteral("%"));
     histogramDensity->setValue(s.histogramm_density_value);
+    densityLayout->addWidget(densityLabel);
+    densityLayout->addWidget(histogramDensity);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{profileMode, threadAngle, threadAngleValue, median,
-                                                      medianWindow, densityLabel, histogramDensity})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{profileMode, threadAngle, threadAngleValue, median, medianWindow})
         layout->addWidget(w);
 
     connect(threadAngle, &QCheckBox::stateChanged, this, &ProcessingControlsBar::onThreadAngleChecked);
@@ -74,6 +83,17 @@ ProcessingControlsBar::ProcessingControlsBar(QWidget* parent) : QWidget(parent)
             &ProcessingControlsBar::onProfileMode);
     connect(histogramDensity, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &ProcessingControlsBar::onHistogramDensity);
+}
+
+void ProcessingControlsBar::addTo(QToolBar* first, QToolBar* second)
+{
+    // A spacer before each, so the controls sit at the right end of their row.
+    for (auto [bar, controls] : {std::pair<QToolBar*, QWidget*>{first, densityControls}, {second, this}}) {
+        auto* spacer = new QWidget(bar);
+        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        bar->addWidget(spacer);
+        bar->addWidget(controls);
+    }
 }
 
 void ProcessingControlsBar::adaptToDeviceType(int type)

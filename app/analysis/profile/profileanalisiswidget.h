@@ -81,12 +81,9 @@ public:
     using ReportWriter = std::function<void(ProfileAnalisisWidget* window, QWidget* parent)>;
     void setReportWriter(ReportWriter writer) { m_reportWriter = std::move(writer); }
 
-    // IProfileWindow: the parent of the plot objects' questions, the instrument panel's
-    // keyboard filter and its cut-off selector.
+    // IProfileWindow: the window and the instrument panel's keyboard filter.
     QWidget* dialogParent() override { return this; }
     KeyReceiver* keyReceiver() override { return m_keyReceiver; }
-    void setFilterIndex(int index) override;
-    void setTraceCutoff(AbstractTrace* trace, double cutoffUm) override;
 
     DeviceControlWidget* deviceControlWidget() const { return m_deviceControl; }
     FastSettingsWidget* fastSettingsWidget() const;
@@ -108,11 +105,12 @@ public:
     // A trace's cut-off changed: its processing is rebuilt only when the shown profile depends
     // on the cut-off (roughness or waviness); the parameter table follows by itself.
     void cutoffChanged();
+    // Runs the chain of trace `id` anew at its own cut-off, away from the window's thread, when
+    // the shown profile depends on the cut-off.
+    void rerunChain(int id);
     // The state of the processing controls.
     ProcessingControls processingControls() const;
 
-    // True when some trace is visible; otherwise warns and returns false.
-    bool hasVisibleTrace();
     // Drops the plot objects of trace `id` and deletes the trace (the list has let it go).
     void deleteTrace(int id);
     // A new contour trace of two columns (x, height in µm) of equal length, already prepared.
@@ -174,6 +172,8 @@ protected:
                              const QString& no);
     // A save dialog; empty when cancelled.
     virtual QString askSaveFileName(const QString& caption, const QString& suggested, const QString& filter);
+    // The automatic cut-off choice's question for a cut-off (µm).
+    virtual CutoffChoice::Answer askCutoffChange(int cutoffUm);
 
 private:
     void construct(DeviceControlWidget* panel);
@@ -183,19 +183,14 @@ private:
     TraceGraphsHolder* holderOfSender() const;
     // The store's deletion rule for an operator's request; a refusal is explained in a box.
     bool mayRemove(int id);
-    // Lists a trace again whose entry the list dropped although it stays.
-    void relist(AbstractTrace* trace);
     // Removes a trace whose file could not be read, with its entry and whatever the reader made.
-    void discardTrace(AbstractTrace* trace);
+    void discardTrace(int id);
+    // The curve of a holder's trace with the toolbar's options (form line, straightening, points).
+    void drawCurve(TraceGraphsHolder* holder);
 
     void onHandOver();
     void onRemoveOldestTrace();
-    void onGraphSelected(int id, bool selected);
-    void onGraphVisible(int id, bool visible);
     void onCut();
-    // Cuts the group of `trace` (its parent, the parent's repeats) to the rows whose x lies in
-    // [from, to]; the ids cut are added to `cut`, which are skipped.
-    void cutGroupTo(AbstractTrace* trace, double from, double to, QSet<int>& cut);
     void onReset();
 
     Ui::ProfileAnalisisWidget* ui = nullptr;

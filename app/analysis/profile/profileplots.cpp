@@ -1,5 +1,6 @@
 #include "profileplots.h"
 
+#include "axisranges.h"
 #include "constants.h"
 #include "displayunit.h"
 #include "plotwidget.h"
@@ -41,9 +42,15 @@ void setUp(PlotWidget* profile, PlotWidget* histogram, PlotWidget* ratio)
 
 void fitView(PlotWidget* profile)
 {
-    profile->rescaleAxes(true);
+    // A flat trace (or a single point) has no extent to fit: a micrometre on each side of it,
+    // not whatever size the axis had before.
+    const double micrometre = DisplayUnit::current().perMicrometre();
     for (QCPAxis* a : {profile->xAxis, profile->yAxis}) {
-        const QCPRange r = a->range();
+        bool found = false;
+        const QCPRange data = shownDataRange(a, &found);
+        if (!found)
+            continue;
+        const QCPRange r = openedRange(data, micrometre);
         const double w = r.size();
         a->setRange(r.lower - 0.05 * w, r.upper + 0.05 * w);
     }
@@ -70,9 +77,10 @@ void updateSidePlots(PlotWidget* histogram, PlotWidget* ratio, const Holders& ho
         h->updateData(rLine, rFit);
         h->setScatterMode(points);
     }
-    histogram->xAxis->rescale(true);
+    // Percent axes stay inside 0 … 100 %; a bearing ratio always runs over the whole scale.
+    fitPercentAxis(histogram->xAxis, 1.0);
     histogram->replot(QCustomPlot::rpRefreshHint);
-    ratio->xAxis->rescale(true);
+    fitPercentAxis(ratio->xAxis, 100.0);
     ratio->replot(QCustomPlot::rpRefreshHint);
 }
 

@@ -17,12 +17,14 @@ using Holders = QMap<int, TraceGraphsHolder*>;
 // Fonts, axes and tick formats; the side plots follow the profile plot's height range, and the
 // x labels of a narrow plot are thinned so they never run into each other.
 void setUp(PlotWidget* profile, PlotWidget* histogram, PlotWidget* ratio);
-// The profile plot rescaled to its visible curves, widened by 5 % on each side, replotted.
+// The profile plot rescaled to its visible curves, widened by 5 % on each side, replotted; a
+// flat trace gets a micrometre on each side of its height.
 void fitView(PlotWidget* profile);
 // Tick suffixes of the setting "view/axis_unit" and the holders' unit (a holder whose unit
 // stays is not refreshed: that would copy every point of every trace).
 void applyUnit(PlotWidget* profile, PlotWidget* histogram, PlotWidget* ratio, const Holders& holders);
-// Histogram (of the visible curves) and bearing ratio of every holder, then both side plots.
+// Histogram (of the visible curves) and bearing ratio of every holder, then both side plots,
+// their percent axes inside 0 … 100 % (the bearing ratio's the whole scale).
 void updateSidePlots(PlotWidget* histogram, PlotWidget* ratio, const Holders& holders, bool rLine, bool rFit,
                      bool points);
 // A left click on the ratio plot puts the level line of the curve clicked there.

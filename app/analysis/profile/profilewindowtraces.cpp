@@ -5,7 +5,7 @@
 #include "ui_profileanalisiswidget.h"
 
 #include "constants.h"
-#include "contourtrace.h"
+#include "cutpick.h"
 #include "dataprovider.h"
 #include "devicecontrolwidget.h"
 #include "filedataprovider.h"
@@ -13,12 +13,10 @@
 #include "plotwidget.h"
 #include "profiletoolbar.h"
 #include "profiletrace.h"
-#include "settings.h"
 #include "tracegraphsholder.h"
 #include "tracelist.h"
 #include "tracelistrules.h"
 
-#include <QDateTime>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -102,68 +100,51 @@ void ProfileAnalisisWidget::dataReadError(QString text)
 void ProfileAnalisisWidget::dataReadFinished()
 {
     DataProvider* p = sendingProvider();
-    AbstractTrace* trace = p ? p->trace() : nullptr;
     if (!p)
         return;
     m_follower.stop();
-    auto endRead = [this] {
+    // Found by address only: a trace that went while it was read is not touched.
+    const int id = p->trace() ? m_store.traces().key(p->trace(), -1) : -1;
+    if (id < 0 || m_failedReads.remove(id)) {
         m_toolbar->unlock();
         m_store.setReading(-1);
         emit unlockButtons();
-    };
-    // Found by address only: a trace that went while it was read is not touched.
-    if (!trace || m_store.traces().key(trace, -1) < 0) {
-        // The trace is gone (deleted while read): only the window's lock ends.
-        endRead();
-        return;
-    }
-    if (m_failedReads.remove(trace->id)) {
-        endRead();
-        discardTrace(trace);
-        if (!m_toolbar->restoreView())
-            resetView();
+        if (id >= 0) {
+            discardTrace(id);
+            if (!m_toolbar->restoreView())
+                resetView();
+        }
         return;
     }
     m_toolbar->forgetView();
     const bool live = p->isLive();
-    const int id = trace->id;
     const auto* file = qobject_cast<const FileDataProvider*>(p);
     const ProfileSession::ReadEnd end = m_session.endRead(id, live, file ? file->facts() : FileFacts());
     // A question may have waited for the operator.
-    trace = m_store.trace(id);
+    AbstractTrace* trace = m_store.trace(id);
+    if (trace && trace->getType() != AT_ADDITIONAL_TRACE)
+        traceList()->setEntryName(id, mainTraceEntryName(trace->getFilePath()));
     if (!trace) {
-        endRead();
+        m_toolbar->unlock();
+        emit unlockButtons();
         return;
     }
-    if (trace->getType() != AT_ADDITIONAL_TRACE)
-        traceList()->setEntryName(trace->id, mainTraceEntryName(trace->getFilePath()));
-
     // Curves, axes, the info panel's layout and the selection all change below: the plots are
     // drawn once, at the end, instead of after each change (a million points per drawing).
     std::optional<PlotWidget::ReplotBatch> batch(std::in_place, {plotMain, plotHist, plotRMR});
-
-    const bool rLine = ui->actionRLine->isChecked();
-    const bool rFit = ui->actionRFit->isChecked();
-    const bool points = ui->actionPTS->isChecked();
-    for (AbstractTrace* child : m_session.adoptRepeats(id)) {
-        TraceGraphsHolder* h = makeHolder(child);
-        h->updateData(rLine, rFit);
-        h->setScatterMode(points);
+    for (AbstractTrace* child : m_session.adoptRepeats(id, processingControls())) {
+        drawCurve(makeHolder(child));
         traceList()->addAdditionalTrace(child, true);
-        h->setVisible(false);
+        m_graphs.holder(child->id)->setVisible(false);
     }
-
-    if (TraceGraphsHolder* holder = graphHolders.value(trace->id, nullptr)) {
-        holder->updateData(rLine, rFit);
-        holder->setScatterMode(points);
-    }
+    drawCurve(m_graphs.holder(id));
     settingsChanged();
     if (live) {
-        // The operator sees the trace while the automatic cut-off choice may ask about it.
+        // The operator sees the trace while the automatic cut-off choice may ask about it; the
+        // curve follows the cut-off chosen.
         batch.reset();
-        if (TraceGraphsHolder* holder = graphHolders.value(id, nullptr))
-            holder->adjustCutoff(true);
-        m_session.rewriteCopy(id, end);
+        if (m_graphs.holder(id) && m_session.chooseCutoff(id, end))
+            rerunChain(id);
         batch.emplace({plotMain, plotHist, plotRMR});
     }
     plotMain->rescaleAxes(true);
@@ -171,6 +152,14 @@ void ProfileAnalisisWidget::dataReadFinished()
     m_toolbar->unlock();
     emit unlockButtons();
     traceList()->selectTrace(id);
+}
+
+void ProfileAnalisisWidget::drawCurve(TraceGraphsHolder* holder)
+{
+    if (!holder)
+        return;
+    holder->updateData(ui->actionRLine->isChecked(), ui->actionRFit->isChecked());
+    holder->setScatterMode(ui->actionPTS->isChecked());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,42 +188,15 @@ QList<AbstractTrace*> ProfileAnalisisWidget::visibleTraces() const
     return out;
 }
 
-bool ProfileAnalisisWidget::hasVisibleTrace()
-{
-    QVector<int> types;
-    for (AbstractTrace* t : visibleTraces())
-        types.append(t->getType());
-    switch (checkHandOver(graphHolders.size(), types)) {
-    case HandOver::NoTrace:
-        showWarning(QStringLiteral("Ошибка"), QStringLiteral("Нет трассы для измерения."));
-        return false;
-    case HandOver::NoneVisible:
-        showWarning(QStringLiteral("Ошибка"),
-                    QStringLiteral(
-                        "Нет видимых трасс, сделайте хотя бы одну трассу видимой для дальнейших измерений"));
-        return false;
-    default:
-        return true;
-    }
-}
-
 void ProfileAnalisisWidget::onHandOver()
 {
     logInfo(QStringLiteral("actionToMeasurement was pressed"));
-    if (!hasVisibleTrace())
-        return;
-    QVector<AbstractTrace*> chosen;
-    QVector<int> types;
-    for (AbstractTrace* t : visibleTraces()) {
-        chosen.append(t);
-        types.append(t->getType());
-    }
-    if (checkHandOver(graphHolders.size(), types) == HandOver::MixedTypes) {
-        showCritical(QStringLiteral("Ошибка"),
-                     QStringLiteral("Нельзя проводить измерения разных типов трасс"));
-        return;
-    }
-    emit readyForMeasurment(chosen);
+    QList<int> visible;
+    for (AbstractTrace* t : visibleTraces())
+        visible.append(t->id);
+    const QVector<AbstractTrace*> chosen = m_session.handOver(visible, graphHolders.size());
+    if (!chosen.isEmpty())
+        emit readyForMeasurment(chosen);
 }
 
 bool ProfileAnalisisWidget::mayRemove(int id)
@@ -250,53 +212,27 @@ bool ProfileAnalisisWidget::mayRemove(int id)
                                parentEntry ? parentEntry->text(0) : QString());
 }
 
-void ProfileAnalisisWidget::discardTrace(AbstractTrace* trace)
+void ProfileAnalisisWidget::discardTrace(int id)
 {
-    const int id = trace->id;
-    // Repeats the reader made before it failed were never handed over: they go with the trace.
-    QVector<AbstractTrace*> unclaimed;
-    if (auto* p = dynamic_cast<ProfileTrace*>(trace))
-        for (AbstractTrace* r : p->additionalTraces)
-            if (r && !m_store.contains(r->id))
-                unclaimed.append(r);
+    m_session.dropUnclaimedRepeats(id);
+    // The deletion rule and its questions do not apply.
     m_discarding = true;
-    traceList()->removeTrace(trace);
-    m_discarding = false;
+    traceList()->removeTrace(m_store.trace(id));
     if (m_store.contains(id)) // it had no entry
-        m_store.remove(id);
-    qDeleteAll(unclaimed);
+        m_session.remove(id, false);
+    m_discarding = false;
     if (m_store.traces().isEmpty())
         m_deviceControl->setEnableAdditionalTraceButton(false);
-}
-
-void ProfileAnalisisWidget::relist(AbstractTrace* trace)
-{
-    TraceList* list = traceList();
-    if (!trace || list->findEntry(trace->id))
-        return;
-    auto* profile = dynamic_cast<ProfileTrace*>(trace);
-    ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
-    QTreeWidgetItem* parentEntry = parent ? list->findEntry(parent->id) : nullptr;
-    if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
-        parent->addAdditionalTrace(trace);
-        parentEntry->addChild(
-            list->createTraceItem(trace, additionalTraceEntryName(parentEntry->childCount()), true));
-        list->fitEntries();
-    } else {
-        // A repeat without a listed parent is listed on its own: it stays reachable.
-        list->addMainTrace(trace);
-    }
-    if (TraceGraphsHolder* h = m_graphs.holder(trace->id))
-        h->setVisible(true);
 }
 
 void ProfileAnalisisWidget::deleteTrace(int id)
 {
     AbstractTrace* trace = m_store.trace(id);
-    if (trace && !m_discarding && (m_store.isBeingRead(id) || isTraceHeld(trace))) {
+    if (!m_discarding && m_session.keeps(id)) {
         // The list asks mayRemove before it lets a trace go; a direct call for a trace that
         // is shown or read leaves the trace, and it is listed again.
-        relist(trace);
+        if (traceList()->listAgain(trace))
+            m_graphs.show(id, true);
         resetView();
         return;
     }
@@ -332,76 +268,19 @@ void ProfileAnalisisWidget::onRemoveOldestTrace()
 
 void ProfileAnalisisWidget::addJoinedTrace(const QVector<QVector<double>>& data)
 {
-    if (data.size() < 2 || data.at(0).size() != data.at(1).size() || data.at(0).isEmpty())
+    AbstractTrace* trace = m_session.addJoinedTrace(data);
+    if (!trace)
         return;
-    const QVector<double>& xs = data.at(0);
-    const QVector<double>& ys = data.at(1);
-    AbstractTrace* trace = buildTrace(AT_CONTOUR);
-    // Its points are the joined contour as shown: no chain and no preparation, now or later.
-    trace->clearPostProcessors();
-    if (auto* c = dynamic_cast<ContourTrace*>(trace))
-        c->preparedPoints = true;
-    {
-        TraceDataView work = trace->getData();
-        (*work)[0] += xs;
-        (*work)[1] += ys;
-        if (work->size() > 2)
-            (*work)[2].fill(0.0, xs.size());
-    }
-    {
-        TraceDataView raw = trace->getRawData();
-        (*raw)[0] = xs;
-        (*raw)[1] = ys;
-        (*raw)[2].fill(0.0, xs.size());
-        trace->pointData = *raw;
-    }
     TraceGraphsHolder* holder = makeHolder(trace);
     traceList()->addMainTrace(trace);
-    const double f = holder->unitFactor;
-    QVector<double> keys = xs, values = ys;
-    for (int i = 0; i < keys.size(); ++i) {
-        keys[i] *= f;
-        values[i] *= f;
-    }
-    if (holder->traceCurve) {
-        holder->traceCurve->addData(keys, values);
-        holder->traceCurve->rescaleAxes(true);
-    }
-    plotMain->rescaleAxes(true);
-    resetView();
-    holder->updateData(ui->actionRLine->isChecked(), ui->actionRFit->isChecked());
-    holder->setScatterMode(ui->actionPTS->isChecked());
+    drawCurve(holder);
     plotMain->rescaleAxes(true);
     resetView();
 }
 
 void ProfileAnalisisWidget::saveData()
 {
-    if (graphHolders.isEmpty()) {
-        showWarning(QStringLiteral("Ошибка сохранения трассы"),
-                    QStringLiteral("Нет трассы для сохранения, для начала откройте или измерьте трассу"));
-        return;
-    }
-    // By id: each dialog waits for the operator, and a trace may go meanwhile.
-    const QList<int> ids = m_store.traces().keys();
-    for (int id : ids) {
-        AbstractTrace* trace = m_store.trace(id);
-        if (!trace || trace->getType() == AT_ADDITIONAL_TRACE)
-            continue;
-        // A failed write before is told before the next file dialog opens, not over it.
-        if (m_gate.pendingWrites() > 0) {
-            m_gate.waitForWrites();
-            trace = m_store.trace(id);
-            if (!trace)
-                continue;
-        }
-        const QString suggested = traceSavePath(suggestedTraceFileName(
-            Settings::instance().default_trace_file_name, QDateTime::currentDateTime()));
-        const QString path = traceSavePath(
-            askSaveFileName(trace->getName(), suggested, QStringLiteral("Text files (*.txt);")));
-        // The gate asks before an existing file is replaced: about this path, the one written.
-        m_session.save(id, path);
-    }
+    m_session.saveAll();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -410,45 +289,37 @@ void ProfileAnalisisWidget::saveData()
 void ProfileAnalisisWidget::onCut()
 {
     logInfo(QStringLiteral("actionCut in profileAyaliswidget"));
-    // Only the curves the operator sees are cut. A trace's repeats measure the same stretch:
-    // the whole group is cut over the x range of the curve cut.
+    // Only the curves the operator sees are cut, of overlapping ones the selected, each over the
+    // range selected on it; the session cuts the trace's group along.
+    moveCutToSelectedTrace(graphHolders, m_store.selectedId());
     QSet<int> cut;
+    QList<int> uncut;
     const QList<TraceGraphsHolder*> holders = graphHolders.values();
     for (TraceGraphsHolder* h : holders) {
-        AbstractTrace* trace = h ? h->trace : nullptr;
-        if (!trace || !h->isVisible() || cut.contains(h->traceId))
+        const QCPDataRange rows = h && h->isVisible() ? h->selectedRows() : QCPDataRange();
+        if (rows.isEmpty() || cut.contains(h->traceId))
             continue;
-        const quint64 before = trace->rawRevision();
-        h->cutToSelection();
-        if (trace->rawRevision() == before)
-            continue;
-        cut.insert(h->traceId);
-        const QVector<double> x = trace->rawCopy().value(0);
-        if (!x.isEmpty())
-            cutGroupTo(trace, x.first(), x.last(), cut);
+        const QSet<int> before = cut;
+        const QList<int> left = m_session.cutShown(h->traceId, rows.begin(), rows.end(), cut);
+        uncut += left;
+        h->dropSelection();
+        for (int id : qAsConst(cut))
+            if (!before.contains(id) && !left.contains(id))
+                if (TraceGraphsHolder* shown = m_graphs.holder(id))
+                    shown->refresh();
     }
+    QStringList names;
+    for (int id : qAsConst(uncut)) {
+        const QTreeWidgetItem* entry = traceList()->findEntry(id);
+        names << (entry ? entry->text(0) : QString::number(id + 1));
+    }
+    if (!names.isEmpty())
+        showWarning(QStringLiteral("Обрезка трассы"),
+                    QStringLiteral("Не обрезаны (на выбранном участке у них нет точек): %1.\n"
+                                   "Их значения параметров не сравнимы с обрезанной трассой.")
+                        .arg(names.join(QStringLiteral(", "))));
     traceList()->showParamsAgain();
     plotMain->rescaleAxes(true);
     plotMain->deselectAll();
     plotMain->replot(QCustomPlot::rpRefreshHint);
-}
-
-void ProfileAnalisisWidget::cutGroupTo(AbstractTrace* trace, double from, double to, QSet<int>& cut)
-{
-    const QSet<int> before = cut;
-    const QList<int> left = m_session.cutGroupTo(trace, from, to, cut);
-    for (int id : qAsConst(cut))
-        if (!before.contains(id) && !left.contains(id))
-            if (TraceGraphsHolder* h = m_graphs.holder(id))
-                h->refresh();
-    QStringList uncut;
-    for (int id : left) {
-        const QTreeWidgetItem* entry = traceList()->findEntry(id);
-        uncut << (entry ? entry->text(0) : QString::number(id + 1));
-    }
-    if (!uncut.isEmpty())
-        showWarning(QStringLiteral("Обрезка трассы"),
-                    QStringLiteral("Не обрезаны (на выбранном участке у них нет точек): %1.\n"
-                                   "Их значения параметров не сравнимы с обрезанной трассой.")
-                        .arg(uncut.join(QStringLiteral(", "))));
 }

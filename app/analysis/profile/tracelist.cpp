@@ -37,15 +37,17 @@ int entryId(const QTreeWidgetItem* entry)
     return ok ? id : -1;
 }
 
-// The parameter table as wide as its names and its longest value need ("Недостаточная длина
-// измерения" among them), so no value is cut; the texts are tool tips too, for a table that
-// still has to give way.
+// The parameter table as wide as its names and its values need, up to a value with its unit
+// ("0.0000 мкм"): a longer text ("Недостаточная длина измерения") is cut at its end and read
+// whole in its tool tip, so that the window still fits a 1024 px screen.
 void fitParameterTable(QTreeWidget* table)
 {
     table->resizeColumnToContents(0);
+    const QFontMetrics metrics = table->fontMetrics();
     int widest = 0;
     for (int i = 0; i < table->topLevelItemCount(); ++i)
-        widest = std::max(widest, table->fontMetrics().horizontalAdvance(table->topLevelItem(i)->text(1)));
+        widest = std::max(widest, metrics.horizontalAdvance(table->topLevelItem(i)->text(1)));
+    widest = std::min(widest, metrics.horizontalAdvance(QStringLiteral("0.0000 мкм")));
     const int cellMargins = 16;
     const int scrollBar = table->verticalScrollBar()->sizeHint().width();
     table->setMinimumWidth(table->columnWidth(0) + widest + cellMargins + scrollBar +
@@ -94,6 +96,7 @@ TraceList::TraceList(QWidget* parent)
     ui->tracesListTreeWidget->setFont(plotFont);
     // A long name keeps its start and its end (a date, a number) in sight.
     ui->tracesListTreeWidget->setTextElideMode(Qt::ElideMiddle);
+    fitEntries();
     ui->paramsListTreeWidget->setHeaderLabels({QStringLiteral("Параметр"), QStringLiteral("Значение")});
     ui->paramsListTreeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     setInfoVisible(false);
@@ -164,6 +167,24 @@ void TraceList::addMainTrace(AbstractTrace* trace)
     QTreeWidgetItem* entry = createTraceItem(trace, mainTraceEntryName(trace->getFilePath()), true);
     ui->tracesListTreeWidget->addTopLevelItem(entry);
     logger.log(LogLevel::INFO, "End of adding new trace");
+}
+
+bool TraceList::listAgain(AbstractTrace* trace)
+{
+    if (!trace || findEntry(trace->id))
+        return false;
+    auto* profile = dynamic_cast<ProfileTrace*>(trace);
+    ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
+    QTreeWidgetItem* parentEntry = parent ? findEntry(parent->id) : nullptr;
+    if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
+        parent->addAdditionalTrace(trace);
+        parentEntry->addChild(
+            createTraceItem(trace, additionalTraceEntryName(parentEntry->childCount()), true));
+        fitEntries();
+    } else {
+        addMainTrace(trace);
+    }
+    return true;
 }
 
 void TraceList::addAdditionalTrace(AbstractTrace* trace, bool unchecked)
@@ -264,22 +285,14 @@ void TraceList::onSelectionChanged()
 
 void TraceList::fitEntries()
 {
-    // Repeats are told apart by their entry names alone: the list is at least wide enough to
-    // show each of them whole.
+    // Repeats are told apart by their entry names alone: the list is always wide enough to show
+    // a repeat's name whole ("Доп. трасса 10"), with or without repeats listed, so the window
+    // keeps its width when they come; a longer name is cut in the middle, whole in its tool tip.
     QTreeWidget* tree = ui->tracesListTreeWidget;
-    int widest = 0;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* top = tree->topLevelItem(i);
-        for (int c = 0; c < top->childCount(); ++c)
-            widest = std::max(widest, tree->fontMetrics().horizontalAdvance(top->child(c)->text(0)));
-    }
-    if (widest == 0)
-        return;
+    const int name = tree->fontMetrics().horizontalAdvance(additionalTraceEntryName(9));
     const int indicator = tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree);
-    const int margins = 24;
-    const int scrollBar = tree->verticalScrollBar()->sizeHint().width();
-    tree->setMinimumWidth(std::max(tree->minimumWidth(), 2 * tree->indentation() + indicator + widest +
-                                                             margins + scrollBar + 2 * tree->frameWidth()));
+    const int margins = 16;
+    tree->setMinimumWidth(2 * tree->indentation() + indicator + name + margins + 2 * tree->frameWidth());
 }
 
 QTreeWidgetItem* TraceList::findEntry(int id) const
@@ -344,15 +357,9 @@ void TraceList::showTraceInfo(int id)
         ui->filterComboBox->setCurrentIndex(cutoffIndexOf(trace->filter));
     }
 
-    QString length;
-    {
-        TraceDataView view = trace->getData();
-        // A trace without points (a file that failed to open) has no length to show.
-        if (!view->isEmpty() && !view->at(0).isEmpty())
-            length =
-                traceLengthText(view->at(0).last() - view->at(0).first(), Settings::instance().axis_unit);
-    }
-    ui->traceLengthValuLabel->setText(length);
+    // A trace without points (a file that failed to open) has no length to show.
+    ui->traceLengthValuLabel->setText(
+        traceLengthText(traceLengthOf(trace->rawCopy()), Settings::instance().axis_unit));
 
     // The values of a trace still being read are not computed yet; those of a long trace are
     // computed away from the window's thread when they are not at hand.

@@ -37,6 +37,16 @@ QString traceSavePath(const QString& chosen)
     return chosen + QStringLiteral(".txt");
 }
 
+QString traceSaveFilter()
+{
+    return QStringLiteral("Text files (*.txt)");
+}
+
+QString traceSaveCaption(const QString& filePath)
+{
+    return QDir::toNativeSeparators(filePath);
+}
+
 HandOver checkHandOver(int traceCount, const QVector<int>& visibleTypes)
 {
     if (traceCount <= 0)

@@ -26,6 +26,12 @@ QString suggestedTraceFileName(const QString& baseName, const QDateTime& when);
 // appended to any other name ("Деталь" → "Деталь.txt", "Деталь.130" → "Деталь.130.txt"); a name
 // ending in ".txt" (any case) stays; empty stays empty.
 QString traceSavePath(const QString& chosen);
+// The save dialog's filter, "Text files (*.txt)": the dialog lists the trace files already in the
+// folder, so the operator sees which names are taken.
+QString traceSaveFilter();
+// The save dialog's caption for a trace whose file is `filePath`: that file, the one the trace
+// belongs to now (after a save under a new name, the new one).
+QString traceSaveCaption(const QString& filePath);
 
 // Whether the visible traces can go to measurement together.
 enum class HandOver { NoTrace, NoneVisible, MixedTypes, Ok };

@@ -5,6 +5,7 @@
 #include "numberformat.h"
 #include "profiletrace.h"
 #include "settings.h"
+#include "tracelistrules.h"
 
 using nlohmann::json;
 
@@ -44,14 +45,17 @@ json profileReportData(const ProfileReportInput& input)
         data["params"].push_back({{"params", rows}});
     }
 
-    const std::string filter = gText(input.cutoffUm / 1000.0, " мм");
+    data["filter"] = gText(input.cutoffUm / 1000.0, " мм");
     json rows = json::array();
     for (const ProfileReportTraceRow& r : input.rows) {
         json row = json::object();
+        row["name"] = r.name.toStdString();
         row["controler_name"] = r.controllerName;
-        row["filter"] = filter;
-        row["trace_length"] = r.lengthUm ? gText(*r.lengthUm / 1000.0, " мм") : noValueText.toStdString();
-        row["speed"] = gText(r.speed, " мм/с");
+        row["filter"] = gText(r.cutoffUm / 1000.0, " мм");
+        // As the trace list writes a length in millimetres.
+        const QString length = r.lengthUm ? traceLengthText(*r.lengthUm, 0) : QString();
+        row["trace_length"] = (length.isEmpty() ? noValueText : length).toStdString();
+        row["speed"] = speedText(r.speed).toStdString();
         row["creation_date"] = reportDateText(r.created).toStdString();
         rows.push_back(std::move(row));
     }
@@ -71,15 +75,18 @@ AbstractTrace* reportHeadTrace(AbstractTrace* trace)
 namespace
 {
 
-ProfileReportTraceRow traceRow(const AbstractTrace* trace)
+ProfileReportTraceRow traceRow(const AbstractTrace* trace, const QString& name)
 {
     ProfileReportTraceRow row;
+    row.name = name;
     row.controllerName = trace->controllerName;
     const TraceData* raw = trace->getRawDataUnlocked();
     if (raw && !raw->isEmpty() && !raw->at(0).isEmpty())
         row.lengthUm = raw->at(0).last() - raw->at(0).first();
-    if (auto* p = dynamic_cast<const ProfileTrace*>(trace))
+    if (auto* p = dynamic_cast<const ProfileTrace*>(trace)) {
         row.speed = p->speed;
+        row.cutoffUm = p->filter;
+    }
     row.created = trace->creationDate;
     return row;
 }
@@ -106,9 +113,11 @@ ProfileReportInput profileReportInput(AbstractTrace* trace)
         input.params.append({name, profile->paramText(name)});
     }
 
-    input.rows.push_back(traceRow(profile));
+    // Named as the trace list names their entries.
+    input.rows.push_back(traceRow(profile, mainTraceEntryName(profile->getFilePath())));
+    int repeats = 0;
     for (const AbstractTrace* extra : profile->additionalTraces)
         if (extra)
-            input.rows.push_back(traceRow(extra));
+            input.rows.push_back(traceRow(extra, additionalTraceEntryName(repeats++)));
     return input;
 }

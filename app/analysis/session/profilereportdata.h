@@ -20,6 +20,11 @@ struct ProfileReportTraceRow {
     std::optional<double> lengthUm;
     double speed = 0.0;
     QDateTime created;
+    // The trace's name as its entry in the trace list reads: the file's name for the main
+    // trace, "Доп. трасса N" for a repeat.
+    QString name;
+    // The trace's own cut-off, µm.
+    double cutoffUm = 0.0;
 };
 
 struct ProfileReportInput {
@@ -37,10 +42,11 @@ struct ProfileReportInput {
     int medianWindow = 0;
 };
 
-// "factory_name", "detail_name", "median_filter" (the median setting of the parameters), "params"
-// ([{"params": [{"name", "value"}, ...]}], or [null] with no shown parameter) and "traces_data"
-// ([{"trace_data": [rows]}], each row's "filter" the cut-off of the parameters); null for a
-// contour trace.
+// "factory_name", "detail_name", "median_filter" (the median setting of the parameters), "filter"
+// (the cut-off of the parameters), "params" ([{"params": [{"name", "value"}, ...]}], or [null]
+// with no shown parameter) and "traces_data" ([{"trace_data": [rows]}]: each row's "name", its
+// own "filter", "trace_length" with four decimals in mm as the window writes it, "speed",
+// "controler_name" and "creation_date"); null for a contour trace.
 nlohmann::json profileReportData(const ProfileReportInput& input);
 
 // The median setting as the protocol states it: "окно N точек" (the noun agreeing with N: "окно

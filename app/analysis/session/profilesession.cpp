@@ -2,13 +2,19 @@
 
 #include "constants.h"
 #include "contourtrace.h"
+#include "cutoff.h"
+#include "logger.h"
 #include "processingchain.h"
 #include "profiletrace.h"
 #include "settings.h"
+#include "tracelistrules.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutexLocker>
+
+#include <algorithm>
 
 ProfileSession::ProfileSession() = default;
 
@@ -68,6 +74,17 @@ ProfileSession::ReadEnd ProfileSession::endRead(int id, bool live, const FileFac
         m_gate.remember(id, facts);
         return end;
     }
+    // A trace that got no point has nothing to keep: a copy of it would be a file no reader
+    // takes. It stays in the window, and the operator is told.
+    if (trace->rawCopy().value(0).isEmpty()) {
+        const TraceFileGate::Prompts& prompts = m_gate.prompts();
+        if (prompts.warning)
+            prompts.warning(QStringLiteral("Запись трассы"),
+                            QStringLiteral("Трасса %1 не получила ни одной точки: её копия в файл не "
+                                           "записана.")
+                                .arg(id + 1));
+        return end;
+    }
     // The automatic copy: a recorded repeat joins its parent's file, any other live trace gets
     // its own. Which file was written and what it holds is the gate's to know.
     QDir().mkpath(automaticTraceFolder(QDir::currentPath()));
@@ -85,6 +102,68 @@ ProfileSession::ReadEnd ProfileSession::endRead(int id, bool live, const FileFac
     return end;
 }
 
+bool ProfileSession::chooseCutoff(int id, const ReadEnd& end)
+{
+    auto* profile = dynamic_cast<ProfileTrace*>(m_store.trace(id));
+    if (!profile || profile->getType() <= AT_CONTOUR_PROFILE)
+        return false;
+    const int index = Settings::instance().spinbox_filter_length_index;
+    if (index < 0 || index >= cutoffLengths.size()) {
+        logger.log(LogLevel::WARNING, "Cut-off index out of range in settings: " + std::to_string(index));
+        return false;
+    }
+    const double before = profile->filter;
+    // Every question waits for the operator: the trace is looked up again after each.
+    auto trace = [this, id] { return dynamic_cast<ProfileTrace*>(m_store.trace(id)); };
+    CutoffChoice::Hooks hooks;
+    hooks.ra = [trace](int cutoff) {
+        ProfileTrace* p = trace();
+        return p ? CutoffChoice::raOf(p->paramValue(QStringLiteral("Ra"), cutoff)) : 0.0;
+    };
+    hooks.standard = [](double ra) { return Algos::standardCutoff(ra); };
+    hooks.approve = [this, trace](int cutoff) {
+        const Settings& settings = Settings::instance();
+        if (!settings.is_ask_before_change_filter)
+            return settings.is_accept_filter;
+        if (!m_windowPrompts.cutoffChange)
+            return false;
+        const CutoffChoice::Answer answer = m_windowPrompts.cutoffChange(cutoff);
+        if (!trace()) // the trace went away while the question was open
+            return false;
+        if (answer.always) {
+            Settings& s = Settings::instance();
+            QMutexLocker lock(&s.mutex);
+            s.is_ask_before_change_filter = false;
+            s.is_accept_filter = answer.change;
+            s.save();
+        }
+        return answer.change;
+    };
+    hooks.apply = [this, id](int k, int) {
+        if (m_windowPrompts.panelCutoff)
+            m_windowPrompts.panelCutoff(k);
+        // The trace's parameter values follow its cut-off; its file is written below.
+        m_gate.setCutoff(id, cutoffLengths.at(k), false);
+    };
+    // Which cut-offs a trace allows is a matter of the stretch it was measured over, whatever
+    // profile is shown.
+    CutoffChoice::run(int(cutoffLengths.at(index)), traceLengthOf(profile->rawCopy()), cutoffLengths, hooks);
+    rewriteCopy(id, end);
+    ProfileTrace* after = trace();
+    return after && after->filter != before;
+}
+
+void ProfileSession::dropUnclaimedRepeats(int id)
+{
+    QVector<AbstractTrace*> unclaimed;
+    if (auto* p = dynamic_cast<ProfileTrace*>(m_store.trace(id)))
+        for (AbstractTrace* r : p->additionalTraces)
+            if (r && !m_store.contains(r->id))
+                unclaimed.append(r);
+    // Each unlinks itself from the trace.
+    qDeleteAll(unclaimed);
+}
+
 void ProfileSession::rewriteCopy(int id, const ReadEnd& end)
 {
     auto* chosen = dynamic_cast<ProfileTrace*>(m_store.trace(id));
@@ -93,7 +172,7 @@ void ProfileSession::rewriteCopy(int id, const ReadEnd& end)
         m_gate.write(end.copyOwner, end.road);
 }
 
-QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id)
+QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id, const ProcessingControls& controls)
 {
     QVector<AbstractTrace*> adopted;
     auto* profile = dynamic_cast<ProfileTrace*>(m_store.trace(id));
@@ -103,11 +182,52 @@ QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id)
     for (AbstractTrace* child : repeats) {
         if (!child || m_store.contains(child->id))
             continue;
+        // Its own cut-off, which its section of the file gave it.
+        auto* repeat = dynamic_cast<ProfileTrace*>(child);
+        installProcessingChain(child,
+                               processingChain(child->getType(), controls, repeat ? repeat->filter : 0.0));
         child->postProcess();
         m_store.add(child);
         adopted.append(child);
     }
     return adopted;
+}
+
+QVector<AbstractTrace*> ProfileSession::handOver(const QList<int>& visibleIds, int shownCount)
+{
+    QVector<AbstractTrace*> chosen;
+    QVector<int> types;
+    for (AbstractTrace* t : m_store.lookup(visibleIds)) {
+        chosen.append(t);
+        types.append(t->getType());
+    }
+    const TraceFileGate::Prompts& prompts = m_gate.prompts();
+    const QString title = QStringLiteral("Ошибка");
+    switch (checkHandOver(shownCount, types)) {
+    case HandOver::NoTrace:
+        if (prompts.warning)
+            prompts.warning(title, QStringLiteral("Нет трассы для измерения."));
+        return {};
+    case HandOver::NoneVisible:
+        if (prompts.warning)
+            prompts.warning(title,
+                            QStringLiteral("Нет видимых трасс, сделайте хотя бы одну трассу видимой для "
+                                           "дальнейших измерений"));
+        return {};
+    case HandOver::MixedTypes:
+        if (m_windowPrompts.critical)
+            m_windowPrompts.critical(title, QStringLiteral("Нельзя проводить измерения разных типов трасс"));
+        return {};
+    case HandOver::Ok:
+        break;
+    }
+    return chosen;
+}
+
+bool ProfileSession::keeps(int id) const
+{
+    AbstractTrace* trace = m_store.trace(id);
+    return trace && (m_store.isBeingRead(id) || TraceStore::isHeld(trace));
 }
 
 bool ProfileSession::mayRemove(int id, bool parentListed, const QString& repeatName,
@@ -152,14 +272,58 @@ bool ProfileSession::remove(int id, bool parentListed)
     AbstractTrace* parent = profile ? profile->parentTrace : nullptr;
     if (trace && trace->getType() == AT_ADDITIONAL_TRACE && parent && parentListed &&
         m_store.trace(parent->id) == parent) {
-        // The removal was asked before. The parent's file is written without this repeat; the
-        // gate asks again only when other points of the file would change.
+        // The removal was asked before. The repeat leaves its parent's group, and the parent's
+        // file is written without it; the gate asks again only when other points of the file
+        // would change.
+        if (auto* group = dynamic_cast<ProfileTrace*>(parent))
+            group->removeAdditionalTrace(id);
         m_gate.write(parent->id, TraceFileGate::Road::RepeatRemoved, QString(), {id});
         if (!m_store.trace(id)) // gone while the gate asked
             return false;
     }
+    // A main trace goes with its repeats; its file is left as it is.
+    if (profile && trace->getType() != AT_ADDITIONAL_TRACE) {
+        QList<int> repeats;
+        for (AbstractTrace* r : qAsConst(profile->additionalTraces))
+            if (r && m_store.trace(r->id) == r)
+                repeats.append(r->id);
+        for (int r : qAsConst(repeats))
+            m_store.remove(r);
+    }
     m_store.remove(id);
     return true;
+}
+
+QList<int> ProfileSession::cutShown(int id, int from, int to, QSet<int>& cut)
+{
+    AbstractTrace* trace = m_store.trace(id);
+    if (!trace || cut.contains(id) || trace->isGrowing() || from < 0 || from > to)
+        return {};
+    int first = from, end = to;
+    {
+        // The shown rows are the working set's; the trace is cropped on its raw points. When its
+        // chain dropped points at the start, the rows shift by the raw index of the first one.
+        TraceDataView raw = trace->getRawData();
+        const TraceData& work = trace->data; // same lock as the raw view
+        int offset = 0;
+        if (!raw->isEmpty() && !work.isEmpty() && raw->at(0).size() != work.at(0).size() &&
+            !work.at(0).isEmpty()) {
+            const QVector<double>& rawX = raw->at(0);
+            const auto it = std::find(rawX.constBegin(), rawX.constEnd(), work.at(0).first());
+            if (it != rawX.constEnd())
+                offset = int(it - rawX.constBegin());
+        }
+        const int rawCount = raw->isEmpty() ? 0 : raw->at(0).size();
+        first += offset;
+        end = qMin(end + offset, rawCount);
+    }
+    const quint64 before = trace->rawRevision();
+    trace->crop(first, end);
+    if (trace->rawRevision() == before)
+        return {};
+    cut.insert(id);
+    const QVector<double> x = trace->rawCopy().value(0);
+    return x.isEmpty() ? QList<int>() : cutGroupTo(trace, x.first(), x.last(), cut);
 }
 
 QList<int> ProfileSession::cutGroupTo(AbstractTrace* trace, double from, double to, QSet<int>& cut)
@@ -198,6 +362,68 @@ void ProfileSession::save(int id, const QString& path)
 {
     if (m_store.trace(id) && !path.isEmpty())
         m_gate.write(id, TraceFileGate::Road::Save, path);
+}
+
+void ProfileSession::saveAll()
+{
+    const TraceFileGate::Prompts& prompts = m_gate.prompts();
+    if (m_store.traces().isEmpty()) {
+        if (prompts.warning)
+            prompts.warning(
+                QStringLiteral("Ошибка сохранения трассы"),
+                QStringLiteral("Нет трассы для сохранения, для начала откройте или измерьте трассу"));
+        return;
+    }
+    // By id: each dialog waits for the operator, and a trace may go meanwhile.
+    const QList<int> ids = m_store.traces().keys();
+    for (int id : ids) {
+        AbstractTrace* trace = m_store.trace(id);
+        if (!trace || trace->getType() == AT_ADDITIONAL_TRACE)
+            continue;
+        // A failed write before is told before the next file dialog opens, not over it.
+        if (m_gate.pendingWrites() > 0) {
+            m_gate.waitForWrites();
+            trace = m_store.trace(id);
+            if (!trace)
+                continue;
+        }
+        if (!m_windowPrompts.savePath)
+            return;
+        const QString suggested = traceSavePath(suggestedTraceFileName(
+            Settings::instance().default_trace_file_name, QDateTime::currentDateTime()));
+        const QString path = traceSavePath(
+            m_windowPrompts.savePath(traceSaveCaption(trace->getFilePath()), suggested, traceSaveFilter()));
+        // The gate asks before an existing file is replaced: about this path, the one written.
+        save(id, path);
+    }
+}
+
+AbstractTrace* ProfileSession::addJoinedTrace(const QVector<QVector<double>>& columns)
+{
+    if (columns.size() < 2 || columns.at(0).size() != columns.at(1).size() || columns.at(0).isEmpty())
+        return nullptr;
+    const QVector<double>& xs = columns.at(0);
+    const QVector<double>& ys = columns.at(1);
+    AbstractTrace* trace = buildTrace(AT_CONTOUR, ProcessingControls(), 0.0);
+    // Its points are the joined contour as shown: no chain and no preparation, now or later.
+    trace->clearPostProcessors();
+    if (auto* c = dynamic_cast<ContourTrace*>(trace))
+        c->preparedPoints = true;
+    {
+        TraceDataView work = trace->getData();
+        (*work)[0] += xs;
+        (*work)[1] += ys;
+        if (work->size() > 2)
+            (*work)[2].fill(0.0, xs.size());
+    }
+    {
+        TraceDataView raw = trace->getRawData();
+        (*raw)[0] = xs;
+        (*raw)[1] = ys;
+        (*raw)[2].fill(0.0, xs.size());
+        trace->pointData = *raw;
+    }
+    return trace;
 }
 
 bool ProfileSession::isJoinedTrace(const AbstractTrace* trace)

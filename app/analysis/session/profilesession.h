@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cutoffchoice.h"
 #include "filebytes.h"
 #include "paramjobs.h"
 #include "tracefilegate.h"
@@ -11,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 class AbstractTrace;
 
@@ -38,6 +41,22 @@ public:
     ParamJobs& paramJobs() { return m_paramJobs; }
     void setPrompts(TraceFileGate::Prompts prompts);
 
+    // What the session asks of the window besides the gate's questions and boxes.
+    struct WindowPrompts {
+        // The automatic cut-off choice's question "Изменение фильтра" for a cut-off (µm).
+        std::function<CutoffChoice::Answer(int cutoffUm)> cutoffChange;
+        // Selects cut-off `index` of the cut-off table on the instrument panel (which stores
+        // the index setting and sends the cut-off to the instrument).
+        std::function<void(int index)> panelCutoff;
+        // The save dialog for a trace (its name as the caption), with a suggested path and the
+        // dialog's file filter; empty when cancelled.
+        std::function<QString(const QString& caption, const QString& suggested, const QString& filter)>
+            savePath;
+        // A box with an error that stops what the operator asked for.
+        std::function<void(const QString& title, const QString& text)> critical;
+    };
+    void setWindowPrompts(WindowPrompts prompts) { m_windowPrompts = std::move(prompts); }
+
     // A new trace of `type` in the store, with the chain of `controls`, the cut-off of the
     // settings, `speed`, the current median settings for a profile trace, and the automatic
     // copy's path under the current directory.
@@ -56,33 +75,70 @@ public:
         double cutoffBefore = 0; // the trace's cut-off before the automatic choice
     };
     // The read of trace `id` has ended: its points are final. A live trace gets its automatic
-    // copy (a recorded repeat joins its parent's file); a file's points and repeats are what the
+    // copy (a recorded repeat joins its parent's file; a trace without a point gets none, and the
+    // operator is told); a file's points and repeats are what the
     // file holds, `facts` what its reader saw of it. The trace may be gone afterwards (a
     // question waited for the operator).
     ReadEnd endRead(int id, bool live, const FileFacts& facts);
+    // The automatic cut-off choice after the live read of profile trace `id` (`end` what that
+    // read's end wrote): starting from the instrument panel's cut-off, the standard cut-off for
+    // the trace's Ra (at the cut-off in force) is proposed until the choice is stable; each
+    // change is asked first (WindowPrompts::cutoffChange) unless the settings hold an answer
+    // ("Автоматически менять фильтр" stores it), then set on the panel and as the trace's
+    // cut-off. The copy then states the cut-off its numbers are computed with, so one written
+    // before the choice is written again. True when the trace's cut-off changed. Nothing for
+    // other traces or a panel cut-off outside the table; the trace may be gone afterwards.
+    bool chooseCutoff(int id, const ReadEnd& end);
     // After the automatic cut-off choice: the copy states the cut-off its numbers are computed
     // with, so one written before the choice changed it is written again.
     void rewriteCopy(int id, const ReadEnd& end);
+    // A file whose read failed leaves nothing: the repeats its reader made for trace `id` and
+    // never handed over (the store holds none of them) go; the trace itself goes by remove.
+    void dropUnclaimedRepeats(int id);
     // The repeats the reader linked to trace `id` and the store does not hold yet, now held,
-    // each post-processed.
-    QVector<AbstractTrace*> adoptRepeats(int id);
+    // each processed with the chain of `controls` at its own cut-off.
+    QVector<AbstractTrace*> adoptRepeats(int id, const ProcessingControls& controls);
+
+    // The traces that go to measurement together: the visible ones (`visibleIds`, in ascending
+    // id), all of one kind. None, the operator told why, when no trace is shown (`shownCount`
+    // traces have plot objects), none is visible or their kinds differ.
+    QVector<AbstractTrace*> handOver(const QList<int>& visibleIds, int shownCount);
+    // Whether trace `id` stays whatever asks for its removal: it is being read or shown on a
+    // measurement tab.
+    bool keeps(int id) const;
 
     // The deletion rule for an operator's request of trace `id`, with the questions it takes:
     // a trace shown on a tab is refused with a warning; removing a repeat rewrites its parent's
     // file and is asked once, naming the repeat (`repeatName`) and its trace (`parentName`).
     // `parentListed`: the parent's entry is still listed (it is not going itself).
     bool mayRemove(int id, bool parentListed, const QString& repeatName, const QString& parentName);
-    // Removes trace `id` (the rule applied); a repeat's parent's file is written without it
-    // first. False when the trace went while the gate asked.
+    // Removes trace `id` (the rule applied): a repeat leaves its parent's group and its parent's
+    // file is written without it first; a main trace goes with its repeats, its file as it is.
+    // False when the trace went while the gate asked.
     bool remove(int id, bool parentListed);
 
+    // The operator's cut ("| C |") of trace `id` to the shown rows [from, to) (the curve's points,
+    // its working rows, mapped to its raw points: a chain that dropped points at the start
+    // shifts them), then of its group (its parent and the parent's repeats, which measure the
+    // same stretch) over the x range left. Traces in `cut` are skipped; the ids cut are added
+    // to it. Returns the ids of the group left uncut (see cutGroupTo).
+    QList<int> cutShown(int id, int from, int to, QSet<int>& cut);
     // Cuts the group of `trace` (its parent and the parent's repeats, all but `cut`) to the rows
     // whose x lies in [from, to]; the ids cut are added to `cut`. Returns the ids left uncut (no
     // two points in that range; their values are then no match for the cut trace's).
     QList<int> cutGroupTo(AbstractTrace* trace, double from, double to, QSet<int>& cut);
 
+    // A new contour trace holding the joined contour `columns` (x, height in µm; equal, non-zero
+    // lengths) as its final points: no chain, no preparation, now or later. Null for columns
+    // that are no such contour.
+    AbstractTrace* addJoinedTrace(const QVector<QVector<double>>& columns);
+
     // Saves the main trace `id` (with its repeats) to `path`; the gate asks before replacing.
     void save(int id, const QString& path);
+    // "Сохранить": each main trace in turn gets a save dialog (WindowPrompts::savePath) and is
+    // saved where the operator chose (".txt" appended as traceSavePath says); without any trace
+    // the operator is told. A failed write before is told before the next dialog opens.
+    void saveAll();
 
     // Installs the chain of `controls` on each trace of `ids` (a joined trace keeps its empty
     // chain) and reprocesses it.
@@ -93,5 +149,6 @@ private:
     TraceStore m_store;
     TraceFileGate m_gate{m_store};
     ParamJobs m_paramJobs{m_store};
+    WindowPrompts m_windowPrompts;
     int m_lastBuilt = -1;
 };

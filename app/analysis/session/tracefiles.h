@@ -6,13 +6,16 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 // What each trace file holds as far as this window knows: for every file read or written, a
 // fingerprint of the raw points of each trace section in it, by trace id, and the facts of the
 // file itself (its size, time and a fingerprint of its bytes as read or written, and whether it
 // holds lines its reader left unread). Before a file is written the points about to be written
 // are compared with these and the file on disk with its facts, so a write that would replace or
-// drop anything the file holds is known before it happens. GUI thread only.
+// drop anything the file holds is known before it happens. A file opened twice is known as the
+// entry that read or wrote it last: the other entry's sections are compared with it in file order.
+// GUI thread only.
 class TraceFiles
 {
 public:
@@ -24,6 +27,8 @@ public:
         UnknownFile,    // a file is there whose points this window never read or wrote
         ChangedOutside, // the file's bytes are no longer those read or written here
         DropsContent,   // the file holds lines its reader left unread; a rewrite drops them
+        ChangedByOther, // another entry of the window (the same file opened twice) wrote other
+                        // points into the file since this one read it
     };
 
     // The file at `path` holds `image` now, with the facts `disk` (unknown: a write of it is
@@ -34,6 +39,10 @@ public:
     // What writing `image` to `path` does to the points there; the sections of `dropping`
     // may leave the file (a repeat being removed) without that counting as a change.
     Change change(const QString& path, const TraceFileImage& image, const QSet<int>& dropping = {}) const;
+    // True when the file at `path` holds `image` as far as this window knows: every section with
+    // its points and, with `headers`, its header (a profile trace's cut-off). False for a file not
+    // there or never read or written here, and for a section it lacks (a repeat not joined to it).
+    bool holds(const QString& path, const TraceFileImage& image, bool headers = true) const;
 
     struct Print {
         int rows = 0;
@@ -45,6 +54,11 @@ public:
     struct Known {
         Prints prints;
         FileFacts disk;
+        QVector<Print> order;      // the sections' prints in file order
+        QHash<int, uint> headers;  // a hash of each section's header lines, by trace id
+        QVector<uint> headerOrder; // the same in file order
+        // Per entry that read or wrote the file (its main trace's id): the order it knew last.
+        QHash<int, QVector<Print>> seen;
     };
     // What is known of the file at `path` (empty prints: nothing), and putting that back (a
     // write that failed left the file as it was).

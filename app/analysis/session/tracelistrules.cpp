@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <limits>
 
 bool isProfileTraceType(int type)
 {
@@ -39,6 +40,13 @@ int cutoffIndexOf(double cutoffUm)
 QString speedText(double speedMmPerS)
 {
     return QString::number(speedMmPerS, 'g', 6) + QStringLiteral(" мм/с");
+}
+
+double traceLengthOf(const QVector<QVector<double>>& raw)
+{
+    if (raw.isEmpty() || raw.first().isEmpty())
+        return std::numeric_limits<double>::quiet_NaN();
+    return raw.first().last() - raw.first().first();
 }
 
 QString traceLengthText(double lengthUm, int axisUnit)

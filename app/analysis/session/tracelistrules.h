@@ -22,6 +22,11 @@ QString additionalTraceEntryName(int childCount);
 int cutoffIndexOf(double cutoffUm);
 // "<speed> мм/с", the speed with 6 significant digits.
 QString speedText(double speedMmPerS);
+// The length "Длина трассы" shows, in µm: the stretch the trace was measured over, from the first
+// to the last x of its raw points (`raw`, column 0 the x), the same in every display mode and at
+// every cut-off (a roughness or waviness profile is shorter by its filter's ends), as the
+// protocol states it; NaN without points.
+double traceLengthOf(const QVector<QVector<double>>& raw);
 // The trace length (µm) in the display unit of `axisUnit` ("view/axis_unit"), 6 significant
 // digits and the unit after a blank, e.g. "4 мм", "4e+06 нм"; empty when not finite.
 QString traceLengthText(double lengthUm, int axisUnit);

@@ -2,7 +2,8 @@
 // a change of the display unit, its reference drawing deleted, another tool chosen and the tab
 // closed, the tree row, the group row, the value label, the status bar and the protocol row
 // show the one current value, the plot stays at equal scale, and nothing that has a value
-// vanishes unasked.
+// vanishes unasked; the protocol's picture showing only some of the designations its table
+// lists (three angles, only α_3 drawn).
 #include "abstracttrace.h"
 #include "compareplanedxf.h"
 #include "constants.h"
@@ -10,6 +11,7 @@
 #include "contourreport.h"
 #include "contourtrace.h"
 #include "drawingstore.h"
+#include "labelplacement.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
 #include "measurementtreewidget.h"
@@ -236,17 +238,11 @@ void checkAgreement(Window& win, Measurement* m, bool labelShowsValue, const cha
     if (status.startsWith(m->name() + QStringLiteral(": ")))
         QCOMPARE(status.mid(m->name().size() + 2), r.text);
 
-    // A lone measurement of its kind: its group row shows its own number as the row does (the
-    // same decimals, without the unit), or none.
+    // A lone measurement of its kind: its group row shows its value as the row does (the same
+    // decimals and unit), or none.
     QTreeWidgetItem* group = row->parent();
-    if (group->childCount() == 1 && r.known && !r.quantity.endsWith(QStringLiteral(" dms"))) {
-        const QString number = QRegularExpression("^-?[0-9]+(\\.[0-9]+)?").match(r.text).captured(0);
-        QCOMPARE(group->text(1), number);
-        const int dot = number.indexOf('.');
-        const int decimals = dot < 0 ? 0 : number.size() - dot - 1;
-        QVERIFY2(std::abs(number.toDouble() - r.number) <= 0.5 * std::pow(10.0, -decimals) + 1e-9,
-                 qPrintable(where + ": " + number));
-    }
+    if (group->childCount() == 1 && r.known)
+        QCOMPARE(group->text(1), r.text);
     if (!r.known)
         QCOMPARE(group->text(1), QString());
 }
@@ -405,7 +401,10 @@ private slots:
             QCOMPARE(mgr->findMeasurement(id), m);
             QCOMPARE(m->reading().text, noValueText);
             checkAgreement(win, m, labelShowsValue, "drawing deleted");
-            QCOMPARE(win.status(), m->name() + QStringLiteral(": ") + noValueText);
+            // The status bar belongs to the current measurement (here the levelling); it never
+            // shows this one's old value.
+            if (win.status().startsWith(m->name() + QStringLiteral(": ")))
+                QCOMPARE(win.status(), m->name() + QStringLiteral(": ") + noValueText);
             Settings::instance().axis_unit = 1;
             win.w.recalcAllMeasurements();
             QCOMPARE(m->reading().text, noValueText);
@@ -416,14 +415,14 @@ private slots:
         int asked = 0;
         const ContourAnalisisWidget::DiscardQuestion previousQuestion =
             ContourAnalisisWidget::askDiscardMeasurements;
-        ContourAnalisisWidget::askDiscardMeasurements = [&asked](QWidget*, int count) {
+        ContourAnalisisWidget::askDiscardMeasurements = [&asked](QWidget*, const QString&, int count) {
             ++asked;
             return count < 0; // keep
         };
         QVERIFY(!win.w.close());
         QCOMPARE(asked, 1);
         QCOMPARE(mgr->findMeasurement(id), m);
-        ContourAnalisisWidget::askDiscardMeasurements = [&asked](QWidget*, int) {
+        ContourAnalisisWidget::askDiscardMeasurements = [&asked](QWidget*, const QString&, int) {
             ++asked;
             return true;
         };
@@ -433,8 +432,10 @@ private slots:
         ComparePlaneDXF::setFileChooser(previous);
     }
 
-    // Two drawings in a tab: deleting one leaves the other's row and outline, and the deviation
-    // is measured against what is left; unit switches bring its value back.
+    // Two drawings in a tab: deleting one leaves the other's row and outline; the deviation
+    // belongs to the drawing it was measured against (the near one) and, that one gone, reads
+    // "неизвестно" everywhere, never its distance from the other; unit switches bring its value
+    // back while its drawing is there.
     void twoDrawingsOneDeleted()
     {
         ScopedSettings scoped;
@@ -470,15 +471,19 @@ private slots:
         win.w.recalcAllMeasurements();
         QVERIFY2(std::abs(m->reading().number - both.number) < 1e-9, qPrintable(m->reading().text));
 
-        // The near one goes: the far one stays, row and outline; the deviation is now from it.
+        // The near one goes: the far one stays, row and outline; the deviation has nothing to
+        // measure against.
         win.w.deleteMeasurement(near->id());
         QCOMPARE(mgr->findMeasurement(far->id()), far);
         QVERIFY(rowOf(win.w.tree(), far->id()));
         const DrawingStore* store = DrawingStore::find(win.plot());
         QVERIFY(store && store->size() == 1 && store->outlines());
-        const MeasurementReading left = m->reading();
-        QVERIFY2(left.known && std::abs(left.number - 0.3) < 0.01, qPrintable(left.text));
-        checkAgreement(win, m, false, "one drawing left");
+        QCOMPARE(m->reading().text, noValueText);
+        checkAgreement(win, m, false, "its drawing deleted");
+        Settings::instance().axis_unit = 1;
+        win.w.recalcAllMeasurements();
+        QCOMPARE(m->reading().text, noValueText);
+        checkAgreement(win, m, false, "its drawing deleted, micrometres");
         ComparePlaneDXF::setFileChooser(previous);
     }
 
@@ -486,7 +491,7 @@ private slots:
     {
         const ContourAnalisisWidget::DiscardQuestion previous = ContourAnalisisWidget::askDiscardMeasurements;
         int asked = 0;
-        ContourAnalisisWidget::askDiscardMeasurements = [&asked](QWidget*, int) {
+        ContourAnalisisWidget::askDiscardMeasurements = [&asked](QWidget*, const QString&, int) {
             ++asked;
             return false;
         };
@@ -494,6 +499,75 @@ private slots:
         QVERIFY(win.w.close());
         QCOMPARE(asked, 0);
         ContourAnalisisWidget::askDiscardMeasurements = previous;
+    }
+
+    // Three angles at the corners of a trapezoid, a height and a length: in the protocol's
+    // picture every measurement's designation is drawn whole inside the plot, none on another,
+    // also after a tab switch.
+    void everyDesignationInTheProtocolPicture()
+    {
+        ScopedSettings scoped;
+        Settings::instance().axis_unit = 0;
+        Settings::instance().alternative_measurement = false;
+        QVector<QPointF> mm;
+        for (int i = 0; i <= 200; ++i) {
+            const double x = i * 0.05;
+            const double y = x < 2 ? 0.0 : x < 4 ? (x - 2) / 2 : x < 6 ? 1.0 : x < 8 ? (8 - x) / 2 : 0.0;
+            mm.append({x, y});
+        }
+        Window win(mm);
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        Ui::ContourAnalisisWidget* ui = win.w.form();
+        const QVector<QPair<QPointF, QPointF>> legs{{{0.3, 0}, {1.7, 0}},
+                                                    {{2.3, 0.15}, {3.7, 0.85}},
+                                                    {{4.3, 1}, {5.7, 1}},
+                                                    {{6.3, 0.85}, {7.7, 0.15}}};
+        const QPointF places[] = {{2.2, -0.4}, {4.0, 1.4}, {6.0, 1.4}};
+        for (int a = 0; a < 3; ++a) {
+            win.choose(ui->actionAngle, ui->pushButtonDirectAngle);
+            win.drag(legs[a].first, legs[a].second);
+            win.drag(legs[a + 1].first, legs[a + 1].second);
+            win.hover(places[a]);
+            win.clickAt(places[a]);
+        }
+        win.choose(ui->actionDistance, ui->pushButtonVerticalDistance);
+        win.clickAt({1, 0});
+        win.clickAt({5, 1});
+        win.clickAt({0.4, 0.5});
+        win.choose(ui->actionDistance, ui->pushButtonHorisontalDistance);
+        win.clickAt({1, 0});
+        win.clickAt({9, 0});
+        win.clickAt({5, -0.6});
+        const int count = win.manager()->kept().size();
+        QCOMPARE(count, 5);
+
+        for (int round = 0; round < 2; ++round) {
+            win.w.enterReportMode();
+            const QPixmap picture = contourReportImage(&win.w);
+            QVERIFY(!picture.isNull());
+            const QRectF rect = QRectF(win.plot()->axisRect()->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+            QVector<QPolygonF> designations;
+            QStringList texts;
+            for (int i = 0; i < win.plot()->itemCount(); ++i) {
+                auto* text = qobject_cast<QCPItemText*>(win.plot()->item(i));
+                if (!text || !text->visible() || !text->text().contains('_'))
+                    continue;
+                const QPolygonF corners = textItemCorners(text);
+                QVERIFY2(rect.contains(corners.boundingRect()), qPrintable(text->text()));
+                for (int j = 0; j < designations.size(); ++j)
+                    QVERIFY2(polygonClearance(corners, designations[j]) >= 0,
+                             qPrintable(text->text() + " on " + texts[j]));
+                designations << corners;
+                texts << text->text();
+            }
+            QCOMPARE(designations.size(), count);
+            QVERIFY(texts.contains("α_1") && texts.contains("α_2") && texts.contains("α_3"));
+            win.w.leaveReportMode();
+            // A tab switch: the window hidden and shown again (the full view is set anew).
+            win.w.hide();
+            win.w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        }
     }
 };
 

@@ -1,8 +1,9 @@
 // Guards the contour window's view arithmetic: the equal-scale fit with 5 % margins (and no fit
 // at all for no points, one point or a constant contour), the wheel factors of the scale modes,
 // the report designations, the levellings composed into one transform that gives the points
-// the turns one after another gave, the key filter that types the decimal comma, and two traces
-// of one window drawn in one colour.
+// the turns one after another gave, the key filter that types the decimal comma, two traces
+// of one window drawn in one colour or in nearly the selection's red, and a full view on a plot
+// taller than wide that cut the trace's ends off.
 #include "contourview.h"
 #include "dottocommafilter.h"
 #include "measurementtreegroups.h"
@@ -47,6 +48,45 @@ private slots:
         QVERIFY(std::abs(v->centreX - cx) < 1e-12);
         QVERIFY(std::abs(v->centreY - cy) < 1e-12);
         QVERIFY(std::abs(v->halfSpan - h) < 1e-12);
+    }
+
+    // The equal-scale view on rectangles of every shape holds the whole extent with its margins,
+    // one pixel being as long along x as along y.
+    void equalScaleViewHoldsTheExtent_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("maxY"); // the extent runs 0 … 10 along x
+        QTest::newRow("wide plot, flat trace") << 700.0 << 400.0 << 0.3;
+        QTest::newRow("tall plot, flat trace") << 380.0 << 560.0 << 0.3;
+        QTest::newRow("tall plot, tall trace") << 380.0 << 560.0 << 40.0;
+        QTest::newRow("wide plot, tall trace") << 900.0 << 300.0 << 40.0;
+        QTest::newRow("square") << 500.0 << 500.0 << 10.0;
+    }
+    void equalScaleViewHoldsTheExtent()
+    {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(double, maxY);
+        const Extent e{0.0, 10.0, 0.0, maxY};
+        const auto v = equalScaleView(e, width, height);
+        QVERIFY(v);
+        QVERIFY(v->minX <= e.minX - 0.5 + 1e-9 && v->maxX >= e.maxX + 0.5 - 1e-9);
+        QVERIFY(v->minY <= -0.05 * maxY + 1e-9 && v->maxY >= maxY * 1.05 - 1e-9);
+        QVERIFY(std::abs((v->maxX - v->minX) / width - (v->maxY - v->minY) / height) < 1e-12);
+        QVERIFY(!equalScaleView(e, 0.0, height));
+        QVERIFY(!equalScaleView({2.0, 2.0, 5.0, 5.0}, width, height));
+
+        // On a plot's axes, as the window's full view sets them.
+        QCustomPlot plot;
+        plot.setViewport(QRect(0, 0, int(width) + 60, int(height) + 40));
+        plot.replot();
+        QVERIFY(fitEqualScale(plot.xAxis, plot.yAxis, e));
+        QVERIFY(plot.xAxis->range().lower < 0.0 && plot.xAxis->range().upper > 10.0);
+        QVERIFY(plot.yAxis->range().lower < 0.0 && plot.yAxis->range().upper > maxY);
+        const QCPAxisRect* rect = plot.axisRect();
+        QVERIFY(std::abs(plot.xAxis->range().size() / rect->width() -
+                         plot.yAxis->range().size() / rect->height()) < 1e-9);
     }
 
     void noFitWithoutExtent()
@@ -164,6 +204,24 @@ private slots:
         QVERIFY(traceCurveColour(QColor(Qt::gray), 1) != traceCurveColour(QColor(Qt::gray), 2));
         QCOMPARE(traceCurveColour(QColor(), 0), QColor(Qt::black));
         QVERIFY(traceCurveColour(QColor(), 1) != QColor(Qt::black));
+        // No further trace in the selection's colour: the second one was crimson (186, 0, 19).
+        const QColor selection(255, 0, 0);
+        for (const QColor& b : {base, QColor(Qt::blue), QColor(Qt::gray), QColor("#00a000")}) {
+            for (int i = 1; i < 12; ++i) {
+                const int hue = traceCurveColour(b, i, selection).hsvHue();
+                const int d = std::min(hue, 360 - hue);
+                QVERIFY2(d >= 40,
+                         qPrintable(
+                             QString("%1 #%2: %3").arg(b.name()).arg(i).arg(traceCurveColour(b, i).name())));
+            }
+        }
+        QVERIFY(traceCurveColour(base, 1) != QColor(186, 0, 19));
+        // Another selection colour is kept clear of the same way.
+        const QColor green(0, 200, 0);
+        for (int i = 1; i < 12; ++i) {
+            const int d = std::abs(traceCurveColour(base, i, green).hsvHue() - green.hsvHue());
+            QVERIFY(std::min(d, 360 - d) >= 40);
+        }
     }
 };
 

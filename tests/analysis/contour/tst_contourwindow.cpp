@@ -5,13 +5,17 @@
 // Delete key, report designations that are never doubled and value labels that get their own
 // font back after report mode, the first hint of a drawing import on the status bar and the
 // drawing on the plot without a mouse move, tool captions shown whole at 1024 x 768, and tick
-// labels that repeat on a small part far from the origin.
+// labels that repeat on a small part far from the origin, and a full view that cut a trace's
+// ends off on a plot taller than wide (also in calibration mode), and value labels put at the
+// plot's edges that were cut there or left out of the protocol's picture.
 #include "abstracttrace.h"
 #include "compareplanedxf.h"
 #include "constants.h"
 #include "contouranalisiswidget.h"
+#include "contourreport.h"
 #include "contourtrace.h"
 #include "distancemeasurement.h"
+#include "labelplacement.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
 #include "measurementtreewidget.h"
@@ -345,6 +349,66 @@ private slots:
         QCOMPARE(checked, 2);
     }
 
+    // A tilted line on a plot taller than wide, in a tab and in the calibration window: the
+    // full view holds the whole trace after the traces are set, a unit change, the reset
+    // button's fit and a hide and show (a tab switch).
+    void fullViewHoldsTheTraceOnATallPlot_data()
+    {
+        QTest::addColumn<bool>("calibration");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("tab, 900x1000") << false << QSize(900, 1000);
+        QTest::newRow("tab, 1024x768") << false << QSize(1024, 768);
+        QTest::newRow("tab, 1600x1000") << false << QSize(1600, 1000);
+        QTest::newRow("calibration, 700x700") << true << QSize(700, 700);
+    }
+    void fullViewHoldsTheTraceOnATallPlot()
+    {
+        QFETCH(bool, calibration);
+        QFETCH(QSize, size);
+        ScopedUnit scoped(1);
+        ContourAnalisisWidget w(nullptr, calibration);
+        QVector<QPointF> pts;
+        for (int i = 0; i <= 200; ++i)
+            pts.append({i * 25.0, 1000.0 + i * 2.5}); // 5 mm long, rising 0.5 mm
+        auto trace = makeTrace(pts);
+        w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setTraces({trace.get()});
+        auto holdsTrace = [&](const char* when) {
+            const QCPCurve* c = w.traceCurves().at(0);
+            const double first = c->data()->begin()->key;
+            const double last = (c->data()->end() - 1)->key;
+            const QCPRange x = w.plot()->xAxis->range();
+            const QCPRange y = w.plot()->yAxis->range();
+            const QString seen = QString("%1: x %2 … %3 for %4 … %5, plot %6x%7")
+                                     .arg(when)
+                                     .arg(x.lower)
+                                     .arg(x.upper)
+                                     .arg(first)
+                                     .arg(last)
+                                     .arg(w.plot()->axisRect()->width())
+                                     .arg(w.plot()->axisRect()->height());
+            QVERIFY2(x.lower < std::min(first, last) && x.upper > std::max(first, last), qPrintable(seen));
+            QVERIFY2(y.lower < (c->data()->begin())->value && y.upper > (c->data()->end() - 1)->value,
+                     qPrintable(seen));
+            const QCPAxisRect* r = w.plot()->axisRect();
+            QVERIFY2(std::abs(x.size() / r->width() - y.size() / r->height()) < 1e-6 * x.size() / r->width(),
+                     qPrintable(seen));
+        };
+        holdsTrace("set");
+        Settings::instance().axis_unit = 2;
+        w.applyAxisUnit();
+        holdsTrace("unit");
+        w.plot()->xAxis->scaleRange(0.1);
+        w.resetScale();
+        holdsTrace("reset");
+        w.hide();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        holdsTrace("shown again");
+    }
+
     void resetScaleWithoutPointsKeepsRanges()
     {
         ContourAnalisisWidget w(nullptr, false);
@@ -461,6 +525,79 @@ private slots:
         w.enterReportMode();
         w.leaveReportMode();
         QCOMPARE(d->valueLabel()->font(), before);
+        Settings::instance().alternative_measurement = oldAlternative;
+    }
+
+    // Five distances with their labels put at the four edges of the plot: every label whole
+    // inside the axis rectangle, in the tab, in the protocol's picture (large designations) and
+    // after it; zoomed in, a label is whole inside or out of view, never cut.
+    void labelsAtThePlotEdgesStayWhole()
+    {
+        ScopedUnit scoped(0);
+        const bool oldAlternative = Settings::instance().alternative_measurement;
+        Settings::instance().alternative_measurement = false; // a click for each point
+        ContourAnalisisWidget w(nullptr, false);
+        auto trace = makeTrace(roof());
+        w.resize(1024, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setTraces({trace.get()});
+        const QCPRange x = w.plot()->xAxis->range();
+        const QCPRange y = w.plot()->yAxis->range();
+        const double dx = x.size() * 0.005;
+        const double dy = y.size() * 0.005;
+        struct Pick {
+            QPushButton* tool;
+            QPointF first, second, label;
+        };
+        Ui::ContourAnalisisWidget* f = w.form();
+        const QVector<Pick> picks{
+            {f->pushButtonHorisontalDistance, {1, 0.4}, {9, 0.4}, {5, y.lower + dy}},
+            {f->pushButtonVerticalDistance, {0, 0}, {5, 2}, {x.lower + dx, 1}},
+            {f->pushButtonVerticalDistance, {10, 0}, {5, 2}, {x.upper - dx, 1}},
+            {f->pushButtonDirectDistance, {2, 0.8}, {8, 0.8}, {5, y.upper - dy}},
+            {f->pushButtonHorisontalDistance, {3, 1.2}, {7, 1.2}, {x.lower + dx, y.upper - dy}},
+        };
+        for (const Pick& p : picks) {
+            f->actionDistance->setChecked(true);
+            p.tool->click();
+            clickAt(w.plot(), p.first);
+            clickAt(w.plot(), p.second);
+            clickAt(w.plot(), p.label);
+        }
+        QCOMPARE(w.measurementsManager()->kept().size(), picks.size());
+        auto labels = [&] {
+            QVector<QCPItemText*> out;
+            for (Measurement* m : w.measurementsManager()->kept())
+                if (auto* d = dynamic_cast<DistanceMeasurement*>(m))
+                    out << d->valueLabel();
+            return out;
+        };
+        QCOMPARE(labels().size(), picks.size());
+        auto wholeInside = [&](const char* when, bool outOfViewAllowed) {
+            const QRectF rect = QRectF(w.plot()->axisRect()->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+            for (QCPItemText* label : labels()) {
+                const QRectF box = textItemCorners(label).boundingRect();
+                const bool whole = rect.contains(box);
+                QVERIFY2(whole || (outOfViewAllowed && !box.intersects(rect)),
+                         qPrintable(QString("%1: \"%2\"").arg(when, label->text().replace('\n', ' '))));
+            }
+        };
+        w.plot()->replot();
+        wholeInside("in the tab", false);
+        w.enterReportMode();
+        const QPixmap picture = contourReportImage(&w);
+        QVERIFY(!picture.isNull());
+        for (QCPItemText* label : labels())
+            QVERIFY(label->text().contains("_"));
+        wholeInside("in the protocol's picture", false);
+        w.leaveReportMode();
+        w.plot()->replot();
+        wholeInside("after the report", false);
+        w.plot()->xAxis->scaleRange(0.4, 2.0);
+        w.plot()->yAxis->scaleRange(0.4, 1.0);
+        w.plot()->replot();
+        wholeInside("zoomed in", true);
         Settings::instance().alternative_measurement = oldAlternative;
     }
 

@@ -1,4 +1,5 @@
-// Guards the profile window against wrong processing chains (also after a rebuild), misplotted or
+// Guards the profile window against chains lost at a rebuild or at another cut-off than the trace's
+// (the curve and its length beside values of another filter), misplotted or
 // lost points, automatic copies written for the wrong traces, reads that stay locked after an
 // error, wrong hand-overs, deletions that leave files stale, and traces deleted or converted twice
 // under the operator's feet, traces used after the demonstration cycle deleted them during a
@@ -9,7 +10,8 @@
 // labels that repeat (0,004 / 0,003 / 0,003 …) on a profile cut to a few micrometres, a file's
 // unread lines or outside changes dropped unasked, a failure at closing left silent, a cut landing
 // on a hidden trace or leaving its repeats whole, an entry naming a file no longer written, repeats
-// that cannot be told apart, and a trace deleted before its read's start was handled.
+// that cannot be told apart, a trace deleted before its read's start was handled, and a save
+// dialog that lists no trace file or names a file the trace no longer belongs to.
 #include "analisyswidget.h"
 #include "coefficientblock.h"
 #include "contourtrace.h"
@@ -32,6 +34,7 @@
 #include "tracecurve.h"
 #include "tracegraphsholder.h"
 #include "tracelist.h"
+#include "tracelistrules.h"
 #include "ui_devicecontrolwidget.h"
 #include "ui_profileanalisiswidget.h"
 #include "ui_tracelist.h"
@@ -41,6 +44,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -52,6 +58,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <numeric>
 #include <thread>
 
 Q_DECLARE_METATYPE(AbstractTrace*)
@@ -79,6 +86,8 @@ public:
     QStringList saveAnswers;
     QStringList saveCaptions;
     QStringList saveSuggestions;
+    QStringList saveFilters;
+    bool realSaveDialog = false;  // the window's own dialog, answered by the test's timer
     QList<int> boxesAtSaveDialog; // how many boxes had been shown when each save dialog opened
     // The save dialog runs the events queued meanwhile, as a real modal dialog's loop does.
     bool eventsInSaveDialog = false;
@@ -100,10 +109,13 @@ protected:
         questions << QStringList{title, text, yes, no}.join('|');
         return answers.isEmpty() ? true : answers.takeFirst();
     }
-    QString askSaveFileName(const QString& caption, const QString& suggested, const QString&) override
+    QString askSaveFileName(const QString& caption, const QString& suggested, const QString& filter) override
     {
         saveCaptions << caption;
         saveSuggestions << suggested;
+        saveFilters << filter;
+        if (realSaveDialog)
+            return ProfileAnalisisWidget::askSaveFileName(caption, suggested, filter);
         boxesAtSaveDialog << boxes.size();
         if (eventsInSaveDialog)
             QCoreApplication::processEvents();
@@ -233,15 +245,72 @@ TraceData working(AbstractTrace* t)
     return *t->getData();
 }
 
-QStringList chainText(const QVector<ProcessingStep>& chain)
+// A profile file of `mm` mm, a point a micrometre, at cut-off `filter` (µm), with `repeats`
+// repeat sections at `repeatFilter`: waves of 100, 400 and 1500 µm on a slope.
+QByteArray ownCutoffFile(int mm, int filter, int repeats = 0, int repeatFilter = 0)
 {
-    QStringList out;
-    for (const ProcessingStep& s : chain) {
-        static const char* names[] = {"M", "A", "R", "W", "Z"};
-        out << QString::fromLatin1(names[s.kind]) +
-                   (s.kind == ProcessingStep::YZero ? QString() : QString::number(s.value));
-    }
+    auto rows = [mm](double phase) {
+        QByteArray out;
+        for (int i = 0; i <= mm * 1000; ++i) {
+            const double y = 0.5 * std::sin(i / 100.0 * 2 * M_PI + phase) +
+                             2 * std::sin(i / 400.0 * 2 * M_PI) + 4 * std::sin(i / 1500.0 * 2 * M_PI) +
+                             0.002 * i;
+            out += QByteArray::number(i) + '\t' + QByteArray::number(y, 'g', 12) + "\t\n";
+        }
+        return out;
+    };
+    const QByteArray count = QByteArray::number(mm * 1000 + 1);
+    QByteArray out = "trace_type:PROFILE\nspeed:0.5\nfilter:" + QByteArray::number(filter) +
+                     "\naddittional_trace_count:" + QByteArray::number(repeats) + "\npoint_count:" + count +
+                     "\n" + rows(0);
+    for (int r = 0; r < repeats; ++r)
+        out += "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:" + QByteArray::number(repeatFilter) +
+               "\npoint_count:" + count + "\n" + rows(r + 1);
     return out;
+}
+
+// Gaussian smoothing of `y` (1 µm a point) at cut-off λ (µm) by direct convolution, the
+// weighting function of the standard's profile filter, at point i.
+double smoothedAt(const QVector<double>& y, int i, double lambda)
+{
+    const double a = 0.4697 * lambda;
+    const int reach = int(3 * a);
+    double sum = 0, weights = 0;
+    for (int k = std::max(0, i - reach); k <= std::min(y.size() - 1, i + reach); ++k) {
+        const double w = std::exp(-M_PI * std::pow((k - i) / a, 2));
+        sum += w * y.at(k);
+        weights += w;
+    }
+    return sum / weights;
+}
+
+// The largest difference between the curve's heights (µm, keys in mm) and an independent
+// waviness profile of the raw heights at cut-off λc (the band between λc and 2λc) over the points
+// at least 2λc from both ends, both taken about their mean there; NaN when the curve lacks one.
+double wavinessMismatch(const QCPCurve* curve, const QVector<double>& rawY, double lambda)
+{
+    QVector<double> shown, expected;
+    const int from = int(2 * lambda), to = rawY.size() - 1 - int(2 * lambda);
+    QHash<int, double> byX;
+    for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it)
+        byX.insert(int(std::lround(it->key * 1000)), it->value * 1000);
+    for (int i = from; i <= to; ++i) {
+        if (!byX.contains(i))
+            return std::nan("");
+        shown << byX.value(i);
+        expected << smoothedAt(rawY, i, lambda) - smoothedAt(rawY, i, 2 * lambda);
+    }
+    const double shownMean = std::accumulate(shown.begin(), shown.end(), 0.0) / shown.size();
+    const double expectedMean = std::accumulate(expected.begin(), expected.end(), 0.0) / expected.size();
+    double worst = 0;
+    for (int i = 0; i < shown.size(); ++i)
+        worst = std::max(worst, std::abs((shown[i] - shownMean) - (expected[i] - expectedMean)));
+    return worst;
+}
+
+QVector<double> rawHeights(AbstractTrace* t)
+{
+    return t->rawCopy().value(1);
 }
 
 } // namespace
@@ -253,14 +322,10 @@ private slots:
     void initTestCase();
     void init();
 
-    void chains_data();
-    void chains();
-    void automaticFileNames();
-    void readPreviewKeepsSpikes();
-    void builtTraceFieldsAndChains();
     void rebuildKeepsTheCreationOrder();
     void cutoffChangedByTheListFiltersThatTrace();
     void fileWithRepeats();
+    void emptyMainWithRepeatsOpens();
     void batchesScaledClampedAndEarlyBatchIgnored();
     void liveTraceSavedAndFileTraceNot();
     void liveTraceWithThePlugPulled();
@@ -285,6 +350,7 @@ private slots:
     void heldRepeatKeepsItsParent();
     void demonstrationCycleSkipsHeldTraces();
     void cutTraceAsksBeforeItsFileIsRewritten();
+    void closingAsksAboutWindowOnlyWork();
     void entryNamedByItsFile();
     void unreadableFileLeavesNothing_data();
     void unreadableFileLeavesNothing();
@@ -299,10 +365,15 @@ private slots:
     void fileContentBeyondWhatWasReadIsAsked();
     void failedWriteAtClosingIsReported();
     void cutActsOnVisibleCurvesOnly();
+    void cutLandsOnTheSelectedOfOverlappingCurves();
     void cutTakesTheRepeatsAlong();
     void entryNamesTheFileWrittenTo();
+    void saveDialogListsTraceFiles();
     void repeatsNamedWhole();
     void traceCountsAsReadFromItsStart();
+    void curveFilteredAtTheFilesOwnCutoff();
+    void repeatsFilteredAtTheirOwnCutoff();
+    void chosenCutoffRedrawsTheCurve();
 };
 
 void TstProfileWindow::initTestCase()
@@ -331,112 +402,6 @@ void TstProfileWindow::init()
     s.enabled_params_count = 1;
     s.y_axis_compression_ratio = 1.0;
     s.save();
-}
-
-void TstProfileWindow::chains_data()
-{
-    QTest::addColumn<int>("type");
-    QTest::addColumn<bool>("median");
-    QTest::addColumn<bool>("angle");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<double>("cutoff");
-    QTest::addColumn<QStringList>("expected");
-    QTest::newRow("contour, angle, roughness mode") << 0 << false << true << 1 << 800.0 << QStringList{"A30"};
-    QTest::newRow("cntprof, all on, waviness mode")
-        << 1 << true << true << 2 << 800.0 << QStringList{"M7", "A30"};
-    QTest::newRow("profile, primary") << 2 << false << false << 0 << 800.0 << QStringList{"Z"};
-    QTest::newRow("profile, roughness") << 2 << false << false << 1 << 2500.0 << QStringList{"R2500", "Z"};
-    QTest::newRow("repeat, median, waviness")
-        << 3 << true << false << 2 << 250.0 << QStringList{"M7", "W250", "Z"};
-    QTest::newRow("profile, no valid cut-off") << 2 << false << false << 1 << 0.0 << QStringList{"Z"};
-}
-
-void TstProfileWindow::chains()
-{
-    QFETCH(int, type);
-    QFETCH(bool, median);
-    QFETCH(bool, angle);
-    QFETCH(int, mode);
-    QFETCH(double, cutoff);
-    QFETCH(QStringList, expected);
-    ProcessingControls c;
-    c.median = median;
-    c.medianWindow = 7;
-    c.threadAngle = angle;
-    c.threadAngleDeg = 30;
-    c.profileMode = mode;
-    QCOMPARE(chainText(processingChain(type, c, cutoff)), expected);
-}
-
-void TstProfileWindow::automaticFileNames()
-{
-    const QDateTime t(QDate(2025, 8, 15), QTime(14, 3, 7));
-    QCOMPARE(automaticTraceFilePath("/opt/z", "Деталь", t),
-             QString("/opt/z/Профили/Деталь_2025_08_15_14_03_07.txt"));
-    QCOMPARE(automaticTraceFilePath("/opt/z", "", t), QString("/opt/z/Профили/_2025_08_15_14_03_07.txt"));
-    // A part name never places the file elsewhere.
-    QCOMPARE(automaticTraceFilePath("/opt/z", "../a/b", t),
-             QString("/opt/z/Профили/.._a_b_2025_08_15_14_03_07.txt"));
-    QCOMPARE(suggestedTraceFileName("Деталь", t), QString("Деталь_2025_08_15_14_03_07"));
-    QCOMPARE(traceSavePath("/d/Деталь_2025_08_15_14_03_07"), QString("/d/Деталь_2025_08_15_14_03_07.txt"));
-    QCOMPARE(traceSavePath("/d/a.txt"), QString("/d/a.txt"));
-    QCOMPARE(traceSavePath("/d/A.TXT"), QString("/d/A.TXT"));
-    QCOMPARE(traceSavePath("/d/a.130"), QString("/d/a.130.txt"));
-    QCOMPARE(traceSavePath("/d.x/a"), QString("/d.x/a.txt"));
-    QVERIFY(traceSavePath(QString()).isEmpty());
-}
-
-void TstProfileWindow::readPreviewKeepsSpikes()
-{
-    QVector<double> k, v, ok, ov;
-    for (int i = 0; i < 1000; ++i) {
-        k << i;
-        v << (i == 637 ? 50.0 : i == 12 ? -7.0 : 0.0);
-    }
-    readPreview(k.mid(0, 10), v.mid(0, 10), 100, ok, ov);
-    QCOMPARE(ok, k.mid(0, 10)); // short: every point
-    readPreview(k, v, 100, ok, ov);
-    QVERIFY(ok.size() <= 100);
-    QVERIFY(std::is_sorted(ok.begin(), ok.end()));
-    QCOMPARE(*std::max_element(ov.begin(), ov.end()), 50.0);
-    QCOMPARE(*std::min_element(ov.begin(), ov.end()), -7.0);
-    QCOMPARE(ok.at(ov.indexOf(50.0)), 637.0);
-    QCOMPARE(ok.first(), 0.0);
-}
-
-void TstProfileWindow::builtTraceFieldsAndChains()
-{
-    Settings::instance().tool_head_radius_down = 33.0;
-    Settings::instance().spinbox_filter_length_index = 2;
-    Settings::instance().device_type = AT_CONTOUR;
-    const QString folder = automaticTraceFolder(QDir::currentPath());
-    QDir(folder).removeRecursively();
-    Window w;
-    w.threadAngleCheckBox->setChecked(true);
-    w.threadAngleSpinBox->setValue(30);
-    w.profileModeComboBox->setCurrentIndex(1);
-
-    AbstractTrace* c = w.buildTrace(AT_CONTOUR);
-    QVERIFY(dynamic_cast<ContourTrace*>(c));
-    QCOMPARE(c->postProcessorNames(), QStringList{"Angle 30"});
-    QCOMPARE(static_cast<ContourTrace*>(c)->toolHeadRadiusDown, 33.0);
-    // The copy's place is under the current directory; its folder is made only when a copy is
-    // written (an opened file never leaves an empty one).
-    QVERIFY(!QFileInfo::exists(folder));
-    QVERIFY(c->getFilePath().startsWith(folder + "/Деталь_"));
-    QVERIFY(w.tracesMap.contains(c->id));
-
-    w.threadAngleCheckBox->setChecked(false);
-    w.profileModeComboBox->setCurrentIndex(0);
-    w.medianFilterCheckBox->setChecked(true);
-    auto* p = dynamic_cast<ProfileTrace*>(w.buildTrace(AT_PROFILE));
-    QVERIFY(p);
-    QCOMPARE(p->postProcessorNames(), (QStringList{"Median5", "YZeronator"}));
-    QCOMPARE(p->filter, 800.0);
-    QVERIFY(p->medianFilterEnabled);
-    QCOMPARE(p->medianFilterValue, 5);
-    QCOMPARE(p->getType(), int(AT_PROFILE));
-    Settings::instance().tool_head_radius_down = 20.0;
 }
 
 void TstProfileWindow::rebuildKeepsTheCreationOrder()
@@ -537,6 +502,29 @@ void TstProfileWindow::fileWithRepeats()
     QCOMPARE(w.store().selected(), static_cast<AbstractTrace*>(main));
     // The processed points replace the raw ones on the curve.
     QCOMPARE(w.graphHolders.value(main->id)->traceCurve->dataCount(), 6000);
+}
+
+// A file whose main section announces and holds no point while its repeats hold points opens as
+// an empty main trace with its repeats, without a box.
+void TstProfileWindow::emptyMainWithRepeatsOpens()
+{
+    QByteArray bytes =
+        "trace_type:PROFILE\nspeed:0.5\nfilter:800\naddittional_trace_count:2\npoint_count:0\n";
+    for (int r = 0; r < 2; ++r)
+        bytes +=
+            "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:250\npoint_count:3000\n" + profileRows(3000, r);
+    const QString path = QDir::current().filePath("emptymain.txt");
+    writeFile(path, bytes);
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.tracesMap.size(), 3);
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    QVERIFY(main->rawCopy().value(0).isEmpty());
+    QCOMPARE(main->additionalTraces.size(), 2);
+    for (AbstractTrace* repeat : main->additionalTraces)
+        QCOMPARE(repeat->rawCopy().value(0).size(), 3000);
+    QVERIFY(!w.isReading());
 }
 
 void TstProfileWindow::batchesScaledClampedAndEarlyBatchIgnored()
@@ -1359,6 +1347,71 @@ void TstProfileWindow::cutTraceAsksBeforeItsFileIsRewritten()
     QVERIFY(original != fileBytes(path));
 }
 
+// Closing the window with work that exists only in it (a cut kept out of its file with
+// "Оставить файл как есть", a cut-off kept out of the file) asks once, naming the traces; "no"
+// keeps the window open with everything as it was, "yes" closes it.
+void TstProfileWindow::closingAsksAboutWindowOnlyWork()
+{
+    const QString cut = QDir::current().filePath("cut_kept.txt");
+    const QString other = QDir::current().filePath("cutoff_kept.txt");
+    const QString same = QDir::current().filePath("as_read.txt");
+    writeFile(cut, profileFile(4001, 1));
+    writeFile(other, profileFile(4001, 0));
+    writeFile(same, profileFile(4001, 0));
+    Window w;
+    w.show();
+    QVERIFY(readFile(w, cut, AT_PROFILE));
+    QVERIFY(readFile(w, other, AT_PROFILE));
+    QVERIFY(readFile(w, same, AT_PROFILE));
+    auto* main = static_cast<ProfileTrace*>(w.store().trace(w.tracesMap.firstKey()));
+    const int otherId = w.tracesMap.keys().at(2); // after the first file's repeat
+    QCOMPARE(w.store().trace(otherId)->getFilePath(), other);
+    w.close();
+    QVERIFY(w.questions.isEmpty()); // every file holds its trace: nothing is asked
+    w.show();
+
+    // A cut kept out of its file, and a cut-off kept out of a file changed by another program:
+    // "Оставить файл как есть" both times.
+    auto* cutoff = w.traceList()->findChild<QComboBox*>("filterComboBox");
+    w.traceList()->selectTrace(main->id);
+    w.graphHolders.value(main->id)->setVisible(true);
+    w.form()->actionMarkers->setChecked(true);
+    w.graphHolders.value(main->id)->traceCurve->setSelection(QCPDataSelection(QCPDataRange(1000, 2000)));
+    w.form()->actionCut->trigger();
+    w.answers = {false};
+    cutoff->setCurrentIndex(3);
+    settle(w);
+    writeFile(other, fileBytes(other).replace("speed:0.5", "speed:0.7"));
+    w.traceList()->selectTrace(otherId);
+    w.answers = {false};
+    cutoff->setCurrentIndex(3);
+    settle(w);
+    QCOMPARE(w.questions.size(), 2);
+    const QByteArray cutBytes = fileBytes(cut);
+    const QByteArray otherBytes = fileBytes(other);
+    QCOMPARE(static_cast<ProfileTrace*>(w.store().trace(otherId))->filter, 250.0);
+    w.questions.clear();
+
+    w.answers = {false};
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.questions.size(), 1);
+    const QString q = w.questions.first();
+    QVERIFY2(q.startsWith(
+                 QString::fromUtf8("Закрытие программы|Трассы «cut_kept», «cutoff_kept» есть только в окне")),
+             qPrintable(q));
+    QVERIFY(q.endsWith(QString::fromUtf8("|Закрыть|Не закрывать")));
+    QCOMPARE(w.tracesMap.size(), 4);
+    QCOMPARE(main->rawCopy().value(0).size(), 1000);
+    QCOMPARE(fileBytes(cut), cutBytes);
+    QCOMPARE(fileBytes(other), otherBytes);
+
+    w.answers = {true};
+    QVERIFY(w.close());
+    QCOMPARE(w.questions.size(), 2);
+    QVERIFY(!w.isVisible());
+}
+
 void TstProfileWindow::entryNamedByItsFile()
 {
     // Long enough that the reader sets the trace's path well after the entry is made.
@@ -1721,6 +1774,53 @@ void TstProfileWindow::cutActsOnVisibleCurvesOnly()
     QVERIFY(fileBytes(a).contains("point_count:4001\n"));
 }
 
+// Two identical traces, both visible, the second selected in the list: the plot picks the first
+// curve for the drag, and the cut goes to the selected one.
+void TstProfileWindow::cutLandsOnTheSelectedOfOverlappingCurves()
+{
+    const QString a = QDir::current().filePath("A.txt");
+    const QString b = QDir::current().filePath("B.txt");
+    writeFile(a, profileFile(4001, 0));
+    writeFile(b, profileFile(4001, 0));
+    Window w;
+    w.resize(1024, 768);
+    w.show();
+    QVERIFY(readFile(w, a, AT_PROFILE));
+    QVERIFY(readFile(w, b, AT_PROFILE));
+    AbstractTrace* ta = w.tracesMap.first();
+    AbstractTrace* tb = w.tracesMap.last();
+    w.traceList()->findEntry(ta->id)->setCheckState(0, Qt::Checked);
+    QVERIFY(w.graphHolders.value(ta->id)->isVisible());
+    w.traceList()->selectTrace(tb->id);
+    QCOMPARE(w.store().selectedId(), tb->id);
+
+    w.form()->actionMarkers->setChecked(true);
+    QCPCurve* curve = w.graphHolders.value(tb->id)->traceCurve;
+    const QRect area = w.plotMain->axisRect()->rect();
+    const double x1 = curve->keyAxis()->coordToPixel(curve->data()->at(1000)->key);
+    const double x2 = curve->keyAxis()->coordToPixel(curve->data()->at(2000)->key);
+    auto send = [&](QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(w.plotMain, &e);
+    };
+    send(QEvent::MouseButtonPress, QPointF(x1, area.top() + 2), Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step)
+        send(QEvent::MouseMove,
+             QPointF(x1 + (x2 - x1) * step / 8, area.top() + 2 + (area.height() - 4) * step / 8),
+             Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(x2, area.bottom() - 2), Qt::NoButton);
+    const QCPDataSelection pickedA = w.graphHolders.value(ta->id)->traceCurve->selection();
+    const QCPDataSelection pickedB = curve->selection();
+    QVERIFY(pickedA.isEmpty() != pickedB.isEmpty()); // one curve picked
+    const QCPDataRange range = (pickedA.isEmpty() ? pickedB : pickedA).dataRange(0);
+    w.form()->actionCut->trigger();
+    QCOMPARE(ta->getRawDataUnlocked()->at(0).size(), 4001);
+    const QVector<double> x = tb->getRawDataUnlocked()->at(0);
+    QCOMPARE(x.size(), range.size());
+    QCOMPARE(x.first(), double(range.begin()));
+}
+
 void TstProfileWindow::cutTakesTheRepeatsAlong()
 {
     const QString path = QDir::current().filePath("group_cut.txt");
@@ -1761,6 +1861,60 @@ void TstProfileWindow::entryNamesTheFileWrittenTo()
     QCOMPARE(entry->text(0), QString::fromUtf8("вал 1.5"));
     QVERIFY(entry->toolTip(0).startsWith(QString::fromUtf8("вал 1.5\n")));
     QCOMPARE(w.tracesMap.first()->getFilePath(), saved + ".txt");
+    // The next save dialog names the file the trace belongs to now.
+    QVERIFY(w.saveCaptions.first().contains(QString::fromUtf8("Профили")));
+    w.saveData();
+    QCOMPARE(w.saveCaptions.size(), 2);
+    QCOMPARE(w.saveCaptions.last(), QDir::toNativeSeparators(saved + ".txt"));
+}
+
+// The save dialog lists the trace files of its folder (its filter is read as one), so the
+// operator sees which names are taken.
+void TstProfileWindow::saveDialogListsTraceFiles()
+{
+    const QString folder = QDir::current().filePath("listed");
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* name : {"вал 1.txt", "вал 2.txt", "notes.dat"})
+        writeFile(folder + "/" + QString::fromUtf8(name), "x\n");
+    const QString path = folder + "/" + QString::fromUtf8("вал 1.txt");
+    writeFile(path, profileFile(3000, 0));
+    Window w;
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    w.realSaveDialog = true;
+    QStringList listed;
+    QString filter;
+    QTimer poll;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (since.elapsed() > kWait) { // what it lists stays short of the two: the test fails below
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(folder);
+        auto* view = dialog->findChild<QListView*>("listView");
+        if (!view || !view->model())
+            return;
+        QStringList now;
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < view->model()->rowCount(root); ++r)
+            now << view->model()->index(r, 0, root).data().toString();
+        now.sort();
+        if (now.size() < 2)
+            return;
+        listed = now;
+        filter = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    poll.start(50);
+    w.saveData();
+    poll.stop();
+    QCOMPARE(w.saveFilters, QStringList{"Text files (*.txt)"});
+    QCOMPARE(filter, QString("Text files (*.txt)"));
+    QCOMPARE(listed, (QStringList{QString::fromUtf8("вал 1.txt"), QString::fromUtf8("вал 2.txt")}));
 }
 
 void TstProfileWindow::repeatsNamedWhole()
@@ -1818,6 +1972,93 @@ void TstProfileWindow::traceCountsAsReadFromItsStart()
     QVERIFY(!w.store().isBeingRead(id));
     emit w.deviceControlWidget()->deleteAllTrace();
     QVERIFY(!w.tracesMap.contains(id));
+}
+
+void TstProfileWindow::curveFilteredAtTheFilesOwnCutoff()
+{
+    // The panel stands at 2.5 mm; the file was measured at 0.25 mm.
+    const QString path = QDir::current().filePath("own_cutoff.txt");
+    writeFile(path, ownCutoffFile(3, 250));
+    Window w;
+    w.profileModeComboBox->setCurrentIndex(2); // "Профиль волнистости"
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto* t = static_cast<ProfileTrace*>(w.tracesMap.first());
+    QCOMPARE(t->filter, 250.0);
+    QCOMPARE(t->postProcessorNames(), (QStringList{"Filter 250", "YZeronator"}));
+    const QCPCurve* curve = w.graphHolders.value(t->id)->traceCurve;
+    // Trimmed by half the file's cut-off at each end, not by 1.25 mm.
+    QCOMPARE(curve->data()->constBegin()->key, 0.125);
+    QCOMPARE((curve->data()->constEnd() - 1)->key, 2.875);
+    const QVector<double> raw = rawHeights(t);
+    const double mismatch = wavinessMismatch(curve, raw, 250);
+    QVERIFY2(mismatch < 0.05, qPrintable(QString::number(mismatch)));
+    // The independent filter tells the cut-offs apart.
+    QVERIFY(wavinessMismatch(curve, raw, 400) > 10 * mismatch);
+
+    // "Длина трассы" is the trace's, in every mode and at every cut-off.
+    auto* length = w.traceList()->findChild<QLabel*>("traceLengthValuLabel");
+    w.traceList()->selectTrace(t->id);
+    const QString measured = traceLengthText(3000, 0);
+    QCOMPARE(length->text(), measured);
+    w.profileModeComboBox->setCurrentIndex(1);
+    QCOMPARE(length->text(), measured);
+    w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(2); // 0.8 mm
+    settle(w);
+    QTRY_COMPARE_WITH_TIMEOUT(t->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}), kWait);
+    QCOMPARE(length->text(), measured);
+    w.profileModeComboBox->setCurrentIndex(0);
+    QCOMPARE(length->text(), measured);
+}
+
+void TstProfileWindow::repeatsFilteredAtTheirOwnCutoff()
+{
+    const QString path = QDir::current().filePath("own_cutoff_repeat.txt");
+    writeFile(path, ownCutoffFile(3, 250, 1, 800));
+    Window w;
+    w.profileModeComboBox->setCurrentIndex(2);
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    auto* repeat = static_cast<ProfileTrace*>(main->additionalTraces.value(0));
+    QVERIFY(repeat);
+    QCOMPARE(repeat->filter, 800.0);
+    QCOMPARE(repeat->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}));
+    const QCPCurve* curve = w.graphHolders.value(repeat->id)->traceCurve;
+    QCOMPARE(curve->data()->constBegin()->key, 0.4);
+    QVERIFY2(wavinessMismatch(curve, rawHeights(repeat), 800) < 0.05,
+             qPrintable(QString::number(wavinessMismatch(curve, rawHeights(repeat), 800))));
+
+    // The main trace's cut-off changes: the repeat keeps its own, and its curve with it.
+    w.traceList()->selectTrace(main->id);
+    w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(0); // 8 mm
+    settle(w);
+    QTRY_COMPARE_WITH_TIMEOUT(main->postProcessorNames(), (QStringList{"Filter 8000", "YZeronator"}), kWait);
+    QCOMPARE(repeat->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}));
+    QVERIFY(wavinessMismatch(curve, rawHeights(repeat), 800) < 0.05);
+}
+
+void TstProfileWindow::chosenCutoffRedrawsTheCurve()
+{
+    Settings& s = Settings::instance();
+    s.is_accept_filter = true; // the automatic choice changes the cut-off without asking
+    s.save();
+    Window w;
+    w.profileModeComboBox->setCurrentIndex(2);
+    QVERIFY(read(w, liveProfile(5001), AT_PROFILE));
+    settle(w);
+    auto* trace = static_cast<ProfileTrace*>(w.tracesMap.first());
+    QCOMPARE(trace->filter, 800.0); // chosen over the panel's 2.5 mm
+    QTRY_COMPARE_WITH_TIMEOUT(trace->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}), kWait);
+    const QCPCurve* curve = w.graphHolders.value(trace->id)->traceCurve;
+    QTRY_COMPARE_WITH_TIMEOUT(curve->data()->constBegin()->key, 0.4, kWait);
+
+    // A file's trace keeps the file's cut-off: the choice is made only after a recording.
+    const QString path = QDir::current().filePath("kept_cutoff.txt");
+    writeFile(path, profileFile(5001, 0));
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    auto* opened = static_cast<ProfileTrace*>(w.tracesMap.last());
+    QCOMPARE(opened->filter, 2500.0);
+    QCOMPARE(opened->postProcessorNames(), (QStringList{"Filter 2500", "YZeronator"}));
+    QVERIFY(w.questions.isEmpty());
 }
 
 QTEST_MAIN(TstProfileWindow)

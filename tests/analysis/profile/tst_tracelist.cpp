@@ -265,7 +265,7 @@ private slots:
         QVERIFY(rig.params->isHidden());
     }
 
-    void longParameterValueReadWhole()
+    void longParameterValueReadWholeWithRoom()
     {
         Rig rig;
         // 4 mm of profile are too short for five sampling lengths of 2.5 mm.
@@ -283,9 +283,15 @@ private slots:
         QCOMPARE(ra->text(1), tooShort);
         QCOMPARE(ra->toolTip(1), tooShort);
         QCOMPARE(rig.params->topLevelItem(0)->toolTip(0), QString("Rz"));
-        // The table takes the room its longest value needs.
-        const QRect cell = rig.params->visualRect(rig.params->model()->index(1, 1));
+        // The table does not widen the window for it (the text is cut there, whole in its tool
+        // tip), but shows it whole where the window has the room.
         const int text = rig.params->fontMetrics().horizontalAdvance(tooShort);
+        QVERIFY2(rig.params->minimumWidth() < text,
+                 qPrintable(QString("%1 >= %2").arg(rig.params->minimumWidth()).arg(text)));
+        rig.list.resize(900, 400);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.list.width() == 900, 5000);
+        QCoreApplication::processEvents();
+        const QRect cell = rig.params->visualRect(rig.params->model()->index(1, 1));
         QVERIFY2(cell.width() > text, qPrintable(QString("%1 <= %2").arg(cell.width()).arg(text)));
         QVERIFY(rig.params->viewport()->rect().contains(cell));
     }

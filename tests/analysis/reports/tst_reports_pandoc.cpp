@@ -302,9 +302,17 @@ private slots:
         QVERIFY(html.contains(main->paramText("Rz")));
         QCOMPARE(html.count(QString::fromUtf8("мм/с")), 3);
         QVERIFY(html.contains(QString::fromUtf8("Сидоров")));
-        // The protocol states the cut-off its parameters were computed with: the trace's own.
-        QCOMPARE(html.count(QString::fromUtf8("0.8 мм")), 4); // the information table and three rows
-        QVERIFY(!html.contains(QString::fromUtf8("2.5 мм")));
+        // The protocol states the cut-off its parameters were computed with (the trace's own, not
+        // the panel's), and each repeat's own cut-off in its row.
+        QCOMPARE(html.count(QString::fromUtf8("0.8 мм")), 2); // the information table and the main row
+        QCOMPARE(html.count(QString::fromUtf8("2.5 мм")), 2); // the repeats' rows (their "filter:2500")
+        // The traces are named, and lengths and values written, as the window writes them.
+        QVERIFY(html.contains(QString::fromUtf8("repeats")));
+        QVERIFY(html.contains(QString::fromUtf8("Доп. трасса 1")));
+        QVERIFY(html.contains(QString::fromUtf8("Доп. трасса 2")));
+        QVERIFY(!html.contains(QString::fromUtf8("повтор")));
+        QCOMPARE(html.count(QString::fromUtf8("5.9990 мм")), 3);
+        QVERIFY(main->paramText("Ra").endsWith(QString::fromUtf8(" мкм")));
         QVERIFY(html.contains(QString::fromUtf8("Медианный фильтр")));
         // Every trace shows as it did.
         for (TraceGraphsHolder* h : w.graphHolders)

@@ -133,27 +133,33 @@ private slots:
         in.cutoffUm = 800;
         in.medianWindow = 5;
         in.params = {{"Ra", "0,512 мкм"}, {"Rz", ""}};
-        in.rows = {
-            {"Иванов", 4000.0, 0.5, when}, {"Петров", 1234.5678, 1.0, when}, {"", std::nullopt, 0.25, when}};
+        // Each row with the trace's own cut-off and the name of its entry in the trace list.
+        in.rows = {{"Иванов", 4000.0, 0.5, when, "вал", 800},
+                   {"Петров", 1234.5678, 1.0, when, "Доп. трасса 1", 250},
+                   {"", std::nullopt, 0.25, when, "Доп. трасса 2", 2500}};
         const json expected = {
             {"factory_name", "Завод"},
             {"detail_name", "Деталь"},
             {"median_filter", "окно 5 точек"},
+            {"filter", "0.8 мм"},
             {"params", json::array({{{"params", json::array({{{"name", "Ra"}, {"value", "0,512 мкм"}},
                                                              {{"name", "Rz"}, {"value", ""}}})}}})},
             {"traces_data",
-             json::array({{{"trace_data", json::array({{{"controler_name", "Иванов"},
+             json::array({{{"trace_data", json::array({{{"name", "вал"},
+                                                        {"controler_name", "Иванов"},
                                                         {"filter", "0.8 мм"},
-                                                        {"trace_length", "4 мм"},
+                                                        {"trace_length", "4.0000 мм"},
                                                         {"speed", "0.5 мм/с"},
                                                         {"creation_date", "05-03-2024 14:07:09"}},
-                                                       {{"controler_name", "Петров"},
-                                                        {"filter", "0.8 мм"},
-                                                        {"trace_length", "1.23457 мм"},
+                                                       {{"name", "Доп. трасса 1"},
+                                                        {"controler_name", "Петров"},
+                                                        {"filter", "0.25 мм"},
+                                                        {"trace_length", "1.2346 мм"},
                                                         {"speed", "1 мм/с"},
                                                         {"creation_date", "05-03-2024 14:07:09"}},
-                                                       {{"controler_name", ""},
-                                                        {"filter", "0.8 мм"},
+                                                       {{"name", "Доп. трасса 2"},
+                                                        {"controler_name", ""},
+                                                        {"filter", "2.5 мм"},
                                                         {"trace_length", "неизвестно"},
                                                         {"speed", "0.25 мм/с"},
                                                         {"creation_date", "05-03-2024 14:07:09"}}})}}})},
@@ -201,9 +207,11 @@ private slots:
         const QString unfiltered = head.paramText("Rmax"); // computed earlier with other settings
         head.medianFilterEnabled = true;
         head.medianFilterValue = 5;
+        head.setFilePath("/data/Вал 3.txt");
         ProfileTrace repeat;
         repeat.setType(AT_ADDITIONAL_TRACE);
         repeat.controllerName = "Петров";
+        repeat.filter = 250.0; // its own cut-off, not its parent's
         head.addAdditionalTrace(&repeat);
 
         QCOMPARE(reportHeadTrace(&repeat), &head);
@@ -223,13 +231,38 @@ private slots:
         QCOMPARE(in.rows[1].controllerName, std::string("Петров"));
 
         const json data = profileReportData(in);
+        QCOMPARE(data["filter"], json("0.8 мм"));
         QCOMPARE(data["traces_data"][0]["trace_data"][0]["filter"], json("0.8 мм"));
-        QCOMPARE(data["traces_data"][0]["trace_data"][1]["filter"], json("0.8 мм"));
+        QCOMPARE(data["traces_data"][0]["trace_data"][1]["filter"], json("0.25 мм"));
+        QCOMPARE(data["traces_data"][0]["trace_data"][0]["name"], json("Вал 3"));
+        QCOMPARE(data["traces_data"][0]["trace_data"][1]["name"], json("Доп. трасса 1"));
+        QCOMPARE(data["traces_data"][0]["trace_data"][0]["trace_length"], json("4.0000 мм"));
         QCOMPARE(data["median_filter"], json("окно 5 точек"));
         // The noun agrees with the number.
         QCOMPARE(medianFilterText(3), QString("окно 3 точки"));
         QCOMPARE(medianFilterText(21), QString("окно 21 точка"));
         head.removeAdditionalTrace(repeat.id);
+    }
+
+    // A flat trace's skewness and kurtosis are not numbers: the protocol says they are unknown,
+    // and every value carries its own unit (none for Rsk).
+    void flatTraceValuesUnknown()
+    {
+        Settings& s = Settings::instance();
+        s.enabledParams = {{0, "Ra"}, {1, "Rsk"}, {2, "Rku"}};
+        s.enabled_params_count = 3;
+        ProfileTrace flat;
+        flat.setType(AT_PROFILE);
+        flat.filter = 800.0;
+        for (int i = 0; i <= 4000; ++i) {
+            QVector<double> p{double(i), 2.0};
+            flat.appendPoint(p);
+        }
+        const json data = profileReportData(profileReportInput(&flat));
+        const json& rows = data["params"][0]["params"];
+        QCOMPARE(rows[0]["value"], json("0.000 мкм"));
+        QCOMPARE(rows[1]["value"], json("неизвестно"));
+        QCOMPARE(rows[2]["value"], json("неизвестно"));
     }
 
     void sanitizedNames_data()

@@ -1,9 +1,11 @@
 // Guards the one gate of trace files against replacing or dropping a file's points without the
 // operator's yes (also lines its reader left unread, or a file changed by another program), a
 // repeat still being recorded written into a file, an automatic copy written over another file, a
-// failed write that goes unreported or damages what was on disk, and a write that holds up the
-// window's thread.
+// failed write that goes unreported or damages what was on disk, a write that holds up the
+// window's thread, and work that exists only in the window dropped at closing unasked.
+#include "closingcheck.h"
 #include "constants.h"
+#include "contourtrace.h"
 #include "filebytes.h"
 #include "holdingtab.h"
 #include "profiletrace.h"
@@ -462,6 +464,9 @@ private slots:
                                                     << "изменён другой программой";
         QTest::newRow("lines left unread") << "unread"
                                            << "не прочитала";
+        // A copy tool that keeps times: same length, same modification time, other bytes.
+        QTest::newRow("same length, time put back") << "same-length"
+                                                    << "изменён другой программой";
     }
     void fileItselfDecides()
     {
@@ -480,6 +485,20 @@ private slots:
                 QByteArray changed = bytesOf(path);
                 changed.replace("point_count:2000", "point_count:1999");
                 writeBytes(path, changed);
+            }
+            if (what == "same-length") {
+                QByteArray changed = bytesOf(path);
+                const int at = changed.indexOf("\n1\t0.25\t\n");
+                QVERIFY(at > 0);
+                changed[at + 1] = '7'; // one point's x, the length unchanged
+                const QDateTime time = QFileInfo(path).lastModified();
+                writeBytes(path, changed);
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+                f.close();
+                QCOMPARE(QFileInfo(path).lastModified(), time);
+                QCOMPARE(QFileInfo(path).size(), facts.size);
             }
             const QByteArray before = bytesOf(path);
             main->filter = 250; // the points stay as they were read
@@ -500,6 +519,97 @@ private slots:
             QCOMPARE(rig.questions.size(), 1);
             QVERIFY(bytesOf(path).contains("filter:800\n"));
         }
+    }
+
+    // One file opened twice (two entries): while neither changed it, either writes unasked; once
+    // one entry wrote other points, the other's rewrite asks and says so ("no" keeps the file).
+    void fileOpenedTwice()
+    {
+        Rig rig;
+        const QString path = here("twice.txt");
+        ProfileTrace* first = rig.profile(path, 300, 1);
+        rig.onDisk(first);
+        ProfileTrace* second = rig.profile(path, 300, 1); // the same file read again
+        rig.gate.remember(second->id, FileBytes::factsOf(path));
+
+        first->filter = 250;
+        QCOMPARE(rig.gate.write(first->id, Road::CutoffChange), Result::Queued);
+        rig.gate.waitForWrites();
+        QVERIFY(rig.questions.isEmpty());
+
+        second->crop(10, 200); // cut in the second entry and written there
+        rig.answers = {true};
+        QCOMPARE(rig.gate.write(second->id, Road::CutoffChange), Result::Queued);
+        rig.gate.waitForWrites();
+        QCOMPARE(rig.questions.size(), 1);
+        QVERIFY(rig.questions.first().contains("Точки трассы отличаются"));
+
+        const QByteArray written = bytesOf(path);
+        first->filter = 800;
+        QCOMPARE(rig.gate.write(first->id, Road::CutoffChange), Result::Kept);
+        QCOMPARE(rig.questions.size(), 2);
+        QVERIFY2(rig.questions.last().contains("из другой записи списка"), qPrintable(rig.questions.last()));
+        QVERIFY(!rig.questions.last().contains("Точки трассы отличаются"));
+        QCOMPARE(bytesOf(path), written);
+    }
+
+    // What exists only in the window is known: a trace never written, a cut-off or a repeat kept
+    // out of the file; a trace its file holds, or one without a point, is not. Closing asks once
+    // about those, naming them; "no" keeps the window.
+    void windowOnlyWorkKnown()
+    {
+        Rig rig;
+        ProfileTrace* read = rig.profile(here("read.txt"), 200, 1);
+        rig.onDisk(read);
+        ProfileTrace* unwritten = rig.profile(here("unwritten.txt"), 200);
+        ProfileTrace* pointless = rig.profile(here("pointless.txt"), 0);
+        QVERIFY(!rig.gate.onlyInWindow(read->id));
+        QVERIFY(rig.gate.onlyInWindow(unwritten->id));
+        QVERIFY(!rig.gate.onlyInWindow(pointless->id));
+        QCOMPARE(windowOnlyTraces(rig.store, rig.gate), QList<int>{unwritten->id});
+
+        rig.gate.setCutoff(read->id, 250, false); // a cut-off the file does not state
+        QVERIFY(rig.gate.onlyInWindow(read->id));
+        rig.gate.setCutoff(read->id, 800, false);
+        QVERIFY(!rig.gate.onlyInWindow(read->id));
+        auto* repeat = new ProfileTrace(); // recorded, not joined to the file
+        repeat->setType(AT_ADDITIONAL_TRACE);
+        Rig::fill(repeat, 200, 5);
+        read->addAdditionalTrace(repeat);
+        rig.store.add(repeat);
+        QVERIFY(rig.gate.onlyInWindow(read->id));
+        QCOMPARE(windowOnlyTraces(rig.store, rig.gate), (QList<int>{read->id, unwritten->id}));
+
+        rig.answers = {false};
+        QVERIFY(!confirmClosing(rig.store, rig.gate));
+        QCOMPARE(rig.questions.size(), 1);
+        QVERIFY2(rig.questions.first().startsWith(QString::fromUtf8("Закрытие программы|Трассы «read», "
+                                                                    "«unwritten» есть только в окне")),
+                 qPrintable(rig.questions.first()));
+        QCOMPARE(rig.store.traces().size(), 5);
+        rig.answers = {true};
+        QVERIFY(confirmClosing(rig.store, rig.gate));
+
+        // A contour trace's calibration is the instrument's: a change of it is no work on the trace.
+        auto* contour = new ContourTrace();
+        contour->setType(AT_CONTOUR);
+        contour->setFilePath(here("contour.txt"));
+        for (int i = 0; i < 50; ++i) {
+            QVector<double> p{double(i), 0.5 * i, 0.0};
+            contour->appendPoint(p);
+        }
+        rig.store.add(contour);
+        rig.onDisk(contour);
+        contour->toolHeadRadiusDown += 1.0;
+        QVERIFY(!rig.gate.onlyInWindow(contour->id));
+
+        // Written: nothing left to ask about.
+        rig.gate.write(read->id, Road::RepeatRecorded);
+        rig.gate.write(unwritten->id, Road::Save);
+        rig.gate.waitForWrites();
+        QVERIFY(windowOnlyTraces(rig.store, rig.gate).isEmpty());
+        QVERIFY(confirmClosing(rig.store, rig.gate));
+        QCOMPARE(rig.questions.size(), 2);
     }
 
     // A trace written under a new name is announced, with its repeats' file following it.

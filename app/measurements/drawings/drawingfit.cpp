@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <cmath>
+
 namespace
 {
 
@@ -12,8 +14,8 @@ constexpr int maxSearchSteps = 100000;
 
 // One pattern search along a single parameter: probes at ±step from the current state, moves
 // to the better probe when it improves `best`, otherwise halves the step.
-template <typename Move>
-double patternSearch(Drawing& drawing, double step, double best, bool (*goOn)(double), Move move,
+template <typename GoOn, typename Move>
+double patternSearch(Drawing& drawing, double step, double best, GoOn goOn, Move move,
                      const QVector<QPointF>& points)
 {
     for (int n = 0; goOn(step) && n < maxSearchSteps; ++n) {
@@ -68,12 +70,29 @@ double fitDrawingShift(Drawing& drawing, double startStep, const QVector<QPointF
 {
     double best = drawingFitError(drawing, points);
     qDebug() << "Before calculating" << best;
-    auto goOn = [](double s) { return s > 0.001; };
-    best = patternSearch(
-        drawing, startStep, best, goOn, [](Drawing& d, double s) { d.translate(0, s); }, points);
-    qDebug() << "Error after vertical guess" << best;
-    best = patternSearch(
-        drawing, startStep, best, goOn, [](Drawing& d, double s) { d.translate(s, 0); }, points);
-    qDebug() << "Error after horizontal guess" << best;
+    const double finest = std::abs(startStep) * kShiftFitResolution;
+    auto goOn = [finest](double s) { return s > finest; };
+    // A round after the first only mends what moving along the other direction spoiled: it
+    // starts at twice the distance the round before moved the drawing, and none follows a round
+    // that moved it less than the finest step.
+    auto anchor = [&drawing]() {
+        const QVector<double>& v =
+            drawing.entities.isEmpty() ? QVector<double>() : drawing.entities[0].params;
+        return v.size() >= 2 ? QPointF(v[0], v[1]) : QPointF();
+    };
+    double step = startStep;
+    for (int round = 0; round < kShiftFitRounds; ++round) {
+        const QPointF from = anchor();
+        best = patternSearch(
+            drawing, step, best, goOn, [](Drawing& d, double s) { d.translate(0, s); }, points);
+        best = patternSearch(
+            drawing, step, best, goOn, [](Drawing& d, double s) { d.translate(s, 0); }, points);
+        const QPointF moved = anchor() - from;
+        const double distance = std::hypot(moved.x(), moved.y());
+        if (!(distance > finest))
+            break;
+        step = 2 * distance;
+    }
+    qDebug() << "Error after shift" << best;
     return best;
 }

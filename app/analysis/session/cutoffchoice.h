@@ -25,6 +25,12 @@ int proposeCutoff(int s, const QVector<int>& allowed, int current);
 // Position of the cut-off in the table (compared as numbers); -1 when it is not there.
 int cutoffIndex(int cutoff, const QVector<double>& table);
 
+// The operator's answer to the question whether to change the cut-off.
+struct Answer {
+    bool change = false; // "Да"
+    bool always = false; // "Автоматически менять фильтр": the answer holds for the next choices
+};
+
 // What one run of the choice asks of its surroundings.
 struct Hooks {
     std::function<double(int cutoff)> ra;             // Ra (µm) measured with that cut-off; 0 ends the run

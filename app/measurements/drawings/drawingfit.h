@@ -9,6 +9,11 @@
 // Turns the drawing about `centre`: first by 180° when that does not raise E, then a pattern
 // search from ±90° halving down to 0.001°.
 double fitDrawingRotation(Drawing& drawing, const QPointF& centre, const QVector<QPointF>& points);
-// Shifts the drawing vertically, then horizontally: a pattern search from ±`startStep` (1 mm
-// in the display unit) halving while the step is above 0.001 display units.
+// Shifts the drawing vertically, then horizontally: pattern searches from ±`startStep` (1 mm in
+// the unit of the points) halving down to `startStep` · `kShiftFitResolution`; the pair runs again
+// (the two directions are not independent) from twice the distance the last round moved the
+// drawing, while that is above the finest step, at most `kShiftFitRounds` times. The resolution
+// is relative, so the fit comes out the same in every unit: 1e-7 mm.
 double fitDrawingShift(Drawing& drawing, double startStep, const QVector<QPointF>& points);
+constexpr double kShiftFitResolution = 1e-7;
+constexpr int kShiftFitRounds = 8;

@@ -1,68 +1,19 @@
 // Guards the automatic cut-off choice: proposals, the stop on repeats, the question and its stored answer,
-// live traces only, the key filter left as found, and parameters left at the old cut-off.
+// profile traces only, a trace gone while asked, parameters left at the old cut-off, and cut-offs
+// allowed by the shown profile's length instead of the measured one.
+#include "constants.h"
 #include "cutoffchoice.h"
-#include "profilefixture.h"
-#include "tracegraphsholder.h"
+#include "profilesession.h"
+#include "profiletrace.h"
+#include "settings.h"
 
-#include <settings.h>
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSettings>
-#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
 
 namespace
 {
-
-// Answers the next question box as soon as it is open and records what it saw.
-struct QuestionAnswerer {
-    QuestionAnswerer(bool yes, bool tick, QObject* keys) : yes(yes), tick(tick), keys(keys)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
-        timer.start(5);
-    }
-    void poll()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        timer.stop();
-        ++asked;
-        title = box->windowTitle();
-        text = box->text();
-        keysBlocked = keys && keys->signalsBlocked();
-        defaultIsYes = box->defaultButton() == box->button(QMessageBox::Yes);
-        yesText = box->button(QMessageBox::Yes)->text();
-        noText = box->button(QMessageBox::No)->text();
-        checkText = box->checkBox() ? box->checkBox()->text() : QString();
-        if (box->checkBox())
-            box->checkBox()->setChecked(tick);
-        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-    }
-    bool yes, tick;
-    QObject* keys;
-    QTimer timer;
-    int asked = 0;
-    bool keysBlocked = false, defaultIsYes = false;
-    QString title, text, yesText, noText, checkText;
-};
-
-// A sine profile: Ra = 2·amplitude/π for wavelengths well inside the cut-off.
-std::unique_ptr<ProfileTrace> sineTrace(double length, double amplitude, double wavelength,
-                                        int type = AT_PROFILE)
-{
-    QVector<double> xs, ys;
-    for (double x = 0; x <= length; x += 1) {
-        xs << x;
-        ys << amplitude * std::sin(2 * M_PI * x / wavelength);
-    }
-    return makeProfileTrace(xs, ys, type);
-}
 
 void resetSettings(int index = 2)
 {
@@ -73,18 +24,42 @@ void resetSettings(int index = 2)
     s.is_accept_filter = true;
 }
 
-// A finished profile trace on the window's plots, with the settings of a fresh start and the
-// cut-off at table position `index` (2: 800 µm).
+// A finished profile trace in a session, with the settings of a fresh start and the panel's
+// cut-off at table position `index` (2: 800 µm); the window's questions answered by the test.
 struct ProfileScene {
-    explicit ProfileScene(int index = 2, double length = 20000, int type = AT_PROFILE)
+    explicit ProfileScene(int index = 2, double length = 20000, int type = AT_PROFILE, double amplitude = 0.2)
     {
         resetSettings(index);
-        trace = sineTrace(length, 0.2, 50, type); // Ra ≈ 0.127 µm: 250 µm by the standard
-        holder = std::make_unique<TraceGraphsHolder>(&w, 1, trace.get(), &w.profile, &w.histogram, &w.ratio);
+        // A sine profile: Ra = 2·amplitude/π for wavelengths well inside the cut-off; by
+        // default Ra ≈ 0.127 µm: 250 µm by the standard.
+        trace = new ProfileTrace();
+        trace->setType(type);
+        for (double x = 0; x <= length; x += 1) {
+            QVector<double> point{x, amplitude * std::sin(2 * M_PI * x / 50)};
+            trace->appendPoint(point);
+        }
+        trace->postProcess();
+        session.store().add(trace);
+        id = trace->id;
+        ProfileSession::WindowPrompts prompts;
+        prompts.cutoffChange = [this](int cutoff) {
+            asked << cutoff;
+            if (whileAsked)
+                whileAsked();
+            return answer;
+        };
+        prompts.panelCutoff = [this](int index) { panelIndices << index; };
+        session.setWindowPrompts(prompts);
     }
-    FakeProfileWindow w;
-    std::unique_ptr<ProfileTrace> trace;
-    std::unique_ptr<TraceGraphsHolder> holder;
+    bool choose() { return session.chooseCutoff(id, ProfileSession::ReadEnd()); }
+
+    ProfileSession session;
+    ProfileTrace* trace = nullptr;
+    int id = -1;
+    CutoffChoice::Answer answer{true, false};
+    std::function<void()> whileAsked;
+    QVector<int> asked;
+    QVector<int> panelIndices;
 };
 
 } // namespace
@@ -181,37 +156,17 @@ private slots:
         QCOMPARE(done, applied);
     }
 
-    void askedAndChangedOnTheInstrument_data()
+    void askedAndChangedOnThePanel()
     {
-        QTest::addColumn<bool>("blockedBefore");
-        QTest::newRow("profile tab: filter live") << false;
-        QTest::newRow("contour tab: filter blocked") << true;
-    }
-    void askedAndChangedOnTheInstrument()
-    {
-        QFETCH(bool, blockedBefore);
         Settings& s = Settings::instance();
         const QMap<int, QString> enabled = s.enabledParams;
         const int enabledCount = s.enabled_params_count;
         s.enabledParams = {{0, "Ra"}};
         s.enabled_params_count = 1;
         ProfileScene scene;
-        FakeProfileWindow& w = scene.w;
-        w.keys.blockSignals(blockedBefore);
-        QuestionAnswerer answer(true, false, &w.keys);
-        scene.holder->adjustCutoff(true);
-        QCOMPARE(answer.asked, 1);
-        QCOMPARE(answer.title, QString("Изменение фильтра"));
-        QCOMPARE(answer.text,
-                 QString("Согласно текущему стандарту выбранный фильтр не соответствует измерению. "
-                         "Сменить фильтр на 0.250 мм?"));
-        QVERIFY(answer.defaultIsYes);
-        QCOMPARE(answer.yesText, QString("Да"));
-        QCOMPARE(answer.noText, QString("Нет"));
-        QCOMPARE(answer.checkText, QString("Автоматически менять фильтр"));
-        QVERIFY(answer.keysBlocked);
-        QCOMPARE(w.keys.signalsBlocked(), blockedBefore); // left as it was found
-        QCOMPARE(w.filterIndices, QVector<int>{3});
+        QVERIFY(scene.choose());
+        QCOMPARE(scene.asked, QVector<int>{250});
+        QCOMPARE(scene.panelIndices, QVector<int>{3});
         QCOMPARE(scene.trace->filter, 250.0);
         // The parameters shown (and put in the protocol) are those of the new cut-off.
         const QString ra = scene.trace->paramText("Ra");
@@ -222,90 +177,89 @@ private slots:
         s.enabled_params_count = enabledCount;
     }
 
-    void holderGoneWhileAsking()
+    void traceGoneWhileAsking()
     {
         ProfileScene scene;
-        FakeProfileWindow& w = scene.w;
-        TraceGraphsHolder* holder = scene.holder.release(); // deleted while the question is open
-        QTimer timer;
-        int asked = 0;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            timer.stop();
-            ++asked;
-            delete holder; // the window dropped the trace meanwhile
-            box->button(QMessageBox::Yes)->click();
-        });
-        timer.start(5);
-        holder->adjustCutoff(true);
-        QCOMPARE(asked, 1);
-        QVERIFY(w.filterIndices.isEmpty());
-        QVERIFY(!w.keys.signalsBlocked());
-        QCOMPARE(w.profile.plottableCount(), 0);
+        scene.answer = {true, true};
+        scene.whileAsked = [&scene] {
+            scene.session.store().remove(scene.id);
+        }; // the operator removed it meanwhile
+        QVERIFY(!scene.choose());
+        QCOMPARE(scene.asked.size(), 1);
+        QVERIFY(scene.panelIndices.isEmpty());
+        // Its answer is not kept either.
+        QVERIFY(Settings::instance().is_ask_before_change_filter);
     }
 
     void storedRefusalEndsTheQuestions()
     {
         ProfileScene scene;
-        FakeProfileWindow& w = scene.w;
-        {
-            QuestionAnswerer answer(false, true, &w.keys);
-            scene.holder->adjustCutoff(true);
-            QCOMPARE(answer.asked, 1);
-        }
-        QVERIFY(w.filterIndices.isEmpty());
+        scene.answer = {false, true};
+        QVERIFY(!scene.choose());
+        QCOMPARE(scene.asked.size(), 1);
+        QVERIFY(scene.panelIndices.isEmpty());
         QVERIFY(!Settings::instance().is_ask_before_change_filter);
         QVERIFY(!Settings::instance().is_accept_filter);
         QSettings file("settings.ini", QSettings::IniFormat);
         QCOMPARE(file.value("preferenses/is_ask_before_change_filter").toBool(), false);
         QCOMPARE(file.value("preferenses/is_accept_filter").toBool(), false);
 
-        QuestionAnswerer none(true, false, &w.keys);
-        scene.holder->adjustCutoff(true);
-        QCoreApplication::processEvents();
-        QCOMPARE(none.asked, 0);
-        QVERIFY(w.filterIndices.isEmpty());
+        scene.answer = {true, false};
+        QVERIFY(!scene.choose());
+        QCOMPARE(scene.asked.size(), 1);
+        QVERIFY(scene.panelIndices.isEmpty());
+        QCOMPARE(scene.trace->filter, 800.0);
     }
 
     void storedAcceptChangesWithoutAsking()
     {
         ProfileScene scene;
         Settings::instance().is_ask_before_change_filter = false;
-        QuestionAnswerer none(true, false, &scene.w.keys);
-        scene.holder->adjustCutoff(true);
-        QCOMPARE(none.asked, 0);
-        QCOMPARE(scene.w.filterIndices, QVector<int>{3});
+        QVERIFY(scene.choose());
+        QVERIFY(scene.asked.isEmpty());
+        QCOMPARE(scene.panelIndices, QVector<int>{3});
     }
 
     void leftAlone_data()
     {
-        QTest::addColumn<bool>("live");
         QTest::addColumn<int>("type");
         QTest::addColumn<double>("length");
         QTest::addColumn<int>("index");
-        QTest::newRow("file trace") << false << int(AT_PROFILE) << 20000.0 << 2;
-        QTest::newRow("contour trace") << true << int(AT_CONTOUR) << 20000.0 << 2;
-        QTest::newRow("contour profile trace") << true << int(AT_CONTOUR_PROFILE) << 20000.0 << 2;
-        QTest::newRow("too short for any parameter") << true << int(AT_PROFILE) << 1000.0 << 2;
-        QTest::newRow("index out of the table") << true << int(AT_PROFILE) << 20000.0 << 7;
+        // A file's trace is never offered the choice (the window asks only after a live read).
+        QTest::newRow("contour trace") << int(AT_CONTOUR) << 20000.0 << 2;
+        QTest::newRow("contour profile trace") << int(AT_CONTOUR_PROFILE) << 20000.0 << 2;
+        QTest::newRow("too short for any parameter") << int(AT_PROFILE) << 1000.0 << 2;
+        QTest::newRow("index out of the table") << int(AT_PROFILE) << 20000.0 << 7;
     }
     void leftAlone()
     {
-        QFETCH(bool, live);
         QFETCH(int, type);
         QFETCH(double, length);
         QFETCH(int, index);
         ProfileScene scene(index, length, type);
-        QuestionAnswerer none(true, false, &scene.w.keys);
-        scene.holder->adjustCutoff(live);
-        QCoreApplication::processEvents();
-        QCOMPARE(none.asked, 0);
-        QVERIFY(scene.w.filterIndices.isEmpty());
+        QVERIFY(!scene.choose());
+        QVERIFY(scene.asked.isEmpty());
+        QVERIFY(scene.panelIndices.isEmpty());
+        QCOMPARE(scene.trace->filter, 800.0);
+    }
+
+    // The choice allows the cut-offs of the stretch measured, whatever profile is shown: a
+    // 1.7 mm trace allows 0.8 mm in every display mode (its roughness profile at 0.25 mm is
+    // 1.45 mm long).
+    void allowedByTheMeasuredLength()
+    {
+        ProfileScene scene(3, 1700, AT_PROFILE, 1.0); // Ra ≈ 0.64 µm: 0.8 mm by the standard
+        scene.trace->filter = 250;
+        ProcessingControls roughness;
+        roughness.profileMode = 1;
+        installProcessingChain(scene.trace, processingChain(AT_PROFILE, roughness, 250));
+        scene.trace->reprocess();
+        QVERIFY(scene.trace->length() < 1600);
+        QVERIFY(scene.choose());
+        QCOMPARE(scene.asked, QVector<int>{800});
         QCOMPARE(scene.trace->filter, 800.0);
     }
 };
 
-QTEST_MAIN(TestCutoffChoice)
+QTEST_GUILESS_MAIN(TestCutoffChoice)
 #include "tst_cutoffchoice.moc"

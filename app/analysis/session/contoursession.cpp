@@ -1,0 +1,71 @@
+#include "contoursession.h"
+
+#include <abstracttrace.h>
+
+#include <algorithm>
+
+void ContourSession::setUnit(DisplayUnit unit)
+{
+    displayUnit = unit;
+    updateDrawingView();
+}
+
+void ContourSession::level(double angle, QPointF centreInView)
+{
+    levellingTransform =
+        composeLevelling(levellingTransform, angle, centreInView * displayUnit.micrometresPer());
+    updateDrawingView();
+}
+
+void ContourSession::resetLevelling()
+{
+    levellingTransform = LevellingTransform();
+    updateDrawingView();
+}
+
+void ContourSession::updateDrawingView()
+{
+    DrawingView view;
+    view.perMillimetre = displayUnit.perMillimetre();
+    view.rotation = levellingTransform.rotation;
+    view.shift = levellingTransform.shift * 0.001;
+    drawingSet.setView(view);
+}
+
+ViewPoints ContourSession::viewPoints(int i) const
+{
+    ViewPoints out;
+    AbstractTrace* trace = shown.value(i, nullptr);
+    if (!trace)
+        return out;
+    {
+        TraceDataView data = trace->getData();
+        if (data->size() >= 2) {
+            out.x = (*data)[0];
+            out.y = (*data)[1];
+        }
+    }
+    const int n = std::min(out.x.size(), out.y.size());
+    out.x.resize(n);
+    out.y.resize(n);
+    const double factor = displayUnit.perMicrometre();
+    const bool level = !levellingTransform.isIdentity();
+    for (int j = 0; j < n; ++j) {
+        QPointF p(out.x[j], out.y[j]);
+        if (level)
+            p = applyLevelling(levellingTransform, p);
+        out.x[j] = p.x() * factor;
+        out.y[j] = p.y() * factor;
+    }
+    return out;
+}
+
+QPointF ContourSession::toFrame(QPointF view) const
+{
+    return drawingSet.view().fromView(view, true);
+}
+
+QPointF ContourSession::toView(QPointF millimetres) const
+{
+    return drawingSet.view().toView(millimetres, true);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "drawingmodel.h"
+
+#include <QList>
+#include <QPointF>
+#include <QVector>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+// How a view shows a contour's frame. A point p of the trace's own frame (millimetres) is drawn
+// at perMillimetre · (R(rotation)·p + shift): the levelling first, then the display unit. A point
+// that follows no levelling (an unfitted drawing) is drawn at perMillimetre · p.
+struct DrawingView {
+    double perMillimetre = 1.0; // display units per millimetre (1, 1000, 1000000)
+    double rotation = 0.0;      // levelling, radians, counter-clockwise
+    QPointF shift;              // levelling, millimetres
+
+    QPointF toView(QPointF mm, bool levelled) const;
+    QPointF fromView(QPointF view, bool levelled) const;
+    // The whole drawing carried into the view and back.
+    Drawing toView(const Drawing& mm, bool levelled) const;
+    Drawing fromView(const Drawing& view, bool levelled) const;
+};
+
+// The drawings of one contour tab, each under the id of the comparison that imported it (its
+// owner), kept in millimetres whatever the display unit: a fitted drawing in the trace's own
+// frame, so it follows the levelling of the trace it was fitted to; an unfitted one as it was
+// placed (it follows no levelling). Views, distances and fits all go through the one
+// `DrawingView` in force, so no order of refreshes can measure against a copy in another unit.
+// Owners keep the order they came in. Not thread-safe.
+class DrawingSet
+{
+public:
+    DrawingSet();
+    ~DrawingSet();
+    DrawingSet(const DrawingSet&) = delete;
+    DrawingSet& operator=(const DrawingSet&) = delete;
+
+    const DrawingView& view() const { return m_view; }
+    void setView(const DrawingView& view);
+    // Counts the changes of the drawings or of their view: a view drawn at one revision needs no
+    // redrawing while it stays.
+    quint64 revision() const { return m_revision; }
+
+    // A drawing read in millimetres placed as read, unfitted, under `owner` (replacing what the
+    // owner had).
+    void place(int owner, const Drawing& mm);
+    // One more entity of `owner`, given in the view's coordinates, unfitted while the owner has
+    // no fitted drawing.
+    void append(int owner, const DrawingEntity& viewEntity);
+    // False when the owner had no drawing.
+    bool remove(int owner);
+    void clear();
+
+    bool contains(int owner) const { return m_entries.count(owner) > 0; }
+    bool isFitted(int owner) const;
+    QList<int> owners() const;
+    // Entities over every owner.
+    int size() const;
+    bool isEmpty() const { return size() == 0; }
+
+    // The owner's drawing in millimetres, in its own frame (the trace's once fitted).
+    Drawing drawingOf(int owner) const;
+    // The owner's drawing as the view shows it; empty for an unknown owner.
+    Drawing inView(int owner) const;
+    // Every owner's entities as the view shows them, owner after owner.
+    Drawing wholeInView() const;
+    // The owner's drawing replaced by `view` (the same entities after a move in the view),
+    // fitted or not as before. Nothing for an unknown owner or another entity count.
+    void setInView(int owner, const Drawing& view);
+
+    // Fits the owner's drawing onto a trace given in the view: moved so that `drawingPoint`
+    // lands on `tracePoint`, turned about it, then shifted until the sum of the trace points'
+    // distances to it is as small as the searches make it. The searches run in millimetres, so
+    // every display unit gives the same fit (the shift to 1e-7 mm, drawingfit.h). From then on
+    // the drawing is fitted, kept in the trace's frame. Returns the error in mm (the sum of the
+    // distances), NaN for an unknown owner, an empty drawing or no points.
+    double fit(int owner, QPointF tracePoint, QPointF drawingPoint, const QVector<QPointF>& trace);
+
+    // Distance from a point of the view to the owner's drawing, in display units; 1e100
+    // (noDistance) when the owner has no drawing or only ellipses.
+    double distanceTo(int owner, QPointF viewPoint) const;
+    // The same to the nearest line, circle or arc of any owner.
+    double distanceToAny(QPointF viewPoint) const;
+    // The owner whose drawing is nearest to the points on the mean; -1 when no owner has a line,
+    // circle or arc within reach or there are no points. Ties go to the owner that came first.
+    int nearestTo(const QVector<QPointF>& viewPoints) const;
+
+private:
+    struct Entry;
+    Entry* entry(int owner) const;
+    double distanceInFrame(const Entry& e, QPointF viewPoint) const;
+
+    DrawingView m_view;
+    quint64 m_revision = 0;
+    std::map<int, std::unique_ptr<Entry>> m_entries;
+    std::vector<int> m_order;
+};

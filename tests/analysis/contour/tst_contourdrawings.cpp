@@ -1,0 +1,355 @@
+// Guards the deviation from a drawing on the contour window's roads against wrong numbers: an
+// exact drawing of arc.txt fitted at (1.6; 0) reads the arc's analytic deviation (0) in every
+// unit; a second import of it, the first one deleted and the unit switched never measure against
+// a copy in another unit; a deviation whose drawing is deleted reads "неизвестно" everywhere and
+// leaves no band or guide line, never its distance from another drawing; levelling turns a
+// fitted drawing with its trace.
+#include "compareplanedxf.h"
+#include "constants.h"
+#include "contouranalisiswidget.h"
+#include "contourreport.h"
+#include "contourtrace.h"
+#include "deviationplot.h"
+#include "drawingstore.h"
+#include "errorplane.h"
+#include "measurementsmanager.h"
+#include "measurementtreewidget.h"
+#include "plotwidget.h"
+#include "settings.h"
+#include "ui_contouranalisiswidget.h"
+
+#include <QPushButton>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+QString fixture(const QString& name)
+{
+    return qEnvironmentVariable("ZN_SOURCE_DIR") + "/tests/analysis/contour/fixtures/" + name;
+}
+
+// arc.txt: the upper half circle of radius 0.9 mm about (2.5; 0), x y in mm.
+std::unique_ptr<ContourTrace> arcTrace()
+{
+    auto t = std::make_unique<ContourTrace>();
+    t->preparedPoints = true;
+    QFile f(fixture("arc.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return t;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> v = line.simplified().split(' ');
+        if (line.startsWith('#') || v.size() < 2)
+            continue;
+        QVector<double> row = {v[0].toDouble() * 1000.0, v[1].toDouble() * 1000.0, 0.0};
+        t->appendPoint(row);
+    }
+    t->postProcess();
+    return t;
+}
+
+// The arc's height at x (mm).
+double arcY(double x)
+{
+    return std::sqrt(std::max(0.0, 0.81 - (x - 2.5) * (x - 2.5)));
+}
+
+class ScopedUnit
+{
+public:
+    explicit ScopedUnit(int unit) : old(Settings::instance().axis_unit)
+    {
+        Settings::instance().axis_unit = unit;
+    }
+    ~ScopedUnit() { Settings::instance().axis_unit = old; }
+
+private:
+    int old;
+};
+
+// A shown contour window with arc.txt, driven by mouse events on its plot; the drawing file
+// dialog answers arc.dxf (the exact arc moved by (0.4; 0.5) mm).
+struct Window {
+    Window() : trace(arcTrace())
+    {
+        previous = ComparePlaneDXF::setFileChooser(
+            [](QWidget*, const QString&, const QString&, const QString&) { return fixture("arc.dxf"); });
+        w.setTraces({trace.get()});
+        w.resize(1200, 800);
+        w.show();
+    }
+    ~Window() { ComparePlaneDXF::setFileChooser(previous); }
+    PlotWidget* plot() const { return w.plot(); }
+    double k() const { return w.displayUnit().perMillimetre(); }
+    QPoint px(QPointF mm) const
+    {
+        return QPoint(qRound(plot()->xAxis->coordToPixel(mm.x() * k())),
+                      qRound(plot()->yAxis->coordToPixel(mm.y() * k())));
+    }
+    void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, QPointF(pos), QPointF(plot()->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(plot(), &e);
+    }
+    void settle(QPoint p)
+    {
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    }
+    void clickAt(QPointF mm)
+    {
+        const QPoint p = px(mm);
+        settle(p);
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    }
+    // A drag from the arc's point at x = a to x = b (mm) at the height it started, in steps of
+    // 4 px or more: the range runs over the points of x a … b.
+    void dragAlong(double a, double b)
+    {
+        const QPoint from = px({a, arcY(a)}), to = px({b, arcY(a)});
+        settle(from);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 12; ++i)
+            send(QEvent::MouseMove, from + (to - from) * i / 12, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    void choose(QAction* panel, QPushButton* tool)
+    {
+        panel->setChecked(true);
+        tool->click();
+    }
+    Ui::ContourAnalisisWidget* ui() const { return w.form(); }
+    MeasurementsManager* manager() const { return w.measurementsManager(); }
+
+    // Imports arc.dxf; fitted at (1.6; 0) to the drawing's corresponding end unless `fit` is
+    // false (then another tool keeps it unfitted).
+    Measurement* importDrawing(bool fit)
+    {
+        choose(ui()->actionDXF, ui()->pushButtonDXFPlane);
+        clickAt({2.5, 0.9}); // the press that imports
+        Measurement* d = manager()->current();
+        if (!d || d->type() != M_COMPARE_PLANE_DXF)
+            return nullptr;
+        if (fit) {
+            clickAt({1.6, 0});
+            clickAt({2.0, 0.5});
+        } else {
+            // Another tool keeps it where it is, unfitted.
+            choose(ui()->actionDistance, ui()->pushButtonVerticalDistance);
+            ui()->actionScale->setChecked(true);
+        }
+        return d;
+    }
+    // The deviation from the drawing over x 1.7 … 3.3 mm, finished by another tool; null when
+    // it was not kept.
+    ErrorPlane* measureDeviation()
+    {
+        choose(ui()->actionDXF, ui()->pushButtonErrorPlane);
+        dragAlong(1.7, 3.3);
+        const int id = manager()->current() ? manager()->current()->id() : -1;
+        ui()->actionScale->setChecked(true);
+        return qobject_cast<ErrorPlane*>(manager()->findMeasurement(id));
+    }
+    void switchUnit(int unit)
+    {
+        Settings::instance().axis_unit = unit;
+        w.recalcAllMeasurements();
+    }
+
+    ComparePlaneDXF::FileChooser previous;
+    ContourAnalisisWidget w{nullptr, false};
+    std::unique_ptr<ContourTrace> trace;
+};
+
+QTreeWidgetItem* rowOf(MeasurementTreeWidget* tree, int id)
+{
+    for (int g = 0; g < tree->topLevelItemCount(); ++g)
+        for (int c = 0; c < tree->topLevelItem(g)->childCount(); ++c)
+            if (tree->topLevelItem(g)->child(c)->data(0, Qt::UserRole).toInt() == id)
+                return tree->topLevelItem(g)->child(c);
+    return nullptr;
+}
+
+// The deviation's value in mm, checked to be the analytic 0 to well under 1e-6 mm.
+void checkOnArc(Window& win, ErrorPlane* m, const char* step)
+{
+    const MeasurementReading r = m->reading();
+    QVERIFY2(r.known, step);
+    const double mm = r.number / win.k();
+    QVERIFY2(mm >= 0 && mm < 1e-6, qPrintable(QString(step) + ": " + r.text));
+    QCOMPARE(rowOf(win.w.tree(), m->id())->text(1), r.text);
+}
+
+// "неизвестно" in the tree, its group, the protocol and the status; no band, label or guide.
+void checkUnknown(Window& win, ErrorPlane* m, const char* step)
+{
+    const QString where(step);
+    QCOMPARE(m->reading().text, noValueText);
+    QTreeWidgetItem* row = rowOf(win.w.tree(), m->id());
+    QVERIFY2(row, step);
+    QCOMPARE(row->text(1), noValueText);
+    if (row->parent()->childCount() == 1)
+        QCOMPARE(row->parent()->text(1), QString());
+    const QString status = win.ui()->statusbar->currentMessage();
+    QVERIFY2(!status.startsWith(m->name() + ": ") || status == m->name() + ": " + noValueText,
+             qPrintable(where + ": " + status));
+    bool printed = false;
+    const nlohmann::json data = contourReportData(&win.w);
+    for (const auto& group : data.items())
+        if (group.value().is_array())
+            for (const auto& entry : group.value())
+                if (entry.is_object() && entry.contains("measurements"))
+                    for (const auto& row : entry.at("measurements"))
+                        printed = printed ||
+                                  QString::fromStdString(row.at("value").get<std::string>()) == noValueText;
+    QVERIFY2(printed, step);
+    DeviationPlot* band = m->deviationPlot();
+    QVERIFY2(!band->startGuideLine()->visible() && !band->endGuideLine()->visible(), step);
+    QVERIFY2(band->curve()->data()->isEmpty() && band->labels().isEmpty(), step);
+    QVERIFY2(!m->labelItem()->visible(), step);
+}
+
+} // namespace
+
+class TestContourDrawings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        qRegisterMetaType<Measurement*>("Measurement*");
+        QVERIFY(QFile::exists(fixture("arc.txt")));
+    }
+
+    // The fit comes out on the arc in every unit: the deviation is 0 to well under 1e-6 mm.
+    void exactDrawingFittedInEveryUnit_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::newRow("mm") << 0;
+        QTest::newRow("µm") << 1;
+        QTest::newRow("nm") << 2;
+    }
+    void exactDrawingFittedInEveryUnit()
+    {
+        QFETCH(int, unit);
+        ScopedUnit scoped(unit);
+        Window win;
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        Measurement* drawing = win.importDrawing(true);
+        QVERIFY(drawing && drawing->isFinished());
+        const Drawing fitted = win.w.contourSession().drawings().drawingOf(drawing->id());
+        QCOMPARE(fitted.size(), 1);
+        const QPointF centre(fitted.entities[0].params[0], fitted.entities[0].params[1]);
+        QVERIFY2(QLineF(centre, QPointF(2.5, 0)).length() < 1e-6,
+                 qPrintable(QString("%1 %2").arg(centre.x(), 0, 'g', 12).arg(centre.y(), 0, 'g', 12)));
+        ErrorPlane* m = win.measureDeviation();
+        QVERIFY(m);
+        checkOnArc(win, m, "fitted");
+    }
+
+    // Imported twice and fitted alike, the first deleted, the unit switched: the deviation
+    // measured against the first reads "неизвестно" in every unit; one measured against the
+    // second reads the arc's 0 after any chain of unit changes, as a fresh one does.
+    void importTwiceDeleteFirstSwitchMicrometres()
+    {
+        ScopedUnit scoped(0);
+        Window win;
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        Measurement* first = win.importDrawing(true);
+        QVERIFY(first);
+        ErrorPlane* m = win.measureDeviation();
+        QVERIFY(m);
+        checkOnArc(win, m, "first drawing");
+        QCOMPARE(m->drawingOwner(), first->id());
+        Measurement* second = win.importDrawing(true);
+        QVERIFY(second && second != first);
+        const int firstId = first->id();
+        win.w.deleteMeasurement(firstId);
+        QVERIFY(!win.manager()->findMeasurement(firstId));
+        checkUnknown(win, m, "first deleted");
+        win.switchUnit(1);
+        checkUnknown(win, m, "first deleted, µm");
+        win.switchUnit(0);
+        checkUnknown(win, m, "first deleted, mm again");
+
+        ErrorPlane* again = win.measureDeviation();
+        QVERIFY(again && again != m);
+        QCOMPARE(again->drawingOwner(), second->id());
+        checkOnArc(win, again, "second drawing");
+        for (int unit : {1, 0, 2, 1, 1, 0, 2}) {
+            win.switchUnit(unit);
+            const QByteArray step = "chain, unit " + QByteArray::number(unit);
+            checkOnArc(win, again, step.constData());
+            checkUnknown(win, m, step.constData());
+        }
+        ErrorPlane* fresh = win.measureDeviation();
+        QVERIFY(fresh);
+        checkOnArc(win, fresh, "fresh, nm");
+        QVERIFY(std::abs(fresh->reading().number - again->reading().number) < 1e-6 * win.k());
+    }
+
+    // A fitted drawing A and an unfitted B: A deleted, its deviation reads "неизвестно", never
+    // its distance from B.
+    void deleteFittedWithUnfittedLeft()
+    {
+        ScopedUnit scoped(1);
+        Window win;
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        Measurement* a = win.importDrawing(true);
+        ErrorPlane* m = win.measureDeviation();
+        QVERIFY(a && m);
+        checkOnArc(win, m, "A fitted");
+        Measurement* b = win.importDrawing(false);
+        QVERIFY(b && b->isFinished());
+        QVERIFY(!win.w.contourSession().drawings().isFitted(b->id()));
+        const int aId = a->id();
+        win.w.deleteMeasurement(aId);
+        QVERIFY(!win.manager()->findMeasurement(aId));
+        QVERIFY(win.manager()->findMeasurement(b->id()));
+        checkUnknown(win, m, "A deleted");
+        QVERIFY(DrawingStore::find(win.plot())->outlines());
+        win.switchUnit(0);
+        checkUnknown(win, m, "A deleted, mm");
+    }
+
+    // Levelling over x 1.7 … 2.1 turns the fitted drawing with the trace: the deviation stays the
+    // arc's 0; the reset brings both back.
+    void levellingTurnsTheFittedDrawing()
+    {
+        ScopedUnit scoped(0);
+        Window win;
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        Measurement* drawing = win.importDrawing(true);
+        ErrorPlane* m = win.measureDeviation();
+        QVERIFY(drawing && m);
+        checkOnArc(win, m, "fitted");
+        const Drawing before = win.w.contourSession().drawings().inView(drawing->id());
+
+        win.choose(win.ui()->actionLayFlat, win.ui()->pushButtonlayFlat);
+        win.dragAlong(1.7, 2.1);
+        QVERIFY(win.w.levellingAngle() != 0.0);
+        QVERIFY(win.w.contourSession().drawings().inView(drawing->id()).entities[0].params !=
+                before.entities[0].params);
+        checkOnArc(win, m, "levelled");
+        win.switchUnit(1);
+        checkOnArc(win, m, "levelled, µm");
+        win.switchUnit(0);
+
+        win.choose(win.ui()->actionLayFlat, win.ui()->pushButtonRST);
+        QCOMPARE(win.w.levellingAngle(), 0.0);
+        checkOnArc(win, m, "reset");
+        const Drawing after = win.w.contourSession().drawings().inView(drawing->id());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(std::abs(after.entities[0].params[i] - before.entities[0].params[i]) < 1e-9);
+    }
+};
+
+QTEST_MAIN(TestContourDrawings)
+#include "tst_contourdrawings.moc"

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Guards against the run script replacing a report template the operator changed in run/reports/
+# (it used to copy reports/ over it at every start), and against it leaving a missing or updated
+# template out. Runs scripts/run.sh --no-build on a small tree of its own (the current directory)
+# whose "program" only records the folder it was started in.
+set -uo pipefail
+src=${ZN_SOURCE_DIR:?ZN_SOURCE_DIR is the source root}
+tree=$PWD/tree
+mkdir -p "$tree/scripts" "$tree/reports/imgs" "$tree/build"
+cp "$src/scripts/run.sh" "$src/scripts/copy-reports.sh" "$tree/scripts/"
+printf 'profile v1\n' > "$tree/reports/profile.md"
+printf 'contour v1\n' > "$tree/reports/contour.md"
+printf 'logo\n' > "$tree/reports/imgs/logo.txt"
+printf '#!/usr/bin/env bash\npwd > "%s/started-in"\n' "$PWD" > "$tree/build/program"
+chmod +x "$tree/build/program"
+echo "$tree/build/program" > "$tree/build/zondaris.path"
+run=$tree/run/reports
+scratch=$PWD
+failures=0
+
+start() { (cd "$tree" && QT_QPA_PLATFORM=offscreen bash scripts/run.sh --no-build 2>"$scratch/stderr"); }
+expect() {  # expect <case> <file under run/reports> <content>
+  if [ "$(cat "$run/$2" 2>/dev/null)" != "$3" ]; then
+    echo "FAIL: $1: run/reports/$2 holds \"$(cat "$run/$2" 2>/dev/null)\", expected \"$3\""
+    failures=$((failures + 1))
+  else
+    echo "PASS: $1"
+  fi
+}
+
+start || { echo "FAIL: the first start failed:"; cat stderr; exit 1; }
+if [ "$(cat started-in)" = "$tree/run" ] && [ ! -s stderr ]; then
+  echo "PASS: the program starts in the run folder, nothing said"
+else
+  echo "FAIL: started in $(cat started-in), said: $(cat stderr)"; failures=$((failures + 1))
+fi
+expect "first start copies every template" profile.md "profile v1"
+expect "first start copies subfolders" imgs/logo.txt "logo"
+
+# The operator adapts one template and deletes another; the sources get a new version of both.
+printf 'profile edited\n' > "$run/profile.md"
+rm "$run/contour.md"
+printf 'profile v2\n' > "$tree/reports/profile.md"
+printf 'logo v2\n' > "$tree/reports/imgs/logo.txt"
+start
+expect "an edited template is kept" profile.md "profile edited"
+expect "a missing template is copied again" contour.md "contour v1"
+expect "an unchanged copy follows the sources" imgs/logo.txt "logo v2"
+if grep -q "run/reports/profile.md" stderr && ! grep -q "contour.md\|logo.txt" stderr; then
+  echo "PASS: the kept template alone is named"
+else
+  echo "FAIL: the kept template alone must be named:"; cat stderr; failures=$((failures + 1))
+fi
+start
+expect "an edited template stays kept at the next start" profile.md "profile edited"
+
+# A run folder made by the old script (no record): a copy equal to the sources follows later
+# versions, one that differs is the operator's.
+rm "$run/.copied.sha256"
+printf 'contour v2\n' > "$tree/reports/contour.md"
+start
+expect "without a record a differing copy is kept" profile.md "profile edited"
+expect "without a record a differing copy is kept (contour)" contour.md "contour v1"
+printf 'contour v2\n' > "$run/contour.md"
+start
+printf 'contour v3\n' > "$tree/reports/contour.md"
+start
+expect "a copy equal to the sources is recorded and follows them" contour.md "contour v3"
+exit $((failures > 0))
