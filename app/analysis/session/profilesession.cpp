@@ -193,6 +193,43 @@ QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id, const ProcessingCon
     return adopted;
 }
 
+QVector<AbstractTrace*> ProfileSession::handOver(const QList<int>& visibleIds, int shownCount)
+{
+    QVector<AbstractTrace*> chosen;
+    QVector<int> types;
+    for (AbstractTrace* t : m_store.lookup(visibleIds)) {
+        chosen.append(t);
+        types.append(t->getType());
+    }
+    const TraceFileGate::Prompts& prompts = m_gate.prompts();
+    const QString title = QStringLiteral("Ошибка");
+    switch (checkHandOver(shownCount, types)) {
+    case HandOver::NoTrace:
+        if (prompts.warning)
+            prompts.warning(title, QStringLiteral("Нет трассы для измерения."));
+        return {};
+    case HandOver::NoneVisible:
+        if (prompts.warning)
+            prompts.warning(title,
+                            QStringLiteral("Нет видимых трасс, сделайте хотя бы одну трассу видимой для "
+                                           "дальнейших измерений"));
+        return {};
+    case HandOver::MixedTypes:
+        if (m_windowPrompts.critical)
+            m_windowPrompts.critical(title, QStringLiteral("Нельзя проводить измерения разных типов трасс"));
+        return {};
+    case HandOver::Ok:
+        break;
+    }
+    return chosen;
+}
+
+bool ProfileSession::keeps(int id) const
+{
+    AbstractTrace* trace = m_store.trace(id);
+    return trace && (m_store.isBeingRead(id) || TraceStore::isHeld(trace));
+}
+
 bool ProfileSession::mayRemove(int id, bool parentListed, const QString& repeatName,
                                const QString& parentName)
 {
@@ -235,11 +272,23 @@ bool ProfileSession::remove(int id, bool parentListed)
     AbstractTrace* parent = profile ? profile->parentTrace : nullptr;
     if (trace && trace->getType() == AT_ADDITIONAL_TRACE && parent && parentListed &&
         m_store.trace(parent->id) == parent) {
-        // The removal was asked before. The parent's file is written without this repeat; the
-        // gate asks again only when other points of the file would change.
+        // The removal was asked before. The repeat leaves its parent's group, and the parent's
+        // file is written without it; the gate asks again only when other points of the file
+        // would change.
+        if (auto* group = dynamic_cast<ProfileTrace*>(parent))
+            group->removeAdditionalTrace(id);
         m_gate.write(parent->id, TraceFileGate::Road::RepeatRemoved, QString(), {id});
         if (!m_store.trace(id)) // gone while the gate asked
             return false;
+    }
+    // A main trace goes with its repeats; its file is left as it is.
+    if (profile && trace->getType() != AT_ADDITIONAL_TRACE) {
+        QList<int> repeats;
+        for (AbstractTrace* r : qAsConst(profile->additionalTraces))
+            if (r && m_store.trace(r->id) == r)
+                repeats.append(r->id);
+        for (int r : qAsConst(repeats))
+            m_store.remove(r);
     }
     m_store.remove(id);
     return true;

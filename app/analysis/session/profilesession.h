@@ -52,6 +52,8 @@ public:
         // dialog's file filter; empty when cancelled.
         std::function<QString(const QString& caption, const QString& suggested, const QString& filter)>
             savePath;
+        // A box with an error that stops what the operator asked for.
+        std::function<void(const QString& title, const QString& text)> critical;
     };
     void setWindowPrompts(WindowPrompts prompts) { m_windowPrompts = std::move(prompts); }
 
@@ -97,13 +99,22 @@ public:
     // each processed with the chain of `controls` at its own cut-off.
     QVector<AbstractTrace*> adoptRepeats(int id, const ProcessingControls& controls);
 
+    // The traces that go to measurement together: the visible ones (`visibleIds`, in ascending
+    // id), all of one kind. None, the operator told why, when no trace is shown (`shownCount`
+    // traces have plot objects), none is visible or their kinds differ.
+    QVector<AbstractTrace*> handOver(const QList<int>& visibleIds, int shownCount);
+    // Whether trace `id` stays whatever asks for its removal: it is being read or shown on a
+    // measurement tab.
+    bool keeps(int id) const;
+
     // The deletion rule for an operator's request of trace `id`, with the questions it takes:
     // a trace shown on a tab is refused with a warning; removing a repeat rewrites its parent's
     // file and is asked once, naming the repeat (`repeatName`) and its trace (`parentName`).
     // `parentListed`: the parent's entry is still listed (it is not going itself).
     bool mayRemove(int id, bool parentListed, const QString& repeatName, const QString& parentName);
-    // Removes trace `id` (the rule applied); a repeat's parent's file is written without it
-    // first. False when the trace went while the gate asked.
+    // Removes trace `id` (the rule applied): a repeat leaves its parent's group and its parent's
+    // file is written without it first; a main trace goes with its repeats, its file as it is.
+    // False when the trace went while the gate asked.
     bool remove(int id, bool parentListed);
 
     // The operator's cut ("| C |") of trace `id` to the shown rows [from, to) (the curve's points,
