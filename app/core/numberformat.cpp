@@ -35,6 +35,18 @@ QString lengthText(double v, DisplayUnit unit, int millimetreDecimals)
     return number + unit.suffix();
 }
 
+QString degreesMinutesSecondsText(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return noValueText;
+    // Whole seconds, rounded, carried into minutes and degrees.
+    const long long total = std::llround(degrees * 3600.0);
+    const long long t = std::llabs(total);
+    return (total < 0 ? QStringLiteral("-") : QString()) + QString::number(t / 3600) + QStringLiteral("° ") +
+           QString::number((t % 3600) / 60) + QStringLiteral("' ") + QString::number(t % 60) +
+           QStringLiteral("''");
+}
+
 int decimalsForStep(double step)
 {
     if (!(step > 0.0) || !std::isfinite(step))

@@ -21,6 +21,10 @@ int lengthDecimals(DisplayUnit unit, int millimetreDecimals = 4);
 // unit's suffix ("12.3456мм", "12345.6мкм", "12345600нм").
 QString lengthText(double v, DisplayUnit unit, int millimetreDecimals = 4);
 
+// An angle in whole degrees, minutes and seconds, the seconds rounded and carried
+// ("12° 30' 5''", "-0° 0' 1''"); noValueText when not finite.
+QString degreesMinutesSecondsText(double degrees);
+
 // The fewest decimals (at most 12) with which every value of a series whose neighbours lie
 // `step` apart is written as its own value: 0.25 needs 2, 5 needs 0, 0.0005 needs 4. A step
 // that is not positive and finite needs none.

@@ -1,6 +1,7 @@
 #include "additionalgeometryselection.h"
 
 #include "curvepoints.h"
+#include "geometrytext.h"
 #include "plotwidget.h"
 
 #include <logger.h>
@@ -25,7 +26,8 @@ AdditionalGeometrySelection::AdditionalGeometrySelection(int type, PlotWidget* p
 
 AdditionalGeometrySelection::~AdditionalGeometrySelection()
 {
-    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
+    logger.log(LogLevel::INFO,
+               (name() + QStringLiteral(" delete with value: ") + reading().text).toStdString());
 }
 
 QString AdditionalGeometrySelection::name() const
@@ -37,8 +39,8 @@ QString AdditionalGeometrySelection::valueText() const
 {
     if (!found)
         return QString();
-    return QString::number(extreme.x(), 'f', 4) + QStringLiteral("; ") +
-           QString::number(extreme.y(), 'f', 4) + unit.suffix();
+    // Written like every other value of the unit (its decimals, never "-0.0000").
+    return pointText(extreme, unit);
 }
 
 double AdditionalGeometrySelection::value() const

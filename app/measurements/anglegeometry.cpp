@@ -73,14 +73,7 @@ QString angleText(double degrees, bool inDegrees)
         return noValueText;
     if (inDegrees)
         return fixedNumberText(degrees, 4) + QStringLiteral("°");
-    // Whole seconds, rounded, carried into minutes and degrees.
-    const long long total = std::llround(degrees * 3600.0);
-    const long long t = std::llabs(total);
-    const long long d = t / 3600;
-    const long long min = (t % 3600) / 60;
-    const long long sec = t % 60;
-    return (total < 0 ? QStringLiteral("-") : QString()) + QString::number(d) + QStringLiteral("° ") +
-           QString::number(min) + QStringLiteral("' ") + QString::number(sec) + QStringLiteral("''");
+    return degreesMinutesSecondsText(degrees);
 }
 
 double nominalAngle(double value)

@@ -1,6 +1,8 @@
 #include "clickdistacemeasurement.h"
 
 #include "constants.h"
+#include "emeasurements.h"
+#include "geometrytext.h"
 #include "plotwidget.h"
 
 #include <cmath>
@@ -27,8 +29,37 @@ ClickDistaceMeasurement::ClickDistaceMeasurement(int type, PlotWidget* plot, con
 
 ClickDistaceMeasurement::~ClickDistaceMeasurement()
 {
-    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
+    // The log says what the views say.
+    logger.log(LogLevel::INFO,
+               (name() + QStringLiteral(" delete with value: ") + reading().text).toStdString());
     removeFromPlot({line});
+}
+
+QString ClickDistaceMeasurement::valueText() const
+{
+    if (!isFinished() || coefficients.size() < 2)
+        return QString();
+    const LineForm form = type() == M_CLICK_HORIZONTAL_LINE ? LineForm::Horizontal
+                          : type() == M_CLICK_VERTICAL_LINE ? LineForm::Vertical
+                                                            : LineForm::Slanted;
+    return lineText(form, coefficients[0], coefficients[1], lineUnit);
+}
+
+void ClickDistaceMeasurement::applySettings()
+{
+    const DisplayUnit now = DisplayUnit::current();
+    const double factor = lineUnit.factorTo(now);
+    lineUnit = now;
+    if (factor != 1.0)
+        rescale(factor);
+}
+
+void ClickDistaceMeasurement::rescale(double factor)
+{
+    if (coefficients.size() >= 2)
+        coefficients[1] *= factor;
+    line->point1->setCoords(line->point1->coords() * factor);
+    line->point2->setCoords(line->point2->coords() * factor);
 }
 
 QString ClickDistaceMeasurement::groupName() const

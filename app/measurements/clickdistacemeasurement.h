@@ -3,13 +3,17 @@
 #include "curvepoints.h"
 #include "measurement.h"
 
+#include <displayunit.h>
+
 #include <QVector>
 
 class QCPItemStraightLine;
 
 // Family base of the click geometry (points, midpoints, horizontal, vertical and two-point
 // lines) and of the thread's mean line: elements built from points under the selection marker,
-// finished by their last click, without value or label. The line classes keep two line
+// finished by their last click, without label. What a finished element measured is its value
+// text, in the display unit in force: a line's position ("y = 1.5000мм"), a point's
+// coordinates; it has no number to average. The line classes keep two line
 // coefficients that the window's derived geometry reads (intersections, equidistant lines).
 class ClickDistaceMeasurement : public Measurement
 {
@@ -23,7 +27,8 @@ public:
     ~ClickDistaceMeasurement() override;
 
     QString name() const override { return measurementName; }
-    QString valueText() const override { return QString(); }
+    // The line's position (lineText) once finished; empty before.
+    QString valueText() const override;
     double value() const override { return 0.0; }
     void recalculate() override {}
     QString groupName() const override;
@@ -32,6 +37,9 @@ public:
     void setupSelectionMarker() override;
     // The line item's pen: green when on, black when off.
     void setHighlighted(bool on) override;
+    // A new display unit: what was measured in the old one is carried into it (rescale).
+    void applySettings() override;
+    DisplayUnit unit() const { return lineUnit; }
 
     // The line coefficients: [0, y] for the horizontal line, [0, x] for the vertical line,
     // [slope, intercept] for the two-point and thread lines, [0, 0] for the midpoint, empty for
@@ -53,8 +61,12 @@ protected:
     void takeMarkerPoint(CurvePointRef* ref, bool* taken);
     // The closing click: recalculate, finish and tell measumentFinished.
     void finishByClick();
+    // Lengths kept in the old unit times `factor` into the new one: the intercept and the line
+    // item. Elements that read their points from the curves again have nothing more to carry.
+    virtual void rescale(double factor);
 
     QVector<double> coefficients;
     QCPItemStraightLine* line = nullptr;
     QString measurementName;
+    DisplayUnit lineUnit = DisplayUnit::current(); // the unit coefficients and points are in
 };

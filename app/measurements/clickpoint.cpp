@@ -1,6 +1,7 @@
 #include "clickpoint.h"
 
 #include "emeasurements.h"
+#include "geometrytext.h"
 #include "plotwidget.h"
 
 #include <QMouseEvent>
@@ -32,4 +33,9 @@ void ClickPoint::recalculate()
 {
     if (pointTaken)
         setReperPoint(0, curvePoint(point));
+}
+
+QString ClickPoint::valueText() const
+{
+    return pointTaken && isFinished() ? pointText(curvePoint(point), lineUnit) : QString();
 }

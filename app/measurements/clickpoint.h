@@ -13,6 +13,8 @@ public:
     ClickPoint(PlotWidget* plot, int curveCount);
 
     void recalculate() override;
+    // The point's coordinates ("5.0000; 1.5000мм") once clicked.
+    QString valueText() const override;
 
 private:
     void onMove(QMouseEvent* event);

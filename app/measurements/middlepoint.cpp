@@ -1,6 +1,7 @@
 #include "middlepoint.h"
 
 #include "emeasurements.h"
+#include "geometrytext.h"
 #include "plotwidget.h"
 
 #include <QMouseEvent>
@@ -39,5 +40,11 @@ void MiddlePoint::recalculate()
         return;
     const QPointF a = curvePoint(firstPoint);
     const QPointF b = curvePoint(secondPoint);
-    setReperPoint(0, QPointF((a.x() + b.x()) * 0.5, (a.y() + b.y()) * 0.5));
+    midpoint = QPointF((a.x() + b.x()) * 0.5, (a.y() + b.y()) * 0.5);
+    setReperPoint(0, midpoint);
+}
+
+QString MiddlePoint::valueText() const
+{
+    return firstTaken && secondTaken ? pointText(midpoint, lineUnit) : QString();
 }

@@ -12,6 +12,8 @@ public:
     MiddlePoint(PlotWidget* plot, int curveCount);
 
     void recalculate() override;
+    // The midpoint's coordinates ("5.0000; 1.5000мм") once both points are taken.
+    QString valueText() const override;
     int clicks() const { return clickCount; }
 
 private:
@@ -22,4 +24,5 @@ private:
     bool firstTaken = false;
     bool secondTaken = false;
     int clickCount = 0;
+    QPointF midpoint; // display unit
 };

@@ -50,3 +50,10 @@ void Thread::onRelease(QMouseEvent* event)
     finish();
     emit measumentFinished();
 }
+
+void Thread::rescale(double factor)
+{
+    ClickDistaceMeasurement::rescale(factor);
+    fitLine->start->setCoords(fitLine->start->coords() * factor);
+    fitLine->end->setCoords(fitLine->end->coords() * factor);
+}

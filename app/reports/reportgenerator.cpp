@@ -2,6 +2,7 @@
 
 #include "logger.h"
 #include "pandocconversion.h"
+#include "reportfailuretext.h"
 #include "reportpictures.h"
 #include "templateengine.h"
 #include "writefailuretext.h"
@@ -45,12 +46,12 @@ ReportMessage warning(const QString& text)
     return ReportMessage{ReportMessage::Kind::Warning, QStringLiteral("Ошибка"), text};
 }
 
-ReportMessage generationError(const char* what, const QString& templatePath)
+// The operator's sentence; the engine's English detail goes to the log and the debug stream.
+ReportMessage generationError(const char* what, const QString& templatePath,
+                              const ReportTemplate::TemplateError* error)
 {
-    const QString message = QString::fromUtf8(what);
-    qDebug().noquote() << message;
-    return warning(QStringLiteral("Что-то пошло не так при генерации отчета. Что именно:\n") + message +
-                   QStringLiteral("\n Проверьте шаблон отчета ") + templatePath);
+    qDebug().noquote() << QString::fromUtf8(what);
+    return warning(templateFailureText(templatePath, error));
 }
 
 std::string readTemplate(const QString& templatePath)
@@ -82,13 +83,22 @@ QString besideName(const QString& path)
     }
 }
 
-QString writeFailure(const QString& path, int error)
+// Why a file at `path` could not be written: the system's reason, else what its file system says.
+QString writeReason(const QString& path, int error)
 {
-    QString reason = WriteFailureText::systemReason(error);
-    if (reason.isEmpty())
-        reason = WriteFailureText::fileSystemReason(QFileInfo(path).absolutePath());
+    const QString reason = WriteFailureText::systemReason(error);
+    return reason.isEmpty() ? WriteFailureText::fileSystemReason(QFileInfo(path).absolutePath()) : reason;
+}
+
+QString writeFailure(const QString& path, const QString& reason)
+{
     return QStringLiteral("Отчёт не записан в файл «%1»%2")
         .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+}
+
+QString writeFailure(const QString& path, int error)
+{
+    return writeFailure(path, writeReason(path, error));
 }
 
 // The conversion's failure as the operator reads it: a converter that cannot be started is
@@ -103,14 +113,15 @@ QString conversionFailure(const ConversionFailure& failure)
 
 // Whether a new file can be made at `path` (it is made, empty, and pandoc then writes it): a
 // folder that cannot be written is named as such, not taken for a missing converter. Empty when
-// it can, else the operator's message.
-QString cannotWrite(const QString& path, const QString& reportPath)
+// it can, else why not.
+QString cannotWrite(const QString& path)
 {
     QFile probe(path);
     errno = 0;
     if (probe.open(QIODevice::WriteOnly))
         return QString();
-    return writeFailure(reportPath, errno);
+    const QString reason = writeReason(path, errno);
+    return reason.isEmpty() ? QStringLiteral("файл не создаётся") : reason;
 }
 
 } // namespace
@@ -149,10 +160,12 @@ ReportOutcome makeReport(ReportJob job)
         protocol.close();
 
         const QString converted = besideName(job.outputPath);
-        const QString unwritable = cannotWrite(converted, job.outputPath);
+        const QString unwritable = cannotWrite(converted);
         if (!unwritable.isEmpty()) {
-            logger.log(LogLevel::ERROR, ("Report not written: " + unwritable).toStdString());
-            out.message = warning(unwritable);
+            logger.log(LogLevel::ERROR,
+                       ("Report conversion failed: " + job.outputPath + QStringLiteral(": ") + unwritable)
+                           .toStdString());
+            out.message = warning(writeFailure(job.outputPath, unwritable));
             return out;
         }
         const QStringList arguments = pandocArguments(QFileInfo(protocol.fileName()).absoluteFilePath(),
@@ -178,11 +191,11 @@ ReportOutcome makeReport(ReportJob job)
         }
     } catch (const ReportTemplate::TemplateError& e) {
         logger.log(LogLevel::CRITICAL, std::string("Error in inja: шаблон отчёта не обработан: ") + e.what());
-        out.message = generationError(e.what(), job.templatePath);
+        out.message = generationError(e.what(), job.templatePath, &e);
         return out;
     } catch (const std::exception& e) {
         logger.log(LogLevel::CRITICAL, std::string("Error std: отчёт не создан: ") + e.what());
-        out.message = generationError(e.what(), job.templatePath);
+        out.message = generationError(e.what(), job.templatePath, nullptr);
         return out;
     } catch (...) {
         logger.log(LogLevel::CRITICAL, "Error in constructor: отчёт не создан: неизвестная ошибка");

@@ -31,6 +31,15 @@ public:
     const std::string& message() const { return m_message; }
     // {0, 0} when the error has no position (file errors).
     SourceLocation location() const { return m_location; }
+    // The included template the error is in, or the one that could not be read; empty for the
+    // template being rendered itself.
+    const std::string& file() const { return m_file; }
+    // Names the file once: the innermost include that knows it first keeps it.
+    void setFileIfUnknown(const std::string& file)
+    {
+        if (m_file.empty())
+            m_file = file;
+    }
 
     static const char* kindName(Kind kind);
 
@@ -38,6 +47,7 @@ private:
     Kind m_kind;
     std::string m_message;
     SourceLocation m_location;
+    std::string m_file;
 };
 
 } // namespace ReportTemplate

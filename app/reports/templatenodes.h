@@ -114,6 +114,7 @@ struct Node {
 // A template text and its parsed tree.
 struct Template {
     std::string content;
+    std::string name; // the storage key of an included template; empty for the rendered one
     Block root;
 };
 

@@ -296,18 +296,26 @@ void TemplateParser::addToStorage(std::string_view path, std::string& name)
         return;
 
     std::ifstream file(name, std::ios::binary);
+    TemplateError unreadable(TemplateError::Kind::File, "failed accessing file at '" + name + "'");
+    unreadable.setFileIfUnknown(name);
     if (!file)
-        throw TemplateError(TemplateError::Kind::File, "failed accessing file at '" + name + "'");
+        throw unreadable;
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad())
-        throw TemplateError(TemplateError::Kind::File, "failed accessing file at '" + name + "'");
+        throw unreadable;
 
     // Stored before parsing, so a template that includes itself is parsed only once.
     Template& included = m_storage[name];
     included.content = std::move(text);
+    included.name = name;
     const std::string folder = name.substr(0, name.find_last_of("/\\") + 1);
     TemplateParser sub(m_config, m_storage);
-    sub.parseInto(included, folder);
+    try {
+        sub.parseInto(included, folder);
+    } catch (TemplateError& e) {
+        e.setFileIfUnknown(name);
+        throw;
+    }
 }
 
 void TemplateParser::addLiteral(const Template& tmpl, Arguments& arguments, std::string_view literalStart)

@@ -74,7 +74,9 @@ void TemplateRenderer::render(std::string& out, const Template& tmpl, const json
 
 void TemplateRenderer::throwError(const std::string& message, std::size_t pos) const
 {
-    throw TemplateError(TemplateError::Kind::Render, message, sourceLocation(m_tmpl->content, pos));
+    TemplateError error(TemplateError::Kind::Render, message, sourceLocation(m_tmpl->content, pos));
+    error.setFileIfUnknown(m_tmpl->name);
+    throw error;
 }
 
 bool TemplateRenderer::truthy(const json& value)

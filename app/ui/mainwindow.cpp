@@ -12,6 +12,7 @@
 #include "profileanalisiswidget.h"
 #include "profilereport.h"
 #include "prompts.h"
+#include "quitquestion.h"
 #include "settings.h"
 #include "settingsdialog.h"
 #include "shellservices.h"
@@ -158,6 +159,8 @@ void MainWindow::createMeasurmentWidget(QVector<AbstractTrace*> t)
         return;
     m_lastTabNumber = n;
     const QString name = QStringLiteral("ИЗМЕРЕНИЯ #%1").arg(n);
+    // The window knows its tab's name: its own close question names it.
+    window->setWindowTitle(name);
     const int index = ui->tabWidget->addTab(window, name);
     // A tab shortened to its number still says its whole name.
     ui->tabWidget->setTabToolTip(index, name);
@@ -181,6 +184,24 @@ void MainWindow::closeTab(int index)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // One question naming every tab whose work would be lost, before any tab goes: "Нет"
+    // leaves every tab as it was.
+    QList<QPair<QString, int>> unsaved;
+    QList<AnalisysWidget*> agreed;
+    for (int i = 1; i < ui->tabWidget->count(); ++i) {
+        auto* window = qobject_cast<AnalisysWidget*>(ui->tabWidget->widget(i));
+        const int count = window ? window->unsavedWorkCount() : 0;
+        if (count > 0) {
+            unsaved.append({ui->tabWidget->tabText(i), count});
+            agreed.append(window);
+        }
+    }
+    if (!unsaved.isEmpty() && !prompts().question(this, quitQuestionTitle(), quitQuestionText(unsaved))) {
+        event->ignore();
+        return;
+    }
+    for (AnalisysWidget* window : agreed)
+        window->agreeToDiscard();
     for (int i = ui->tabWidget->count() - 1; i > 0; --i) {
         const int before = ui->tabWidget->count();
         closeTab(i);

@@ -44,8 +44,8 @@ public slots:
     void createMeasurmentWidget(QVector<AbstractTrace*> t);
 
 protected:
-    // Every contour tab is closed first, each asking before its measurements go; a tab the
-    // operator keeps keeps the program open.
+    // One question names every contour tab holding measurements or drawings; "Да" closes every
+    // tab without asking again, "Нет" keeps the program and every tab as they were.
     void closeEvent(QCloseEvent* event) override;
 
 private:

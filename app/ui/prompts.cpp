@@ -47,6 +47,10 @@ void Prompts::reset()
     critical = [](QWidget* parent, const QString& title, const QString& text) {
         QMessageBox::critical(parent, title, text, QMessageBox::Ok);
     };
+    question = [](QWidget* parent, const QString& title, const QString& text) {
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    };
     exec = [](QDialog* dialog) { return dialog->exec(); };
 }
 

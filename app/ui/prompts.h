@@ -28,6 +28,8 @@ struct Prompts {
     std::function<QColor(const QColor& initial, QWidget* parent, const QString& title)> color;
     std::function<void(QWidget* parent, const QString& title, const QString& text)> warning;
     std::function<void(QWidget* parent, const QString& title, const QString& text)> critical;
+    // A question answered "Да" (true) or "Нет" (false, the default button).
+    std::function<bool(QWidget* parent, const QString& title, const QString& text)> question;
     // Runs a dialog of the shell modally and returns its result.
     std::function<int(QDialog* dialog)> exec;
 

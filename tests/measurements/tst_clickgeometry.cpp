@@ -72,7 +72,9 @@ private slots:
         QCOMPARE(m->type(), type);
         QCOMPARE(m->name(), name);
         QCOMPARE(m->groupName(), QString("Доп геометрия Линии"));
-        QCOMPARE(m->valueText(), QString());
+        // What it measured: its position, in the unit in force.
+        QCOMPARE(m->valueText(),
+                 type == M_CLICK_HORIZONTAL_LINE ? QString("y = 2.0000мм") : QString("x = 3.0000мм"));
         QCOMPARE(m->value(), 0.0);
         QVERIFY(!m->placesValueLabel());
         QVERIFY(m->lineItem()->visible());

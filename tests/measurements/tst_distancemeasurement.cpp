@@ -453,7 +453,8 @@ private slots:
         delete m;
         QCOMPARE(p.plot.itemCount(), items);
         QCOMPARE(p.plot.curveCount(), curves);
-        QCOMPARE(log.infoTexts().value(0), QStringLiteral("Высота delete with value: 0.0000мм"));
+        // Never measured: the log says what every view says.
+        QCOMPARE(log.infoTexts().value(0), QStringLiteral("Высота delete with value: неизвестно"));
     }
 
     // A window may destroy its plot before the measurements: their items went with it.

@@ -254,28 +254,58 @@ private slots:
         QCOMPARE(recorded.messages.value(0).kind, ReportMessage::Kind::Information);
     }
 
+    // The operator reads a Russian sentence naming the template (the included one the fault
+    // is in) and the line; the engine's English detail goes to the log only.
     void generationFailures_data()
     {
         QTest::addColumn<QByteArray>("templateText");
+        QTest::addColumn<QByteArray>("includedText");
         QTest::addColumn<QString>("logLine");
         QTest::addColumn<QString>("engineMessage");
+        QTest::addColumn<QString>("operatorText");
+        const QString details = QStringLiteral(" Подробности записаны в журнал.");
         QTest::newRow("missing variable")
-            << QByteArray("Деталь: {{ part_name }}\n") << "CRITICAL: Error in inja"
-            << "[inja.exception.render_error] (at 1:18) variable 'part_name' not found"; // columns count
-                                                                                         // bytes
-        QTest::newRow("syntax error") << QByteArray("#!#! for r in rows\n") << "CRITICAL: Error in inja"
-                                      << "[inja.exception.parser_error] (at 2:1) unmatched for";
+            << QByteArray("Итог\nДеталь: {{ part_name }}\n") << QByteArray() << "CRITICAL: Error in inja"
+            << "[inja.exception.render_error] (at 2:18) variable 'part_name' not found" // columns count bytes
+            << QStringLiteral("Отчёт не составлен: ошибка в шаблоне отчёта «reports/test.md», строка 2.") +
+                   details;
+        QTest::newRow("syntax error")
+            << QByteArray("#!#! for r in rows\n") << QByteArray() << "CRITICAL: Error in inja"
+            << "[inja.exception.parser_error] (at 2:1) unmatched for"
+            << QStringLiteral("Отчёт не составлен: ошибка в шаблоне отчёта «reports/test.md», строка 2.") +
+                   details;
+        QTest::newRow("error in an included template")
+            << QByteArray("Шапка\n{% include \"reports/part.md\" %}\n") << QByteArray("a\nb\n{{ absent }}\n")
+            << "CRITICAL: Error in inja"
+            << "[inja.exception.render_error] (at 3:4) variable 'absent' not found"
+            << QStringLiteral(
+                   "Отчёт не составлен: ошибка в шаблоне отчёта «reports/part.md» (включён в шаблон "
+                   "«reports/test.md»), строка 3.") +
+                   details;
+        QTest::newRow("included template missing")
+            << QByteArray("{% include \"reports/none.md\" %}\n") << QByteArray() << "CRITICAL: Error in inja"
+            << "[inja.exception.file_error] failed accessing file at 'reports/none.md'"
+            << QStringLiteral(
+                   "Отчёт не составлен: не удалось прочитать шаблон отчёта «reports/none.md» (включён в "
+                   "шаблон «reports/test.md»).") +
+                   details;
         QTest::newRow("value of the wrong type")
-            << QByteArray("{{ name * 2 }}") << "CRITICAL: Error std"
-            << "[json.exception.type_error.302] type must be number, but is string";
+            << QByteArray("{{ name * 2 }}") << QByteArray() << "CRITICAL: Error std"
+            << "[json.exception.type_error.302] type must be number, but is string"
+            << QStringLiteral("Отчёт не составлен: данные отчёта не подходят к шаблону «reports/test.md».") +
+                   details;
     }
 
     void generationFailures()
     {
         QFETCH(QByteArray, templateText);
+        QFETCH(QByteArray, includedText);
         QFETCH(QString, logLine);
         QFETCH(QString, engineMessage);
+        QFETCH(QString, operatorText);
         writeFile(templatePath, templateText);
+        if (!includedText.isEmpty())
+            writeFile("reports/part.md", includedText);
         const QList<QPixmap> pictures;
         json data = {{"name", "Вал"}};
         RecordedMessages recorded;
@@ -286,9 +316,8 @@ private slots:
         QCOMPARE(recorded.messages.size(), 1);
         QCOMPARE(recorded.messages[0].kind, ReportMessage::Kind::Warning);
         QCOMPARE(recorded.messages[0].title, QStringLiteral("Ошибка"));
-        QCOMPARE(recorded.messages[0].text,
-                 QStringLiteral("Что-то пошло не так при генерации отчета. Что именно:\n") + engineMessage +
-                     QStringLiteral("\n Проверьте шаблон отчета ") + templatePath);
+        QCOMPARE(recorded.messages[0].text, operatorText);
+        QVERIFY(!recorded.messages[0].text.contains("inja"));
         const QString newLog =
             QString::fromUtf8(readFile(QString::fromStdString(logger.fileName())).mid(logBefore.size()));
         QVERIFY2(newLog.contains(logLine), qPrintable(newLog));
@@ -310,9 +339,9 @@ private slots:
 
         QCOMPARE(recorded.messages.size(), 1);
         QCOMPARE(recorded.messages[0].kind, ReportMessage::Kind::Warning);
-        QVERIFY(recorded.messages[0].text.contains(
-            "[inja.exception.file_error] failed accessing file at 'reports/absent.md'"));
-        QVERIFY(recorded.messages[0].text.endsWith(" Проверьте шаблон отчета reports/absent.md"));
+        QCOMPARE(recorded.messages[0].text,
+                 QStringLiteral("Отчёт не составлен: не удалось прочитать шаблон отчёта «reports/absent.md». "
+                                "Подробности записаны в журнал."));
         QVERIFY(!QFile::exists("absent.html"));
     }
 
@@ -414,6 +443,11 @@ private slots:
         QCOMPARE(messages[0].text,
                  QString::fromUtf8("Отчёт не записан в файл «locked/report.html»: нет прав на запись"));
         QVERIFY(!messages[0].text.contains("pandoc"));
+        const QStringList lines = logLines();
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
+            return l.endsWith(
+                QString::fromUtf8("ERROR: Report conversion failed: locked/report.html: нет прав на запись"));
+        }));
         QCOMPARE(QDir("locked").entryList(QDir::Files | QDir::Hidden), QStringList{"old.html"});
         QVERIFY(leftTemporaryFiles().isEmpty());
     }

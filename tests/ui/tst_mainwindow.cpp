@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -57,14 +58,29 @@ public:
     void leaveReportMode() override {}
     void saveReport(QWidget*) override { reportsWithFilterBlocked << m_keys->signalsBlocked(); }
     void saveData() override { savesWithFilterBlocked << m_keys->signalsBlocked(); }
+    int unsavedWorkCount() const override { return work; }
 
     QVector<AbstractTrace*> shown;
+    // Measurements and drawings held; the tab's own question (counted) is answered "Нет".
+    int work = 0;
+    int ownQuestions = 0;
     QList<bool> savesWithFilterBlocked;
     QList<bool> reportsWithFilterBlocked;
     int recalcs = 0;
 
 public slots:
     void recalcAllMeasurements() { ++recalcs; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (work > 0 && !discardAgreed()) {
+            ++ownQuestions;
+            event->ignore();
+            return;
+        }
+        AnalisysWidget::closeEvent(event);
+    }
 
 private:
     KeyReceiver* m_keys;
@@ -262,6 +278,51 @@ private slots:
         const int panels = profile->findChild<QWidget*>("groupBox")->height();
         QVERIFY2(plot * 100 >= tab * 45 && plot > panels,
                  qPrintable(QString("plot %1, panels %2, tab %3").arg(plot).arg(panels).arg(tab)));
+    }
+
+    // Quitting asks one question naming every tab with work; "Нет" leaves every tab as it was
+    // (none closed before the answer), "Да" closes them all without asking each again.
+    void quitAsksOnceForEveryTab()
+    {
+        addTrace();
+        const QVector<AbstractTrace*> traces = w->profileWindow()->traces().toVector();
+        const QList<int> work{1, 1, 0, 2, 0, 1};
+        for (int i = 0; i < work.size(); ++i) {
+            w->createMeasurmentWidget(traces);
+            tab(i + 1)->work = work[i];
+        }
+        QStringList questions;
+        bool answer = false;
+        prompts().question = [&](QWidget*, const QString& title, const QString& text) {
+            questions << title + "|" + text;
+            return answer;
+        };
+        const QString expected =
+            "Выход из программы|Измерения и чертежи этих вкладок нигде не сохранены и будут потеряны:\n"
+            "«ИЗМЕРЕНИЯ #1» (1)\n«ИЗМЕРЕНИЯ #2» (1)\n«ИЗМЕРЕНИЯ #4» (2)\n«ИЗМЕРЕНИЯ #6» (1)\n"
+            "Закрыть программу?";
+
+        QVERIFY(!w->close());
+        QCOMPARE(questions, QStringList{expected});
+        QCOMPARE(tabs()->count(), 7);
+        for (int i = 1; i < 7; ++i) {
+            QCOMPARE(tabs()->tabText(i), QString("ИЗМЕРЕНИЯ #%1").arg(i));
+            QCOMPARE(tab(i)->ownQuestions, 0);
+        }
+
+        answer = true;
+        QVERIFY(w->close());
+        QCOMPARE(questions.size(), 2);
+        QCOMPARE(questions.last(), expected);
+        QCOMPARE(tabs()->count(), 1);
+
+        // Nothing held anywhere: no question at all.
+        w.reset(new MainWindow(
+            nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
+        addTrace();
+        w->createMeasurmentWidget(w->profileWindow()->traces().toVector());
+        QVERIFY(w->close());
+        QCOMPARE(questions.size(), 2);
     }
 
     // The "%" axes of the histogram and the bearing ratio at 1024×768: at least two labels, whole

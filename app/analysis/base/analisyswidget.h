@@ -52,6 +52,14 @@ public:
     // Writes the window's report; `parent` owns the report's dialogs and boxes.
     virtual void saveReport(QWidget* parent) = 0;
 
+    // How many things of the window (measurements, drawings) would be lost with it, kept
+    // nowhere else; the base keeps none.
+    virtual int unsavedWorkCount() const { return 0; }
+    // The operator let the window's work go already (the one question on quitting): its next
+    // close asks nothing.
+    void agreeToDiscard() { m_discardAgreed = true; }
+    bool discardAgreed() const { return m_discardAgreed; }
+
 public slots:
     // Saves the window's data on the operator's request.
     virtual void saveData() = 0;
@@ -83,6 +91,7 @@ private:
     void releaseProvider(DataProvider* old);
 
     QString m_title;
+    bool m_discardAgreed = false;
     DataProvider* provider = nullptr;
     QVector<AbstractTrace*> m_heldTraces;
 };

@@ -3,13 +3,12 @@
 
 #include "abstracttrace.h"
 #include "appicons.h"
-#include "constants.h"
 #include "contourcalibration.h"
+#include "contourquestions.h"
+#include "contourtoolrules.h"
 #include "contourview.h"
-#include "dottocommafilter.h"
+#include "contourviewcontrol.h"
 #include "drawingstore.h"
-#include "inputdialogwidth.h"
-#include "layflatgeometry.h"
 #include "logger.h"
 #include "measurement.h"
 #include "measurementrows.h"
@@ -23,14 +22,7 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QDoubleSpinBox>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QMouseEvent>
-#include <QTimer>
-#include <QWheelEvent>
 
-#include <cmath>
 #include <numeric>
 
 namespace
@@ -39,53 +31,6 @@ namespace
 void logInfo(const QString& text)
 {
     logger.log(LogLevel::INFO, text.toStdString());
-}
-
-bool askCountWithDialog(QWidget* parent, int* count)
-{
-    QInputDialog dialog(parent);
-    dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    dialog.setWindowTitle(QStringLiteral("Введите число выделений"));
-    dialog.setLabelText(QStringLiteral("Ввод значений"));
-    dialog.setInputMode(QInputDialog::IntInput);
-    dialog.setIntRange(2, 100);
-    dialog.setIntStep(1);
-    dialog.setIntValue(2);
-    widenInputDialogForTitle(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    *count = dialog.intValue();
-    return true;
-}
-
-bool askRadiusWithDialog(QWidget* parent, const QString& unitSuffix, double* radius)
-{
-    QInputDialog dialog(parent);
-    dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    dialog.setWindowTitle(QStringLiteral("Введите радиус вписанной окружности"));
-    dialog.setLabelText(QStringLiteral("Радиус в") + unitSuffix);
-    dialog.setInputMode(QInputDialog::DoubleInput);
-    dialog.setDoubleDecimals(3);
-    dialog.setDoubleRange(0.001, 1e12);
-    dialog.setDoubleStep(0.001);
-    dialog.setDoubleValue(Settings::instance().inscribed_circle_radius_measurement);
-    for (QDoubleSpinBox* box : dialog.findChildren<QDoubleSpinBox*>())
-        box->installEventFilter(new DotToCommaFilter(box));
-    widenInputDialogForTitle(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    *radius = dialog.doubleValue();
-    return true;
-}
-
-bool askDiscardWithBox(QWidget* parent, int count)
-{
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        parent, QStringLiteral("Закрыть измерения"),
-        QStringLiteral("Измерения этой вкладки (%1) нигде не сохранены и будут потеряны. Закрыть?")
-            .arg(count),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
 }
 
 QPen curvePen(const QString& colour)
@@ -104,9 +49,12 @@ QPen traceCurvePen(const QString& colour, int index)
 
 } // namespace
 
-ContourAnalisisWidget::CountQuestion ContourAnalisisWidget::askSelectionCount = askCountWithDialog;
-ContourAnalisisWidget::RadiusQuestion ContourAnalisisWidget::askInscribedRadius = askRadiusWithDialog;
-ContourAnalisisWidget::DiscardQuestion ContourAnalisisWidget::askDiscardMeasurements = askDiscardWithBox;
+ContourAnalisisWidget::CountQuestion ContourAnalisisWidget::askSelectionCount = askSelectionCountWithDialog;
+ContourAnalisisWidget::RadiusQuestion ContourAnalisisWidget::askInscribedRadius =
+    askInscribedRadiusWithDialog;
+ContourAnalisisWidget::DiscardQuestion ContourAnalisisWidget::askDiscardMeasurements =
+    askDiscardMeasurementsWithBox;
+ContourAnalisisWidget::Notice ContourAnalisisWidget::showNotice = showNoticeBox;
 
 ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMode)
     : AnalisysWidget(QStringLiteral("КОНТУР")), calibrationMode(calibrationMode)
@@ -162,18 +110,7 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
     connect(ui->measurementTree, &QTreeWidget::itemSelectionChanged, this,
             &ContourAnalisisWidget::processMeasurementSelection);
 
-    const QList<QPair<QAction*, QFrame*>> panels = {
-        {ui->actionScale, ui->frameScale},
-        {ui->actionLayFlat, ui->frameLayFlat},
-        {ui->actionDistance, ui->frameDistance},
-        {ui->actionAngle, ui->frameAngle},
-        {ui->actionRadius, ui->frameRadius},
-        {ui->actionErrors, ui->frameErrors},
-        {ui->actionR, ui->frameR},
-        {ui->actionCircumferenceAdditionalGeometry, ui->frameAddGeomCircumference},
-        {ui->actionLineAdditionalGeometry, ui->frameAddGeomLine},
-        {ui->actionDXF, ui->frameDXF},
-    };
+    const QList<QPair<QAction*, QFrame*>> panels = contourToolPanels(ui);
     for (const auto& p : panels) {
         QAction* action = p.first;
         QFrame* frame = p.second;
@@ -253,40 +190,7 @@ QString ContourAnalisisWidget::comment() const
 
 void ContourAnalisisWidget::createPlot()
 {
-    ui->plot->setInteractions(QCP::iRangeZoom);
-    connect(ui->pushButtonPAN, &QPushButton::clicked, this, [this](bool checked) {
-        if (!checked) {
-            endViewMode(&panWheel);
-            return;
-        }
-        startViewMode(ui->pushButtonPAN, "PushButtonPAN was clicked", QCP::iRangeDrag | QCP::iRangeZoom,
-                      Qt::OpenHandCursor, &panWheel, [](int delta) {
-                          logInfo(delta > 0 ? QStringLiteral("Zoom in scale")
-                                            : QStringLiteral("Zoom out scale"));
-                      });
-        ui->plot->setSelectionRectMode(QCP::srmNone);
-    });
-    connect(ui->pushButtonResetScale, &QPushButton::clicked, this, [this]() {
-        logInfo(QStringLiteral("PushButtonResetScale was clicked"));
-        resetScale();
-        ui->actionScale->toggle();
-    });
-    connect(ui->pushButtonScaleX, &QPushButton::clicked, this, [this](bool checked) {
-        if (!checked) {
-            endViewMode(&xWheel);
-            return;
-        }
-        startViewMode(ui->pushButtonScaleX, "PushButtonScaleX was clicked", QCP::iRangeDrag,
-                      Qt::SizeHorCursor, &xWheel, [this](int delta) { scaleAxesByWheel(true, delta); });
-    });
-    connect(ui->pushButtonScaleY, &QPushButton::clicked, this, [this](bool checked) {
-        if (!checked) {
-            endViewMode(&yWheel);
-            return;
-        }
-        startViewMode(ui->pushButtonScaleY, "PushButtonScaleY was clicked", QCP::iRangeDrag,
-                      Qt::SizeVerCursor, &yWheel, [this](int delta) { scaleAxesByWheel(false, delta); });
-    });
+    view = new ContourViewControl(ui, &curves, this);
     connect(ui->pushButtonRST, &QPushButton::clicked, this, [this]() {
         logInfo(QStringLiteral("PushButtonRST was clicked"));
         resetLevelling();
@@ -297,40 +201,7 @@ void ContourAnalisisWidget::createPlot()
     connect(ui->actionAvgDiameter, &QAction::toggled, this,
             [this](bool checked) { onToolActionToggled(M_AVG_DIAMETER, checked); });
 
-    bindings = {
-        {ui->actionLayFlat, ui->pushButtonlayFlat, M_LAY_FLAT},
-        {ui->actionLayFlat, ui->pushButtonLayFlatByTwo, M_LAY_FLAT_BY_TWO},
-        {ui->actionDistance, ui->pushButtonHorisontalDistance, M_HORIZONTAL_DISTANCE},
-        {ui->actionDistance, ui->pushButtonVerticalDistance, M_VERTICAL_DISTANCE},
-        {ui->actionDistance, ui->pushButtonDirectDistance, M_DIRECT_DISTANCE},
-        {ui->actionDistance, ui->pushButtonMeanHeight, M_MEAN_HEIGHT},
-        {ui->actionAngle, ui->pushButtonDirectAngle, M_REGULAR_ANGLE},
-        {ui->actionAngle, ui->pushButtonHHorizonAngle, M_HORIZONTAL_ANGLE},
-        {ui->actionAngle, ui->pushButtonVHorizonAngle, M_VERTICAL_ANGLE},
-        {ui->actionRadius, ui->pushButtonRadius, M_REGULAR_RADIUS},
-        {ui->actionRadius, ui->pushButtonMultiRadius, M_ARCS_RADIUS},
-        {ui->actionErrors, ui->pushButtonRMSE, M_RMSE},
-        {ui->actionErrors, ui->pushButtonRadiusError, M_RDE},
-        {ui->actionErrors, ui->pushButtonRDESpecified, M_RDE_SPECIFIED},
-        {ui->actionErrors, ui->pushButtonRadiusErrorFilter, M_RDE_FILTER},
-        {ui->actionErrors, ui->pushButtonRadiusErrorByTwoSegment, M_RDE_BY_TWO_SEGMENT},
-        {ui->actionErrors, ui->pushButtonRadiusErrorFilterMultypleSegments, M_RDE_FILTER_BY_TWO_SEGMENT},
-        {ui->actionR, ui->pushButtonCalculateRA, M_RA},
-        {ui->actionR, ui->pushButtonCalculateRZ, M_RZ},
-        {ui->actionCircumferenceAdditionalGeometry, ui->pushButtonCircumSelect, M_CIRCUMF_AG},
-        {ui->actionCircumferenceAdditionalGeometry, ui->pushButtonAGCircumSpecified, M_CIRCUMF_AG_SPECIFIED},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomHorizontalLine, M_CLICK_HORIZONTAL_LINE},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomVerticlaLine, M_CLICK_VERTICAL_LINE},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomDoubleClickLine, M_CLICK_DOUBLE_LINE},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomPoint, M_CLICK_POINT},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGoemMiddlePoint, M_MIDDLE_POINT},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomThread, M_THREAD},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonFindMaxPoint, M_FIND_MAX_POINT},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonFindMinPoint, M_FIND_MIN_POINT},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomText, M_TEXT_PLACEMENT},
-        {ui->actionDXF, ui->pushButtonDXFPlane, M_COMPARE_PLANE_DXF},
-        {ui->actionDXF, ui->pushButtonErrorPlane, M_ERROR_PLANE},
-    };
+    bindings = contourToolBindings(ui);
     for (const ToolBinding& b : bindings)
         connect(b.button, &QPushButton::clicked, this,
                 [this, b](bool checked) { onToolClicked(b, checked); });
@@ -338,9 +209,10 @@ void ContourAnalisisWidget::createPlot()
 
 QList<QFrame*> ContourAnalisisWidget::toolPanels() const
 {
-    return {ui->frameScale,       ui->frameLayFlat, ui->frameDistance, ui->frameAngle,
-            ui->frameRadius,      ui->frameErrors,  ui->frameR,        ui->frameAddGeomCircumference,
-            ui->frameAddGeomLine, ui->frameDXF};
+    QList<QFrame*> frames;
+    for (const auto& p : contourToolPanels(ui))
+        frames << p.second;
+    return frames;
 }
 
 void ContourAnalisisWidget::hideToolPanels()
@@ -357,52 +229,13 @@ void ContourAnalisisWidget::placeToolPanels()
 
 void ContourAnalisisWidget::resetToolPanels(QAction* keep)
 {
-    const QList<QPushButton*> buttons = {ui->pushButtonPAN,
-                                         ui->pushButtonScaleX,
-                                         ui->pushButtonScaleY,
-                                         ui->pushButtonlayFlat,
-                                         ui->pushButtonLayFlatByTwo,
-                                         ui->pushButtonRST,
-                                         ui->pushButtonHorisontalDistance,
-                                         ui->pushButtonVerticalDistance,
-                                         ui->pushButtonDirectDistance,
-                                         ui->pushButtonMeanHeight,
-                                         ui->pushButtonDirectAngle,
-                                         ui->pushButtonHHorizonAngle,
-                                         ui->pushButtonVHorizonAngle,
-                                         ui->pushButtonRadius,
-                                         ui->pushButtonMultiRadius,
-                                         ui->pushButtonRMSE,
-                                         ui->pushButtonRadiusError,
-                                         ui->pushButtonRDESpecified,
-                                         ui->pushButtonRadiusErrorFilter,
-                                         ui->pushButtonRadiusErrorByTwoSegment,
-                                         ui->pushButtonRadiusErrorFilterMultypleSegments,
-                                         ui->pushButtonCalculateRA,
-                                         ui->pushButtonCalculateRZ,
-                                         ui->pushButtonAddGeomHorizontalLine,
-                                         ui->pushButtonAddGeomVerticlaLine,
-                                         ui->pushButtonAddGeomDoubleClickLine,
-                                         ui->pushButtonAddGeomPoint,
-                                         ui->pushButtonAddGoemMiddlePoint,
-                                         ui->pushButtonFindMaxPoint,
-                                         ui->pushButtonFindMinPoint,
-                                         ui->pushButtonAddGeomThread,
-                                         ui->pushButtonAddGeomText,
-                                         ui->pushButtonCircumSelect,
-                                         ui->pushButtonAGCircumSpecified,
-                                         ui->pushButtonDXFPlane,
-                                         ui->pushButtonErrorPlane};
-    for (QPushButton* b : buttons) {
+    for (QPushButton* b : contourToolButtons(ui)) {
         if (!b->isCheckable()) {
             b->click();
             b->setCheckable(true);
         }
     }
-    for (QAction* a :
-         {ui->actionDistance, ui->actionErrors, ui->actionRadius, ui->actionAngle, ui->actionAvgDiameter,
-          ui->actionScale, ui->actionLayFlat, ui->actionR, ui->actionLineAdditionalGeometry,
-          ui->actionCircumferenceAdditionalGeometry, ui->actionDXF}) {
+    for (QAction* a : contourToolActions(ui)) {
         if (a != keep)
             a->setChecked(false);
     }
@@ -441,17 +274,13 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
     }
     logInfo(binding.button->objectName() + QStringLiteral("was clicked"));
     ui->plot->setCursor(Qt::ArrowCursor);
-    const int type = binding.type;
-    const bool keep = type != M_LAY_FLAT && type != M_LAY_FLAT_BY_TWO;
-    const bool snap = type == M_VERTICAL_DISTANCE || type == M_HORIZONTAL_DISTANCE ||
-                      type == M_DIRECT_DISTANCE || type == M_CLICK_HORIZONTAL_LINE ||
-                      type == M_CLICK_VERTICAL_LINE || type == M_CLICK_DOUBLE_LINE || type == M_MIDDLE_POINT;
+    const ContourToolRule rule = contourToolRule(binding.type);
     QString parameter;
-    if (type == M_RDE_BY_TWO_SEGMENT || type == M_RDE_FILTER_BY_TWO_SEGMENT) {
+    if (rule.parameter == ContourToolRule::Parameter::SelectionCount) {
         int count = 0;
         if (askSelectionCount && askSelectionCount(this, &count))
             parameter = QString::number(count);
-    } else if (type == M_RDE_SPECIFIED || type == M_CIRCUMF_AG_SPECIFIED) {
+    } else if (rule.parameter == ContourToolRule::Parameter::InscribedRadius) {
         double radius = 0.0;
         if (askInscribedRadius && askInscribedRadius(this, session.unit().tickSuffix(), &radius)) {
             Settings& s = Settings::instance();
@@ -461,7 +290,7 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
             parameter = QString::number(radius, 'f', 3);
         }
     }
-    manager->setMode(type, keep, snap, parameter);
+    manager->setMode(binding.type, rule.keep, rule.snap, parameter);
     binding.panelAction->setIcon(binding.button->icon());
     binding.panelAction->toggle();
     binding.button->setCheckable(false);
@@ -472,119 +301,28 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
 
 // --- view ---
 
-void ContourAnalisisWidget::startViewMode(QPushButton* button, const char* logText, int interactions,
-                                          Qt::CursorShape cursor, QMetaObject::Connection* slot,
-                                          std::function<void(int)> wheel)
-{
-    logInfo(QString::fromUtf8(logText));
-    ui->plot->setInteractions(interactions);
-    ui->plot->setCursor(cursor);
-    disconnect(*slot);
-    *slot = connect(ui->plot, &QCustomPlot::mouseWheel, this,
-                    [wheel](QWheelEvent* e) { wheel(e->angleDelta().y()); });
-    ui->actionScale->setIcon(button->icon());
-    ui->actionScale->toggle();
-    button->setCheckable(false);
-}
-
-void ContourAnalisisWidget::endViewMode(QMetaObject::Connection* slot)
-{
-    ui->plot->unsetCursor();
-    disconnect(*slot);
-    *slot = QMetaObject::Connection();
-}
-
-void ContourAnalisisWidget::scaleAxesByWheel(bool xAxis, int delta)
-{
-    if (xAxis)
-        logInfo(delta > 0 ? QStringLiteral("Zoom in scale on x-axis")
-                          : QStringLiteral("Zoom out scale on x-axis"));
-    else
-        logInfo(delta > 0 ? QStringLiteral("Zoom in scale on y-axis")
-                          : QStringLiteral("Zoom out scale on y-axis"));
-    forEachCurve([delta, xAxis](QCPCurve* curve) {
-        QCPAxis* axis = xAxis ? curve->keyAxis() : curve->valueAxis();
-        if (!axis)
-            return;
-        const double f = axis->axisRect()->rangeZoomFactor(axis->orientation());
-        axis->scaleRange(wheelScaleFactor(f, delta), axis->range().center());
-    });
-    ui->plot->replot(QCustomPlot::rpRefreshHint);
-}
-
-void ContourAnalisisWidget::forEachCurve(const std::function<void(QCPCurve*)>& f)
-{
-    for (QCPCurve* c : curves)
-        f(c);
-}
-
 void ContourAnalisisWidget::resetScale()
 {
-    const std::optional<Extent> extent = curvesExtent(ui->plot);
-    const std::optional<SquareView> view = extent ? squareView(*extent) : std::nullopt;
-    // No points, one point or a constant contour: the ranges stay as they are.
-    if (view && !fitEqualScale(ui->plot->xAxis, ui->plot->yAxis, *extent)) {
-        ui->plot->xAxis->setRange(view->centreX - view->halfSpan, view->centreX + view->halfSpan);
-        ui->plot->yAxis->setRange(view->centreY - view->halfSpan, view->centreY + view->halfSpan);
-    }
-    ui->plot->replot(QCustomPlot::rpRefreshHint);
-    // The replot lays the axes out anew (tick labels of another unit are wider or narrower):
-    // the equal scale is set again on the rectangle they leave.
-    if (view && fitEqualScale(ui->plot->xAxis, ui->plot->yAxis, *extent))
-        ui->plot->replot(QCustomPlot::rpRefreshHint);
+    view->resetScale();
 }
 
 bool ContourAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (ui && watched == ui->plot) {
-        switch (event->type()) {
-        case QEvent::Resize:
-            // A lower plot (a small screen) raises the panels so they show whole.
-            placeToolPanels();
-            break;
-        case QEvent::MouseButtonPress: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::MiddleButton) {
-                panLastPos = e->pos();
-                panActive = true;
-                return true;
-            }
-            break;
-        }
-        case QEvent::MouseMove: {
-            if (!panActive)
-                break;
-            auto* e = static_cast<QMouseEvent*>(event);
-            const QPoint p = e->pos();
-            QCPAxis* x = ui->plot->xAxis;
-            QCPAxis* y = ui->plot->yAxis;
-            const int w = std::max(1, ui->plot->width());
-            const int h = std::max(1, ui->plot->height());
-            x->moveRange((panLastPos.x() - p.x()) * x->range().size() / w);
-            y->moveRange((p.y() - panLastPos.y()) * y->range().size() / h);
-            ui->plot->replot(QCustomPlot::rpRefreshHint);
-            panLastPos = p;
-            return true;
-        }
-        case QEvent::MouseButtonRelease: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::MiddleButton) {
-                panActive = false;
-                return true;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    // A lower plot (a small screen) raises the panels so they show whole.
+    if (ui && watched == ui->plot && event->type() == QEvent::Resize)
+        placeToolPanels();
     return AnalisysWidget::eventFilter(watched, event);
+}
+
+int ContourAnalisisWidget::unsavedWorkCount() const
+{
+    return calibrationMode ? 0 : manager->kept().size();
 }
 
 void ContourAnalisisWidget::closeEvent(QCloseEvent* event)
 {
-    const int count = calibrationMode ? 0 : manager->kept().size();
-    if (count > 0 && askDiscardMeasurements && !askDiscardMeasurements(this, count)) {
+    const int count = discardAgreed() ? 0 : unsavedWorkCount();
+    if (count > 0 && askDiscardMeasurements && !askDiscardMeasurements(this, windowTitle(), count)) {
         event->ignore();
         return;
     }
@@ -695,7 +433,9 @@ void ContourAnalisisWidget::discardCalibration()
 
 void ContourAnalisisWidget::saveData()
 {
-    qDebug() << "Save countor analisis data";
+    // Nothing of a contour tab is written here: the operator is told where it is kept.
+    if (showNotice)
+        showNotice(this, contourSaveNoticeTitle(), contourSaveNoticeText());
 }
 
 void ContourAnalisisWidget::addMeasurement(int index, E_MEASUREMENTS type, double distance)

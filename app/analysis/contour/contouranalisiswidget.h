@@ -2,14 +2,10 @@
 
 #include "analisyswidget.h"
 #include "contoursession.h"
+#include "contourtools.h"
 #include "emeasurements.h"
 
-#include <displayunit.h>
-
 #include <QMap>
-#include <QMetaObject>
-#include <QPoint>
-#include <QPointF>
 #include <QVector>
 
 #include <functional>
@@ -22,6 +18,7 @@ class ContourAnalisisWidget;
 class AbstractTrace;
 class Measurement;
 class ContourCalibration;
+class ContourViewControl;
 class MeasurementRows;
 class MeasurementTreeWidget;
 class MeasurementsManager;
@@ -29,8 +26,6 @@ class PlotWidget;
 class QAction;
 class QCPCurve;
 class QFrame;
-class QPushButton;
-class QTreeWidgetItem;
 
 // The window of one contour tab, and in calibration mode the window inside the calibration
 // dialog: the traces handed over by the profile window as one curve each, the tool bar with its
@@ -45,18 +40,12 @@ public:
     ContourAnalisisWidget(QWidget* parent, bool calibrationMode);
     ~ContourAnalisisWidget() override;
 
-    // One tool button and the panel action it belongs to.
-    struct ToolBinding {
-        QAction* panelAction = nullptr;
-        QPushButton* button = nullptr;
-        E_MEASUREMENTS type = M_NONE;
-    };
+    using ToolBinding = ContourToolBinding;
 
     void setTraces(const QVector<AbstractTrace*>& shown);
     void redrawTraces();
     void applyAxisUnit();
     void resetScale();
-    void forEachCurve(const std::function<void(QCPCurve*)>& f);
     void hideToolPanels();
     // The ten tool panels (frames over the plot), in the form's order.
     QList<QFrame*> toolPanels() const;
@@ -92,10 +81,18 @@ public:
     using RadiusQuestion = std::function<bool(QWidget* parent, const QString& unitSuffix, double* radius)>;
     static CountQuestion askSelectionCount;
     static RadiusQuestion askInscribedRadius;
-    // Asked before a tab holding `count` measurements (which exist nowhere else) is closed:
-    // true lets them go. Tests replace it.
-    using DiscardQuestion = std::function<bool(QWidget* parent, int count)>;
+    // Asked before the tab `tabName` (its window title; empty outside a tab) holding `count`
+    // measurements or drawings (which exist nowhere else) is closed: true lets them go. Tests
+    // replace it.
+    using DiscardQuestion = std::function<bool(QWidget* parent, const QString& tabName, int count)>;
     static DiscardQuestion askDiscardMeasurements;
+    // Tells the operator something that needs no answer (what "Сохранить трассы" keeps). Tests
+    // replace it.
+    using Notice = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
+    static Notice showNotice;
+
+    // The measurements and drawings kept (none in calibration mode).
+    int unsavedWorkCount() const override;
 
 signals:
     void closeDialogCalibration();
@@ -128,10 +125,6 @@ private:
     void onPanelToggled(QAction* action, QFrame* panel, bool checked);
     void onToolActionToggled(E_MEASUREMENTS type, bool checked);
     void onToolClicked(const ToolBinding& binding, bool checked);
-    void startViewMode(QPushButton* button, const char* logText, int interactions, Qt::CursorShape cursor,
-                       QMetaObject::Connection* slot, std::function<void(int)> wheel);
-    void endViewMode(QMetaObject::Connection* slot);
-    void scaleAxesByWheel(bool xAxis, int delta);
     void resetLevelling();
     // Every curve takes its trace's points again as the session has them in the view (the unit
     // and the levelling in force), and so do the drawings' outlines.
@@ -142,14 +135,12 @@ private:
     MeasurementsManager* manager = nullptr;
     MeasurementRows* rows = nullptr;
     ContourCalibration* calibration = nullptr; // calibration mode only
+    ContourViewControl* view = nullptr;
     bool calibrationMode = false;
     bool savedAnglesInDeg = false;
     QVector<QCPCurve*> curves;
-    bool panActive = false;
-    QPoint panLastPos;
 
     QList<ToolBinding> bindings;
     // Where each tool panel sits below the plot's top when the plot is high enough.
     QMap<QFrame*, int> panelTops;
-    QMetaObject::Connection panWheel, xWheel, yWheel;
 };

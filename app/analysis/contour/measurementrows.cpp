@@ -29,8 +29,15 @@ void MeasurementRows::update(Measurement* m)
 void MeasurementRows::remove(int id)
 {
     manager->removeMeasurement(id);
-    if (QTreeWidgetItem* row = rows.take(id))
+    if (QTreeWidgetItem* row = rows.take(id)) {
+        // The row the operator chose goes and nothing else is chosen in its place: the tree
+        // would make the next row current and selected, and the next Delete would remove it.
+        if (tree->currentItem() == row || row->isSelected()) {
+            tree->setCurrentItem(nullptr);
+            tree->clearSelection();
+        }
         delete row;
+    }
     manager->plot()->replot(QCustomPlot::rpRefreshHint);
     tree->updateGroupSummaries();
 }

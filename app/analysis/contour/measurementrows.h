@@ -26,7 +26,8 @@ public:
 
     // Adds the row of `m` or updates it from its current reading, then the group values.
     void update(Measurement* m);
-    // The manager deletes the measurement `id`; its row goes; replot and group values.
+    // The manager deletes the measurement `id`; its row goes; replot and group values. A row
+    // that was selected leaves no row selected behind it (nor current).
     void remove(int id);
     // The selected row's measurement highlighted, every other finished one not.
     void highlightSelected();

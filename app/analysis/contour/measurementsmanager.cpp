@@ -51,7 +51,7 @@ void MeasurementsManager::dropUnfinishedCurrent()
     if (!m || m->isFinished())
         return;
     // Its prompt goes with it.
-    emit statusText(measurementToolPrompt(tool));
+    showStatus(0, measurementToolPrompt(tool));
     const bool kept = isKept(m);
     emit deleteMeasurement(m);
     // The window removes a kept one through removeMeasurement; an unkept one is ours to delete.
@@ -102,7 +102,7 @@ void MeasurementsManager::setMode(int type, bool keep, bool snap, const QString&
     keepMeasurement = keep;
     tool = type;
     // The tool says at once what it waits for; no tool leaves no prompt behind.
-    emit statusText(measurementToolPrompt(type));
+    showStatus(0, measurementToolPrompt(type));
 
     if (type == M_TEXT_PLACEMENT)
         parentPlot->setCursor(Qt::IBeamCursor);
@@ -170,9 +170,12 @@ void MeasurementsManager::connectMeasurement()
     connect(m, &Measurement::reperPointRemoved, reperPointController,
             &ReperPointController::reperPointRemoved);
     connect(m, &Measurement::statusText, this, [this, m](const QString& text) {
-        statusSpeaker = m->id();
-        lastStatus = text;
-        emit statusText(text);
+        // Only the measurement being made (or just made) speaks: another one recalculated (the
+        // report's labels, a refresh) never takes the status bar from it.
+        if (m != currentMeasurement)
+            return;
+        // A finished one with nothing to say shows what it reads (the drawing after its fit).
+        showStatus(m->id(), text.isEmpty() && m->isFinished() ? readingStatus(m) : text);
     });
     connect(m, &Measurement::measumentFinished, this, &MeasurementsManager::pairFinishedMeasurement);
     // What the constructor had to say (the drawing comparison's first hint) reaches the status bar now.
@@ -197,8 +200,11 @@ void MeasurementsManager::removeMeasurement(int id)
         currentMeasurement = nullptr;
         // A prompt of the one that goes ("Расположите значение") must not stay behind.
         if (!m->isFinished())
-            emit statusText(measurementToolPrompt(tool));
+            showStatus(0, measurementToolPrompt(tool));
     }
+    // The value of one that is gone is nobody's reading: the tool's prompt (or nothing) instead.
+    if (statusSpeaker == id)
+        showStatus(0, measurementToolPrompt(tool));
     const bool drawing = m->type() == M_COMPARE_PLANE_DXF;
     delete m;
     if (drawing) {
@@ -227,16 +233,34 @@ void MeasurementsManager::refreshAll(bool settingsChanged)
         m->recalculate();
         emit measurementChanged(m);
     }
-    // A status bar naming a measurement's value shows its value now.
-    if (Measurement* speaker = findMeasurement(statusSpeaker)) {
-        const QString prefix = speaker->name() + QStringLiteral(": ");
-        const MeasurementReading r = speaker->reading();
-        if (lastStatus.startsWith(prefix) && !r.text.isEmpty() && lastStatus != prefix + r.text) {
-            lastStatus = prefix + r.text;
-            emit statusText(lastStatus);
-        }
+    // The status bar shows the current reading of the measurement that spoke last.
+    // A kept one says it again; the levelling (not kept) cannot, and its text in a unit no
+    // longer in force goes.
+    Measurement* speaker = findMeasurement(statusSpeaker);
+    const bool unitChanged = statusUnit.code() != DisplayUnit::current().code();
+    if (speaker && speaker->isFinished() && !speaker->reading().text.isEmpty()) {
+        const QString now = readingStatus(speaker);
+        if (now != lastStatus)
+            showStatus(speaker->id(), now);
+    } else if (!speaker && statusSpeaker != 0 && unitChanged && !lastStatus.isEmpty()) {
+        showStatus(0, QString());
     }
+    statusUnit = DisplayUnit::current();
     parentPlot->replot(QCustomPlot::rpRefreshHint);
+}
+
+QString MeasurementsManager::readingStatus(Measurement* m)
+{
+    const MeasurementReading r = m->reading();
+    return r.text.isEmpty() ? m->name() : m->name() + QStringLiteral(": ") + r.text;
+}
+
+void MeasurementsManager::showStatus(int speaker, const QString& text)
+{
+    statusSpeaker = speaker;
+    lastStatus = text;
+    statusUnit = DisplayUnit::current();
+    emit statusText(text);
 }
 
 void MeasurementsManager::pairFinishedMeasurement()
@@ -246,14 +270,8 @@ void MeasurementsManager::pairFinishedMeasurement()
         return;
     // An element that finished without a word of its own (a line, the thread's mean line)
     // still takes the status bar from the measurement before it.
-    if (statusSpeaker != current->id()) {
-        const MeasurementReading r = current->reading();
-        const QString text =
-            r.text.isEmpty() ? current->name() : current->name() + QStringLiteral(": ") + r.text;
-        statusSpeaker = current->id();
-        lastStatus = text;
-        emit statusText(text);
-    }
+    if (statusSpeaker != current->id())
+        showStatus(current->id(), readingStatus(current));
     const QList<Measurement*> candidates = measurements;
     for (Measurement* c : candidates) {
         if (c == current || c->placesValueLabel())

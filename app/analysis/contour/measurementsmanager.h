@@ -2,6 +2,8 @@
 
 #include "emeasurements.h"
 
+#include <displayunit.h>
+
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -53,9 +55,9 @@ public:
     // The one path of every change that can move the kept measurements' values (levelling,
     // the display unit and other settings, a reference drawing gone, the traces reprocessed):
     // each is recalculated in list order (taking the settings first when `settingsChanged`)
-    // and announced through measurementChanged, so every view reads its new value; a status
-    // text naming the value of the measurement that spoke last is sent again with its new
-    // value; then replot.
+    // and announced through measurementChanged, so every view reads its new value; the status
+    // bar shows the current reading of the measurement that spoke last when it is finished (a
+    // text of another unit that nobody can say again is cleared); then replot.
     void refreshAll(bool settingsChanged);
 
 public slots:
@@ -89,7 +91,14 @@ private:
     QString toolParameter;
     PlotWidget* parentPlot = nullptr;
     QWidget* window = nullptr;
-    // The measurement whose status text was shown last, and that text.
+    // The status bar's text now: what `m` reads ("Радиус: 1.5000мм", the name alone for an
+    // element without a value).
+    static QString readingStatus(Measurement* m);
+    void showStatus(int speaker, const QString& text);
+
+    // The measurement whose status text was shown last (0: a tool's prompt, nobody's), that
+    // text and the unit it was written in.
     int statusSpeaker = 0;
     QString lastStatus;
+    DisplayUnit statusUnit;
 };

@@ -6,12 +6,14 @@
 #include "measurement.h"
 #include "measurementtreegroups.h"
 #include "noeditdelegate.h"
+#include "numberformat.h"
 
 #include <QDebug>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
 
 namespace
 {
@@ -27,9 +29,25 @@ bool askDistanceWithDialog(QWidget* parent, double* distance)
     return ok;
 }
 
+bool askClearWithBox(QWidget* parent, const QString& group, int count)
+{
+    return QMessageBox::question(parent, QStringLiteral("Очистить"), clearGroupQuestion(group, count),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 } // namespace
 
+QString clearGroupQuestion(const QString& group, int count)
+{
+    return QStringLiteral("Удалить из группы «%1» %2 %3?")
+        .arg(group)
+        .arg(count)
+        .arg(russianPlural(count, QStringLiteral("измерение"), QStringLiteral("измерения"),
+                           QStringLiteral("измерений")));
+}
+
 MeasurementTreeWidget::DistanceQuestion MeasurementTreeWidget::askEquidistantDistance = askDistanceWithDialog;
+MeasurementTreeWidget::ClearQuestion MeasurementTreeWidget::askClearGroup = askClearWithBox;
 
 MeasurementTreeWidget::MeasurementTreeWidget(QWidget* parent) : QTreeWidget(parent)
 {
@@ -209,6 +227,9 @@ QMenu* MeasurementTreeWidget::buildContextMenu(QTreeWidgetItem* row)
             QVector<int> ids;
             for (int c = 0; c < row->childCount(); ++c)
                 ids.append(row->child(c)->data(0, Qt::UserRole).toInt());
+            // A whole group goes only with the operator's word, its name and size in the question.
+            if (ids.isEmpty() || !askClearGroup || !askClearGroup(this, row->text(0), ids.size()))
+                return;
             for (int id : ids)
                 emit deleteMeasurement(id);
         });

@@ -15,6 +15,9 @@ class QMenu;
 
 Q_DECLARE_METATYPE(E_MEASUREMENTS)
 
+// The question before "Очистить" empties a group: "Удалить из группы «УГЛЫ» 3 измерения?".
+QString clearGroupQuestion(const QString& group, int count);
+
 // The results of one contour window: six fixed group rows, one row per measurement with its
 // name and value text (id, type and value as user data), a mean per group, a context menu that
 // deletes rows or, on a line with equidistants, asks for an equidistant line, and an export for
@@ -58,6 +61,10 @@ public:
     // Tests replace it.
     using DistanceQuestion = std::function<bool(QWidget* parent, double* distance)>;
     static DistanceQuestion askEquidistantDistance;
+    // Asked before "Очистить" removes the `count` rows of the group titled `group`: true lets
+    // them go. Tests replace it.
+    using ClearQuestion = std::function<bool(QWidget* parent, const QString& group, int count)>;
+    static ClearQuestion askClearGroup;
 
     QTreeWidgetItem* lengthsGroup = nullptr;
     QTreeWidgetItem* deviationsGroup = nullptr;

@@ -3,6 +3,7 @@
 
 #include "abstracttrace.h"
 #include "appicons.h"
+#include "closingcheck.h"
 #include "constants.h"
 #include "cutoffquestion.h"
 #include "dataprovider.h"
@@ -415,8 +416,14 @@ void ProfileAnalisisWidget::finishWrites()
 
 bool ProfileAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_watchedTop && event->type() == QEvent::Close)
+    if (watched == m_watchedTop && event->type() == QEvent::Close) {
         finishWrites();
+        // Work that exists only in the window is not dropped unasked; "no" keeps everything open.
+        if (!confirmClosing(m_store, m_gate)) {
+            event->ignore();
+            return true;
+        }
+    }
     return AnalisysWidget::eventFilter(watched, event);
 }
 

@@ -108,10 +108,19 @@ QString groupMeanText(const QVector<MeasurementReading>& readings, int decimals)
         // No mean of a kind without one, nor of unlike quantities or units.
         if (r.quantity.isEmpty() || (!key.isEmpty() && r.quantity != key))
             return QString();
-        if (r.quantity.endsWith(QStringLiteral(" dms")))
-            return QString();
         key = r.quantity;
         values.append(r.number);
     }
-    return groupMeanText(values, decimals);
+    const QString number = groupMeanText(values, decimals);
+    if (number.isEmpty())
+        return QString();
+    // Written as its rows are: with their unit, an angle in degrees, minutes and seconds so.
+    const QString unit = quantityUnit(key);
+    if (unit == QStringLiteral("dms")) {
+        double sum = 0.0;
+        for (double v : values)
+            sum += v;
+        return degreesMinutesSecondsText(sum / values.size());
+    }
+    return number + unit;
 }

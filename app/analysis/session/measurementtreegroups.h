@@ -41,8 +41,8 @@ QString groupMeanText(const QVector<double>& values, int decimals = 4);
 // The decimals of a group's mean: its rows' (lengths and radii as their values in the display
 // unit, deviations with their six decimals in millimetres, angles and roughness four).
 int groupMeanDecimals(TreeGroup group, DisplayUnit unit);
-// The group row's value: the mean (`decimals` decimals, no unit) of the known readings when they
-// all share one kind and unit; empty when none is known, when any two differ in kind or unit, or
-// when the kind has no mean (extra geometry) or no decimal form (angles in degrees, minutes and
-// seconds).
+// The group row's value: the mean of the known readings when they all share one kind and unit,
+// written as the rows write theirs (`decimals` decimals followed by the unit, "1.2500мм",
+// "45.0000°"; an angle in degrees, minutes and seconds in that form); empty when none is known,
+// when any two differ in kind or unit, or when the kind has no mean (extra geometry).
 QString groupMeanText(const QVector<MeasurementReading>& readings, int decimals = 4);

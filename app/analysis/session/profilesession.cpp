@@ -235,11 +235,23 @@ bool ProfileSession::remove(int id, bool parentListed)
     AbstractTrace* parent = profile ? profile->parentTrace : nullptr;
     if (trace && trace->getType() == AT_ADDITIONAL_TRACE && parent && parentListed &&
         m_store.trace(parent->id) == parent) {
-        // The removal was asked before. The parent's file is written without this repeat; the
-        // gate asks again only when other points of the file would change.
+        // The removal was asked before. The repeat leaves its parent's group, and the parent's
+        // file is written without it; the gate asks again only when other points of the file
+        // would change.
+        if (auto* group = dynamic_cast<ProfileTrace*>(parent))
+            group->removeAdditionalTrace(id);
         m_gate.write(parent->id, TraceFileGate::Road::RepeatRemoved, QString(), {id});
         if (!m_store.trace(id)) // gone while the gate asked
             return false;
+    }
+    // A main trace goes with its repeats; its file is left as it is.
+    if (profile && trace->getType() != AT_ADDITIONAL_TRACE) {
+        QList<int> repeats;
+        for (AbstractTrace* r : qAsConst(profile->additionalTraces))
+            if (r && m_store.trace(r->id) == r)
+                repeats.append(r->id);
+        for (int r : qAsConst(repeats))
+            m_store.remove(r);
     }
     m_store.remove(id);
     return true;

@@ -103,8 +103,9 @@ public:
     // file and is asked once, naming the repeat (`repeatName`) and its trace (`parentName`).
     // `parentListed`: the parent's entry is still listed (it is not going itself).
     bool mayRemove(int id, bool parentListed, const QString& repeatName, const QString& parentName);
-    // Removes trace `id` (the rule applied); a repeat's parent's file is written without it
-    // first. False when the trace went while the gate asked.
+    // Removes trace `id` (the rule applied): a repeat leaves its parent's group and its parent's
+    // file is written without it first; a main trace goes with its repeats, its file as it is.
+    // False when the trace went while the gate asked.
     bool remove(int id, bool parentListed);
 
     // The operator's cut ("| C |") of trace `id` to the shown rows [from, to) (the curve's points,

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -86,6 +88,21 @@ bool TraceFileGate::keepsPoints(int id) const
         return true;
     const TraceFiles::Change c = m_files.change(trace->getFilePath(), imageOf(trace));
     return c == TraceFiles::Change::NewFile || c == TraceFiles::Change::SamePoints;
+}
+
+bool TraceFileGate::onlyInWindow(int id) const
+{
+    AbstractTrace* trace = m_store.trace(id);
+    if (!trace)
+        return false;
+    const TraceFileImage image = imageOf(trace);
+    const bool anyPoint =
+        std::any_of(image.sections.cbegin(), image.sections.cend(),
+                    [](const TraceFileImage::Section& s) { return !s.raw.value(0).isEmpty(); });
+    // A profile trace's header states the cut-off the operator chose for it; a contour trace's
+    // states the calibration, which is the instrument's, not work on the trace.
+    const bool profile = dynamic_cast<ProfileTrace*>(trace) != nullptr;
+    return anyPoint && !m_files.holds(trace->getFilePath(), image, profile);
 }
 
 TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& path, const QSet<int>& dropping)

@@ -78,6 +78,10 @@ public:
     void remember(int id, const FileFacts& facts = {});
     // True when writing trace `id` to its own file would replace or drop no points there.
     bool keepsPoints(int id) const;
+    // True when the main trace `id` exists only in the window as it is now: its file does not
+    // hold it (points cut and not written, a cut-off kept out of the file, a repeat not joined,
+    // a write that failed, a trace never written). False for a trace without a point.
+    bool onlyInWindow(int id) const;
 
     // Writes still under way (their result not handled yet).
     int pendingWrites() const { return m_pending; }

@@ -28,6 +28,8 @@ void TraceFiles::remember(const QString& path, const TraceFileImage& image, cons
         const Print print = printOf(s.raw);
         k.prints.insert(s.traceId, print);
         k.order.append(print);
+        k.headers.insert(s.traceId, qHash(s.header));
+        k.headerOrder.append(qHash(s.header));
     }
     k.disk = disk;
     k.seen = m_files.value(key(path)).seen;
@@ -93,4 +95,32 @@ TraceFiles::Change TraceFiles::change(const QString& path, const TraceFileImage&
         if (!written.contains(was.key()) && !dropping.contains(was.key()))
             return Change::PointsChange;
     return Change::SamePoints;
+}
+
+bool TraceFiles::holds(const QString& path, const TraceFileImage& image, bool headers) const
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    const auto found = m_files.constFind(key(path));
+    if (found == m_files.constEnd() || found->prints.isEmpty())
+        return false;
+    if (image.sections.isEmpty())
+        return true;
+    if (!found->prints.contains(image.sections.first().traceId)) {
+        // Known through another entry of the same file: section by section in file order.
+        if (image.sections.size() != found->order.size())
+            return false;
+        for (int i = 0; i < image.sections.size(); ++i)
+            if (found->order.at(i) != printOf(image.sections.at(i).raw) ||
+                (headers && found->headerOrder.value(i) != qHash(image.sections.at(i).header)))
+                return false;
+        return true;
+    }
+    for (const TraceFileImage::Section& s : image.sections) {
+        const auto print = found->prints.constFind(s.traceId);
+        if (print == found->prints.constEnd() || *print != printOf(s.raw) ||
+            (headers && found->headers.value(s.traceId) != qHash(s.header)))
+            return false;
+    }
+    return true;
 }

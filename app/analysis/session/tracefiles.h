@@ -39,6 +39,10 @@ public:
     // What writing `image` to `path` does to the points there; the sections of `dropping`
     // may leave the file (a repeat being removed) without that counting as a change.
     Change change(const QString& path, const TraceFileImage& image, const QSet<int>& dropping = {}) const;
+    // True when the file at `path` holds `image` as far as this window knows: every section with
+    // its points and, with `headers`, its header (a profile trace's cut-off). False for a file not
+    // there or never read or written here, and for a section it lacks (a repeat not joined to it).
+    bool holds(const QString& path, const TraceFileImage& image, bool headers = true) const;
 
     struct Print {
         int rows = 0;
@@ -50,7 +54,9 @@ public:
     struct Known {
         Prints prints;
         FileFacts disk;
-        QVector<Print> order; // the sections' prints in file order
+        QVector<Print> order;      // the sections' prints in file order
+        QHash<int, uint> headers;  // a hash of each section's header lines, by trace id
+        QVector<uint> headerOrder; // the same in file order
         // Per entry that read or wrote the file (its main trace's id): the order it knew last.
         QHash<int, QVector<Print>> seen;
     };

@@ -72,14 +72,26 @@ double fitDrawingShift(Drawing& drawing, double startStep, const QVector<QPointF
     qDebug() << "Before calculating" << best;
     const double finest = std::abs(startStep) * kShiftFitResolution;
     auto goOn = [finest](double s) { return s > finest; };
+    // A round after the first only mends what moving along the other direction spoiled: it
+    // starts at twice the distance the round before moved the drawing, and none follows a round
+    // that moved it less than the finest step.
+    auto anchor = [&drawing]() {
+        const QVector<double>& v =
+            drawing.entities.isEmpty() ? QVector<double>() : drawing.entities[0].params;
+        return v.size() >= 2 ? QPointF(v[0], v[1]) : QPointF();
+    };
+    double step = startStep;
     for (int round = 0; round < kShiftFitRounds; ++round) {
-        const double before = best;
+        const QPointF from = anchor();
         best = patternSearch(
-            drawing, startStep, best, goOn, [](Drawing& d, double s) { d.translate(0, s); }, points);
+            drawing, step, best, goOn, [](Drawing& d, double s) { d.translate(0, s); }, points);
         best = patternSearch(
-            drawing, startStep, best, goOn, [](Drawing& d, double s) { d.translate(s, 0); }, points);
-        if (!(best < before))
+            drawing, step, best, goOn, [](Drawing& d, double s) { d.translate(s, 0); }, points);
+        const QPointF moved = anchor() - from;
+        const double distance = std::hypot(moved.x(), moved.y());
+        if (!(distance > finest))
             break;
+        step = 2 * distance;
     }
     qDebug() << "Error after shift" << best;
     return best;

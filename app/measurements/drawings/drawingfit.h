@@ -10,10 +10,10 @@
 // search from ±90° halving down to 0.001°.
 double fitDrawingRotation(Drawing& drawing, const QPointF& centre, const QVector<QPointF>& points);
 // Shifts the drawing vertically, then horizontally: pattern searches from ±`startStep` (1 mm in
-// the unit of the points) halving down to `startStep` · `kShiftFitResolution`, the pair run again
-// while it still lowers E (the two directions are not independent), at most
-// `kShiftFitRounds` times. The resolution is relative, so the fit comes out the same in every
-// unit: 1e-7 mm.
+// the unit of the points) halving down to `startStep` · `kShiftFitResolution`; the pair runs again
+// (the two directions are not independent) from twice the distance the last round moved the
+// drawing, while that is above the finest step, at most `kShiftFitRounds` times. The resolution
+// is relative, so the fit comes out the same in every unit: 1e-7 mm.
 double fitDrawingShift(Drawing& drawing, double startStep, const QVector<QPointF>& points);
 constexpr double kShiftFitResolution = 1e-7;
-constexpr int kShiftFitRounds = 6;
+constexpr int kShiftFitRounds = 8;

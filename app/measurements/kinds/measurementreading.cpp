@@ -13,10 +13,13 @@ QString quantityKind(int type)
         return QStringLiteral("length");
     case M_AVG_DIAMETER:
         return QStringLiteral("diameter");
+    // An angle to an axis and the angle between two lines measure different things.
     case M_VERTICAL_ANGLE:
+        return QStringLiteral("angle-to-vertical");
     case M_HORIZONTAL_ANGLE:
+        return QStringLiteral("angle-to-horizontal");
     case M_REGULAR_ANGLE:
-        return QStringLiteral("angle");
+        return QStringLiteral("included-angle");
     case M_REGULAR_RADIUS:
     case M_ARCS_RADIUS:
         return QStringLiteral("radius");
@@ -43,4 +46,10 @@ QString quantityKey(int type, const QString& unit)
     if (kind.isEmpty() || unit.isEmpty())
         return QString();
     return kind + QLatin1Char(' ') + unit;
+}
+
+QString quantityUnit(const QString& key)
+{
+    const int blank = key.indexOf(QLatin1Char(' '));
+    return blank < 0 ? QString() : key.mid(blank + 1);
 }

@@ -19,9 +19,13 @@ struct MeasurementReading {
 
 // The kind of quantity a measurement of `type` (its Measurement::type) gives: "height"
 // (vertical distance, mean height), "length" (horizontal and direct distance), "diameter",
-// "angle", "radius", "deviation", "Ra", "Rz"; empty for every other type (extra geometry,
-// levelling, codes outside the table).
+// "angle-to-vertical", "angle-to-horizontal", "included-angle" (three kinds: an angle to an axis
+// is not averaged with the angle between two lines), "radius", "deviation", "Ra", "Rz"; empty
+// for every other type (extra geometry, levelling, codes outside the table). No kind holds a blank.
 QString quantityKind(int type);
 
 // The key two readings must share to be averaged: kind and unit; empty when either is empty.
 QString quantityKey(int type, const QString& unit);
+// The unit of a quantity key ("мм" of "height мм", "dms" of "included-angle dms"); empty for
+// an empty key.
+QString quantityUnit(const QString& key);

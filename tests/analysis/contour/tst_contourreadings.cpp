@@ -238,17 +238,11 @@ void checkAgreement(Window& win, Measurement* m, bool labelShowsValue, const cha
     if (status.startsWith(m->name() + QStringLiteral(": ")))
         QCOMPARE(status.mid(m->name().size() + 2), r.text);
 
-    // A lone measurement of its kind: its group row shows its own number as the row does (the
-    // same decimals, without the unit), or none.
+    // A lone measurement of its kind: its group row shows its value as the row does (the same
+    // decimals and unit), or none.
     QTreeWidgetItem* group = row->parent();
-    if (group->childCount() == 1 && r.known && !r.quantity.endsWith(QStringLiteral(" dms"))) {
-        const QString number = QRegularExpression("^-?[0-9]+(\\.[0-9]+)?").match(r.text).captured(0);
-        QCOMPARE(group->text(1), number);
-        const int dot = number.indexOf('.');
-        const int decimals = dot < 0 ? 0 : number.size() - dot - 1;
-        QVERIFY2(std::abs(number.toDouble() - r.number) <= 0.5 * std::pow(10.0, -decimals) + 1e-9,
-                 qPrintable(where + ": " + number));
-    }
+    if (group->childCount() == 1 && r.known)
+        QCOMPARE(group->text(1), r.text);
     if (!r.known)
         QCOMPARE(group->text(1), QString());
 }
@@ -407,7 +401,10 @@ private slots:
             QCOMPARE(mgr->findMeasurement(id), m);
             QCOMPARE(m->reading().text, noValueText);
             checkAgreement(win, m, labelShowsValue, "drawing deleted");
-            QCOMPARE(win.status(), m->name() + QStringLiteral(": ") + noValueText);
+            // The status bar belongs to the current measurement (here the levelling); it never
+            // shows this one's old value.
+            if (win.status().startsWith(m->name() + QStringLiteral(": ")))
+                QCOMPARE(win.status(), m->name() + QStringLiteral(": ") + noValueText);
             Settings::instance().axis_unit = 1;
             win.w.recalcAllMeasurements();
             QCOMPARE(m->reading().text, noValueText);
@@ -418,14 +415,14 @@ private slots:
         int asked = 0;
         const ContourAnalisisWidget::DiscardQuestion previousQuestion =
             ContourAnalisisWidget::askDiscardMeasurements;
-        ContourAnalisisWidget::askDiscardMeasurements = [&asked](QWidget*, int count) {
+        ContourAnalisisWidget::askDiscardMeasurements = [&asked](QWidget*, const QString&, int count) {
             ++asked;
             return count < 0; // keep
         };
         QVERIFY(!win.w.close());
         QCOMPARE(asked, 1);
         QCOMPARE(mgr->findMeasurement(id), m);
-        ContourAnalisisWidget::askDiscardMeasurements = [&asked](QWidget*, int) {
+        ContourAnalisisWidget::askDiscardMeasurements = [&asked](QWidget*, const QString&, int) {
             ++asked;
             return true;
         };
@@ -494,7 +491,7 @@ private slots:
     {
         const ContourAnalisisWidget::DiscardQuestion previous = ContourAnalisisWidget::askDiscardMeasurements;
         int asked = 0;
-        ContourAnalisisWidget::askDiscardMeasurements = [&asked](QWidget*, int) {
+        ContourAnalisisWidget::askDiscardMeasurements = [&asked](QWidget*, const QString&, int) {
             ++asked;
             return false;
         };

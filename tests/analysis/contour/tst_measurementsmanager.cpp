@@ -260,7 +260,8 @@ private slots:
         QCOMPARE(height->reading().text, before.text);
     }
 
-    // A line finishes without a status text of its own: the previous measurement's text goes.
+    // A line finishes without a status text of its own: the previous measurement's text goes,
+    // the line's position takes its place.
     void silentElementTakesTheStatusBar()
     {
         ContourPlot cp(sawtooth());
@@ -272,7 +273,7 @@ private slots:
         cp.click(cp.pixelOf(3, 8));
         QVERIFY(manager.current() && manager.current()->isFinished());
         QVERIFY(!status.isEmpty());
-        QCOMPARE(status.last().at(0).toString(), QStringLiteral("Горизонтальная прямая"));
+        QCOMPARE(status.last().at(0).toString(), QStringLiteral("Горизонтальная прямая: y = 8.0000мм"));
     }
 
     void finishedLevellingIsDeletedAtNextPress()

@@ -143,14 +143,14 @@ private slots:
         QTreeWidgetItem* rp = tree.insertMeasurement(&pending);
         tree.updateGroupSummaries();
         // A measurement without a result does not pull the mean to NaN.
-        QCOMPARE(tree.radiiGroup->text(1), QString("3.0000"));
+        QCOMPARE(tree.radiiGroup->text(1), QString("3.0000мм"));
         QCOMPARE(tree.lengthsGroup->text(1), QString());
 
         b.setValue(4.5);
         tree.updateMeasurement(rb, &b);
         tree.updateGroupSummaries();
         QCOMPARE(rb->text(1), QString("4.5000мм"));
-        QCOMPARE(tree.radiiGroup->text(1), QString("3.5000"));
+        QCOMPARE(tree.radiiGroup->text(1), QString("3.5000мм"));
 
         delete ra;
         delete rb;
@@ -180,25 +180,33 @@ private slots:
         QTest::addColumn<QString>("mean");
         const double unknown = std::nan("");
         QTest::newRow("radius beside an unknown")
-            << QList<int>{6, 6} << QList<double>{1.5, unknown} << QStringList{"мм", "мм"} << 3 << "1.5000";
+            << QList<int>{6, 6} << QList<double>{1.5, unknown} << QStringList{"мм", "мм"} << 3 << "1.5000мм";
         QTest::newRow("two radius kinds")
-            << QList<int>{6, 7} << QList<double>{1.0, 2.0} << QStringList{"мм", "мм"} << 3 << "1.5000";
+            << QList<int>{6, 7} << QList<double>{1.0, 2.0} << QStringList{"мм", "мм"} << 3 << "1.5000мм";
         QTest::newRow("only unknown")
             << QList<int>{12} << QList<double>{unknown} << QStringList{"мм"} << 1 << "";
         QTest::newRow("Ra and Rz") << QList<int>{18, 19} << QList<double>{0.8, 2.0}
                                    << QStringList{"мкм", "мкм"} << 4 << "";
         QTest::newRow("two Ra") << QList<int>{18, 18} << QList<double>{0.8, 1.0} << QStringList{"мкм", "мкм"}
-                                << 4 << "0.9000";
+                                << 4 << "0.9000мкм";
         QTest::newRow("height and length")
             << QList<int>{0, 1} << QList<double>{0.3, 6.0} << QStringList{"мм", "мм"} << 0 << "";
         QTest::newRow("height and mean height")
-            << QList<int>{0, 10} << QList<double>{0.3, 0.5} << QStringList{"мм", "мм"} << 0 << "0.4000";
+            << QList<int>{0, 10} << QList<double>{0.3, 0.5} << QStringList{"мм", "мм"} << 0 << "0.4000мм";
         QTest::newRow("units differ")
             << QList<int>{11, 12} << QList<double>{0.1, 100.0} << QStringList{"мм", "мкм"} << 1 << "";
-        QTest::newRow("angles in degrees")
-            << QList<int>{5, 3} << QList<double>{60, 30} << QStringList{"°", "°"} << 2 << "45.0000";
-        QTest::newRow("angles in dms")
-            << QList<int>{5, 3} << QList<double>{60, 30} << QStringList{"dms", "dms"} << 2 << "";
+        QTest::newRow("included angles in degrees")
+            << QList<int>{5, 5} << QList<double>{60, 30} << QStringList{"°", "°"} << 2 << "45.0000°";
+        QTest::newRow("included angles in dms")
+            << QList<int>{5, 5} << QList<double>{60.5, 30} << QStringList{"dms", "dms"} << 2 << "45° 15' 0''";
+        // An included angle and an angle to an axis, or angles to the two axes, are not one kind.
+        QTest::newRow("included angle and angle to the vertical")
+            << QList<int>{5, 3} << QList<double>{60, 30} << QStringList{"°", "°"} << 2 << "";
+        QTest::newRow("angles to the two axes")
+            << QList<int>{4, 3} << QList<double>{60, 30} << QStringList{"°", "°"} << 2 << "";
+        QTest::newRow("two angles to the horizontal")
+            << QList<int>{4, 4} << QList<double>{10, 20} << QStringList{"°", "°"} << 2 << "15.0000°";
+
         QTest::newRow("circle elements")
             << QList<int>{20, 20} << QList<double>{1.0, 2.0} << QStringList{"мм", "мм"} << 5 << "";
     }
@@ -300,10 +308,31 @@ private slots:
             order << id;
             delete rows.take(id);
         });
+        const auto saved = MeasurementTreeWidget::askClearGroup;
+        QStringList asked;
+        bool answer = false;
+        MeasurementTreeWidget::askClearGroup = [&](QWidget*, const QString& group, int count) {
+            asked << clearGroupQuestion(group, count);
+            return answer;
+        };
         std::unique_ptr<QMenu> menu(tree.buildContextMenu(tree.lengthsGroup));
+        // "Нет": the group stays whole.
+        actionNamed(menu.get(), "Очистить")->trigger();
+        QCOMPARE(asked, QStringList({"Удалить из группы «ДЛИНЫ» 3 измерения?"}));
+        QVERIFY(order.isEmpty());
+        QCOMPARE(tree.lengthsGroup->childCount(), 3);
+        // "Да": every row, in order.
+        answer = true;
         actionNamed(menu.get(), "Очистить")->trigger();
         QCOMPARE(order, QList<int>({a.id(), b.id(), c.id()}));
         QCOMPARE(tree.lengthsGroup->childCount(), 0);
+        // An empty group asks nothing.
+        std::unique_ptr<QMenu> emptyMenu(tree.buildContextMenu(tree.radiiGroup));
+        actionNamed(emptyMenu.get(), "Очистить")->trigger();
+        QCOMPARE(asked.size(), 2);
+        MeasurementTreeWidget::askClearGroup = saved;
+        QCOMPARE(clearGroupQuestion("УГЛЫ", 1), QString("Удалить из группы «УГЛЫ» 1 измерение?"));
+        QCOMPARE(clearGroupQuestion("РАДИУСЫ", 5), QString("Удалить из группы «РАДИУСЫ» 5 измерений?"));
     }
 
     void calibrationLayout()
@@ -342,7 +371,7 @@ private slots:
         tree.updateGroupSummaries();
         const auto groups = tree.exportGroups();
         QCOMPARE(groups[2].title, std::string("УГЛЫ"));
-        QCOMPARE(groups[2].value, std::string("90.0000"));
+        QCOMPARE(groups[2].value, std::string("90.0000мм"));
         QCOMPARE(int(groups[2].rows.size()), 1);
         QCOMPARE(groups[2].rows[0].name, std::string("Угол"));
         QCOMPARE(groups[2].rows[0].value, std::string("90.0000мм"));

@@ -1,4 +1,5 @@
-// Guards the profile window against wrong processing chains (also after a rebuild), misplotted or
+// Guards the profile window against chains lost at a rebuild or at another cut-off than the trace's
+// (the curve and its length beside values of another filter), misplotted or
 // lost points, automatic copies written for the wrong traces, reads that stay locked after an
 // error, wrong hand-overs, deletions that leave files stale, and traces deleted or converted twice
 // under the operator's feet, traces used after the demonstration cycle deleted them during a
@@ -244,17 +245,6 @@ TraceData working(AbstractTrace* t)
     return *t->getData();
 }
 
-QStringList chainText(const QVector<ProcessingStep>& chain)
-{
-    QStringList out;
-    for (const ProcessingStep& s : chain) {
-        static const char* names[] = {"M", "A", "R", "W", "Z"};
-        out << QString::fromLatin1(names[s.kind]) +
-                   (s.kind == ProcessingStep::YZero ? QString() : QString::number(s.value));
-    }
-    return out;
-}
-
 // A profile file of `mm` mm, a point a micrometre, at cut-off `filter` (µm), with `repeats`
 // repeat sections at `repeatFilter`: waves of 100, 400 and 1500 µm on a slope.
 QByteArray ownCutoffFile(int mm, int filter, int repeats = 0, int repeatFilter = 0)
@@ -332,11 +322,6 @@ private slots:
     void initTestCase();
     void init();
 
-    void chains_data();
-    void chains();
-    void automaticFileNames();
-    void readPreviewKeepsSpikes();
-    void builtTraceFieldsAndChains();
     void rebuildKeepsTheCreationOrder();
     void cutoffChangedByTheListFiltersThatTrace();
     void fileWithRepeats();
@@ -365,6 +350,7 @@ private slots:
     void heldRepeatKeepsItsParent();
     void demonstrationCycleSkipsHeldTraces();
     void cutTraceAsksBeforeItsFileIsRewritten();
+    void closingAsksAboutWindowOnlyWork();
     void entryNamedByItsFile();
     void unreadableFileLeavesNothing_data();
     void unreadableFileLeavesNothing();
@@ -416,112 +402,6 @@ void TstProfileWindow::init()
     s.enabled_params_count = 1;
     s.y_axis_compression_ratio = 1.0;
     s.save();
-}
-
-void TstProfileWindow::chains_data()
-{
-    QTest::addColumn<int>("type");
-    QTest::addColumn<bool>("median");
-    QTest::addColumn<bool>("angle");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<double>("cutoff");
-    QTest::addColumn<QStringList>("expected");
-    QTest::newRow("contour, angle, roughness mode") << 0 << false << true << 1 << 800.0 << QStringList{"A30"};
-    QTest::newRow("cntprof, all on, waviness mode")
-        << 1 << true << true << 2 << 800.0 << QStringList{"M7", "A30"};
-    QTest::newRow("profile, primary") << 2 << false << false << 0 << 800.0 << QStringList{"Z"};
-    QTest::newRow("profile, roughness") << 2 << false << false << 1 << 2500.0 << QStringList{"R2500", "Z"};
-    QTest::newRow("repeat, median, waviness")
-        << 3 << true << false << 2 << 250.0 << QStringList{"M7", "W250", "Z"};
-    QTest::newRow("profile, no valid cut-off") << 2 << false << false << 1 << 0.0 << QStringList{"Z"};
-}
-
-void TstProfileWindow::chains()
-{
-    QFETCH(int, type);
-    QFETCH(bool, median);
-    QFETCH(bool, angle);
-    QFETCH(int, mode);
-    QFETCH(double, cutoff);
-    QFETCH(QStringList, expected);
-    ProcessingControls c;
-    c.median = median;
-    c.medianWindow = 7;
-    c.threadAngle = angle;
-    c.threadAngleDeg = 30;
-    c.profileMode = mode;
-    QCOMPARE(chainText(processingChain(type, c, cutoff)), expected);
-}
-
-void TstProfileWindow::automaticFileNames()
-{
-    const QDateTime t(QDate(2025, 8, 15), QTime(14, 3, 7));
-    QCOMPARE(automaticTraceFilePath("/opt/z", "Деталь", t),
-             QString("/opt/z/Профили/Деталь_2025_08_15_14_03_07.txt"));
-    QCOMPARE(automaticTraceFilePath("/opt/z", "", t), QString("/opt/z/Профили/_2025_08_15_14_03_07.txt"));
-    // A part name never places the file elsewhere.
-    QCOMPARE(automaticTraceFilePath("/opt/z", "../a/b", t),
-             QString("/opt/z/Профили/.._a_b_2025_08_15_14_03_07.txt"));
-    QCOMPARE(suggestedTraceFileName("Деталь", t), QString("Деталь_2025_08_15_14_03_07"));
-    QCOMPARE(traceSavePath("/d/Деталь_2025_08_15_14_03_07"), QString("/d/Деталь_2025_08_15_14_03_07.txt"));
-    QCOMPARE(traceSavePath("/d/a.txt"), QString("/d/a.txt"));
-    QCOMPARE(traceSavePath("/d/A.TXT"), QString("/d/A.TXT"));
-    QCOMPARE(traceSavePath("/d/a.130"), QString("/d/a.130.txt"));
-    QCOMPARE(traceSavePath("/d.x/a"), QString("/d.x/a.txt"));
-    QVERIFY(traceSavePath(QString()).isEmpty());
-}
-
-void TstProfileWindow::readPreviewKeepsSpikes()
-{
-    QVector<double> k, v, ok, ov;
-    for (int i = 0; i < 1000; ++i) {
-        k << i;
-        v << (i == 637 ? 50.0 : i == 12 ? -7.0 : 0.0);
-    }
-    readPreview(k.mid(0, 10), v.mid(0, 10), 100, ok, ov);
-    QCOMPARE(ok, k.mid(0, 10)); // short: every point
-    readPreview(k, v, 100, ok, ov);
-    QVERIFY(ok.size() <= 100);
-    QVERIFY(std::is_sorted(ok.begin(), ok.end()));
-    QCOMPARE(*std::max_element(ov.begin(), ov.end()), 50.0);
-    QCOMPARE(*std::min_element(ov.begin(), ov.end()), -7.0);
-    QCOMPARE(ok.at(ov.indexOf(50.0)), 637.0);
-    QCOMPARE(ok.first(), 0.0);
-}
-
-void TstProfileWindow::builtTraceFieldsAndChains()
-{
-    Settings::instance().tool_head_radius_down = 33.0;
-    Settings::instance().spinbox_filter_length_index = 2;
-    Settings::instance().device_type = AT_CONTOUR;
-    const QString folder = automaticTraceFolder(QDir::currentPath());
-    QDir(folder).removeRecursively();
-    Window w;
-    w.threadAngleCheckBox->setChecked(true);
-    w.threadAngleSpinBox->setValue(30);
-    w.profileModeComboBox->setCurrentIndex(1);
-
-    AbstractTrace* c = w.buildTrace(AT_CONTOUR);
-    QVERIFY(dynamic_cast<ContourTrace*>(c));
-    QCOMPARE(c->postProcessorNames(), QStringList{"Angle 30"});
-    QCOMPARE(static_cast<ContourTrace*>(c)->toolHeadRadiusDown, 33.0);
-    // The copy's place is under the current directory; its folder is made only when a copy is
-    // written (an opened file never leaves an empty one).
-    QVERIFY(!QFileInfo::exists(folder));
-    QVERIFY(c->getFilePath().startsWith(folder + "/Деталь_"));
-    QVERIFY(w.tracesMap.contains(c->id));
-
-    w.threadAngleCheckBox->setChecked(false);
-    w.profileModeComboBox->setCurrentIndex(0);
-    w.medianFilterCheckBox->setChecked(true);
-    auto* p = dynamic_cast<ProfileTrace*>(w.buildTrace(AT_PROFILE));
-    QVERIFY(p);
-    QCOMPARE(p->postProcessorNames(), (QStringList{"Median5", "YZeronator"}));
-    QCOMPARE(p->filter, 800.0);
-    QVERIFY(p->medianFilterEnabled);
-    QCOMPARE(p->medianFilterValue, 5);
-    QCOMPARE(p->getType(), int(AT_PROFILE));
-    Settings::instance().tool_head_radius_down = 20.0;
 }
 
 void TstProfileWindow::rebuildKeepsTheCreationOrder()
@@ -1466,6 +1346,71 @@ void TstProfileWindow::cutTraceAsksBeforeItsFileIsRewritten()
     settle(w);
     QCOMPARE(asked.size(), 2);
     QVERIFY(original != fileBytes(path));
+}
+
+// Closing the window with work that exists only in it (a cut kept out of its file with
+// "Оставить файл как есть", a cut-off kept out of the file) asks once, naming the traces; "no"
+// keeps the window open with everything as it was, "yes" closes it.
+void TstProfileWindow::closingAsksAboutWindowOnlyWork()
+{
+    const QString cut = QDir::current().filePath("cut_kept.txt");
+    const QString other = QDir::current().filePath("cutoff_kept.txt");
+    const QString same = QDir::current().filePath("as_read.txt");
+    writeFile(cut, profileFile(4001, 1));
+    writeFile(other, profileFile(4001, 0));
+    writeFile(same, profileFile(4001, 0));
+    Window w;
+    w.show();
+    QVERIFY(readFile(w, cut, AT_PROFILE));
+    QVERIFY(readFile(w, other, AT_PROFILE));
+    QVERIFY(readFile(w, same, AT_PROFILE));
+    auto* main = static_cast<ProfileTrace*>(w.store().trace(w.tracesMap.firstKey()));
+    const int otherId = w.tracesMap.keys().at(2); // after the first file's repeat
+    QCOMPARE(w.store().trace(otherId)->getFilePath(), other);
+    w.close();
+    QVERIFY(w.questions.isEmpty()); // every file holds its trace: nothing is asked
+    w.show();
+
+    // A cut kept out of its file, and a cut-off kept out of a file changed by another program:
+    // "Оставить файл как есть" both times.
+    auto* cutoff = w.traceList()->findChild<QComboBox*>("filterComboBox");
+    w.traceList()->selectTrace(main->id);
+    w.graphHolders.value(main->id)->setVisible(true);
+    w.form()->actionMarkers->setChecked(true);
+    w.graphHolders.value(main->id)->traceCurve->setSelection(QCPDataSelection(QCPDataRange(1000, 2000)));
+    w.form()->actionCut->trigger();
+    w.answers = {false};
+    cutoff->setCurrentIndex(3);
+    settle(w);
+    writeFile(other, fileBytes(other).replace("speed:0.5", "speed:0.7"));
+    w.traceList()->selectTrace(otherId);
+    w.answers = {false};
+    cutoff->setCurrentIndex(3);
+    settle(w);
+    QCOMPARE(w.questions.size(), 2);
+    const QByteArray cutBytes = fileBytes(cut);
+    const QByteArray otherBytes = fileBytes(other);
+    QCOMPARE(static_cast<ProfileTrace*>(w.store().trace(otherId))->filter, 250.0);
+    w.questions.clear();
+
+    w.answers = {false};
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.questions.size(), 1);
+    const QString q = w.questions.first();
+    QVERIFY2(q.startsWith(
+                 QString::fromUtf8("Закрытие программы|Трассы «cut_kept», «cutoff_kept» есть только в окне")),
+             qPrintable(q));
+    QVERIFY(q.endsWith(QString::fromUtf8("|Закрыть|Не закрывать")));
+    QCOMPARE(w.tracesMap.size(), 4);
+    QCOMPARE(main->rawCopy().value(0).size(), 1000);
+    QCOMPARE(fileBytes(cut), cutBytes);
+    QCOMPARE(fileBytes(other), otherBytes);
+
+    w.answers = {true};
+    QVERIFY(w.close());
+    QCOMPARE(w.questions.size(), 2);
+    QVERIFY(!w.isVisible());
 }
 
 void TstProfileWindow::entryNamedByItsFile()

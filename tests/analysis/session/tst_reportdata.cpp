@@ -244,6 +244,27 @@ private slots:
         head.removeAdditionalTrace(repeat.id);
     }
 
+    // A flat trace's skewness and kurtosis are not numbers: the protocol says they are unknown,
+    // and every value carries its own unit (none for Rsk).
+    void flatTraceValuesUnknown()
+    {
+        Settings& s = Settings::instance();
+        s.enabledParams = {{0, "Ra"}, {1, "Rsk"}, {2, "Rku"}};
+        s.enabled_params_count = 3;
+        ProfileTrace flat;
+        flat.setType(AT_PROFILE);
+        flat.filter = 800.0;
+        for (int i = 0; i <= 4000; ++i) {
+            QVector<double> p{double(i), 2.0};
+            flat.appendPoint(p);
+        }
+        const json data = profileReportData(profileReportInput(&flat));
+        const json& rows = data["params"][0]["params"];
+        QCOMPARE(rows[0]["value"], json("0.000 мкм"));
+        QCOMPARE(rows[1]["value"], json("неизвестно"));
+        QCOMPARE(rows[2]["value"], json("неизвестно"));
+    }
+
     void sanitizedNames_data()
     {
         QTest::addColumn<QString>("name");

@@ -1,9 +1,11 @@
 // Guards the one gate of trace files against replacing or dropping a file's points without the
 // operator's yes (also lines its reader left unread, or a file changed by another program), a
 // repeat still being recorded written into a file, an automatic copy written over another file, a
-// failed write that goes unreported or damages what was on disk, and a write that holds up the
-// window's thread.
+// failed write that goes unreported or damages what was on disk, a write that holds up the
+// window's thread, and work that exists only in the window dropped at closing unasked.
+#include "closingcheck.h"
 #include "constants.h"
+#include "contourtrace.h"
 #include "filebytes.h"
 #include "holdingtab.h"
 #include "profiletrace.h"
@@ -549,6 +551,65 @@ private slots:
         QVERIFY2(rig.questions.last().contains("из другой записи списка"), qPrintable(rig.questions.last()));
         QVERIFY(!rig.questions.last().contains("Точки трассы отличаются"));
         QCOMPARE(bytesOf(path), written);
+    }
+
+    // What exists only in the window is known: a trace never written, a cut-off or a repeat kept
+    // out of the file; a trace its file holds, or one without a point, is not. Closing asks once
+    // about those, naming them; "no" keeps the window.
+    void windowOnlyWorkKnown()
+    {
+        Rig rig;
+        ProfileTrace* read = rig.profile(here("read.txt"), 200, 1);
+        rig.onDisk(read);
+        ProfileTrace* unwritten = rig.profile(here("unwritten.txt"), 200);
+        ProfileTrace* pointless = rig.profile(here("pointless.txt"), 0);
+        QVERIFY(!rig.gate.onlyInWindow(read->id));
+        QVERIFY(rig.gate.onlyInWindow(unwritten->id));
+        QVERIFY(!rig.gate.onlyInWindow(pointless->id));
+        QCOMPARE(windowOnlyTraces(rig.store, rig.gate), QList<int>{unwritten->id});
+
+        rig.gate.setCutoff(read->id, 250, false); // a cut-off the file does not state
+        QVERIFY(rig.gate.onlyInWindow(read->id));
+        rig.gate.setCutoff(read->id, 800, false);
+        QVERIFY(!rig.gate.onlyInWindow(read->id));
+        auto* repeat = new ProfileTrace(); // recorded, not joined to the file
+        repeat->setType(AT_ADDITIONAL_TRACE);
+        Rig::fill(repeat, 200, 5);
+        read->addAdditionalTrace(repeat);
+        rig.store.add(repeat);
+        QVERIFY(rig.gate.onlyInWindow(read->id));
+        QCOMPARE(windowOnlyTraces(rig.store, rig.gate), (QList<int>{read->id, unwritten->id}));
+
+        rig.answers = {false};
+        QVERIFY(!confirmClosing(rig.store, rig.gate));
+        QCOMPARE(rig.questions.size(), 1);
+        QVERIFY2(rig.questions.first().startsWith(QString::fromUtf8("Закрытие программы|Трассы «read», "
+                                                                    "«unwritten» есть только в окне")),
+                 qPrintable(rig.questions.first()));
+        QCOMPARE(rig.store.traces().size(), 5);
+        rig.answers = {true};
+        QVERIFY(confirmClosing(rig.store, rig.gate));
+
+        // A contour trace's calibration is the instrument's: a change of it is no work on the trace.
+        auto* contour = new ContourTrace();
+        contour->setType(AT_CONTOUR);
+        contour->setFilePath(here("contour.txt"));
+        for (int i = 0; i < 50; ++i) {
+            QVector<double> p{double(i), 0.5 * i, 0.0};
+            contour->appendPoint(p);
+        }
+        rig.store.add(contour);
+        rig.onDisk(contour);
+        contour->toolHeadRadiusDown += 1.0;
+        QVERIFY(!rig.gate.onlyInWindow(contour->id));
+
+        // Written: nothing left to ask about.
+        rig.gate.write(read->id, Road::RepeatRecorded);
+        rig.gate.write(unwritten->id, Road::Save);
+        rig.gate.waitForWrites();
+        QVERIFY(windowOnlyTraces(rig.store, rig.gate).isEmpty());
+        QVERIFY(confirmClosing(rig.store, rig.gate));
+        QCOMPARE(rig.questions.size(), 2);
     }
 
     // A trace written under a new name is announced, with its repeats' file following it.

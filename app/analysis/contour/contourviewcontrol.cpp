@@ -1,0 +1,162 @@
+#include "contourviewcontrol.h"
+#include "ui_contouranalisiswidget.h"
+
+#include "contourview.h"
+#include "logger.h"
+#include "plotwidget.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace
+{
+
+void logInfo(const QString& text)
+{
+    logger.log(LogLevel::INFO, text.toStdString());
+}
+
+} // namespace
+
+ContourViewControl::ContourViewControl(Ui::ContourAnalisisWidget* form, const QVector<QCPCurve*>* curves,
+                                       QObject* parent)
+    : QObject(parent), ui(form), curves(curves)
+{
+    ui->plot->installEventFilter(this);
+    ui->plot->setInteractions(QCP::iRangeZoom);
+    connect(ui->pushButtonPAN, &QPushButton::clicked, this, [this](bool checked) {
+        if (!checked) {
+            endViewMode(&panWheel);
+            return;
+        }
+        startViewMode(ui->pushButtonPAN, "PushButtonPAN was clicked", QCP::iRangeDrag | QCP::iRangeZoom,
+                      Qt::OpenHandCursor, &panWheel, [](int delta) {
+                          logInfo(delta > 0 ? QStringLiteral("Zoom in scale")
+                                            : QStringLiteral("Zoom out scale"));
+                      });
+        ui->plot->setSelectionRectMode(QCP::srmNone);
+    });
+    connect(ui->pushButtonResetScale, &QPushButton::clicked, this, [this]() {
+        logInfo(QStringLiteral("PushButtonResetScale was clicked"));
+        resetScale();
+        ui->actionScale->toggle();
+    });
+    connect(ui->pushButtonScaleX, &QPushButton::clicked, this, [this](bool checked) {
+        if (!checked) {
+            endViewMode(&xWheel);
+            return;
+        }
+        startViewMode(ui->pushButtonScaleX, "PushButtonScaleX was clicked", QCP::iRangeDrag,
+                      Qt::SizeHorCursor, &xWheel, [this](int delta) { scaleAxesByWheel(true, delta); });
+    });
+    connect(ui->pushButtonScaleY, &QPushButton::clicked, this, [this](bool checked) {
+        if (!checked) {
+            endViewMode(&yWheel);
+            return;
+        }
+        startViewMode(ui->pushButtonScaleY, "PushButtonScaleY was clicked", QCP::iRangeDrag,
+                      Qt::SizeVerCursor, &yWheel, [this](int delta) { scaleAxesByWheel(false, delta); });
+    });
+}
+
+void ContourViewControl::startViewMode(QPushButton* button, const char* logText, int interactions,
+                                       Qt::CursorShape cursor, QMetaObject::Connection* slot,
+                                       std::function<void(int)> wheel)
+{
+    logInfo(QString::fromUtf8(logText));
+    ui->plot->setInteractions(interactions);
+    ui->plot->setCursor(cursor);
+    disconnect(*slot);
+    *slot = connect(ui->plot, &QCustomPlot::mouseWheel, this,
+                    [wheel](QWheelEvent* e) { wheel(e->angleDelta().y()); });
+    ui->actionScale->setIcon(button->icon());
+    ui->actionScale->toggle();
+    button->setCheckable(false);
+}
+
+void ContourViewControl::endViewMode(QMetaObject::Connection* slot)
+{
+    ui->plot->unsetCursor();
+    disconnect(*slot);
+    *slot = QMetaObject::Connection();
+}
+
+void ContourViewControl::scaleAxesByWheel(bool xAxis, int delta)
+{
+    if (xAxis)
+        logInfo(delta > 0 ? QStringLiteral("Zoom in scale on x-axis")
+                          : QStringLiteral("Zoom out scale on x-axis"));
+    else
+        logInfo(delta > 0 ? QStringLiteral("Zoom in scale on y-axis")
+                          : QStringLiteral("Zoom out scale on y-axis"));
+    // Each curve's axis in turn, as the curves are drawn (one pair of axes for all of them).
+    for (QCPCurve* curve : *curves) {
+        QCPAxis* axis = xAxis ? curve->keyAxis() : curve->valueAxis();
+        if (!axis)
+            continue;
+        const double f = axis->axisRect()->rangeZoomFactor(axis->orientation());
+        axis->scaleRange(wheelScaleFactor(f, delta), axis->range().center());
+    }
+    ui->plot->replot(QCustomPlot::rpRefreshHint);
+}
+
+void ContourViewControl::resetScale()
+{
+    const std::optional<Extent> extent = curvesExtent(ui->plot);
+    const std::optional<SquareView> view = extent ? squareView(*extent) : std::nullopt;
+    // No points, one point or a constant contour: the ranges stay as they are.
+    if (view && !fitEqualScale(ui->plot->xAxis, ui->plot->yAxis, *extent)) {
+        ui->plot->xAxis->setRange(view->centreX - view->halfSpan, view->centreX + view->halfSpan);
+        ui->plot->yAxis->setRange(view->centreY - view->halfSpan, view->centreY + view->halfSpan);
+    }
+    ui->plot->replot(QCustomPlot::rpRefreshHint);
+    // The replot lays the axes out anew (tick labels of another unit are wider or narrower):
+    // the equal scale is set again on the rectangle they leave.
+    if (view && fitEqualScale(ui->plot->xAxis, ui->plot->yAxis, *extent))
+        ui->plot->replot(QCustomPlot::rpRefreshHint);
+}
+
+bool ContourViewControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != ui->plot)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::MiddleButton) {
+            panLastPos = e->pos();
+            panActive = true;
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        if (!panActive)
+            break;
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->pos();
+        QCPAxis* x = ui->plot->xAxis;
+        QCPAxis* y = ui->plot->yAxis;
+        const int w = std::max(1, ui->plot->width());
+        const int h = std::max(1, ui->plot->height());
+        x->moveRange((panLastPos.x() - p.x()) * x->range().size() / w);
+        y->moveRange((p.y() - panLastPos.y()) * y->range().size() / h);
+        ui->plot->replot(QCustomPlot::rpRefreshHint);
+        panLastPos = p;
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::MiddleButton) {
+            panActive = false;
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}

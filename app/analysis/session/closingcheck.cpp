@@ -1,0 +1,42 @@
+#include "closingcheck.h"
+
+#include "abstracttrace.h"
+#include "tracefilegate.h"
+#include "tracelistrules.h"
+#include "tracestore.h"
+
+#include <QStringList>
+
+QList<int> windowOnlyTraces(const TraceStore& store, const TraceFileGate& gate)
+{
+    QList<int> ids;
+    for (auto it = store.traces().cbegin(); it != store.traces().cend(); ++it) {
+        const int id = it.key();
+        // A repeat's work is its main trace's file.
+        if (store.isRepeatOfStored(id) || store.isBeingRead(id) || it.value()->isGrowing())
+            continue;
+        if (gate.onlyInWindow(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+bool confirmClosing(const TraceStore& store, const TraceFileGate& gate)
+{
+    const QList<int> ids = windowOnlyTraces(store, gate);
+    if (ids.isEmpty())
+        return true;
+    QStringList names;
+    for (int id : ids)
+        names << QStringLiteral("«%1»").arg(mainTraceEntryName(store.trace(id)->getFilePath()));
+    const TraceFileGate::Prompts& prompts = gate.prompts();
+    if (!prompts.ask)
+        return true;
+    const QString text =
+        QStringLiteral("Трассы %1 есть только в окне программы: их файлы не содержат того, что с ними "
+                       "сделано (обрезка, отсечка, доп. трасса), или файла нет.\nПосле закрытия это "
+                       "пропадёт. Закрыть программу?")
+            .arg(names.join(QStringLiteral(", ")));
+    return prompts.ask(QStringLiteral("Закрытие программы"), text, QStringLiteral("Закрыть"),
+                       QStringLiteral("Не закрывать"));
+}

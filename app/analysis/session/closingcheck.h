@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QList>
+
+class TraceFileGate;
+class TraceStore;
+
+// The traces of `store` whose work exists only in the window (TraceFileGate::onlyInWindow): each
+// main trace (with its repeats) and each repeat listed on its own, in ascending id. A trace
+// being read or recorded is left out.
+QList<int> windowOnlyTraces(const TraceStore& store, const TraceFileGate& gate);
+
+// Before the window closes: when some trace exists only in the window, asks once through the
+// gate's prompts, naming the traces as the trace list names them. True when the window may close
+// (nothing would be lost, or the operator agreed); false keeps it open with everything as it is.
+bool confirmClosing(const TraceStore& store, const TraceFileGate& gate);

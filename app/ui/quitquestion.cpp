@@ -1,0 +1,20 @@
+#include "quitquestion.h"
+
+#include <QStringList>
+
+QString quitQuestionText(const QList<QPair<QString, int>>& tabs)
+{
+    QStringList lines;
+    lines << (tabs.size() == 1
+                  ? QStringLiteral("Измерения и чертежи этой вкладки нигде не сохранены и будут потеряны:")
+                  : QStringLiteral("Измерения и чертежи этих вкладок нигде не сохранены и будут потеряны:"));
+    for (const auto& tab : tabs)
+        lines << QStringLiteral("«%1» (%2)").arg(tab.first).arg(tab.second);
+    lines << QStringLiteral("Закрыть программу?");
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString quitQuestionTitle()
+{
+    return QStringLiteral("Выход из программы");
+}

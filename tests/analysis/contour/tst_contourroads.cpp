@@ -1,0 +1,284 @@
+// Guards the operator's roads through a contour tab against work lost or values misread: a
+// second Delete removing a row nobody chose, the part name taking the keyboard focus (with its
+// text selected) after a view action, the status bar showing an older measurement or another
+// unit, the extra geometry showing nothing or a stale unit, "Сохранить трассы" saying nothing,
+// and the tab's close question not naming the tab.
+#include "contouranalisiswidget.h"
+#include "contourquestions.h"
+#include "contourtrace.h"
+#include "measurement.h"
+#include "measurementsmanager.h"
+#include "measurementtreewidget.h"
+#include "plotwidget.h"
+#include "settings.h"
+#include "ui_contouranalisiswidget.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+// A roof in millimetres: up with slope 0.4 to x = 5, down again to 10.
+std::unique_ptr<ContourTrace> roofTrace()
+{
+    auto t = std::make_unique<ContourTrace>();
+    t->preparedPoints = true;
+    t->needlePressing = 1;
+    for (int i = 0; i <= 200; ++i) {
+        const double x = i * 0.05;
+        QVector<double> row = {x * 1000.0, (x <= 5 ? 0.4 * x : 0.4 * (10 - x)) * 1000.0, 0.0};
+        t->appendPoint(row);
+    }
+    t->postProcess();
+    return t;
+}
+
+class ScopedUnit
+{
+public:
+    explicit ScopedUnit(int unit) : old(Settings::instance().axis_unit)
+    {
+        Settings::instance().axis_unit = unit;
+    }
+    ~ScopedUnit() { Settings::instance().axis_unit = old; }
+
+private:
+    int old;
+};
+
+// A shown, active contour tab with the roof, driven by mouse events on its plot.
+struct Tab {
+    Tab() : trace(roofTrace())
+    {
+        w.setTraces({trace.get()});
+        w.resize(1200, 800);
+        w.show();
+        QApplication::setActiveWindow(&w);
+    }
+    PlotWidget* plot() const { return w.plot(); }
+    Ui::ContourAnalisisWidget* ui() const { return w.form(); }
+    MeasurementsManager* manager() const { return w.measurementsManager(); }
+    QString status() const { return ui()->statusbar->currentMessage(); }
+    void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, QPointF(pos), QPointF(plot()->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(plot(), &e);
+    }
+    QPoint px(QPointF c) const
+    {
+        return QPoint(qRound(plot()->xAxis->coordToPixel(c.x())), qRound(plot()->yAxis->coordToPixel(c.y())));
+    }
+    void clickAt(QPointF c)
+    {
+        const QPoint p = px(c);
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    }
+    void drag(QPointF a, QPointF b)
+    {
+        const QPoint from = px(a), to = px(b);
+        send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        const QPoint d = to - from;
+        const int steps = std::max(1, std::min(12, d.manhattanLength() / 6));
+        for (int i = 1; i <= steps; ++i)
+            send(QEvent::MouseMove, from + d * i / steps, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    void choose(QAction* panel, QPushButton* tool)
+    {
+        panel->setChecked(true);
+        tool->click();
+    }
+    // A horizontal line through the roof's point at x.
+    Measurement* horizontalLine(double x)
+    {
+        choose(ui()->actionLineAdditionalGeometry, ui()->pushButtonAddGeomHorizontalLine);
+        clickAt({x, x <= 5 ? 0.4 * x : 0.4 * (10 - x)});
+        Measurement* m = manager()->current();
+        return m && m->isFinished() ? m : nullptr;
+    }
+
+    std::unique_ptr<ContourTrace> trace;
+    ContourAnalisisWidget w{nullptr, false};
+};
+
+} // namespace
+
+class TestContourRoads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        qRegisterMetaType<Measurement*>("Measurement*");
+        Settings::instance().axis_unit = 0;
+    }
+
+    // Delete removes the chosen row and chooses none in its place: a second Delete removes nothing.
+    void deleteTwiceRemovesOnlyTheChosenRow()
+    {
+        Tab tab;
+        QVERIFY(QTest::qWaitForWindowActive(&tab.w));
+        Measurement* first = tab.horizontalLine(2);
+        QVERIFY(first);
+        tab.w.addMeasurement(first->id(), M_CLICK_HORIZONTAL_LINE, 0.5);
+        tab.w.addMeasurement(first->id(), M_CLICK_HORIZONTAL_LINE, 1.0);
+        QTreeWidgetItem* extra = tab.w.tree()->extraGeometryGroup;
+        QCOMPARE(extra->childCount(), 3);
+        const int chosen = extra->child(1)->data(0, Qt::UserRole).toInt();
+        tab.w.tree()->setCurrentItem(extra->child(1));
+        QVERIFY(extra->child(1)->isSelected());
+
+        QTest::keyClick(&tab.w, Qt::Key_Delete);
+        QTRY_COMPARE(tab.manager()->kept().size(), 2);
+        QVERIFY(!tab.manager()->findMeasurement(chosen));
+        QVERIFY(tab.w.tree()->selectedItems().isEmpty());
+        QVERIFY(!tab.w.tree()->currentItem());
+
+        QTest::keyClick(&tab.w, Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        QCOMPARE(tab.manager()->kept().size(), 2);
+        QCOMPARE(extra->childCount(), 2);
+    }
+
+    // Only a click puts the focus into "Деталь": never a view action, a Delete or a new tab.
+    void partNameTakesFocusOnlyByClick()
+    {
+        Tab tab;
+        QVERIFY(QTest::qWaitForWindowActive(&tab.w));
+        Ui::ContourAnalisisWidget* ui = tab.ui();
+        QLineEdit* part = ui->detailNameEdit;
+        const auto notInPart = [&](const char* after) {
+            QCoreApplication::processEvents();
+            QVERIFY2(QApplication::focusWidget() != part, after);
+            QVERIFY2(QApplication::focusWidget() != ui->commentTextEdit, after);
+            QVERIFY2(part->selectedText().isEmpty(), after);
+        };
+        notInPart("new tab");
+        // Clicked as the operator does: the button takes the focus, then its panel hides.
+        const auto press = [&](QAction* panel, QPushButton* button) {
+            panel->setChecked(true);
+            QTRY_VERIFY(button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+        press(ui->actionScale, ui->pushButtonPAN);
+        notInPart("Перемещение");
+        press(ui->actionScale, ui->pushButtonScaleX);
+        notInPart("Масштабировать");
+        press(ui->actionScale, ui->pushButtonResetScale);
+        notInPart("Сбросить масштаб");
+        press(ui->actionLayFlat, ui->pushButtonRST);
+        notInPart("Сбросить укладку");
+        Measurement* line = tab.horizontalLine(2);
+        QVERIFY(line);
+        tab.w.tree()->setCurrentItem(tab.w.tree()->extraGeometryGroup->child(0));
+        tab.w.tree()->setFocus();
+        QTest::keyClick(&tab.w, Qt::Key_Delete);
+        QTRY_VERIFY(tab.manager()->kept().isEmpty());
+        notInPart("Delete");
+
+        QTest::mouseClick(part, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(part));
+    }
+
+    // The status bar shows the current reading of the current measurement: in the unit in
+    // force, and not an older measurement's after a protocol's report mode.
+    void statusShowsTheCurrentReading()
+    {
+        ScopedUnit mm(0);
+        Tab tab;
+        QVERIFY(QTest::qWaitForWindowExposed(&tab.w));
+        Ui::ContourAnalisisWidget* ui = tab.ui();
+        // An older measurement that speaks whenever it is measured again.
+        tab.choose(ui->actionLineAdditionalGeometry, ui->pushButtonFindMaxPoint);
+        tab.drag({4, 1.6}, {6, 1.6});
+        Measurement* peak = tab.manager()->current();
+        QVERIFY(peak && peak->isFinished());
+        QCOMPARE(peak->reading().text, QString("5.0000; 2.0000мм"));
+        Measurement* line = tab.horizontalLine(2.5);
+        QVERIFY(line);
+        QCOMPARE(tab.status(), QString("Горизонтальная прямая: y = 1.0000мм"));
+
+        tab.w.enterReportMode();
+        tab.w.leaveReportMode();
+        QCOMPARE(tab.status(), QString("Горизонтальная прямая: y = 1.0000мм"));
+
+        Settings::instance().axis_unit = 1;
+        tab.w.recalcAllMeasurements();
+        QCOMPARE(tab.status(), QString("Горизонтальная прямая: y = 1000.0мкм"));
+        QCOMPARE(line->reading().text, QString("y = 1000.0мкм"));
+        QCOMPARE(peak->reading().text, QString("5000.0; 2000.0мкм"));
+
+        // A line made in micrometres is carried back to millimetres.
+        tab.w.addMeasurement(line->id(), M_CLICK_HORIZONTAL_LINE, 500);
+        Measurement* moved = tab.manager()->current();
+        QVERIFY(moved && moved != line);
+        QCOMPARE(moved->reading().text, QString("y = 1500.0мкм"));
+        Settings::instance().axis_unit = 0;
+        tab.w.recalcAllMeasurements();
+        QCOMPARE(moved->reading().text, QString("y = 1.5000мм"));
+        QCOMPARE(tab.status(), QString("Горизонтальная прямая: y = 1.5000мм"));
+
+        // Gone: its value is nobody's reading.
+        tab.w.deleteMeasurement(moved->id());
+        QVERIFY(!tab.status().contains("1.5000"));
+    }
+
+    void saveSaysWhatIsKeptWhere()
+    {
+        Tab tab;
+        QStringList notices;
+        const ContourAnalisisWidget::Notice previous = ContourAnalisisWidget::showNotice;
+        ContourAnalisisWidget::showNotice = [&](QWidget*, const QString& title, const QString& text) {
+            notices << title + "|" + text;
+        };
+        tab.w.saveData();
+        ContourAnalisisWidget::showNotice = previous;
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices[0].startsWith("Сохранить трассы|На этой вкладке ничего не записано."));
+        QVERIFY(notices[0].contains("их сохраняет вкладка «ПРОФИЛЬ»"));
+        QVERIFY(notices[0].contains("в протоколе («Отчет → Сохранить», Ctrl+P)"));
+    }
+
+    void closeQuestionNamesTheTab()
+    {
+        QCOMPARE(
+            discardQuestionText("ИЗМЕРЕНИЯ #4", 2),
+            QString("Измерения вкладки «ИЗМЕРЕНИЯ #4» (2) нигде не сохранены и будут потеряны. Закрыть?"));
+        QCOMPARE(discardQuestionText(QString(), 1),
+                 QString("Измерения этой вкладки (1) нигде не сохранены и будут потеряны. Закрыть?"));
+
+        Tab tab;
+        tab.w.setWindowTitle("ИЗМЕРЕНИЯ #4");
+        QVERIFY(tab.horizontalLine(2));
+        QStringList asked;
+        const ContourAnalisisWidget::DiscardQuestion previous = ContourAnalisisWidget::askDiscardMeasurements;
+        ContourAnalisisWidget::askDiscardMeasurements = [&](QWidget*, const QString& name, int count) {
+            asked << discardQuestionText(name, count);
+            return false;
+        };
+        QVERIFY(!tab.w.close());
+        QCOMPARE(asked, QStringList{discardQuestionText("ИЗМЕРЕНИЯ #4", 1)});
+        // Agreed already (the program's one question on quitting): no second question.
+        tab.w.agreeToDiscard();
+        QVERIFY(tab.w.close());
+        QCOMPARE(asked.size(), 1);
+        ContourAnalisisWidget::askDiscardMeasurements = previous;
+    }
+};
+
+QTEST_MAIN(TestContourRoads)
+#include "tst_contourroads.moc"

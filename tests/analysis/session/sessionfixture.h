@@ -1,0 +1,120 @@
+#pragma once
+
+// Reads and recordings through a profile session without a window: a file read by the file
+// reader, a live source on its own task, and the session's calls at the read's end as the
+// window makes them.
+
+#include "constants.h"
+#include "dataprovider.h"
+#include "filedataprovider.h"
+#include "profilesession.h"
+#include "profiletrace.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSemaphore>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+// A live source recording a profile 1 µm a point: `first` points, then (after `started` is
+// released) one point at a time until `stop`, at least `atLeast` in all.
+class LiveSource : public DataProvider
+{
+public:
+    LiveSource(int first, int atLeast, double phase)
+        : DataProvider(QStringLiteral("COM7")), m_first(first), m_atLeast(atLeast), m_phase(phase)
+    {
+    }
+    ~LiveSource() override
+    {
+        stop = true;
+        stopAndWait();
+    }
+    bool isLive() const override { return true; }
+
+    QSemaphore started;
+    std::atomic<bool> stop{false};
+
+protected:
+    void prepare() override {}
+    bool obtainData() override
+    {
+        int i = 0;
+        auto append = [&] {
+            QVector<double> v{double(i), 5 + 2 * std::sin(i / 300.0 * 2 * M_PI + m_phase) + 0.001 * i};
+            trace()->appendPoint(v);
+            ++i;
+        };
+        while (i < m_first)
+            append();
+        started.release();
+        while (!stop || i < m_atLeast) {
+            append();
+            if (i % 16 == 0)
+                std::this_thread::yield();
+        }
+        return true;
+    }
+
+private:
+    int m_first, m_atLeast;
+    double m_phase;
+};
+
+// A read of `path` into a new trace of `type` as the window makes it: built, read (being read
+// meanwhile), ended, its repeats adopted. The new trace's id.
+inline int readFile(ProfileSession& session, const QString& path, int type,
+                    const ProcessingControls& controls = ProcessingControls())
+{
+    AbstractTrace* trace = session.buildTrace(type, controls, 0.5);
+    const int id = trace->id;
+    session.setReading(id);
+    FileDataProvider reader(path);
+    reader.start(trace);
+    reader.waitForFinished();
+    session.endRead(id, false, reader.facts());
+    session.adoptRepeats(id, controls);
+    return id;
+}
+
+// Starts recording a new trace of `type` from `source` (a repeat is the last main trace's, as
+// the trace list makes it); being read from the start. The new trace.
+inline AbstractTrace* startRecording(ProfileSession& session, DataProvider* source, int type,
+                                     int parentId = -1)
+{
+    AbstractTrace* trace = session.buildTrace(type, ProcessingControls(), 0.5);
+    session.setReading(trace->id);
+    if (auto* parent = dynamic_cast<ProfileTrace*>(session.store().trace(parentId)))
+        parent->addAdditionalTrace(trace);
+    source->start(trace);
+    return trace;
+}
+
+// Ends the recording of `trace` from `source` as the window does once the source is done.
+inline ProfileSession::ReadEnd endRecording(ProfileSession& session, DataProvider* source,
+                                            AbstractTrace* trace)
+{
+    source->waitForFinished();
+    const ProfileSession::ReadEnd end = session.endRead(trace->id, true, FileFacts());
+    session.gate().waitForWrites();
+    return end;
+}
+
+// A whole recording of `points` points.
+inline int record(ProfileSession& session, int type, int points, double phase, int parentId = -1)
+{
+    LiveSource source(points, points, phase);
+    source.stop = true;
+    AbstractTrace* trace = startRecording(session, &source, type, parentId);
+    const int id = trace->id;
+    endRecording(session, &source, trace);
+    return id;
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
