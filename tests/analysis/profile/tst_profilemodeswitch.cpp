@@ -62,7 +62,8 @@ void writeProfile(const QString& path, int points)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("trace_type:PROFILE\nspeed:0.5\nfilter:2500\ncontroler_name:Q\n"
             "creation_date:05-03-2025 09:07:02\naddittional_trace_count:1\npoint_count:" +
-            QByteArray::number(points) + "\n" + rows(0) + "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:800\n" +
+            QByteArray::number(points) + "\n" + rows(0) +
+            "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:800\n" +
             "point_count:" + QByteArray::number(points) + "\n" + rows(1));
 }
 
