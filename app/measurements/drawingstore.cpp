@@ -129,7 +129,13 @@ void DrawingStore::clear()
 
 void DrawingStore::refresh()
 {
-    const Drawing whole = drawing();
+    const DrawingSet& set = drawings();
+    const bool shown = set.isEmpty() ? !m_outlines : m_outlines && m_plot->hasPlottable(m_outlines.data());
+    if (shown && m_drawnSet == &set && m_drawnRevision == set.revision())
+        return;
+    m_drawnSet = &set;
+    m_drawnRevision = set.revision();
+    const Drawing whole = set.wholeInView();
     if (whole.isEmpty()) {
         if (m_outlines && m_plot->hasPlottable(m_outlines.data())) {
             if (PlotWidget* plot = PlotWidget::of(m_plot))

@@ -65,7 +65,7 @@ public:
     // Removes the outlines from the plot and empties the drawings.
     void clear();
     // The outlines drawn again from the drawings in their view (after a change of the view: the
-    // unit, the levelling; or of a drawing).
+    // unit, the levelling; or of a drawing); nothing while the drawings are those drawn last.
     void refresh();
 
     // The outline of an entity: a line's segment; the box and angles of an arc, circle or
@@ -80,6 +80,9 @@ private:
     std::unique_ptr<DrawingSet> m_own;
     DrawingSet* m_set = nullptr;
     QPointer<OutlineShapes> m_outlines;
+    // The set and its revision the outlines show.
+    const DrawingSet* m_drawnSet = nullptr;
+    quint64 m_drawnRevision = 0;
 };
 
 // Distance from (x, y) to the drawings shown on `plot` (see DrawingStore::distanceTo); 1e100

@@ -307,6 +307,8 @@ private slots:
         QCOMPARE(tabs()->count(), 7);
         for (int i = 1; i < 7; ++i) {
             QCOMPARE(tabs()->tabText(i), QString("ИЗМЕРЕНИЯ #%1").arg(i));
+            // The window carries its tab's name: its own close question names the tab.
+            QCOMPARE(tab(i)->windowTitle(), QString("ИЗМЕРЕНИЯ #%1").arg(i));
             QCOMPARE(tab(i)->ownQuestions, 0);
         }
 

@@ -268,9 +268,13 @@ void MeasurementsManager::pairFinishedMeasurement()
     Measurement* current = currentMeasurement;
     if (!current)
         return;
+    // What it measured reaches its row (the click geometry announces no change of its own).
+    if (isKept(current))
+        emit measurementChanged(current);
     // An element that finished without a word of its own (a line, the thread's mean line)
     // still takes the status bar from the measurement before it.
-    if (statusSpeaker != current->id())
+    // A finished one whose last word was nothing (the drawing after its fit) shows what it reads.
+    if (statusSpeaker != current->id() || lastStatus.isEmpty())
         showStatus(current->id(), readingStatus(current));
     const QList<Measurement*> candidates = measurements;
     for (Measurement* c : candidates) {

@@ -14,6 +14,7 @@
 #include "plotwidget.h"
 #include "processingchain.h"
 #include "processingcontrolsbar.h"
+#include "profileboxes.h"
 #include "profileplots.h"
 #include "profiletoolbar.h"
 #include "profiletrace.h"
@@ -23,9 +24,6 @@
 #include "tracelistrules.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <utility>
 
@@ -36,27 +34,6 @@ void logInfo(const QString& text)
 {
     logger.log(LogLevel::INFO, text.toStdString());
 }
-
-// Blocks the keyboard filter's signals while a box of this window is open and gives it back
-// the state it had.
-class KeyFilterPause
-{
-public:
-    explicit KeyFilterPause(QObject* filter) : m_filter(filter)
-    {
-        if (m_filter)
-            m_wasBlocked = m_filter->blockSignals(true);
-    }
-    ~KeyFilterPause()
-    {
-        if (m_filter)
-            m_filter->blockSignals(m_wasBlocked);
-    }
-
-private:
-    QObject* m_filter;
-    bool m_wasBlocked = false;
-};
 
 } // namespace
 
@@ -137,6 +114,7 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     asks.savePath = [this](const QString& caption, const QString& suggested, const QString& filter) {
         return askSaveFileName(caption, suggested, filter);
     };
+    asks.critical = [this](const QString& title, const QString& text) { showCritical(title, text); };
     m_session.setWindowPrompts(asks);
 
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
@@ -208,8 +186,14 @@ void ProfileAnalisisWidget::connectPanels()
     connect(quick, &FastSettingsWidget::setMMPerRotation, panel, &DeviceControlWidget::setMMPerRotation);
 
     connect(list, &TraceList::traceDeleted, this, &ProfileAnalisisWidget::deleteTrace);
-    connect(list, &TraceList::setGraphSelected, this, &ProfileAnalisisWidget::onGraphSelected);
-    connect(list, &TraceList::setGraphVisible, this, &ProfileAnalisisWidget::onGraphVisible);
+    connect(list, &TraceList::setGraphSelected, this, [this](int id, bool selected) {
+        m_graphs.highlight(id, selected);
+        plotMain->replot(QCustomPlot::rpRefreshHint);
+    });
+    connect(list, &TraceList::setGraphVisible, this, [this](int id, bool visible) {
+        if (m_graphs.show(id, visible))
+            resetView();
+    });
     connect(ui->actionReset, &QAction::triggered, this, &ProfileAnalisisWidget::onReset);
     connect(panel, &DeviceControlWidget::deleteAllTrace, this, &ProfileAnalisisWidget::onRemoveOldestTrace);
     connect(list, &TraceList::fileterChanged, this, &ProfileAnalisisWidget::cutoffChanged);
@@ -379,32 +363,6 @@ void ProfileAnalisisWidget::onReset()
     resetView();
 }
 
-void ProfileAnalisisWidget::onGraphSelected(int id, bool selected)
-{
-    if (TraceGraphsHolder* h = graphHolders.value(id, nullptr)) {
-        if (selected)
-            h->highlight();
-        else
-            h->unhighlight();
-    }
-    plotMain->replot(QCustomPlot::rpRefreshHint);
-}
-
-void ProfileAnalisisWidget::onGraphVisible(int id, bool visible)
-{
-    if (TraceGraphsHolder* h = graphHolders.value(id, nullptr)) {
-        h->setVisible(visible);
-        // A hidden curve is neither selected nor selectable: a selection or a cut never lands
-        // on a trace the operator does not see.
-        if (h->traceCurve) {
-            if (!visible)
-                h->traceCurve->setSelection(QCPDataSelection());
-            h->setSelectable(visible ? QCP::stDataRange : QCP::stNone);
-        }
-        resetView();
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Boxes and dialogs
 
@@ -443,25 +401,18 @@ void ProfileAnalisisWidget::showEvent(QShowEvent* event)
 
 void ProfileAnalisisWidget::showWarning(const QString& title, const QString& text)
 {
-    KeyFilterPause pause(m_keyReceiver);
-    QMessageBox::warning(this, title, text, QMessageBox::Ok);
+    ProfileBoxes::show(this, m_keyReceiver, QMessageBox::Warning, title, text);
 }
 
 void ProfileAnalisisWidget::showCritical(const QString& title, const QString& text)
 {
-    KeyFilterPause pause(m_keyReceiver);
-    QMessageBox::critical(this, title, text, QMessageBox::Ok);
+    ProfileBoxes::show(this, m_keyReceiver, QMessageBox::Critical, title, text);
 }
 
 bool ProfileAnalisisWidget::askQuestion(const QString& title, const QString& text, const QString& yes,
                                         const QString& no)
 {
-    KeyFilterPause pause(m_keyReceiver);
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, this);
-    QPushButton* yesButton = box.addButton(yes, QMessageBox::AcceptRole);
-    box.setDefaultButton(box.addButton(no, QMessageBox::RejectRole));
-    box.exec();
-    return box.clickedButton() == yesButton;
+    return ProfileBoxes::ask(this, m_keyReceiver, title, text, yes, no);
 }
 
 CutoffChoice::Answer ProfileAnalisisWidget::askCutoffChange(int cutoffUm)
@@ -472,13 +423,5 @@ CutoffChoice::Answer ProfileAnalisisWidget::askCutoffChange(int cutoffUm)
 QString ProfileAnalisisWidget::askSaveFileName(const QString& caption, const QString& suggested,
                                                const QString& filter)
 {
-    KeyFilterPause pause(m_keyReceiver);
-    // The dialog does not ask before replacing a file: the name chosen may still get ".txt"
-    // appended, and the question is asked about the file that will be written (saveData).
-    QFileDialog dialog(this, caption, suggested, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ProfileBoxes::savePath(this, m_keyReceiver, caption, suggested, filter);
 }

@@ -111,8 +111,6 @@ public:
     // The state of the processing controls.
     ProcessingControls processingControls() const;
 
-    // True when some trace is visible; otherwise warns and returns false.
-    bool hasVisibleTrace();
     // Drops the plot objects of trace `id` and deletes the trace (the list has let it go).
     void deleteTrace(int id);
     // A new contour trace of two columns (x, height in µm) of equal length, already prepared.
@@ -185,8 +183,6 @@ private:
     TraceGraphsHolder* holderOfSender() const;
     // The store's deletion rule for an operator's request; a refusal is explained in a box.
     bool mayRemove(int id);
-    // Lists a trace again whose entry the list dropped although it stays.
-    void relist(AbstractTrace* trace);
     // Removes a trace whose file could not be read, with its entry and whatever the reader made.
     void discardTrace(int id);
     // The curve of a holder's trace with the toolbar's options (form line, straightening, points).
@@ -194,8 +190,6 @@ private:
 
     void onHandOver();
     void onRemoveOldestTrace();
-    void onGraphSelected(int id, bool selected);
-    void onGraphVisible(int id, bool visible);
     void onCut();
     void onReset();
 

@@ -190,42 +190,15 @@ QList<AbstractTrace*> ProfileAnalisisWidget::visibleTraces() const
     return out;
 }
 
-bool ProfileAnalisisWidget::hasVisibleTrace()
-{
-    QVector<int> types;
-    for (AbstractTrace* t : visibleTraces())
-        types.append(t->getType());
-    switch (checkHandOver(graphHolders.size(), types)) {
-    case HandOver::NoTrace:
-        showWarning(QStringLiteral("Ошибка"), QStringLiteral("Нет трассы для измерения."));
-        return false;
-    case HandOver::NoneVisible:
-        showWarning(QStringLiteral("Ошибка"),
-                    QStringLiteral(
-                        "Нет видимых трасс, сделайте хотя бы одну трассу видимой для дальнейших измерений"));
-        return false;
-    default:
-        return true;
-    }
-}
-
 void ProfileAnalisisWidget::onHandOver()
 {
     logInfo(QStringLiteral("actionToMeasurement was pressed"));
-    if (!hasVisibleTrace())
-        return;
-    QVector<AbstractTrace*> chosen;
-    QVector<int> types;
-    for (AbstractTrace* t : visibleTraces()) {
-        chosen.append(t);
-        types.append(t->getType());
-    }
-    if (checkHandOver(graphHolders.size(), types) == HandOver::MixedTypes) {
-        showCritical(QStringLiteral("Ошибка"),
-                     QStringLiteral("Нельзя проводить измерения разных типов трасс"));
-        return;
-    }
-    emit readyForMeasurment(chosen);
+    QList<int> visible;
+    for (AbstractTrace* t : visibleTraces())
+        visible.append(t->id);
+    const QVector<AbstractTrace*> chosen = m_session.handOver(visible, graphHolders.size());
+    if (!chosen.isEmpty())
+        emit readyForMeasurment(chosen);
 }
 
 bool ProfileAnalisisWidget::mayRemove(int id)
@@ -254,34 +227,14 @@ void ProfileAnalisisWidget::discardTrace(int id)
         m_deviceControl->setEnableAdditionalTraceButton(false);
 }
 
-void ProfileAnalisisWidget::relist(AbstractTrace* trace)
-{
-    TraceList* list = traceList();
-    if (!trace || list->findEntry(trace->id))
-        return;
-    auto* profile = dynamic_cast<ProfileTrace*>(trace);
-    ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
-    QTreeWidgetItem* parentEntry = parent ? list->findEntry(parent->id) : nullptr;
-    if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
-        parent->addAdditionalTrace(trace);
-        parentEntry->addChild(
-            list->createTraceItem(trace, additionalTraceEntryName(parentEntry->childCount()), true));
-        list->fitEntries();
-    } else {
-        // A repeat without a listed parent is listed on its own: it stays reachable.
-        list->addMainTrace(trace);
-    }
-    if (TraceGraphsHolder* h = m_graphs.holder(trace->id))
-        h->setVisible(true);
-}
-
 void ProfileAnalisisWidget::deleteTrace(int id)
 {
     AbstractTrace* trace = m_store.trace(id);
-    if (trace && !m_discarding && (m_store.isBeingRead(id) || isTraceHeld(trace))) {
+    if (!m_discarding && m_session.keeps(id)) {
         // The list asks mayRemove before it lets a trace go; a direct call for a trace that
         // is shown or read leaves the trace, and it is listed again.
-        relist(trace);
+        if (traceList()->listAgain(trace))
+            m_graphs.show(id, true);
         resetView();
         return;
     }

@@ -33,3 +33,27 @@ void TraceGraphs::clear()
     qDeleteAll(m_holders);
     m_holders.clear();
 }
+
+bool TraceGraphs::highlight(int id, bool selected)
+{
+    TraceGraphsHolder* h = holder(id);
+    if (!h)
+        return false;
+    if (selected)
+        h->highlight();
+    else
+        h->unhighlight();
+    return true;
+}
+
+bool TraceGraphs::show(int id, bool visible)
+{
+    TraceGraphsHolder* h = holder(id);
+    if (!h)
+        return false;
+    h->setVisible(visible);
+    if (!visible)
+        h->dropSelection();
+    h->setSelectable(visible ? QCP::stDataRange : QCP::stNone);
+    return true;
+}

@@ -26,6 +26,12 @@ public:
     void remove(int id);
     // Deletes every holder.
     void clear();
+    // The curve of trace `id` drawn as selected in the list, or not. False without plot objects.
+    bool highlight(int id, bool selected);
+    // Shows or hides the plot objects of trace `id`; a hidden curve is neither selected nor
+    // selectable, so a selection or a cut never lands on a trace the operator does not see.
+    // False without plot objects.
+    bool show(int id, bool visible);
 
 private:
     TraceStore& m_store;

@@ -169,6 +169,24 @@ void TraceList::addMainTrace(AbstractTrace* trace)
     logger.log(LogLevel::INFO, "End of adding new trace");
 }
 
+bool TraceList::listAgain(AbstractTrace* trace)
+{
+    if (!trace || findEntry(trace->id))
+        return false;
+    auto* profile = dynamic_cast<ProfileTrace*>(trace);
+    ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
+    QTreeWidgetItem* parentEntry = parent ? findEntry(parent->id) : nullptr;
+    if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
+        parent->addAdditionalTrace(trace);
+        parentEntry->addChild(
+            createTraceItem(trace, additionalTraceEntryName(parentEntry->childCount()), true));
+        fitEntries();
+    } else {
+        addMainTrace(trace);
+    }
+    return true;
+}
+
 void TraceList::addAdditionalTrace(AbstractTrace* trace, bool unchecked)
 {
     if (!trace)

@@ -49,6 +49,10 @@ public:
     bool isListed(int id) const { return findEntry(id) != nullptr; }
     // Adds a top-level entry, check box on, named after the trace file's base name.
     void addMainTrace(AbstractTrace* trace);
+    // Lists a trace again whose entry was dropped although the trace stays: a repeat under its
+    // parent's entry (back in its parent's group), any other trace, or a repeat whose parent is
+    // not listed, on its own so it stays reachable. False when it is listed already.
+    bool listAgain(AbstractTrace* trace);
     // Adds a child entry "Доп. трасса n" under the last top-level entry. unchecked: the trace
     // was read from a file whose reader already linked it (box off, no link made); otherwise
     // the box is on and the trace is linked to its parent profile trace.

@@ -193,6 +193,43 @@ QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id, const ProcessingCon
     return adopted;
 }
 
+QVector<AbstractTrace*> ProfileSession::handOver(const QList<int>& visibleIds, int shownCount)
+{
+    QVector<AbstractTrace*> chosen;
+    QVector<int> types;
+    for (AbstractTrace* t : m_store.lookup(visibleIds)) {
+        chosen.append(t);
+        types.append(t->getType());
+    }
+    const TraceFileGate::Prompts& prompts = m_gate.prompts();
+    const QString title = QStringLiteral("Ошибка");
+    switch (checkHandOver(shownCount, types)) {
+    case HandOver::NoTrace:
+        if (prompts.warning)
+            prompts.warning(title, QStringLiteral("Нет трассы для измерения."));
+        return {};
+    case HandOver::NoneVisible:
+        if (prompts.warning)
+            prompts.warning(title,
+                            QStringLiteral("Нет видимых трасс, сделайте хотя бы одну трассу видимой для "
+                                           "дальнейших измерений"));
+        return {};
+    case HandOver::MixedTypes:
+        if (m_windowPrompts.critical)
+            m_windowPrompts.critical(title, QStringLiteral("Нельзя проводить измерения разных типов трасс"));
+        return {};
+    case HandOver::Ok:
+        break;
+    }
+    return chosen;
+}
+
+bool ProfileSession::keeps(int id) const
+{
+    AbstractTrace* trace = m_store.trace(id);
+    return trace && (m_store.isBeingRead(id) || TraceStore::isHeld(trace));
+}
+
 bool ProfileSession::mayRemove(int id, bool parentListed, const QString& repeatName,
                                const QString& parentName)
 {

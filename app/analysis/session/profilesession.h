@@ -53,6 +53,8 @@ public:
         // dialog's file filter; empty when cancelled.
         std::function<QString(const QString& caption, const QString& suggested, const QString& filter)>
             savePath;
+        // A box with an error that stops what the operator asked for.
+        std::function<void(const QString& title, const QString& text)> critical;
     };
     void setWindowPrompts(WindowPrompts prompts) { m_windowPrompts = std::move(prompts); }
 
@@ -97,6 +99,14 @@ public:
     // The repeats the reader linked to trace `id` and the store does not hold yet, now held,
     // each processed with the chain of `controls` at its own cut-off.
     QVector<AbstractTrace*> adoptRepeats(int id, const ProcessingControls& controls);
+
+    // The traces that go to measurement together: the visible ones (`visibleIds`, in ascending
+    // id), all of one kind. None, the operator told why, when no trace is shown (`shownCount`
+    // traces have plot objects), none is visible or their kinds differ.
+    QVector<AbstractTrace*> handOver(const QList<int>& visibleIds, int shownCount);
+    // Whether trace `id` stays whatever asks for its removal: it is being read or shown on a
+    // measurement tab.
+    bool keeps(int id) const;
 
     // The deletion rule for an operator's request of trace `id`, with the questions it takes:
     // a trace shown on a tab is refused with a warning; removing a repeat rewrites its parent's

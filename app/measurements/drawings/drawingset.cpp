@@ -78,6 +78,15 @@ Drawing DrawingView::fromView(const Drawing& view, bool levelled) const
 }
 
 DrawingSet::DrawingSet() = default;
+
+void DrawingSet::setView(const DrawingView& view)
+{
+    if (view.perMillimetre == m_view.perMillimetre && view.rotation == m_view.rotation &&
+        view.shift == m_view.shift)
+        return;
+    m_view = view;
+    ++m_revision;
+}
 DrawingSet::~DrawingSet() = default;
 
 DrawingSet::Entry* DrawingSet::entry(int owner) const
@@ -88,6 +97,7 @@ DrawingSet::Entry* DrawingSet::entry(int owner) const
 
 void DrawingSet::place(int owner, const Drawing& mm)
 {
+    ++m_revision;
     remove(owner);
     auto e = std::make_unique<Entry>();
     e->mm = mm;
@@ -107,18 +117,21 @@ void DrawingSet::append(int owner, const DrawingEntity& viewEntity)
     Drawing d = e->mm;
     d.entities += m_view.fromView(one, e->fitted).entities;
     e->set(d);
+    ++m_revision;
 }
 
 bool DrawingSet::remove(int owner)
 {
     if (m_entries.erase(owner) == 0)
         return false;
+    ++m_revision;
     m_order.erase(std::remove(m_order.begin(), m_order.end(), owner), m_order.end());
     return true;
 }
 
 void DrawingSet::clear()
 {
+    ++m_revision;
     m_entries.clear();
     m_order.clear();
 }
@@ -168,6 +181,7 @@ void DrawingSet::setInView(int owner, const Drawing& view)
     if (!e || e->mm.size() != view.size())
         return;
     e->set(m_view.fromView(view, e->fitted));
+    ++m_revision;
 }
 
 double DrawingSet::fit(int owner, QPointF tracePoint, QPointF drawingPoint, const QVector<QPointF>& trace)
@@ -191,6 +205,7 @@ double DrawingSet::fit(int owner, QPointF tracePoint, QPointF drawingPoint, cons
     // Kept in the trace's own frame: it follows the levelling from now on.
     e->fitted = true;
     e->set(m_view.fromView(m_view.toView(d, false), true));
+    ++m_revision;
     return error;
 }
 

@@ -40,7 +40,10 @@ public:
     DrawingSet& operator=(const DrawingSet&) = delete;
 
     const DrawingView& view() const { return m_view; }
-    void setView(const DrawingView& view) { m_view = view; }
+    void setView(const DrawingView& view);
+    // Counts the changes of the drawings or of their view: a view drawn at one revision needs no
+    // redrawing while it stays.
+    quint64 revision() const { return m_revision; }
 
     // A drawing read in millimetres placed as read, unfitted, under `owner` (replacing what the
     // owner had).
@@ -92,6 +95,7 @@ private:
     double distanceInFrame(const Entry& e, QPointF viewPoint) const;
 
     DrawingView m_view;
+    quint64 m_revision = 0;
     std::map<int, std::unique_ptr<Entry>> m_entries;
     std::vector<int> m_order;
 };

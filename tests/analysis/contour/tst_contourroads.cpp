@@ -3,6 +3,7 @@
 // text selected) after a view action, the status bar showing an older measurement or another
 // unit, the extra geometry showing nothing or a stale unit, "Сохранить трассы" saying nothing,
 // and the tab's close question not naming the tab.
+#include "compareplanedxf.h"
 #include "contouranalisiswidget.h"
 #include "contourquestions.h"
 #include "contourtrace.h"
@@ -13,6 +14,8 @@
 #include "settings.h"
 #include "ui_contouranalisiswidget.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -211,6 +214,11 @@ private slots:
         Measurement* line = tab.horizontalLine(2.5);
         QVERIFY(line);
         QCOMPARE(tab.status(), QString("Горизонтальная прямая: y = 1.0000мм"));
+        // The tree shows what each measured.
+        QTreeWidgetItem* extra = tab.w.tree()->extraGeometryGroup;
+        QCOMPARE(extra->childCount(), 2);
+        QCOMPARE(extra->child(0)->text(1), QString("5.0000; 2.0000мм"));
+        QCOMPARE(extra->child(1)->text(1), QString("y = 1.0000мм"));
 
         tab.w.enterReportMode();
         tab.w.leaveReportMode();
@@ -219,6 +227,8 @@ private slots:
         Settings::instance().axis_unit = 1;
         tab.w.recalcAllMeasurements();
         QCOMPARE(tab.status(), QString("Горизонтальная прямая: y = 1000.0мкм"));
+        QCOMPARE(extra->child(1)->text(1), QString("y = 1000.0мкм"));
+        QCOMPARE(extra->child(0)->text(1), QString("5000.0; 2000.0мкм"));
         QCOMPARE(line->reading().text, QString("y = 1000.0мкм"));
         QCOMPARE(peak->reading().text, QString("5000.0; 2000.0мкм"));
 
@@ -235,6 +245,41 @@ private slots:
         // Gone: its value is nobody's reading.
         tab.w.deleteMeasurement(moved->id());
         QVERIFY(!tab.status().contains("1.5000"));
+    }
+
+    // After a drawing's fit the status bar names the drawing (it was left blank); a levelling's
+    // text in millimetres does not stay once the unit is micrometres.
+    void statusAfterFitAndLevelling()
+    {
+        ScopedUnit mm(0);
+        QFile dxf(QDir::current().absoluteFilePath("side.dxf"));
+        QVERIFY(dxf.open(QIODevice::WriteOnly));
+        dxf.write("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0.5\n 11\n5\n 21\n2.5\n"
+                  "  0\nENDSEC\n  0\nEOF\n");
+        dxf.close();
+        const QString file = dxf.fileName();
+        const ComparePlaneDXF::FileChooser previous = ComparePlaneDXF::setFileChooser(
+            [file](QWidget*, const QString&, const QString&, const QString&) { return file; });
+        Tab tab;
+        QVERIFY(QTest::qWaitForWindowExposed(&tab.w));
+        Ui::ContourAnalisisWidget* ui = tab.ui();
+        tab.choose(ui->actionDXF, ui->pushButtonDXFPlane);
+        tab.clickAt({8, 0.8}); // imports
+        Measurement* drawing = tab.manager()->current();
+        QVERIFY(drawing && drawing->type() == M_COMPARE_PLANE_DXF);
+        tab.clickAt({2, 0.8});
+        QCOMPARE(tab.status(), QString("Выберите соответствующую ей точку на чертеже"));
+        tab.clickAt({5, 2.5});
+        QVERIFY(drawing->isFinished());
+        QCOMPARE(tab.status(), drawing->name());
+        ComparePlaneDXF::setFileChooser(previous);
+
+        tab.choose(ui->actionLayFlat, ui->pushButtonlayFlat);
+        tab.drag({0.5, 0.2}, {4, 1.6});
+        QVERIFY2(tab.status().startsWith("Укладка готова"), qPrintable(tab.status()));
+        Settings::instance().axis_unit = 1;
+        tab.w.recalcAllMeasurements();
+        QVERIFY2(!tab.status().contains("мм"), qPrintable(tab.status()));
     }
 
     void saveSaysWhatIsKeptWhere()
