@@ -5,6 +5,7 @@
 #include "appicons.h"
 #include "contourcalibration.h"
 #include "contourquestions.h"
+#include "contourreport.h"
 #include "contourtoolrules.h"
 #include "contourview.h"
 #include "contourviewcontrol.h"
@@ -82,8 +83,7 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
     rows = new MeasurementRows(ui->measurementTree, manager, this);
 
     connect(manager, &MeasurementsManager::enableButton, ui->pushButtonErrorPlane, &QWidget::setEnabled);
-    connect(manager, &MeasurementsManager::measurementChanged, this,
-            &ContourAnalisisWidget::updateMeasurementItem);
+    connect(manager, &MeasurementsManager::measurementChanged, rows, &MeasurementRows::update);
     connect(manager, &MeasurementsManager::deleteMeasurement, this,
             [this](Measurement* m) { deleteMeasurement(m->id()); });
     connect(ui->measurementTree, &QTreeWidget::itemSelectionChanged, this,
@@ -443,11 +443,6 @@ void ContourAnalisisWidget::addMeasurement(int index, E_MEASUREMENTS type, doubl
     manager->addEquidistant(index, type, distance);
 }
 
-void ContourAnalisisWidget::updateMeasurementItem(Measurement* m)
-{
-    rows->update(m);
-}
-
 void ContourAnalisisWidget::deleteMeasurement(int index)
 {
     rows->remove(index);
@@ -464,23 +459,21 @@ void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
     rows->bindDeleteKey();
 }
 
-void ContourAnalisisWidget::applyReportLabels(MeasurementTreeWidget* tree, MeasurementsManager* mgr, bool on)
-{
-    Q_UNUSED(tree)
-    Q_UNUSED(mgr)
-    rows->applyReportLabels(on);
-}
-
 // The report's picture draws the plot itself, and the report mode is left right after it: the
 // window is not drawn in between, so the long traces are not drawn twice for nothing.
+void ContourAnalisisWidget::saveReport(QWidget* parent)
+{
+    saveContourReport(this, parent);
+}
+
 void ContourAnalisisWidget::enterReportMode()
 {
-    applyReportLabels(ui->measurementTree, manager, true);
+    rows->applyReportLabels(true);
     ui->plot->setSelectionMarkerVisible(false);
 }
 
 void ContourAnalisisWidget::leaveReportMode()
 {
-    applyReportLabels(ui->measurementTree, manager, false);
+    rows->applyReportLabels(false);
     ui->plot->setSelectionMarkerVisible(true);
 }

@@ -50,8 +50,6 @@ public:
     // The ten tool panels (frames over the plot), in the form's order.
     QList<QFrame*> toolPanels() const;
     void resetToolPanels(QAction* keep);
-    void updateMeasurementItem(Measurement* m);
-    void applyReportLabels(MeasurementTreeWidget* tree, MeasurementsManager* manager, bool on);
 
     void enterReportMode() override;
     void leaveReportMode() override;

@@ -32,9 +32,9 @@ QPixmap contourReportImage(ContourAnalisisWidget* window)
     return plot ? plot->toPixmap(0, 0, 1.0) : QPixmap();
 }
 
-void ContourAnalisisWidget::saveReport(QWidget* parent)
+void saveContourReport(ContourAnalisisWidget* window, QWidget* parent)
 {
-    if (session.traces().isEmpty()) {
+    if (window->shownTraces().isEmpty()) {
         warnNoTracesForReport(parent);
         return;
     }
@@ -45,10 +45,10 @@ void ContourAnalisisWidget::saveReport(QWidget* parent)
         return;
 
     // Data and picture are taken on the window's thread; the report is made of them.
-    enterReportMode();
-    nlohmann::json data = contourReportData(this);
-    const QList<QPixmap> pictures{contourReportImage(this)};
-    leaveReportMode();
+    window->enterReportMode();
+    nlohmann::json data = contourReportData(window);
+    const QList<QPixmap> pictures{contourReportImage(window)};
+    window->leaveReportMode();
     writeReport(parent, file, QStringLiteral("reports/contour.md"), QStringLiteral("reports/contour_ref.odt"),
                 pictures, std::move(data));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "analisyswidget.h"
-#include "chainrerun.h"
 #include "devicetiming.h"
 #include "iprofilewindow.h"
 #include "keyreceiver.h"
@@ -100,7 +99,8 @@ public:
     void applyAxisUnit();
     // Histogram and bearing ratio of every holder, then both side plots replotted.
     void updateParamPlots();
-    // Replaces the processing chain of every trace that has plot objects and reprocesses it.
+    // Replaces the processing chain of every trace that has plot objects and reprocesses it
+    // (ProfileSession::rebuildChains: a profile away from the window's thread).
     void rebuildProcessing();
     // A trace's cut-off changed: its processing is rebuilt only when the shown profile depends
     // on the cut-off (roughness or waviness); the parameter table follows by itself.
@@ -207,8 +207,6 @@ private:
     ReportWriter m_reportWriter;
     // The curve of the trace being read follows its points once per frame.
     ReadFollower m_follower{m_store, m_graphs};
-    // A cut-off change runs that trace's chain anew away from the window's thread.
-    ChainRerun m_chainRerun{m_store};
     // Traces whose file source reported an error; they go when the read ends.
     QSet<int> m_failedReads;
     // Set while discardTrace runs: the deletion rule and its questions do not apply.
