@@ -1,6 +1,7 @@
 // The profile window on a long trace: opening a 10^6-point profile trace file until its curve,
 // histogram, bearing ratio and parameter table (with its values) are shown, a cut-off change,
-// a rebuild after a processing control changes and the profile protocol. While the file is
+// a switch of the profile mode or of the median filter with one or three such traces open, a
+// rebuild after a processing control changes and the profile protocol. While the file is
 // read, the longest piece of work the GUI thread does for one event (a batch or the view
 // following it) is reported as "max_gui_event_ms".
 //
@@ -17,6 +18,7 @@
 #include "desktopintegration.h"
 #include "filedataprovider.h"
 #include "plotwidget.h"
+#include "processingchain.h"
 #include "profileanalisiswidget.h"
 #include "profilereport.h"
 #include "profiletrace.h"
@@ -37,6 +39,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -425,6 +428,112 @@ BENCHMARK(BM_CutoffChangeOnTheWindowThread)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(6);
+
+// The profile mode or the median filter as the operator switches it.
+struct ChainControls {
+    int mode = 0;
+    bool median = false;
+};
+
+void setChainControls(Fixture& f, const ChainControls& c)
+{
+    f.window->profileModeComboBox->setCurrentIndex(c.mode);
+    f.window->medianFilterCheckBox->setChecked(c.median);
+}
+
+// True when every trace of the window has the chain of `c` (the new curve is then shown).
+bool chainsShown(Fixture& f, const ChainControls& c)
+{
+    for (AbstractTrace* t : f.window->traces()) {
+        ProcessingControls controls;
+        controls.profileMode = c.mode;
+        controls.median = c.median;
+        controls.medianWindow = f.window->medianFilterSpinBox->value();
+        const double cutoff = static_cast<ProfileTrace*>(t)->filter;
+        if (installedChain(t) != processingChain(t->getType(), controls, cutoff))
+            return false;
+    }
+    return true;
+}
+
+// Waits (at most two minutes) until every trace shows the chain of `c`, then for the replot
+// queued after it.
+bool waitForChains(Fixture& f, const ChainControls& c)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!chainsShown(f, c) && t.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+    return chainsShown(f, c);
+}
+
+// The operator switches the profile mode or the median filter with the first argument's number
+// of 10^6-point traces open (41 parameters shown): the second argument 0, 1, 2 switches to the
+// primary profile (from waviness), to roughness (from primary), to waviness (from roughness); 3
+// turns the median filter on in the roughness mode. Each trace's chain runs anew away from the
+// window's thread, and the curves show the new profiles. The time is until every curve shows its
+// new profile (and, after the median toggle, the table its new values); "longest_ms" is the
+// longest piece of work the window's thread did for one event or for the switch itself,
+// "longest_cpu_ms" the same in the window thread's CPU time.
+void BM_ProcessingSwitchOnTheWindowThread(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const int traces = int(state.range(0));
+    const int change = int(state.range(1));
+    const ChainControls from = change == 3 ? ChainControls{1, false} : ChainControls{(change + 2) % 3, false};
+    const ChainControls to = change == 3 ? ChainControls{1, true} : ChainControls{change, false};
+    configureSettings(41);
+    setChainControls(f, from);
+    for (int i = 0; i < traces; ++i)
+        f.open();
+    if (f.window->traces().size() != traces || !waitForChains(f, from)) {
+        state.SkipWithError("the traces were not opened");
+        return;
+    }
+    double longest = 0, longestCpu = 0;
+    for (auto _ : state) {
+        setChainControls(f, from);
+        if (!waitForChains(f, from)) {
+            state.SkipWithError("the starting profiles were not shown");
+            break;
+        }
+        QSignalSpy shown(f.window->traceList(), &TraceList::parametersShown);
+        app()->maxEventMs = 0;
+        app()->maxEventCpuMs = 0;
+        app()->timing = true;
+        QElapsedTimer t;
+        t.start();
+        const double cpuBefore = TimingApp::threadCpuMs();
+        setChainControls(f, to);
+        longest = std::max(longest, t.nsecsElapsed() / 1e6);
+        longestCpu = std::max(longestCpu, TimingApp::threadCpuMs() - cpuBefore);
+        const bool done = waitForChains(f, to);
+        if (change == 3 && shown.isEmpty())
+            shown.wait(120000);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        app()->timing = false;
+        longest = std::max(longest, app()->maxEventMs);
+        longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
+        if (!done)
+            state.SkipWithError("the new profiles were not shown");
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["longest_cpu_ms"] = longestCpu;
+    f.clear();
+    setChainControls(f, {0, false});
+    waitForChains(f, {0, false});
+    configureSettings(0);
+}
+// Arguments: traces open; the switch (0 to primary, 1 to roughness, 2 to waviness, 3 median on).
+BENCHMARK(BM_ProcessingSwitchOnTheWindowThread)
+    ->ArgsProduct({{1, 3}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 void BM_RebuildAfterControlChange(benchmark::State& state)
 {

@@ -118,7 +118,7 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     m_session.setWindowPrompts(asks);
 
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
-    connect(&m_chainRerun, &ChainRerun::applied, this, [this](int id) {
+    connect(&m_session.chainRerun(), &ChainRerun::applied, this, [this](int id) {
         // The new curve now, the view (one replot, with the histogram and bearing ratio after
         // it) as an event of its own, so neither holds the window long.
         if (TraceGraphsHolder* holder = m_graphs.holder(id))
@@ -234,8 +234,11 @@ void ProfileAnalisisWidget::rebuildProcessing()
     for (auto it = graphHolders.constBegin(); it != graphHolders.constEnd(); ++it)
         if (it.value() && it.value()->trace)
             shown.append(it.key());
-    m_session.rebuildChains(shown, processingControls());
-    for (int id : qAsConst(shown))
+    // A profile keeps its curve until its new one is ready (the rerun's `applied` draws it).
+    const QList<int> now = m_session.rebuildChains(shown, processingControls());
+    if (now.isEmpty())
+        return;
+    for (int id : now)
         if (TraceGraphsHolder* holder = m_graphs.holder(id))
             holder->refresh();
     plotMain->replot(QCustomPlot::rpRefreshHint);
@@ -280,10 +283,7 @@ void ProfileAnalisisWidget::cutoffChanged()
 
 void ProfileAnalisisWidget::rerunChain(int id)
 {
-    auto* trace = dynamic_cast<ProfileTrace*>(m_store.trace(id));
-    const ProcessingControls controls = processingControls();
-    if (controls.profileMode != 0 && trace && !ProfileSession::isJoinedTrace(trace))
-        m_chainRerun.start(trace->id, processingChain(trace->getType(), controls, trace->filter));
+    m_session.rerunCutoff(id, processingControls());
 }
 
 TraceGraphsHolder* ProfileAnalisisWidget::makeHolder(AbstractTrace* trace)
@@ -377,12 +377,18 @@ bool ProfileAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_watchedTop && event->type() == QEvent::Close) {
         finishWrites();
         // Work that exists only in the window is not dropped unasked; "no" keeps everything open.
-        if (!confirmClosing(m_store, m_gate)) {
+        if (!m_shellAsksOnClose && !confirmClosing(m_store, m_gate)) {
             event->ignore();
             return true;
         }
     }
     return AnalisysWidget::eventFilter(watched, event);
+}
+
+QString ProfileAnalisisWidget::windowOnlyWork()
+{
+    finishWrites();
+    return windowOnlyText(m_store, m_gate);
 }
 
 void ProfileAnalisisWidget::showEvent(QShowEvent* event)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "analisyswidget.h"
-#include "chainrerun.h"
 #include "devicetiming.h"
 #include "iprofilewindow.h"
 #include "keyreceiver.h"
@@ -100,7 +99,8 @@ public:
     void applyAxisUnit();
     // Histogram and bearing ratio of every holder, then both side plots replotted.
     void updateParamPlots();
-    // Replaces the processing chain of every trace that has plot objects and reprocesses it.
+    // Replaces the processing chain of every trace that has plot objects and reprocesses it
+    // (ProfileSession::rebuildChains: a profile away from the window's thread).
     void rebuildProcessing();
     // A trace's cut-off changed: its processing is rebuilt only when the shown profile depends
     // on the cut-off (roughness or waviness); the parameter table follows by itself.
@@ -129,6 +129,12 @@ public:
     // Waits for the trace file writes under way; each failure is shown before it returns. Runs
     // when the window this one is shown in closes and when the application quits.
     void finishWrites();
+    // The writes under way ended, the sentence naming the traces that exist only in this window
+    // (empty: none), for a closing question.
+    QString windowOnlyWork();
+    // The window this one is shown in asks the one closing question itself (the main window,
+    // naming these traces among its tabs): closing it asks nothing more here.
+    void setClosingAskedByShell(bool asked) { m_shellAsksOnClose = asked; }
 
     // Views of the store: every trace, and the plot objects of the traces that have them, by id.
     const QMap<int, AbstractTrace*>& tracesMap = m_store.traces();
@@ -201,12 +207,11 @@ private:
     ReportWriter m_reportWriter;
     // The curve of the trace being read follows its points once per frame.
     ReadFollower m_follower{m_store, m_graphs};
-    // A cut-off change runs that trace's chain anew away from the window's thread.
-    ChainRerun m_chainRerun{m_store};
     // Traces whose file source reported an error; they go when the read ends.
     QSet<int> m_failedReads;
     // Set while discardTrace runs: the deletion rule and its questions do not apply.
     bool m_discarding = false;
     // The top-level window whose closing ends the writes under way.
     QPointer<QWidget> m_watchedTop;
+    bool m_shellAsksOnClose = false;
 };

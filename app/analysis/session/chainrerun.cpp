@@ -58,12 +58,19 @@ void ChainRerun::start(int id, const QVector<ProcessingStep>& chain)
             return; // a later run of that trace decides
         m_latest.remove(run->id);
         AbstractTrace* t = m_store.trace(run->id);
-        if (!t || t->rawRevision() != run->rawRevision || t->postProcessorNames() != run->oldSteps)
+        // Another chain installed meanwhile decides.
+        if (!t || t->postProcessorNames() != run->oldSteps)
             return;
-        {
+        bool samePoints = t->rawRevision() == run->rawRevision;
+        if (samePoints) {
             std::lock_guard<TraceMutex> lock(t->mutex);
-            if (!sameColumns(t->pointData, run->points))
-                return;
+            samePoints = sameColumns(t->pointData, run->points);
+        }
+        if (!samePoints) {
+            // The points changed meanwhile (a cut) under the old chain: the new one runs again
+            // over the points as they are now.
+            start(run->id, run->chain);
+            return;
         }
         installProcessingChain(t, run->chain);
         {

@@ -432,19 +432,34 @@ bool ProfileSession::isJoinedTrace(const AbstractTrace* trace)
     return c && c->preparedPoints;
 }
 
-void ProfileSession::rebuildChains(const QList<int>& ids, const ProcessingControls& controls)
+QList<int> ProfileSession::rebuildChains(const QList<int>& ids, const ProcessingControls& controls)
 {
+    QList<int> now;
     for (int id : ids) {
         AbstractTrace* trace = m_store.trace(id);
-        if (!trace)
+        // A joined trace's points are final: it keeps its empty chain and its points.
+        if (!trace || isJoinedTrace(trace))
             continue;
-        // A joined trace's points are final: it keeps its empty chain.
-        if (!isJoinedTrace(trace)) {
-            double cutoff = 0;
-            if (auto* p = dynamic_cast<ProfileTrace*>(trace))
-                cutoff = p->filter;
-            installProcessingChain(trace, processingChain(trace->getType(), controls, cutoff));
+        double cutoff = 0;
+        if (auto* p = dynamic_cast<ProfileTrace*>(trace))
+            cutoff = p->filter;
+        const QVector<ProcessingStep> chain = processingChain(trace->getType(), controls, cutoff);
+        if (trace->singlePointProcessors.isEmpty()) {
+            // Its point-processed set is its raw points: the chain runs over them on a worker.
+            m_chainRerun.start(id, chain);
+        } else {
+            // Per-point steps follow the calibration in force: the points are processed anew.
+            installProcessingChain(trace, chain);
+            trace->reprocess();
+            now.append(id);
         }
-        trace->reprocess();
     }
+    return now;
+}
+
+void ProfileSession::rerunCutoff(int id, const ProcessingControls& controls)
+{
+    auto* trace = dynamic_cast<ProfileTrace*>(m_store.trace(id));
+    if (controls.profileMode != 0 && trace && !isJoinedTrace(trace))
+        m_chainRerun.start(id, processingChain(trace->getType(), controls, trace->filter));
 }

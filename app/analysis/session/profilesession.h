@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chainrerun.h"
 #include "cutoffchoice.h"
 #include "filebytes.h"
 #include "paramjobs.h"
@@ -140,15 +141,25 @@ public:
     // the operator is told. A failed write before is told before the next dialog opens.
     void saveAll();
 
-    // Installs the chain of `controls` on each trace of `ids` (a joined trace keeps its empty
-    // chain) and reprocesses it.
-    void rebuildChains(const QList<int>& ids, const ProcessingControls& controls);
+    // The chain of `controls` for each trace of `ids`. A trace without per-point steps (a
+    // profile) gets it as a cut-off change does, away from the window's thread: it keeps its
+    // working set until the new one is ready and `chainRerun().applied` tells so; a later
+    // change supersedes it. A trace with per-point steps (a contour, whose points follow the
+    // calibration in force) is reprocessed now; a joined trace keeps its empty chain and its
+    // points. Returns the ids reprocessed now.
+    QList<int> rebuildChains(const QList<int>& ids, const ProcessingControls& controls);
+    // The cut-off of trace `id` changed: its chain with `controls` runs anew when the profile
+    // shown depends on the cut-off (roughness or waviness), as rebuildChains runs it.
+    void rerunCutoff(int id, const ProcessingControls& controls);
+    // The chains run anew away from the window's thread.
+    ChainRerun& chainRerun() { return m_chainRerun; }
     static bool isJoinedTrace(const AbstractTrace* trace);
 
 private:
     TraceStore m_store;
     TraceFileGate m_gate{m_store};
     ParamJobs m_paramJobs{m_store};
+    ChainRerun m_chainRerun{m_store};
     WindowPrompts m_windowPrompts;
     int m_lastBuilt = -1;
 };

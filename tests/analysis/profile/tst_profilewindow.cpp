@@ -461,12 +461,12 @@ void TstProfileWindow::cutoffChangedByTheListFiltersThatTrace()
     p->filter = 800;
     emit w.traceList()->fileterChanged();
     w.medianFilterCheckBox->setChecked(true);
-    const QStringList rebuilt = p->postProcessorNames();
-    QVERIFY(rebuilt.first().startsWith("Median"));
-    QCOMPARE(rebuilt.mid(1), (QStringList{"Filter 800", "YZeronator"}));
+    const QStringList rebuilt{"Median5", "Filter 800", "YZeronator"};
+    QTRY_COMPARE_WITH_TIMEOUT(p->postProcessorNames(), rebuilt, kWait);
     QTest::qWait(200);
     QCOMPARE(p->postProcessorNames(), rebuilt);
     w.medianFilterCheckBox->setChecked(false);
+    QTRY_COMPARE_WITH_TIMEOUT(p->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}), kWait);
     // New traces still take the instrument panel's cut-off.
     QCOMPARE(w.buildTrace(AT_PROFILE)->postProcessorNames(), (QStringList{"Filter 2500", "YZeronator"}));
 }
@@ -1039,7 +1039,7 @@ void TstProfileWindow::settingsWrittenAndLogged()
     Settings stored(Settings::instance().filePath());
     QCOMPARE(stored.meadian_filter_value, 7);
     QVERIFY(stored.meadian_filter);
-    QCOMPARE(t->postProcessorNames(), (QStringList{"Median7", "YZeronator"}));
+    QTRY_COMPARE_WITH_TIMEOUT(t->postProcessorNames(), (QStringList{"Median7", "YZeronator"}), kWait);
     QVERIFY(static_cast<ProfileTrace*>(t)->medianFilterEnabled);
     QCOMPARE(static_cast<ProfileTrace*>(t)->medianFilterValue, 7);
 
@@ -1053,7 +1053,8 @@ void TstProfileWindow::settingsWrittenAndLogged()
     QCOMPARE(again.profile_filter_mode, 2);
     QCOMPARE(again.histogramm_density_value, 20);
     QCOMPARE(w.graphHolders.first()->histogramDensity, 20);
-    QCOMPARE(t->postProcessorNames(), (QStringList{"Median7", "Angle 1.5", "Filter 2500", "YZeronator"}));
+    QTRY_COMPARE_WITH_TIMEOUT(t->postProcessorNames(),
+                              (QStringList{"Median7", "Angle 1.5", "Filter 2500", "YZeronator"}), kWait);
 
     QFile log(QString::fromStdString(logger.fileName()));
     QVERIFY(log.open(QIODevice::ReadOnly));

@@ -1,0 +1,273 @@
+// Guards the profile mode switch and the median toggle, which run each profile's chain away from
+// the window's thread, against a picture or values that differ from a fresh open in the new
+// mode, a reprocess on the window's thread, an older switch finishing last and winning, and a cut
+// made meanwhile leaving the trace in the old mode.
+#include "constants.h"
+#include "fasttiming.h"
+#include "filedataprovider.h"
+#include "plotwidget.h"
+#include "processingchain.h"
+#include "profileanalisiswidget.h"
+#include "profiletrace.h"
+#include "settings.h"
+#include "tracegraphsholder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+constexpr int kWait = 30000;
+
+class Window : public ProfileAnalisisWidget
+{
+public:
+    Window()
+        : ProfileAnalisisWidget(
+              nullptr, [] { return std::vector<PortDescription>{}; }, quietTiming())
+    {
+    }
+
+protected:
+    void showWarning(const QString&, const QString&) override {}
+    void showCritical(const QString&, const QString&) override {}
+    bool askQuestion(const QString&, const QString&, const QString&, const QString&) override { return true; }
+    QString askSaveFileName(const QString&, const QString&, const QString&) override { return QString(); }
+};
+
+// A profile of `points` points 1 µm apart, with a repeat of its own cut-off (0.8 mm against the
+// main section's 2.5 mm).
+void writeProfile(const QString& path, int points)
+{
+    auto rows = [points](double phase) {
+        QByteArray out;
+        for (int i = 0; i < points; ++i)
+            out += QByteArray::number(i) + '\t' +
+                   QByteArray::number(5 + 2 * std::sin(i / 300.0 * 2 * M_PI + phase) +
+                                          0.3 * std::sin(i / 17.0) + 0.001 * i,
+                                      'g', 12) +
+                   "\t\n";
+        return out;
+    };
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("trace_type:PROFILE\nspeed:0.5\nfilter:2500\ncontroler_name:Q\n"
+            "creation_date:05-03-2025 09:07:02\naddittional_trace_count:1\npoint_count:" +
+            QByteArray::number(points) + "\n" + rows(0) +
+            "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:800\n" +
+            "point_count:" + QByteArray::number(points) + "\n" + rows(1));
+}
+
+bool open(Window& w, const QString& path)
+{
+    QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
+    auto* p = new FileDataProvider(path);
+    w.setDataProvider(p);
+    w.startReading(AT_PROFILE);
+    if (!done.wait(kWait) && done.isEmpty())
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!p->isFinished() && waited.elapsed() < kWait)
+        QTest::qWait(5);
+    return p->isFinished();
+}
+
+struct Controls {
+    int mode = 0;
+    bool median = false;
+};
+
+void setControls(Window& w, const Controls& c)
+{
+    w.profileModeComboBox->setCurrentIndex(c.mode);
+    w.medianFilterCheckBox->setChecked(c.median);
+}
+
+// The chain a trace opened with these controls gets.
+QVector<ProcessingStep> chainFor(AbstractTrace* t, const Controls& c)
+{
+    ProcessingControls controls;
+    controls.profileMode = c.mode;
+    controls.median = c.median;
+    controls.medianWindow = Settings::instance().meadian_filter_value;
+    return processingChain(t->getType(), controls, static_cast<ProfileTrace*>(t)->filter);
+}
+
+TraceData working(AbstractTrace* t)
+{
+    return *t->getData();
+}
+
+QVector<QPointF> curvePoints(Window& w, AbstractTrace* t)
+{
+    QVector<QPointF> out;
+    const TraceGraphsHolder* h = w.graphHolders.value(t->id);
+    if (h && h->traceCurve)
+        for (const QCPCurveData& d : *h->traceCurve->data())
+            out << QPointF(d.key, d.value);
+    return out;
+}
+
+// The picture and the values of every trace of `w` equal those of `fresh`, trace by trace.
+void compareWindows(Window& w, Window& fresh)
+{
+    const QList<AbstractTrace*> mine = w.traces();
+    const QList<AbstractTrace*> theirs = fresh.traces();
+    QCOMPARE(mine.size(), theirs.size());
+    for (int i = 0; i < mine.size(); ++i) {
+        QCOMPARE(mine[i]->postProcessorNames(), theirs[i]->postProcessorNames());
+        QCOMPARE(working(mine[i]), working(theirs[i]));
+        QCOMPARE(curvePoints(w, mine[i]), curvePoints(fresh, theirs[i]));
+        auto* a = static_cast<ProfileTrace*>(mine[i]);
+        auto* b = static_cast<ProfileTrace*>(theirs[i]);
+        for (const QString& name : Settings::instance().enabledParams)
+            QCOMPARE(a->paramText(name), b->paramText(name));
+    }
+    QCOMPARE(w.plotMain->yAxis->range(), fresh.plotMain->yAxis->range());
+}
+
+} // namespace
+
+class TstProfileModeSwitch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void switchMatchesAFreshOpen_data();
+    void switchMatchesAFreshOpen();
+    void latestSwitchWins();
+    void cutDuringASwitchEndsInTheNewMode();
+};
+
+void TstProfileModeSwitch::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+void TstProfileModeSwitch::init()
+{
+    Settings& s = Settings::instance();
+    s.device_type = AT_PROFILE;
+    s.axis_unit = 0;
+    s.spinbox_filter_length_index = 1; // 2500 µm
+    s.profile_filter_mode = 0;
+    s.meadian_filter = false;
+    s.meadian_filter_value = 5;
+    s.thread_angle_compensation = false;
+    s.histogramm_density_value = 10;
+    s.is_ask_before_change_filter = false;
+    s.is_accept_filter = false;
+    s.enabledParams = {{0, QStringLiteral("Ra")}, {1, QStringLiteral("Rz")}, {2, QStringLiteral("Wa")}};
+    s.enabled_params_count = 3;
+    s.save();
+}
+
+void TstProfileModeSwitch::switchMatchesAFreshOpen_data()
+{
+    QTest::addColumn<int>("fromMode");
+    QTest::addColumn<bool>("fromMedian");
+    QTest::addColumn<int>("toMode");
+    QTest::addColumn<bool>("toMedian");
+    QTest::newRow("primary to roughness") << 0 << false << 1 << false;
+    QTest::newRow("roughness to waviness") << 1 << false << 2 << false;
+    QTest::newRow("waviness to primary") << 2 << false << 0 << false;
+    QTest::newRow("median on, roughness") << 1 << false << 1 << true;
+    QTest::newRow("median off, primary") << 0 << true << 0 << false;
+}
+
+void TstProfileModeSwitch::switchMatchesAFreshOpen()
+{
+    QFETCH(int, fromMode);
+    QFETCH(bool, fromMedian);
+    QFETCH(int, toMode);
+    QFETCH(bool, toMedian);
+    const QString path = QDir::current().filePath("switch.txt");
+    writeProfile(path, 12000);
+
+    Window w;
+    setControls(w, {fromMode, fromMedian});
+    QVERIFY(open(w, path));
+    const QList<AbstractTrace*> traces = w.traces();
+    QCOMPARE(traces.size(), 2);
+    QVector<TraceData> before;
+    QVector<QVector<QPointF>> shownBefore;
+    for (AbstractTrace* t : traces) {
+        before << working(t);
+        shownBefore << curvePoints(w, t);
+    }
+
+    setControls(w, {toMode, toMedian});
+    // Nothing was processed on the window's thread: the old picture stays until the new one
+    // is ready.
+    for (int i = 0; i < traces.size(); ++i) {
+        QCOMPARE(working(traces[i]), before[i]);
+        QCOMPARE(curvePoints(w, traces[i]), shownBefore[i]);
+    }
+    for (AbstractTrace* t : traces)
+        QTRY_COMPARE_WITH_TIMEOUT(installedChain(t), chainFor(t, {toMode, toMedian}), kWait);
+    QCoreApplication::processEvents(); // the view's fit, queued after the last curve
+
+    Settings::instance().profile_filter_mode = toMode;
+    Settings::instance().meadian_filter = toMedian;
+    Window fresh;
+    QVERIFY(open(fresh, path));
+    compareWindows(w, fresh);
+}
+
+void TstProfileModeSwitch::latestSwitchWins()
+{
+    const QString path = QDir::current().filePath("latest.txt");
+    writeProfile(path, 200000);
+    Window w;
+    QVERIFY(open(w, path));
+    const QList<AbstractTrace*> traces = w.traces();
+    // Three changes before the first run can end: the last controls decide.
+    setControls(w, {1, false});
+    setControls(w, {2, false});
+    setControls(w, {2, true});
+    for (AbstractTrace* t : traces)
+        QTRY_COMPARE_WITH_TIMEOUT(installedChain(t), chainFor(t, {2, true}), kWait);
+    QTest::qWait(300); // an earlier run that ended late changes nothing
+    for (AbstractTrace* t : traces)
+        QCOMPARE(installedChain(t), chainFor(t, {2, true}));
+
+    Settings::instance().profile_filter_mode = 2;
+    Settings::instance().meadian_filter = true;
+    Window fresh;
+    QVERIFY(open(fresh, path));
+    QCoreApplication::processEvents();
+    compareWindows(w, fresh);
+}
+
+void TstProfileModeSwitch::cutDuringASwitchEndsInTheNewMode()
+{
+    const QString path = QDir::current().filePath("cut.txt");
+    writeProfile(path, 100000);
+    Window w;
+    QVERIFY(open(w, path));
+    AbstractTrace* t = w.traces().first();
+    setControls(w, {1, false});
+    // A cut made while the run is under way, under the old chain.
+    t->crop(1000, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(installedChain(t), chainFor(t, {1, false}), kWait);
+    const TraceData shown = working(t);
+    QCOMPARE(shown[0].first(), 1000.0 + 1250.0); // the roughness filter's ends trimmed
+    QCOMPARE(curvePoints(w, t).size(), shown[0].size());
+    t->reprocess();
+    QCOMPARE(working(t), shown);
+}
+
+QTEST_MAIN(TstProfileModeSwitch)
+#include "tst_profilemodeswitch.moc"
