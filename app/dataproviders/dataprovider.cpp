@@ -83,6 +83,7 @@ void DataProvider::run()
 void DataProvider::read()
 {
     prepare();
+    ThreadHandOff::give(m_trace); // to the owner's handlers of the signals (sendingProvider)
     emit dataReadStarted();
     obtainData();
     m_trace->postProcess();
@@ -91,6 +92,7 @@ void DataProvider::read()
         m_trace->prepareData();
     }
     // A source being deleted announces nothing more: its receivers would see a dead sender.
+    ThreadHandOff::give(m_trace);
     if (!m_cancelled)
         emit dataReadFinished();
 }

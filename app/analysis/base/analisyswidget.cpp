@@ -1,7 +1,8 @@
 #include "analisyswidget.h"
 
+#include "abstracttrace.h"
 #include "dataprovider.h"
-
+#include "threadhandoff.h"
 #include "tracestore.h"
 
 #include <utility>
@@ -86,5 +87,8 @@ AbstractTrace* AnalisysWidget::buildTrace(int type)
 
 DataProvider* AnalisysWidget::sendingProvider() const
 {
-    return qobject_cast<DataProvider*>(sender());
+    auto* p = qobject_cast<DataProvider*>(sender());
+    if (p && p->trace())
+        ThreadHandOff::take(p->trace()); // what the source's task did before its signal
+    return p;
 }
