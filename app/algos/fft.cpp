@@ -83,6 +83,24 @@ inline void butterflies(double* even, double* odd, int k0, int k1, int stride, c
     }
 }
 
+// One butterfly: the same arithmetic as in butterflies() above, for the pair at even and odd
+// with twiddle index t.
+inline void butterfly(double* even, double* odd, int t, const double* wr, const double* wi)
+{
+    const double cr = wr[t];
+    const double ci = wi[t];
+    const double orr = odd[0];
+    const double oi = odd[1];
+    const double tr = cr * orr - ci * oi;
+    const double ti = cr * oi + ci * orr;
+    const double er = even[0];
+    const double ei = even[1];
+    even[0] = er + tr;
+    even[1] = ei + ti;
+    odd[0] = er - tr;
+    odd[1] = ei - ti;
+}
+
 // Values transformed through their first stages together, block by block, while they are in
 // the cache (64 KiB).
 constexpr int kCacheBlock = 1 << 12;
@@ -153,10 +171,35 @@ void transform(double* a, int n, bool conjugate)
         }
     });
 
-    // The longer stages: each one's n/2 butterflies touch disjoint pairs and are split over
+    // The longer stages two at a time, each a pass over the whole array: stage len's two
+    // butterflies on the four values j, j + h, j + len, j + len + h of a block of 2·len, then
+    // stage 2·len's two on the same four values, which no other butterfly of either stage
+    // touches. So every butterfly computes what it computes stage by stage, with half the
+    // passes over memory. The quadruples are split over threads.
+    int len = 2 * block;
+    for (; 2 * len <= n; len <<= 2) {
+        const int h = len / 2;
+        const int stride = size / len;
+        const int stride2 = size / (2 * len);
+        parallelFor(n / 4, 1 << 13, [&](int begin, int end) {
+            for (int q = begin; q < end; ++q) {
+                const int blockIndex = q / h;
+                const int j = q - blockIndex * h;
+                double* v0 = a + 2 * (std::size_t(blockIndex) * std::size_t(2 * len) + std::size_t(j));
+                double* v1 = v0 + 2 * std::size_t(h);
+                double* v2 = v0 + 2 * std::size_t(len);
+                double* v3 = v2 + 2 * std::size_t(h);
+                butterfly(v0, v1, j * stride, wr, wi);
+                butterfly(v2, v3, j * stride, wr, wi);
+                butterfly(v0, v2, j * stride2, wr, wi);
+                butterfly(v1, v3, (j + h) * stride2, wr, wi);
+            }
+        });
+    }
+    // A last stage left alone: its n/2 butterflies touch disjoint pairs and are split over
     // threads.
     const int half = n / 2;
-    for (int len = 2 * block; len <= n; len <<= 1) {
+    for (; len <= n; len <<= 1) {
         const int h = len / 2;
         const int stride = size / len;
         parallelFor(half, 1 << 14, [&](int begin, int end) {

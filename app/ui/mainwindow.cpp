@@ -44,6 +44,8 @@ MainWindow::MainWindow(QWidget* parent, PortEnumerator enumerator, DeviceTiming 
 void MainWindow::construct(ProfileAnalisisWidget* profile)
 {
     m_profile = profile;
+    // Quitting asks one question, naming the profile window's traces kept only there among the tabs.
+    m_profile->setClosingAskedByShell(true);
     connect(this, &MainWindow::settingsChanged, m_profile, &ProfileAnalisisWidget::settingsChanged);
     ui->tabWidget->addTab(m_profile, QStringLiteral("ПРОФИЛЬ"));
     ui->tabWidget->setTabToolTip(0, QStringLiteral("ПРОФИЛЬ"));
@@ -196,7 +198,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
             agreed.append(window);
         }
     }
-    if (!unsaved.isEmpty() && !prompts().question(this, quitQuestionTitle(), quitQuestionText(unsaved))) {
+    const QString traces = m_profile ? m_profile->windowOnlyWork() : QString();
+    if ((!unsaved.isEmpty() || !traces.isEmpty()) &&
+        !prompts().question(this, quitQuestionTitle(), quitQuestionText(unsaved, traces))) {
         event->ignore();
         return;
     }

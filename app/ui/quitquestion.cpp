@@ -2,12 +2,17 @@
 
 #include <QStringList>
 
-QString quitQuestionText(const QList<QPair<QString, int>>& tabs)
+QString quitQuestionText(const QList<QPair<QString, int>>& tabs, const QString& traces)
 {
     QStringList lines;
-    lines << (tabs.size() == 1
-                  ? QStringLiteral("Измерения и чертежи этой вкладки нигде не сохранены и будут потеряны:")
-                  : QStringLiteral("Измерения и чертежи этих вкладок нигде не сохранены и будут потеряны:"));
+    if (!traces.isEmpty())
+        lines << traces;
+    if (!tabs.isEmpty())
+        lines << (tabs.size() == 1
+                      ? QStringLiteral(
+                            "Измерения и чертежи этой вкладки нигде не сохранены и будут потеряны:")
+                      : QStringLiteral(
+                            "Измерения и чертежи этих вкладок нигде не сохранены и будут потеряны:"));
     for (const auto& tab : tabs)
         lines << QStringLiteral("«%1» (%2)").arg(tab.first).arg(tab.second);
     lines << QStringLiteral("Закрыть программу?");

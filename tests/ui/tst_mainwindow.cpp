@@ -21,6 +21,7 @@
 #include "tabnamebar.h"
 #include "testfiles.h"
 #include "tracelist.h"
+#include "tracelistrules.h"
 #include "ui_mainwindow.h"
 #include "ui_profileanalisiswidget.h"
 
@@ -280,8 +281,9 @@ private slots:
                  qPrintable(QString("plot %1, panels %2, tab %3").arg(plot).arg(panels).arg(tab)));
     }
 
-    // Quitting asks one question naming every tab with work; "Нет" leaves every tab as it was
-    // (none closed before the answer), "Да" closes them all without asking each again.
+    // Quitting asks one question naming every tab with work and the profile window's traces kept
+    // only there (a joined trace never saved); "Нет" leaves every tab and trace as it was (none
+    // closed before the answer), "Да" closes them all without asking each again.
     void quitAsksOnceForEveryTab()
     {
         addTrace();
@@ -297,14 +299,19 @@ private slots:
             questions << title + "|" + text;
             return answer;
         };
+        const QString joined = mainTraceEntryName(traces.first()->getFilePath());
         const QString expected =
-            "Выход из программы|Измерения и чертежи этих вкладок нигде не сохранены и будут потеряны:\n"
+            "Выход из программы|Трассы «" + joined +
+            "» есть только в окне программы: их файлы не содержат того, что с ними сделано (обрезка, "
+            "отсечка, доп. трасса), или файла нет.\n"
+            "Измерения и чертежи этих вкладок нигде не сохранены и будут потеряны:\n"
             "«ИЗМЕРЕНИЯ #1» (1)\n«ИЗМЕРЕНИЯ #2» (1)\n«ИЗМЕРЕНИЯ #4» (2)\n«ИЗМЕРЕНИЯ #6» (1)\n"
             "Закрыть программу?";
 
         QVERIFY(!w->close());
         QCOMPARE(questions, QStringList{expected});
         QCOMPARE(tabs()->count(), 7);
+        QCOMPARE(w->profileWindow()->traces().size(), 1);
         for (int i = 1; i < 7; ++i) {
             QCOMPARE(tabs()->tabText(i), QString("ИЗМЕРЕНИЯ #%1").arg(i));
             // The window carries its tab's name: its own close question names the tab.
@@ -318,13 +325,23 @@ private slots:
         QCOMPARE(questions.last(), expected);
         QCOMPARE(tabs()->count(), 1);
 
-        // Nothing held anywhere: no question at all.
+        // A trace kept only in the window and no tab with work: the question names the trace alone.
         w.reset(new MainWindow(
             nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
         addTrace();
         w->createMeasurmentWidget(w->profileWindow()->traces().toVector());
+        answer = false;
+        QVERIFY(!w->close());
+        QCOMPARE(questions.size(), 3);
+        QVERIFY2(questions.last().startsWith("Выход из программы|Трассы «"), qPrintable(questions.last()));
+        QVERIFY2(questions.last().endsWith("или файла нет.\nЗакрыть программу?"),
+                 qPrintable(questions.last()));
+
+        // Nothing held anywhere: no question at all.
+        w.reset(new MainWindow(
+            nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
         QVERIFY(w->close());
-        QCOMPARE(questions.size(), 2);
+        QCOMPARE(questions.size(), 3);
     }
 
     // The "%" axes of the histogram and the bearing ratio at 1024×768: at least two labels, whole

@@ -372,12 +372,18 @@ bool ProfileAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_watchedTop && event->type() == QEvent::Close) {
         finishWrites();
         // Work that exists only in the window is not dropped unasked; "no" keeps everything open.
-        if (!confirmClosing(m_store, m_gate)) {
+        if (!m_shellAsksOnClose && !confirmClosing(m_store, m_gate)) {
             event->ignore();
             return true;
         }
     }
     return AnalisysWidget::eventFilter(watched, event);
+}
+
+QString ProfileAnalisisWidget::windowOnlyWork()
+{
+    finishWrites();
+    return windowOnlyText(m_store, m_gate);
 }
 
 void ProfileAnalisisWidget::showEvent(QShowEvent* event)

@@ -129,6 +129,12 @@ public:
     // Waits for the trace file writes under way; each failure is shown before it returns. Runs
     // when the window this one is shown in closes and when the application quits.
     void finishWrites();
+    // The writes under way ended, the sentence naming the traces that exist only in this window
+    // (empty: none), for a closing question.
+    QString windowOnlyWork();
+    // The window this one is shown in asks the one closing question itself (the main window,
+    // naming these traces among its tabs): closing it asks nothing more here.
+    void setClosingAskedByShell(bool asked) { m_shellAsksOnClose = asked; }
 
     // Views of the store: every trace, and the plot objects of the traces that have them, by id.
     const QMap<int, AbstractTrace*>& tracesMap = m_store.traces();
@@ -207,4 +213,5 @@ private:
     bool m_discarding = false;
     // The top-level window whose closing ends the writes under way.
     QPointer<QWidget> m_watchedTop;
+    bool m_shellAsksOnClose = false;
 };

@@ -21,22 +21,28 @@ QList<int> windowOnlyTraces(const TraceStore& store, const TraceFileGate& gate)
     return ids;
 }
 
-bool confirmClosing(const TraceStore& store, const TraceFileGate& gate)
+QString windowOnlyText(const TraceStore& store, const TraceFileGate& gate)
 {
     const QList<int> ids = windowOnlyTraces(store, gate);
     if (ids.isEmpty())
-        return true;
+        return {};
     QStringList names;
     for (int id : ids)
         names << QStringLiteral("«%1»").arg(mainTraceEntryName(store.trace(id)->getFilePath()));
+    return QStringLiteral("Трассы %1 есть только в окне программы: их файлы не содержат того, что с ними "
+                          "сделано (обрезка, отсечка, доп. трасса), или файла нет.")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+bool confirmClosing(const TraceStore& store, const TraceFileGate& gate)
+{
+    const QString traces = windowOnlyText(store, gate);
+    if (traces.isEmpty())
+        return true;
     const TraceFileGate::Prompts& prompts = gate.prompts();
     if (!prompts.ask)
         return true;
-    const QString text =
-        QStringLiteral("Трассы %1 есть только в окне программы: их файлы не содержат того, что с ними "
-                       "сделано (обрезка, отсечка, доп. трасса), или файла нет.\nПосле закрытия это "
-                       "пропадёт. Закрыть программу?")
-            .arg(names.join(QStringLiteral(", ")));
+    const QString text = traces + QStringLiteral("\nПосле закрытия это пропадёт. Закрыть программу?");
     return prompts.ask(QStringLiteral("Закрытие программы"), text, QStringLiteral("Закрыть"),
                        QStringLiteral("Не закрывать"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 class TraceFileGate;
 class TraceStore;
@@ -9,6 +10,10 @@ class TraceStore;
 // main trace (with its repeats) and each repeat listed on its own, in ascending id. A trace
 // being read or recorded is left out.
 QList<int> windowOnlyTraces(const TraceStore& store, const TraceFileGate& gate);
+
+// The sentence naming the traces of `store` that exist only in the window ("Трассы «a», «b» есть
+// только в окне программы: …"), without the closing question; empty when there are none.
+QString windowOnlyText(const TraceStore& store, const TraceFileGate& gate);
 
 // Before the window closes: when some trace exists only in the window, asks once through the
 // gate's prompts, naming the traces as the trace list names them. True when the window may close
