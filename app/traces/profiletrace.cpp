@@ -339,6 +339,11 @@ std::shared_ptr<ProfileTrace::ParamJob> ProfileTrace::startParams() const
     return job;
 }
 
+bool ProfileTrace::paramJobFits(const ParamJob& job) const
+{
+    return paramInputs() == job.inputs && job.cutoff == filter;
+}
+
 void ProfileTrace::runParams(ParamJob& job)
 {
     ThreadHandOff::take(&job);

@@ -132,7 +132,10 @@ void ProfileAnalisisWidget::dataReadFinished()
     // Curves, axes, the info panel's layout and the selection all change below: the plots are
     // drawn once, at the end, instead of after each change (a million points per drawing).
     std::optional<PlotWidget::ReplotBatch> batch(std::in_place, {plotMain, plotHist, plotRMR});
-    for (AbstractTrace* child : m_session.adoptRepeats(id, processingControls())) {
+    const QVector<AbstractTrace*> repeats = m_session.adoptRepeats(id, processingControls());
+    if (!live)
+        m_session.startParamsAtReadEnd(id);
+    for (AbstractTrace* child : repeats) {
         drawCurve(makeHolder(child));
         traceList()->addAdditionalTrace(child, true);
         m_graphs.holder(child->id)->setVisible(false);
