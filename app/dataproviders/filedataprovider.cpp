@@ -238,14 +238,13 @@ bool FileDataProvider::readTextTrace(QString p)
 
     // All rows read at once (in parallel for a long file, into memory the reading threads touch
     // first), then appended batch by batch; every row is checked before the first is appended.
-    std::vector<std::unique_ptr<double[]>> parsed;
+    // The columns side by side in one buffer, mapped at once.
+    const std::size_t rows = std::size_t(std::max(file.main.rowCount, 1));
+    const std::unique_ptr<double[]> parsed(new double[rows * std::size_t(std::max(columns, 1))]);
+    Algos::mapLargeBuffer(parsed.get(), rows * std::size_t(std::max(columns, 1)) * sizeof(double));
     std::vector<double*> at;
-    for (int c = 0; c < columns; ++c) {
-        const std::size_t rows = std::size_t(std::max(file.main.rowCount, 1));
-        parsed.emplace_back(new double[rows]);
-        Algos::mapLargeBuffer(parsed.back().get(), rows * sizeof(double));
-        at.push_back(parsed.back().get());
-    }
+    for (int c = 0; c < columns; ++c)
+        at.push_back(parsed.get() + std::size_t(c) * rows);
     int badRow = -1;
     const int n = TraceTextFormat::readRows(file.main, columns, at.data(), &badRow);
     if (badRow >= 0)

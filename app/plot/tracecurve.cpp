@@ -1,5 +1,6 @@
 #include "tracecurve.h"
 
+#include "curvescan.h"
 #include "polylinedecimation.h"
 
 #include <algorithm>
@@ -56,21 +57,25 @@ void strokePolyline(QPainter* painter, const QPolygonF& line)
 
 quint64 curvePointsChecksum(const QCPCurveDataContainer& data)
 {
-    if (data.isEmpty())
-        return 0;
-    const auto* w = reinterpret_cast<const unsigned char*>(&*data.constBegin());
-    const std::size_t words = std::size_t(data.size()) * sizeof(QCPCurveData) / sizeof(quint64);
-    quint64 a = 0, b = 0;
-    for (std::size_t i = 0; i < words; ++i) {
-        quint64 v;
-        std::memcpy(&v, w + i * sizeof(quint64), sizeof v);
-        a += v;
-        b += a;
-    }
-    return a ^ (b * 0x9E3779B97F4A7C15ull);
+    return CurveScan::checksum(data);
 }
 
 TraceCurve::TraceCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPCurve(keyAxis, valueAxis) {}
+
+QCPRange TraceCurve::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const
+{
+    if (inSignDomain != QCP::sdBoth)
+        return QCPCurve::getKeyRange(foundRange, inSignDomain);
+    return CurveScan::keyRange(*mDataContainer, foundRange);
+}
+
+QCPRange TraceCurve::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
+                                   const QCPRange& inKeyRange) const
+{
+    if (inSignDomain != QCP::sdBoth || inKeyRange != QCPRange())
+        return QCPCurve::getValueRange(foundRange, inSignDomain, inKeyRange);
+    return CurveScan::valueRange(*mDataContainer, foundRange);
+}
 
 bool TraceCurve::manyPoints() const
 {

@@ -27,6 +27,10 @@ public:
     TraceCurve(QCPAxis* keyAxis, QCPAxis* valueAxis);
 
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
+    // The library's ranges, found on several threads for a long curve.
+    QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
+    QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+                           const QCPRange& inKeyRange = QCPRange()) const override;
 
     // For tests and benchmarks: how many times the line was drawn into the kept picture.
     int pictureRenders() const { return mPictureRenders; }

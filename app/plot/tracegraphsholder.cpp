@@ -198,15 +198,14 @@ QVector<double> scaledColumn(const QVector<double>& column, double factor)
 }
 
 // The curve's points as QCPCurve::setData makes them (parameter t = 0, 1, …, key, value), for
-// a long curve built in one mapped buffer on several threads and handed to the curve as it is.
-void setCurvePoints(QCPCurve* curve, const QVector<double>& keys, const QVector<double>& values)
+// a long curve built in one mapped buffer on several threads; empty for a short one, which the
+// curve's own setData takes.
+QVector<QCPCurveData> longCurvePoints(const QVector<double>& keys, const QVector<double>& values)
 {
     const int n = std::min(keys.size(), values.size());
-    if (n < kLongCurve || keys.size() != values.size()) {
-        curve->setData(keys, values);
-        return;
-    }
     QVector<QCPCurveData> points;
+    if (n < kLongCurve || keys.size() != values.size())
+        return points;
     points.reserve(n);
     Algos::mapLargeBuffer(points.data(), std::size_t(n) * sizeof(QCPCurveData));
     points.resize(n);
@@ -217,7 +216,7 @@ void setCurvePoints(QCPCurve* curve, const QVector<double>& keys, const QVector<
         for (int i = begin; i < end; ++i)
             to[i] = QCPCurveData(0.0 + i, k[i], v[i]);
     });
-    curve->data()->set(points, true);
+    return points;
 }
 
 } // namespace
@@ -229,61 +228,123 @@ void TraceGraphsHolder::forgetBuilt()
     mBuiltCount = -1;
 }
 
+TraceGraphsHolder::CurveBuild TraceGraphsHolder::buildCurve(const QVector<double>& sourceX,
+                                                            const QVector<double>& sourceY, double factor,
+                                                            bool rLine, bool straighten)
+{
+    CurveBuild b;
+    b.sourceX = sourceX;
+    b.sourceY = sourceY;
+    b.factor = factor;
+    b.rLine = rLine;
+    b.straighten = straighten;
+    b.x = scaledColumn(sourceX, factor);
+    b.y = scaledColumn(sourceY, factor);
+
+    double sum = 0;
+    for (double y : qAsConst(b.y))
+        sum += y * y;
+    // Without points there is no level: the lines sit at 0.
+    b.rms = b.y.isEmpty() ? 0.0 : std::sqrt(sum / b.y.size());
+
+    if (rLine && !b.x.isEmpty()) {
+        QVector<double> coeffs;
+        PolynomialRegression().fit(b.x, b.y, 2, coeffs);
+        if (coeffs.size() >= 3) {
+            b.fitX = b.x;
+            b.fitY.resize(b.x.size());
+            for (int i = 0; i < b.x.size(); ++i) {
+                const double x = b.x.at(i);
+                b.fitY[i] = coeffs[2] * x * x + coeffs[1] * x + coeffs[0];
+            }
+            if (straighten) {
+                for (int i = 0; i < b.y.size(); ++i)
+                    b.y[i] -= b.fitY.at(i) - b.rms;
+            }
+        }
+    }
+    b.points = longCurvePoints(b.x, b.y);
+    return b;
+}
+
+namespace
+{
+
+// The trace's working columns (x, height) as a shared copy, both empty unless there are two of
+// equal length.
+void workingColumns(AbstractTrace* trace, QVector<double>& x, QVector<double>& y)
+{
+    if (!trace)
+        return;
+    TraceDataView view = trace->getData();
+    if (view->size() >= 2 && view->at(0).size() == view->at(1).size()) {
+        x = view->at(0);
+        y = view->at(1);
+    }
+}
+
+} // namespace
+
+std::function<TraceGraphsHolder::CurveBuild(const TraceData&)> TraceGraphsHolder::curveBuilder() const
+{
+    const double factor = unitFactor;
+    const bool rLine = lastRLine, straighten = lastStraighten;
+    return [factor, rLine, straighten](const TraceData& working) {
+        const bool twoColumns = working.size() >= 2 && working.at(0).size() == working.at(1).size();
+        return buildCurve(twoColumns ? working.at(0) : QVector<double>(),
+                          twoColumns ? working.at(1) : QVector<double>(), factor, rLine, straighten);
+    };
+}
+
+bool TraceGraphsHolder::install(CurveBuild build)
+{
+    QVector<double> sourceX, sourceY;
+    workingColumns(trace, sourceX, sourceY);
+    if (sourceX.constData() != build.sourceX.constData() || sourceX.size() != build.sourceX.size() ||
+        sourceY.constData() != build.sourceY.constData() || sourceY.size() != build.sourceY.size() ||
+        build.factor != unitFactor || build.rLine != lastRLine || build.straighten != lastStraighten)
+        return false;
+    show(std::move(build));
+    return true;
+}
+
+void TraceGraphsHolder::show(CurveBuild build)
+{
+    forgetBuilt();
+    xValues = std::move(build.x);
+    yValues = std::move(build.y);
+    fitX = std::move(build.fitX);
+    fitY = std::move(build.fitY);
+    rms = build.rms;
+    showRmsLines(build.rLine);
+    if (traceCurve) {
+        if (build.points.isEmpty())
+            traceCurve->setData(xValues, yValues);
+        else
+            traceCurve->data()->set(build.points, true);
+        build.points = QVector<QCPCurveData>(); // its own reference only: clear() would copy it
+        mBuiltX = build.sourceX;
+        mBuiltY = build.sourceY;
+        mBuiltRLine = build.rLine;
+        mBuiltStraighten = build.straighten;
+        mBuiltFactor = build.factor;
+        mBuiltContainer = traceCurve->data().data();
+        mBuiltCount = traceCurve->dataCount();
+    }
+}
+
 void TraceGraphsHolder::updateData(bool rLine, bool straighten)
 {
     lastRLine = rLine;
     lastStraighten = straighten;
     QVector<double> sourceX, sourceY;
-    if (trace) {
-        TraceDataView view = trace->getData();
-        if (view->size() >= 2 && view->at(0).size() == view->at(1).size()) {
-            sourceX = view->at(0);
-            sourceY = view->at(1);
-        }
-    }
+    workingColumns(trace, sourceX, sourceY);
     if (!sourceX.isEmpty() && builtFromSame(sourceX, sourceY, rLine, straighten)) {
         showRmsLines(rLine);
         return;
     }
     forgetBuilt();
-    xValues = scaledColumn(sourceX, unitFactor);
-    yValues = scaledColumn(sourceY, unitFactor);
-
-    fitX.clear();
-    fitY.clear();
-    double sum = 0;
-    for (double y : yValues)
-        sum += y * y;
-    // Without points there is no level: the lines sit at 0.
-    rms = yValues.isEmpty() ? 0.0 : std::sqrt(sum / yValues.size());
-
-    if (rLine && !xValues.isEmpty()) {
-        QVector<double> coeffs;
-        PolynomialRegression().fit(xValues, yValues, 2, coeffs);
-        if (coeffs.size() >= 3) {
-            fitX = xValues;
-            fitY.resize(xValues.size());
-            for (int i = 0; i < xValues.size(); ++i) {
-                const double x = xValues.at(i);
-                fitY[i] = coeffs[2] * x * x + coeffs[1] * x + coeffs[0];
-            }
-            if (straighten) {
-                for (int i = 0; i < yValues.size(); ++i)
-                    yValues[i] -= fitY.at(i) - rms;
-            }
-        }
-    }
-    showRmsLines(rLine);
-    if (traceCurve) {
-        setCurvePoints(traceCurve, xValues, yValues);
-        mBuiltX = sourceX;
-        mBuiltY = sourceY;
-        mBuiltRLine = rLine;
-        mBuiltStraighten = straighten;
-        mBuiltFactor = unitFactor;
-        mBuiltContainer = traceCurve->data().data();
-        mBuiltCount = traceCurve->dataCount();
-    }
+    show(buildCurve(sourceX, sourceY, unitFactor, rLine, straighten));
 }
 
 void TraceGraphsHolder::showRmsLines(bool shown)

@@ -2,9 +2,13 @@
 
 #include <qcustomplot.h>
 
+#include "tracedata.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVector>
+
+#include <functional>
 
 class AbstractTrace;
 class IProfileWindow;
@@ -36,6 +40,24 @@ public:
     void updateData(bool rLine, bool straighten);
     // updateData with the flags of the last update.
     void refresh();
+    // The curve of a working set as updateData builds it (the scaled columns, the RMS level,
+    // the form line, a long curve's points), built on any thread; `install` shows it.
+    struct CurveBuild {
+        QVector<double> sourceX, sourceY; // the working columns it comes from (shared)
+        double factor = 1;
+        bool rLine = false, straighten = false;
+        QVector<double> x, y, fitX, fitY;
+        double rms = 0;
+        QVector<QCPCurveData> points; // empty for a short curve
+    };
+    static CurveBuild buildCurve(const QVector<double>& sourceX, const QVector<double>& sourceY,
+                                 double factor, bool rLine, bool straighten);
+    // What builds the curve of a working set with the unit and options in force now (for
+    // another thread: it holds no reference to the holder).
+    std::function<CurveBuild(const TraceData& working)> curveBuilder() const;
+    // Shows `build` when the trace's working columns, the unit and the options are still those
+    // it was built from, the same as refresh would show them; false (nothing changed) otherwise.
+    bool install(CurveBuild build);
     // Recomputes histogram bars and bearing ratio over the visible height range of the profile
     // plot. Every replot of the profile plot asks for them; with the heights, the curve's points,
     // the range and the density as at the last computation, they are left as they are.
@@ -100,6 +122,7 @@ public slots:
     void graphSelectionChanged(const QCPDataSelection& selection);
 
 private:
+    void show(CurveBuild build);
     void showRmsLines(bool shown);
     // The pen of the trace curve, the histogram bars and the ratio graph.
     void setTracePen(const QPen& pen);

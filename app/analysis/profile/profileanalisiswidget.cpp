@@ -19,6 +19,7 @@
 #include "profileplots.h"
 #include "profiletoolbar.h"
 #include "profiletrace.h"
+#include "rerunview.h"
 #include "settings.h"
 #include "tracegraphsholder.h"
 #include "tracelist.h"
@@ -133,13 +134,7 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
                             [this] { return processingControls(); }, [this](int id) { discardTrace(id); },
                             [this](const QString& title, const QString& text) { showWarning(title, text); }});
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
-    connect(&m_session.chainRerun(), &ChainRerun::applied, this, [this](int id) {
-        // The new curve now, the view (one replot, with the histogram and bearing ratio after
-        // it) as an event of its own, so neither holds the window long.
-        if (TraceGraphsHolder* holder = m_graphs.holder(id))
-            holder->refresh();
-        QMetaObject::invokeMethod(this, &ProfileAnalisisWidget::resetView, Qt::QueuedConnection);
-    });
+    followChainReruns(m_session.chainRerun(), m_graphs, this, [this] { resetView(); });
     // A main trace's entry names the file it is written to.
     connect(&m_gate, &TraceFileGate::fileChanged, this, [this](int id, const QString& path) {
         AbstractTrace* t = m_store.trace(id);

@@ -10,10 +10,7 @@
 #include <memory>
 #include <mutex>
 
-namespace
-{
-
-struct Run {
+struct ChainRerun::Run {
     int id = -1;
     quint64 serial = 0;
     QVector<ProcessingStep> chain;
@@ -21,9 +18,9 @@ struct Run {
     quint64 rawRevision = 0;
     QStringList oldSteps; // the trace's chain at the start
     TraceData result;
+    FollowUp followUp;
+    Product product;
 };
-
-} // namespace
 
 ChainRerun::ChainRerun(const TraceStore& store, QObject* parent) : QObject(parent), m_store(store) {}
 
@@ -42,6 +39,8 @@ void ChainRerun::start(int id, const QVector<ProcessingStep>& chain)
         run->points = trace->pointData;
         run->rawRevision = trace->rawRevision();
     }
+    if (m_prepare)
+        run->followUp = m_prepare(id);
     m_latest.insert(id, run->serial);
     ++m_pending;
 
@@ -49,35 +48,44 @@ void ChainRerun::start(int id, const QVector<ProcessingStep>& chain)
     connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, run] {
         watcher->deleteLater();
         --m_pending;
-        if (m_latest.value(run->id) != run->serial)
-            return; // a later run of that trace decides
-        m_latest.remove(run->id);
-        AbstractTrace* t = m_store.trace(run->id);
-        // Another chain installed meanwhile decides.
-        if (!t || t->postProcessorNames() != run->oldSteps)
-            return;
-        bool samePoints = t->rawRevision() == run->rawRevision;
-        if (samePoints) {
-            std::lock_guard<TraceMutex> lock(t->mutex);
-            samePoints = sameColumns(t->pointData, run->points);
-        }
-        if (!samePoints) {
-            // The points changed meanwhile (a cut) under the old chain: the new one runs again
-            // over the points as they are now.
-            start(run->id, run->chain);
-            return;
-        }
-        installProcessingChain(t, run->chain);
-        {
-            std::lock_guard<TraceMutex> lock(t->mutex);
-            t->data = run->result;
-            t->prepareData();
-        }
-        emit applied(run->id);
+        handle(*run);
+        if (m_pending == 0)
+            emit settled();
     });
     watcher->setFuture(QtConcurrent::run([run] {
         TraceData data = run->points; // shared; a step that changes a column detaches it
         runProcessingChain(run->chain, data);
         run->result = data;
+        if (run->followUp)
+            run->product = run->followUp(run->result);
     }));
+}
+
+void ChainRerun::handle(const Run& run)
+{
+    if (m_latest.value(run.id) != run.serial)
+        return; // a later run of that trace decides
+    m_latest.remove(run.id);
+    AbstractTrace* t = m_store.trace(run.id);
+    // Another chain installed meanwhile decides.
+    if (!t || t->postProcessorNames() != run.oldSteps)
+        return;
+    bool samePoints = t->rawRevision() == run.rawRevision;
+    if (samePoints) {
+        std::lock_guard<TraceMutex> lock(t->mutex);
+        samePoints = sameColumns(t->pointData, run.points);
+    }
+    if (!samePoints) {
+        // The points changed meanwhile (a cut) under the old chain: the new one runs again
+        // over the points as they are now.
+        start(run.id, run.chain);
+        return;
+    }
+    installProcessingChain(t, run.chain);
+    {
+        std::lock_guard<TraceMutex> lock(t->mutex);
+        t->data = run.result;
+        t->prepareData();
+    }
+    emit applied(run.id, run.product);
 }

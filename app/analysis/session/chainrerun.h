@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
+#include <memory>
+
 class TraceStore;
 
 // A trace's whole-trace chain run anew away from the window's thread, for a change only its
@@ -22,15 +25,31 @@ public:
     explicit ChainRerun(const TraceStore& store, QObject* parent = nullptr);
 
     void start(int id, const QVector<ProcessingStep>& chain);
+
+    // Work that follows each run on its worker, over the working set the run gave (the window
+    // builds the new curve there): `prepare(id)` is asked on this thread when a run of trace
+    // `id` starts; its product comes with `applied`. An empty follow-up does nothing.
+    using Product = std::shared_ptr<void>;
+    using FollowUp = std::function<Product(const TraceData& result)>;
+    void setFollowUp(std::function<FollowUp(int id)> prepare) { m_prepare = std::move(prepare); }
     // Runs whose result is not handled yet.
     int pending() const { return m_pending; }
 
 signals:
-    void applied(int id);
+    // Trace `id` took the run's result; `product` is its follow-up's (null without one).
+    void applied(int id, const std::shared_ptr<void>& product);
+    // No run is left under way (emitted after the last one's result was handled): the views
+    // that follow several traces refresh once.
+    void settled();
 
 private:
+    struct Run;
+    // A run's end: its result becomes the trace's when it still fits (see above).
+    void handle(const Run& run);
+
     const TraceStore& m_store;
     QHash<int, quint64> m_latest; // per trace: the serial of its latest run
     quint64 m_serial = 0;
+    std::function<FollowUp(int id)> m_prepare;
     int m_pending = 0;
 };

@@ -1,0 +1,29 @@
+#include "rerunview.h"
+
+#include "chainrerun.h"
+#include "tracegraphs.h"
+#include "tracegraphsholder.h"
+
+void followChainReruns(ChainRerun& rerun, const TraceGraphs& graphs, QObject* context,
+                       std::function<void()> fitView)
+{
+    using Build = TraceGraphsHolder::CurveBuild;
+    rerun.setFollowUp([&graphs](int id) -> ChainRerun::FollowUp {
+        const TraceGraphsHolder* holder = graphs.holder(id);
+        if (!holder)
+            return {};
+        return [build = holder->curveBuilder()](const TraceData& result) {
+            return std::make_shared<Build>(build(result));
+        };
+    });
+    QObject::connect(&rerun, &ChainRerun::applied, context,
+                     [&graphs](int id, const std::shared_ptr<void>& product) {
+                         TraceGraphsHolder* holder = graphs.holder(id);
+                         if (!holder)
+                             return;
+                         auto* build = static_cast<Build*>(product.get());
+                         if (!build || !holder->install(std::move(*build)))
+                             holder->refresh();
+                     });
+    QObject::connect(&rerun, &ChainRerun::settled, context, std::move(fitView), Qt::QueuedConnection);
+}

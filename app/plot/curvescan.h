@@ -1,0 +1,23 @@
+#pragma once
+
+#include <qcustomplot.h>
+
+#include <QtGlobal>
+
+// Passes over all points of a long curve on parallelFor's threads, each giving exactly what the
+// one-thread pass gives (the same value, the same point kept among equal ones).
+namespace CurveScan
+{
+
+// A sum over the points' bytes as 64-bit words that changes when any of them changes: a, the
+// plain sum, and b, the sum of its running values, folded into one number (0 for no points).
+quint64 checksum(const QCPCurveDataContainer& data);
+
+// The range of the keys of the points whose value is a number, as
+// QCPDataContainer::keyRange(found, QCP::sdBoth) gives it; `found` false without such a point.
+QCPRange keyRange(const QCPCurveDataContainer& data, bool& found);
+// The range of the values that are numbers, as QCPDataContainer::valueRange(found, QCP::sdBoth)
+// gives it without a key range.
+QCPRange valueRange(const QCPCurveDataContainer& data, bool& found);
+
+} // namespace CurveScan
