@@ -337,6 +337,11 @@ std::shared_ptr<ProfileTrace::ParamJob> ProfileTrace::startParams() const
     return job;
 }
 
+bool ProfileTrace::paramJobFits(const ParamJob& job) const
+{
+    return paramInputs() == job.inputs && job.cutoff == filter;
+}
+
 void ProfileTrace::runParams(ParamJob& job)
 {
     // As recalculateParams does it, from the copies: both filtered kinds in one pass.

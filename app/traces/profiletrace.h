@@ -72,6 +72,8 @@ public:
     // Whether params() would return the values as kept, without computing.
     bool paramsCurrent() const;
     std::shared_ptr<ParamJob> startParams() const;
+    // Whether a job started earlier is still computed from what the values come from now.
+    bool paramJobFits(const ParamJob& job) const;
     static void runParams(ParamJob& job);
     bool finishParams(const ParamJob& job);
 

@@ -113,7 +113,10 @@ void ReadDisplay::finished(DataProvider* p)
     // Curves, axes, the info panel's layout and the selection all change below: the plots are
     // drawn once, at the end, instead of after each change (a million points per drawing).
     std::optional<PlotWidget::ReplotBatch> batch(std::in_place, {w.plotMain, w.plotHist, w.plotRMR});
-    for (AbstractTrace* child : w.session->adoptRepeats(id, w.controls())) {
+    const QVector<AbstractTrace*> repeats = w.session->adoptRepeats(id, w.controls());
+    if (!live)
+        w.session->startParamsAtReadEnd(id);
+    for (AbstractTrace* child : repeats) {
         w.draw(w.makeHolder(child));
         w.list->addAdditionalTrace(child, true);
         w.graphs->holder(child->id)->setVisible(false);

@@ -54,9 +54,6 @@ void fitParameterTable(QTreeWidget* table)
                            2 * table->frameWidth());
 }
 
-// From this many points on, the parameter values take longer than the window may wait for them.
-constexpr int kParamsAwayFrom = 100000;
-
 // The tree shows one column, often narrower than a name ("Деталь_2025_08_15_14_03_07" at
 // 1024x768): the entry's tool tip gives the whole name and, below it, the creation date.
 void showEntryToolTip(QTreeWidgetItem* entry)
@@ -373,7 +370,7 @@ void TraceList::showTraceInfo(int id)
     // The values of a trace still being read are not computed yet; those of a long trace are
     // computed away from the window's thread when they are not at hand.
     bool values = !m_store || trace->id != m_store->readingId();
-    if (values && !trace->paramsCurrent() && trace->rawCopy().value(0).size() >= kParamsAwayFrom) {
+    if (values && !trace->paramsCurrent() && trace->rawCopy().value(0).size() >= ParamJobs::kAwayFrom) {
         computeParamsAway(id);
         values = false;
     }

@@ -8,23 +8,38 @@
 
 ParamJobs::ParamJobs(const TraceStore& store, QObject* parent) : QObject(parent), m_store(store) {}
 
+struct ParamJobs::Running {
+    std::shared_ptr<ProfileTrace::ParamJob> job;
+    int serial = 0; // of the latest start this job stands for
+};
+
 void ParamJobs::start(int id)
 {
     auto* trace = dynamic_cast<ProfileTrace*>(m_store.trace(id));
     if (!trace)
         return;
-    const std::shared_ptr<ProfileTrace::ParamJob> job = trace->startParams();
-    const int serial = ++m_serial;
+    const std::shared_ptr<Running> under = m_running.value(id);
+    if (under && trace->paramJobFits(*under->job)) {
+        under->serial = ++m_serial;
+        return;
+    }
+    auto running = std::make_shared<Running>();
+    running->job = trace->startParams();
+    running->serial = ++m_serial;
+    m_running.insert(id, running);
     auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, job, id, serial] {
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, running, id] {
         watcher->deleteLater();
+        if (m_running.value(id) == running)
+            m_running.remove(id);
         // The trace may have gone, or changed (then its values are computed anew when shown).
         auto* t = dynamic_cast<ProfileTrace*>(m_store.trace(id));
         if (!t)
             return;
-        t->finishParams(*job);
-        emit done(id, serial == m_serial);
+        t->finishParams(*running->job);
+        emit done(id, running->serial == m_serial);
     });
     // The job touches no trace: it works on its own copies.
+    const std::shared_ptr<ProfileTrace::ParamJob> job = running->job;
     watcher->setFuture(QtConcurrent::run([job] { ProfileTrace::runParams(*job); }));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+
+#include <memory>
 
 class TraceStore;
 
@@ -15,7 +18,12 @@ class ParamJobs : public QObject
 public:
     explicit ParamJobs(const TraceStore& store, QObject* parent = nullptr);
 
-    // Starts a job for trace `id` (a profile trace of the store; anything else is ignored).
+    // From this many points on, a trace's values take longer than the window may wait for them.
+    static constexpr int kAwayFrom = 100000;
+
+    // Starts a job for trace `id` (a profile trace of the store; anything else is ignored). A
+    // job for that trace still under way from the same inputs is not started again: its end
+    // then counts as this start's.
     void start(int id);
 
 signals:
@@ -24,6 +32,8 @@ signals:
     void done(int id, bool newest);
 
 private:
+    struct Running;
     const TraceStore& m_store;
     int m_serial = 0;
+    QHash<int, std::shared_ptr<Running>> m_running; // by trace: its latest job under way
 };

@@ -244,6 +244,15 @@ QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id, const ProcessingCon
     return adopted;
 }
 
+void ProfileSession::startParamsAtReadEnd(int id)
+{
+    auto* trace = dynamic_cast<ProfileTrace*>(m_store.trace(id));
+    if (!trace || trace->isGrowing() || Settings::instance().enabled_params_count <= 0 ||
+        trace->paramsCurrent() || trace->rawCopy().value(0).size() < ParamJobs::kAwayFrom)
+        return;
+    m_paramJobs.start(id);
+}
+
 QVector<AbstractTrace*> ProfileSession::handOver(const QList<int>& visibleIds, int shownCount)
 {
     QVector<AbstractTrace*> chosen;

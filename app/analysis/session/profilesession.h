@@ -124,6 +124,10 @@ public:
     // The repeats the reader linked to trace `id` and the store does not hold yet, now held,
     // each processed with the chain of `controls` at its own cut-off.
     QVector<AbstractTrace*> adoptRepeats(int id, const ProcessingControls& controls);
+    // The parameter values of the long profile trace `id` just read from a file (its repeats
+    // adopted), started on a worker at once: the table asks for them only once the curves are
+    // drawn, and then takes this job's. Nothing for a short trace, values at hand or none shown.
+    void startParamsAtReadEnd(int id);
 
     // The traces that go to measurement together: the visible ones (`visibleIds`, in ascending
     // id), all of one kind. None, the operator told why, when no trace is shown (`shownCount`
