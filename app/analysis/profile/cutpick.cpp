@@ -1,8 +1,12 @@
 #include "cutpick.h"
 
 #include "cuttarget.h"
+#include "profilesession.h"
+#include "tracegraphs.h"
 #include "tracegraphsholder.h"
+#include "tracelist.h"
 
+#include <QTreeWidgetItem>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -68,4 +72,30 @@ void moveCutToSelectedTrace(const QMap<int, TraceGraphsHolder*>& holders, int se
     // `first` and `last` are the selected curve's, the last one looked at.
     picked->traceCurve->setSelection(QCPDataSelection());
     selected->traceCurve->setSelection(QCPDataSelection(QCPDataRange(first, last + 1)));
+}
+
+QStringList cutShownCurves(TraceGraphs& graphs, ProfileSession& session, const TraceList* list)
+{
+    QSet<int> cut;
+    QList<int> uncut;
+    const QList<TraceGraphsHolder*> holders = graphs.holders().values();
+    for (TraceGraphsHolder* h : holders) {
+        const QCPDataRange rows = h && h->isVisible() ? h->selectedRows() : QCPDataRange();
+        if (rows.isEmpty() || cut.contains(h->traceId))
+            continue;
+        const QSet<int> before = cut;
+        const QList<int> left = session.cutShown(h->traceId, rows.begin(), rows.end(), cut);
+        uncut += left;
+        h->dropSelection();
+        for (int id : qAsConst(cut))
+            if (!before.contains(id) && !left.contains(id))
+                if (TraceGraphsHolder* shown = graphs.holder(id))
+                    shown->refresh();
+    }
+    QStringList names;
+    for (int id : qAsConst(uncut)) {
+        const QTreeWidgetItem* entry = list->findEntry(id);
+        names << (entry ? entry->text(0) : QString::number(id + 1));
+    }
+    return names;
 }

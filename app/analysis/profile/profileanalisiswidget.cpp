@@ -15,6 +15,7 @@
 #include "processingchain.h"
 #include "processingcontrolsbar.h"
 #include "profileboxes.h"
+#include "profilepanels.h"
 #include "profileplots.h"
 #include "profiletoolbar.h"
 #include "profiletrace.h"
@@ -96,6 +97,7 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     resetView();
     connectPanels();
     createProcessingControls();
+    wireProfilePanels(m_deviceControl, ui->fastSettingsWidget, m_processing, ui->statusBar);
 
     m_store.setReadCheck([this](const AbstractTrace* trace) {
         DataProvider* p = dataProvider();
@@ -118,6 +120,19 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     asks.critical = [this](const QString& title, const QString& text) { showCritical(title, text); };
     m_session.setWindowPrompts(asks);
 
+    const auto lockChanged = [this](bool locked) {
+        if (locked)
+            emit lockButtons();
+        else
+            emit unlockButtons();
+    };
+    m_readDisplay = std::make_unique<ReadDisplay>(
+        ReadDisplay::Window{&m_session, &m_graphs, &m_follower, m_toolbar, traceList(), plotMain, plotHist,
+                            plotRMR, [this](AbstractTrace* trace) { return makeHolder(trace); },
+                            [this](TraceGraphsHolder* holder) { drawCurve(holder); }, lockChanged,
+                            [this] { settingsChanged(); }, [this] { resetView(); },
+                            [this] { return processingControls(); }, [this](int id) { discardTrace(id); },
+                            [this](const QString& title, const QString& text) { showWarning(title, text); }});
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
     followChainReruns(m_session.chainRerun(), m_graphs, this, [this] { resetView(); });
     // A main trace's entry names the file it is written to.
@@ -147,7 +162,6 @@ TraceList* ProfileAnalisisWidget::traceList() const
 void ProfileAnalisisWidget::connectPanels()
 {
     DeviceControlWidget* panel = m_deviceControl;
-    FastSettingsWidget* quick = ui->fastSettingsWidget;
     TraceList* list = ui->traceList;
 
     connect(panel, &DeviceControlWidget::newTrace, this, [this](DataProvider* p, E_ANALISIS_TYPE type) {
@@ -162,24 +176,6 @@ void ProfileAnalisisWidget::connectPanels()
         m_toolbar->unlock();
         emit unlockButtons();
     });
-    connect(panel, &DeviceControlWidget::lockButtons, quick, [this, quick] {
-        quick->lockAllButtons();
-        m_processing->setChainControlsEnabled(false);
-    });
-    connect(panel, &DeviceControlWidget::unlockButtons, quick, [this, quick] {
-        quick->unlockAllButtons();
-        m_processing->setChainControlsEnabled(true);
-    });
-    connect(panel, &DeviceControlWidget::enableFastSettings, quick, &FastSettingsWidget::enableFastSettings);
-    connect(panel, &DeviceControlWidget::newDeviceType, quick, [this, quick](int type) {
-        quick->setInerface(type);
-        m_processing->adaptToDeviceType(type);
-    });
-    connect(quick, &FastSettingsWidget::setDeviceType, panel, &DeviceControlWidget::setDeviceType);
-    connect(quick, &FastSettingsWidget::changePressingPower, panel,
-            &DeviceControlWidget::changePressingPower);
-    connect(quick, &FastSettingsWidget::setMMPerRotation, panel, &DeviceControlWidget::setMMPerRotation);
-
     connect(list, &TraceList::traceDeleted, this, &ProfileAnalisisWidget::deleteTrace);
     connect(list, &TraceList::setGraphSelected, this, [this](int id, bool selected) {
         m_graphs.highlight(id, selected);
@@ -195,11 +191,12 @@ void ProfileAnalisisWidget::connectPanels()
     connect(list, &TraceList::createTrace, this, &ProfileAnalisisWidget::addJoinedTrace);
     connect(ui->actionCut, &QAction::triggered, this, &ProfileAnalisisWidget::onCut);
 
-    connect(plotMain, &QCustomPlot::afterReplot, this, &ProfileAnalisisWidget::recalcParamPlots);
+    // The side plots as an event of their own: a replot of long curves and their histograms
+    // and bearing ratios would hold the window twice as long in one.
+    connect(plotMain, &QCustomPlot::afterReplot, this, &ProfileAnalisisWidget::recalcParamPlots,
+            Qt::QueuedConnection);
     connect(plotRMR, &QCustomPlot::mousePress, this,
             [this](QMouseEvent* event) { ProfilePlots::setLevelAt(plotMain, plotRMR, event); });
-    connect(panel, &DeviceControlWidget::statusBarText, this,
-            [this](const QString& text) { ui->statusBar->showMessage(text); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -367,19 +364,6 @@ void ProfileAnalisisWidget::finishWrites()
     m_gate.waitForWrites();
 }
 
-bool ProfileAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_watchedTop && event->type() == QEvent::Close) {
-        finishWrites();
-        // Work that exists only in the window is not dropped unasked; "no" keeps everything open.
-        if (!m_shellAsksOnClose && !confirmClosing(m_store, m_gate)) {
-            event->ignore();
-            return true;
-        }
-    }
-    return AnalisysWidget::eventFilter(watched, event);
-}
-
 QString ProfileAnalisisWidget::windowOnlyWork()
 {
     finishWrites();
@@ -389,15 +373,7 @@ QString ProfileAnalisisWidget::windowOnlyWork()
 void ProfileAnalisisWidget::showEvent(QShowEvent* event)
 {
     AnalisysWidget::showEvent(event);
-    // Closing the window this one is shown in (the main window, or this one alone) ends the
-    // writes under way first.
-    QWidget* top = window();
-    if (top != m_watchedTop) {
-        if (m_watchedTop)
-            m_watchedTop->removeEventFilter(this);
-        m_watchedTop = top;
-        top->installEventFilter(this);
-    }
+    m_closeGuard.watch(window());
 }
 
 void ProfileAnalisisWidget::showWarning(const QString& title, const QString& text)

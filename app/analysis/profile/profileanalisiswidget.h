@@ -1,12 +1,14 @@
 #pragma once
 
 #include "analisyswidget.h"
+#include "closeguard.h"
 #include "devicetiming.h"
 #include "iprofilewindow.h"
 #include "keyreceiver.h"
 #include "portenumerator.h"
 #include "processingchain.h"
 #include "profilesession.h"
+#include "readdisplay.h"
 #include "readfollower.h"
 #include "tracefilegate.h"
 #include "tracegraphs.h"
@@ -21,6 +23,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class AbstractTrace;
 class DeviceControlWidget;
@@ -134,7 +137,7 @@ public:
     QString windowOnlyWork();
     // The window this one is shown in asks the one closing question itself (the main window,
     // naming these traces among its tabs): closing it asks nothing more here.
-    void setClosingAskedByShell(bool asked) { m_shellAsksOnClose = asked; }
+    void setClosingAskedByShell(bool asked) { m_closeGuard.setAskedByShell(asked); }
 
     // Views of the store: every trace, and the plot objects of the traces that have them, by id.
     const QMap<int, AbstractTrace*>& tracesMap = m_store.traces();
@@ -167,7 +170,6 @@ public slots:
     void settingsChanged();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // The window's blocking questions, in one place so tests can answer them. The keyboard
     // filter is blocked while a box is open.
@@ -186,7 +188,6 @@ private:
     void connectPanels();
     void createProcessingControls();
     TraceGraphsHolder* makeHolder(AbstractTrace* trace);
-    TraceGraphsHolder* holderOfSender() const;
     // The store's deletion rule for an operator's request; a refusal is explained in a box.
     bool mayRemove(int id);
     // Removes a trace whose file could not be read, with its entry and whatever the reader made.
@@ -207,11 +208,8 @@ private:
     ReportWriter m_reportWriter;
     // The curve of the trace being read follows its points once per frame.
     ReadFollower m_follower{m_store, m_graphs};
-    // Traces whose file source reported an error; they go when the read ends.
-    QSet<int> m_failedReads;
-    // Set while discardTrace runs: the deletion rule and its questions do not apply.
-    bool m_discarding = false;
-    // The top-level window whose closing ends the writes under way.
-    QPointer<QWidget> m_watchedTop;
-    bool m_shellAsksOnClose = false;
+    // What the window shows of a read.
+    std::unique_ptr<ReadDisplay> m_readDisplay;
+    // The top-level window whose closing ends the writes under way and asks about the work left.
+    CloseGuard m_closeGuard{m_session};
 };

@@ -46,6 +46,15 @@ bool TraceGraphs::highlight(int id, bool selected)
     return true;
 }
 
+QList<int> TraceGraphs::visibleIds() const
+{
+    QList<int> ids;
+    for (auto it = m_holders.constBegin(); it != m_holders.constEnd(); ++it)
+        if (it.value() && it.value()->isVisible() && it.value()->trace)
+            ids.append(it.key());
+    return ids;
+}
+
 bool TraceGraphs::show(int id, bool visible)
 {
     TraceGraphsHolder* h = holder(id);

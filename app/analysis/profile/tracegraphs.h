@@ -28,6 +28,8 @@ public:
     void clear();
     // The curve of trace `id` drawn as selected in the list, or not. False without plot objects.
     bool highlight(int id, bool selected);
+    // The ids of the traces whose curves are shown (visible), ascending.
+    QList<int> visibleIds() const;
     // Shows or hides the plot objects of trace `id`; a hidden curve is neither selected nor
     // selectable, so a selection or a cut never lands on a trace the operator does not see.
     // False without plot objects.

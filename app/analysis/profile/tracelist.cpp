@@ -189,8 +189,17 @@ void TraceList::addAdditionalTrace(AbstractTrace* trace, bool unchecked)
     if (!trace)
         return;
     QTreeWidget* tree = ui->tracesListTreeWidget;
+    auto* profile = dynamic_cast<ProfileTrace*>(trace);
     QTreeWidgetItem* parentEntry =
-        tree->topLevelItemCount() > 0 ? tree->topLevelItem(tree->topLevelItemCount() - 1) : nullptr;
+        profile && profile->parentTrace ? findEntry(profile->parentTrace->id) : nullptr;
+    if (parentEntry && parentEntry->parent())
+        parentEntry = nullptr;
+    if (!parentEntry && tree->topLevelItemCount() > 0) {
+        QTreeWidgetItem* last = tree->topLevelItem(tree->topLevelItemCount() - 1);
+        const AbstractTrace* lastTrace = traceOf(entryId(last));
+        if (!lastTrace || lastTrace->getType() != AT_ADDITIONAL_TRACE)
+            parentEntry = last;
+    }
     const int childCount = parentEntry ? parentEntry->childCount() : 0;
     QTreeWidgetItem* entry = createTraceItem(trace, additionalTraceEntryName(childCount), !unchecked);
     if (parentEntry) {

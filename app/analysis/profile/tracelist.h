@@ -53,9 +53,12 @@ public:
     // parent's entry (back in its parent's group), any other trace, or a repeat whose parent is
     // not listed, on its own so it stays reachable. False when it is listed already.
     bool listAgain(AbstractTrace* trace);
-    // Adds a child entry "Доп. трасса n" under the last top-level entry. unchecked: the trace
-    // was read from a file whose reader already linked it (box off, no link made); otherwise
-    // the box is on and the trace is linked to its parent profile trace.
+    // Adds a child entry "Доп. трасса n" under the entry of the trace's parent when it is linked
+    // to a listed one (the session or the file's reader linked it), otherwise under the last
+    // top-level entry unless that lists a repeat (a repeat listed on its own is nobody's parent;
+    // without a parent entry the trace is listed on its own). unchecked: the trace was read from
+    // a file (box off, no link made); otherwise the box is on and an unlinked trace is linked to
+    // the profile trace of its parent entry.
     void addAdditionalTrace(AbstractTrace* trace, bool unchecked);
     // Turns off the boxes of profile main traces and of every additional trace.
     void uncheckProfileTraces();

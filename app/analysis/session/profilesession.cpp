@@ -58,6 +58,32 @@ AbstractTrace* ProfileSession::buildTrace(int type, const ProcessingControls& co
     return trace;
 }
 
+int ProfileSession::repeatParent(int id) const
+{
+    const AbstractTrace* repeat = m_store.trace(id);
+    if (!repeat || repeat->getType() != AT_ADDITIONAL_TRACE)
+        return -1;
+    // The store's ids grow with each trace built: the newest main profile trace is the one the
+    // operator measured or read last.
+    const QList<int> ids = m_store.traces().keys();
+    for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
+        AbstractTrace* t = m_store.trace(*it);
+        if (*it != id && t->getType() == AT_PROFILE && dynamic_cast<ProfileTrace*>(t))
+            return *it;
+    }
+    return -1;
+}
+
+int ProfileSession::linkRepeat(int id)
+{
+    const int parentId = repeatParent(id);
+    auto* parent = dynamic_cast<ProfileTrace*>(m_store.trace(parentId));
+    if (!parent)
+        return -1;
+    parent->addAdditionalTrace(m_store.trace(id));
+    return parentId;
+}
+
 ProfileSession::ReadEnd ProfileSession::endRead(int id, bool live, const FileFacts& facts)
 {
     ReadEnd end;
@@ -100,6 +126,20 @@ ProfileSession::ReadEnd ProfileSession::endRead(int id, bool live, const FileFac
     if (end.copyOwner >= 0)
         end.copied = m_gate.write(end.copyOwner, end.road) == TraceFileGate::Result::Queued;
     return end;
+}
+
+ProfileSession::ReadOutcome ProfileSession::finishRead(const AbstractTrace* trace, bool live,
+                                                       const FileFacts& facts)
+{
+    ReadOutcome out;
+    out.id = trace ? m_store.traces().key(const_cast<AbstractTrace*>(trace), -1) : -1;
+    if (out.id < 0 || m_failedReads.remove(out.id)) {
+        out.failed = out.id >= 0;
+        m_store.setReading(-1);
+        return out;
+    }
+    out.end = endRead(out.id, live, facts);
+    return out;
 }
 
 bool ProfileSession::chooseCutoff(int id, const ReadEnd& end)
@@ -162,6 +202,17 @@ void ProfileSession::dropUnclaimedRepeats(int id)
                 unclaimed.append(r);
     // Each unlinks itself from the trace.
     qDeleteAll(unclaimed);
+}
+
+void ProfileSession::discard(int id, const std::function<void()>& unlist)
+{
+    dropUnclaimedRepeats(id);
+    m_discarding = true;
+    if (unlist)
+        unlist();
+    if (m_store.contains(id)) // it had no entry
+        remove(id, false);
+    m_discarding = false;
 }
 
 void ProfileSession::rewriteCopy(int id, const ReadEnd& end)
@@ -236,12 +287,14 @@ QVector<AbstractTrace*> ProfileSession::handOver(const QList<int>& visibleIds, i
 bool ProfileSession::keeps(int id) const
 {
     AbstractTrace* trace = m_store.trace(id);
-    return trace && (m_store.isBeingRead(id) || TraceStore::isHeld(trace));
+    return !m_discarding && trace && (m_store.isBeingRead(id) || TraceStore::isHeld(trace));
 }
 
 bool ProfileSession::mayRemove(int id, bool parentListed, const QString& repeatName,
                                const QString& parentName)
 {
+    if (m_discarding)
+        return true;
     const TraceFileGate::Prompts& prompts = m_gate.prompts();
     switch (m_store.removal(id)) {
     case TraceStore::Removal::Held:
@@ -365,6 +418,16 @@ QList<int> ProfileSession::cutGroupTo(AbstractTrace* trace, double from, double 
         m->crop(first, last);
     }
     return uncut;
+}
+
+void ProfileSession::tellUncut(const QStringList& names)
+{
+    const TraceFileGate::Prompts& prompts = m_gate.prompts();
+    if (!names.isEmpty() && prompts.warning)
+        prompts.warning(QStringLiteral("Обрезка трассы"),
+                        QStringLiteral("Не обрезаны (на выбранном участке у них нет точек): %1.\n"
+                                       "Их значения параметров не сравнимы с обрезанной трассой.")
+                            .arg(names.join(QStringLiteral(", "))));
 }
 
 void ProfileSession::save(int id, const QString& path)

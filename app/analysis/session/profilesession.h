@@ -65,6 +65,14 @@ public:
     // The trace buildTrace made last (-1: none).
     int lastBuilt() const { return m_lastBuilt; }
 
+    // The main trace that repeat `id` (a trace of type AT_ADDITIONAL_TRACE read or recorded on
+    // its own) belongs to: the newest main profile trace, never another repeat (not one listed on
+    // its own either). -1: none.
+    int repeatParent(int id) const;
+    // Links repeat `id` to its repeatParent (its file path becomes the parent's) and returns the
+    // parent's id; -1 when it has none and stays on its own.
+    int linkRepeat(int id);
+
     // Trace `id` is being read or recorded from now on (-1: none any more).
     void setReading(int id) { m_store.setReading(id); }
 
@@ -81,6 +89,19 @@ public:
     // file holds, `facts` what its reader saw of it. The trace may be gone afterwards (a
     // question waited for the operator).
     ReadEnd endRead(int id, bool live, const FileFacts& facts);
+    // The reader of trace `id` reported an error: its trace goes when its read ends (finishRead),
+    // leaving nothing behind but the message.
+    void readFailed(int id) { m_failedReads.insert(id); }
+    // How a read ended for the session.
+    struct ReadOutcome {
+        int id = -1;         // the trace read; -1: it went while it was read
+        bool failed = false; // its file could not be read: it is to be discarded
+        ReadEnd end;         // what the end wrote, for a read that did not fail
+    };
+    // The read of `trace` has ended. It is found by address: a trace that went while it was read
+    // is not touched. A trace whose read failed (readFailed) is being read no more and is to be
+    // discarded; any other read ends as endRead says.
+    ReadOutcome finishRead(const AbstractTrace* trace, bool live, const FileFacts& facts);
     // The automatic cut-off choice after the live read of profile trace `id` (`end` what that
     // read's end wrote): starting from the instrument panel's cut-off, the standard cut-off for
     // the trace's Ra (at the cut-off in force) is proposed until the choice is stable; each
@@ -96,6 +117,10 @@ public:
     // A file whose read failed leaves nothing: the repeats its reader made for trace `id` and
     // never handed over (the store holds none of them) go; the trace itself goes by remove.
     void dropUnclaimedRepeats(int id);
+    // Trace `id`, whose file could not be read, goes with whatever its reader made: `unlist`
+    // takes its entry away (its removal then asks nothing and is refused nothing: the deletion
+    // rule and its questions do not apply meanwhile), and a trace it did not take goes here.
+    void discard(int id, const std::function<void()>& unlist);
     // The repeats the reader linked to trace `id` and the store does not hold yet, now held,
     // each processed with the chain of `controls` at its own cut-off.
     QVector<AbstractTrace*> adoptRepeats(int id, const ProcessingControls& controls);
@@ -109,10 +134,11 @@ public:
     // traces have plot objects), none is visible or their kinds differ.
     QVector<AbstractTrace*> handOver(const QList<int>& visibleIds, int shownCount);
     // Whether trace `id` stays whatever asks for its removal: it is being read or shown on a
-    // measurement tab.
+    // measurement tab (never while a trace is discarded).
     bool keeps(int id) const;
 
-    // The deletion rule for an operator's request of trace `id`, with the questions it takes:
+    // The deletion rule for an operator's request of trace `id` (always allowed while a trace is
+    // discarded), with the questions it takes:
     // a trace shown on a tab is refused with a warning; removing a repeat rewrites its parent's
     // file and is asked once, naming the repeat (`repeatName`) and its trace (`parentName`).
     // `parentListed`: the parent's entry is still listed (it is not going itself).
@@ -132,6 +158,11 @@ public:
     // whose x lies in [from, to]; the ids cut are added to `cut`. Returns the ids left uncut (no
     // two points in that range; their values are then no match for the cut trace's).
     QList<int> cutGroupTo(AbstractTrace* trace, double from, double to, QSet<int>& cut);
+
+    // After a cut: the traces named `names` (as listed) of a cut group kept their points, having
+    // none in the range left; the operator is told their values are no match for the cut
+    // trace's. Nothing without a name.
+    void tellUncut(const QStringList& names);
 
     // A new contour trace holding the joined contour `columns` (x, height in µm; equal, non-zero
     // lengths) as its final points: no chain, no preparation, now or later. Null for columns
@@ -166,4 +197,8 @@ private:
     ChainRerun m_chainRerun{m_store};
     WindowPrompts m_windowPrompts;
     int m_lastBuilt = -1;
+    // Traces whose file source reported an error; they go when the read ends.
+    QSet<int> m_failedReads;
+    // Set while discard runs: the deletion rule and its questions do not apply.
+    bool m_discarding = false;
 };

@@ -1,6 +1,7 @@
 // Guards against a repeat still being recorded counted as finished data: its points read unlocked
 // (data races, a freed copy) while the parent's values are computed, and its partial section
-// written into the parent's file by a cut-off change or a sibling's removal, without a question.
+// written into the parent's file by a cut-off change or a sibling's removal, without a question;
+// and a repeat recorded after another entry was listed attached to that entry, not its main trace.
 #include "constants.h"
 #include "dataprovider.h"
 #include "profileanalisiswidget.h"
@@ -149,6 +150,7 @@ private slots:
     }
 
     void repeatBeingRecordedStaysOutOfValuesAndFile();
+    void repeatBelongsToItsMainTraceWhateverIsListedLast();
 };
 
 void TstRepeatRecording::repeatBeingRecordedStaysOutOfValuesAndFile()
@@ -220,6 +222,28 @@ void TstRepeatRecording::repeatBeingRecordedStaysOutOfValuesAndFile()
     QVERIFY2(file.contains("point_count:" + QByteArray::number(recorded) + "\n"), file.left(400).constData());
     QCOMPARE(w.questions.size(), 1);
     QCOMPARE(main->params().value("Ra").values.size(), 2);
+    QVERIFY2(w.boxes.isEmpty(), qPrintable(w.boxes.join('\n')));
+}
+
+void TstRepeatRecording::repeatBelongsToItsMainTraceWhateverIsListedLast()
+{
+    Window w;
+    QVERIFY(record(w, AT_PROFILE, 3000, 0));
+    auto* main = static_cast<ProfileTrace*>(w.store().traces().first());
+    // A joined contour is listed after it, and a repeat on its own after that.
+    w.addJoinedTrace({{0.0, 1.0, 2.0}, {0.0, 0.5, 0.0}});
+    auto* lone = new ProfileTrace();
+    lone->setType(AT_ADDITIONAL_TRACE);
+    w.store().add(lone);
+    QVERIFY(w.traceList()->listAgain(lone));
+    QVERIFY(!w.traceList()->findEntry(lone->id)->parent());
+
+    QVERIFY(record(w, AT_ADDITIONAL_TRACE, 3000, 1));
+    QCOMPARE(main->additionalTraces.size(), 1);
+    AbstractTrace* repeat = main->additionalTraces.first();
+    QCOMPARE(w.traceList()->findEntry(repeat->id)->parent(), w.traceList()->findEntry(main->id));
+    QVERIFY(lone->additionalTraces.isEmpty());
+    QVERIFY(fileBytes(main->getFilePath()).contains("addittional_trace_count:1\n"));
     QVERIFY2(w.boxes.isEmpty(), qPrintable(w.boxes.join('\n')));
 }
 

@@ -1,8 +1,9 @@
 // Guards against wrong entry names and numbering, lost or misordered removal signals, a trace left
 // selectable while read, wrong information texts, a cut-off change writing the wrong file, menu entries
 // offered when they must not be, a Delete shortcut deleted inside its own signal, a parameter
-// value or an entry name cut off in its cell with no way to read it, and a long trace's values
-// computed away from the window's thread shown for the wrong trace or after their trace went.
+// value or an entry name cut off in its cell with no way to read it, a long trace's values
+// computed away from the window's thread shown for the wrong trace or after their trace went,
+// and a repeat listed under another repeat or under another entry than its parent's.
 #include "constants.h"
 #include "contourtrace.h"
 #include "desktopintegration.h"
@@ -439,6 +440,32 @@ private slots:
         rig.list.removeTraceItem(rig.list.findEntry(ghostId), ghostId);
         QVERIFY(deleted.isEmpty());
         QVERIFY(!rig.list.findEntry(ghostId));
+    }
+
+    void repeatsListedUnderTheirParent()
+    {
+        Rig rig;
+        auto* p = rig.own(profileTrace("p.txt"));
+        auto* c = rig.own(contourTrace("c.txt"));
+        auto* lone = rig.own(profileTrace("lone.txt", AT_ADDITIONAL_TRACE));
+        rig.list.addMainTrace(p);
+        rig.list.addMainTrace(c);
+        // Linked to its parent (as the session links a recording), it goes under that entry.
+        auto* linked = rig.own(profileTrace(QString(), AT_ADDITIONAL_TRACE));
+        p->addAdditionalTrace(linked);
+        rig.list.addAdditionalTrace(linked, false);
+        QCOMPARE(rig.list.findEntry(linked->id)->parent(), rig.list.findEntry(p->id));
+        QCOMPARE(rig.list.findEntry(linked->id)->text(0), QString("Доп. трасса 1"));
+        QCOMPARE(p->additionalTraces, QVector<AbstractTrace*>{linked});
+        // A repeat listed on its own is no parent: the next unlinked one is listed on its own too.
+        rig.list.listAgain(lone);
+        QVERIFY(!rig.list.findEntry(lone->id)->parent());
+        auto* unlinked = rig.own(profileTrace(QString(), AT_ADDITIONAL_TRACE));
+        rig.list.addAdditionalTrace(unlinked, false);
+        QVERIFY(!rig.list.findEntry(unlinked->id)->parent());
+        QVERIFY(!unlinked->parentTrace);
+        QVERIFY(lone->additionalTraces.isEmpty());
+        QCOMPARE(rig.list.findEntry(lone->id)->childCount(), 0);
     }
 
     void removingAnAdditionalTraceUnlinksIt()

@@ -2,8 +2,8 @@
 // at another cut-off than its own), automatic copies misplaced or folders made for nothing,
 // spikes lost from a read's preview, a cut landing on other rows than those shown or leaving
 // its repeats whole, a joined trace processed again, a removal asked without naming the repeat
-// or done when refused, and saving without a dialog per main trace or to another path than the
-// one asked about.
+// or done when refused, saving without a dialog per main trace or to another path than the
+// one asked about, and a recorded repeat attached to another repeat instead of its main trace.
 #include "contourtrace.h"
 #include "processingchain.h"
 #include "sessionfixture.h"
@@ -120,6 +120,7 @@ private slots:
     void joinedTraceKeepsItsPoints();
     void removalOfARepeatAskedOnce();
     void saveAllAsksPerMainTrace();
+    void repeatBelongsToTheNewestMainTrace();
 };
 
 void TstProfileSession::initTestCase()
@@ -452,6 +453,33 @@ void TstProfileSession::saveAllAsksPerMainTrace()
         qPrintable(answers.questions.first()));
     QCOMPARE(fileBytes(written), QByteArray("keep me\n"));
     QCOMPARE(joined->getFilePath(), target + ".txt");
+}
+
+void TstProfileSession::repeatBelongsToTheNewestMainTrace()
+{
+    ProfileSession session;
+    Answers answers(session);
+    // Nothing to belong to: a repeat stays on its own, and so does the next one.
+    const int alone = session.buildTrace(AT_ADDITIONAL_TRACE, ProcessingControls(), 0.5)->id;
+    QCOMPARE(session.linkRepeat(alone), -1);
+    const int first = record(session, AT_PROFILE, 3000, 0);
+    const int second = record(session, AT_PROFILE, 3000, 1);
+    // Newer than both, a contour and a repeat on its own are nobody's parent.
+    session.buildTrace(AT_CONTOUR, ProcessingControls(), 0.0);
+    const int lone = session.buildTrace(AT_ADDITIONAL_TRACE, ProcessingControls(), 0.5)->id;
+    AbstractTrace* repeat = session.buildTrace(AT_ADDITIONAL_TRACE, ProcessingControls(), 0.5);
+    QCOMPARE(session.repeatParent(repeat->id), second);
+    QCOMPARE(session.linkRepeat(repeat->id), second);
+    auto* main = static_cast<ProfileTrace*>(session.store().trace(second));
+    QCOMPARE(static_cast<ProfileTrace*>(repeat)->parentTrace, static_cast<AbstractTrace*>(main));
+    QCOMPARE(main->additionalTraces, QVector<AbstractTrace*>{repeat});
+    QCOMPARE(repeat->getFilePath(), main->getFilePath());
+    QVERIFY(static_cast<ProfileTrace*>(session.store().trace(lone))->additionalTraces.isEmpty());
+    // A main trace is no repeat; once the newest main trace is gone, the one before it is.
+    QCOMPARE(session.repeatParent(first), -1);
+    QVERIFY(session.remove(second, false));
+    const int next = session.buildTrace(AT_ADDITIONAL_TRACE, ProcessingControls(), 0.5)->id;
+    QCOMPARE(session.linkRepeat(next), first);
 }
 
 QTEST_GUILESS_MAIN(TstProfileSession)
