@@ -191,7 +191,10 @@ void ProfileAnalisisWidget::connectPanels()
     connect(list, &TraceList::createTrace, this, &ProfileAnalisisWidget::addJoinedTrace);
     connect(ui->actionCut, &QAction::triggered, this, &ProfileAnalisisWidget::onCut);
 
-    connect(plotMain, &QCustomPlot::afterReplot, this, &ProfileAnalisisWidget::recalcParamPlots);
+    // The side plots as an event of their own: a replot of long curves and their histograms
+    // and bearing ratios would hold the window twice as long in one.
+    connect(plotMain, &QCustomPlot::afterReplot, this, &ProfileAnalisisWidget::recalcParamPlots,
+            Qt::QueuedConnection);
     connect(plotRMR, &QCustomPlot::mousePress, this,
             [this](QMouseEvent* event) { ProfilePlots::setLevelAt(plotMain, plotRMR, event); });
 }

@@ -900,7 +900,8 @@ void TstProfileWindow::plotsUnitsAndLevelLine()
     w.resetView();
 
     TraceGraphsHolder* h = w.graphHolders.first();
-    QVERIFY(h->ratioGraph && h->ratioGraph->dataCount() > 2);
+    // The side plots follow the replot as an event of their own.
+    QTRY_VERIFY_WITH_TIMEOUT(h->ratioGraph && h->ratioGraph->dataCount() > 2, kWait);
     auto press = [&](const QPointF& at, Qt::MouseButton button) {
         QMouseEvent e(QEvent::MouseButtonPress, at, button, button, Qt::NoModifier);
         QCoreApplication::sendEvent(w.plotRMR, &e);
