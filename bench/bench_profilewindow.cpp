@@ -540,8 +540,10 @@ void BM_RebuildAfterControlChange(benchmark::State& state)
     Fixture& f = fixture();
     f.open();
     for (auto _ : state) {
+        // The chains run on workers: the time is until every curve shows its new profile.
         f.window->medianFilterCheckBox->toggle();
-        QCoreApplication::processEvents();
+        waitForChains(
+            f, {f.window->profileModeComboBox->currentIndex(), f.window->medianFilterCheckBox->isChecked()});
     }
     f.clear();
 }

@@ -11,7 +11,6 @@
 #include "devicecontrolwidget.h"
 #include "logger.h"
 #include "plotwidget.h"
-#include "profiletrace.h"
 #include "tracegraphsholder.h"
 #include "tracelist.h"
 
@@ -93,10 +92,9 @@ void ProfileAnalisisWidget::onHandOver()
 bool ProfileAnalisisWidget::mayRemove(int id)
 {
     // The question names the repeat and its trace as their entries do.
-    auto* profile = dynamic_cast<ProfileTrace*>(m_store.trace(id));
-    AbstractTrace* parent = profile ? profile->parentTrace : nullptr;
+    const int parent = m_session.parentOf(id);
     const QTreeWidgetItem* entry = traceList()->findEntry(id);
-    const QTreeWidgetItem* parentEntry = parent ? traceList()->findEntry(parent->id) : nullptr;
+    const QTreeWidgetItem* parentEntry = parent >= 0 ? traceList()->findEntry(parent) : nullptr;
     return m_session.mayRemove(id, parentEntry != nullptr, entry ? entry->text(0) : QString(),
                                parentEntry ? parentEntry->text(0) : QString());
 }
@@ -120,9 +118,8 @@ void ProfileAnalisisWidget::deleteTrace(int id)
         return;
     }
     m_follower.forget(id);
-    auto* profile = dynamic_cast<ProfileTrace*>(trace);
-    AbstractTrace* parent = profile ? profile->parentTrace : nullptr;
-    if (!m_session.remove(id, parent && traceList()->isListed(parent->id)))
+    const int parent = m_session.parentOf(id);
+    if (!m_session.remove(id, parent >= 0 && traceList()->isListed(parent)))
         return;
     resetView();
     for (TraceGraphsHolder* h : m_graphs.holders())

@@ -74,6 +74,12 @@ int ProfileSession::repeatParent(int id) const
     return -1;
 }
 
+int ProfileSession::parentOf(int id) const
+{
+    auto* repeat = dynamic_cast<ProfileTrace*>(m_store.trace(id));
+    return repeat && repeat->parentTrace ? repeat->parentTrace->id : -1;
+}
+
 int ProfileSession::linkRepeat(int id)
 {
     const int parentId = repeatParent(id);

@@ -69,6 +69,8 @@ public:
     // its own) belongs to: the newest main profile trace, never another repeat (not one listed on
     // its own either). -1: none.
     int repeatParent(int id) const;
+    // The trace that repeat `id` is linked to (-1: none, or no repeat).
+    int parentOf(int id) const;
     // Links repeat `id` to its repeatParent (its file path becomes the parent's) and returns the
     // parent's id; -1 when it has none and stays on its own.
     int linkRepeat(int id);

@@ -474,6 +474,9 @@ void TstProfileSession::repeatBelongsToTheNewestMainTrace()
     QCOMPARE(static_cast<ProfileTrace*>(repeat)->parentTrace, static_cast<AbstractTrace*>(main));
     QCOMPARE(main->additionalTraces, QVector<AbstractTrace*>{repeat});
     QCOMPARE(repeat->getFilePath(), main->getFilePath());
+    QCOMPARE(session.parentOf(repeat->id), second);
+    QCOMPARE(session.parentOf(second), -1);
+    QCOMPARE(session.parentOf(lone), -1);
     QVERIFY(static_cast<ProfileTrace*>(session.store().trace(lone))->additionalTraces.isEmpty());
     // A main trace is no repeat; once the newest main trace is gone, the one before it is.
     QCOMPARE(session.repeatParent(first), -1);
