@@ -22,13 +22,14 @@ bool isFiniteValue(double v)
 
 // The three largest values so far, largest first (a value equal to the third changes nothing:
 // equal values count once each, as in a sorted order).
-void keepLargest(double d, double (&t)[3])
+// Keeps the three values of `t` that come first by `before` (t[0] first), `d` among them.
+template <typename Before> void keepFirstThree(double d, double (&t)[3], Before before)
 {
-    if (!(d > t[2]))
+    if (!before(d, t[2]))
         return;
-    if (d > t[1]) {
+    if (before(d, t[1])) {
         t[2] = t[1];
-        if (d > t[0]) {
+        if (before(d, t[0])) {
             t[1] = t[0];
             t[0] = d;
         } else {
@@ -39,21 +40,14 @@ void keepLargest(double d, double (&t)[3])
     }
 }
 
+void keepLargest(double d, double (&t)[3])
+{
+    keepFirstThree(d, t, [](double a, double b) { return a > b; });
+}
+
 void keepSmallest(double d, double (&t)[3])
 {
-    if (!(d < t[2]))
-        return;
-    if (d < t[1]) {
-        t[2] = t[1];
-        if (d < t[0]) {
-            t[1] = t[0];
-            t[0] = d;
-        } else {
-            t[1] = d;
-        }
-    } else {
-        t[2] = d;
-    }
+    keepFirstThree(d, t, [](double a, double b) { return a < b; });
 }
 
 // The segmentation of deviations fed point by point (finite deviations only).

@@ -108,14 +108,7 @@ bool FileDataProvider::appendCounted(const double* point, int columns, int& appe
         m_pendingAt[std::size_t(i)][m_pendingCount] = point[i];
     ++m_pendingCount;
     ++appended;
-    if (appended % kBatch == 0) {
-        flushPending();
-        // A cancelled read (its source released or deleted) ends at the batch's end.
-        if (m_cancelled)
-            return false;
-        emit dataBatchReady(appended - kBatch, kBatch);
-    }
-    return true;
+    return appended % kBatch != 0 || endBatch(appended);
 }
 
 bool FileDataProvider::appendColumns(const double* const* from, int columns, int count, int& appended)
@@ -138,14 +131,19 @@ bool FileDataProvider::appendColumns(const double* const* from, int columns, int
         m_pendingCount += take;
         appended += take;
         r += take;
-        if (appended % kBatch == 0) {
-            flushPending();
-            // A cancelled read (its source released or deleted) ends at the batch's end.
-            if (m_cancelled)
-                return false;
-            emit dataBatchReady(appended - kBatch, kBatch);
-        }
+        if (appended % kBatch == 0 && !endBatch(appended))
+            return false;
     }
+    return true;
+}
+
+bool FileDataProvider::endBatch(int appended)
+{
+    flushPending();
+    // A cancelled read (its source released or deleted) ends at the batch's end.
+    if (m_cancelled)
+        return false;
+    emit dataBatchReady(appended - kBatch, kBatch);
     return true;
 }
 

@@ -72,6 +72,9 @@ private:
     // Takes rows [0, count) of columns from[0 … columns) the same way, a run at a time.
     bool appendColumns(const double* const* from, int columns, int count, int& appended);
     // Appends the points taken since the last batch.
+    // A batch of `kBatch` points ended at `appended`: it goes into the trace and is announced;
+    // false when the read was cancelled meanwhile.
+    bool endBatch(int appended);
     void flushPending();
     struct PendingFlush {
         FileDataProvider* provider;
