@@ -153,6 +153,10 @@ ContourAnalisisWidget::~ContourAnalisisWidget()
     // The manager and its measurements go before the plot they draw on.
     delete manager;
     manager = nullptr;
+    // The view control filters the plot's events through the form: it goes before the form, as
+    // the plot still gets events while the window's children are taken down.
+    delete view;
+    view = nullptr;
     delete ui;
     ui = nullptr;
     if (calibrationMode) {
