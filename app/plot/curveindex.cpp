@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -118,13 +119,94 @@ void CurveIndex::visit(int level, int node, const QRectF& region,
     }
 }
 
+CurveIndex::Nearest CurveIndex::nearest(QPointF pixel, const std::function<QPointF(QPointF)>& toPixel,
+                                        bool withLine) const
+{
+    Nearest result;
+    if (levels.isEmpty())
+        return result;
+    double best = std::numeric_limits<double>::max();     // squared, to a point
+    double lineBest = std::numeric_limits<double>::max(); // squared, to a segment
+    auto squaredToSegment = [](QPointF p, QPointF a, QPointF b) {
+        const QPointF ab = b - a;
+        const double len2 = QPointF::dotProduct(ab, ab);
+        const double t = len2 > 0.0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+        const QPointF d = p - (a + ab * t);
+        return QPointF::dotProduct(d, d);
+    };
+    // The box's squared distance from the pixel on screen (infinite for a box without points).
+    auto boxDistance = [&](int level, int node) {
+        const Box& b = levels.at(level).at(node);
+        if (b.x0 > b.x1)
+            return std::numeric_limits<double>::infinity();
+        const QPointF a = toPixel(QPointF(b.x0, b.y0));
+        const QPointF c = toPixel(QPointF(b.x1, b.y1));
+        const double dx =
+            std::max({std::min(a.x(), c.x()) - pixel.x(), 0.0, pixel.x() - std::max(a.x(), c.x())});
+        const double dy =
+            std::max({std::min(a.y(), c.y()) - pixel.y(), 0.0, pixel.y() - std::max(a.y(), c.y())});
+        const double d2 = dx * dx + dy * dy;
+        return std::isnan(d2) ? std::numeric_limits<double>::infinity() : d2;
+    };
+    // The nearer half first, so the best so far soon leaves the far boxes out: a box farther than
+    // the best point so far holds nothing nearer (its segments lie inside it too). Among equally
+    // near points the first is kept, whatever the order of the visit.
+    std::function<void(int, int, double)> visit = [&](int level, int node, double distance) {
+        if (!(distance <= best))
+            return;
+        if (level > 0) {
+            const int left = 2 * node;
+            const int right = left + 1 < levels.at(level - 1).size() ? left + 1 : -1;
+            const double dl = boxDistance(level - 1, left);
+            const double dr =
+                right >= 0 ? boxDistance(level - 1, right) : std::numeric_limits<double>::infinity();
+            if (dr < dl) {
+                visit(level - 1, right, dr);
+                visit(level - 1, left, dl);
+            } else {
+                visit(level - 1, left, dl);
+                if (right >= 0)
+                    visit(level - 1, right, dr);
+            }
+            return;
+        }
+        const int first = node * kRun;
+        const int last = std::min(points.size() - 1, first + kRun);
+        bool havePrevious = false;
+        QPointF previous;
+        for (int i = first; i <= last; ++i) {
+            const QPointF p = points.at(i);
+            if (!finite(p)) {
+                havePrevious = false;
+                continue;
+            }
+            const QPointF q = toPixel(p);
+            const QPointF d = q - pixel;
+            const double d2 = QPointF::dotProduct(d, d);
+            // The next run's first point is that run's to weigh.
+            if (i < first + kRun && (d2 < best || (d2 == best && i < result.index))) {
+                best = d2;
+                result.index = i;
+            }
+            if (withLine && havePrevious)
+                lineBest = std::min(lineBest, squaredToSegment(pixel, previous, q));
+            previous = q;
+            havePrevious = true;
+        }
+    };
+    visit(levels.size() - 1, 0, boxDistance(levels.size() - 1, 0));
+    if (result.index >= 0)
+        result.distance = std::sqrt(std::min(best, lineBest));
+    return result;
+}
+
 namespace
 {
 
 template <class Container, class KeyValue>
 quint64 fingerprintOf(const Container& data, KeyValue keyValue, const void* where)
 {
-    constexpr int kSamples = 4096;
+    constexpr int kSamples = 1024;
     quint64 h = 1469598103934665603ULL;
     auto mix = [&h](quint64 v) {
         h ^= v;

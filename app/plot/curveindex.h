@@ -46,6 +46,15 @@ public:
     void pieces(const QRectF& region, const std::function<QPointF(QPointF)>& toPixel, double clusterPixels,
                 const std::function<void(const Piece&)>& take) const;
 
+    // The point nearest to `pixel` on screen (the first of equally near ones) and the distance
+    // to it, or to the line through the points when `withLine` and a segment is nearer (pixels);
+    // the index is -1 without a point that is a number. What a hit test over every point gives.
+    struct Nearest {
+        int index = -1;
+        double distance = -1;
+    };
+    Nearest nearest(QPointF pixel, const std::function<QPointF(QPointF)>& toPixel, bool withLine) const;
+
 private:
     struct Box {
         double x0, y0, x1, y1; // x0 > x1: no point that is a number

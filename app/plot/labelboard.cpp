@@ -161,7 +161,7 @@ PlotObstacles LabelBoard::obstacles(QCPItemText* label, const QList<QCPAbstractI
         if (auto* text = qobject_cast<QCPItemText*>(item)) {
             if (text->text().trimmed().isEmpty())
                 continue;
-            const QPolygonF corners = textItemCorners(text);
+            const QPolygonF corners = TextBoxShape::corners(text);
             const QRectF box = corners.boundingRect();
             if (finitePoint(box.topLeft()) && finitePoint(box.bottomRight()) && box.intersects(region))
                 result.texts.append(corners);
@@ -253,7 +253,7 @@ QRectF itemBox(QCPAbstractItem* item)
     if (auto* text = qobject_cast<QCPItemText*>(item)) {
         if (!layerShown(item))
             return box;
-        box = textItemCorners(text).boundingRect();
+        box = TextBoxShape::corners(text).boundingRect();
         return finitePoint(box.topLeft()) && finitePoint(box.bottomRight()) ? box : QRectF();
     }
     for (const StrokeShape& s : itemStrokes(item))
@@ -347,9 +347,9 @@ void LabelBoard::relayout()
             p->showLeader(p->chosenWithLeader, p->leaderEnd);
             continue;
         }
-        const QRectF before = textItemCorners(p->label).boundingRect();
+        const QRectF before = TextBoxShape::corners(p->label).boundingRect();
         p->place();
-        const QRectF after = textItemCorners(p->label).boundingRect();
+        const QRectF after = TextBoxShape::corners(p->label).boundingRect();
         if (before != after)
             moved << before << after;
     }

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLineF>
 #include <QTransform>
 
@@ -184,12 +185,29 @@ TextBoxShape::TextBoxShape(QCPItemText* label)
 {
     if (!label)
         return;
-    const QFontMetrics metrics(label->selected() ? label->selectedFont() : label->font());
-    const QRectF text =
-        metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip | label->textAlignment(), label->text());
+    // Measuring a text is the costly part: the sizes of the texts measured last are kept.
+    static QHash<QString, QRectF> measured;
+    const QFont& font = label->selected() ? label->selectedFont() : label->font();
+    const QString key =
+        font.key() + QChar(0x1f) + QString::number(int(label->textAlignment())) + QChar(0x1f) + label->text();
+    auto it = measured.constFind(key);
+    if (it == measured.constEnd()) {
+        if (measured.size() > 2000)
+            measured.clear();
+        const QFontMetrics metrics(font);
+        it = measured.insert(
+            key, metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip | label->textAlignment(), label->text()));
+    }
     const QMargins pad = label->padding();
-    box = text.adjusted(-pad.left(), -pad.top(), pad.right(), pad.bottom());
+    box = it->adjusted(-pad.left(), -pad.top(), pad.right(), pad.bottom());
     rotation = label->rotation();
+}
+
+QPolygonF TextBoxShape::corners(QCPItemText* label)
+{
+    if (!label)
+        return QPolygonF();
+    return TextBoxShape(label).cornersAt(label->position->pixelPosition(), label->positionAlignment());
 }
 
 QPolygonF TextBoxShape::cornersAt(QPointF pixel, Qt::Alignment alignment) const
@@ -411,20 +429,22 @@ struct NearObstacles {
         for (const QPolygonF& t : all.texts)
             textBoxes.append(t.boundingRect());
     }
-    // The room of the text from the obstacles, no more than `cap`.
-    double room(const QPolygonF& text, const QRectF& box, double cap) const
+    // The room of the text from the obstacles, no more than `cap`; with `enough`, the search ends
+    // as soon as the room is below it.
+    double room(const QPolygonF& text, const QRectF& box, double cap,
+                double enough = -std::numeric_limits<double>::infinity()) const
     {
         const QRectF near = box.adjusted(-cap, -cap, cap, cap);
         double r = cap;
-        for (int i = 0; i < all.strokes.size(); ++i) {
+        for (int i = 0; i < all.texts.size() && r >= enough; ++i)
+            if (textBoxes.at(i).intersects(near))
+                r = std::min(r, polygonClearance(text, all.texts.at(i)));
+        for (int i = 0; i < all.strokes.size() && r >= enough; ++i) {
             if (!strokeBoxes.at(i).intersects(near))
                 continue;
             const StrokeShape& s = all.strokes.at(i);
             r = std::min(r, polygonToSegment(text, s.from, s.to) - s.halfWidth);
         }
-        for (int i = 0; i < all.texts.size(); ++i)
-            if (textBoxes.at(i).intersects(near))
-                r = std::min(r, polygonClearance(text, all.texts.at(i)));
         return r;
     }
     // Whether the segment a → b runs through another text.
@@ -764,28 +784,35 @@ void LabelPlacer::place()
         board ? board->obstacles(label, own, region) : plotObstacles(label->parentPlot(), label, own, region);
     const NearObstacles others(found);
 
+    // The first clear place; the room is looked at in full only when none is clear.
+    auto leaderCrosses = [&](const Trial& t) {
+        return withElement && t.fromElement > kNearPixels &&
+               others.crossesText(elementPixel, nearestOnPolygon(t.corners, elementPixel));
+    };
+    QVector<double> ownRooms(trials.size());
     int chosenIndex = -1;
+    for (int i = 0; i < trials.size() && chosenIndex < 0; ++i) {
+        const Trial& t = trials.at(i);
+        ownRooms[i] = strokeClearance(t.corners, ownStrokes);
+        if (ownRooms.at(i) >= kLabelGap && others.room(t.corners, t.box, kRoomCap, kLabelGap) >= kLabelGap &&
+            !leaderCrosses(t))
+            chosenIndex = i;
+    }
     int bestClearOwn = -1;
     double bestClearOwnRoom = -std::numeric_limits<double>::infinity();
     int bestOwn = 0;
     double bestOwnRoom = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < trials.size(); ++i) {
+    for (int i = 0; i < trials.size() && chosenIndex < 0; ++i) {
         const Trial& t = trials.at(i);
-        const double ownRoom = strokeClearance(t.corners, ownStrokes);
-        if (ownRoom > bestOwnRoom) {
-            bestOwnRoom = ownRoom;
+        if (ownRooms.at(i) > bestOwnRoom) {
+            bestOwnRoom = ownRooms.at(i);
             bestOwn = i;
         }
-        if (ownRoom < kLabelGap)
+        if (ownRooms.at(i) < kLabelGap)
             continue;
         double otherRoom = others.room(t.corners, t.box, kRoomCap);
-        if (withElement && t.fromElement > kNearPixels &&
-            others.crossesText(elementPixel, nearestOnPolygon(t.corners, elementPixel)))
+        if (leaderCrosses(t))
             otherRoom = std::min(otherRoom, 0.0); // its leader would run through another label
-        if (otherRoom >= kLabelGap) {
-            chosenIndex = i;
-            break;
-        }
         if (otherRoom > bestClearOwnRoom) {
             bestClearOwnRoom = otherRoom;
             bestClearOwn = i;

@@ -37,6 +37,8 @@ class TextBoxShape
 public:
     explicit TextBoxShape(QCPItemText* label);
     QPolygonF cornersAt(QPointF pixel, Qt::Alignment alignment) const;
+    // The item's corners where it stands (textItemCorners, with the text measured once).
+    static QPolygonF corners(QCPItemText* label);
 
 private:
     QRectF box; // the text with its padding, its top left corner at (0, 0)
