@@ -1,14 +1,14 @@
 // Guards the deviation measurements driven through the plot: the selection hand-shake (drag,
 // freeze, placing click, right button ignored), the worked values (a three-point stretch with
 // spread 1.000000, an exact circle with 0), the band under or mirrored below the stretch with
-// one set of ticks, perfect shapes and too narrow filtered stretches that draw no band and show
-// no number that was not measured, an empty drawing, the radius following the display unit,
-// a long stretch of a given radius dragged with quick searches and measured exactly once
-// released, several selections across a flat, and every item gone with the measurement; the
-// value moving after the release with no prompt for the placing click, and the band's scale
-// labels piled up on a short band or cut by its guide line, and the designation under the trace;
-// a scale whose unit thinning removed or whose labels the plot's edge cut ("0."), and a perfect
-// circle's rounding noise drawn as a full-height band.
+// one set of ticks, perfect shapes drawn as a flat band, too narrow filtered stretches that draw
+// no band and show no number that was not measured, an empty drawing, the radius following the
+// display unit, a long stretch of a given radius dragged with quick searches and measured
+// exactly once released, several selections across a flat, and every item gone with the
+// measurement; the value moving after the release with no prompt for the placing click, and the
+// band's scale labels piled up on a short band or cut by its guide line, and the designation
+// under the trace; a scale whose unit thinning removed or whose labels the plot's edge cut
+// ("0."), and a perfect circle's rounding noise drawn as a full-height band.
 #include "deviationtestkit.h"
 
 #include "deviationplot.h"
@@ -144,8 +144,9 @@ private slots:
         QVERIFY(log.infoTexts().contains("Отклонение от прямой delete with value: 1.000000мм"));
     }
 
-    // A perfect line keeps its value 0 but draws no band and no scale; one point measures 0 too.
-    void perfectLineDrawsNoBand_data()
+    // A perfect line keeps its value 0 and draws its band flat on the base, with no scale; one
+    // point measures 0 too.
+    void perfectLineDrawsAFlatBand_data()
     {
         QTest::addColumn<int>("begin");
         QTest::addColumn<int>("end");
@@ -153,7 +154,7 @@ private slots:
         QTest::newRow("two points") << 5 << 7;
         QTest::newRow("one point") << 6 << 7;
     }
-    void perfectLineDrawsNoBand()
+    void perfectLineDrawsAFlatBand()
     {
         QFETCH(int, begin);
         QFETCH(int, end);
@@ -163,8 +164,14 @@ private slots:
         selectRange(p.curve, begin, end);
         p.move(p.pixelOf(7, 1));
         QCOMPARE(m.valueText(), QString("0.000мкм"));
-        QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0);
+        const QCPCurve* band = m.deviationPlot()->curve();
+        QCOMPARE(band->data()->size(), end - begin);
+        for (auto it = band->data()->constBegin(); it != band->data()->constEnd(); ++it) {
+            QCOMPARE(it->value, m.bandBaseStart().y());
+            QVERIFY(it->key >= begin && it->key <= end - 1);
+        }
         QVERIFY(m.deviationPlot()->ticks().isEmpty());
+        QVERIFY(m.deviationPlot()->startGuideLine()->visible());
         QVERIFY(m.labelItem()->visible());
     }
 
@@ -527,7 +534,10 @@ private slots:
         selectRange(second, 900, 1001);
         m.recalculate();
         filtered.recalculate();
-        QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0); // an exact circle: no band
+        // An exact circle: its band flat on the base, every point of both runs in it.
+        QCOMPARE(m.deviationPlot()->curve()->data()->size(), 11 + 101);
+        for (const QCPCurveData& d : *m.deviationPlot()->curve()->data())
+            QCOMPARE(d.value, m.bandBaseStart().y());
         QCOMPARE(m.valueText(), QString("0.000000мм"));
         QVERIFY(m.circleItem()->visible());
         QVERIFY(std::isfinite(filtered.value()));
