@@ -67,10 +67,10 @@ int DrawingIndex::build(int first, int count, std::vector<QPointF>& lo, std::vec
     return index;
 }
 
-double DrawingIndex::distanceTo(const QPointF& p) const
+double DrawingIndex::distanceTo(const QPointF& p, double bound) const
 {
     const QVector<DrawingEntity>& entities = m_drawing.entities;
-    double best = noDistance;
+    double best = std::min(bound, noDistance);
     for (int i : m_always) {
         const double d = entities[i].distanceTo(p);
         if (d < best)
@@ -121,6 +121,42 @@ double DrawingIndex::distanceTo(const QPointF& p) const
         }
     }
     return best;
+}
+
+void DrawingIndex::collect(const QPointF& p, double radius, std::vector<std::pair<double, int>>& out) const
+{
+    if (m_nodes.empty() || !(radius >= 0))
+        return;
+    const QVector<DrawingEntity>& entities = m_drawing.entities;
+    const double reach = radius * radius * (1 + 1e-9);
+    int stack[128];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& node = m_nodes[size_t(stack[--top])];
+        if (!(boxDistance2(p, node.x0, node.y0, node.x1, node.y1) <= reach))
+            continue;
+        if (node.count > 0) {
+            for (int k = node.first; k < node.first + node.count; ++k) {
+                const int i = m_order[size_t(k)];
+                const double d = entities[i].distanceTo(p);
+                if (d <= radius)
+                    out.emplace_back(d, i);
+            }
+            continue;
+        }
+        if (top + 2 > 128) { // never for a balanced tree; stay complete regardless
+            for (int k = node.first; k < int(m_order.size()); ++k) {
+                const int i = m_order[size_t(k)];
+                const double d = entities[i].distanceTo(p);
+                if (d <= radius)
+                    out.emplace_back(d, i);
+            }
+            continue;
+        }
+        stack[top++] = node.left;
+        stack[top++] = node.right;
+    }
 }
 
 double drawingFitError(const Drawing& drawing, const QVector<QPointF>& points)

@@ -2,6 +2,7 @@
 
 #include "drawingmodel.h"
 
+#include <utility>
 #include <vector>
 
 // A bounding-box tree over a drawing's entities that answers Drawing::distanceTo exactly (the
@@ -13,7 +14,13 @@ class DrawingIndex
 public:
     explicit DrawingIndex(const Drawing& drawing);
 
-    double distanceTo(const QPointF& p) const;
+    double distanceTo(const QPointF& p) const { return distanceTo(p, noDistance); }
+    // The same when an entity is known to lie `bound` from p (the smaller of the two): the
+    // search then skips every box farther than that from the start.
+    double distanceTo(const QPointF& p, double bound) const;
+    // Every entity with a box (finite values, no ellipse) whose distance to p is at most
+    // `radius`, with that distance, appended to `out` in no particular order.
+    void collect(const QPointF& p, double radius, std::vector<std::pair<double, int>>& out) const;
 
 private:
     struct Node {
