@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace DrawingGeometry;
 
@@ -366,6 +368,8 @@ private slots:
         QFETCH(QPointF, shift);
         QFETCH(double, unit);
         Drawing part = turnedPart(40);
+        // A line running off to infinity: only its finite end counts, wherever the fit moves it.
+        part.entities << makeLine(60, -2, std::numeric_limits<double>::infinity(), -2);
         part.scale(unit);
         QVector<QPointF> trace = measured(turnedPart(40), 6);
         for (QPointF& p : trace)
@@ -380,8 +384,13 @@ private slots:
         QCOMPARE(turned, plainRotation(plain, centre, trace));
         const double shifted = fitDrawingShift(fitted, unit, trace);
         QCOMPARE(shifted, plainShift(plain, unit, trace));
-        for (int i = 0; i < part.size(); ++i)
-            QCOMPARE(fitted.entities[i].params, plain.entities[i].params);
+        for (int i = 0; i < part.size(); ++i) {
+            const QVector<double>& a = fitted.entities[i].params;
+            const QVector<double>& b = plain.entities[i].params;
+            QCOMPARE(a.size(), b.size());
+            QVERIFY2(std::memcmp(a.constData(), b.constData(), sizeof(double) * size_t(a.size())) == 0,
+                     qPrintable(QString("entity %1").arg(i)));
+        }
         for (const QPointF& p : trace)
             QCOMPARE(fitted.distanceTo(p), plain.distanceTo(p));
         QVERIFY(shifted < 0.5 * drawingFitError(placed, trace));
