@@ -214,12 +214,11 @@ private:
                 m_nearest[size_t(k)] = -1; // measured against every entity
                 continue;
             }
-            const double nearest = index.distanceTo(p);
+            found.clear();
+            const double nearest = index.nearby(p, 2 * m_reach + 2 * m_margin, found);
             m_nearest[size_t(k)] = nearest;
             if (!(nearest < noDistance))
                 continue;
-            found.clear();
-            index.collect(p, nearest + 2 * m_reach + 2 * m_margin, found);
             std::sort(found.begin(), found.end());
             for (const auto& f : found)
                 m_near.push_back({f.first, movingIndex[size_t(f.second)]});
