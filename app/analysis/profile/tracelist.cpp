@@ -37,17 +37,29 @@ int entryId(const QTreeWidgetItem* entry)
     return ok ? id : -1;
 }
 
-// The parameter table as wide as its names and its values need, up to a value with its unit
-// ("0.0000 мкм"): a longer text ("Недостаточная длина измерения") is cut at its end and read
-// whole in its tool tip, so that the window still fits a 1024 px screen.
+// Whether a value text is a number (with its unit), as against a message such as
+// "Недостаточная длина измерения".
+bool isNumberText(const QString& text)
+{
+    return !text.isEmpty() && (text.at(0).isDigit() || text.at(0) == QLatin1Char('-') ||
+                               text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('.'));
+}
+
+// The parameter table as wide as its names and its values need: a value is read whole with its
+// unit, also in the mean-and-spread form of a trace with repeats ("0.641±0.116(18.11%) мкм",
+// the unit telling µm from degrees); a longer message ("Недостаточная длина измерения") is cut
+// at its end and read whole in its tool tip, so that the window still fits a 1024 px screen.
 void fitParameterTable(QTreeWidget* table)
 {
     table->resizeColumnToContents(0);
     const QFontMetrics metrics = table->fontMetrics();
+    const int messageWidth = metrics.horizontalAdvance(QStringLiteral("0.0000 мкм"));
     int widest = 0;
-    for (int i = 0; i < table->topLevelItemCount(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(table->topLevelItem(i)->text(1)));
-    widest = std::min(widest, metrics.horizontalAdvance(QStringLiteral("0.0000 мкм")));
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        const QString text = table->topLevelItem(i)->text(1);
+        const int width = metrics.horizontalAdvance(text);
+        widest = std::max(widest, isNumberText(text) ? width : std::min(width, messageWidth));
+    }
     const int cellMargins = 16;
     const int scrollBar = table->verticalScrollBar()->sizeHint().width();
     table->setMinimumWidth(table->columnWidth(0) + widest + cellMargins + scrollBar +

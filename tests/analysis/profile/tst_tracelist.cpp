@@ -297,6 +297,35 @@ private slots:
         QVERIFY(rig.params->viewport()->rect().contains(cell));
     }
 
+    // With repeats a value reads "mean±sd(spread%) мкм": at the width the profile window gives
+    // the list on a 1024 px screen it is read whole, its unit included.
+    void repeatValueReadWholeWithItsUnit()
+    {
+        Rig rig;
+        auto* t = rig.own(profileTrace("a.txt"));
+        rig.list.addMainTrace(t);
+        for (double length : {3000.0, 3500.0}) {
+            auto* repeat = rig.own(profileTrace(QString(), AT_ADDITIONAL_TRACE, length, 7));
+            t->addAdditionalTrace(repeat);
+            rig.list.addAdditionalTrace(repeat, false);
+        }
+        rig.list.resize(300, 400);
+        rig.list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.list));
+        rig.list.selectTrace(t->id);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.params->topLevelItemCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const QString value = rig.params->topLevelItem(row)->text(1);
+            QVERIFY2(value.contains(QChar(0x00B1)) && value.endsWith(" мкм"), qPrintable(value));
+            const QRect cell = rig.params->visualRect(rig.params->model()->index(row, 1));
+            const int text = rig.params->fontMetrics().horizontalAdvance(value);
+            QVERIFY2(cell.width() > text,
+                     qPrintable(QString("%1: %2 <= %3").arg(value).arg(cell.width()).arg(text)));
+            QVERIFY(rig.params->viewport()->rect().contains(cell));
+        }
+    }
+
     void cutoffSelectorShowsOnlyTableValues_data()
     {
         QTest::addColumn<double>("filter");
