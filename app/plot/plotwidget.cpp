@@ -113,6 +113,14 @@ PlotWidget::ReplotBatch::~ReplotBatch()
     }
 }
 
+void PlotWidget::ReplotBatch::dismiss()
+{
+    for (const QPointer<PlotWidget>& p : qAsConst(mPlots))
+        if (p && --p->mReplotHolds == 0 && p->mHoldStoppedReplots)
+            p->mReplotting = false;
+    mPlots.clear();
+}
+
 // ---------------------------------------------------------------- curve registry
 
 void PlotWidget::syncCurves() const
