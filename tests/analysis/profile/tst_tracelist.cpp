@@ -297,6 +297,49 @@ private slots:
         QVERIFY(rig.params->viewport()->rect().contains(cell));
     }
 
+    // With repeats a value reads "mean±sd(spread%) мкм": at the width the profile window gives
+    // the list on a 1024 px screen it is read whole, its unit included, over two lines; the
+    // row keeps the value's text as the trace gives it.
+    void repeatValueReadWholeWithItsUnit()
+    {
+        Rig rig;
+        auto* t = rig.own(profileTrace("a.txt"));
+        rig.list.addMainTrace(t);
+        for (double length : {3000.0, 3500.0}) {
+            auto* repeat = rig.own(profileTrace(QString(), AT_ADDITIONAL_TRACE, length, 7));
+            t->addAdditionalTrace(repeat);
+            rig.list.addAdditionalTrace(repeat, false);
+        }
+        rig.list.resize(300, 400);
+        rig.list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.list));
+        rig.list.selectTrace(t->id);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.params->topLevelItemCount(), 2);
+        const QFontMetrics metrics = rig.params->fontMetrics();
+        for (int row = 0; row < 2; ++row) {
+            const QString value = rig.params->topLevelItem(row)->text(1);
+            QCOMPARE(value, t->paramText(row == 0 ? "Rz" : "Ra"));
+            QVERIFY2(value.contains(QChar(0x00B1)) && value.endsWith(" мкм"), qPrintable(value));
+            const QModelIndex index = rig.params->model()->index(row, 1);
+            QStyleOptionViewItem option;
+            option.initFrom(rig.params->viewport());
+            option.font = rig.params->font();
+            option.fontMetrics = metrics;
+            const QSize drawn = rig.params->itemDelegate()->sizeHint(option, index);
+            const QRect cell = rig.params->visualRect(index);
+            const QString seen = QString("%1: cell %2x%3, text %4x%5")
+                                     .arg(value)
+                                     .arg(cell.width())
+                                     .arg(cell.height())
+                                     .arg(drawn.width())
+                                     .arg(drawn.height());
+            QVERIFY2(drawn.height() >= 2 * metrics.height(), qPrintable(seen)); // two lines
+            QVERIFY2(cell.width() >= drawn.width() && cell.height() >= drawn.height(), qPrintable(seen));
+            QVERIFY(rig.params->viewport()->rect().contains(cell));
+        }
+    }
+
     void cutoffSelectorShowsOnlyTableValues_data()
     {
         QTest::addColumn<double>("filter");
