@@ -112,6 +112,9 @@ void ReadDisplay::finished(DataProvider* p)
     // drawn once, at the end, instead of after each change (a million points per drawing).
     std::optional<PlotWidget::ReplotBatch> batch(std::in_place, {w.plotMain, w.plotHist, w.plotRMR});
     const QVector<AbstractTrace*> repeats = w.session->adoptRepeats(id, w.controls());
+    // A switch of the profile mode or the median made while the trace was read: its chain is
+    // the controls' now, at its file's cut-off (a profile's curve follows when its run ends).
+    w.session->applyControls(id, w.controls());
     if (!live)
         w.session->startParamsAtReadEnd(id);
     for (AbstractTrace* child : repeats) {
