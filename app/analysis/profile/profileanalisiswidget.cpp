@@ -136,10 +136,10 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
     followChainReruns(m_session.chainRerun(), m_graphs, this, [this] { resetView(); });
     // A main trace's entry names the file it is written to.
-    connect(&m_gate, &TraceFileGate::fileChanged, this, [this](int id, const QString& path) {
+    connect(&m_gate, &TraceFileGate::fileChanged, this, [this](int id, const QString&) {
         AbstractTrace* t = m_store.trace(id);
         if (t && t->getType() != AT_ADDITIONAL_TRACE)
-            traceList()->setEntryName(id, mainTraceEntryName(path));
+            traceList()->nameMainEntries();
     });
     // Writes still under way when the application quits end first, a failure reported.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ProfileAnalisisWidget::finishWrites);

@@ -102,7 +102,7 @@ void ReadDisplay::finished(DataProvider* p)
     // A question may have waited for the operator.
     AbstractTrace* trace = w.session->store().trace(id);
     if (trace && trace->getType() != AT_ADDITIONAL_TRACE)
-        w.list->setEntryName(id, mainTraceEntryName(trace->getFilePath()));
+        w.list->nameMainEntries();
     if (!trace) {
         w.toolbar->unlock();
         w.lockChanged(false);

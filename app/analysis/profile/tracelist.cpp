@@ -163,6 +163,7 @@ void TraceList::addMainTrace(AbstractTrace* trace)
         return;
     QTreeWidgetItem* entry = createTraceItem(trace, mainTraceEntryName(trace->getFilePath()), true);
     ui->tracesListTreeWidget->addTopLevelItem(entry);
+    nameMainEntries();
     logger.log(LogLevel::INFO, "End of adding new trace");
 }
 
@@ -323,6 +324,19 @@ void TraceList::setEntryName(int id, const QString& name)
         if (AbstractTrace* trace = traceOf(id))
             entry->setText(1, QString::fromStdString(trace->creationDateString()));
         showEntryToolTip(entry);
+    }
+}
+
+void TraceList::nameMainEntries()
+{
+    if (!m_store)
+        return;
+    QTreeWidget* tree = ui->tracesListTreeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const int id = entryId(tree->topLevelItem(i));
+        const AbstractTrace* trace = traceOf(id);
+        if (trace && trace->getType() != AT_ADDITIONAL_TRACE)
+            setEntryName(id, listedTraceName(*m_store, id));
     }
 }
 
@@ -556,6 +570,7 @@ void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
         emit traceDeleted(id);
     if (index >= 0)
         delete entry;
+    nameMainEntries();
 }
 
 void TraceList::removeTrace(AbstractTrace* trace)

@@ -126,14 +126,18 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
                                              "закончится."));
         return Result::Failed;
     }
-    const TraceFiles::Change change = m_files.change(target, imageOf(trace), dropping);
+    const TraceFileImage image = imageOf(trace);
+    const TraceFiles::Change change = m_files.change(target, image, dropping);
     const bool keeps = change == TraceFiles::Change::NewFile || change == TraceFiles::Change::SamePoints;
+    // Whether the trace's own points differ from those its file held as it was read or written
+    // here (only the file may have changed since).
+    const bool pointsChanged = !m_files.keepsKnownPoints(target, image, dropping);
     bool asked = false;
     switch (road) {
     case Road::Save:
         // The operator is asked about the very path that will be written.
         if (change != TraceFiles::Change::NewFile) {
-            if (!ask(road, target, change))
+            if (!ask(road, target, change, pointsChanged))
                 return Result::Kept;
             asked = true;
         }
@@ -147,7 +151,7 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
     case Road::RepeatRemoved:
     case Road::RepeatRecorded:
         if (!keeps) {
-            if (!ask(road, target, change))
+            if (!ask(road, target, change, pointsChanged))
                 return Result::Kept;
             asked = true;
         }
@@ -171,7 +175,7 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
     return Result::Queued;
 }
 
-bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change change)
+bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change change, bool pointsChanged)
 {
     if (!m_prompts.ask)
         return false; // without a way to ask, the file stays as it is
@@ -197,8 +201,9 @@ bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change chang
         break;
     case TraceFiles::Change::ChangedByOther:
         differ =
-            QStringLiteral("Файл «%1» открыт в списке трасс ещё раз, и после чтения здесь его перезаписали "
-                           "из другой записи списка: в нём другие точки.")
+            QStringLiteral("Файл «%1» открыт в списке трасс ещё раз, и после того, как эта запись списка "
+                           "его прочитала или записала, его перезаписали из другой записи: в нём другие "
+                           "точки или другая отсечка.")
                 .arg(file);
         break;
     default:
@@ -220,17 +225,24 @@ bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change chang
         break;
     case Road::CutoffChange:
     case Road::AutomaticCopy:
-        text = differ + QStringLiteral("\nПерезаписать файл изменёнными точками?");
+        text = differ + (pointsChanged
+                             ? QStringLiteral("\nПерезаписать файл изменёнными точками?")
+                             : QStringLiteral("\nПерезаписать файл трассой, как она есть в окне программы?"));
         break;
     case Road::RepeatRemoved:
-        text = differ + QStringLiteral("\nПерезаписать файл изменёнными точками без удалённой доп. трассы?\n"
-                                       "Если оставить файл как есть, удалённая доп. трасса останется в нём.");
+        text = differ +
+               (pointsChanged
+                    ? QStringLiteral("\nПерезаписать файл изменёнными точками без удалённой доп. трассы?")
+                    : QStringLiteral("\nПерезаписать файл без удалённой доп. трассы?")) +
+               QStringLiteral("\nЕсли оставить файл как есть, удалённая доп. трасса останется в нём.");
         break;
     case Road::RepeatRecorded:
-        text =
-            differ + QStringLiteral("\nПерезаписать файл изменёнными точками вместе с новой доп. трассой?\n"
-                                    "Если оставить файл как есть, новая доп. трасса в него не попадёт: "
-                                    "её можно сохранить командой «Сохранить трассы».");
+        text = differ +
+               (pointsChanged
+                    ? QStringLiteral("\nПерезаписать файл изменёнными точками вместе с новой доп. трассой?")
+                    : QStringLiteral("\nПерезаписать файл вместе с новой доп. трассой?")) +
+               QStringLiteral("\nЕсли оставить файл как есть, новая доп. трасса в него не попадёт: "
+                              "её можно сохранить командой «Сохранить трассы».");
         break;
     }
     return m_prompts.ask(title, text, yes, no);

@@ -97,7 +97,8 @@ signals:
     void fileChanged(int id, const QString& path);
 
 private:
-    bool ask(Road road, const QString& path, TraceFiles::Change change);
+    // `pointsChanged`: the trace's points differ from those the file held as read or written here.
+    bool ask(Road road, const QString& path, TraceFiles::Change change, bool pointsChanged);
     // Makes `path` the file of the trace and of its repeats.
     static void setFileOf(AbstractTrace* trace, const QString& path);
     // The image of the trace without its sections still growing; empty when the trace itself is.

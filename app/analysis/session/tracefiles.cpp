@@ -34,7 +34,7 @@ void TraceFiles::remember(const QString& path, const TraceFileImage& image, cons
     k.disk = disk;
     k.seen = m_files.value(key(path)).seen;
     if (!image.sections.isEmpty())
-        k.seen.insert(image.sections.first().traceId, k.order);
+        k.seen.insert(image.sections.first().traceId, {k.order, k.headerOrder});
     m_files.insert(key(path), k);
 }
 
@@ -51,6 +51,54 @@ void TraceFiles::restore(const QString& path, const Known& known)
         m_files.remove(key(path));
     else
         m_files.insert(key(path), known);
+}
+
+namespace
+{
+
+// Whether `image` writes the sections of `order` (in file order) with the same points; new
+// sections may follow. A section being dropped cannot be matched by order.
+bool samePointsInOrder(const QVector<TraceFiles::Print>& order, const TraceFileImage& image,
+                       const QSet<int>& dropping)
+{
+    bool same = dropping.isEmpty() && image.sections.size() >= order.size();
+    for (int i = 0; same && i < order.size(); ++i)
+        same = order.at(i) == TraceFiles::printOf(image.sections.at(i).raw);
+    return same;
+}
+
+// Whether `image` writes every section of `prints` (by trace id) with the same points, the
+// sections of `dropping` aside.
+bool samePointsById(const TraceFiles::Prints& prints, const TraceFileImage& image, const QSet<int>& dropping)
+{
+    QSet<int> written;
+    for (const TraceFileImage::Section& s : image.sections) {
+        written.insert(s.traceId);
+        const auto was = prints.constFind(s.traceId);
+        if (was != prints.constEnd() && *was != TraceFiles::printOf(s.raw))
+            return false;
+    }
+    for (auto was = prints.constBegin(); was != prints.constEnd(); ++was)
+        if (!written.contains(was.key()) && !dropping.contains(was.key()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool TraceFiles::keepsKnownPoints(const QString& path, const TraceFileImage& image,
+                                  const QSet<int>& dropping) const
+{
+    const auto found = m_files.constFind(key(path));
+    if (found == m_files.constEnd() || found->prints.isEmpty())
+        return false;
+    if (image.sections.isEmpty())
+        return true;
+    const int first = image.sections.first().traceId;
+    if (found->prints.contains(first))
+        return samePointsById(found->prints, image, dropping);
+    const auto mine = found->seen.constFind(first);
+    return mine != found->seen.constEnd() && samePointsInOrder(mine->order, image, dropping);
 }
 
 TraceFiles::Change TraceFiles::change(const QString& path, const TraceFileImage& image,
@@ -71,30 +119,16 @@ TraceFiles::Change TraceFiles::change(const QString& path, const TraceFileImage&
     }
     const Prints& prints = found->prints;
     if (!image.sections.isEmpty() && !prints.contains(image.sections.first().traceId)) {
-        // Another entry of the same file read or wrote it last: the sections are compared in file
-        // order. When the file's points are no longer those this entry knew, the other entry
-        // changed them.
-        bool same = dropping.isEmpty() && image.sections.size() >= found->order.size();
-        for (int i = 0; same && i < found->order.size(); ++i)
-            same = found->order.at(i) == printOf(image.sections.at(i).raw);
-        if (same)
-            return Change::SamePoints;
+        // Another entry of the same file read or wrote it last. When the file no longer holds
+        // what this entry knew of it last (points or headers: a cut-off written there), the
+        // other entry changed it, whatever this write holds.
         const auto mine = found->seen.constFind(image.sections.first().traceId);
-        if (mine != found->seen.constEnd() && *mine != found->order)
+        if (mine != found->seen.constEnd() && *mine != Known::Seen{found->order, found->headerOrder})
             return Change::ChangedByOther;
-        return Change::PointsChange;
+        // Otherwise the sections are compared in file order.
+        return samePointsInOrder(found->order, image, dropping) ? Change::SamePoints : Change::PointsChange;
     }
-    QSet<int> written;
-    for (const TraceFileImage::Section& s : image.sections) {
-        written.insert(s.traceId);
-        const auto was = prints.constFind(s.traceId);
-        if (was != prints.constEnd() && *was != printOf(s.raw))
-            return Change::PointsChange;
-    }
-    for (auto was = prints.constBegin(); was != prints.constEnd(); ++was)
-        if (!written.contains(was.key()) && !dropping.contains(was.key()))
-            return Change::PointsChange;
-    return Change::SamePoints;
+    return samePointsById(prints, image, dropping) ? Change::SamePoints : Change::PointsChange;
 }
 
 bool TraceFiles::holds(const QString& path, const TraceFileImage& image, bool headers) const
