@@ -26,6 +26,9 @@
 #include "tracelistrules.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
 
 #include <utility>
 
@@ -121,10 +124,12 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     m_session.setWindowPrompts(asks);
 
     const auto lockChanged = [this](bool locked) {
-        if (locked)
+        if (locked) {
             emit lockButtons();
-        else
+        } else {
             emit unlockButtons();
+            focusAfterRead();
+        }
     };
     m_readDisplay = std::make_unique<ReadDisplay>(
         ReadDisplay::Window{&m_session, &m_graphs, &m_follower, m_toolbar, traceList(), plotMain, plotHist,
@@ -218,6 +223,22 @@ bool ProfileAnalisisWidget::startReading(int type)
     if (built != before && p && p->trace() && p->trace()->id == built)
         m_session.setReading(built);
     return started;
+}
+
+void ProfileAnalisisWidget::focusAfterRead()
+{
+    // The keys go to the trace list, where the trace read is selected: a box of the processing
+    // controls that got the focus meanwhile, its text selected, would change with the next key.
+    QWidget* focus = QApplication::focusWidget();
+    const QList<QAbstractSpinBox*> boxes{histogramDensitySpinBox, medianFilterSpinBox, threadAngleSpinBox};
+    auto* box = qobject_cast<QAbstractSpinBox*>(focus);
+    if (box && boxes.contains(box)) {
+        if (auto* edit = box->findChild<QLineEdit*>())
+            edit->deselect();
+    } else if (focus || !isActiveWindow()) {
+        return;
+    }
+    traceList()->focusEntries();
 }
 
 void ProfileAnalisisWidget::rebuildProcessing()

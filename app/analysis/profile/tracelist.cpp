@@ -340,6 +340,11 @@ void TraceList::nameMainEntries()
     }
 }
 
+void TraceList::focusEntries()
+{
+    ui->tracesListTreeWidget->setFocus(Qt::OtherFocusReason);
+}
+
 void TraceList::selectTrace(int id)
 {
     QTreeWidgetItem* entry = findEntry(id);

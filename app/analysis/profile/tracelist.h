@@ -72,6 +72,8 @@ public:
     void nameMainEntries();
     // Selects the entry of trace `id` (top-level or child); an unknown id changes nothing.
     void selectTrace(int id);
+    // Gives the keyboard focus to the entries (the selected one takes the keys).
+    void focusEntries();
     // Removes the entry of `trace` (with its additional traces for a main trace).
     void removeTrace(AbstractTrace* trace);
     // Recalculates the parameters of every profile trace (the settings changed).
