@@ -126,12 +126,14 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
                                              "закончится."));
         return Result::Failed;
     }
-    const TraceFileImage image = imageOf(trace);
-    const TraceFiles::Change change = m_files.change(target, image, dropping);
+    // The image and its prints (every point read) are taken once for what follows.
+    TraceFileImage image = imageOf(trace);
+    TraceFiles::SectionPrints prints = TraceFiles::printsOf(image);
+    const TraceFiles::Change change = m_files.change(target, image, dropping, &prints);
     const bool keeps = change == TraceFiles::Change::NewFile || change == TraceFiles::Change::SamePoints;
     // Whether the trace's own points differ from those its file held as it was read or written
     // here (only the file may have changed since).
-    const bool pointsChanged = !m_files.keepsKnownPoints(target, image, dropping);
+    const bool pointsChanged = !m_files.keepsKnownPoints(target, image, dropping, &prints);
     bool asked = false;
     switch (road) {
     case Road::Save:
@@ -162,6 +164,8 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
         trace = m_store.trace(id);
         if (!trace)
             return Result::Kept;
+        image = imageOf(trace);
+        prints = TraceFiles::printsOf(image);
     }
     QString previousPath;
     const bool moved = (road == Road::Save || road == Road::AutomaticCopy) && trace->getFilePath() != target;
@@ -169,7 +173,7 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
         previousPath = trace->getFilePath();
         setFileOf(trace, target);
     }
-    enqueue(id, target, imageOf(trace), previousPath);
+    enqueue(id, target, image, prints, previousPath);
     if (moved)
         emit fileChanged(id, target);
     return Result::Queued;
@@ -261,13 +265,13 @@ QString TraceFileGate::freePath(const QString& path) const
 }
 
 void TraceFileGate::enqueue(int id, const QString& path, const TraceFileImage& image,
-                            const QString& previousPath)
+                            const TraceFiles::SectionPrints& prints, const QString& previousPath)
 {
     // What the file will hold counts from now on, so the next write compares with it; a
     // failure puts back what it held before.
     const TraceFiles::Known before = m_files.known(path);
     const bool existed = QFileInfo::exists(path);
-    m_files.remember(path, image);
+    m_files.remember(path, image, {}, &prints);
     const quint64 generation = ++m_generation[TraceFiles::key(path)];
     ++m_pending;
     const std::function<void()> hook = m_hook;
@@ -277,7 +281,8 @@ void TraceFileGate::enqueue(int id, const QString& path, const TraceFileImage& i
         QString reason;
         const bool ok = writeTraceFile(path, image, &reason);
         // What the file holds now, as its bytes: the next write compares the disk with them.
-        const FileFacts facts = ok ? FileBytes::factsOf(path) : FileFacts();
+        // Taken settled, so the next write compares with the file's identity without reading it.
+        const FileFacts facts = ok ? FileBytes::factsOf(path, true) : FileFacts();
         QMetaObject::invokeMethod(
             this, [=] { finished(id, path, generation, before, existed, previousPath, ok, reason, facts); },
             Qt::QueuedConnection);

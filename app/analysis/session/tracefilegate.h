@@ -104,7 +104,8 @@ private:
     // The image of the trace without its sections still growing; empty when the trace itself is.
     TraceFileImage imageOf(AbstractTrace* trace) const;
     QString freePath(const QString& path) const;
-    void enqueue(int id, const QString& path, const TraceFileImage& image, const QString& previousPath);
+    void enqueue(int id, const QString& path, const TraceFileImage& image,
+                 const TraceFiles::SectionPrints& prints, const QString& previousPath);
     void finished(int id, const QString& path, quint64 generation, const TraceFiles::Known& before,
                   bool existed, const QString& previousPath, bool ok, const QString& reason,
                   const FileFacts& facts);

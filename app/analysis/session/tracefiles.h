@@ -33,30 +33,38 @@ public:
                         // (a cut-off) than this entry knew
     };
 
-    // The file at `path` holds `image` now, with the facts `disk` (unknown: a write of it is
-    // under way, see setDisk).
-    void remember(const QString& path, const TraceFileImage& image, const FileFacts& disk = {});
-    // The facts of the file at `path` once a write of it has ended.
-    void setDisk(const QString& path, const FileFacts& disk);
-    // What writing `image` to `path` does to the points there; the sections of `dropping`
-    // may leave the file (a repeat being removed) without that counting as a change.
-    Change change(const QString& path, const TraceFileImage& image, const QSet<int>& dropping = {}) const;
-    // True when `image` holds the points of the file at `path` as the entry writing it (its first
-    // section's trace) read or wrote them last, the sections of `dropping` aside: the write
-    // changes none of that entry's points, whatever happened to the file since.
-    bool keepsKnownPoints(const QString& path, const TraceFileImage& image,
-                          const QSet<int>& dropping = {}) const;
-    // True when the file at `path` holds `image` as far as this window knows: every section with
-    // its points and, with `headers`, its header (a profile trace's cut-off). False for a file not
-    // there or never read or written here, and for a section it lacks (a repeat not joined to it).
-    bool holds(const QString& path, const TraceFileImage& image, bool headers = true) const;
-
     struct Print {
         int rows = 0;
         uint hash = 0;
         bool operator==(const Print& o) const { return rows == o.rows && hash == o.hash; }
         bool operator!=(const Print& o) const { return !(*this == o); }
     };
+    // The prints of an image's sections in order. Each call below that takes `prints` computes
+    // them itself when given none; a caller making several calls for one image computes them once
+    // (a print reads every point).
+    using SectionPrints = QVector<Print>;
+    static SectionPrints printsOf(const TraceFileImage& image);
+
+    // The file at `path` holds `image` now, with the facts `disk` (unknown: a write of it is
+    // under way, see setDisk).
+    void remember(const QString& path, const TraceFileImage& image, const FileFacts& disk = {},
+                  const SectionPrints* prints = nullptr);
+    // The facts of the file at `path` once a write of it has ended.
+    void setDisk(const QString& path, const FileFacts& disk);
+    // What writing `image` to `path` does to the points there; the sections of `dropping`
+    // may leave the file (a repeat being removed) without that counting as a change.
+    Change change(const QString& path, const TraceFileImage& image, const QSet<int>& dropping = {},
+                  const SectionPrints* prints = nullptr) const;
+    // True when `image` holds the points of the file at `path` as the entry writing it (its first
+    // section's trace) read or wrote them last, the sections of `dropping` aside: the write
+    // changes none of that entry's points, whatever happened to the file since.
+    bool keepsKnownPoints(const QString& path, const TraceFileImage& image, const QSet<int>& dropping = {},
+                          const SectionPrints* prints = nullptr) const;
+    // True when the file at `path` holds `image` as far as this window knows: every section with
+    // its points and, with `headers`, its header (a profile trace's cut-off). False for a file not
+    // there or never read or written here, and for a section it lacks (a repeat not joined to it).
+    bool holds(const QString& path, const TraceFileImage& image, bool headers = true) const;
+
     using Prints = QHash<int, Print>;
     struct Known {
         Prints prints;
