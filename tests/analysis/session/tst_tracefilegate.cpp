@@ -7,9 +7,9 @@
 #include "constants.h"
 #include "contourtrace.h"
 #include "filebytes.h"
-#include "holdingtab.h"
 #include "profiletrace.h"
 #include "tracefilegate.h"
+#include "traceholds.h"
 #include "tracestore.h"
 #include "tracetextformat.h"
 
@@ -681,7 +681,7 @@ private slots:
         auto* store = new TraceStore;
         store->add(new Probe(&gone));
         const int id = store->traces().firstKey();
-        HoldingTab first, second;
+        TraceHolds first, second;
         first.holdTraces({store->trace(id)});
         second.holdTraces({store->trace(id)});
         delete store; // the profile window goes first
@@ -693,5 +693,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstTraceFileGate)
+QTEST_GUILESS_MAIN(TstTraceFileGate)
 #include "tst_tracefilegate.moc"
