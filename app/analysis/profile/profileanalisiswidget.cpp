@@ -5,6 +5,7 @@
 #include "appicons.h"
 #include "closingcheck.h"
 #include "constants.h"
+#include "curvesaway.h"
 #include "cutoffquestion.h"
 #include "dataprovider.h"
 #include "devicecontrolwidget.h"
@@ -134,8 +135,15 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     m_readDisplay = std::make_unique<ReadDisplay>(
         ReadDisplay::Window{&m_session, &m_graphs, &m_follower, m_toolbar, traceList(), plotMain, plotHist,
                             plotRMR, [this](AbstractTrace* trace) { return makeHolder(trace); },
-                            [this](TraceGraphsHolder* holder) { drawCurve(holder); }, lockChanged,
-                            [this] { settingsChanged(); }, [this] { resetView(); },
+                            [this](TraceGraphsHolder* holder) { drawCurve(holder); },
+                            [this](const QVector<int>& ids, std::function<void()> shown) {
+                                for (int id : ids)
+                                    if (TraceGraphsHolder* holder = m_graphs.holder(id))
+                                        holder->setScatterMode(ui->actionPTS->isChecked());
+                                drawCurvesAway(m_graphs, ids, ui->actionRLine->isChecked(),
+                                               ui->actionRFit->isChecked(), this, std::move(shown));
+                            },
+                            lockChanged, [this] { settingsChanged(); }, [this] { resetView(); },
                             [this] { return processingControls(); }, [this](int id) { discardTrace(id); },
                             [this](const QString& title, const QString& text) { showWarning(title, text); }});
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);

@@ -2,7 +2,9 @@
 // the window's thread, against a picture or values that differ from a fresh open in the new
 // mode, a reprocess on the window's thread, an older switch finishing last and winning, a cut
 // made meanwhile leaving the trace in the old mode, and a switch made while a file of another
-// cut-off is read being lost.
+// cut-off is read being lost; and the open of a long file, whose curves are built away from the
+// window's thread, against a picture other than the one built there, a view fitted to the points
+// as read instead of the curve shown, and a trace removed meanwhile.
 #include "constants.h"
 #include "fasttiming.h"
 #include "filedataprovider.h"
@@ -12,6 +14,7 @@
 #include "profiletrace.h"
 #include "settings.h"
 #include "tracegraphsholder.h"
+#include "tracelist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +25,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -79,9 +83,9 @@ bool open(Window& w, const QString& path)
         return false;
     QElapsedTimer waited;
     waited.start();
-    while (!p->isFinished() && waited.elapsed() < kWait)
+    while ((!p->isFinished() || w.plotMain->replotsHeld()) && waited.elapsed() < kWait)
         QTest::qWait(5);
-    return p->isFinished();
+    return p->isFinished() && !w.plotMain->replotsHeld();
 }
 
 struct Controls {
@@ -153,6 +157,9 @@ private slots:
     void cutDuringASwitchEndsInTheNewMode();
     void switchDuringAReadTakesEffectAtItsEnd_data();
     void switchDuringAReadTakesEffectAtItsEnd();
+    void longFileShowsTheCurveOfItsProfile_data();
+    void longFileShowsTheCurveOfItsProfile();
+    void traceRemovedWhileItsCurveIsBuilt();
 };
 
 void TstProfileModeSwitch::initTestCase()
@@ -328,6 +335,77 @@ void TstProfileModeSwitch::switchDuringAReadTakesEffectAtItsEnd()
     QVERIFY(open(fresh, path));
     QCoreApplication::processEvents();
     compareWindows(w, fresh);
+}
+
+void TstProfileModeSwitch::longFileShowsTheCurveOfItsProfile_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("primary") << 0;
+    QTest::newRow("roughness") << 1;
+    QTest::newRow("waviness") << 2;
+}
+
+void TstProfileModeSwitch::longFileShowsTheCurveOfItsProfile()
+{
+    QFETCH(int, mode);
+    const QString path = QDir::current().filePath("long.txt");
+    writeProfile(path, 150000);
+    Window w;
+    setControls(w, {mode, false});
+    QVERIFY(open(w, path));
+    for (AbstractTrace* t : w.traces()) {
+        TraceGraphsHolder* h = w.graphHolders.value(t->id);
+        QVERIFY(h);
+        const TraceData set = working(t);
+        const TraceGraphsHolder::CurveBuild b =
+            TraceGraphsHolder::buildCurve(set.at(0), set.at(1), h->unitFactor, false, false);
+        QVector<QPointF> expected;
+        for (int i = 0; i < b.x.size(); ++i)
+            expected << QPointF(b.x.at(i), b.y.at(i));
+        QCOMPARE(curvePoints(w, t), expected);
+        QCOMPARE(h->rms, b.rms);
+    }
+    // The view is fitted to the curve shown: a roughness or waviness profile lies around zero,
+    // far below the heights read (5 µm and rising by a micrometre every thousand points).
+    AbstractTrace* main = w.traces().first();
+    double low = 0, high = 0;
+    const TraceData set = working(main);
+    const auto extremes = std::minmax_element(set.at(1).begin(), set.at(1).end());
+    low = *extremes.first * w.graphHolders.value(main->id)->unitFactor;
+    high = *extremes.second * w.graphHolders.value(main->id)->unitFactor;
+    const QCPRange shown = w.plotMain->yAxis->range();
+    QVERIFY2(shown.lower <= low && shown.upper >= high && shown.size() < 1.5 * (high - low),
+             qPrintable(QString("%1 … %2 for %3 … %4").arg(shown.lower).arg(shown.upper).arg(low).arg(high)));
+}
+
+void TstProfileModeSwitch::traceRemovedWhileItsCurveIsBuilt()
+{
+    const QString path = QDir::current().filePath("removed.txt");
+    writeProfile(path, 300000);
+    Window w;
+    setControls(w, {1, false});
+    // The operator deletes the trace as soon as the window lets him (the next event after the
+    // read's end), while its curves are built.
+    bool removedWhileBuilt = false, removed = false;
+    connect(
+        &w, &ProfileAnalisisWidget::unlockButtons, this,
+        [&] {
+            removedWhileBuilt = w.plotMain->replotsHeld();
+            for (AbstractTrace* t : w.traces())
+                if (t->getType() == AT_PROFILE)
+                    w.traceList()->removeTrace(t);
+            removed = true;
+        },
+        Qt::QueuedConnection);
+    w.setDataProvider(new FileDataProvider(path));
+    w.startReading(AT_PROFILE);
+    QTRY_VERIFY_WITH_TIMEOUT(removed, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.plotMain->replotsHeld(), kWait);
+    if (!removedWhileBuilt)
+        QSKIP("the curves were shown before the trace could be removed");
+    QVERIFY(w.traces().isEmpty());
+    QVERIFY(w.graphHolders.isEmpty());
+    QCOMPARE(w.plotMain->curveCount(), 0);
 }
 
 QTEST_MAIN(TstProfileModeSwitch)
