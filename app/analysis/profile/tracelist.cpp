@@ -237,6 +237,7 @@ void TraceList::addMainTrace(AbstractTrace* trace)
         return;
     QTreeWidgetItem* entry = createTraceItem(trace, mainTraceEntryName(trace->getFilePath()), true);
     ui->tracesListTreeWidget->addTopLevelItem(entry);
+    nameMainEntries();
     logger.log(LogLevel::INFO, "End of adding new trace");
 }
 
@@ -398,6 +399,24 @@ void TraceList::setEntryName(int id, const QString& name)
             entry->setText(1, QString::fromStdString(trace->creationDateString()));
         showEntryToolTip(entry);
     }
+}
+
+void TraceList::nameMainEntries()
+{
+    if (!m_store)
+        return;
+    QTreeWidget* tree = ui->tracesListTreeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const int id = entryId(tree->topLevelItem(i));
+        const AbstractTrace* trace = traceOf(id);
+        if (trace && trace->getType() != AT_ADDITIONAL_TRACE)
+            setEntryName(id, listedTraceName(*m_store, id));
+    }
+}
+
+void TraceList::focusEntries()
+{
+    ui->tracesListTreeWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void TraceList::selectTrace(int id)
@@ -630,6 +649,7 @@ void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
         emit traceDeleted(id);
     if (index >= 0)
         delete entry;
+    nameMainEntries();
 }
 
 void TraceList::removeTrace(AbstractTrace* trace)

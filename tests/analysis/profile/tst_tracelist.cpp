@@ -153,6 +153,31 @@ private slots:
         s.axis_unit = 0;
     }
 
+    // One file opened twice (or two files of one name) gives entries the operator can tell
+    // apart; the names follow when an entry goes.
+    void entriesOfOneNameToldApart()
+    {
+        Rig rig;
+        auto* a = rig.own(profileTrace("data/part.txt"));
+        auto* b = rig.own(profileTrace("other/part.txt"));
+        auto* c = rig.own(profileTrace("data/part.txt"));
+        auto* d = rig.own(profileTrace("data/gear.txt"));
+        for (AbstractTrace* t : {static_cast<AbstractTrace*>(a), static_cast<AbstractTrace*>(b),
+                                 static_cast<AbstractTrace*>(c), static_cast<AbstractTrace*>(d)})
+            rig.list.addMainTrace(t);
+        auto names = [&rig] {
+            QStringList out;
+            for (int i = 0; i < rig.tree->topLevelItemCount(); ++i)
+                out << rig.tree->topLevelItem(i)->text(0);
+            return out;
+        };
+        QCOMPARE(names(), (QStringList{"part", "part (2)", "part (3)", "gear"}));
+        QCOMPARE(rig.tree->topLevelItem(2)->toolTip(0).section('\n', 0, 0), QString("part (3)"));
+        rig.list.removeTrace(a);
+        QCOMPARE(names(), (QStringList{"part", "part (2)", "gear"}));
+        QCOMPARE(listedTraceName(rig.store, c->id), QString("part (2)"));
+    }
+
     void entriesNamesAndAdditionalNumbering()
     {
         Rig rig;
