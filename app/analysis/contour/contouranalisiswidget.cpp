@@ -458,15 +458,29 @@ void ContourAnalisisWidget::recalcAllMeasurements()
     auto* watcher = new QFutureWatcher<QVector<QVector<QCPCurveData>>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
-        installUnitCurves(generation, watcher->result());
+        installUnitCurves(generation, watcher->result(), true);
     });
     watcher->setFuture(unitPoints);
 }
 
-void ContourAnalisisWidget::installUnitCurves(int generation, const QVector<QVector<QCPCurveData>>& points)
+void ContourAnalisisWidget::settleUnitChange()
 {
-    if (generation != unitGeneration)
-        return; // a newer change converts them again
+    if (!unitWork)
+        return;
+    const int generation = unitGeneration;
+    unitPoints.waitForFinished();
+    installUnitCurves(generation, unitPoints.result(), false);
+    while (!unitQueue.isEmpty())
+        manager->refreshOne(unitQueue.takeFirst(), true);
+    finishUnitChange();
+}
+
+void ContourAnalisisWidget::installUnitCurves(int generation, const QVector<QVector<QCPCurveData>>& points,
+                                              bool continueInSteps)
+{
+    if (generation != unitGeneration || curvesInstalledIn == generation)
+        return; // a newer change converts them again, or they are in already
+    curvesInstalledIn = generation;
     // A levelling meanwhile drew the curves from the session already.
     if (curvesReloadedIn != generation) {
         const Settings& s = Settings::instance();
@@ -478,7 +492,8 @@ void ContourAnalisisWidget::installUnitCurves(int generation, const QVector<QVec
     }
     for (Measurement* m : manager->kept())
         unitQueue.append(m->id());
-    refreshUnitStep(generation);
+    if (continueInSteps)
+        refreshUnitStep(generation);
 }
 
 void ContourAnalisisWidget::refreshUnitStep(int generation)
@@ -506,6 +521,8 @@ void ContourAnalisisWidget::refreshUnitStep(int generation)
 
 void ContourAnalisisWidget::finishUnitChange()
 {
+    if (!unitWork)
+        return;
     manager->finishRefresh();
     unitWork = false;
     // The fit draws the plot: the held replots are not made first. A tab out of sight is
@@ -570,11 +587,14 @@ void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
 // window is not drawn in between, so the long traces are not drawn twice for nothing.
 void ContourAnalisisWidget::saveReport(QWidget* parent)
 {
+    settleUnitChange();
     saveContourReport(this, parent);
 }
 
 void ContourAnalisisWidget::enterReportMode()
 {
+    // The report shows every value in the unit in force.
+    settleUnitChange();
     rows->applyReportLabels(true);
     ui->plot->setSelectionMarkerVisible(false);
 }
