@@ -103,7 +103,7 @@ void ReadDisplay::finished(DataProvider* p)
     // A question may have waited for the operator.
     AbstractTrace* trace = w.session->store().trace(id);
     if (trace && trace->getType() != AT_ADDITIONAL_TRACE)
-        w.list->setEntryName(id, mainTraceEntryName(trace->getFilePath()));
+        w.list->nameMainEntries();
     if (!trace) {
         w.toolbar->unlock();
         w.lockChanged(false);
@@ -113,6 +113,9 @@ void ReadDisplay::finished(DataProvider* p)
     // drawn once, at the end, instead of after each change (a million points per drawing).
     std::optional<PlotWidget::ReplotBatch> batch(std::in_place, {w.plotMain, w.plotHist, w.plotRMR});
     const QVector<AbstractTrace*> repeats = w.session->adoptRepeats(id, w.controls());
+    // A switch of the profile mode or the median made while the trace was read: its chain is
+    // the controls' now, at its file's cut-off (a profile's curve follows when its run ends).
+    w.session->applyControls(id, w.controls());
     if (!live)
         w.session->startParamsAtReadEnd(id);
     QVector<int> drawn;

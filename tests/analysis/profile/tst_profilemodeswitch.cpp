@@ -1,9 +1,10 @@
 // Guards the profile mode switch and the median toggle, which run each profile's chain away from
 // the window's thread, against a picture or values that differ from a fresh open in the new
-// mode, a reprocess on the window's thread, an older switch finishing last and winning, and a cut
-// made meanwhile leaving the trace in the old mode; and the open of a long file, whose curves are
-// built away from the window's thread, against a picture other than the one built there, a view
-// fitted to the points as read instead of the curve shown, and a trace removed meanwhile.
+// mode, a reprocess on the window's thread, an older switch finishing last and winning, a cut
+// made meanwhile leaving the trace in the old mode, and a switch made while a file of another
+// cut-off is read being lost; and the open of a long file, whose curves are built away from the
+// window's thread, against a picture other than the one built there, a view fitted to the points
+// as read instead of the curve shown, and a trace removed meanwhile.
 #include "constants.h"
 #include "fasttiming.h"
 #include "filedataprovider.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
@@ -153,6 +155,8 @@ private slots:
     void switchMatchesAFreshOpen();
     void latestSwitchWins();
     void cutDuringASwitchEndsInTheNewMode();
+    void switchDuringAReadTakesEffectAtItsEnd_data();
+    void switchDuringAReadTakesEffectAtItsEnd();
     void longFileShowsTheCurveOfItsProfile_data();
     void longFileShowsTheCurveOfItsProfile();
     void traceRemovedWhileItsCurveIsBuilt();
@@ -274,6 +278,63 @@ void TstProfileModeSwitch::cutDuringASwitchEndsInTheNewMode()
     QCOMPARE(curvePoints(w, t).size(), shown[0].size());
     t->reprocess();
     QCOMPARE(working(t), shown);
+}
+
+void TstProfileModeSwitch::switchDuringAReadTakesEffectAtItsEnd_data()
+{
+    QTest::addColumn<int>("fromMode");
+    QTest::addColumn<bool>("fromMedian");
+    QTest::addColumn<int>("toMode");
+    QTest::addColumn<bool>("toMedian");
+    // Roughness and waviness of one cut-off share their steps' display names.
+    QTest::newRow("roughness to waviness") << 1 << false << 2 << false;
+    QTest::newRow("waviness to roughness") << 2 << false << 1 << false;
+    QTest::newRow("primary to roughness") << 0 << false << 1 << false;
+    QTest::newRow("median on") << 2 << false << 2 << true;
+}
+
+void TstProfileModeSwitch::switchDuringAReadTakesEffectAtItsEnd()
+{
+    QFETCH(int, fromMode);
+    QFETCH(bool, fromMedian);
+    QFETCH(int, toMode);
+    QFETCH(bool, toMedian);
+    // The panel's cut-off (0.8 mm) is not the file's (2.5 mm): the reader gives the trace its
+    // file's cut-off while it reads.
+    Settings::instance().spinbox_filter_length_index = 2;
+    const QString path = QDir::current().filePath("during.txt");
+    writeProfile(path, 150000);
+
+    Window w;
+    setControls(w, {fromMode, fromMedian});
+    QSignalSpy started(&w, &ProfileAnalisisWidget::lockButtons);
+    QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
+    auto* p = new FileDataProvider(path);
+    w.setDataProvider(p);
+    w.startReading(AT_PROFILE);
+    QVERIFY(started.wait(kWait) || !started.isEmpty());
+    setControls(w, {toMode, toMedian});
+    // The window's thread is busy after the switch until the reader is done.
+    QElapsedTimer busy;
+    busy.start();
+    while (!p->isFinished() && busy.elapsed() < kWait)
+        QThread::msleep(5);
+    QThread::msleep(300);
+    QVERIFY(done.wait(kWait) || !done.isEmpty());
+
+    const QList<AbstractTrace*> traces = w.traces();
+    QCOMPARE(traces.size(), 2);
+    QCOMPARE(static_cast<ProfileTrace*>(traces.first())->filter, 2500.0);
+    for (AbstractTrace* t : traces)
+        QTRY_COMPARE_WITH_TIMEOUT(installedChain(t), chainFor(t, {toMode, toMedian}), kWait);
+    QCoreApplication::processEvents(); // the view's fit, queued after the last curve
+
+    Settings::instance().profile_filter_mode = toMode;
+    Settings::instance().meadian_filter = toMedian;
+    Window fresh;
+    QVERIFY(open(fresh, path));
+    QCoreApplication::processEvents();
+    compareWindows(w, fresh);
 }
 
 void TstProfileModeSwitch::longFileShowsTheCurveOfItsProfile_data()
