@@ -1,6 +1,7 @@
 #include "chainrerun.h"
 
 #include "abstracttrace.h"
+#include "largebuffer.h"
 #include "threadhandoff.h"
 #include "tracestore.h"
 
@@ -93,10 +94,14 @@ void ChainRerun::handle(const Run& run)
         return;
     }
     installProcessingChain(t, run.chain);
+    TraceData before;
     {
         std::lock_guard<TraceMutex> lock(t->mutex);
+        before = t->data;
         t->data = run.result;
         t->prepareData();
     }
+    // The working set shown so far (a million points) is freed away from this thread.
+    Algos::releaseAway(std::move(before));
     emit applied(run.id, run.product);
 }
