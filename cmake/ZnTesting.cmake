@@ -13,8 +13,9 @@ endfunction()
 # scratch working directory (settings.ini, logs/ and reports/ are read from the current
 # directory) under the offscreen platform with the Russian default locale expected by the widgets.
 # ZONDARIS_PORTS=none: a Device built without a port list of its own never opens a real port.
-# TSAN_QT_QUEUE: a threaded test whose threads post events to the window's thread in volume (the
-# instrument's reader task, a window's sources). Qt's event queue (its list of posted events, the
+# TSAN_QT_QUEUE: a threaded test whose threads post events to the window's thread (the
+# instrument's reader task, a trace source's task, a finished task's QFutureWatcher, the trace-file
+# gate). Qt's event queue (its list of posted events, the
 # copies of a queued signal's arguments) changes hands under Qt's QMutex in functions the
 # distribution's stripped library leaves unnamed, so no suppression can name them: such a test's
 # ThreadSanitizer run leaves the uninstrumented libraries' own accesses unjudged
