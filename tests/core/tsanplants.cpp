@@ -4,7 +4,7 @@
 //   task     a pool task's lambda writes what the starting thread wrote, the task taken from
 //            Qt's queue (its only thread busy), a hand-off TSan cannot see
 //   capture  a lambda capture's destructor runs on the thread that cuts the connection
-//   column   a column written on one thread is freed by Qt on another
+//   column   the values of a column written on one thread are freed by Qt on another
 // Each hands over through a relaxed atomic, which orders nothing for TSan.
 #include "threadhandoff.h"
 
@@ -94,12 +94,14 @@ int plantColumn(bool announced)
         QVector<double>* column = nullptr;
         while (!(column = handed.load(std::memory_order_relaxed)))
             std::this_thread::yield();
-        if (announced)
-            ThreadHandOff::take(column);
+        ThreadHandOff::take(column);
         delete column;
     });
+    // The column itself is handed over announced; its values, written after that, are not, so
+    // the only access racing with them is Qt's free of the block.
     auto* column = new QVector<double>(4096);
     double* values = column->data();
+    ThreadHandOff::give(column);
     for (int i = 0; i < column->size(); ++i)
         values[i] = i * 0.5;
     if (announced)
