@@ -170,10 +170,8 @@ ContourAnalisisWidget::~ContourAnalisisWidget()
     delete ui;
     ui = nullptr;
     if (calibrationMode) {
-        Settings& s = Settings::instance();
-        QMutexLocker lock(&s.mutex);
-        s.angles_in_deg = savedAnglesInDeg;
-        s.save();
+        const bool inDegrees = savedAnglesInDeg;
+        Settings::instance().changeAndSave([inDegrees](Settings& s) { s.angles_in_deg = inDegrees; });
     }
 }
 
@@ -297,10 +295,8 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
     } else if (rule.parameter == ContourToolRule::Parameter::InscribedRadius) {
         double radius = 0.0;
         if (askInscribedRadius && askInscribedRadius(this, session.unit().tickSuffix(), &radius)) {
-            Settings& s = Settings::instance();
-            QMutexLocker lock(&s.mutex);
-            s.inscribed_circle_radius_measurement = radius;
-            s.save();
+            Settings::instance().changeAndSave(
+                [radius](Settings& s) { s.inscribed_circle_radius_measurement = radius; });
             parameter = QString::number(radius, 'f', 3);
         }
     }
