@@ -100,7 +100,6 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
 
 ComparePlaneDXF::~ComparePlaneDXF()
 {
-    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete")).toStdString());
     if (!plotAlive())
         return; // the store and its items went with the plot
     // Only this comparison's drawing goes: another drawing of the plot stays with its row.

@@ -65,7 +65,6 @@ void ErrorMeasurement::finishConstruction(const char* startLine, bool withCircle
 
 ErrorMeasurement::~ErrorMeasurement()
 {
-    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
     labelPlacer.reset();
     removeFromPlot({label, circle});
     band.reset(); // leaves the plot alone once it is gone

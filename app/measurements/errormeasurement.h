@@ -28,8 +28,8 @@ class ErrorMeasurement : public Measurement
 {
     Q_OBJECT
 public:
-    // Logs the name, " delete with value: " and the value text; removes the label, the circle
-    // and the band from the plot.
+    // Removes the label, the circle and the band from the plot (the owner logged the deletion,
+    // Measurement::destroy).
     ~ErrorMeasurement() override;
 
     QString name() const override { return measurementName; }

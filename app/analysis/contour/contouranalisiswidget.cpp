@@ -147,7 +147,7 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
 
 ContourAnalisisWidget::~ContourAnalisisWidget()
 {
-    logInfo(QStringLiteral("Delete measurment #"));
+    // Each measurement that goes with the tab logs its own deletion, its number and last value.
     // The tree's rows go with the form after the manager: their signals reach nothing here.
     ui->measurementTree->disconnect(this);
     // The manager and its measurements go before the plot they draw on.

@@ -26,10 +26,10 @@ MeasurementsManager::~MeasurementsManager()
     for (Measurement* m : measurements) {
         if (m == currentMeasurement)
             currentMeasurement = nullptr;
-        delete m;
+        Measurement::destroy(m);
     }
     measurements.clear();
-    delete currentMeasurement;
+    Measurement::destroy(currentMeasurement);
     currentMeasurement = nullptr;
     delete reperPointController;
 }
@@ -59,7 +59,7 @@ void MeasurementsManager::dropUnfinishedCurrent()
         measurements.removeAll(m);
         if (currentMeasurement == m)
             currentMeasurement = nullptr;
-        delete m;
+        Measurement::destroy(m);
     }
     currentMeasurement = nullptr;
 }
@@ -123,7 +123,7 @@ void MeasurementsManager::onLeftPress(QMouseEvent* event)
         return;
     if (currentMeasurement) {
         if (!isKept(currentMeasurement))
-            delete currentMeasurement;
+            Measurement::destroy(currentMeasurement);
         currentMeasurement = nullptr;
     }
     createMeasurement(window);
@@ -206,7 +206,7 @@ void MeasurementsManager::removeMeasurement(int id)
     if (statusSpeaker == id)
         showStatus(0, measurementToolPrompt(tool));
     const bool drawing = m->type() == M_COMPARE_PLANE_DXF;
-    delete m;
+    Measurement::destroy(m);
     if (drawing) {
         emit enableButton(plotHasDrawing());
         // The deviations from the drawing are measured again against what is left (none:
@@ -319,7 +319,7 @@ void MeasurementsManager::addEquidistant(int id, int type, double distance)
     // orphaned when the new line becomes the current one.
     settleUnfinishedCurrent();
     if (currentMeasurement && !isKept(currentMeasurement))
-        delete currentMeasurement;
+        Measurement::destroy(currentMeasurement);
     currentMeasurement = created;
     const bool keptBefore = keepMeasurement;
     connectMeasurement();

@@ -298,6 +298,44 @@ private slots:
         QVERIFY(!manager.current());
     }
 
+    // Every deletion, one by one or with the manager, logs the measurement's number and the value
+    // its row shows (a midpoint's and a trace point's coordinates, not what their family base
+    // would say).
+    void deletionsLogNumberAndValue()
+    {
+        ScopedSettings settings(0, false);
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        auto manager = std::make_unique<MeasurementsManager>(&cp.plot, &window);
+        manager->setTraces({nullptr});
+        manager->setMode(M_MIDDLE_POINT, true, true, QString());
+        cp.click(cp.pixelOf(0, 2));
+        cp.click(cp.pixelOf(6, 2));
+        Measurement* middle = manager->current();
+        manager->setMode(M_CLICK_POINT, true, false, QString());
+        cp.click(cp.pixelOf(3, 8));
+        Measurement* point = manager->current();
+        manager->setMode(M_CLICK_HORIZONTAL_LINE, true, false, QString());
+        cp.click(cp.pixelOf(3, 8));
+        Measurement* line = manager->current();
+        QVERIFY(middle && point && line && middle != point && point != line);
+        QStringList expected;
+        for (Measurement* m : {middle, point, line}) {
+            QVERIFY(m->isFinished() && !m->reading().text.isEmpty());
+            expected << QString("Delete measurment #%1 %2 with value: %3")
+                            .arg(m->id())
+                            .arg(m->name(), m->reading().text);
+        }
+        QVERIFY2(expected[0].endsWith("3.0000; 2.0000мм"), qPrintable(expected[0]));
+
+        LogTail log;
+        manager->removeMeasurement(middle->id());
+        manager->removeMeasurement(point->id());
+        manager.reset(); // the tab closes with the line still on it
+        const QStringList deletions = log.infoTexts().filter("Delete measurment");
+        QCOMPARE(deletions, expected);
+    }
+
     void changesForwardedForTheirMeasurement()
     {
         ContourPlot cp(sawtooth());
