@@ -233,12 +233,14 @@ void MeasurementsManager::refreshAll(bool settingsChanged)
         m->recalculate();
         emit measurementChanged(m);
     }
-    // The status bar shows the current reading of the measurement that spoke last.
-    // A kept one says it again; the levelling (not kept) cannot, and its text in a unit no
-    // longer in force goes.
+    // The status bar shows the current reading of the measurement that spoke last, kept or the
+    // current one (the levelling just made), in the unit in force. One gone since cannot say it
+    // again: its text in a unit no longer in force goes.
     Measurement* speaker = findMeasurement(statusSpeaker);
+    if (!speaker && currentMeasurement && currentMeasurement->id() == statusSpeaker)
+        speaker = currentMeasurement;
     const bool unitChanged = statusUnit.code() != DisplayUnit::current().code();
-    if (speaker && speaker->isFinished() && !speaker->reading().text.isEmpty()) {
+    if (speaker && speaker->isFinished()) {
         const QString now = readingStatus(speaker);
         if (now != lastStatus)
             showStatus(speaker->id(), now);
@@ -251,8 +253,7 @@ void MeasurementsManager::refreshAll(bool settingsChanged)
 
 QString MeasurementsManager::readingStatus(Measurement* m)
 {
-    const MeasurementReading r = m->reading();
-    return r.text.isEmpty() ? m->name() : m->name() + QStringLiteral(": ") + r.text;
+    return m->statusReading();
 }
 
 void MeasurementsManager::showStatus(int speaker, const QString& text)

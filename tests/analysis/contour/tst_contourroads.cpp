@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QtTest>
@@ -248,7 +249,7 @@ private slots:
     }
 
     // After a drawing's fit the status bar names the drawing (it was left blank); a levelling's
-    // text in millimetres does not stay once the unit is micrometres.
+    // text follows a unit change (it went blank).
     void statusAfterFitAndLevelling()
     {
         ScopedUnit mm(0);
@@ -276,10 +277,20 @@ private slots:
 
         tab.choose(ui->actionLayFlat, ui->pushButtonlayFlat);
         tab.drag({0.5, 0.2}, {4, 1.6});
-        QVERIFY2(tab.status().startsWith("Укладка готова"), qPrintable(tab.status()));
+        const QString levelledMm = tab.status();
+        QVERIFY2(levelledMm.startsWith("Укладка готова") && levelledMm.contains("мм,"),
+                 qPrintable(levelledMm));
+        // The last action was the levelling: a unit change says its text again in the new unit.
         Settings::instance().axis_unit = 1;
         tab.w.recalcAllMeasurements();
-        QVERIFY2(!tab.status().contains("мм"), qPrintable(tab.status()));
+        const QString levelledUm = tab.status();
+        const QRegularExpression shift("сдвиг (-?[0-9.]+)(мм|мкм), (наклон .*)$");
+        const QRegularExpressionMatch before = shift.match(levelledMm), after = shift.match(levelledUm);
+        QVERIFY2(before.hasMatch() && after.hasMatch(), qPrintable(levelledMm + " | " + levelledUm));
+        QCOMPARE(after.captured(2), QString("мкм"));
+        QVERIFY2(std::abs(after.captured(1).toDouble() - 1000 * before.captured(1).toDouble()) < 0.1,
+                 qPrintable(levelledMm + " | " + levelledUm));
+        QCOMPARE(after.captured(3), before.captured(3));
     }
 
     void saveSaysWhatIsKeptWhere()
