@@ -19,9 +19,9 @@ class DrawingStore;
 // (the contour session's, in millimetres) under this comparison's id; the deviation from a
 // drawing reads it there; destroying the measurement removes it.
 //
-// A file that cannot be read, or that is damaged, imports nothing: the reason is logged as a
-// warning and sent as the status text once the measurement is wired, and the measurement
-// takes no clicks.
+// A file that cannot be read, that is damaged or that holds nothing to draw imports nothing:
+// `importError` names the file and why (the line to blame among it), the log says the same, and
+// the measurement takes no clicks; its owner tells the operator and drops it.
 class ComparePlaneDXF : public ComparePlaneMeasurement
 {
     Q_OBJECT
@@ -48,8 +48,11 @@ public:
     QPointF tracePointAt() const { return tracePoint; }
     QPointF drawingPointAt() const { return drawingPoint; }
     int drawingReperPointCount() const { return drawingReperCount; }
-    // Why the drawing was not imported; empty after a good import.
+    // Why the drawing was not imported, naming the file; empty after a good import or a
+    // cancelled file dialog.
     QString importError() const { return importErrorText; }
+    // True once a drawing was read and placed (not for a cancelled dialog or a refused file).
+    bool isImported() const { return imported; }
 
     // Keeps an imported drawing that is not yet fitted where it is (its snap points go).
     bool finishAsItStands() override;
@@ -61,7 +64,7 @@ public:
 
 private:
     void onPress(QMouseEvent* event);
-    void refuse(const QString& reason);
+    void refuse(const QString& fileName, const QString& why);
     void setTraceCurvesSelectable(QCP::SelectionType type);
     DrawingStore& store() const;
 
@@ -73,4 +76,5 @@ private:
     QPointF tracePoint;
     QPointF drawingPoint;
     QString importErrorText;
+    bool imported = false;
 };

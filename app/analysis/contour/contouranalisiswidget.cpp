@@ -56,6 +56,7 @@ ContourAnalisisWidget::RadiusQuestion ContourAnalisisWidget::askInscribedRadius 
 ContourAnalisisWidget::DiscardQuestion ContourAnalisisWidget::askDiscardMeasurements =
     askDiscardMeasurementsWithBox;
 ContourAnalisisWidget::Notice ContourAnalisisWidget::showNotice = showNoticeBox;
+ContourAnalisisWidget::Notice ContourAnalisisWidget::showWarning = showWarningBox;
 
 ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMode)
     : AnalisysWidget(QStringLiteral("КОНТУР")), calibrationMode(calibrationMode)
@@ -90,6 +91,14 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
             [this]() { delButtonPress(ui->measurementTree); });
     connect(manager, &MeasurementsManager::statusText, this,
             [this](const QString& text) { ui->statusbar->showMessage(text); });
+    // Told once the press that asked for the file is over, not inside the plot's mouse handling.
+    connect(
+        manager, &MeasurementsManager::drawingRefused, this,
+        [this](const QString& text) {
+            if (showWarning)
+                showWarning(this, drawingRefusedTitle(), text);
+        },
+        Qt::QueuedConnection);
     // The turn the levelling made goes into the session: the curves and the fitted drawings
     // are drawn from it (so both follow it alike) before the measurements are measured again.
     connect(manager, &MeasurementsManager::setNewAngleAndCenterRot, this,

@@ -1,5 +1,6 @@
 #include "measurementsmanager.h"
 
+#include "compareplanedxf.h"
 #include "emeasurements.h"
 #include "geometryofmeasurement.h"
 #include "geometrypairing.h"
@@ -146,6 +147,17 @@ void MeasurementsManager::createMeasurement(QWidget* dialogParent)
     if (code == M_TEXT_PLACEMENT)
         parentPlot->setSelectionMarkerVisible(false);
     if (code == M_COMPARE_PLANE_DXF) {
+        // A cancelled dialog or a refused file imported nothing: no row, no measurement; the
+        // operator is told why a file was refused.
+        auto* comparison = qobject_cast<ComparePlaneDXF*>(currentMeasurement);
+        if (comparison && !comparison->isImported()) {
+            const QString refusal = comparison->importError();
+            delete comparison; // never shown anywhere: its deletion is no operator's action
+            currentMeasurement = nullptr;
+            showStatus(0, QString());
+            if (!refusal.isEmpty())
+                emit drawingRefused(refusal);
+        }
         // The deviation from a drawing is offered only while this window holds a drawing.
         emit enableButton(plotHasDrawing());
         tool = M_NONE;

@@ -71,6 +71,8 @@ signals:
     void deleteMeasurement(Measurement* m);
     void statusText(QString status);
     void setNewAngleAndCenterRot(double angle, QPointF center_rot);
+    // A drawing file was not imported: the text names the file and why.
+    void drawingRefused(QString text);
 
 private:
     // At a tool change: finishes the unfinished measurement in progress where its work stands

@@ -3,7 +3,8 @@
 // unit; a second import of it, the first one deleted and the unit switched never measure against
 // a copy in another unit; a deviation whose drawing is deleted reads "неизвестно" everywhere and
 // leaves no band or guide line, never its distance from another drawing; levelling turns a
-// fitted drawing with its trace.
+// fitted drawing with its trace; a drawing file refused (empty, nothing to draw, damaged,
+// binary, missing) is told in a box naming the file and the line, and leaves no row.
 #include "compareplanedxf.h"
 #include "constants.h"
 #include "contouranalisiswidget.h"
@@ -12,12 +13,15 @@
 #include "deviationplot.h"
 #include "drawingstore.h"
 #include "errorplane.h"
+#include "logger.h"
 #include "measurementsmanager.h"
 #include "measurementtreewidget.h"
 #include "plotwidget.h"
 #include "settings.h"
 #include "ui_contouranalisiswidget.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
@@ -317,6 +321,79 @@ private slots:
         QVERIFY(DrawingStore::find(win.plot())->outlines());
         win.switchUnit(0);
         checkUnknown(win, m, "A deleted, mm");
+    }
+
+    // A file with nothing to draw, a damaged one, a binary one or one that is gone: a warning
+    // box names the file and why (the line to blame), quotes none of its bytes, and the log says
+    // why; no row, no drawing, the deviation from a drawing not offered. A cancelled dialog
+    // leaves nothing either, without a box.
+    void refusedDrawingLeavesNoRow_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("empty") << QByteArray() << true << "файл пуст";
+        QTest::newRow("no entities") << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n")
+                                     << true << "раздел ENTITIES пуст: чертить нечего";
+        QTest::newRow("damaged value")
+            << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\nnull\n 11\n1\n 21\n1\n"
+                          "  0\nENDSEC\n  0\nEOF\n")
+            << true << "строка 10: значение кода 20 не число";
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18) << true
+                                << "строка 1: не код группы DXF: файл не текстовый DXF";
+        QTest::newRow("missing") << QByteArray() << false << "файл не найден";
+        QTest::newRow("cancelled") << QByteArray() << false << QString();
+    }
+    void refusedDrawingLeavesNoRow()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        QFETCH(QString, why);
+        const QString path = QDir::current().absoluteFilePath("drawing.dxf");
+        QFile::remove(path);
+        if (exists) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        Window win;
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        const QString chosen = why.isEmpty() ? QString() : path;
+        ComparePlaneDXF::setFileChooser(
+            [chosen](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+        QStringList warnings;
+        const ContourAnalisisWidget::Notice previous = ContourAnalisisWidget::showWarning;
+        ContourAnalisisWidget::showWarning = [&](QWidget*, const QString& title, const QString& text) {
+            warnings << title + "|" + text;
+        };
+        const QString logName = QString::fromStdString(logger.fileName());
+        const qint64 logStart = QFileInfo(logName).size();
+
+        win.choose(win.ui()->actionDXF, win.ui()->pushButtonDXFPlane);
+        win.clickAt({2.5, 0.9});
+        if (!why.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(warnings.size(), 1, 10000);
+        QTest::qWait(50);
+        ContourAnalisisWidget::showWarning = previous;
+        QCOMPARE(warnings.size(), why.isEmpty() ? 0 : 1);
+        if (!why.isEmpty())
+            QCOMPARE(warnings[0], "Чертёж не импортирован|Чертёж «" + QDir::toNativeSeparators(path) +
+                                      "» не импортирован: " + why + ".");
+        QVERIFY(!win.manager()->current());
+        QVERIFY(win.manager()->kept().isEmpty());
+        QCOMPARE(win.w.tree()->exportGroups().back().rows.size(), std::size_t(0));
+        QVERIFY(win.w.contourSession().drawings().isEmpty());
+        QVERIFY(!win.ui()->pushButtonErrorPlane->isEnabled());
+        QCOMPARE(win.manager()->currentTool(), int(M_NONE));
+        QVERIFY(win.ui()->statusbar->currentMessage().isEmpty());
+        QFile log(logName);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        log.seek(logStart);
+        const QString written = QString::fromUtf8(log.readAll());
+        if (!why.isEmpty())
+            QVERIFY2(written.contains("ERROR: Can't import drawing " + path + ": " + why),
+                     qPrintable(written));
+        QVERIFY2(!written.contains("Delete measurment"), qPrintable(written));
     }
 
     // Levelling over x 1.7 … 2.1 turns the fitted drawing with the trace: the deviation stays the
