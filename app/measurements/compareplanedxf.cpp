@@ -72,8 +72,10 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
 
     DrawingStore& drawingStore = store();
     DrawingSet& drawings = drawingStore.drawings();
-    drawings.place(id(), read.drawing);
+    drawings.place(id(), read.drawing, fileName);
     imported = true;
+    // Named after its file, so two drawings on a tab (one file imported twice too) read apart.
+    measurementName = QStringLiteral("Чертёж ") + drawings.title(id());
     drawingStore.refresh();
     placedScale = drawings.view().perMillimetre;
     QVector<QPointF> snapPoints;

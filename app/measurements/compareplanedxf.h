@@ -17,7 +17,9 @@ class DrawingStore;
 // point, then turned and shifted until the sum of the trace points' distances to it is as
 // small as the search makes it. The drawing lives in the drawings the plot's DrawingStore shows
 // (the contour session's, in millimetres) under this comparison's id; the deviation from a
-// drawing reads it there; destroying the measurement removes it.
+// drawing reads it there; destroying the measurement removes it. Once imported it is called
+// after its file ("Чертёж «plate.dxf»", numbered from the second import of a name on: "Чертёж
+// «plate.dxf» (2)", DrawingSet::title).
 //
 // A file that cannot be read, that is damaged or that holds nothing to draw imports nothing:
 // `importError` names the file and why (the line to blame among it), the log says the same, and

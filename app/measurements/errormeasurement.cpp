@@ -90,8 +90,10 @@ void ErrorMeasurement::setLabelLarge(bool large)
 
 void ErrorMeasurement::updateLabel()
 {
-    if (label)
-        label->setText(labelText);
+    if (!label)
+        return;
+    const QString caption = labelCaption();
+    label->setText(caption.isEmpty() ? labelText : caption + QStringLiteral("\n") + labelText);
 }
 
 void ErrorMeasurement::setupSelectionMarker()
@@ -150,7 +152,7 @@ void ErrorMeasurement::showResult()
 {
     const QPointF middle(baseEnd.x() - (baseEnd.x() - baseStart.x()) / 2,
                          baseEnd.y() - (baseEnd.y() - baseStart.y()) / 2);
-    placeLabel(QString(), middle, QLineF(baseStart, baseEnd).angle(), Qt::AlignHCenter | Qt::AlignTop);
+    placeLabel(labelCaption(), middle, QLineF(baseStart, baseEnd).angle(), Qt::AlignHCenter | Qt::AlignTop);
     // While the band is being placed the prompt stays: the click fixes the value.
     if (!labelPending)
         emit statusText(measurementName + QStringLiteral(": ") + valueText());

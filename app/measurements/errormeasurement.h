@@ -73,6 +73,9 @@ protected:
     double updateAnchors(QCPCurve* curve, qint64 first, qint64 last);
     // Label text with the designation under it (or above it for a bottom alignment).
     void placeLabel(const QString& text, QPointF position, double rotation, Qt::Alignment alignment);
+    // What the label says above the designation (the drawing a deviation is measured against);
+    // empty by default.
+    virtual QString labelCaption() const { return QString(); }
     // Label at the middle of the base line, status text with the value, label shown.
     void showResult();
     // Draws the series into the band; all-equal or empty deviations draw no band and no scale.

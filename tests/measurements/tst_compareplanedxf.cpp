@@ -99,7 +99,7 @@ private slots:
         // One plottable for the outlines, one for the 60 points; no items.
         QCOMPARE(s.c.plot.plottableCount(), plottables + 2);
         QCOMPARE(m.type(), int(M_COMPARE_PLANE_DXF));
-        QCOMPARE(m.name(), QString("Чертёж DXF"));
+        QCOMPARE(m.name(), QString("Чертёж «shifted.dxf»"));
         QCOMPARE(m.groupName(), QString("Сравнение с чертежём"));
         QVERIFY(m.placesValueLabel());
         const DrawingStore* store = DrawingStore::find(&s.c.plot);

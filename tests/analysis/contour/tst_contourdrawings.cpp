@@ -299,6 +299,85 @@ private slots:
         QVERIFY(std::abs(fresh->reading().number - again->reading().number) < 1e-6 * win.k());
     }
 
+    // One file imported twice and fitted alike, and another file: each drawing row names its file
+    // (the second import of a name numbered), each deviation names the drawing it was measured
+    // against in its row, label, report label and protocol line; a deviation measured after the
+    // second import belongs to it (the tie between the identical drawings goes to the one placed
+    // last). Deleting a drawing turns only its own deviations to "неизвестно", still named.
+    void drawingsAndDeviationsNamed()
+    {
+        ScopedUnit scoped(0);
+        Window win;
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        QFile::copy(fixture("arc.dxf"), QDir::current().absoluteFilePath("втулка.dxf"));
+        MeasurementTreeWidget* tree = win.w.tree();
+
+        Measurement* first = win.importDrawing(true);
+        QVERIFY(first);
+        QCOMPARE(first->name(), QString("Чертёж «arc.dxf»"));
+        ErrorPlane* e1 = win.measureDeviation();
+        QVERIFY(e1);
+        Measurement* second = win.importDrawing(true);
+        QVERIFY(second && second != first);
+        QCOMPARE(second->name(), QString("Чертёж «arc.dxf» (2)"));
+        ErrorPlane* e2 = win.measureDeviation();
+        QVERIFY(e2);
+        QCOMPARE(e1->drawingOwner(), first->id());
+        QCOMPARE(e2->drawingOwner(), second->id());
+
+        const QString other = QDir::current().absoluteFilePath("втулка.dxf");
+        ComparePlaneDXF::setFileChooser(
+            [other](QWidget*, const QString&, const QString&, const QString&) { return other; });
+        Measurement* third = win.importDrawing(false);
+        QVERIFY(third);
+        QCOMPARE(third->name(), QString("Чертёж «втулка.dxf»"));
+
+        const QList<QPair<Measurement*, QString>> all = {{first, "Чертёж «arc.dxf»"},
+                                                         {second, "Чертёж «arc.dxf» (2)"},
+                                                         {third, "Чертёж «втулка.dxf»"},
+                                                         {e1, "Отклонение от чертежа «arc.dxf»"},
+                                                         {e2, "Отклонение от чертежа «arc.dxf» (2)"}};
+        for (const auto& n : all) {
+            QCOMPARE(n.first->name(), n.second);
+            QCOMPARE(rowOf(tree, n.first->id())->text(0), n.second);
+        }
+        QVERIFY(e1->labelItem()->text().startsWith("«arc.dxf»\n"));
+        QVERIFY(e2->labelItem()->text().startsWith("«arc.dxf» (2)\n"));
+
+        // The report's labels and the protocol name the drawing beside the designation.
+        win.w.enterReportMode();
+        QCOMPARE(e1->labelItem()->text(), QString("«arc.dxf»\nE_1"));
+        QCOMPARE(e2->labelItem()->text(), QString("«arc.dxf» (2)\nE_2"));
+        const nlohmann::json data = contourReportData(&win.w);
+        win.w.leaveReportMode();
+        const nlohmann::json& rows = data.at("errors").at(0).at("measurements");
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(QString::fromStdString(rows[0].at("measurement")),
+                 QString("Отклонение от чертежа «arc.dxf»"));
+        QCOMPARE(QString::fromStdString(rows[1].at("measurement")),
+                 QString("Отклонение от чертежа «arc.dxf» (2)"));
+        QCOMPARE(rowOf(tree, e2->id())->text(0), QString("Отклонение от чертежа «arc.dxf» (2)"));
+
+        // Deleting the second leaves the first's deviation measured, on the outline still there.
+        win.w.deleteMeasurement(second->id());
+        checkOnArc(win, e1, "second deleted, first's deviation");
+        checkUnknown(win, e2, "second deleted");
+        QCOMPARE(rowOf(tree, e2->id())->text(0), QString("Отклонение от чертежа «arc.dxf» (2)"));
+        QCOMPARE(e2->drawingTitle(), QString("«arc.dxf» (2)"));
+        win.w.deleteMeasurement(first->id());
+        checkUnknown(win, e1, "first deleted too");
+        QCOMPARE(rowOf(tree, e1->id())->text(0), QString("Отклонение от чертежа «arc.dxf»"));
+
+        // A number is never given twice: the next import of arc.dxf is the third.
+        ComparePlaneDXF::setFileChooser(
+            [](QWidget*, const QString&, const QString&, const QString&) { return fixture("arc.dxf"); });
+        Measurement* again = win.importDrawing(true);
+        QVERIFY(again);
+        QCOMPARE(again->name(), QString("Чертёж «arc.dxf» (3)"));
+        checkUnknown(win, e1, "arc.dxf imported again");
+        checkUnknown(win, e2, "arc.dxf imported again");
+    }
+
     // A fitted drawing A and an unfitted B: A deleted, its deviation reads "неизвестно", never
     // its distance from B.
     void deleteFittedWithUnfittedLeft()
