@@ -1,4 +1,5 @@
-// Cost of filling traces, preparing contours and computing a full profile-parameter table.
+// Cost of filling traces, preparing contours (in order and out of order) and computing a full
+// profile-parameter table.
 #include "constants.h"
 #include "contourconversionpointprocessor.h"
 #include "contourtrace.h"
@@ -48,6 +49,27 @@ static void BM_ReprocessContour(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReprocessContour)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Reprocessing a contour of 10^5 rows whose x is not in order, smoothing and tip-radius
+// elimination on: written from right to left (every point's window spans the whole path), and
+// running back and forth over the same stretch ten times.
+static void BM_ReprocessUnorderedContour(benchmark::State& state)
+{
+    Settings::instance();
+    const int n = 100000;
+    ContourTrace t;
+    for (int i = 0; i < n; ++i) {
+        const double x = state.range(0) == 0 ? (n - i) * 0.5 : std::abs(i % 20000 - 10000) * 0.5 + i / 20000;
+        QVector<double> p{x, 20.0 * std::sin(i * 0.003) + std::sin(i * 0.21), 1000.0};
+        t.appendPoint(p);
+    }
+    for (auto _ : state) {
+        t.reprocess();
+        benchmark::DoNotOptimize(t.data[1].data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ReprocessUnorderedContour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The 41-parameter table of a profile trace at λc = 800; the caches are cleared each time
 // (one roughness and one waviness filtering per table).

@@ -29,8 +29,16 @@ function(zn_library name)
     return()
   endif()
   list(TRANSFORM L_SOURCES PREPEND ${folder}/)
-  list(TRANSFORM L_FORMS REPLACE "^(.+)$" "${CMAKE_SOURCE_DIR}/app/forms/\\1.ui")
-  add_library(${name} STATIC ${L_SOURCES} ${L_FORMS})
+  # A form is found by AUTOUIC through app/forms (CMAKE_AUTOUIC_SEARCH_PATHS) when a source
+  # includes its ui_<form>.h, and generated into the library's own autogen folder. Listed as a
+  # source instead, a form two folders below app/ would be announced outside that folder, where
+  # the forms of two libraries of one folder collide.
+  foreach(form IN LISTS L_FORMS)
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/app/forms/${form}.ui)
+      message(FATAL_ERROR "zn_library(${name}): no form app/forms/${form}.ui")
+    endif()
+  endforeach()
+  add_library(${name} STATIC ${L_SOURCES})
   target_include_directories(${name} PUBLIC ${folder})
   target_link_libraries(${name} PUBLIC ${L_LINKS} PRIVATE ${L_PRIVATE_LINKS})
   zn_warnings(${name})

@@ -5,7 +5,8 @@
 # as never reaching each other must not link or include one another, not even through a third
 # library, and a folder the README says "reaches no widget" must not link (directly or through
 # another library) nor include Qt Widgets, QCustomPlot or the folders that sentence names after
-# it. The layer list is read from README.md itself, so the two cannot drift apart; a folder
+# it, and a folder the README says "reaches no instrument" must not link nor include the serial
+# port library or the folders that sentence names after it. The layer list is read from README.md itself, so the two cannot drift apart; a folder
 # under app/ that the list does not name fails the check too.
 # Run from the repository root without arguments. It configures (nothing is built) the folder
 # build-layers/ (or $ZN_LAYERS_BUILD_DIR) without tests and benchmarks.
@@ -49,6 +50,7 @@ if not section:
 layers = {}      # folder -> (number, layer name)
 apart = []       # folders that never reach each other
 widgetless = []  # (folder, [forbidden folders]) of each "reaches no widget" sentence
+deviceless = []  # (folder, [forbidden folders]) of each "reaches no instrument" sentence
 item = None
 for line in section.group(1).splitlines():
     m = re.match(r"^(\d+)\.\s+(.*)$", line)
@@ -74,6 +76,10 @@ for paragraph in re.split(r"\n\s*\n", section.group(1)):
         named = re.findall(r"`(app/[^`]*?)/?`", paragraph)
         if named:
             widgetless.append((named[0], named[1:]))
+    if re.search(r"reaches\s+no\s+instrument", paragraph) and not re.match(r"\s*\d+\.", paragraph):
+        named = re.findall(r"`(app/[^`]*?)/?`", paragraph)
+        if named:
+            deviceless.append((named[0], named[1:]))
 if not layers:
     sys.exit("check-layers: README.md's Architecture section lists no layer folders")
 
@@ -201,6 +207,38 @@ for folder, forbidden in widgetless:
             fail("link %s reaches widgets: %s must reach no widget (Qt Widgets, QCustomPlot%s)"
                  % (" -> ".join(path), folder, "".join(", " + f for f in forbidden)))
 
+
+# --- Instrument-free folders: no link path from their targets to the serial port library or a
+# target of a forbidden folder.
+def serial_library(name):
+    return "serial" in name.lower()
+
+
+def instrument_path(start, forbidden):
+    """A link path from start to a serial library or a target of the forbidden folders."""
+    paths = {start: [start]}
+    todo = [start]
+    while todo:
+        t = todo.pop()
+        for u in sorted(all_links.get(t, ())):
+            if u in paths:
+                continue
+            paths[u] = paths[t] + [u]
+            if serial_library(u) or (u in folders and in_folders(folders[u], forbidden)):
+                return paths[u]
+            todo.append(u)
+    return None
+
+
+for folder, forbidden in deviceless:
+    for t in sorted(folders):
+        if not in_folders(folders[t], [folder]):
+            continue
+        path = instrument_path(t, forbidden)
+        if path:
+            fail("link %s reaches the instrument: %s must reach no instrument (the serial port%s)"
+                 % (" -> ".join(path), folder, "".join(", " + f for f in forbidden)))
+
 qt_widgets_headers = set()
 for base in ("/usr/include/x86_64-linux-gnu/qt5/QtWidgets", "/usr/include/qt5/QtWidgets"):
     if os.path.isdir(base):
@@ -236,9 +274,14 @@ for s in sources:
     if mine is None:
         continue
     free = [(f, fb) for f, fb in widgetless if in_folders(s, [f])]
+    apart_from_device = [(f, fb) for f, fb in deviceless if in_folders(s, [f])]
     with open(os.path.join(root, s), encoding="utf-8", errors="replace") as fh:
         for number, line in enumerate(fh, 1):
             a = angled.match(line)
+            if a and apart_from_device and "serial" in a.group(1).split("/")[-1].lower():
+                fail("%s:%d includes <%s>, a serial port header: %s must reach no instrument"
+                     % (s, number, a.group(1), apart_from_device[0][0]))
+                continue
             if a and free:
                 name = a.group(1)
                 base = name.split("/")[-1]
@@ -258,6 +301,10 @@ for s in sources:
                 found = [c for c in by_name.get(os.path.basename(name), [])
                          if c.endswith("/" + name)]
             found = [c for c in found if layer_of(c) is not None]
+            if found and apart_from_device and all(in_folders(c, apart_from_device[0][1]) for c in found):
+                fail("%s:%d includes \"%s\", which reaches the instrument (%s): %s must reach no "
+                     "instrument" % (s, number, name, found[0], apart_from_device[0][0]))
+                continue
             if not found:
                 if free and name.startswith("ui_"):
                     fail("%s:%d includes \"%s\", a form: %s must reach no widget"

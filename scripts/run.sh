@@ -10,6 +10,9 @@
 # The program needs a display (an X server); without one, install and build first (this command
 # does, then says there is no display), and start it under a virtual display:
 #   xvfb-run -a bash scripts/run.sh --no-build
+# It ends when its window is closed, on Ctrl+C in the terminal, or on an INT or TERM sent to this
+# script: the program ends first (its log complete), and only then does a virtual display started
+# around this script go, so the script exits with the program's status.
 # The report templates live in reports/ of the sources; the program reads its own copies in
 # run/reports/. Each start copies a template there that is missing, and a newer one over a copy
 # still as last copied; a copy changed in run/reports/ is kept (and named on the terminal).
@@ -51,4 +54,24 @@ fi
 
 bash "$root/scripts/copy-reports.sh" "$root/reports" "$rundir/reports"
 cd "$rundir"
-exec "$app" "$@"
+
+# Ctrl+C reaches every process of the terminal's foreground group, a virtual X server started
+# by xvfb-run among them: it would close at once and break the program's connection before the
+# program has ended (exit 1, the log's last line missing). With the terminal's job control the
+# program runs in a process group of its own that the terminal gives Ctrl+C to alone; the
+# program ends normally, and this script then ends with its status.
+set +e
+if [ -t 0 ] && { set -m; } 2>/dev/null && [[ $- == *m* ]]; then
+  "$app" "$@"
+  exit $?
+fi
+# No terminal: an INT or TERM sent to this script is passed on to the program, which is waited
+# for.
+"$app" "$@" &
+pid=$!
+trap 'kill -TERM "$pid" 2>/dev/null' INT TERM
+while :; do
+  wait "$pid"
+  status=$?
+  kill -0 "$pid" 2>/dev/null || exit "$status"
+done

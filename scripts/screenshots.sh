@@ -125,3 +125,25 @@ click 96 10
 click 130 36
 shot settings-dialog.png 2
 xdotool key Escape
+
+# The program is closed before the display goes (TERM ends it normally), and must
+# end well: a program that outlives its display exits 1 with its log cut short.
+kill -TERM "$APP_PID"
+for _ in $(seq 120); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.5; done
+if kill -0 "$APP_PID" 2>/dev/null; then
+  echo "screenshots: the program did not end within 60 s of TERM" >&2
+  exit 1
+fi
+status=0
+wait "$APP_PID" || status=$?
+APP_PID=""
+if [ "$status" -ne 0 ]; then
+  echo "screenshots: the program exited with status $status:" >&2
+  cat "$WORK/app.log" >&2
+  exit 1
+fi
+LOG=$(ls -t "$RUN"/logs/*.txt 2>/dev/null | head -1 || true)
+if [ -z "$LOG" ] || ! tail -n 1 "$LOG" | grep -q 'End programm'; then
+  echo "screenshots: the program's log does not end with its last line (${LOG:-no log})" >&2
+  exit 1
+fi

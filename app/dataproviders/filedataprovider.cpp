@@ -233,6 +233,9 @@ bool FileDataProvider::readTextTrace(QString p)
     case TraceTextFormat::Damage::Kind::FewerSections:
         reportError(p, ReadFailureText::fewerSections(p, damage.line, damage.found, damage.announced));
         return false;
+    case TraceTextFormat::Damage::Kind::BadCount:
+        reportError(p, ReadFailureText::badCount(p, damage.line, damage.key, damage.value));
+        return false;
     }
     const auto refuseRow = [&](const TraceTextFormat::Section& section, int row) {
         LineCursor cur(section.rowsBegin, section.rowsSize);

@@ -277,8 +277,10 @@ QVector<double> bandHeights(const QVector<double>& ds, double baseY, double heig
 {
     QVector<double> ys;
     double spread = 0.0;
-    if (!deviationSpread(ds, &spread) || !(spread > 0.0) || !std::isfinite(height) || !std::isfinite(baseY))
+    if (!deviationSpread(ds, &spread) || !std::isfinite(height) || !std::isfinite(baseY))
         return ys;
+    if (!(spread > 0.0))
+        return QVector<double>(ds.size(), baseY);
     const double low = *std::min_element(ds.begin(), ds.end());
     ys.resize(ds.size());
     for (int i = 0; i < ds.size(); ++i)

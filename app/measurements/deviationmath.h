@@ -66,7 +66,8 @@ struct BandBase {
 BandBase bandBase(double lowest, double cursorY);
 
 // Height of each deviation in the band: low … high mapped onto baseY … baseY + height. All
-// deviations equal (no spread) or a non-finite height give an empty list: nothing to draw.
+// deviations equal (no spread: an exactly straight stretch) lie flat on the base; no deviations,
+// a NaN among them or a non-finite base or height give an empty list: nothing to draw.
 QVector<double> bandHeights(const QVector<double>& ds, double baseY, double height);
 
 // Σ |radius − distance(point, centre)| over the points.

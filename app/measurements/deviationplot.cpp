@@ -94,8 +94,15 @@ void DeviationPlot::setCurve(const QVector<double>& xs, const QVector<double>& y
         return;
     const int n = std::min(xs.size(), ys.size());
     QVector<QCPCurveData> data(n);
-    for (int i = 0; i < n; ++i)
+    curveMinX = std::numeric_limits<double>::quiet_NaN();
+    curveMaxX = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 0; i < n; ++i) {
         data[i] = QCPCurveData(i, xs[i], ys[i]);
+        if (std::isfinite(xs[i]) && std::isfinite(ys[i])) {
+            curveMinX = std::isnan(curveMinX) ? xs[i] : std::min(curveMinX, xs[i]);
+            curveMaxX = std::isnan(curveMaxX) ? xs[i] : std::max(curveMaxX, xs[i]);
+        }
+    }
     deviationCurve->data()->set(data, true);
 }
 
@@ -104,6 +111,8 @@ void DeviationPlot::clearBand()
     if (!plot)
         return;
     deviationCurve->data()->clear();
+    curveMinX = std::numeric_limits<double>::quiet_NaN();
+    curveMaxX = std::numeric_limits<double>::quiet_NaN();
     removeTicks();
 }
 
@@ -171,9 +180,18 @@ void DeviationPlot::layoutScale()
         return;
 
     // The band's two ends on screen: the scale stands on the right one, its labels to the right.
+    // A curve that reaches past an end (a stretch running back on itself) moves that end out.
     const bool endOnRight = x->coordToPixel(baseEnd.x()) >= x->coordToPixel(baseStart.x());
-    const double rightX = endOnRight ? baseEnd.x() : baseStart.x();
-    const double leftX = endOnRight ? baseStart.x() : baseEnd.x();
+    double rightX = endOnRight ? baseEnd.x() : baseStart.x();
+    double leftX = endOnRight ? baseStart.x() : baseEnd.x();
+    for (double cx : {curveMinX, curveMaxX}) {
+        if (std::isnan(cx))
+            continue;
+        if (x->coordToPixel(cx) > x->coordToPixel(rightX))
+            rightX = cx;
+        if (x->coordToPixel(cx) < x->coordToPixel(leftX))
+            leftX = cx;
+    }
     const double tickLength = 0.02 * std::abs(bandHeight);
     QVector<QCPItemText*> texts(tickLabels.begin(), tickLabels.end());
     if (unitText)
@@ -207,6 +225,7 @@ void DeviationPlot::layoutScale()
             far = right ? std::max(far, boxOf(t).right()) : std::min(far, boxOf(t).left());
         return far;
     };
+    bool overBand = false;
     putOn(true, 0.0);
     if (reach(true) > bounds.right()) {
         putOn(false, 0.0);
@@ -214,6 +233,7 @@ void DeviationPlot::layoutScale()
             // No room on either side: on the right edge, the labels moved in over the band.
             putOn(true, 0.0);
             putOn(true, bounds.right() - 1.0 - reach(true));
+            overBand = true;
         }
     }
 
@@ -223,8 +243,11 @@ void DeviationPlot::layoutScale()
         spacing = std::abs(y->coordToPixel(tickHeights.at(1)) - y->coordToPixel(tickHeights.at(0)));
     const double height = QFontMetricsF(tickLabels.first()->font()).height();
     const QVector<bool> shown = shownTickLabels(tickValues, spacing, height);
-    for (int i = 0; i < tickLabels.size(); ++i)
-        tickLabels.at(i)->setVisible(shown.at(i) && boxInside(boxOf(tickLabels.at(i)), bounds));
+    for (int i = 0; i < tickLabels.size(); ++i) {
+        const QRectF box = boxOf(tickLabels.at(i));
+        tickLabels.at(i)->setVisible(shown.at(i) && boxInside(box, bounds) &&
+                                     !(overBand && bandCrosses(box)));
+    }
 
     // The unit shows with the scale whenever a tick of it is in view: above the top label, else
     // below the bottom one, else moved inside the rectangle over the labels it then hides.
@@ -262,6 +285,36 @@ void DeviationPlot::layoutScale()
             }
         }
     }
+}
+
+bool DeviationPlot::bandCrosses(const QRectF& box) const
+{
+    QVector<StrokeShape> strokes;
+    for (QCPItemLine* guide : {startGuide, endGuide})
+        if (guide->visible())
+            strokes.append(StrokeShape{guide->start->pixelPosition(), guide->end->pixelPosition()});
+    const QCPAxis* x = plot->xAxis;
+    const QCPAxis* y = plot->yAxis;
+    // Only the curve's pieces that reach the box's rows and columns can cross it.
+    const QRectF near = box.adjusted(-2.0, -2.0, 2.0, 2.0);
+    QPointF previous;
+    bool hasPrevious = false;
+    for (const QCPCurveData& d : *deviationCurve->data()) {
+        if (!std::isfinite(d.key) || !std::isfinite(d.value)) {
+            hasPrevious = false;
+            continue;
+        }
+        const QPointF p(x->coordToPixel(d.key), y->coordToPixel(d.value));
+        if (hasPrevious &&
+            !(std::max(p.x(), previous.x()) < near.left() || std::min(p.x(), previous.x()) > near.right() ||
+              std::max(p.y(), previous.y()) < near.top() || std::min(p.y(), previous.y()) > near.bottom()))
+            strokes.append(StrokeShape{previous, p});
+        previous = p;
+        hasPrevious = true;
+    }
+    QPolygonF corners(box);
+    corners.removeLast(); // a closed rectangle repeats its first corner
+    return strokeClearance(corners, strokes) < 1.0;
 }
 
 void DeviationPlot::removeTicks()

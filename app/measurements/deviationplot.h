@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <limits>
+
 class PlotWidget;
 class QCPCurve;
 class QCPItemLine;
@@ -30,7 +32,8 @@ public:
 
     // The band's base line ends and the stretch's end points; the guides join them (shown).
     void setAnchors(QPointF baseStart, QPointF baseEnd, QPointF curveStart, QPointF curveEnd);
-    // The deviation curve's points (the shorter list decides the count).
+    // The deviation curve's points (the shorter list decides the count). A stretch that runs back
+    // on itself has points beyond its end points: the scale then stands past the outermost.
     void setCurve(const QVector<double>& xs, const QVector<double>& ys);
     // No band: the curve emptied and the scale removed (the guides stay).
     void clearBand();
@@ -42,9 +45,12 @@ public:
     // top tick. Replaces the previous ticks; no ticks when low … high has no span.
     void drawDeviationScale(double low, double high, double height, const QString& unit);
     // Lays the scale out at the plot's present scale: the side of the band with room for the
-    // labels, every label whole inside the axis rectangle (one that cannot be is hidden), the
-    // tick labels that would run into each other hidden (every tick keeps its line), the unit
-    // always shown. Done again after every layout of the plot, so zooming shows more.
+    // labels, past the band's outermost point on that side so that neither the deviation curve
+    // nor a guide line runs through a label, every label whole inside the axis rectangle (one
+    // that cannot be is hidden), the tick labels that would run into each other hidden (every
+    // tick keeps its line), the unit always shown. With no room on either side the labels
+    // stand over the band, and those the band's lines would cross are hidden. Done again after
+    // every layout of the plot, so zooming shows more.
     void layoutScale();
 
     QCPCurve* curve() const { return deviationCurve; }
@@ -58,9 +64,15 @@ public:
 private:
     void removeTicks();
     void applyCurvePen();
+    // True when a line of the band (the deviation curve, a guide line) runs through the box
+    // (pixels), with a pixel of room.
+    bool bandCrosses(const QRectF& box) const;
 
     QPointF baseStart, baseEnd, curveStart, curveEnd;
     double bandHeight = 0.0;
+    // The deviation curve's extent along x (plot coordinates); NaN without points.
+    double curveMinX = std::numeric_limits<double>::quiet_NaN();
+    double curveMaxX = std::numeric_limits<double>::quiet_NaN();
     QCPCurve* deviationCurve = nullptr;
     QCPItemLine* startGuide = nullptr;
     QCPItemLine* endGuide = nullptr;

@@ -78,7 +78,9 @@ protected:
     virtual QString labelCaption() const { return QString(); }
     // Label at the middle of the base line, status text with the value, label shown.
     void showResult();
-    // Draws the series into the band; all-equal or empty deviations draw no band and no scale.
+    // Draws the series into the band with its scale. All-equal deviations (an exactly straight
+    // stretch) or a spread below the value's last decimal draw a flat band on the base with no
+    // scale; empty deviations draw no band.
     void showDeviations(const QVector<double>& xs, const QVector<double>& deviations, double height);
     // Places and shows the compared circle, then showResult.
     void showCircle(QPointF centre, double radius);

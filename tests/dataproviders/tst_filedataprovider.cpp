@@ -522,7 +522,10 @@ void TstFileDataProvider::badFiles_data()
         << damaged("строка 5 не читается (десятичная запятая вместо точки).") << 0;
     QTest::newRow("rows cut short")
         << "cut.txt" << profile + "point_count:8001\n0\t1\t\n0.5\t2\t\n12.3"
-        << damaged("в нём меньше точек, чем указано в заголовке (2 из 8001): после строки 7 точек нет.") << 0;
+        << damaged("в нём меньше точек, чем указано в заголовке (2 из 8001): после строки 6 точек нет.") << 0;
+    QTest::newRow("cut in the first row")
+        << "cut1.txt" << profile + "point_count:8001\n0\t1"
+        << damaged("в нём меньше точек, чем указано в заголовке (0 из 8001): после строки 4 точек нет.") << 0;
     // Cut right after a row: every row counted is whole.
     QTest::newRow("rows cut after a row")
         << "cutrow.txt" << profile + "point_count:8001\n0\t1\t\n0.5\t2\t\n"
@@ -533,6 +536,27 @@ void TstFileDataProvider::badFiles_data()
     QTest::newRow("word among rows, no count")
         << "wr.txt" << QByteArray("trace_type:CONTOUR\n1 2 3\nabc 2 3\n4 5 6\n")
         << damaged("строка 3 не читается (в ней не числа).") << 0;
+    // A count that is no count is named with its line, whatever rows follow.
+    QByteArray rows8001;
+    for (int i = 0; i < 8001; ++i)
+        rows8001 += QByteArray::number(i) + "\t1\t\n";
+    const auto badHeader = [](const char* what) {
+        return QString::fromUtf8("Заголовок файла «%1» повреждён: ") + QString::fromUtf8(what);
+    };
+    QTest::newRow("negative point count")
+        << "neg.txt" << profile + "point_count:-5\n" + rows8001
+        << badHeader("в строке 4 число точек «-5» — не целое число от 0.") << 0;
+    QTest::newRow("point count not a number")
+        << "nan.txt" << QByteArray("trace_type:CONTOUR\npoint_count:2.5\n1 2 3\n2 3 4\n")
+        << badHeader("в строке 2 число точек «2.5» — не целое число от 0.") << 0;
+    QTest::newRow("negative repeat count")
+        << "negrep.txt" << profile + "addittional_trace_count:-1\npoint_count:1\n0\t1\t\n"
+        << badHeader("в строке 4 число доп. трасс «-1» — не целое число от 0.") << 0;
+    QTest::newRow("negative count in a repeat")
+        << "negsec.txt"
+        << profile + "addittional_trace_count:1\npoint_count:1\n0\t1\t\n"
+                     "trace_type:ADDITIONAL_TRACE\npoint_count:-2\n0\t2\t\n"
+        << badHeader("в строке 8 число точек «-2» — не целое число от 0.") << 0;
     const QByteArray repeatHead = profile + "addittional_trace_count:2\npoint_count:1\n0\t1\t\n";
     QTest::newRow("fewer repeats than announced")
         << "fs.txt" << repeatHead + "trace_type:ADDITIONAL_TRACE\npoint_count:1\n0\t2\t\n"
@@ -1004,6 +1028,11 @@ void TstFileDataProvider::plainLayouts_data()
     QTest::newRow("extra columns ignored") << QByteArray("1 5 7 99 x\n2 6 8 1\n") << two;
     QTest::newRow("exponents and signs")
         << QByteArray("-1e-3 +5 7.0E2\n2 -6 .5\n") << TraceData{{-0.001, 2}, {5, -6}, {700, 0.5}};
+    // Numbers below the smallest double are the nearest double: zero or the smallest subnormal.
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    QTest::newRow("numbers that round to zero")
+        << QByteArray("1 1e-400 2.4703282292062328e-324\n2 2.4703282292062327e-324 -1e-400\n")
+        << TraceData{{1, 2}, {0, 0}, {tiny, -0.0}};
     QTest::newRow("zero x first") << QByteArray("0 1 2\n0 3 4\n1 5 6\n") << TraceData{{0, 1}, {1, 5}, {2, 6}};
 }
 

@@ -252,8 +252,10 @@ private slots:
         QCOMPARE(spread, 42.0);
         QVERIFY(deviationSpread({0.25, 0.25}, &spread));
         QCOMPARE(spread, 0.0);
-        // all equal: no band heights to draw, no division by zero
-        QVERIFY(bandHeights({0.25, 0.25, 0.25}, -1.0, 2.0).isEmpty());
+        // all equal: a flat band on the base, no division by zero
+        QCOMPARE(bandHeights({0.25, 0.25, 0.25}, -1.0, 2.0), (QVector<double>{-1.0, -1.0, -1.0}));
+        QVERIFY(bandHeights({0.25, std::nan("")}, -1.0, 2.0).isEmpty());
+        QVERIFY(bandHeights({0.25, 0.5}, -1.0, std::numeric_limits<double>::infinity()).isEmpty());
         QCOMPARE(bandHeights({0.0, 1.0, 0.5}, -1.0, 2.0), (QVector<double>{-1.0, 1.0, 0.0}));
     }
 

@@ -1,14 +1,15 @@
 // Guards the deviation measurements driven through the plot: the selection hand-shake (drag,
 // freeze, placing click, right button ignored), the worked values (a three-point stretch with
 // spread 1.000000, an exact circle with 0), the band under or mirrored below the stretch with
-// one set of ticks, perfect shapes and too narrow filtered stretches that draw no band and show
-// no number that was not measured, an empty drawing, the radius following the display unit,
-// a long stretch of a given radius dragged with quick searches and measured exactly once
-// released, several selections across a flat, and every item gone with the measurement; the
-// value moving after the release with no prompt for the placing click, and the band's scale
-// labels piled up on a short band or cut by its guide line, and the designation under the trace;
-// a scale whose unit thinning removed or whose labels the plot's edge cut ("0."), and a perfect
-// circle's rounding noise drawn as a full-height band.
+// one set of ticks, perfect shapes drawn as a flat band, too narrow filtered stretches that draw
+// no band and show no number that was not measured, an empty drawing, the radius following the
+// display unit, a long stretch of a given radius dragged with quick searches and measured
+// exactly once released, several selections across a flat, and every item gone with the
+// measurement; the value moving after the release with no prompt for the placing click, and the
+// band's scale labels piled up on a short band or cut by its guide line, and the designation
+// under the trace; a scale whose unit thinning removed or whose labels the plot's edge cut
+// ("0.") or the band's own curve crossed, and a perfect circle's rounding noise drawn as a
+// full-height band.
 #include "deviationtestkit.h"
 
 #include "deviationplot.h"
@@ -146,8 +147,9 @@ private slots:
             QString("Delete measurment #%1 Отклонение от прямой with value: 1.000000мм").arg(id)));
     }
 
-    // A perfect line keeps its value 0 but draws no band and no scale; one point measures 0 too.
-    void perfectLineDrawsNoBand_data()
+    // A perfect line keeps its value 0 and draws its band flat on the base, with no scale; one
+    // point measures 0 too.
+    void perfectLineDrawsAFlatBand_data()
     {
         QTest::addColumn<int>("begin");
         QTest::addColumn<int>("end");
@@ -155,7 +157,7 @@ private slots:
         QTest::newRow("two points") << 5 << 7;
         QTest::newRow("one point") << 6 << 7;
     }
-    void perfectLineDrawsNoBand()
+    void perfectLineDrawsAFlatBand()
     {
         QFETCH(int, begin);
         QFETCH(int, end);
@@ -165,8 +167,14 @@ private slots:
         selectRange(p.curve, begin, end);
         p.move(p.pixelOf(7, 1));
         QCOMPARE(m.valueText(), QString("0.000мкм"));
-        QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0);
+        const QCPCurve* band = m.deviationPlot()->curve();
+        QCOMPARE(band->data()->size(), end - begin);
+        for (auto it = band->data()->constBegin(); it != band->data()->constEnd(); ++it) {
+            QCOMPARE(it->value, m.bandBaseStart().y());
+            QVERIFY(it->key >= begin && it->key <= end - 1);
+        }
         QVERIFY(m.deviationPlot()->ticks().isEmpty());
+        QVERIFY(m.deviationPlot()->startGuideLine()->visible());
         QVERIFY(m.labelItem()->visible());
     }
 
@@ -313,6 +321,66 @@ private slots:
                 QVERIFY2(!textItemCorners(t).boundingRect().intersects(unitBox), qPrintable(t->text()));
         if (zoom >= 1.0)
             QVERIFY(shown >= 1);
+    }
+
+    // The band's own lines (its curve, its guide lines) never run through a scale label: a
+    // stretch that runs back past its end or its start has its scale past the outermost point,
+    // and a band across the whole plot hides the labels it would cross.
+    void bandLinesClearOfScaleLabels_data()
+    {
+        QTest::addColumn<QVector<QPointF>>("contour");
+        QTest::addColumn<int>("begin");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("labelsShown");
+        QVector<QPointF> backPastEnd; // out to x = 8, back to 6
+        for (int i = 0; i <= 16; ++i)
+            backPastEnd << QPointF(i * 0.5, 5 + 0.3 * std::sin(i * 1.3));
+        for (int i = 1; i <= 4; ++i)
+            backPastEnd << QPointF(8 - i * 0.5, 5.2 + 0.2 * std::sin(i * 1.7));
+        QVector<QPointF> backPastStart{{3, 5}, {2.5, 5.3}, {2, 5.1}}; // back to 2, then to the edge
+        for (int i = 1; i <= 16; ++i)
+            backPastStart << QPointF(2 + i * 0.5, 5 + 0.3 * std::sin(i * 1.1));
+        QVector<QPointF> acrossThePlot;
+        for (int i = 0; i <= 40; ++i)
+            acrossThePlot << QPointF(i * 0.25, 5 + 0.3 * std::sin(i * 0.7));
+        QTest::newRow("back past its end") << backPastEnd << 4 << backPastEnd.size() << true;
+        QTest::newRow("back past its start, end at the edge")
+            << backPastStart << 0 << backPastStart.size() << true;
+        QTest::newRow("across the whole plot") << acrossThePlot << 0 << acrossThePlot.size() << false;
+    }
+    void bandLinesClearOfScaleLabels()
+    {
+        QFETCH(QVector<QPointF>, contour);
+        QFETCH(int, begin);
+        QFETCH(int, end);
+        QFETCH(bool, labelsShown);
+        ContourPlot p(contour);
+        RMSEMeasurement m(&p.plot, 1);
+        selectRange(p.curve, begin, end);
+        p.move(p.pixelOf(5, 1.5));
+        p.plot.replot();
+        const DeviationPlot* band = m.deviationPlot();
+        QVERIFY(band->ticks().size() >= 3);
+        QVector<StrokeShape> lines = itemStrokes(band->startGuideLine()) + itemStrokes(band->endGuideLine());
+        const QCPCurve* curve = band->curve();
+        for (int i = 1; i < curve->data()->size(); ++i) {
+            auto pixel = [&](int k) {
+                return QPointF(p.plot.xAxis->coordToPixel(curve->data()->at(k)->key),
+                               p.plot.yAxis->coordToPixel(curve->data()->at(k)->value));
+            };
+            lines << StrokeShape{pixel(i - 1), pixel(i)};
+        }
+        int shown = 0;
+        for (QCPItemText* t : band->labels()) {
+            if (!t->visible())
+                continue;
+            ++shown;
+            QVERIFY2(strokeClearance(textItemCorners(t), lines) >= 1.0, qPrintable(t->text()));
+        }
+        if (labelsShown) {
+            QVERIFY(shown >= 2);
+            QVERIFY(strokeClearance(textItemCorners(band->unitLabel()), lines) >= 1.0);
+        }
     }
 
     // No drawing: nothing to measure, and no 1e100 anywhere.
@@ -529,7 +597,10 @@ private slots:
         selectRange(second, 900, 1001);
         m.recalculate();
         filtered.recalculate();
-        QCOMPARE(m.deviationPlot()->curve()->data()->size(), 0); // an exact circle: no band
+        // An exact circle: its band flat on the base, every point of both runs in it.
+        QCOMPARE(m.deviationPlot()->curve()->data()->size(), 11 + 101);
+        for (const QCPCurveData& d : *m.deviationPlot()->curve()->data())
+            QCOMPARE(d.value, m.bandBaseStart().y());
         QCOMPARE(m.valueText(), QString("0.000000мм"));
         QVERIFY(m.circleItem()->visible());
         QVERIFY(std::isfinite(filtered.value()));

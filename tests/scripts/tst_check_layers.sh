@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Guards against the layer check letting an upward link or include, a window reaching the other
-# window, a widget reaching the widget-free session, a library declared by hand or a folder missing from README.md's list pass unseen.
+# window, a widget or the instrument reaching the session, a library declared by hand or a folder missing from README.md's list pass unseen.
 # Runs scripts/check-layers.sh on a copy of the sources (in the current directory), first as it is,
 # then with one fault put in at a time; each fault must fail the check with a message naming it.
 set -uo pipefail
@@ -32,7 +32,7 @@ with() {
   mv "$copy/$1.orig" "$copy/$1"
 }
 
-check "the tree as it is" 0 "keep README.md's 13 layers"
+check "the tree as it is" 0 "keep README.md's 14 layers"
 with app/device/devicecommands.cpp '#include "plotwidget.h"' "upward include" \
   'app/device/devicecommands.cpp:'
 with app/device/devicecommands.cpp '#include "../plot/plotwidget.h"' "upward relative include" \
@@ -41,7 +41,7 @@ with app/device/CMakeLists.txt 'target_link_libraries(zn_device PRIVATE zn_plot)
   'link zn_device -> zn_plot goes upward'
 with app/analysis/profile/tracegraphs.cpp '#include "contourview.h"' "window includes the other" \
   'must never reach app/analysis/contour'
-with app/analysis/CMakeLists.txt 'target_link_libraries(zn_analysis_base PUBLIC zn_measurement_tree)' \
+with app/analysis/base/CMakeLists.txt 'target_link_libraries(zn_analysis_base PUBLIC zn_measurement_tree)' \
   "window reaches the other through a shared library" \
   'zn_tracelist -> zn_analysis_base -> zn_measurement_tree reaches the other analysis window'
 
@@ -56,9 +56,23 @@ with app/analysis/session/profilesession.h '#include "plotwidget.h"' "plot layer
   'includes "plotwidget.h", which reaches widgets (app/plot/plotwidget.h)'
 with app/analysis/session/tracestore.cpp '#include "measurement.h"' "a widget library's header in the session" \
   'includes "measurement.h", which reaches widgets'
-with app/analysis/CMakeLists.txt 'target_link_libraries(zn_analysis_session PUBLIC zn_measurements)' \
+with app/analysis/session/CMakeLists.txt 'target_link_libraries(zn_analysis_session PUBLIC zn_measurements)' \
   "session links widgets through a library below it" \
   'link zn_analysis_session -> zn_measurements -> '
+
+# The session reaches no instrument, though the instrument link and the trace sources lie below it.
+with app/analysis/session/CMakeLists.txt 'target_link_libraries(zn_analysis_session PUBLIC zn_dataproviders)' \
+  "session links the instrument through the trace sources" \
+  'link zn_analysis_session -> zn_dataproviders reaches the instrument'
+with app/analysis/session/CMakeLists.txt 'target_link_libraries(zn_analysis_session PRIVATE PkgConfig::CXXSERIAL)' \
+  "session links the serial port library" \
+  'link zn_analysis_session -> PkgConfig::CXXSERIAL reaches the instrument'
+with app/analysis/session/tracefiles.cpp '#include "device.h"' "instrument link header in the session" \
+  'includes "device.h", which reaches the instrument (app/device/device.h)'
+with app/analysis/session/profilesession.h '#include "filedataprovider.h"' "trace source header in the session" \
+  'includes "filedataprovider.h", which reaches the instrument'
+with app/analysis/session/tracefiles.cpp '#include <serial.h>' "serial port header in the session" \
+  'includes <serial.h>, a serial port header: app/analysis/session must reach no instrument'
 
 with app/device/CMakeLists.txt 'add_library(zn_by_hand STATIC devicecommands.cpp)' "library declared by hand" \
   'target zn_by_hand in app/device is declared by hand'
@@ -70,7 +84,7 @@ rm -r "$copy/app/extra"
 
 # The list is README.md's own: the panels moved below the instrument link turn its links upward.
 cp "$copy/README.md" "$copy/README.md.orig"
-sed -i 's|^4\. Instrument link, `app/device`|4. Instrument link, `app/panels`|; s|^6\. Instrument panels, `app/panels`|6. Instrument panels, `app/device`|' "$copy/README.md"
+sed -i 's|^5\. Instrument link, `app/device`|5. Instrument link, `app/panels`|; s|^7\. Instrument panels, `app/panels`|7. Instrument panels, `app/device`|' "$copy/README.md"
 check "layer list read from README.md" 1 'link zn_panels -> zn_device goes upward'
 mv "$copy/README.md.orig" "$copy/README.md"
 

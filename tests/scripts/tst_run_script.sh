@@ -54,9 +54,9 @@ fi
 start
 expect "an edited template stays kept at the next start" profile.md "profile edited"
 
-# A run folder made by the old script (no record): a copy equal to the sources follows later
-# versions, one that differs is the operator's.
-rm "$run/.copied.sha256"
+# A run folder made by the old script (which kept nothing of what it copied): a copy equal to the
+# sources follows later versions, one that differs is the operator's.
+rm -r "$run/.copied.sha256" "$run/.copied"
 printf 'contour v2\n' > "$tree/reports/contour.md"
 start
 expect "without a record a differing copy is kept" profile.md "profile edited"
@@ -66,4 +66,55 @@ start
 printf 'contour v3\n' > "$tree/reports/contour.md"
 start
 expect "a copy equal to the sources is recorded and follows them" contour.md "contour v3"
+
+# Damaged records: each case starts from a run folder where the operator edited profile.md and
+# left contour.md and imgs/logo.txt as copied, damages what the script keeps, then brings new
+# versions of every template. The untouched copies follow (unless nothing is left that knows
+# them), the edited one stays, and the record is whole again: the next versions follow too.
+version=10
+bump() {
+  version=$((version + 1))
+  for name in profile contour; do printf '%s v%s\n' "$name" "$version" > "$tree/reports/$name.md"; done
+  printf 'logo v%s\n' "$version" > "$tree/reports/imgs/logo.txt"
+}
+record=$run/.copied.sha256
+damage_crlf() { sed -i 's/$/\r/' "$record"; }
+damage_cut_in_checksum() { head -c 30 "$record" > "$record.cut" && mv "$record.cut" "$record"; }
+damage_cut_in_path() { head -c 70 "$record" > "$record.cut" && mv "$record.cut" "$record"; }
+damage_emptied() { : > "$record"; }
+damage_lost_with_a_cut_line() { rm -r "$run/.copied" && head -c 40 "$record" > "$record.cut" && mv "$record.cut" "$record"; }
+damage_folder() { rm "$record" && mkdir "$record" && printf 'note\n' > "$record/note.txt"; }
+damage_folder_holding_records() { mkdir "$record.d" && mv "$record" "$record.d/.copied.abc123" && mv "$record.d" "$record" && rm -r "$run/.copied"; }
+damage_originals_lost() { rm -r "$run/.copied"; }
+damage_removed_and_re_added() {  # the template leaves the sources for one start
+  mv "$tree/reports/contour.md" "$scratch/contour.md.away"
+  start
+  mv "$scratch/contour.md.away" "$tree/reports/contour.md"
+}
+for damage in crlf cut_in_checksum cut_in_path emptied lost_with_a_cut_line folder \
+  folder_holding_records originals_lost removed_and_re_added; do
+  rm -rf "$tree/run"
+  bump
+  start
+  printf 'profile edited\n' > "$run/profile.md"
+  "damage_$damage"
+  bump
+  start
+  expect "$damage: an untouched copy follows the sources" contour.md "contour v$version"
+  if [ "$damage" = lost_with_a_cut_line ]; then  # nothing is left that knows this copy
+    expect "$damage: a copy nothing knows is kept" imgs/logo.txt "logo v$((version - 1))"
+  else
+    expect "$damage: an untouched copy in a subfolder follows the sources" imgs/logo.txt "logo v$version"
+  fi
+  expect "$damage: the edited copy is kept" profile.md "profile edited"
+  bump
+  start
+  expect "$damage: the rebuilt record holds at the next start" contour.md "contour v$version"
+  expect "$damage: the edited copy stays kept at the next start" profile.md "profile edited"
+  if [ -f "$record" ] && ! grep -qv '^[0-9a-f]\{64\}  [^ ]' "$record"; then
+    echo "PASS: $damage: the record is a file of whole entries"
+  else
+    echo "FAIL: $damage: the record is no file of whole entries"; failures=$((failures + 1))
+  fi
+done
 exit $((failures > 0))

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace
 {
@@ -46,6 +48,38 @@ QVector<double> envelopeByDefinition(const QVector<double>& x, const QVector<dou
             best = down ? std::min(best, y[j] - s) : std::max(best, y[j] + s);
         }
         out[i] = best;
+    }
+    return out;
+}
+
+// The envelope as the plain scan takes it along a path in any order: each point's window is the
+// run of rows two forward indices give (the front leaves once below x − r/2, the back enters
+// while at most x + r/2), and every row of the window is looked at; the last row wins a tie.
+QVector<double> envelopeByWindowScan(const QVector<double>& x, const QVector<double>& y, double r, bool down)
+{
+    const int m = x.size();
+    QVector<double> out(m, 0.0);
+    r = std::fabs(r);
+    int lo = 0, next = 0;
+    for (int i = 0; i < m; ++i) {
+        while (lo < next && x[lo] < x[i] - r / 2.0)
+            ++lo;
+        while (next < m && x[next] <= x[i] + r / 2.0)
+            ++next;
+        double best = down ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
+        bool any = false;
+        for (int j = lo; j < next; ++j) {
+            const double dx = x[i] - x[j];
+            const double s = std::sqrt(r * r - dx * dx);
+            if (std::isnan(s))
+                continue;
+            const double v = down ? y[j] - s : y[j] + s;
+            if (down ? v <= best : v >= best) {
+                best = v;
+                any = true;
+            }
+        }
+        out[i] = any ? best : y[i];
     }
     return out;
 }
@@ -167,6 +201,65 @@ private slots:
         for (int i = 0; i < x.size(); ++i)
             QVERIFY2(got[i] == want[i],
                      qPrintable(QString("point %1: %2 instead of %3").arg(i).arg(got[i]).arg(want[i])));
+    }
+
+    // A path whose x is not in order (written from right to left, running back over itself,
+    // shuffled, with a few damaged rows) gets exactly what the scan of each window gives, while its
+    // windows may hold the whole path.
+    void envelopeOfUnorderedPaths_data()
+    {
+        QTest::addColumn<QVector<double>>("x");
+        QTest::addColumn<QVector<double>>("y");
+        QTest::addColumn<double>("r");
+        quint32 seed = 777;
+        const auto rnd = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return double(seed >> 8) / double(1u << 24);
+        };
+        const int n = 700;
+        QVector<double> reversed, passes, shuffled, steps, wave(n), flat(n, 0.0), bumpy(n);
+        for (int i = 0; i < n; ++i) {
+            reversed << (n - i) * 0.37;
+            passes << std::abs((i % 200) - 100) * 0.3 + (i / 200) * 0.05; // back and forth
+            shuffled << i * 0.5;
+            steps << std::floor((n - i) / 9) * 1.5; // runs of equal x, falling
+            wave[i] = 5.0 * std::sin(i * 0.37) + 0.01 * (i % 7);
+            bumpy[i] = std::floor(rnd() * 4) * 0.5; // many equal heights: ties
+        }
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+        QVector<double> damaged = reversed;
+        QVector<double> damagedY = wave;
+        damaged[10] = std::nan("");
+        damagedY[20] = std::nan("");
+        damagedY[30] = -std::numeric_limits<double>::infinity();
+        damagedY[40] = std::numeric_limits<double>::infinity();
+        QTest::newRow("right to left") << reversed << wave << 4.0;
+        QTest::newRow("right to left, flat") << reversed << flat << 4.0;
+        QTest::newRow("back and forth") << passes << wave << 4.0;
+        QTest::newRow("back and forth, ties") << passes << bumpy << 2.0;
+        QTest::newRow("shuffled") << shuffled << wave << 30.0;
+        QTest::newRow("falling steps") << steps << bumpy << 3.0;
+        QTest::newRow("damaged rows") << damaged << damagedY << 4.0;
+        QTest::newRow("infinite radius") << reversed << wave << std::numeric_limits<double>::infinity();
+    }
+    void envelopeOfUnorderedPaths()
+    {
+        QFETCH(QVector<double>, x);
+        QFETCH(QVector<double>, y);
+        QFETCH(double, r);
+        for (bool down : {true, false}) {
+            const QVector<double> got = tipCircleEnvelope(x, y, r, down);
+            const QVector<double> want = envelopeByWindowScan(x, y, r, down);
+            QCOMPARE(got.size(), want.size());
+            for (int i = 0; i < x.size(); ++i)
+                QVERIFY2(std::memcmp(&got[i], &want[i], sizeof(double)) == 0 ||
+                             (std::isnan(got[i]) && std::isnan(want[i])),
+                         qPrintable(QString("%1, point %2: %3 instead of %4")
+                                        .arg(down ? "down" : "up")
+                                        .arg(i)
+                                        .arg(got[i])
+                                        .arg(want[i])));
+        }
     }
 
     // A long trace (its points shared out over threads) gets each point's extremum exactly.

@@ -58,7 +58,40 @@ class TestEndToEnd : public QObject
     // until the time-out. The windows are found by the program's process and their titles compared
     // here, so no title passes through a command line in the caller's locale.
     bool windowShown(const QString& title) { return windowShown(m_app.processId(), title); }
+    // The process's own windows and those of its descendants (the run script starts the program
+    // as its child).
     bool windowShown(qint64 pid, const QString& title)
+    {
+        for (qint64 p : processTree(pid)) {
+            if (processWindowShown(p, title))
+                return true;
+        }
+        return false;
+    }
+    static QList<qint64> processTree(qint64 root)
+    {
+        QList<qint64> tree{root};
+        QHash<qint64, QList<qint64>> children;
+        const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries) {
+            bool isPid = false;
+            const qint64 pid = entry.toLongLong(&isPid);
+            if (!isPid)
+                continue;
+            QFile stat("/proc/" + entry + "/stat");
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the name may hold spaces, so read after its last ')'.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (rest.size() > 1)
+                children[rest.at(1).toLongLong()].append(pid);
+        }
+        for (int i = 0; i < tree.size(); ++i)
+            tree += children.value(tree.at(i));
+        return tree;
+    }
+    bool processWindowShown(qint64 pid, const QString& title)
     {
         const std::optional<QByteArray> ids =
             xdotoolOutput({"search", "--onlyvisible", "--pid", QString::number(pid)});
@@ -348,7 +381,7 @@ private slots:
         QProcess script;
         script.setProcessEnvironment(env);
         script.setProcessChannelMode(QProcess::MergedChannels);
-        // The script replaces itself with the program (exec): the process id is the program's.
+        // The script runs the program as its child and ends with it.
         script.start("bash",
                      {QString(qgetenv("ZN_SOURCE_DIR")) + "/scripts/run.sh", "--no-build", "--ports=none"});
         QVERIFY(script.waitForStarted(10000));

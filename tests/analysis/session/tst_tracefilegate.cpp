@@ -7,9 +7,9 @@
 #include "constants.h"
 #include "contourtrace.h"
 #include "filebytes.h"
-#include "holdingtab.h"
 #include "profiletrace.h"
 #include "tracefilegate.h"
+#include "traceholds.h"
 #include "tracestore.h"
 #include "tracetextformat.h"
 
@@ -637,7 +637,7 @@ private slots:
         auto* store = new TraceStore;
         store->add(new Probe(&gone));
         const int id = store->traces().firstKey();
-        HoldingTab first, second;
+        TraceHolds first, second;
         first.holdTraces({store->trace(id)});
         second.holdTraces({store->trace(id)});
         delete store; // the profile window goes first
@@ -649,5 +649,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstTraceFileGate)
+QTEST_GUILESS_MAIN(TstTraceFileGate)
 #include "tst_tracefilegate.moc"

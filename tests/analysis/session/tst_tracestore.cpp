@@ -1,11 +1,10 @@
 // Guards the profile window's deletion rule: a trace deleted while a window shows it or a source
 // fills it (itself or one of its repeats), a repeat parted from its parent, the demonstration
 // cycle stopping at a held trace, and a look-up by id handing out a deleted trace.
-#include "analisyswidget.h"
 #include "constants.h"
 #include "contourtrace.h"
-#include "holdingtab.h"
 #include "profiletrace.h"
+#include "traceholds.h"
 #include "tracestore.h"
 
 #include <QtTest>
@@ -60,7 +59,7 @@ private slots:
         QFETCH(TraceStore::Removal, repeat);
         TraceStore store;
         const QList<int> ids = addGroup(store);
-        HoldingTab tab;
+        TraceHolds tab;
         if (held >= 0)
             tab.holdTraces({store.trace(ids.at(held))});
         if (reading >= 0)
@@ -79,7 +78,7 @@ private slots:
         auto* contour = new ContourTrace();
         store.add(contour);
         const int later = contour->id;
-        HoldingTab tab;
+        TraceHolds tab;
         tab.holdTraces({store.trace(group.at(2))});
         // The group is held through a repeat; the repeats themselves are never the cycle's choice.
         QCOMPARE(store.oldestRemovable(), later);
@@ -101,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstTraceStore)
+QTEST_GUILESS_MAIN(TstTraceStore)
 #include "tst_tracestore.moc"

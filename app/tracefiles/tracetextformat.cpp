@@ -30,9 +30,20 @@ bool hasColon(const char* b, const char* e)
     return std::memchr(b, ':', std::size_t(e - b)) != nullptr;
 }
 
-// Reads header lines into `header`; stops before a line without ':' and before a second
-// "trace_type" line.
-void readHeader(LineCursor& cur, QHash<QString, QString>& header)
+bool isCountKey(const QString& key)
+{
+    return key == QLatin1String("point_count") || key == QLatin1String("addittional_trace_count");
+}
+
+bool isCount(const QString& value)
+{
+    bool ok = false;
+    return value.toLongLong(&ok) >= 0 && ok;
+}
+
+// Reads the header lines of `section` into its header; stops before a line without ':' and
+// before a second "trace_type" line. The first count that is no count is noted.
+void readHeader(LineCursor& cur, Section& section)
 {
     const char* b;
     const char* e;
@@ -45,7 +56,12 @@ void readHeader(LineCursor& cur, QHash<QString, QString>& header)
         if (!first && key == QLatin1String("trace_type"))
             return;
         cur.next(b, e);
-        header.insert(key, value);
+        if (!section.badCountLine && isCountKey(key) && !isCount(value)) {
+            section.badCountLine = b;
+            section.badCountKey = key;
+            section.badCountValue = value;
+        }
+        section.header.insert(key, value);
         first = false;
     }
 }
@@ -213,6 +229,17 @@ Damage damage(const File& file)
         return lineEndingBefore(file, s.rowsBegin + s.rowsSize);
     };
     const Section& main = file.main;
+    // A count that is no count ("point_count:-5") says nothing of the rows that follow.
+    for (int i = -1; i < file.additional.size(); ++i) {
+        const Section& s = i < 0 ? main : file.additional.at(i);
+        if (s.badCountLine) {
+            d.kind = Damage::Kind::BadCount;
+            d.line = lineAt(file, s.badCountLine);
+            d.key = s.badCountKey;
+            d.value = s.badCountValue;
+            return d;
+        }
+    }
     // A main section that announces no point is an empty main trace when its repeats hold
     // points; a file without any point is no trace.
     const bool repeatRows = std::any_of(file.additional.cbegin(), file.additional.cend(),
@@ -226,9 +253,10 @@ Damage damage(const File& file)
         if (s.rowCount >= s.announced)
             return false;
         d.kind = Damage::Kind::FewerRows;
-        d.line = lastLineOf(s);
-        // A file cut in the middle of a row: that row is no point.
+        // A file cut in the middle of a row: that row is no point, the points end on the line
+        // before it.
         const bool halfRow = s.rowsSize > 0 && s.rowsBegin[s.rowsSize - 1] != '\n';
+        d.line = lastLineOf(s) - (halfRow ? 1 : 0);
         d.found = s.rowCount - (halfRow ? 1 : 0);
         d.announced = s.announced;
         return true;
@@ -332,7 +360,7 @@ File parse(const char* data, std::size_t size, const ByteBlocks* blocks)
     LineCursor cur(data + bom, size - bom);
 
     file.main.headerBegin = cur.position();
-    readHeader(cur, file.main.header);
+    readHeader(cur, file.main);
     file.type =
         traceTypeFromName(file.main.header.value(QStringLiteral("trace_type"), QStringLiteral("CONTOUR")));
     const auto pc = file.main.header.constFind(QStringLiteral("point_count"));
@@ -366,7 +394,7 @@ File parse(const char* data, std::size_t size, const ByteBlocks* blocks)
         skipToHeader();
         if (!cur.atEnd()) {
             s.headerBegin = cur.position();
-            readHeader(cur, s.header);
+            readHeader(cur, s);
             const auto count = s.header.constFind(QStringLiteral("point_count"));
             if (count != s.header.constEnd())
                 s.announced = countValue(*count);

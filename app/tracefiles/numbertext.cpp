@@ -1,5 +1,6 @@
 #include "numbertext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,48 @@ void appendShortest(QByteArray& out, double value)
     const auto res = std::to_chars(buf, buf + sizeof(buf), value);
     out.append(buf, int(res.ptr - buf));
 }
+
+namespace
+{
+
+// Whether a well-formed number token that the parser found out of range lies below 1 in
+// magnitude (it underflowed) rather than above (it overflowed): the decimal place of its first
+// non-zero digit plus its exponent.
+bool belowOne(const char* b, const char* e)
+{
+    if (b < e && (*b == '-' || *b == '+'))
+        ++b;
+    long long place = 0;
+    bool found = false;
+    bool fraction = false;
+    for (; b < e && *b != 'e' && *b != 'E'; ++b) {
+        if (*b == '.') {
+            fraction = true;
+        } else if (!fraction) {
+            if (found)
+                ++place; // a further integer digit
+            else if (*b != '0')
+                found = true;
+        } else if (!found) {
+            --place;
+            found = *b != '0';
+        }
+    }
+    if (!found)
+        return true;
+    long long exponent = 0;
+    bool negative = false;
+    if (b < e) {
+        ++b;
+        if (b < e && (*b == '-' || *b == '+'))
+            negative = *b++ == '-';
+        for (; b < e; ++b)
+            exponent = std::min<long long>(exponent * 10 + (*b - '0'), 1000000000LL);
+    }
+    return place + (negative ? -exponent : exponent) < 0;
+}
+
+} // namespace
 
 bool parseToken(const char* begin, const char* end, double& value)
 {
@@ -31,7 +74,12 @@ bool parseToken(const char* begin, const char* end, double& value)
         return false;
     double v = 0.0;
     const auto res = std::from_chars(begin, end, v, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != end || !std::isfinite(v))
+    if (res.ptr != end)
+        return false;
+    // A number too small for a double is the nearest one, zero; one too large is refused.
+    if (res.ec == std::errc::result_out_of_range && belowOne(begin, end))
+        v = *begin == '-' ? -0.0 : 0.0;
+    else if (res.ec != std::errc() || !std::isfinite(v))
         return false;
     value = v;
     return true;

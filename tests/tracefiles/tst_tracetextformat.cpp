@@ -107,6 +107,17 @@ void TstTraceTextFormat::parseToken_data()
     QTest::newRow("nan") << QByteArray("nan") << false << 0.0;
     QTest::newRow("inf") << QByteArray("-inf") << false << 0.0;
     QTest::newRow("overflow") << QByteArray("1e999") << false << 0.0;
+    // Too small for a double: the nearest double, zero below half the smallest subnormal.
+    QTest::newRow("underflow") << QByteArray("1e-400") << true << 0.0;
+    QTest::newRow("negative underflow") << QByteArray("-1e-400") << true << -0.0;
+    QTest::newRow("just below half the subnormal") << QByteArray("2.4703282292062327e-324") << true << 0.0;
+    QTest::newRow("just above half the subnormal")
+        << QByteArray("2.4703282292062328e-324") << true << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("underflow without exponent") << "0." + QByteArray(400, '0') + "1" << true << 0.0;
+    QTest::newRow("overflow with negative exponent") << "1" + QByteArray(400, '0') + "e-10" << false << 0.0;
+    QTest::newRow("underflow, huge exponent") << QByteArray("5e-99999999999999999999") << true << 0.0;
+    QTest::newRow("overflow, huge exponent") << QByteArray("5e+99999999999999999999") << false << 0.0;
+    QTest::newRow("overflow, many leading zeros") << "0" + QByteArray(500, '0') + "1e400" << false << 0.0;
     QTest::newRow("double sign") << QByteArray("+-1") << false << 0.0;
     QTest::newRow("word") << QByteArray("trace_type:") << false << 0.0;
 }

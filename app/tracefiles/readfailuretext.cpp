@@ -69,6 +69,16 @@ QString unreadableRow(const QString& path, int line, TraceTextFormat::RowFault f
         .arg(why);
 }
 
+QString badCount(const QString& path, int line, const QString& key, const QString& value)
+{
+    const QString what = key == QLatin1String("addittional_trace_count") ? QStringLiteral("число доп. трасс")
+                                                                         : QStringLiteral("число точек");
+    return QStringLiteral("Заголовок файла %1 повреждён: в строке %2 %3 «%4» — не целое число от 0.")
+        .arg(quoted(path))
+        .arg(line)
+        .arg(what, value);
+}
+
 QString noRows(const QString& path, int line)
 {
     return QStringLiteral("Файл %1 повреждён: после заголовка (строка %2) нет ни одной точки.")

@@ -27,6 +27,10 @@ struct Section {
     std::size_t rowsSize = 0;
     int rowCount = 0;
     qint64 announced = -1; // rows its "point_count" announces; -1 without that key
+    // The first header line whose count ("point_count", "addittional_trace_count") is no
+    // whole number from 0 (as "-5" or "abc"); null when every count is one.
+    const char* badCountLine = nullptr;
+    QString badCountKey, badCountValue;
 };
 
 struct File {
@@ -49,9 +53,12 @@ struct Damage {
                        // the repeats hold none either); `line`: its last line
         FewerRows,     // a section holds `found` whole rows of its `announced`; `line`: its last line
         FewerSections, // `found` of `announced` repeat sections; `line`: the file's last line
+        BadCount,      // a header line's count is no whole number from 0; `line`: that line,
+                       // `key` and `value` its key and value
     };
     Kind kind = Kind::None;
     int line = 0;
+    QString key, value;
     qint64 found = 0;
     qint64 announced = 0;
 };

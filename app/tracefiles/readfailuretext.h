@@ -31,6 +31,9 @@ QString noRows(const QString& path, int line);
 QString fewerRows(const QString& path, int line, qint64 found, qint64 announced);
 // The file holds `found` of the `announced` repeat measurements; it ends at line `line`.
 QString fewerSections(const QString& path, int line, qint64 found, qint64 announced);
+// Header line `line` gives a count (`key` "point_count" or "addittional_trace_count") that is
+// no whole number from 0: `value`.
+QString badCount(const QString& path, int line, const QString& key, const QString& value);
 // The header names another kind of trace than the one opened from its first line.
 QString otherTraceKind(const QString& path);
 // A ".130" file of `size` bytes that the binary reader refused: empty, shorter than its header,
