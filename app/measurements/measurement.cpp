@@ -113,6 +113,14 @@ bool Measurement::currentStepSelected() const
     return s && s->plottable && s->end > s->begin;
 }
 
+bool Measurement::anyStepSelected() const
+{
+    for (const SelectionStep& s : selectionSteps)
+        if (s.plottable && s.end > s.begin)
+            return true;
+    return false;
+}
+
 void Measurement::nextStep()
 {
     selectionSteps.append(SelectionStep());

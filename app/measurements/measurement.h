@@ -110,6 +110,9 @@ public:
     // A drag that picked no curve (or whose two ends found the same point) leaves it false; such
     // a drag is no step, so the release handlers neither open the next step nor finish on it.
     bool currentStepSelected() const;
+    // True when some record holds a selection (a plottable and at least one data point): the
+    // measurement has something to measure.
+    bool anyStepSelected() const;
     // Starts the next step: appends an empty record and makes it the current one, so the next
     // selection change fills it.
     void nextStep();

@@ -20,6 +20,8 @@ MeasurementsManager::MeasurementsManager(PlotWidget* plot, QWidget* window) : pa
     reperPointController = new ReperPointController(plot);
     connect(plot, &QCustomPlot::mouseMove, reperPointController, &ReperPointController::mouseMove);
     connect(plot, &QCustomPlot::mousePress, this, &MeasurementsManager::onLeftPress);
+    // Connected before any measurement's own release handler, so it sees the release first.
+    connect(plot, &QCustomPlot::mouseRelease, this, &MeasurementsManager::onLeftRelease);
 }
 
 MeasurementsManager::~MeasurementsManager()
@@ -129,6 +131,20 @@ void MeasurementsManager::onLeftPress(QMouseEvent* event)
     }
     createMeasurement(window);
     connectMeasurement();
+}
+
+void MeasurementsManager::onLeftRelease(QMouseEvent* event)
+{
+    if (!event || event->button() != Qt::LeftButton)
+        return;
+    Measurement* m = currentMeasurement;
+    if (!m || m->isFinished() || m->anyStepSelected())
+        return;
+    const MeasurementTypeInfo* info = measurementTypeInfo(m->type());
+    if (!info || info->selects != MeasurementSelects::DataRanges)
+        return;
+    logger.log(LogLevel::INFO, (m->name() + QStringLiteral(" dropped: nothing selected")).toStdString());
+    dropUnfinishedCurrent();
 }
 
 void MeasurementsManager::createMeasurement(QWidget* dialogParent)

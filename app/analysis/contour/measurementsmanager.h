@@ -62,6 +62,10 @@ public:
 
 public slots:
     void onLeftPress(QMouseEvent* event);
+    // A left release that leaves a range tool's measurement without any selected stretch (a
+    // click, a drag that caught no curve) drops it: it measured nothing, so no row and nothing
+    // in the protocol. Runs before the measurement's own release handler.
+    void onLeftRelease(QMouseEvent* event);
     // refreshAll without new settings (a measurement changed the trace data: levelling).
     void recalculateAll();
 

@@ -298,6 +298,52 @@ private slots:
         QVERIFY(!manager.current());
     }
 
+    // A single click with a tool that selects stretches (on the trace or beside it) measured
+    // nothing: the measurement and its row go at the release, the tool's prompt is back, and the
+    // next drag measures as the first would have.
+    void clickWithARangeToolLeavesNothing_data()
+    {
+        QTest::addColumn<int>("tool");
+        for (int code = 0; code < M_NONE; ++code) {
+            const MeasurementTypeInfo* info = measurementTypeInfo(code);
+            if (info->selects == MeasurementSelects::DataRanges)
+                QTest::newRow(qPrintable(QString("%1 %2").arg(code).arg(info->name))) << code;
+        }
+    }
+    void clickWithARangeToolLeavesNothing()
+    {
+        QFETCH(int, tool);
+        const QString parameter = "2"; // a radius of 2 mm, or two selections
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        QList<int> rows;
+        connect(&manager, &MeasurementsManager::measurementChanged, &manager, [&](Measurement* m) {
+            if (!rows.contains(m->id()))
+                rows << m->id();
+        });
+        connect(&manager, &MeasurementsManager::deleteMeasurement, &manager, [&](Measurement* m) {
+            rows.removeAll(m->id());
+            manager.removeMeasurement(m->id());
+        });
+        QSignalSpy status(&manager, &MeasurementsManager::statusText);
+        const bool kept = tool != M_LAY_FLAT && tool != M_LAY_FLAT_BY_TWO;
+        manager.setMode(tool, kept, false, parameter);
+        for (const QPointF& at : {QPointF(1.5, 5), QPointF(5, 9)}) { // on the trace, beside it
+            cp.click(cp.pixelOf(at));
+            QVERIFY(!manager.current());
+            QVERIFY(manager.kept().isEmpty());
+            QVERIFY(rows.isEmpty());
+            QCOMPARE(status.last().first().toString(), measurementToolPrompt(tool));
+        }
+        // The next drag starts a measurement of its own and selects.
+        AngleTest::dragAlong(cp, {6.5, 2.5}, {9.5, 5});
+        QVERIFY(manager.current());
+        QVERIFY(manager.current()->anyStepSelected());
+        QCOMPARE(rows.size(), kept ? 1 : 0);
+    }
+
     // Every deletion, one by one or with the manager, logs the measurement's number and the value
     // its row shows (a midpoint's and a trace point's coordinates, not what their family base
     // would say).
