@@ -4,8 +4,6 @@
 #include "geometrytext.h"
 #include "plotwidget.h"
 
-#include <logger.h>
-
 #include <QMouseEvent>
 
 #include <cmath>
@@ -24,11 +22,7 @@ AdditionalGeometrySelection::AdditionalGeometrySelection(int type, PlotWidget* p
             c->setSelectable(QCP::stDataRange);
 }
 
-AdditionalGeometrySelection::~AdditionalGeometrySelection()
-{
-    logger.log(LogLevel::INFO,
-               (name() + QStringLiteral(" delete with value: ") + reading().text).toStdString());
-}
+AdditionalGeometrySelection::~AdditionalGeometrySelection() {}
 
 QString AdditionalGeometrySelection::name() const
 {

@@ -4,8 +4,6 @@
 #include "inputdialogwidth.h"
 #include "plotwidget.h"
 
-#include <logger.h>
-
 #include <QInputDialog>
 #include <QMouseEvent>
 
@@ -44,7 +42,6 @@ Agtextplacement::Agtextplacement(QWidget* parent, PlotWidget* plot)
 
 Agtextplacement::~Agtextplacement()
 {
-    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
     removeFromPlot({textItem});
 }
 

@@ -58,7 +58,6 @@ AngleMeasurement::AngleMeasurement(int type, PlotWidget* plot, const QString& na
 
 AngleMeasurement::~AngleMeasurement()
 {
-    logInfo(name() + " delete with value: " + valueText());
     removeFromPlot({firstLine, secondLine, valueLabel, arc});
 }
 

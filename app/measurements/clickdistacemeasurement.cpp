@@ -6,7 +6,6 @@
 #include "plotwidget.h"
 
 #include <cmath>
-#include <logger.h>
 
 ClickDistaceMeasurement::ClickDistaceMeasurement(int type, PlotWidget* plot, const QString& name,
                                                  int curveCount)
@@ -29,9 +28,6 @@ ClickDistaceMeasurement::ClickDistaceMeasurement(int type, PlotWidget* plot, con
 
 ClickDistaceMeasurement::~ClickDistaceMeasurement()
 {
-    // The log says what the views say.
-    logger.log(LogLevel::INFO,
-               (name() + QStringLiteral(" delete with value: ") + reading().text).toStdString());
     removeFromPlot({line});
 }
 

@@ -8,7 +8,6 @@
 #include "plotwidget.h"
 #include "reperpoint.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QFileDialog>
 #include <QMouseEvent>
@@ -55,30 +54,33 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
 {
     const QString fileName = currentChooser()(parent, QStringLiteral("Импортировать чертёж"), QString(),
                                               QStringLiteral("Чертёж (*.dxf)"));
+    if (fileName.isEmpty())
+        return; // cancelled: nothing imported, nothing to tell
     QFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Can't open file " << fileName;
-        if (!fileName.isEmpty())
-            refuse(QStringLiteral("Чертёж не прочитан: не удаётся открыть файл ") + fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuse(fileName, drawingOpenFailure(fileName));
         return;
     }
     // Read in millimetres and kept so (DrawingSet): the display unit only decides where the
     // outlines and the snap points are drawn.
-    const DxfImport imported = importDrawing(file, 1.0);
+    const DxfImport read = importDrawing(file, 1.0);
     file.close();
-    if (!imported.ok()) {
-        refuse(imported.error);
+    if (!read.ok()) {
+        refuse(fileName, read.error);
         return;
     }
 
     DrawingStore& drawingStore = store();
     DrawingSet& drawings = drawingStore.drawings();
-    drawings.place(id(), imported.drawing);
+    drawings.place(id(), read.drawing, fileName);
+    imported = true;
+    // Named after its file, so two drawings on a tab (one file imported twice too) read apart.
+    measurementName = QStringLiteral("Чертёж ") + drawings.title(id());
     drawingStore.refresh();
     placedScale = drawings.view().perMillimetre;
     QVector<QPointF> snapPoints;
-    snapPoints.reserve(imported.drawing.size() * 13);
-    for (const DrawingEntity& entity : imported.drawing.entities)
+    snapPoints.reserve(read.drawing.size() * 13);
+    for (const DrawingEntity& entity : read.drawing.entities)
         for (const QPointF& p : entity.reperPoints())
             snapPoints += drawings.view().toView(p, false);
     // The drawing's points share one plottable: an item and a curve for each of them made a
@@ -100,7 +102,6 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
 
 ComparePlaneDXF::~ComparePlaneDXF()
 {
-    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete")).toStdString());
     if (!plotAlive())
         return; // the store and its items went with the plot
     // Only this comparison's drawing goes: another drawing of the plot stays with its row.
@@ -113,11 +114,10 @@ DrawingStore& ComparePlaneDXF::store() const
     return DrawingStore::forPlot(parentPlot);
 }
 
-void ComparePlaneDXF::refuse(const QString& reason)
+void ComparePlaneDXF::refuse(const QString& fileName, const QString& why)
 {
-    importErrorText = reason;
-    logger.log(LogLevel::WARNING, reason.toStdString());
-    setPrompt(reason);
+    importErrorText = drawingRefusalText(fileName, why);
+    logger.log(LogLevel::ERROR, ("Can't import drawing " + fileName + ": " + why).toStdString());
 }
 
 void ComparePlaneDXF::setTraceCurvesSelectable(QCP::SelectionType type)

@@ -17,11 +17,13 @@ class DrawingStore;
 // point, then turned and shifted until the sum of the trace points' distances to it is as
 // small as the search makes it. The drawing lives in the drawings the plot's DrawingStore shows
 // (the contour session's, in millimetres) under this comparison's id; the deviation from a
-// drawing reads it there; destroying the measurement removes it.
+// drawing reads it there; destroying the measurement removes it. Once imported it is called
+// after its file ("Чертёж «plate.dxf»", numbered from the second import of a name on: "Чертёж
+// «plate.dxf» (2)", DrawingSet::title).
 //
-// A file that cannot be read, or that is damaged, imports nothing: the reason is logged as a
-// warning and sent as the status text once the measurement is wired, and the measurement
-// takes no clicks.
+// A file that cannot be read, that is damaged or that holds nothing to draw imports nothing:
+// `importError` names the file and why (the line to blame among it), the log says the same, and
+// the measurement takes no clicks; its owner tells the operator and drops it.
 class ComparePlaneDXF : public ComparePlaneMeasurement
 {
     Q_OBJECT
@@ -48,8 +50,11 @@ public:
     QPointF tracePointAt() const { return tracePoint; }
     QPointF drawingPointAt() const { return drawingPoint; }
     int drawingReperPointCount() const { return drawingReperCount; }
-    // Why the drawing was not imported; empty after a good import.
+    // Why the drawing was not imported, naming the file; empty after a good import or a
+    // cancelled file dialog.
     QString importError() const { return importErrorText; }
+    // True once a drawing was read and placed (not for a cancelled dialog or a refused file).
+    bool isImported() const { return imported; }
 
     // Keeps an imported drawing that is not yet fitted where it is (its snap points go).
     bool finishAsItStands() override;
@@ -61,7 +66,7 @@ public:
 
 private:
     void onPress(QMouseEvent* event);
-    void refuse(const QString& reason);
+    void refuse(const QString& fileName, const QString& why);
     void setTraceCurvesSelectable(QCP::SelectionType type);
     DrawingStore& store() const;
 
@@ -73,4 +78,5 @@ private:
     QPointF tracePoint;
     QPointF drawingPoint;
     QString importErrorText;
+    bool imported = false;
 };

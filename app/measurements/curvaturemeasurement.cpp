@@ -47,7 +47,6 @@ CurvatureMeasurement::CurvatureMeasurement(int type, PlotWidget* plot, const QSt
 
 CurvatureMeasurement::~CurvatureMeasurement()
 {
-    logInfo(name() + " delete with value: " + valueText());
     removeFromPlot({radiusLine, valueLabel, circle});
 }
 

@@ -43,9 +43,6 @@ DistanceMeasurement::DistanceMeasurement(int type, PlotWidget* plot, const QStri
 
 DistanceMeasurement::~DistanceMeasurement()
 {
-    // The log says what the views say ("неизвестно" for a distance never measured).
-    logger.log(LogLevel::INFO,
-               (name() + QStringLiteral(" delete with value: ") + reading().text).toStdString());
     removeFromPlot({extension1, extension2, dimension, label});
 }
 

@@ -65,7 +65,6 @@ void ErrorMeasurement::finishConstruction(const char* startLine, bool withCircle
 
 ErrorMeasurement::~ErrorMeasurement()
 {
-    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
     labelPlacer.reset();
     removeFromPlot({label, circle});
     band.reset(); // leaves the plot alone once it is gone
@@ -91,8 +90,10 @@ void ErrorMeasurement::setLabelLarge(bool large)
 
 void ErrorMeasurement::updateLabel()
 {
-    if (label)
-        label->setText(labelText);
+    if (!label)
+        return;
+    const QString caption = labelCaption();
+    label->setText(caption.isEmpty() ? labelText : caption + QStringLiteral("\n") + labelText);
 }
 
 void ErrorMeasurement::setupSelectionMarker()
@@ -153,7 +154,7 @@ void ErrorMeasurement::showResult()
 {
     const QPointF middle(baseEnd.x() - (baseEnd.x() - baseStart.x()) / 2,
                          baseEnd.y() - (baseEnd.y() - baseStart.y()) / 2);
-    placeLabel(QString(), middle, QLineF(baseStart, baseEnd).angle(), Qt::AlignHCenter | Qt::AlignTop);
+    placeLabel(labelCaption(), middle, QLineF(baseStart, baseEnd).angle(), Qt::AlignHCenter | Qt::AlignTop);
     // While the band is being placed the prompt stays: the click fixes the value.
     if (!labelPending)
         emit statusText(measurementName + QStringLiteral(": ") + valueText());

@@ -28,8 +28,8 @@ class ErrorMeasurement : public Measurement
 {
     Q_OBJECT
 public:
-    // Logs the name, " delete with value: " and the value text; removes the label, the circle
-    // and the band from the plot.
+    // Removes the label, the circle and the band from the plot (the owner logged the deletion,
+    // Measurement::destroy).
     ~ErrorMeasurement() override;
 
     QString name() const override { return measurementName; }
@@ -73,6 +73,9 @@ protected:
     double updateAnchors(QCPCurve* curve, qint64 first, qint64 last);
     // Label text with the designation under it (or above it for a bottom alignment).
     void placeLabel(const QString& text, QPointF position, double rotation, Qt::Alignment alignment);
+    // What the label says above the designation (the drawing a deviation is measured against);
+    // empty by default.
+    virtual QString labelCaption() const { return QString(); }
     // Label at the middle of the base line, status text with the value, label shown.
     void showResult();
     // Draws the series into the band with its scale. All-equal deviations (an exactly straight

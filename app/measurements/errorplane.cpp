@@ -18,12 +18,23 @@ constexpr double kNoDrawing = 1e99;
 
 ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount) : ErrorPlane(plot, curveCount, DrawingDistance()) {}
 
+namespace
+{
+
+// Named as its tool button: a line deviation and a drawing deviation must not read alike.
+const QString kName = QStringLiteral("Отклонение от чертежа");
+
+} // namespace
+
 ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount, DrawingDistance distance)
-    // Named as its tool button: a line deviation and a drawing deviation must not read alike.
-    : ErrorMeasurement(M_ERROR_PLANE, plot, QStringLiteral("Отклонение от чертежа"), curveCount, 1),
-      distance(std::move(distance))
+    : ErrorMeasurement(M_ERROR_PLANE, plot, kName, curveCount, 1), distance(std::move(distance))
 {
     finishConstruction("ErrorPlane started", false);
+}
+
+QString ErrorPlane::labelCaption() const
+{
+    return title;
 }
 
 ErrorPlane::DrawingDistance ErrorPlane::distanceForStretch(const CurveRange& run)
@@ -42,6 +53,10 @@ ErrorPlane::DrawingDistance ErrorPlane::distanceForStretch(const CurveRange& run
         for (const QCPCurveData* p = run.first; p < run.last; ++p)
             points.append(QPointF(p->key, p->value));
         owner = drawings.nearestTo(points);
+        // Its drawing is named in its row, label, status and protocol; the name stays once the
+        // drawing goes, so the "неизвестно" says whose it was.
+        title = owner < 0 ? QString() : drawings.title(owner);
+        measurementName = title.isEmpty() ? kName : kName + QStringLiteral(" ") + title;
     }
     if (owner < 0 || !drawings.contains(owner))
         return DrawingDistance();

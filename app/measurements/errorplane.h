@@ -6,10 +6,12 @@
 
 // Deviation of one selected stretch from an imported drawing: the mean distance of the selected
 // points from the drawing's nearest line, circle or arc. The deviation belongs to one drawing:
-// while its stretch is being selected, the drawing nearest to it on the mean; from the release
-// that fixes the stretch on, that drawing alone. When its drawing goes (or there never was one,
-// or it holds only ellipses) there is nothing to measure: the value is unknown and its band,
-// label and guide lines go.
+// while its stretch is being selected, the drawing nearest to it on the mean (on a tie, the one
+// placed last: DrawingSet::nearestTo); from the release that fixes the stretch on, that drawing
+// alone, whatever other drawing lies there. It is named after it ("Отклонение от чертежа
+// «plate.dxf» (2)", its label shows the drawing's title). When its drawing goes (or there never
+// was one, or it holds only ellipses) there is nothing to measure: the value is unknown and its
+// band, label and guide lines go; another drawing's deletion changes nothing.
 class ErrorPlane : public ErrorMeasurement
 {
     Q_OBJECT
@@ -28,6 +30,11 @@ public:
     // The owner id of the drawing the deviation belongs to; -1 while none is chosen (or with a
     // given distance function).
     int drawingOwner() const { return owner; }
+    // The title of that drawing (DrawingSet::title), kept once the drawing is deleted.
+    QString drawingTitle() const { return title; }
+
+protected:
+    QString labelCaption() const override;
 
 private:
     // The distance of a point from the drawing this deviation measures against, choosing it
@@ -36,4 +43,5 @@ private:
 
     DrawingDistance distance;
     int owner = -1;
+    QString title;
 };

@@ -65,10 +65,22 @@ bool LayFlatBase::levelCurves(double* angleTarget, QPointF* centreTarget)
             c->setSelectable(QCP::stSingleData);
     emit setNewAngleAndCenterRot(angle, centre);
     emit graphDataChanged();
-    // The line fitted before the turn: its height at x = 0 in the display unit and its slope.
-    emit statusText(QStringLiteral("Укладка готова: [сдвиг ") + lengthText(c0, DisplayUnit::current()) +
-                    QStringLiteral(", наклон ") + fixedNumberText(c1, 6) + QStringLiteral("]"));
+    // The line fitted before the turn, kept in millimetres: the status says it in any unit.
+    levelled = true;
+    levelledInterceptMm = c0 * DisplayUnit::current().millimetresPer();
+    levelledSlope = c1;
+    emit statusText(statusReading());
     return true;
+}
+
+QString LayFlatBase::statusReading() const
+{
+    if (!levelled)
+        return Measurement::statusReading();
+    const DisplayUnit unit = DisplayUnit::current();
+    return QStringLiteral("Укладка готова: [сдвиг ") +
+           lengthText(levelledInterceptMm * unit.perMillimetre(), unit) + QStringLiteral(", наклон ") +
+           fixedNumberText(levelledSlope, 6) + QStringLiteral("]");
 }
 
 LayFlatMeasurement::LayFlatMeasurement(PlotWidget* plot, int curveCount)

@@ -26,6 +26,9 @@ public:
 
     // The line fitted over the current selection (not valid before the first fit).
     const Algos::RMS& line() const { return fitter; }
+    // Once levelled, "Укладка готова: [сдвиг …, наклон …]": the line fitted before the turn, its
+    // height at x = 0 in the unit in force (it follows a unit change) and its slope.
+    QString statusReading() const override;
 
 protected:
     // The base without reference points, the release handler connected, range selection on the
@@ -42,6 +45,9 @@ protected:
 
     int curveCount = 0;
     Algos::RMS fitter;
+    bool levelled = false;
+    double levelledInterceptMm = 0.0; // the fitted line's height at x = 0, millimetres
+    double levelledSlope = 0.0;
 
 private slots:
     void onMouseRelease(QMouseEvent* event);

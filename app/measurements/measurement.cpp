@@ -1,11 +1,13 @@
 #include "measurement.h"
 
+#include "emeasurements.h"
 #include "plotwidget.h"
 #include "reperpoint.h"
 #include "singleprecision.h"
 
 #include <constants.h>
 #include <displayunit.h>
+#include <logger.h>
 
 #include <QFont>
 #include <QMouseEvent>
@@ -109,6 +111,14 @@ bool Measurement::currentStepSelected() const
 {
     const SelectionStep* s = selection(int(currentStep));
     return s && s->plottable && s->end > s->begin;
+}
+
+bool Measurement::anyStepSelected() const
+{
+    for (const SelectionStep& s : selectionSteps)
+        if (s.plottable && s.end > s.begin)
+            return true;
+    return false;
 }
 
 void Measurement::nextStep()
@@ -263,4 +273,31 @@ MeasurementReading Measurement::reading() const
         r.text = valueText().isEmpty() ? QString() : noValueText;
     }
     return r;
+}
+
+QString Measurement::statusReading() const
+{
+    const QString text = reading().text;
+    return text.isEmpty() ? name() : name() + QStringLiteral(": ") + text;
+}
+
+QString Measurement::deletionLogLine() const
+{
+    if (type() == M_LAY_FLAT || type() == M_LAY_FLAT_BY_TWO)
+        return QString();
+    const QString text = reading().text;
+    QString line = QStringLiteral("Delete measurment #%1 %2").arg(id()).arg(name());
+    if (!text.isEmpty())
+        line += QStringLiteral(" with value: ") + text;
+    return line;
+}
+
+void Measurement::destroy(Measurement* m)
+{
+    if (!m)
+        return;
+    const QString line = m->deletionLogLine();
+    if (!line.isEmpty())
+        logger.log(LogLevel::INFO, line.toStdString());
+    delete m;
 }

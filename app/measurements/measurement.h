@@ -64,6 +64,18 @@ public:
     virtual bool finishAsItStands() { return false; }
     // The current value as every view of it reads it (tree row, group mean, status, report).
     MeasurementReading reading() const;
+    // What the status bar says of a finished measurement now, in the unit in force: the name,
+    // ": " and the reading's text ("Радиус: 1.5000мм"), the name alone without a text.
+    virtual QString statusReading() const;
+
+    // The one way an owner deletes a measurement: logs deletionLogLine (read while the object
+    // is whole: a family destructor would see only its own class), then deletes it. Null does
+    // nothing.
+    static void destroy(Measurement* m);
+    // "Delete measurment #12 Средняя точка with value: 1.0000; 2.0000мм": the number, the name
+    // and the last value as the views show it (no value part for an element without one, such
+    // as a drawing); empty for the levelling, which has no value and logged its turn when made.
+    QString deletionLogLine() const;
 
     int id() const { return measurementId; }
     int type() const { return measurementType; }
@@ -98,6 +110,9 @@ public:
     // A drag that picked no curve (or whose two ends found the same point) leaves it false; such
     // a drag is no step, so the release handlers neither open the next step nor finish on it.
     bool currentStepSelected() const;
+    // True when some record holds a selection (a plottable and at least one data point): the
+    // measurement has something to measure.
+    bool anyStepSelected() const;
     // Starts the next step: appends an empty record and makes it the current one, so the next
     // selection change fills it.
     void nextStep();

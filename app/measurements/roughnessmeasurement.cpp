@@ -49,7 +49,6 @@ RoughnessMeasurement::RoughnessMeasurement(int type, PlotWidget* plot, const QSt
 
 RoughnessMeasurement::~RoughnessMeasurement()
 {
-    logger.log(LogLevel::INFO, (name() + QStringLiteral(" delete with value: ") + valueText()).toStdString());
     removeFromPlot({leftLine, rightLine, dimension, label});
 }
 

@@ -19,7 +19,7 @@ class RoughnessMeasurement : public Measurement
 {
     Q_OBJECT
 public:
-    // Logs the name, " delete with value: " and the value text; removes the four items.
+    // Removes the four items (the owner logged the deletion, Measurement::destroy).
     ~RoughnessMeasurement() override;
 
     QString name() const override { return measurementName; }

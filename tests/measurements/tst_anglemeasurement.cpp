@@ -147,8 +147,9 @@ private slots:
         QCOMPARE(m->valueLabelItem()->position->coords(), labelAt);
         QVERIFY(std::abs(m->value() - angle) < 1e-5);
 
-        const QString deleted = m->name() + " delete with value: " + text;
-        delete m;
+        const QString deleted =
+            QString("Delete measurment #%1 ").arg(m->id()) + m->name() + " with value: " + text;
+        Measurement::destroy(m);
         QCOMPARE(p.plot.itemCount(), itemsBefore);
         const QStringList lines = log.infoTexts();
         const QString started = QString(type == 5   ? "Regular"

@@ -1,7 +1,7 @@
 // Guards the comparison with a drawing: a shifted copy of the trace's drawing fitted back after
 // the two clicks, one drawing store per plot (another window's import or deletion leaves this
-// one alone), damaged or missing files (also single damaged entities) refused with their reason
-// as the status text and nothing imported, the drawing kept in the display unit after a unit
+// one alone), damaged, missing or empty files (also single damaged entities) refused with the
+// file and their reason and nothing imported, the drawing kept in the display unit after a unit
 // change (its snap points too while it is not fitted), clicks after the fit ignored, the
 // drawing's reference points sharing one plottable that goes with them, two drawings on one
 // plot each moved and deleted alone, and an unfitted drawing kept as it stands.
@@ -99,7 +99,7 @@ private slots:
         // One plottable for the outlines, one for the 60 points; no items.
         QCOMPARE(s.c.plot.plottableCount(), plottables + 2);
         QCOMPARE(m.type(), int(M_COMPARE_PLANE_DXF));
-        QCOMPARE(m.name(), QString("Чертёж DXF"));
+        QCOMPARE(m.name(), QString("Чертёж «shifted.dxf»"));
         QCOMPARE(m.groupName(), QString("Сравнение с чертежём"));
         QVERIFY(m.placesValueLabel());
         const DrawingStore* store = DrawingStore::find(&s.c.plot);
@@ -230,9 +230,13 @@ private slots:
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("reason");
         QTest::newRow("truncated") << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n 20\n")
-                                   << true << "файл обрывается после кода группы 20";
-        QTest::newRow("not a drawing") << QByteArray("hello\nworld\n") << true << "«hello» не код группы DXF";
-        QTest::newRow("missing") << QByteArray() << false << "не удаётся открыть файл";
+                                   << true << "строка 9: файл обрывается после кода группы 20";
+        QTest::newRow("not a drawing")
+            << QByteArray("hello\nworld\n") << true << "строка 1: не код группы DXF: файл не текстовый DXF";
+        QTest::newRow("missing") << QByteArray() << false << "файл не найден";
+        QTest::newRow("empty") << QByteArray() << true << "файл пуст";
+        QTest::newRow("nothing to draw") << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n")
+                                         << true << "раздел ENTITIES пуст: чертить нечего";
         // An arc that lost its centre and radius beside a line from (5, 5) to (10, 5): read as
         // an arc of radius 0 at the origin, the distance from (0, 0) would read 0, not 7.07.
         QTest::newRow("arc with only its angles")
@@ -262,15 +266,15 @@ private slots:
         const int plottables = s.c.plot.plottableCount();
         LogTail log;
         ComparePlaneDXF m(nullptr, &s.c.plot, 1);
-        QSignalSpy status(&m, &Measurement::statusText);
-        QVERIFY(m.importError().startsWith("Чертёж не прочитан: "));
-        QVERIFY2(m.importError().contains(reason), qPrintable(m.importError()));
+        QVERIFY(!m.isImported());
+        // The file and why, as a box shows it; the log carries the reason.
+        QCOMPARE(m.importError(),
+                 "Чертёж «" + QDir::toNativeSeparators(name) + "» не импортирован: " + reason + ".");
         QCOMPARE(s.c.plot.itemCount(), items);
         QCOMPARE(s.c.plot.plottableCount(), plottables);
         QCOMPARE(distanceToDrawing(&s.c.plot, 0, 0), 1e100);
-        QTRY_COMPARE_WITH_TIMEOUT(status.count(), 1, 10000);
-        QCOMPARE(status.at(0).at(0).toString(), m.importError());
-        QVERIFY(log.lines().join('\n').contains("WARNING: Чертёж не прочитан"));
+        QVERIFY2(log.lines().contains("ERROR: Can't import drawing " + name + ": " + reason),
+                 qPrintable(log.lines().join('\n')));
         s.c.click(s.c.pixelOf(10, 4));
         QCOMPARE(m.stepIndex(), 0);
     }

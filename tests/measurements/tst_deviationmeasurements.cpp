@@ -138,11 +138,13 @@ private slots:
         p.plot.removePlottable(crossing);
 
         const int curves = p.plot.curveCount();
-        delete m;
+        const int id = m->id();
+        Measurement::destroy(m);
         QCOMPARE(p.plot.itemCount(), itemsBefore);
         QCOMPARE(p.plot.curveCount(), curves - 2); // the band's curve and the reference point's
         QVERIFY(log.infoTexts().contains("RMSEMeasurement started"));
-        QVERIFY(log.infoTexts().contains("Отклонение от прямой delete with value: 1.000000мм"));
+        QVERIFY(log.infoTexts().contains(
+            QString("Delete measurment #%1 Отклонение от прямой with value: 1.000000мм").arg(id)));
     }
 
     // A perfect line keeps its value 0 and draws its band flat on the base, with no scale; one

@@ -453,11 +453,13 @@ private slots:
         auto* m = new VerticalDistanceMeasurment(&p.plot);
         QVERIFY(p.plot.itemCount() > items);
         LogTail log;
-        delete m;
+        const int id = m->id();
+        Measurement::destroy(m);
         QCOMPARE(p.plot.itemCount(), items);
         QCOMPARE(p.plot.curveCount(), curves);
         // Never measured: the log says what every view says.
-        QCOMPARE(log.infoTexts().value(0), QStringLiteral("Высота delete with value: неизвестно"));
+        QCOMPARE(log.infoTexts().value(0),
+                 QString("Delete measurment #%1 Высота with value: неизвестно").arg(id));
     }
 
     // A window may destroy its plot before the measurements: their items went with it.

@@ -97,9 +97,10 @@ private slots:
             << inEntities(polyline(4, 128, 4)) << 1.0 << "L(0,0,4,0) L(4,0,4,3) L(4,3,0,3) L(0,0,0,3)";
         QTest::newRow("polyline open")
             << inEntities(polyline(4, 0, 4)) << 1.0 << "L(0,0,4,0) L(4,0,4,3) L(4,3,0,3)";
-        QTest::newRow("polyline of one vertex") << inEntities(polyline(1, 0, 1)) << 1.0 << "";
         QTest::newRow("polyline of one vertex, closed")
             << inEntities(polyline(1, 1, 1)) << 1.0 << "L(0,0,0,0)";
+        QTest::newRow("polyline of one vertex beside a line")
+            << inEntities(polyline(1, 0, 1) + line01) << 1.0 << "L(0,0,1,2)";
         QTest::newRow("polyline followed by a line")
             << inEntities(polyline(2, 0, 2) + line01) << 1.0 << "L(0,0,4,0) L(0,0,1,2)";
         QTest::newRow("ellipse with its start and end parameters")
@@ -109,13 +110,6 @@ private slots:
             << inEntities("  0\nTEXT\n 10\n1\n 20\n1\n 40\n2\n  1\nAcDbLine\n  0\nPOINT\n 10\n3\n 20\n3\n" +
                           line01)
             << 1.0 << "L(0,0,1,2)";
-        QTest::newRow("blocks ignored") << QByteArray("  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nB\n" +
-                                                      line01 + "  0\nENDBLK\n  0\nENDSEC\n")
-                                        << 1.0 << "";
-        QTest::newRow("no ENTITIES section")
-            << QByteArray("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nEOF\n")
-            << 1.0 << "";
-        QTest::newRow("empty file") << QByteArray() << 1.0 << "";
         QTest::newRow("CRLF lines and blank tail") << inEntities(line01).replace("\n", "\r\n") + "\r\n\r\n"
                                                    << 1.0 << "L(0,0,1,2)";
         QTest::newRow("ENTITIES closed without EOF marker")
@@ -147,42 +141,60 @@ private slots:
                  QStringList({"AcDbLine", "AcDbCircle", "AcDbCircle", "AcDbLine", "AcDbEllipse"}));
     }
 
-    // Every refusal names its reason; the entity's line is that of its type name (line 6 for
-    // the first entity of inEntities).
+    // Every refusal names its reason and, where a line is to blame, begins with it: the line of a
+    // damaged value, or that of the entity's type name (line 6 for the first entity of
+    // inEntities). Nothing of the file is quoted.
     void refused_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("reason");
         const QByteArray whole = inEntities(line01);
         QTest::newRow("ends inside ENTITIES") << QByteArray("  0\nSECTION\n  2\nENTITIES\n" + line01)
-                                              << "файл обрывается в разделе ENTITIES (нет ENDSEC)";
+                                              << "строка 16: файл обрывается в разделе ENTITIES (нет ENDSEC)";
         QTest::newRow("ends after a code")
-            << whole.left(whole.indexOf(" 21\n") + 4) << "файл обрывается после кода группы 21";
+            << whole.left(whole.indexOf(" 21\n") + 4) << "строка 15: файл обрывается после кода группы 21";
         QTest::newRow("EOF marker inside ENTITIES")
             << QByteArray("  0\nSECTION\n  2\nENTITIES\n" + line01 + "  0\nEOF\n")
-            << "файл обрывается в разделе ENTITIES (нет ENDSEC)";
+            << "строка 18: файл обрывается в разделе ENTITIES (нет ENDSEC)";
         QTest::newRow("code line is text")
-            << QByteArray("  0\nSECTION\n  2\nENTITIES\nLINE\n 10\n") << "строка 5: «LINE» не код группы DXF";
+            << QByteArray("  0\nSECTION\n  2\nENTITIES\nLINE\n 10\n") << "строка 5: не код группы DXF";
         QTest::newRow("coordinate is text")
             << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\none\n"))
-            << "значение кода 11 «one» не число";
+            << "строка 14: значение кода 11 не число";
         QTest::newRow("coordinate with decimal comma")
             << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\n1,5\n"))
-            << "значение кода 11 «1,5» не число";
+            << "строка 14: значение кода 11 не число";
         QTest::newRow("vertex count is text")
             << inEntities(polyline(4, 1, 4).replace(" 90\n4\n", " 90\nfour\n"))
-            << "значение кода 90 «four» не целое число";
+            << "строка 10: значение кода 90 не целое число";
         QTest::newRow("negative radius") << inEntities("  0\nCIRCLE\n 10\n0\n 20\n0\n 40\n-1\n")
                                          << "строка 6: отрицательный радиус окружности";
-        QTest::newRow("overflow after scaling") << inEntities("  0\nCIRCLE\n 10\n1e306\n 20\n0\n 40\n1\n")
-                                                << "координаты объекта CIRCLE вне допустимого диапазона";
-        QTest::newRow("binary DXF") << QByteArray("AutoCAD Binary DXF\r\n\x1a\x00\x00\x00SECTION", 30)
-                                    << "двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF";
+        QTest::newRow("overflow after scaling")
+            << inEntities("  0\nCIRCLE\n 10\n1e306\n 20\n0\n 40\n1\n")
+            << "строка 6: координаты объекта CIRCLE вне допустимого диапазона";
+        QTest::newRow("binary DXF")
+            << QByteArray("AutoCAD Binary DXF\r\n\x1a\x00\x00\x00SECTION", 30)
+            << "строка 1: двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF";
         QTest::newRow("blank line inside")
             << QByteArray("  0\nSECTION\n\n  2\nENTITIES\n" + line01 + "  0\nENDSEC\n")
             << "строка 3: пустая строка вместо кода группы";
-        QTest::newRow("not a drawing")
-            << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "не код группы DXF";
+        QTest::newRow("not a drawing") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                       << "строка 1: не код группы DXF: файл не текстовый DXF";
+
+        // Nothing to draw: no drawing to compare with.
+        QTest::newRow("empty file") << QByteArray() << "файл пуст";
+        QTest::newRow("blank lines only")
+            << QByteArray("\n\n\r\n") << "в файле нет раздела ENTITIES: чертить нечего";
+        QTest::newRow("no ENTITIES section")
+            << QByteArray("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nEOF\n")
+            << "в файле нет раздела ENTITIES: чертить нечего";
+        QTest::newRow("blocks only") << QByteArray("  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nB\n" +
+                                                   line01 + "  0\nENDBLK\n  0\nENDSEC\n")
+                                     << "в файле нет раздела ENTITIES: чертить нечего";
+        QTest::newRow("ENTITIES empty") << inEntities("") << "раздел ENTITIES пуст: чертить нечего";
+        QTest::newRow("text and a one-vertex polyline only")
+            << inEntities("  0\nTEXT\n 10\n1\n 20\n1\n 40\n2\n  1\nA\n" + polyline(1, 0, 1))
+            << "в разделе ENTITIES нет ничего, что можно начертить";
 
         // Entities that lost codes defining them: never read with 0 in their place.
         QTest::newRow("arc with only its angles")
@@ -225,8 +237,8 @@ private slots:
         QFETCH(QString, reason);
         const DxfImport r = importDrawing(text, 1000.0);
         QVERIFY(!r.ok());
-        QVERIFY2(r.error.startsWith("Чертёж не прочитан: "), qPrintable(r.error));
-        QVERIFY2(r.error.contains(reason), qPrintable(r.error));
+        QVERIFY2(r.error.startsWith(reason), qPrintable(r.error));
+        QCOMPARE(r.line, reason.startsWith("строка ") ? reason.section(' ', 1, 1).chopped(1).toInt() : 0);
         QVERIFY(r.drawing.isEmpty());
     }
 
@@ -244,6 +256,10 @@ private slots:
                 ++refusedCount;
                 QVERIFY2(r.drawing.isEmpty(), qPrintable(what));
                 QVERIFY2(!r.error.isEmpty(), qPrintable(what));
+                // The reason is the reader's own words: no byte of the file in it.
+                for (const QChar c : r.error)
+                    QVERIFY2(c.isPrint() && c != QChar::ReplacementCharacter && c != QChar(0xAB),
+                             qPrintable(what + ": " + r.error));
             }
             for (const DrawingEntity& e : r.drawing.entities)
                 for (double v : e.params)

@@ -105,12 +105,13 @@ private slots:
         QVERIFY(m->isFinished());
         QCOMPARE(status.last().first().toString(), "Радиус: " + text);
         QCOMPARE(m->circleItem()->pen(), blackPen);
-        delete m;
+        const QString deleted = QString("Delete measurment #%1 Радиус with value: ").arg(m->id()) + text;
+        Measurement::destroy(m);
         QCOMPARE(p.plot.itemCount(), itemsBefore);
         const QStringList lines = log.infoTexts();
         QCOMPARE(lines.value(0), QStringLiteral("RegularRadiusMeasurement started"));
         QVERIFY2(lines.contains("finished") && lines.contains("Result - Радиус: " + text) &&
-                     lines.contains("Радиус delete with value: " + text),
+                     lines.contains(deleted),
                  qPrintable(lines.join('|')));
     }
 

@@ -91,10 +91,11 @@ private slots:
         QVERIFY(info.contains("Finished"));
         QVERIFY(info.contains("Result - Ra: " + m->valueText()));
         QCOMPARE(m->leftEdge()->pen(), blackPen);
-        const QString value = m->valueText();
-        delete m;
+        const QString deleted =
+            QString("Delete measurment #%1 Ra with value: ").arg(m->id()) + m->valueText();
+        Measurement::destroy(m);
         QCOMPARE(p.plot.itemCount(), itemsBefore);
-        QVERIFY(log.infoTexts().contains("Ra delete with value: " + value));
+        QVERIFY(log.infoTexts().contains(deleted));
     }
 
     void rzOfTheSine()

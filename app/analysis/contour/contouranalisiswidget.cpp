@@ -60,6 +60,7 @@ ContourAnalisisWidget::RadiusQuestion ContourAnalisisWidget::askInscribedRadius 
 ContourAnalisisWidget::DiscardQuestion ContourAnalisisWidget::askDiscardMeasurements =
     askDiscardMeasurementsWithBox;
 ContourAnalisisWidget::Notice ContourAnalisisWidget::showNotice = showNoticeBox;
+ContourAnalisisWidget::Notice ContourAnalisisWidget::showWarning = showWarningBox;
 
 ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMode)
     : AnalisysWidget(QStringLiteral("КОНТУР")), calibrationMode(calibrationMode)
@@ -94,6 +95,14 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
             [this]() { delButtonPress(ui->measurementTree); });
     connect(manager, &MeasurementsManager::statusText, this,
             [this](const QString& text) { ui->statusbar->showMessage(text); });
+    // Told once the press that asked for the file is over, not inside the plot's mouse handling.
+    connect(
+        manager, &MeasurementsManager::drawingRefused, this,
+        [this](const QString& text) {
+            if (showWarning)
+                showWarning(this, drawingRefusedTitle(), text);
+        },
+        Qt::QueuedConnection);
     // The turn the levelling made goes into the session: the curves and the fitted drawings
     // are drawn from it (so both follow it alike) before the measurements are measured again.
     connect(manager, &MeasurementsManager::setNewAngleAndCenterRot, this,
@@ -151,7 +160,7 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
 
 ContourAnalisisWidget::~ContourAnalisisWidget()
 {
-    logInfo(QStringLiteral("Delete measurment #"));
+    // Each measurement that goes with the tab logs its own deletion, its number and last value.
     // A conversion under way reads the traces this window holds: it ends first. Nothing is
     // drawn any more.
     unitPoints.waitForFinished();

@@ -93,6 +93,8 @@ public:
     // replace it.
     using Notice = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
     static Notice showNotice;
+    // Warns the operator (a drawing file refused, named with why). Tests replace it.
+    static Notice showWarning;
 
     // The measurements and drawings kept (none in calibration mode).
     int unsavedWorkCount() const override;

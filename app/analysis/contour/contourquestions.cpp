@@ -77,3 +77,13 @@ void showNoticeBox(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox::information(parent, title, text, QMessageBox::Ok);
 }
+
+void showWarningBox(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
+
+QString drawingRefusedTitle()
+{
+    return QStringLiteral("Чертёж не импортирован");
+}

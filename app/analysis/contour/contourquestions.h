@@ -25,3 +25,7 @@ bool askDiscardMeasurementsWithBox(QWidget* parent, const QString& tabName, int 
 QString contourSaveNoticeTitle();
 QString contourSaveNoticeText();
 void showNoticeBox(QWidget* parent, const QString& title, const QString& text);
+// A warning with an OK button (a drawing file refused).
+void showWarningBox(QWidget* parent, const QString& title, const QString& text);
+// The title of the warning that a drawing file was not imported.
+QString drawingRefusedTitle();

@@ -1,5 +1,6 @@
 #include "measurementsmanager.h"
 
+#include "compareplanedxf.h"
 #include "emeasurements.h"
 #include "geometryofmeasurement.h"
 #include "geometrypairing.h"
@@ -19,6 +20,8 @@ MeasurementsManager::MeasurementsManager(PlotWidget* plot, QWidget* window) : pa
     reperPointController = new ReperPointController(plot);
     connect(plot, &QCustomPlot::mouseMove, reperPointController, &ReperPointController::mouseMove);
     connect(plot, &QCustomPlot::mousePress, this, &MeasurementsManager::onLeftPress);
+    // Connected before any measurement's own release handler, so it sees the release first.
+    connect(plot, &QCustomPlot::mouseRelease, this, &MeasurementsManager::onLeftRelease);
 }
 
 MeasurementsManager::~MeasurementsManager()
@@ -26,10 +29,10 @@ MeasurementsManager::~MeasurementsManager()
     for (Measurement* m : measurements) {
         if (m == currentMeasurement)
             currentMeasurement = nullptr;
-        delete m;
+        Measurement::destroy(m);
     }
     measurements.clear();
-    delete currentMeasurement;
+    Measurement::destroy(currentMeasurement);
     currentMeasurement = nullptr;
     delete reperPointController;
 }
@@ -59,7 +62,7 @@ void MeasurementsManager::dropUnfinishedCurrent()
         measurements.removeAll(m);
         if (currentMeasurement == m)
             currentMeasurement = nullptr;
-        delete m;
+        Measurement::destroy(m);
     }
     currentMeasurement = nullptr;
 }
@@ -123,11 +126,25 @@ void MeasurementsManager::onLeftPress(QMouseEvent* event)
         return;
     if (currentMeasurement) {
         if (!isKept(currentMeasurement))
-            delete currentMeasurement;
+            Measurement::destroy(currentMeasurement);
         currentMeasurement = nullptr;
     }
     createMeasurement(window);
     connectMeasurement();
+}
+
+void MeasurementsManager::onLeftRelease(QMouseEvent* event)
+{
+    if (!event || event->button() != Qt::LeftButton)
+        return;
+    Measurement* m = currentMeasurement;
+    if (!m || m->isFinished() || m->anyStepSelected())
+        return;
+    const MeasurementTypeInfo* info = measurementTypeInfo(m->type());
+    if (!info || info->selects != MeasurementSelects::DataRanges)
+        return;
+    logger.log(LogLevel::INFO, (m->name() + QStringLiteral(" dropped: nothing selected")).toStdString());
+    dropUnfinishedCurrent();
 }
 
 void MeasurementsManager::createMeasurement(QWidget* dialogParent)
@@ -146,6 +163,17 @@ void MeasurementsManager::createMeasurement(QWidget* dialogParent)
     if (code == M_TEXT_PLACEMENT)
         parentPlot->setSelectionMarkerVisible(false);
     if (code == M_COMPARE_PLANE_DXF) {
+        // A cancelled dialog or a refused file imported nothing: no row, no measurement; the
+        // operator is told why a file was refused.
+        auto* comparison = qobject_cast<ComparePlaneDXF*>(currentMeasurement);
+        if (comparison && !comparison->isImported()) {
+            const QString refusal = comparison->importError();
+            delete comparison; // never shown anywhere: its deletion is no operator's action
+            currentMeasurement = nullptr;
+            showStatus(0, QString());
+            if (!refusal.isEmpty())
+                emit drawingRefused(refusal);
+        }
         // The deviation from a drawing is offered only while this window holds a drawing.
         emit enableButton(plotHasDrawing());
         tool = M_NONE;
@@ -206,7 +234,7 @@ void MeasurementsManager::removeMeasurement(int id)
     if (statusSpeaker == id)
         showStatus(0, measurementToolPrompt(tool));
     const bool drawing = m->type() == M_COMPARE_PLANE_DXF;
-    delete m;
+    Measurement::destroy(m);
     if (drawing) {
         emit enableButton(plotHasDrawing());
         // The deviations from the drawing are measured again against what is left (none:
@@ -244,12 +272,14 @@ void MeasurementsManager::refreshOne(int id, bool settingsChanged)
 
 void MeasurementsManager::finishRefresh()
 {
-    // The status bar shows the current reading of the measurement that spoke last.
-    // A kept one says it again; the levelling (not kept) cannot, and its text in a unit no
-    // longer in force goes.
+    // The status bar shows the current reading of the measurement that spoke last, kept or the
+    // current one (the levelling just made), in the unit in force. One gone since cannot say it
+    // again: its text in a unit no longer in force goes.
     Measurement* speaker = findMeasurement(statusSpeaker);
+    if (!speaker && currentMeasurement && currentMeasurement->id() == statusSpeaker)
+        speaker = currentMeasurement;
     const bool unitChanged = statusUnit.code() != DisplayUnit::current().code();
-    if (speaker && speaker->isFinished() && !speaker->reading().text.isEmpty()) {
+    if (speaker && speaker->isFinished()) {
         const QString now = readingStatus(speaker);
         if (now != lastStatus)
             showStatus(speaker->id(), now);
@@ -262,8 +292,7 @@ void MeasurementsManager::finishRefresh()
 
 QString MeasurementsManager::readingStatus(Measurement* m)
 {
-    const MeasurementReading r = m->reading();
-    return r.text.isEmpty() ? m->name() : m->name() + QStringLiteral(": ") + r.text;
+    return m->statusReading();
 }
 
 void MeasurementsManager::showStatus(int speaker, const QString& text)
@@ -330,7 +359,7 @@ void MeasurementsManager::addEquidistant(int id, int type, double distance)
     // orphaned when the new line becomes the current one.
     settleUnfinishedCurrent();
     if (currentMeasurement && !isKept(currentMeasurement))
-        delete currentMeasurement;
+        Measurement::destroy(currentMeasurement);
     currentMeasurement = created;
     const bool keptBefore = keepMeasurement;
     connectMeasurement();

@@ -66,6 +66,10 @@ public:
 
 public slots:
     void onLeftPress(QMouseEvent* event);
+    // A left release that leaves a range tool's measurement without any selected stretch (a
+    // click, a drag that caught no curve) drops it: it measured nothing, so no row and nothing
+    // in the protocol. Runs before the measurement's own release handler.
+    void onLeftRelease(QMouseEvent* event);
     // refreshAll without new settings (a measurement changed the trace data: levelling).
     void recalculateAll();
 
@@ -75,6 +79,8 @@ signals:
     void deleteMeasurement(Measurement* m);
     void statusText(QString status);
     void setNewAngleAndCenterRot(double angle, QPointF center_rot);
+    // A drawing file was not imported: the text names the file and why.
+    void drawingRefused(QString text);
 
 private:
     // At a tool change: finishes the unfinished measurement in progress where its work stands

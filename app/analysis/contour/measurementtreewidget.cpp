@@ -126,6 +126,7 @@ QTreeWidgetItem* MeasurementTreeWidget::insertMeasurement(Measurement* m)
     row->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     row->setText(0, m->name());
+    row->setData(0, NameRole, m->name());
     row->setData(0, Qt::UserRole, m->id());
     row->setData(0, TypeRole, m->type());
     groupRow(int(group))->addChild(row);
@@ -137,6 +138,13 @@ void MeasurementTreeWidget::updateMeasurement(QTreeWidgetItem* row, Measurement*
 {
     if (!row || !m)
         return;
+    const QString name = m->name();
+    const QString shown = row->data(0, NameRole).toString();
+    if (name != shown) {
+        const QString text = row->text(0);
+        row->setText(0, text.endsWith(shown) ? text.left(text.size() - shown.size()) + name : name);
+        row->setData(0, NameRole, name);
+    }
     const MeasurementReading r = m->reading();
     row->setText(1, r.text);
     row->setData(1, Qt::UserRole, r.number);
@@ -186,6 +194,7 @@ std::vector<MeasurementGroup> MeasurementTreeWidget::exportGroups() const
             QTreeWidgetItem* child = top->child(c);
             MeasurementRow row;
             row.name = child->text(0).toStdString();
+            row.title = child->data(0, NameRole).toString().toStdString();
             row.value = child->text(1).toStdString();
             row.item = child;
             row.id = child->data(0, Qt::UserRole).toInt();

@@ -35,12 +35,17 @@ public:
     // (MeasurementReading::quantity), beside the value itself in the user role (NaN when not known).
     static constexpr int KnownRole = Qt::UserRole + 3;
     static constexpr int QuantityRole = Qt::UserRole + 4;
+    // Column 0 of a measurement row: the measurement's name as last shown (the report mode
+    // puts its number before it in the text).
+    static constexpr int NameRole = Qt::UserRole + 5;
 
     explicit MeasurementTreeWidget(QWidget* parent = nullptr);
 
     // Creates the row of `m` under the group of its type and returns it.
     QTreeWidgetItem* insertMeasurement(Measurement* m);
-    // Column 1 of `row` takes the measurement's current reading (Measurement::reading).
+    // Column 1 of `row` takes the measurement's current reading (Measurement::reading); column
+    // 0 its name when that changed (a deviation naming the drawing it took), after the number
+    // the report mode gave it.
     void updateMeasurement(QTreeWidgetItem* row, Measurement* m);
     // Recomputes the value of every group row (none with the calibration layout): the mean of
     // the known values when they are of one kind and unit (groupMeanText), else nothing.

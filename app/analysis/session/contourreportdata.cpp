@@ -56,6 +56,7 @@ json contourReportData(const ContourReportInput& input)
         for (const MeasurementRow& row : group.rows) {
             json m = json::object();
             m["name"] = " " + group.letter + "_" + std::to_string(list.size() + 1);
+            m["measurement"] = row.title;
             m["value"] = row.value;
             list.push_back(std::move(m));
         }

@@ -43,5 +43,6 @@ struct ContourReportInput {
 // rows and a report key ("distances", "errors", "angles", "rads" or "roughness"), one object
 // under that key with the group "name" (its title) and its "measurements", each named by its
 // designation (" L_1", " α_2", ...: a blank, the group's letter, "_" and the row's number) with
-// the row's value text.
+// what it is, "measurement" (the row's measurement name: "Радиус", "Отклонение от чертежа
+// «plate.dxf» (2)"), and the row's value text.
 nlohmann::json contourReportData(const ContourReportInput& input);

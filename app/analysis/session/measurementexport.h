@@ -6,12 +6,14 @@
 class QTreeWidgetItem;
 
 // One measurement row of the measurement tree as the report and the designation numbering
-// read it: the row's texts in UTF-8, the row itself (not owned) and the measurement's id.
+// read it: the row's texts in UTF-8 (`name` as shown, with the report mode's number; `title`
+// the measurement's name alone), the row itself (not owned) and the measurement's id.
 struct MeasurementRow {
     std::string name;
     std::string value;
     QTreeWidgetItem* item = nullptr;
     int id = 0;
+    std::string title;
 };
 
 // One group row of the tree with its measurement rows in row order, the key of its list in the

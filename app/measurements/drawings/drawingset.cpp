@@ -3,6 +3,8 @@
 #include "drawingfit.h"
 #include "drawingindex.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,6 +19,7 @@ constexpr double radToDeg = 180.0 / M_PI;
 struct DrawingSet::Entry {
     Drawing mm;
     bool fitted = false;
+    QString title;
     // Built at the first distance asked, dropped with every change of `mm`.
     mutable std::unique_ptr<DrawingIndex> index;
 
@@ -95,12 +98,19 @@ DrawingSet::Entry* DrawingSet::entry(int owner) const
     return it == m_entries.end() ? nullptr : it->second.get();
 }
 
-void DrawingSet::place(int owner, const Drawing& mm)
+void DrawingSet::place(int owner, const Drawing& mm, const QString& source)
 {
     ++m_revision;
     remove(owner);
     auto e = std::make_unique<Entry>();
     e->mm = mm;
+    const QString fileName = QFileInfo(source).fileName();
+    if (!fileName.isEmpty()) {
+        const int n = ++m_imports[fileName];
+        e->title = QStringLiteral("«%1»").arg(fileName);
+        if (n > 1)
+            e->title += QStringLiteral(" (%1)").arg(n);
+    }
     m_entries.emplace(owner, std::move(e));
     m_order.push_back(owner);
 }
@@ -134,6 +144,12 @@ void DrawingSet::clear()
     ++m_revision;
     m_entries.clear();
     m_order.clear();
+}
+
+QString DrawingSet::title(int owner) const
+{
+    const Entry* e = entry(owner);
+    return e ? e->title : QString();
 }
 
 bool DrawingSet::isFitted(int owner) const
@@ -235,8 +251,10 @@ int DrawingSet::nearestTo(const QVector<QPointF>& viewPoints) const
 {
     if (viewPoints.isEmpty())
         return -1;
+    // Below what a deviation shows (six decimals in mm): two such drawings read alike.
+    const double tie = 1e-6 * m_view.perMillimetre;
     int best = -1;
-    double bestSum = 0;
+    double bestMean = 0;
     for (int owner : m_order) {
         const Entry& e = *entry(owner);
         double sum = 0;
@@ -248,10 +266,12 @@ int DrawingSet::nearestTo(const QVector<QPointF>& viewPoints) const
             }
             sum += d;
         }
-        if (std::isfinite(sum) && (best < 0 || sum < bestSum)) {
-            best = owner;
-            bestSum = sum;
-        }
+        const double mean = sum / viewPoints.size();
+        // A later owner takes a tie: owners come in the order they were placed.
+        if (!std::isfinite(mean) || (best >= 0 && mean > bestMean + tie))
+            continue;
+        bestMean = best < 0 ? mean : std::min(mean, bestMean);
+        best = owner;
     }
     return best;
 }

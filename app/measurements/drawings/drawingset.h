@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QString>
 #include <QVector>
 
 #include <map>
@@ -46,8 +47,9 @@ public:
     quint64 revision() const { return m_revision; }
 
     // A drawing read in millimetres placed as read, unfitted, under `owner` (replacing what the
-    // owner had).
-    void place(int owner, const Drawing& mm);
+    // owner had). `source` is the file it was read from: the drawing is called by its file name,
+    // numbered from the second import of that name on in this set (title).
+    void place(int owner, const Drawing& mm, const QString& source = QString());
     // One more entity of `owner`, given in the view's coordinates, unfitted while the owner has
     // no fitted drawing.
     void append(int owner, const DrawingEntity& viewEntity);
@@ -56,6 +58,11 @@ public:
     void clear();
 
     bool contains(int owner) const { return m_entries.count(owner) > 0; }
+    // What the operator calls the owner's drawing: its file name in quotes, «plate.dxf», and
+    // from the second import of that name on its number, «plate.dxf» (2); numbers are never
+    // given twice, also once a drawing is deleted. Empty for an unknown owner or one placed
+    // without a file.
+    QString title(int owner) const;
     bool isFitted(int owner) const;
     QList<int> owners() const;
     // Entities over every owner.
@@ -86,7 +93,9 @@ public:
     // The same to the nearest line, circle or arc of any owner.
     double distanceToAny(QPointF viewPoint) const;
     // The owner whose drawing is nearest to the points on the mean; -1 when no owner has a line,
-    // circle or arc within reach or there are no points. Ties go to the owner that came first.
+    // circle or arc within reach or there are no points. Means within 1e-6 mm of each other are
+    // a tie (one drawing imported twice and fitted alike): it goes to the owner that came last,
+    // the drawing the operator placed most recently.
     int nearestTo(const QVector<QPointF>& viewPoints) const;
 
 private:
@@ -98,4 +107,6 @@ private:
     quint64 m_revision = 0;
     std::map<int, std::unique_ptr<Entry>> m_entries;
     std::vector<int> m_order;
+    // Imports of each file name so far, deleted drawings included.
+    std::map<QString, int> m_imports;
 };

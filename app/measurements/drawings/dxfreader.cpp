@@ -3,6 +3,8 @@
 #include <displayunit.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <QStringList>
@@ -13,10 +15,11 @@
 namespace
 {
 
-// One entity's group values, in file order.
+// One entity's group values, in file order, with the line of each value.
 struct Group {
     int code;
     QByteArray value;
+    int line;
 };
 
 class Reader
@@ -31,10 +34,13 @@ private:
     // the file ends between a code and its value, or a code line is no group code).
     bool nextPair(int* code, QByteArray* value);
     QByteArray nextLine(bool* atEnd);
-    void fail(const QString& text)
+    // The first failure is the one reported: its line (0 when none) and what is wrong there.
+    void fail(int line, const QString& text)
     {
-        if (m_error.isEmpty())
-            m_error = text;
+        if (!m_error.isEmpty())
+            return;
+        m_errorLine = line;
+        m_error = line > 0 ? QStringLiteral("строка %1: %2").arg(line).arg(text) : text;
     }
 
     void takeEntity(const QByteArray& type, const std::vector<Group>& groups);
@@ -54,7 +60,9 @@ private:
     int m_lineNo = 0;
     int m_entityLine = 0; // line of the type name of the entity being read
     QByteArray m_entityType;
+    int m_entities = 0; // entities met in the ENTITIES section, of every kind
     QString m_error;
+    int m_errorLine = 0;
     Drawing m_drawing;
 };
 
@@ -77,7 +85,7 @@ bool Reader::nextPair(int* code, QByteArray* value)
     while (!atEnd && codeLine.isEmpty()) {
         codeLine = nextLine(&atEnd);
         if (!atEnd && !codeLine.isEmpty()) {
-            fail(QStringLiteral("строка %1: пустая строка вместо кода группы").arg(m_lineNo - 1));
+            fail(m_lineNo - 1, QStringLiteral("пустая строка вместо кода группы"));
             return false;
         }
     }
@@ -85,15 +93,15 @@ bool Reader::nextPair(int* code, QByteArray* value)
         return false;
     bool isNumber = false;
     const int c = codeLine.toInt(&isNumber);
+    // The line itself is not quoted: in a file that is no text DXF it is raw bytes.
     if (!isNumber || c < -5 || c > 1071) {
-        fail(QStringLiteral("строка %1: «%2» не код группы DXF")
-                 .arg(m_lineNo)
-                 .arg(QString::fromLatin1(codeLine.left(40))));
+        fail(m_lineNo, m_lineNo == 1 ? QStringLiteral("не код группы DXF: файл не текстовый DXF")
+                                     : QStringLiteral("не код группы DXF"));
         return false;
     }
     *value = nextLine(&atEnd);
     if (atEnd) {
-        fail(QStringLiteral("файл обрывается после кода группы %1").arg(c));
+        fail(m_lineNo, QStringLiteral("файл обрывается после кода группы %1").arg(c));
         return false;
     }
     *code = c;
@@ -105,9 +113,7 @@ bool Reader::number(const Group& g, double* out)
     bool ok = false;
     const double v = g.value.toDouble(&ok);
     if (!ok || !std::isfinite(v)) {
-        fail(QStringLiteral("значение кода %1 «%2» не число")
-                 .arg(g.code)
-                 .arg(QString::fromLatin1(g.value.left(40))));
+        fail(g.line, QStringLiteral("значение кода %1 не число").arg(g.code));
         return false;
     }
     *out = v;
@@ -119,9 +125,7 @@ bool Reader::integer(const Group& g, qint64* out)
     bool ok = false;
     const qint64 v = g.value.toLongLong(&ok);
     if (!ok) {
-        fail(QStringLiteral("значение кода %1 «%2» не целое число")
-                 .arg(g.code)
-                 .arg(QString::fromLatin1(g.value.left(40))));
+        fail(g.line, QStringLiteral("значение кода %1 не целое число").arg(g.code));
         return false;
     }
     *out = v;
@@ -131,9 +135,14 @@ bool Reader::integer(const Group& g, qint64* out)
 DxfImport Reader::run()
 {
     DxfImport result;
+    if (m_file.atEnd()) {
+        result.error = QStringLiteral("файл пуст");
+        return result;
+    }
     if (m_file.peek(22).startsWith("AutoCAD Binary DXF")) {
-        result.error = QStringLiteral(
-            "Чертёж не прочитан: двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF");
+        result.line = 1;
+        result.error =
+            QStringLiteral("строка 1: двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF");
         return result;
     }
     bool inSection = false;
@@ -154,7 +163,7 @@ DxfImport Reader::run()
         }
         if (code != 0) {
             if (inEntities && !entityType.isEmpty())
-                groups.push_back(Group{code, value});
+                groups.push_back(Group{code, value, m_lineNo});
             continue;
         }
         // Code 0 ends the entity being gathered.
@@ -164,8 +173,8 @@ DxfImport Reader::run()
             for (int i = before; i < m_drawing.size() && m_error.isEmpty(); ++i)
                 for (double v : m_drawing.entities[i].params)
                     if (!std::isfinite(v))
-                        fail(QStringLiteral("координаты объекта %1 вне допустимого диапазона")
-                                 .arg(QString::fromLatin1(entityType)));
+                        fail(m_entityLine, QStringLiteral("координаты объекта %1 вне допустимого диапазона")
+                                               .arg(QString::fromLatin1(entityType)));
             if (!m_error.isEmpty())
                 break;
         }
@@ -185,13 +194,23 @@ DxfImport Reader::run()
         } else if (inEntities) {
             entityType = value;
             m_entityLine = m_lineNo;
+            ++m_entities;
         }
     }
     Q_UNUSED(inSection);
     if (m_error.isEmpty() && inEntities && !entitiesDone)
-        m_error = QStringLiteral("файл обрывается в разделе ENTITIES (нет ENDSEC)");
+        fail(m_lineNo, QStringLiteral("файл обрывается в разделе ENTITIES (нет ENDSEC)"));
+    // A drawing with nothing to draw is no drawing to compare with.
+    if (m_error.isEmpty() && !inEntities)
+        fail(0, QStringLiteral("в файле нет раздела ENTITIES: чертить нечего"));
+    if (m_error.isEmpty() && m_drawing.isEmpty())
+        fail(0, m_entities == 0
+                    ? QStringLiteral("раздел ENTITIES пуст: чертить нечего")
+                    : QStringLiteral("в разделе ENTITIES нет ничего, что можно начертить (читаются "
+                                     "отрезки, окружности, дуги, эллипсы и полилинии)"));
     if (!m_error.isEmpty()) {
-        result.error = QStringLiteral("Чертёж не прочитан: ") + m_error;
+        result.error = m_error;
+        result.line = m_errorLine;
         return result;
     }
     result.drawing = std::move(m_drawing);
@@ -210,11 +229,10 @@ bool Reader::hasCodes(const std::vector<Group>& groups, std::initializer_list<in
     }
     if (missing.isEmpty())
         return true;
-    fail(QStringLiteral("строка %1: объект %2 без %3 %4")
-             .arg(m_entityLine)
-             .arg(QString::fromLatin1(m_entityType))
-             .arg(missing.size() == 1 ? QStringLiteral("кода") : QStringLiteral("кодов"))
-             .arg(missing.join(QStringLiteral(", "))));
+    fail(m_entityLine, QStringLiteral("объект %1 без %2 %3")
+                           .arg(QString::fromLatin1(m_entityType))
+                           .arg(missing.size() == 1 ? QStringLiteral("кода") : QStringLiteral("кодов"))
+                           .arg(missing.join(QStringLiteral(", "))));
     return false;
 }
 
@@ -263,7 +281,7 @@ void Reader::readCircle(const std::vector<Group>& groups, bool arc)
             return;
     }
     if (r < 0) {
-        fail(QStringLiteral("строка %1: отрицательный радиус окружности").arg(m_entityLine));
+        fail(m_entityLine, QStringLiteral("отрицательный радиус окружности"));
         return;
     }
     if (arc)
@@ -311,7 +329,7 @@ void Reader::readPolyline(const std::vector<Group>& groups)
             if (!integer(g, &count))
                 return;
             if (count < 0) {
-                fail(QStringLiteral("строка %1: отрицательное число вершин полилинии").arg(m_entityLine));
+                fail(m_entityLine, QStringLiteral("отрицательное число вершин полилинии"));
                 return;
             }
         } else if (g.code == 70) {
@@ -319,7 +337,7 @@ void Reader::readPolyline(const std::vector<Group>& groups)
                 return;
         } else if (g.code == 10) {
             if (pendingX) {
-                fail(QStringLiteral("строка %1: у вершины полилинии нет кода 20").arg(m_entityLine));
+                fail(m_entityLine, QStringLiteral("у вершины полилинии нет кода 20"));
                 return;
             }
             if (!number(g, &x))
@@ -327,7 +345,7 @@ void Reader::readPolyline(const std::vector<Group>& groups)
             pendingX = true;
         } else if (g.code == 20) {
             if (!pendingX) {
-                fail(QStringLiteral("строка %1: у вершины полилинии нет кода 10").arg(m_entityLine));
+                fail(m_entityLine, QStringLiteral("у вершины полилинии нет кода 10"));
                 return;
             }
             double y = 0;
@@ -338,16 +356,15 @@ void Reader::readPolyline(const std::vector<Group>& groups)
         }
     }
     if (pendingX) {
-        fail(QStringLiteral("строка %1: у вершины полилинии нет кода 20").arg(m_entityLine));
+        fail(m_entityLine, QStringLiteral("у вершины полилинии нет кода 20"));
         return;
     }
     // The count is the polyline's own check: a file that lost vertices, or whose count was
     // damaged, is not read as a shorter or longer outline.
     if (count != vertices.size()) {
-        fail(QStringLiteral("строка %1: число вершин полилинии (код 90) %2, а прочитано %3")
-                 .arg(m_entityLine)
-                 .arg(count)
-                 .arg(vertices.size()));
+        fail(m_entityLine, QStringLiteral("число вершин полилинии (код 90) %1, а прочитано %2")
+                               .arg(count)
+                               .arg(vertices.size()));
         return;
     }
     for (int i = 0; i + 1 < vertices.size(); ++i)
@@ -383,4 +400,18 @@ double unitScaleFor(int axisUnit)
 double unitScale()
 {
     return DisplayUnit::current().perMillimetre();
+}
+
+QString drawingRefusalText(const QString& path, const QString& why)
+{
+    return QStringLiteral("Чертёж «%1» не импортирован: %2.").arg(QDir::toNativeSeparators(path), why);
+}
+
+QString drawingOpenFailure(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.exists()       ? QStringLiteral("файл не найден")
+           : info.isDir()       ? QStringLiteral("это папка, а не файл")
+           : !info.isReadable() ? QStringLiteral("нет прав на чтение")
+                                : QStringLiteral("система не дала открыть файл");
 }

@@ -18,16 +18,26 @@ class QIODevice;
 // defines it (LINE 10, 20, 11, 21; CIRCLE 10, 20, 40; ARC those and 50, 51; ELLIPSE 10, 20,
 // 11, 21, 40; LWPOLYLINE 90 and a 20 after every 10), a negative radius, or an LWPOLYLINE whose
 // count (90) differs from the vertices it holds. Nothing is ever read as 0 in place of a
-// missing value. A file without an ENTITIES section is a drawing without entities.
+// missing value. A drawing with nothing to draw is refused as well: an empty file, one without
+// an ENTITIES section, or one whose section holds none of the entities read.
 struct DxfImport {
     Drawing drawing;
-    QString error; // empty on success
+    // Empty on success; else why, in Russian, beginning with "строка N: " when a line is to
+    // blame. It quotes nothing of the file (a file that is no text DXF would show raw bytes).
+    QString error;
+    int line = 0; // the line to blame, counted from 1; 0 when none is
 
     bool ok() const { return error.isEmpty(); }
 };
 
 DxfImport importDrawing(QIODevice& file, double unitScale);
 DxfImport importDrawing(const QByteArray& text, double unitScale);
+
+// What the operator is told of a drawing file that was not imported: the file and why
+// ("Чертёж «/home/a.dxf» не импортирован: строка 12: значение кода 11 не число.").
+QString drawingRefusalText(const QString& path, const QString& why);
+// Why a file could not be opened for reading ("файл не найден", "это папка, а не файл", …).
+QString drawingOpenFailure(const QString& path);
 
 // 1 mm in the display unit of `axisUnit` ("view/axis_unit"): 1 for mm, 1000 for µm, 1000000
 // for nm.

@@ -3,7 +3,8 @@
 // unit; a second import of it, the first one deleted and the unit switched never measure against
 // a copy in another unit; a deviation whose drawing is deleted reads "неизвестно" everywhere and
 // leaves no band or guide line, never its distance from another drawing; levelling turns a
-// fitted drawing with its trace.
+// fitted drawing with its trace; a drawing file refused (empty, nothing to draw, damaged,
+// binary, missing) is told in a box naming the file and the line, and leaves no row.
 #include "compareplanedxf.h"
 #include "constants.h"
 #include "contouranalisiswidget.h"
@@ -12,12 +13,15 @@
 #include "deviationplot.h"
 #include "drawingstore.h"
 #include "errorplane.h"
+#include "logger.h"
 #include "measurementsmanager.h"
 #include "measurementtreewidget.h"
 #include "plotwidget.h"
 #include "settings.h"
 #include "ui_contouranalisiswidget.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
@@ -296,6 +300,85 @@ private slots:
         QVERIFY(std::abs(fresh->reading().number - again->reading().number) < 1e-6 * win.k());
     }
 
+    // One file imported twice and fitted alike, and another file: each drawing row names its file
+    // (the second import of a name numbered), each deviation names the drawing it was measured
+    // against in its row, label, report label and protocol line; a deviation measured after the
+    // second import belongs to it (the tie between the identical drawings goes to the one placed
+    // last). Deleting a drawing turns only its own deviations to "неизвестно", still named.
+    void drawingsAndDeviationsNamed()
+    {
+        ScopedUnit scoped(0);
+        Window win;
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        QFile::copy(fixture("arc.dxf"), QDir::current().absoluteFilePath("втулка.dxf"));
+        MeasurementTreeWidget* tree = win.w.tree();
+
+        Measurement* first = win.importDrawing(true);
+        QVERIFY(first);
+        QCOMPARE(first->name(), QString("Чертёж «arc.dxf»"));
+        ErrorPlane* e1 = win.measureDeviation();
+        QVERIFY(e1);
+        Measurement* second = win.importDrawing(true);
+        QVERIFY(second && second != first);
+        QCOMPARE(second->name(), QString("Чертёж «arc.dxf» (2)"));
+        ErrorPlane* e2 = win.measureDeviation();
+        QVERIFY(e2);
+        QCOMPARE(e1->drawingOwner(), first->id());
+        QCOMPARE(e2->drawingOwner(), second->id());
+
+        const QString other = QDir::current().absoluteFilePath("втулка.dxf");
+        ComparePlaneDXF::setFileChooser(
+            [other](QWidget*, const QString&, const QString&, const QString&) { return other; });
+        Measurement* third = win.importDrawing(false);
+        QVERIFY(third);
+        QCOMPARE(third->name(), QString("Чертёж «втулка.dxf»"));
+
+        const QList<QPair<Measurement*, QString>> all = {{first, "Чертёж «arc.dxf»"},
+                                                         {second, "Чертёж «arc.dxf» (2)"},
+                                                         {third, "Чертёж «втулка.dxf»"},
+                                                         {e1, "Отклонение от чертежа «arc.dxf»"},
+                                                         {e2, "Отклонение от чертежа «arc.dxf» (2)"}};
+        for (const auto& n : all) {
+            QCOMPARE(n.first->name(), n.second);
+            QCOMPARE(rowOf(tree, n.first->id())->text(0), n.second);
+        }
+        QVERIFY(e1->labelItem()->text().startsWith("«arc.dxf»\n"));
+        QVERIFY(e2->labelItem()->text().startsWith("«arc.dxf» (2)\n"));
+
+        // The report's labels and the protocol name the drawing beside the designation.
+        win.w.enterReportMode();
+        QCOMPARE(e1->labelItem()->text(), QString("«arc.dxf»\nE_1"));
+        QCOMPARE(e2->labelItem()->text(), QString("«arc.dxf» (2)\nE_2"));
+        const nlohmann::json data = contourReportData(&win.w);
+        win.w.leaveReportMode();
+        const nlohmann::json& rows = data.at("errors").at(0).at("measurements");
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(QString::fromStdString(rows[0].at("measurement")),
+                 QString("Отклонение от чертежа «arc.dxf»"));
+        QCOMPARE(QString::fromStdString(rows[1].at("measurement")),
+                 QString("Отклонение от чертежа «arc.dxf» (2)"));
+        QCOMPARE(rowOf(tree, e2->id())->text(0), QString("Отклонение от чертежа «arc.dxf» (2)"));
+
+        // Deleting the second leaves the first's deviation measured, on the outline still there.
+        win.w.deleteMeasurement(second->id());
+        checkOnArc(win, e1, "second deleted, first's deviation");
+        checkUnknown(win, e2, "second deleted");
+        QCOMPARE(rowOf(tree, e2->id())->text(0), QString("Отклонение от чертежа «arc.dxf» (2)"));
+        QCOMPARE(e2->drawingTitle(), QString("«arc.dxf» (2)"));
+        win.w.deleteMeasurement(first->id());
+        checkUnknown(win, e1, "first deleted too");
+        QCOMPARE(rowOf(tree, e1->id())->text(0), QString("Отклонение от чертежа «arc.dxf»"));
+
+        // A number is never given twice: the next import of arc.dxf is the third.
+        ComparePlaneDXF::setFileChooser(
+            [](QWidget*, const QString&, const QString&, const QString&) { return fixture("arc.dxf"); });
+        Measurement* again = win.importDrawing(true);
+        QVERIFY(again);
+        QCOMPARE(again->name(), QString("Чертёж «arc.dxf» (3)"));
+        checkUnknown(win, e1, "arc.dxf imported again");
+        checkUnknown(win, e2, "arc.dxf imported again");
+    }
+
     // A fitted drawing A and an unfitted B: A deleted, its deviation reads "неизвестно", never
     // its distance from B.
     void deleteFittedWithUnfittedLeft()
@@ -318,6 +401,79 @@ private slots:
         QVERIFY(DrawingStore::find(win.plot())->outlines());
         win.switchUnit(0);
         checkUnknown(win, m, "A deleted, mm");
+    }
+
+    // A file with nothing to draw, a damaged one, a binary one or one that is gone: a warning
+    // box names the file and why (the line to blame), quotes none of its bytes, and the log says
+    // why; no row, no drawing, the deviation from a drawing not offered. A cancelled dialog
+    // leaves nothing either, without a box.
+    void refusedDrawingLeavesNoRow_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("empty") << QByteArray() << true << "файл пуст";
+        QTest::newRow("no entities") << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n")
+                                     << true << "раздел ENTITIES пуст: чертить нечего";
+        QTest::newRow("damaged value")
+            << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\nnull\n 11\n1\n 21\n1\n"
+                          "  0\nENDSEC\n  0\nEOF\n")
+            << true << "строка 10: значение кода 20 не число";
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18) << true
+                                << "строка 1: не код группы DXF: файл не текстовый DXF";
+        QTest::newRow("missing") << QByteArray() << false << "файл не найден";
+        QTest::newRow("cancelled") << QByteArray() << false << QString();
+    }
+    void refusedDrawingLeavesNoRow()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        QFETCH(QString, why);
+        const QString path = QDir::current().absoluteFilePath("drawing.dxf");
+        QFile::remove(path);
+        if (exists) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        Window win;
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        const QString chosen = why.isEmpty() ? QString() : path;
+        ComparePlaneDXF::setFileChooser(
+            [chosen](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+        QStringList warnings;
+        const ContourAnalisisWidget::Notice previous = ContourAnalisisWidget::showWarning;
+        ContourAnalisisWidget::showWarning = [&](QWidget*, const QString& title, const QString& text) {
+            warnings << title + "|" + text;
+        };
+        const QString logName = QString::fromStdString(logger.fileName());
+        const qint64 logStart = QFileInfo(logName).size();
+
+        win.choose(win.ui()->actionDXF, win.ui()->pushButtonDXFPlane);
+        win.clickAt({2.5, 0.9});
+        if (!why.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(warnings.size(), 1, 10000);
+        QTest::qWait(50);
+        ContourAnalisisWidget::showWarning = previous;
+        QCOMPARE(warnings.size(), why.isEmpty() ? 0 : 1);
+        if (!why.isEmpty())
+            QCOMPARE(warnings[0], "Чертёж не импортирован|Чертёж «" + QDir::toNativeSeparators(path) +
+                                      "» не импортирован: " + why + ".");
+        QVERIFY(!win.manager()->current());
+        QVERIFY(win.manager()->kept().isEmpty());
+        QCOMPARE(win.w.tree()->exportGroups().back().rows.size(), std::size_t(0));
+        QVERIFY(win.w.contourSession().drawings().isEmpty());
+        QVERIFY(!win.ui()->pushButtonErrorPlane->isEnabled());
+        QCOMPARE(win.manager()->currentTool(), int(M_NONE));
+        QVERIFY(win.ui()->statusbar->currentMessage().isEmpty());
+        QFile log(logName);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        log.seek(logStart);
+        const QString written = QString::fromUtf8(log.readAll());
+        if (!why.isEmpty())
+            QVERIFY2(written.contains("ERROR: Can't import drawing " + path + ": " + why),
+                     qPrintable(written));
+        QVERIFY2(!written.contains("Delete measurment"), qPrintable(written));
     }
 
     // Levelling over x 1.7 … 2.1 turns the fitted drawing with the trace: the deviation stays the

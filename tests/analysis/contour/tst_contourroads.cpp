@@ -2,11 +2,14 @@
 // second Delete removing a row nobody chose, the part name taking the keyboard focus (with its
 // text selected) after a view action, the status bar showing an older measurement or another
 // unit, the extra geometry showing nothing or a stale unit, "Сохранить трассы" saying nothing,
-// and the tab's close question not naming the tab.
+// and the tab's close question not naming the tab; a click that measured nothing leaving a row.
 #include "compareplanedxf.h"
+#include "constants.h"
 #include "contouranalisiswidget.h"
 #include "contourquestions.h"
+#include "contourreport.h"
 #include "contourtrace.h"
+#include "emeasurements.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
 #include "measurementtreewidget.h"
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QtTest>
@@ -298,7 +302,7 @@ private slots:
     }
 
     // After a drawing's fit the status bar names the drawing (it was left blank); a levelling's
-    // text in millimetres does not stay once the unit is micrometres.
+    // text follows a unit change (it went blank).
     void statusAfterFitAndLevelling()
     {
         ScopedUnit mm(0);
@@ -326,11 +330,46 @@ private slots:
 
         tab.choose(ui->actionLayFlat, ui->pushButtonlayFlat);
         tab.drag({0.5, 0.2}, {4, 1.6});
-        QVERIFY2(tab.status().startsWith("Укладка готова"), qPrintable(tab.status()));
+        const QString levelledMm = tab.status();
+        QVERIFY2(levelledMm.startsWith("Укладка готова") && levelledMm.contains("мм,"),
+                 qPrintable(levelledMm));
+        // The last action was the levelling: a unit change says its text again in the new unit.
         Settings::instance().axis_unit = 1;
         tab.w.recalcAllMeasurements();
         QTRY_VERIFY_WITH_TIMEOUT(!tab.w.unitPending(), 30000);
-        QVERIFY2(!tab.status().contains("мм"), qPrintable(tab.status()));
+        const QString levelledUm = tab.status();
+        const QRegularExpression shift("сдвиг (-?[0-9.]+)(мм|мкм), (наклон .*)$");
+        const QRegularExpressionMatch before = shift.match(levelledMm), after = shift.match(levelledUm);
+        QVERIFY2(before.hasMatch() && after.hasMatch(), qPrintable(levelledMm + " | " + levelledUm));
+        QCOMPARE(after.captured(2), QString("мкм"));
+        QVERIFY2(std::abs(after.captured(1).toDouble() - 1000 * before.captured(1).toDouble()) < 0.1,
+                 qPrintable(levelledMm + " | " + levelledUm));
+        QCOMPARE(after.captured(3), before.captured(3));
+    }
+
+    // A single click with the straightness tool measured nothing: no row reading "неизвестно"
+    // and no "E_1 неизвестно" in the protocol, before another tool is chosen too; the drag after
+    // it is E_1.
+    void clickWithoutDragLeavesNoRow()
+    {
+        Tab tab;
+        QVERIFY(QTest::qWaitForWindowExposed(&tab.w));
+        tab.choose(tab.ui()->actionErrors, tab.ui()->pushButtonRMSE);
+        tab.clickAt({2, 0.8});
+        QTreeWidgetItem* deviations = tab.w.tree()->topLevelItem(1);
+        QCOMPARE(deviations->childCount(), 0);
+        QVERIFY(!contourReportData(&tab.w).contains("errors"));
+        QCOMPARE(tab.status(), measurementToolPrompt(M_RMSE));
+
+        tab.drag({1, 0.4}, {4, 1.6});
+        QCOMPARE(deviations->childCount(), 1);
+        tab.w.enterReportMode();
+        const nlohmann::json data = contourReportData(&tab.w);
+        tab.w.leaveReportMode();
+        const nlohmann::json& rows = data.at("errors").at(0).at("measurements");
+        QCOMPARE(rows.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(rows[0].at("name")), QString(" E_1"));
+        QVERIFY(QString::fromStdString(rows[0].at("value")) != noValueText);
     }
 
     void saveSaysWhatIsKeptWhere()

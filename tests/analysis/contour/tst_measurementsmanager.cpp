@@ -298,6 +298,90 @@ private slots:
         QVERIFY(!manager.current());
     }
 
+    // A single click with a tool that selects stretches (on the trace or beside it) measured
+    // nothing: the measurement and its row go at the release, the tool's prompt is back, and the
+    // next drag measures as the first would have.
+    void clickWithARangeToolLeavesNothing_data()
+    {
+        QTest::addColumn<int>("tool");
+        for (int code = 0; code < M_NONE; ++code) {
+            const MeasurementTypeInfo* info = measurementTypeInfo(code);
+            if (info->selects == MeasurementSelects::DataRanges)
+                QTest::newRow(qPrintable(QString("%1 %2").arg(code).arg(info->name))) << code;
+        }
+    }
+    void clickWithARangeToolLeavesNothing()
+    {
+        QFETCH(int, tool);
+        const QString parameter = "2"; // a radius of 2 mm, or two selections
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        MeasurementsManager manager(&cp.plot, &window);
+        manager.setTraces({nullptr});
+        QList<int> rows;
+        connect(&manager, &MeasurementsManager::measurementChanged, &manager, [&](Measurement* m) {
+            if (!rows.contains(m->id()))
+                rows << m->id();
+        });
+        connect(&manager, &MeasurementsManager::deleteMeasurement, &manager, [&](Measurement* m) {
+            rows.removeAll(m->id());
+            manager.removeMeasurement(m->id());
+        });
+        QSignalSpy status(&manager, &MeasurementsManager::statusText);
+        const bool kept = tool != M_LAY_FLAT && tool != M_LAY_FLAT_BY_TWO;
+        manager.setMode(tool, kept, false, parameter);
+        for (const QPointF& at : {QPointF(1.5, 5), QPointF(5, 9)}) { // on the trace, beside it
+            cp.click(cp.pixelOf(at));
+            QVERIFY(!manager.current());
+            QVERIFY(manager.kept().isEmpty());
+            QVERIFY(rows.isEmpty());
+            QCOMPARE(status.last().first().toString(), measurementToolPrompt(tool));
+        }
+        // The next drag starts a measurement of its own and selects.
+        AngleTest::dragAlong(cp, {6.5, 2.5}, {9.5, 5});
+        QVERIFY(manager.current());
+        QVERIFY(manager.current()->anyStepSelected());
+        QCOMPARE(rows.size(), kept ? 1 : 0);
+    }
+
+    // Every deletion, one by one or with the manager, logs the measurement's number and the value
+    // its row shows (a midpoint's and a trace point's coordinates, not what their family base
+    // would say).
+    void deletionsLogNumberAndValue()
+    {
+        ScopedSettings settings(0, false);
+        ContourPlot cp(sawtooth());
+        QWidget window;
+        auto manager = std::make_unique<MeasurementsManager>(&cp.plot, &window);
+        manager->setTraces({nullptr});
+        manager->setMode(M_MIDDLE_POINT, true, true, QString());
+        cp.click(cp.pixelOf(0, 2));
+        cp.click(cp.pixelOf(6, 2));
+        Measurement* middle = manager->current();
+        manager->setMode(M_CLICK_POINT, true, false, QString());
+        cp.click(cp.pixelOf(3, 8));
+        Measurement* point = manager->current();
+        manager->setMode(M_CLICK_HORIZONTAL_LINE, true, false, QString());
+        cp.click(cp.pixelOf(3, 8));
+        Measurement* line = manager->current();
+        QVERIFY(middle && point && line && middle != point && point != line);
+        QStringList expected;
+        for (Measurement* m : {middle, point, line}) {
+            QVERIFY(m->isFinished() && !m->reading().text.isEmpty());
+            expected << QString("Delete measurment #%1 %2 with value: %3")
+                            .arg(m->id())
+                            .arg(m->name(), m->reading().text);
+        }
+        QVERIFY2(expected[0].endsWith("3.0000; 2.0000мм"), qPrintable(expected[0]));
+
+        LogTail log;
+        manager->removeMeasurement(middle->id());
+        manager->removeMeasurement(point->id());
+        manager.reset(); // the tab closes with the line still on it
+        const QStringList deletions = log.infoTexts().filter("Delete measurment");
+        QCOMPARE(deletions, expected);
+    }
+
     void changesForwardedForTheirMeasurement()
     {
         ContourPlot cp(sawtooth());

@@ -2,7 +2,8 @@
 // millimetres so no unit change or order of refreshes leaves a copy in another unit, a fit that
 // comes out the same to well under 1e-6 mm in every unit, a fitted drawing that follows the
 // levelling of its trace (an unfitted one does not), a deleted drawing measuring nothing, and
-// the traces drawn in the unit and levelling in force.
+// the traces drawn in the unit and levelling in force; drawings named by their file, and a
+// deviation's drawing the one placed last of two that read alike.
 #include "contoursession.h"
 #include "contourtrace.h"
 
@@ -162,8 +163,9 @@ private slots:
         QVERIFY(deviation(s, 1, inUnit(arcMm(), s.unit()), 1.7, 3.3) / k < 1e-6);
     }
 
-    // The deviation's drawing: the one nearest to its points, the first of equals; none while no
-    // drawing has a line, circle or arc.
+    // The deviation's drawing: the one nearest to its points; of drawings that read alike (within
+    // 1e-6 mm on the mean: one file imported twice and fitted alike) the one placed last; none
+    // while no drawing has a line, circle or arc.
     void nearestDrawing()
     {
         ContourSession s;
@@ -175,10 +177,35 @@ private slots:
         QCOMPARE(s.drawings().nearestTo(points), -1);
         s.drawings().place(4, arcDrawing(QPointF(0, 0.4)));
         s.drawings().place(5, arcDrawing(QPointF(0, 0.1)));
-        s.drawings().place(6, arcDrawing(QPointF(0, 0.1)));
         QCOMPARE(s.drawings().nearestTo(points), 5);
+        s.drawings().place(6, arcDrawing(QPointF(0, 0.1 + 4e-7)));
+        QCOMPARE(s.drawings().nearestTo(points), 6);
+        s.drawings().place(7, arcDrawing(QPointF(0, 0.1 + 2e-5)));
+        QCOMPARE(s.drawings().nearestTo(points), 6);
+        s.drawings().place(8, arcDrawing(QPointF(0, 0.05)));
+        QCOMPARE(s.drawings().nearestTo(points), 8);
         QCOMPARE(s.drawings().nearestTo({}), -1);
-        QCOMPARE(s.drawings().owners(), QList<int>({3, 4, 5, 6}));
+        QCOMPARE(s.drawings().owners(), QList<int>({3, 4, 5, 6, 7, 8}));
+    }
+
+    // A drawing is called by its file name, numbered from the second import of a name on (a
+    // number never given twice); one placed without a file has no title.
+    void drawingTitles()
+    {
+        DrawingSet set;
+        set.place(1, arcDrawing(QPointF()), "/a/b/plate.dxf");
+        set.place(2, arcDrawing(QPointF()), "/c/plate.dxf");
+        set.place(3, arcDrawing(QPointF()), "/a/b/shaft.dxf");
+        set.place(4, arcDrawing(QPointF()));
+        QCOMPARE(set.title(1), QString("«plate.dxf»"));
+        QCOMPARE(set.title(2), QString("«plate.dxf» (2)"));
+        QCOMPARE(set.title(3), QString("«shaft.dxf»"));
+        QCOMPARE(set.title(4), QString());
+        QCOMPARE(set.title(9), QString());
+        set.remove(2);
+        set.place(5, arcDrawing(QPointF()), "/a/b/plate.dxf");
+        QCOMPARE(set.title(5), QString("«plate.dxf» (3)"));
+        QCOMPARE(set.title(1), QString("«plate.dxf»"));
     }
 
     // The traces as the view draws them: the stored micrometres in the unit, levelled.

@@ -38,8 +38,10 @@ MeasurementGroup group(const std::string& title, const std::vector<std::string>&
         g.letter = key->second.second;
     }
     int id = 1;
-    for (const std::string& v : values)
-        g.rows.push_back({"name", v, nullptr, id++});
+    for (const std::string& v : values) {
+        g.rows.push_back({"name", v, nullptr, id, "измерение " + std::to_string(id)});
+        ++id;
+    }
     return g;
 }
 
@@ -87,12 +89,16 @@ private slots:
             {"comment", "две строки\nкомментария"},
             {"traces", json::array({e1, e2})},
             {"rads",
-             json::array({{{"name", "РАДИУСЫ"},
-                           {"measurements", json::array({{{"name", " R_1"}, {"value", "2,5000мм"}},
-                                                         {{"name", " R_2"}, {"value", "3,5000мм"}}})}}})},
-            {"angles",
-             json::array({{{"name", "УГЛЫ"},
-                           {"measurements", json::array({{{"name", " α_1"}, {"value", "30°0'0\""}}})}}})},
+             json::array(
+                 {{{"name", "РАДИУСЫ"},
+                   {"measurements",
+                    json::array(
+                        {{{"name", " R_1"}, {"measurement", "измерение 1"}, {"value", "2,5000мм"}},
+                         {{"name", " R_2"}, {"measurement", "измерение 2"}, {"value", "3,5000мм"}}})}}})},
+            {"angles", json::array({{{"name", "УГЛЫ"},
+                                     {"measurements", json::array({{{"name", " α_1"},
+                                                                    {"measurement", "измерение 1"},
+                                                                    {"value", "30°0'0\""}}})}}})},
         };
         compareJson(contourReportData(in), expected);
     }
