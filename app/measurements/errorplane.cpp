@@ -20,7 +20,7 @@ ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount) : ErrorPlane(plot, curv
 
 ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount, DrawingDistance distance)
     // Named as its tool button: a line deviation and a drawing deviation must not read alike.
-    : ErrorMeasurement(M_ERROR_PLANE, plot, QStringLiteral("Отклонение от чертежа"), curveCount, 1),
+    : ErrorMeasurement(M_ERROR_PLANE, plot, measurementTypeName(M_ERROR_PLANE), curveCount, 1),
       distance(std::move(distance))
 {
     finishConstruction("ErrorPlane started", false);

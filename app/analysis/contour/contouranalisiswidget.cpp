@@ -202,10 +202,11 @@ void ContourAnalisisWidget::createPlot()
         ui->actionLayFlat->toggle();
     });
 
-    connect(ui->actionAvgDiameter, &QAction::toggled, this,
-            [this](bool checked) { onToolActionToggled(M_AVG_DIAMETER, checked); });
+    for (const ToolBinding& b : contourToolActionBindings(this))
+        connect(b.panelAction, &QAction::toggled, this,
+                [this, b](bool checked) { onToolActionToggled(b.panelAction, b.type, checked); });
 
-    bindings = contourToolBindings(ui);
+    bindings = contourToolBindings(this);
     for (const ToolBinding& b : bindings)
         connect(b.button, &QPushButton::clicked, this,
                 [this, b](bool checked) { onToolClicked(b, checked); });
@@ -233,7 +234,7 @@ void ContourAnalisisWidget::placeToolPanels()
 
 void ContourAnalisisWidget::resetToolPanels(QAction* keep)
 {
-    for (QPushButton* b : contourToolButtons(ui)) {
+    for (QPushButton* b : contourToolButtons(ui, this)) {
         if (!b->isCheckable()) {
             b->click();
             b->setCheckable(true);
@@ -259,10 +260,10 @@ void ContourAnalisisWidget::onPanelToggled(QAction* action, QFrame* panel, bool 
     }
 }
 
-void ContourAnalisisWidget::onToolActionToggled(E_MEASUREMENTS type, bool checked)
+void ContourAnalisisWidget::onToolActionToggled(QAction* action, E_MEASUREMENTS type, bool checked)
 {
     if (checked) {
-        resetToolPanels(ui->actionAvgDiameter);
+        resetToolPanels(action);
         manager->setMode(type, true, false, QString());
         ui->plot->setFocus(Qt::OtherFocusReason);
     } else {

@@ -121,7 +121,7 @@ private:
     void createPlot();
     void placeToolPanels();
     void onPanelToggled(QAction* action, QFrame* panel, bool checked);
-    void onToolActionToggled(E_MEASUREMENTS type, bool checked);
+    void onToolActionToggled(QAction* action, E_MEASUREMENTS type, bool checked);
     void onToolClicked(const ToolBinding& binding, bool checked);
     void resetLevelling();
     // Every curve takes its trace's points again as the session has them in the view (the unit
