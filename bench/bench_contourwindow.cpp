@@ -5,6 +5,14 @@
 // and the contour protocol of that tab with 9 measurement rows, written over the previous one
 // with the real pandoc: a timer ticks every 5 ms on the window's thread meanwhile, and
 // "longest_hold_ms" is the longest the window's thread went without coming back to it.
+//
+// The value labels on a crowded contour tab (BM_LabelPlacement*): one trace of 10^3, 10^5 or
+// 10^6 points with one "Отклонение от прямой" over 80 % of it and 26 "Высота" along it, 27
+// measurements with their labels, all made with the mouse as an operator makes them. Then the
+// operator adds one more height (three clicks), moves the pointer with the height tool chosen,
+// or the tab is replotted. "longest_ms" is the longest piece of work the window's thread did
+// for one event (the queued replots included), "longest_cpu_ms" the same in that thread's CPU
+// time, which a loaded machine does not stretch.
 #include "abstracttrace.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
@@ -17,11 +25,13 @@
 #include "reportgenerator.h"
 #include "reportsaving.h"
 #include "settings.h"
+#include "timingapp.h"
 #include "tracecurve.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,12 +48,12 @@ namespace
 
 const int kPoints = 100000;
 
-std::unique_ptr<ContourTrace> makeTrace(double shift)
+std::unique_ptr<ContourTrace> makeTrace(double shift, int points = kPoints)
 {
     auto t = std::make_unique<ContourTrace>();
     t->preparedPoints = true;
-    for (int i = 0; i < kPoints; ++i) {
-        const double x = 100000.0 * i / (kPoints - 1); // 0 … 100 mm in µm
+    for (int i = 0; i < points; ++i) {
+        const double x = 100000.0 * i / (points - 1); // 0 … 100 mm in µm
         QVector<double> row = {x, shift + 2000.0 * std::sin(x / 7000.0) + 5.0 * std::sin(x / 13.0), 0.0};
         t->appendPoint(row);
     }
@@ -153,6 +163,187 @@ void BM_ContourProtocolOnTheWindowThread(benchmark::State& state)
 }
 BENCHMARK(BM_ContourProtocolOnTheWindowThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
+TimingApp* app()
+{
+    return static_cast<TimingApp*>(QCoreApplication::instance());
+}
+
+// The trace's height in mm at x mm (makeTrace without its shift).
+double traceHeight(double x)
+{
+    return 2.0 * std::sin(x * 1000.0 / 7000.0) + 0.005 * std::sin(x * 1000.0 / 13.0);
+}
+
+// A contour tab on one trace of a given length with the 27 measurements of the label benchmarks.
+struct CrowdedTab {
+    explicit CrowdedTab(int points) : points(points), trace(makeTrace(0.0, points))
+    {
+        window.resize(1400, 900);
+        window.setTraces({trace.get()});
+        window.show();
+        QApplication::processEvents();
+        plot = window.plot();
+        manager = window.measurementsManager();
+        plot->replot();
+        // "Отклонение от прямой" over 10 … 90 mm, its band placed under the trace.
+        manager->setMode(M_RMSE, true, false, QString());
+        const QPoint from = pixelOf(10, traceHeight(10));
+        const QPoint to = pixelOf(90, traceHeight(90));
+        settle(from);
+        send(plot, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 16; ++i)
+            send(plot, QEvent::MouseMove, from + (to - from) * i / 16, Qt::NoButton, Qt::LeftButton);
+        send(plot, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+        click(pixelOf(50, -2.6));
+        for (int i = 0; i < 26; ++i)
+            addHeight(12.0 + 2.9 * i);
+    }
+    QPoint pixelOf(double x, double y) const
+    {
+        return QPoint(qRound(plot->xAxis->coordToPixel(x)), qRound(plot->yAxis->coordToPixel(y)));
+    }
+    void settle(QPoint at)
+    {
+        send(plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        send(plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    void click(QPoint at)
+    {
+        settle(at);
+        send(plot, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        send(plot, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    // A height from the trace at x to the trace 1.4 mm on, its value placed right of both.
+    void addHeight(double x)
+    {
+        manager->setMode(M_VERTICAL_DISTANCE, true, false, QString());
+        click(pixelOf(x, traceHeight(x)));
+        click(pixelOf(x + 1.4, traceHeight(x + 1.4)));
+        click(pixelOf(x + 2.0, (traceHeight(x) + traceHeight(x + 1.4)) / 2));
+    }
+
+    int points;
+    std::unique_ptr<ContourTrace> trace;
+    ContourAnalisisWidget window{nullptr, false};
+    PlotWidget* plot = nullptr;
+    MeasurementsManager* manager = nullptr;
+};
+
+// One tab at a time (a long trace each), gone before the application.
+std::unique_ptr<CrowdedTab> tabInUse;
+
+CrowdedTab& crowdedTab(int points)
+{
+    if (!tabInUse || tabInUse->points != points) {
+        tabInUse.reset();
+        tabInUse = std::make_unique<CrowdedTab>(points);
+    }
+    return *tabInUse;
+}
+
+void reportLongest(benchmark::State& state, double longest, double longestCpu, const CrowdedTab& tab)
+{
+    state.counters["longest_ms"] = longest;
+    state.counters["longest_cpu_ms"] = longestCpu;
+    state.counters["measurements"] = double(tab.manager->kept().size());
+}
+
+// One more height on the crowded tab (its three clicks and the replots they queue), then taken
+// away again outside the timing.
+void BM_LabelPlacementAddMeasurement(benchmark::State& state)
+{
+    CrowdedTab& tab = crowdedTab(int(state.range(0)));
+    double longest = 0, longestCpu = 0;
+    int round = 0;
+    for (auto _ : state) {
+        app()->start();
+        tab.addHeight(13.4 + 2.9 * (round++ % 25));
+        app()->timing = false;
+        longest = std::max(longest, app()->maxEventMs);
+        longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
+        state.PauseTiming();
+        Measurement* added = tab.manager->current();
+        if (!added || !added->isFinished())
+            state.SkipWithError("the height was not finished");
+        else
+            tab.manager->removeMeasurement(added->id());
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    reportLongest(state, longest, longestCpu, tab);
+}
+BENCHMARK(BM_LabelPlacementAddMeasurement)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+// One pointer move over the crowded tab with the height tool chosen (the marker snaps, the
+// reference points are searched), and the replot it queues.
+void BM_LabelPlacementPointerMove(benchmark::State& state)
+{
+    CrowdedTab& tab = crowdedTab(int(state.range(0)));
+    tab.manager->setMode(M_VERTICAL_DISTANCE, true, false, QString());
+    double longest = 0, longestCpu = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint at = tab.pixelOf(11.0 + 0.37 * (step % 200), 2.5 - 0.05 * (step % 97));
+        ++step;
+        app()->start();
+        send(tab.plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        QApplication::processEvents();
+        app()->timing = false;
+        longest = std::max(longest, app()->maxEventMs);
+        longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
+    }
+    reportLongest(state, longest, longestCpu, tab);
+}
+BENCHMARK(BM_LabelPlacementPointerMove)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200);
+
+// One replot of the crowded tab, nothing changed.
+void BM_LabelPlacementReplot(benchmark::State& state)
+{
+    CrowdedTab& tab = crowdedTab(int(state.range(0)));
+    double longest = 0, longestCpu = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const double cpu = TimingApp::threadCpuMs();
+        tab.plot->replot();
+        longest = std::max(longest, t.nsecsElapsed() / 1e6);
+        longestCpu = std::max(longestCpu, TimingApp::threadCpuMs() - cpu);
+    }
+    reportLongest(state, longest, longestCpu, tab);
+}
+BENCHMARK(BM_LabelPlacementReplot)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
+
 } // namespace
 
-#include "benchqtmain.h"
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimingApp app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    tabInUse.reset();
+    benchmark::Shutdown();
+    return 0;
+}

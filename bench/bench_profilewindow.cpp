@@ -121,13 +121,17 @@ public:
     }
     void dataReadFinished() override
     {
-        app()->timing = false;
+        if (!timeReadEnd)
+            app()->timing = false;
         QElapsedTimer t;
         t.start();
         ProfileAnalisisWidget::dataReadFinished();
         finishMs = t.nsecsElapsed() / 1e6;
     }
+    // True while the plots wait for curves built on a worker.
+    bool curvesPending() const { return plotMain->replotsHeld(); }
     double finishMs = 0;
+    bool timeReadEnd = false; // the timing goes on over the read's end and what follows it
 
 protected:
     void showWarning(const QString&, const QString&) override {}
@@ -189,8 +193,8 @@ struct Fixture {
         window->show();
         QCoreApplication::processEvents();
     }
-    // Reads the file and waits until the read's end has shown everything, the parameter
-    // table's values included (a long trace's are computed away from the window's thread).
+    // Reads the file and waits until the read's end has shown everything, the curves and the
+    // parameter table's values included (a long trace's are made away from the window's thread).
     void open()
     {
         QSignalSpy done(window.get(), &ProfileAnalisisWidget::unlockButtons);
@@ -200,6 +204,10 @@ struct Fixture {
         done.wait(120000);
         if (shown.isEmpty())
             shown.wait(120000);
+        QElapsedTimer t;
+        t.start();
+        while (window->curvesPending() && t.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::processEvents();
     }
     // False when the open did not end with the trace selected and its parameters computed.
@@ -348,6 +356,82 @@ void BM_OpenMillionPointProfileWarm(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMillionPointProfileWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// True when every trace of the window has the chain of `c` (the new curve is then shown).
+bool chainsShown(Fixture& f, int mode, bool median);
+
+// The operator opens a 10^6-point file with the first argument's number of such traces already
+// open, in the display mode of the second argument (0 primary, 1 roughness, 2 waviness profile),
+// 41 parameters shown. The time is until the new trace is selected, its curve shows its profile
+// and the table its values. "longest_ms" is the longest piece of work the window's thread did for
+// one event over the whole open, the start of the read and its end included (what the operator
+// feels as a held window); "longest_cpu_ms" is the same in the window thread's CPU time, which a
+// loaded machine does not stretch.
+void BM_OpenHold(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const int loaded = int(state.range(0));
+    const int mode = int(state.range(1));
+    configureSettings(41, mode);
+    f.window->profileModeComboBox->setCurrentIndex(mode);
+    f.window->medianFilterCheckBox->setChecked(false);
+    for (int i = 0; i < loaded; ++i)
+        f.open();
+    if (f.window->traces().size() != loaded) {
+        state.SkipWithError("the traces were not opened");
+        return;
+    }
+    double longest = 0, longestCpu = 0;
+    for (auto _ : state) {
+        app()->maxEventMs = 0;
+        app()->maxEventCpuMs = 0;
+        f.window->timeReadEnd = true;
+        QSignalSpy done(f.window.get(), &ProfileAnalisisWidget::unlockButtons);
+        QSignalSpy shown(f.window->traceList(), &TraceList::parametersShown);
+        QElapsedTimer t;
+        t.start();
+        app()->timing = true;
+        // The operator's choice of the file starts the read on the window's thread.
+        const double cpuBefore = TimingApp::threadCpuMs();
+        f.window->setDataProvider(new FileDataProvider(f.path));
+        f.window->startReading(AT_PROFILE);
+        longest = std::max(longest, t.nsecsElapsed() / 1e6);
+        longestCpu = std::max(longestCpu, TimingApp::threadCpuMs() - cpuBefore);
+        done.wait(120000);
+        if (shown.isEmpty())
+            shown.wait(120000);
+        // Whatever the read's end left to do (the curve built away, the replot, the table) is
+        // part of the open.
+        while ((!chainsShown(f, mode, false) || f.window->curvesPending()) && t.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        app()->timing = false;
+        f.window->timeReadEnd = false;
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        longest = std::max(longest, app()->maxEventMs);
+        longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
+        state.PauseTiming();
+        const bool ok = f.opened() && chainsShown(f, mode, false) && !f.window->curvesPending();
+        AbstractTrace* opened = f.window->traceList()->store()->selected();
+        f.window->fileGate().waitForWrites();
+        if (opened)
+            f.window->traceList()->removeTrace(opened);
+        if (!ok)
+            state.SkipWithError("the open did not end with the trace shown and its parameters");
+        state.ResumeTiming();
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["longest_cpu_ms"] = longestCpu;
+    f.clear();
+    f.window->profileModeComboBox->setCurrentIndex(0);
+    configureSettings(0);
+}
+// Arguments: traces already open; display mode (0 primary, 1 roughness, 2 waviness).
+BENCHMARK(BM_OpenHold)
+    ->ArgsProduct({{1, 3}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
 // The operator picks another cut-off for the open 10^6-point trace, in the display mode of the
 // first argument (0 primary, 1 roughness, 2 waviness profile) with the median filter off (0) or
 // on (1): its parameters are computed again and the table shows them, and in the roughness and
@@ -441,19 +525,23 @@ void setChainControls(Fixture& f, const ChainControls& c)
     f.window->medianFilterCheckBox->setChecked(c.median);
 }
 
-// True when every trace of the window has the chain of `c` (the new curve is then shown).
-bool chainsShown(Fixture& f, const ChainControls& c)
+bool chainsShown(Fixture& f, int mode, bool median)
 {
     for (AbstractTrace* t : f.window->traces()) {
         ProcessingControls controls;
-        controls.profileMode = c.mode;
-        controls.median = c.median;
+        controls.profileMode = mode;
+        controls.median = median;
         controls.medianWindow = f.window->medianFilterSpinBox->value();
         const double cutoff = static_cast<ProfileTrace*>(t)->filter;
         if (installedChain(t) != processingChain(t->getType(), controls, cutoff))
             return false;
     }
     return true;
+}
+
+bool chainsShown(Fixture& f, const ChainControls& c)
+{
+    return chainsShown(f, c.mode, c.median);
 }
 
 // Waits (at most two minutes) until every trace shows the chain of `c`, then for the replot

@@ -1,7 +1,7 @@
 // Reading and writing a contour trace text file of 10^6 points: the parse alone (and plain
 // strtod / from_chars readers of the same bytes as baselines), the contour preparation alone,
 // the reader alone (the read without the preparation) and the whole read as the application
-// does it.
+// does it; the whole read of a plain file of 7·10^4 rows whose x is not in order.
 #include "byteblocks.h"
 #include "constants.h"
 #include "contourtrace.h"
@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,37 @@ void BM_ReadContour1e6(benchmark::State& state)
             state.SkipWithError("wrong point count");
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+// The whole read of a plain file of 7·10^4 rows whose x runs from right to left (first argument
+// 0) or back and forth over one stretch (1), as the application reads it: every point's window
+// of the tip-radius elimination then spans much of the trace.
+void BM_ReadUnorderedContour7e4(benchmark::State& state)
+{
+    constexpr int rows = 70000;
+    const QString path = scratch().filePath(QStringLiteral("unordered%1.txt").arg(state.range(0)));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        QByteArray text;
+        for (int i = 0; i < rows; ++i) {
+            const double x =
+                state.range(0) == 0 ? (rows - i) * 0.5 : std::abs(i % 20000 - 10000) * 0.5 + i / 20000;
+            text += QByteArray::number(x, 'f', 3) + '\t' +
+                    QByteArray::number(1234.5 + (i % 977) * 0.013, 'f', 3) + "\t2000000\n";
+        }
+        f.write(text);
+    }
+    for (auto _ : state) {
+        ContourTrace t;
+        t.setType(AT_CONTOUR);
+        FileDataProvider p(path);
+        p.start(&t);
+        p.waitForFinished();
+        if (t.getRawDataUnlocked()->at(0).size() != rows)
+            state.SkipWithError("wrong point count");
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
 }
 
 // The reader alone: the same read with the contour preparation's smoothing and tip-radius
@@ -227,6 +259,12 @@ BENCHMARK(BM_PrepareContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5)->U
 BENCHMARK(BM_WriteContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_ReadContourPoints1e6)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_ReadContour1e6)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ReadUnorderedContour7e4)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace
 

@@ -190,6 +190,8 @@ void AngleMeasurement::showAngle(QPointF vertex, QVector2D first, QVector2D seco
     // vertex (or beside a leg that passes there), clear of the legs and the arc.
     // The spots follow the plot's scale: asked again at every placing (a zoom).
     const QPointF anchor = valueLabel->position->coords();
+    // The label belongs to the arc where the operator put it (the arc runs through the cursor).
+    labelPlacer->setElement(anchor);
     labelPlacer->setSpotSource([this, anchor, vertex] {
         const QCPAxis* x = parentPlot->xAxis;
         const QCPAxis* y = parentPlot->yAxis;

@@ -148,6 +148,7 @@ void CurvatureMeasurement::drawRadius(QPointF centre, double r)
     // circle; with the cursor inside the circle beside it, or else just past the arrow's tip.
     // The spots follow the plot's scale: asked again at every placing (a zoom).
     const QPointF anchor(float(cursorPos.x()), float(cursorPos.y()));
+    labelPlacer->setElement(anchor);
     labelPlacer->setSpotSource([this, anchor, centre] {
         const QPointF away = radiusLine->end->pixelPosition() - radiusLine->start->pixelPosition();
         QVector<LabelSpot> spots = cornerSpotsAway(anchor, away, kLabelShift);

@@ -130,6 +130,8 @@ void DistanceMeasurement::setItemsVisible(bool visible)
 
 void DistanceMeasurement::keepLabelClear()
 {
+    // The label belongs to the middle of the dimension line, where setLabel put it.
+    labelPlacer->setElement(label->position->coords());
     labelPlacer->setSpots(dimensionLabelSpots(label, dimension, kLabelShift));
 }
 

@@ -143,8 +143,10 @@ void ErrorMeasurement::placeLabel(const QString& text, QPointF position, double 
     label->position->setCoords(position);
     label->setRotation(rotation);
     label->setPositionAlignment(alignment);
-    if (labelPlacer)
+    if (labelPlacer) {
+        labelPlacer->setElement(position); // the middle of the band's base
         labelPlacer->setSpots({{position, alignment, QPointF()}});
+    }
 }
 
 void ErrorMeasurement::showResult()

@@ -163,6 +163,8 @@ void RoughnessMeasurement::recalculate()
          {static_cast<QCPAbstractItem*>(leftLine), static_cast<QCPAbstractItem*>(rightLine),
           static_cast<QCPAbstractItem*>(dimension), static_cast<QCPAbstractItem*>(label)})
         item->setVisible(true);
+    // The label belongs to the middle of its dimension line.
+    labelPlacer->setElement(label->position->coords());
     labelPlacer->setSpots(dimensionLabelSpots(label, dimension, 4.0));
     // While the label is being placed the prompt stays: the click fixes the value.
     if (!placementPending)

@@ -1,10 +1,14 @@
 #include "labelplacement.h"
 
+#include "labelboard.h"
 #include "plotwidget.h"
 #include "qcpitemarc.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLineF>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +108,33 @@ void appendArc(QVector<StrokeShape>* out, const QRectF& box, int startAngle, int
     }
 }
 
+bool finitePoint(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// The part of the straight line through a and b inside `rect`, as a stroke; none when it misses.
+void appendStraightLine(QVector<StrokeShape>* out, QPointF a, QPointF b, const QRectF& rect, double halfWidth)
+{
+    const QPointF d = b - a;
+    if (!finitePoint(a) || !finitePoint(b) || d.isNull() || !rect.isValid())
+        return;
+    double lo = -std::numeric_limits<double>::infinity();
+    double hi = std::numeric_limits<double>::infinity();
+    auto slab = [&](double p, double dp, double r0, double r1) {
+        if (std::abs(dp) < 1e-12)
+            return p >= r0 && p <= r1;
+        const double t0 = (r0 - p) / dp;
+        const double t1 = (r1 - p) / dp;
+        lo = std::max(lo, std::min(t0, t1));
+        hi = std::min(hi, std::max(t0, t1));
+        return lo <= hi;
+    };
+    if (!slab(a.x(), d.x(), rect.left(), rect.right()) || !slab(a.y(), d.y(), rect.top(), rect.bottom()))
+        return;
+    out->append({a + d * lo, a + d * hi, halfWidth});
+}
+
 } // namespace
 
 QVector<StrokeShape> itemStrokes(QCPAbstractItem* item)
@@ -111,9 +142,21 @@ QVector<StrokeShape> itemStrokes(QCPAbstractItem* item)
     QVector<StrokeShape> out;
     if (!item || !item->visible())
         return out;
-    if (auto* line = qobject_cast<QCPItemLine*>(item)) {
+    if (auto* straight = qobject_cast<QCPItemStraightLine*>(item)) {
+        // Drawn across its axis rectangle (or the whole plot when not clipped to one).
+        QRectF rect;
+        if (straight->clipToAxisRect() && straight->clipAxisRect())
+            rect = QRectF(straight->clipAxisRect()->rect());
+        else if (straight->parentPlot())
+            rect = QRectF(straight->parentPlot()->viewport());
+        const double half = halfPenWidth(straight->pen());
+        appendStraightLine(&out, straight->point1->pixelPosition(), straight->point2->pixelPosition(),
+                           rect.adjusted(-half, -half, half, half), half);
+    } else if (auto* line = qobject_cast<QCPItemLine*>(item)) {
         const QPointF a = line->start->pixelPosition();
         const QPointF b = line->end->pixelPosition();
+        if (!finitePoint(a) || !finitePoint(b))
+            return out;
         const double half = halfPenWidth(line->pen());
         out.append({a, b, half});
         appendHead(&out, line->head(), a, b, half);
@@ -136,6 +179,58 @@ QPolygonF textItemCorners(QCPItemText* label)
         return QPolygonF();
     return QPolygonF({label->topLeft->pixelPosition(), label->topRight->pixelPosition(),
                       label->bottomRight->pixelPosition(), label->bottomLeft->pixelPosition()});
+}
+
+TextBoxShape::TextBoxShape(QCPItemText* label)
+{
+    if (!label)
+        return;
+    // Measuring a text is the costly part: the sizes of the texts measured last are kept.
+    static QHash<QString, QRectF> measured;
+    const QFont& font = label->selected() ? label->selectedFont() : label->font();
+    const QString key =
+        font.key() + QChar(0x1f) + QString::number(int(label->textAlignment())) + QChar(0x1f) + label->text();
+    auto it = measured.constFind(key);
+    if (it == measured.constEnd()) {
+        if (measured.size() > 2000)
+            measured.clear();
+        const QFontMetrics metrics(font);
+        it = measured.insert(
+            key, metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip | label->textAlignment(), label->text()));
+    }
+    const QMargins pad = label->padding();
+    box = it->adjusted(-pad.left(), -pad.top(), pad.right(), pad.bottom());
+    rotation = label->rotation();
+}
+
+QPolygonF TextBoxShape::corners(QCPItemText* label)
+{
+    if (!label)
+        return QPolygonF();
+    return TextBoxShape(label).cornersAt(label->position->pixelPosition(), label->positionAlignment());
+}
+
+QPolygonF TextBoxShape::cornersAt(QPointF pixel, Qt::Alignment alignment) const
+{
+    // As the library lays a text item out: the box moved by the alignment, rounded to whole
+    // pixels, then turned about the position.
+    QPointF topLeft(0, 0);
+    if (alignment.testFlag(Qt::AlignHCenter))
+        topLeft.rx() -= box.width() / 2.0;
+    else if (alignment.testFlag(Qt::AlignRight))
+        topLeft.rx() -= box.width();
+    if (alignment.testFlag(Qt::AlignVCenter))
+        topLeft.ry() -= box.height() / 2.0;
+    else if (alignment.testFlag(Qt::AlignBottom))
+        topLeft.ry() -= box.height();
+    QRectF moved = box;
+    moved.moveTopLeft(topLeft.toPoint());
+    QTransform transform;
+    transform.translate(pixel.x(), pixel.y());
+    if (!qFuzzyIsNull(rotation))
+        transform.rotate(rotation);
+    const QPolygonF corners = transform.map(QPolygonF(moved));
+    return QPolygonF({corners.at(0), corners.at(1), corners.at(2), corners.at(3)});
 }
 
 double strokeClearance(const QPolygonF& polygon, const QVector<StrokeShape>& strokes)
@@ -241,102 +336,11 @@ double polygonClearance(const QPolygonF& a, const QPolygonF& b)
     return room > 0.0 ? room : -1.0;
 }
 
-namespace
-{
-
-// The pieces of a curve's line with a point or a crossing in the region (pixels), as strokes.
-template <class Container, class KeyValue>
-void appendCurvePieces(QVector<StrokeShape>* out, const QCPAbstractPlottable* plottable,
-                       const Container& data, KeyValue keyValue, const QRectF& region)
-{
-    const QCPAxis* keyAxis = plottable->keyAxis();
-    const QCPAxis* valueAxis = plottable->valueAxis();
-    if (!keyAxis || !valueAxis || data.isEmpty())
-        return;
-    // The region in plot coordinates, so most points are passed over without a conversion.
-    const bool vertical = keyAxis->orientation() == Qt::Vertical;
-    const QPointF c1 =
-        vertical ? QPointF(keyAxis->pixelToCoord(region.top()), valueAxis->pixelToCoord(region.left()))
-                 : QPointF(keyAxis->pixelToCoord(region.left()), valueAxis->pixelToCoord(region.top()));
-    const QPointF c2 =
-        vertical ? QPointF(keyAxis->pixelToCoord(region.bottom()), valueAxis->pixelToCoord(region.right()))
-                 : QPointF(keyAxis->pixelToCoord(region.right()), valueAxis->pixelToCoord(region.bottom()));
-    const double kLo = std::min(c1.x(), c2.x()), kHi = std::max(c1.x(), c2.x());
-    const double vLo = std::min(c1.y(), c2.y()), vHi = std::max(c1.y(), c2.y());
-    const double halfWidth = halfPenWidth(plottable->pen());
-    auto toPixel = [&](double k, double v) {
-        return vertical ? QPointF(valueAxis->coordToPixel(v), keyAxis->coordToPixel(k))
-                        : QPointF(keyAxis->coordToPixel(k), valueAxis->coordToPixel(v));
-    };
-    bool havePrev = false;
-    double pk = 0.0, pv = 0.0;
-    for (auto it = data.constBegin(); it != data.constEnd() && out->size() < 20000; ++it) {
-        const QPointF kv = keyValue(*it);
-        const double k = kv.x(), v = kv.y();
-        if (!std::isfinite(k) || !std::isfinite(v)) {
-            havePrev = false;
-            continue;
-        }
-        if (havePrev && std::max(k, pk) >= kLo && std::min(k, pk) <= kHi && std::max(v, pv) >= vLo &&
-            std::min(v, pv) <= vHi)
-            out->append({toPixel(pk, pv), toPixel(k, v), halfWidth});
-        else if (!havePrev && k >= kLo && k <= kHi && v >= vLo && v <= vHi)
-            out->append({toPixel(k, v), toPixel(k, v), halfWidth});
-        pk = k;
-        pv = v;
-        havePrev = true;
-    }
-}
-
-} // namespace
-
 PlotObstacles plotObstacles(QCustomPlot* plot, QCPItemText* label, const QList<QCPAbstractItem*>& own,
                             const QRectF& region)
 {
-    PlotObstacles result;
-    if (!plot || !region.isValid())
-        return result;
-    // The selection marker follows the pointer: where it points now is no place to keep clear of.
-    const PlotWidget* widget = PlotWidget::of(plot);
-    const QCPAbstractItem* marker = widget ? widget->selectionMarker() : nullptr;
-    for (int i = 0; i < plot->itemCount(); ++i) {
-        QCPAbstractItem* item = plot->item(i);
-        if (!item || item == label || item == marker || own.contains(item) || !item->visible() ||
-            (item->layer() && !item->layer()->visible()))
-            continue;
-        if (auto* text = qobject_cast<QCPItemText*>(item)) {
-            if (text->text().trimmed().isEmpty())
-                continue;
-            const QPolygonF corners = textItemCorners(text);
-            if (corners.boundingRect().intersects(region))
-                result.texts.append(corners);
-            continue;
-        }
-        for (const StrokeShape& s : itemStrokes(item))
-            if (QRectF(s.from, s.to)
-                    .normalized()
-                    .adjusted(-s.halfWidth, -s.halfWidth, s.halfWidth, s.halfWidth)
-                    .intersects(region))
-                result.strokes.append(s);
-    }
-    for (int i = 0; i < plot->plottableCount(); ++i) {
-        QCPAbstractPlottable* plottable = plot->plottable(i);
-        if (!plottable || !plottable->visible() || (plottable->layer() && !plottable->layer()->visible()) ||
-            plottable->pen().style() == Qt::NoPen)
-            continue;
-        if (auto* curve = qobject_cast<QCPCurve*>(plottable)) {
-            if (curve->lineStyle() != QCPCurve::lsNone)
-                appendCurvePieces(
-                    &result.strokes, curve, *curve->data(),
-                    [](const QCPCurveData& d) { return QPointF(d.key, d.value); }, region);
-        } else if (auto* graph = qobject_cast<QCPGraph*>(plottable)) {
-            if (graph->lineStyle() != QCPGraph::lsNone)
-                appendCurvePieces(
-                    &result.strokes, graph, *graph->data(),
-                    [](const QCPGraphData& d) { return QPointF(d.key, d.value); }, region);
-        }
-    }
-    return result;
+    LabelBoard* board = LabelBoard::of(plot);
+    return board ? board->obstacles(label, own, region) : PlotObstacles();
 }
 
 double obstacleClearance(const QPolygonF& text, const PlotObstacles& obstacles)
@@ -375,76 +379,199 @@ bool boxInside(const QRectF& box, const QRectF& rect)
 
 } // namespace
 
+namespace
+{
+
+// A number as a look compares it: every value that is not a number alike, so an item standing
+// nowhere looks the same at every replot.
+void pushLook(QVector<double>* out, double v)
+{
+    out->append(std::isfinite(v) ? v : 1.5e308);
+}
+
+QPointF turned(QPointF v, double degrees)
+{
+    const double r = degrees * kPi / 180.0;
+    return QPointF(v.x() * std::cos(r) - v.y() * std::sin(r), v.x() * std::sin(r) + v.y() * std::cos(r));
+}
+
+// The point of a convex polygon nearest to p (p itself when inside).
+QPointF nearestOnPolygon(const QPolygonF& polygon, QPointF p)
+{
+    if (polygon.containsPoint(p, Qt::OddEvenFill))
+        return p;
+    QPointF best = polygon.value(0);
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < polygon.size(); ++i) {
+        const QPointF a = polygon.at(i);
+        const QPointF b = polygon.at((i + 1) % polygon.size());
+        const QPointF ab = b - a;
+        const double len2 = QPointF::dotProduct(ab, ab);
+        const double t = len2 > 0.0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+        const QPointF q = a + ab * t;
+        const double d = std::hypot(q.x() - p.x(), q.y() - p.y());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = q;
+        }
+    }
+    return best;
+}
+
+// The obstacles with their boxes, so a place is compared only with those near it.
+struct NearObstacles {
+    explicit NearObstacles(const PlotObstacles& o) : all(o)
+    {
+        for (const StrokeShape& s : all.strokes)
+            strokeBoxes.append(QRectF(s.from, s.to)
+                                   .normalized()
+                                   .adjusted(-s.halfWidth, -s.halfWidth, s.halfWidth, s.halfWidth));
+        for (const QPolygonF& t : all.texts)
+            textBoxes.append(t.boundingRect());
+    }
+    // The room of the text from the obstacles, no more than `cap`; with `enough`, the search ends
+    // as soon as the room is below it.
+    double room(const QPolygonF& text, const QRectF& box, double cap,
+                double enough = -std::numeric_limits<double>::infinity()) const
+    {
+        const QRectF near = box.adjusted(-cap, -cap, cap, cap);
+        double r = cap;
+        for (int i = 0; i < all.texts.size() && r >= enough; ++i)
+            if (textBoxes.at(i).intersects(near))
+                r = std::min(r, polygonClearance(text, all.texts.at(i)));
+        for (int i = 0; i < all.strokes.size() && r >= enough; ++i) {
+            if (!strokeBoxes.at(i).intersects(near))
+                continue;
+            const StrokeShape& s = all.strokes.at(i);
+            r = std::min(r, polygonToSegment(text, s.from, s.to) - s.halfWidth);
+        }
+        return r;
+    }
+    // Whether the segment a → b runs through another text.
+    bool crossesText(QPointF a, QPointF b) const
+    {
+        const QRectF box = QRectF(a, b).normalized().adjusted(-1, -1, 1, 1);
+        for (int i = 0; i < all.texts.size(); ++i)
+            if (textBoxes.at(i).intersects(box) && polygonToSegment(all.texts.at(i), a, b) <= 0.0)
+                return true;
+        return false;
+    }
+    const PlotObstacles& all;
+    QVector<QRectF> strokeBoxes;
+    QVector<QRectF> textBoxes;
+};
+
+// The room looked at around a place beyond the gap: farther obstacles all count as this far.
+constexpr double kRoomCap = 8.0;
+
+} // namespace
+
 LabelPlacer::LabelPlacer(QCPItemText* label, QList<QCPAbstractItem*> items) : label(label)
 {
     for (QCPAbstractItem* item : items)
         lines.append(item);
-    if (label && label->parentPlot())
-        layoutConnection =
-            QObject::connect(label->parentPlot(), &QCustomPlot::afterLayout, label->parentPlot(), [this] {
-                if (look() != placedLook)
-                    place();
-            });
+    if (label && label->parentPlot()) {
+        board = LabelBoard::of(label->parentPlot());
+        board->add(this);
+    }
 }
 
 LabelPlacer::~LabelPlacer()
 {
-    QObject::disconnect(layoutConnection);
+    if (board)
+        board->remove(this);
+    if (leader && leader->parentPlot())
+        leader->parentPlot()->removeItem(leader.data());
 }
 
-QVector<double> LabelPlacer::look() const
+QCPItemLine* LabelPlacer::leaderLine() const
+{
+    return leader && leader->visible() ? leader.data() : nullptr;
+}
+
+QList<QCPAbstractItem*> LabelPlacer::ownItems() const
+{
+    QList<QCPAbstractItem*> items;
+    for (const QPointer<QCPAbstractItem>& item : lines)
+        if (item)
+            items.append(item.data());
+    if (leader)
+        items.append(leader.data());
+    return items;
+}
+
+QVector<double> LabelPlacer::ownLook() const
 {
     QVector<double> out;
     if (!label || !label->parentPlot())
         return out;
-    QCustomPlot* plot = label->parentPlot();
+    out << double(qHash(label->text())) << double(qHash(label->font().toString())) << label->rotation()
+        << (label->visible() ? 1.0 : 0.0) << (label->selected() ? 1.0 : 0.0);
     for (const QCPAxis* axis : {label->position->keyAxis(), label->position->valueAxis()})
         if (axis)
-            out << axis->range().lower << axis->range().upper;
-    if (const QCPAxisRect* rect = label->position->axisRect())
+            out << axis->range().lower << axis->range().upper << (axis->rangeReversed() ? 1.0 : 0.0);
+    if (const QCPAxisRect* rect = label->clipAxisRect())
         out << rect->left() << rect->top() << rect->width() << rect->height();
-    out << plot->itemCount() << plot->plottableCount() << double(qHash(label->text()))
-        << label->font().pointSizeF();
-    for (int i = 0; i < plot->plottableCount(); ++i)
-        if (QCPAbstractPlottable* p = plot->plottable(i))
-            out << (p->visible() ? 1.0 : 0.0) << double(p->interface1D() ? p->interface1D()->dataCount() : 0);
-    // Where every other item stands and what it says: a later measurement's lines drawn over the
-    // label place it again. The selection marker, which follows the pointer, does not count.
-    const PlotWidget* widget = PlotWidget::of(plot);
-    const QCPAbstractItem* marker = widget ? widget->selectionMarker() : nullptr;
-    for (int i = 0; i < plot->itemCount(); ++i) {
-        QCPAbstractItem* item = plot->item(i);
-        if (!item || item == marker)
-            continue;
-        out << (item->visible() ? 1.0 : 0.0);
-        if (item == label || !item->visible())
-            continue;
-        for (QCPItemPosition* position : item->positions()) {
-            const QPointF pixel = position->pixelPosition();
-            out << pixel.x() << pixel.y();
-        }
-        if (auto* text = qobject_cast<QCPItemText*>(item))
-            out << double(qHash(text->text())) << text->positionAlignment() << text->rotation();
+    const QVector<LabelSpot> now = spotSource ? spotSource() : spots;
+    for (const LabelSpot& spot : now) {
+        pushLook(&out, spot.anchor.x());
+        pushLook(&out, spot.anchor.y());
+        out << double(spot.alignment) << spot.shift.x() << spot.shift.y();
+    }
+    out << (hasElement ? 1.0 : 0.0);
+    if (hasElement) {
+        pushLook(&out, element.x());
+        pushLook(&out, element.y());
     }
     for (const QPointer<QCPAbstractItem>& item : lines)
         if (item)
-            for (const StrokeShape& stroke : itemStrokes(item.data()))
-                out << stroke.from.x() << stroke.from.y() << stroke.to.x() << stroke.to.y();
+            for (const StrokeShape& s : itemStrokes(item.data()))
+                for (double v : {s.from.x(), s.from.y(), s.to.x(), s.to.y()})
+                    pushLook(&out, v);
     return out;
+}
+
+bool LabelPlacer::standsAsPlaced() const
+{
+    if (!label || chosen < 0)
+        return true;
+    const QPointF at = label->position->coords();
+    const QPointF was = appliedCoords;
+    auto same = [](double a, double b) { return a == b || (!std::isfinite(a) && !std::isfinite(b)); };
+    return same(at.x(), was.x()) && same(at.y(), was.y()) && label->positionAlignment() == appliedAlignment;
+}
+
+void LabelPlacer::placeOrRestore()
+{
+    if (!label)
+        return;
+    if (chosen < 0 || ownLook() != placedLook) {
+        place();
+        return;
+    }
+    if (!standsAsPlaced())
+        apply(chosenSpotAsApplied, chosenScreenShift);
+    showLeader(chosenWithLeader, leaderEnd);
 }
 
 void LabelPlacer::setSpots(const QVector<LabelSpot>& newSpots)
 {
     spotSource = nullptr;
     spots = newSpots;
-    place();
+    placeOrRestore();
 }
 
 void LabelPlacer::setSpotSource(std::function<QVector<LabelSpot>()> source)
 {
     spotSource = std::move(source);
     spots.clear();
-    place();
+    placeOrRestore();
+}
+
+void LabelPlacer::setElement(QPointF point)
+{
+    hasElement = true;
+    element = point;
 }
 
 void LabelPlacer::apply(const LabelSpot& spot, QPointF screenShift)
@@ -452,14 +579,41 @@ void LabelPlacer::apply(const LabelSpot& spot, QPointF screenShift)
     label->setPositionAlignment(spot.alignment);
     label->position->setCoords(spot.anchor);
     const QCPAxisRect* rect = label->position->axisRect();
-    if (!rect || rect->width() <= 0 || rect->height() <= 0 || (spot.shift.isNull() && screenShift.isNull()))
+    if (rect && rect->width() > 0 && rect->height() > 0 && !(spot.shift.isNull() && screenShift.isNull())) {
+        const QPointF pixel =
+            label->position->pixelPosition() + turned(spot.shift, label->rotation()) + screenShift;
+        if (finitePoint(pixel))
+            label->position->setPixelPosition(pixel);
+    }
+    appliedCoords = label->position->coords();
+    appliedAlignment = label->positionAlignment();
+}
+
+void LabelPlacer::showLeader(bool on, QPointF to)
+{
+    if (!label)
         return;
-    const double r = label->rotation() * kPi / 180.0;
-    const QPointF shift(spot.shift.x() * std::cos(r) - spot.shift.y() * std::sin(r),
-                        spot.shift.x() * std::sin(r) + spot.shift.y() * std::cos(r));
-    const QPointF pixel = label->position->pixelPosition() + shift + screenShift;
-    if (std::isfinite(pixel.x()) && std::isfinite(pixel.y()))
-        label->position->setPixelPosition(pixel);
+    const bool shown = on && label->visible() && (!label->layer() || label->layer()->visible());
+    if (!shown) {
+        if (leader && leader->visible())
+            leader->setVisible(false);
+        return;
+    }
+    QCustomPlot* plot = label->parentPlot();
+    if (!leader) {
+        leader = new QCPItemLine(plot);
+        leader->setSelectable(false);
+        if (label->layer())
+            leader->setLayer(label->layer());
+        leader->setClipToAxisRect(label->clipToAxisRect());
+        leader->setClipAxisRect(label->clipAxisRect());
+        for (QCPItemPosition* position : {leader->start, leader->end})
+            position->setAxes(label->position->keyAxis(), label->position->valueAxis());
+    }
+    leader->setPen(QPen(label->color(), 1));
+    leader->start->setCoords(element);
+    leader->end->setPixelPosition(to);
+    leader->setVisible(true);
 }
 
 void LabelPlacer::place()
@@ -470,21 +624,50 @@ void LabelPlacer::place()
         spots = spotSource();
     if (spots.isEmpty())
         return;
-    QList<QCPAbstractItem*> items;
+    ++placementCount;
+    const QCPAxis* xAxis = label->position->keyAxis();
+    const QCPAxis* yAxis = label->position->valueAxis();
+    if (!xAxis || !yAxis) {
+        apply(spots.first());
+        return;
+    }
+    const QList<QCPAbstractItem*> own = ownItems();
+    QVector<StrokeShape> ownStrokes;
     for (const QPointer<QCPAbstractItem>& item : qAsConst(lines))
         if (item)
-            items.append(item.data());
-    QVector<StrokeShape> ownStrokes;
-    for (QCPAbstractItem* item : qAsConst(items))
-        ownStrokes += itemStrokes(item);
+            ownStrokes += itemStrokes(item.data());
+    const double rotation = label->rotation();
+    auto pixelOf = [&](QPointF c) { return QPointF(xAxis->coordToPixel(c.x()), yAxis->coordToPixel(c.y())); };
+    auto coordOf = [&](QPointF p) { return QPointF(xAxis->pixelToCoord(p.x()), yAxis->pixelToCoord(p.y())); };
 
-    // The given spots, then each moved off by one to three text heights along its own y.
+    // The given spots, then each moved off by one to three text heights along its own y, then
+    // (with an element) places around the element, the text on the side away from it.
     QVector<LabelSpot> candidates = spots;
     const double height = std::max(1.0, QFontMetricsF(label->font()).height() * 0.8);
     for (int k = 1; k <= 3; ++k)
         for (const LabelSpot& spot : qAsConst(spots))
             for (int sign : {-1, 1})
                 candidates.append({spot.anchor, spot.alignment, spot.shift + QPointF(0, sign * k * height)});
+    const QPointF elementPixel = hasElement ? pixelOf(element) : QPointF();
+    const bool withElement = hasElement && finitePoint(elementPixel);
+    if (withElement) {
+        for (double radius : {8.0, 14.0, 20.0, 28.0, 38.0, 50.0, kLeaderReach}) {
+            for (int j = 0; j < 12; ++j) {
+                const double a = j * kPi / 6.0;
+                const QPointF dir(std::cos(a), std::sin(a));
+                const QPointF local = turned(dir, -rotation); // in the text's own frame
+                const Qt::Alignment h = local.x() > 0.38    ? Qt::AlignLeft
+                                        : local.x() < -0.38 ? Qt::AlignRight
+                                                            : Qt::AlignHCenter;
+                const Qt::Alignment v = local.y() > 0.38    ? Qt::AlignTop
+                                        : local.y() < -0.38 ? Qt::AlignBottom
+                                                            : Qt::AlignVCenter;
+                const QPointF anchor = coordOf(elementPixel + dir * radius);
+                if (finitePoint(anchor))
+                    candidates.append({anchor, h | v, QPointF()});
+            }
+        }
+    }
 
     // The rectangle the text must stay in (the one it is clipped to); none before a layout.
     QRectF bounds;
@@ -494,30 +677,63 @@ void LabelPlacer::place()
     const bool bounded = bounds.isValid();
 
     // Every candidate as it stands, and moved back inside the rectangle where it leaves it.
+    const TextBoxShape shape(label);
     struct Trial {
         int candidate;
         QPointF screenShift;
         QPolygonF corners;
+        QRectF box;
         bool inside;
+        double fromElement; // pixels between the text and the element
+    };
+    auto distanceFromElement = [&](const QPolygonF& corners) {
+        if (!withElement)
+            return 0.0;
+        const QPointF q = nearestOnPolygon(corners, elementPixel);
+        return std::hypot(q.x() - elementPixel.x(), q.y() - elementPixel.y());
     };
     QVector<Trial> asTheyStand;
     QVector<Trial> movedIn;
-    QRectF region;
     for (int i = 0; i < candidates.size(); ++i) {
-        apply(candidates.at(i));
-        const QPolygonF corners = textItemCorners(label);
+        const LabelSpot& spot = candidates.at(i);
+        const QPointF at = pixelOf(spot.anchor) + turned(spot.shift, rotation);
+        if (!finitePoint(at))
+            continue;
+        const QPolygonF corners = shape.cornersAt(at, spot.alignment);
         const QRectF box = corners.boundingRect();
-        region = region.united(box);
         const bool inside = !bounded || boxInside(box, bounds);
-        asTheyStand.append({i, QPointF(), corners, inside});
+        asTheyStand.append({i, QPointF(), corners, box, inside, distanceFromElement(corners)});
         if (!inside) {
             const QPointF shift = shiftInside(box, bounds);
-            if (std::isfinite(shift.x()) && std::isfinite(shift.y())) {
-                movedIn.append({i, shift, corners.translated(shift), true});
-                region = region.united(box.translated(shift));
+            if (finitePoint(shift)) {
+                const QPolygonF movedCorners = corners.translated(shift);
+                movedIn.append(
+                    {i, shift, movedCorners, box.translated(shift), true, distanceFromElement(movedCorners)});
             }
         }
     }
+    if (asTheyStand.isEmpty()) {
+        apply(spots.first());
+        return;
+    }
+    auto take = [&](const Trial& t, bool overlaps, bool withLeader) {
+        chosenSpotAsApplied = candidates.at(t.candidate);
+        chosenScreenShift = t.screenShift;
+        apply(chosenSpotAsApplied, chosenScreenShift);
+        chosen = t.candidate;
+        chosenMovedInside = !t.screenShift.isNull();
+        chosenOverlaps = overlaps;
+        chosenWithLeader = withLeader;
+        if (withLeader) {
+            // From the element to a hair short of the text.
+            const QPointF q = nearestOnPolygon(t.corners, elementPixel);
+            const QPointF d = q - elementPixel;
+            const double length = std::hypot(d.x(), d.y());
+            leaderEnd = length > kLabelGap ? q - d / length * kLabelGap : q;
+        }
+        showLeader(withLeader, leaderEnd);
+        placedLook = ownLook();
+    };
 
     // A measurement out of view: its label stays out of view too (off the rectangle whole), where
     // a spot allows; a label half over the plot's edge would show cut.
@@ -525,11 +741,7 @@ void LabelPlacer::place()
     for (const LabelSpot& spot : qAsConst(spots)) {
         if (inView)
             break;
-        const QCPAxis* x = label->position->keyAxis();
-        const QCPAxis* y = label->position->valueAxis();
-        if (x && y)
-            inView =
-                bounds.contains(QPointF(x->coordToPixel(spot.anchor.x()), y->coordToPixel(spot.anchor.y())));
+        inView = bounds.contains(pixelOf(spot.anchor));
     }
     for (const StrokeShape& s : qAsConst(ownStrokes)) {
         if (inView)
@@ -538,57 +750,77 @@ void LabelPlacer::place()
     }
     if (!inView) {
         for (const Trial& t : qAsConst(asTheyStand)) {
-            if (!t.corners.boundingRect().intersects(bounds)) {
-                apply(candidates.at(t.candidate));
-                chosen = t.candidate;
-                chosenMovedInside = false;
-                chosenOverlaps = false;
-                placedLook = look();
+            if (!t.box.intersects(bounds)) {
+                reach = t.box;
+                take(t, false, false);
                 return;
             }
         }
     }
 
-    // The spots inside first, in their order, then those moved in.
+    // The spots inside first, in their order, then those moved in. With an element, the places
+    // near it keep that order and come before those farther off, nearest first, out to the
+    // leader's reach.
     QVector<Trial> trials;
     for (const Trial& t : qAsConst(asTheyStand))
         if (t.inside)
             trials.append(t);
     trials += movedIn;
+    if (withElement) {
+        auto near = [](const Trial& t) { return t.fromElement <= kNearPixels; };
+        std::stable_partition(trials.begin(), trials.end(), near);
+        const auto firstFar = std::find_if_not(trials.begin(), trials.end(), near);
+        std::stable_sort(firstFar, trials.end(),
+                         [](const Trial& a, const Trial& b) { return a.fromElement < b.fromElement; });
+    }
     if (trials.isEmpty())
         trials = asTheyStand;
-    const PlotObstacles others = plotObstacles(label->parentPlot(), label, items,
-                                               region.adjusted(-kLabelGap, -kLabelGap, kLabelGap, kLabelGap));
+    QRectF region;
+    for (const Trial& t : qAsConst(trials))
+        region = region.united(t.box);
+    region.adjust(-kRoomCap, -kRoomCap, kRoomCap, kRoomCap);
+    reach = region;
+    const PlotObstacles found =
+        board ? board->obstacles(label, own, region) : plotObstacles(label->parentPlot(), label, own, region);
+    const NearObstacles others(found);
 
+    // The first clear place; the room is looked at in full only when none is clear.
+    auto leaderCrosses = [&](const Trial& t) {
+        return withElement && t.fromElement > kNearPixels &&
+               others.crossesText(elementPixel, nearestOnPolygon(t.corners, elementPixel));
+    };
+    QVector<double> ownRooms(trials.size());
     int chosenIndex = -1;
+    for (int i = 0; i < trials.size() && chosenIndex < 0; ++i) {
+        const Trial& t = trials.at(i);
+        ownRooms[i] = strokeClearance(t.corners, ownStrokes);
+        if (ownRooms.at(i) >= kLabelGap && others.room(t.corners, t.box, kRoomCap, kLabelGap) >= kLabelGap &&
+            !leaderCrosses(t))
+            chosenIndex = i;
+    }
     int bestClearOwn = -1;
     double bestClearOwnRoom = -std::numeric_limits<double>::infinity();
     int bestOwn = 0;
     double bestOwnRoom = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < trials.size(); ++i) {
-        const double ownRoom = strokeClearance(trials.at(i).corners, ownStrokes);
-        if (ownRoom > bestOwnRoom) {
-            bestOwnRoom = ownRoom;
+    for (int i = 0; i < trials.size() && chosenIndex < 0; ++i) {
+        const Trial& t = trials.at(i);
+        if (ownRooms.at(i) > bestOwnRoom) {
+            bestOwnRoom = ownRooms.at(i);
             bestOwn = i;
         }
-        if (ownRoom < kLabelGap)
+        if (ownRooms.at(i) < kLabelGap)
             continue;
-        const double otherRoom = obstacleClearance(trials.at(i).corners, others);
-        if (otherRoom >= kLabelGap) {
-            chosenIndex = i;
-            break;
-        }
+        double otherRoom = others.room(t.corners, t.box, kRoomCap);
+        if (leaderCrosses(t))
+            otherRoom = std::min(otherRoom, 0.0); // its leader would run through another label
         if (otherRoom > bestClearOwnRoom) {
             bestClearOwnRoom = otherRoom;
             bestClearOwn = i;
         }
     }
-    chosenOverlaps = chosenIndex < 0;
+    const bool overlaps = chosenIndex < 0;
     if (chosenIndex < 0)
         chosenIndex = bestClearOwn >= 0 ? bestClearOwn : bestOwn;
     const Trial& taken = trials.at(chosenIndex);
-    apply(candidates.at(taken.candidate), taken.screenShift);
-    chosen = taken.candidate;
-    chosenMovedInside = !taken.screenShift.isNull();
-    placedLook = look();
+    take(taken, overlaps, withElement && taken.fromElement > kNearPixels);
 }

@@ -3,7 +3,6 @@
 #include <qcustomplot.h>
 
 #include <QList>
-#include <QMetaObject>
 #include <QPointF>
 #include <QPointer>
 #include <QPolygonF>
@@ -25,9 +24,26 @@ struct StrokeShape {
 };
 
 // The strokes of a visible line item (its line, and each arrow head as a stroke as wide as the
-// head back from its end), arc item or ellipse item (as polylines); none for a hidden item or
-// another kind.
+// head back from its end), straight line item (the part inside its axis rectangle), arc item or
+// ellipse item (as polylines); none for a hidden item, another kind, or a position that is not a
+// number.
 QVector<StrokeShape> itemStrokes(QCPAbstractItem* item);
+
+// Where a text item's four corners would stand with its position at `pixel` (screen) and the
+// position alignment `alignment`, as the library lays the text out (see textItemCorners); the
+// text, font, padding and rotation are the item's. Computed without moving the item.
+class TextBoxShape
+{
+public:
+    explicit TextBoxShape(QCPItemText* label);
+    QPolygonF cornersAt(QPointF pixel, Qt::Alignment alignment) const;
+    // The item's corners where it stands (textItemCorners, with the text measured once).
+    static QPolygonF corners(QCPItemText* label);
+
+private:
+    QRectF box; // the text with its padding, its top left corner at (0, 0)
+    double rotation = 0.0;
+};
 
 // The four corners of a text item on screen, as the library lays it out (padding, alignment
 // and rotation included): top left, top right, bottom right, bottom left.
@@ -44,9 +60,12 @@ double labelClearance(QCPItemText* label, const QList<QCPAbstractItem*>& items);
 // The room between two convex polygons: negative (-1) where one overlaps or holds the other.
 double polygonClearance(const QPolygonF& a, const QPolygonF& b);
 
-// What else a label must keep clear of on its plot: the strokes of the visible line, arc and
-// ellipse items, the corners of the visible text items with text (the label and the `own`
-// items excepted), and the pieces of the visible curves and graphs within `region` (pixels).
+// What else a label must keep clear of on its plot: the strokes of the visible line, straight
+// line, arc and ellipse items, the corners of the visible text items with text (the label and
+// the `own` items excepted; nothing at a position that is not a number), and the pieces of the
+// visible curves and graphs within `region` (pixels): their segments, and points drawn within a
+// pixel or two of each other as one round piece holding them (found through a `CurveIndex` kept
+// per curve, so the cost follows the region, not the length of the curves).
 struct PlotObstacles {
     QVector<StrokeShape> strokes;
     QVector<QPolygonF> texts;
@@ -83,6 +102,8 @@ LabelSpot spotPastStrokes(QCPItemText* label, QPointF centre, QPointF towards,
 // then past the end behind it, and last as it stands.
 QVector<LabelSpot> dimensionLabelSpots(QCPItemText* label, QCPItemLine* dimension, double gap);
 
+class LabelBoard;
+
 // Keeps one text item clear of the lines of its measurement and of everything else on the plot,
 // whole inside its axis rectangle: given the spots, it takes the first whose text lies inside the
 // rectangle and keeps kLabelGap pixels clear of its own lines and of the plot's other lines,
@@ -91,50 +112,90 @@ QVector<LabelSpot> dimensionLabelSpots(QCPItemText* label, QCPItemLine* dimensio
 // when still none does, the spot inside clear of its own lines with the most room from the rest
 // (or with the most room from its own lines), marked as overlapping. A measurement out of view
 // (no spot and none of its own lines inside the rectangle) keeps its label out of view too,
-// where a spot allows. Done again after every layout of the plot that changed what it saw: a
-// zoom, a resize, another item moved or added.
+// where a spot allows.
+//
+// With an element (`setElement`: the point the label belongs to, such as a dimension line's
+// middle or an angle's vertex side), the label stays next to it: places within kNearPixels of it
+// come first in their order, then free places around it out to kLeaderReach pixels, nearest
+// first, and a label standing farther than kNearPixels from it gets a thin leader line from the
+// element to the text.
+//
+// Every label of a plot is kept by the plot's one `LabelBoard`: after each layout of the plot it
+// places again only the labels whose own lines, text or spots changed, those near an item that
+// moved, appeared or went, and all of them after a zoom, a resize or a change of a curve's
+// points; a replot that changes nothing (the selection marker following the pointer) places none,
+// and a label placed never makes another be placed again in a later replot.
 class LabelPlacer
 {
 public:
     static constexpr double kLabelGap = 2.0;
+    // A label within this many pixels of its element needs no leader line.
+    static constexpr double kNearPixels = 20.0;
+    // How far from its element a label may go to find a free place (pixels).
+    static constexpr double kLeaderReach = 64.0;
 
     LabelPlacer(QCPItemText* label, QList<QCPAbstractItem*> lines);
     ~LabelPlacer();
     LabelPlacer(const LabelPlacer&) = delete;
     LabelPlacer& operator=(const LabelPlacer&) = delete;
 
-    // The spots in order of preference; places the label at once.
+    // The spots in order of preference; places the label at once (or, nothing having changed,
+    // puts it back where it was placed).
     void setSpots(const QVector<LabelSpot>& spots);
     // Spots that depend on the plot's scale (a spot past the strokes), asked again before every
     // placing; places the label at once.
     void setSpotSource(std::function<QVector<LabelSpot>()> source);
+    // The point the label belongs to (plot coordinates); see the class comment.
+    void setElement(QPointF element);
     // Places the label among the spots at the plot's present scale. No spots: nothing.
     void place();
     // The spot taken last (-1 before any); from the number of spots on, one of the spots moved
-    // off: spot i moved k text heights up (-) or down (+) is spots·(2k−1) + 2i (up) or + 2i + 1.
-    // A spot moved back inside the axis rectangle keeps its number (see movedInside).
+    // off: spot i moved k text heights up (-) or down (+) is spots·(2k−1) + 2i (up) or + 2i + 1;
+    // from spots·7 on, a place around the element. A spot moved back inside the axis rectangle
+    // keeps its number (see movedInside).
     int chosenSpot() const { return chosen; }
     // Whether the spot taken was moved to bring the text inside the axis rectangle.
     bool movedInside() const { return chosenMovedInside; }
     // Whether the label, as placed last, covers or touches a line, a label or a curve (no spot
     // inside the axis rectangle was clear).
     bool overlapping() const { return chosenOverlaps; }
+    // The leader line joining the label to its element; null while none is shown.
+    QCPItemLine* leaderLine() const;
+    // For tests: how many times the label was placed (each a search among its spots).
+    int placements() const { return placementCount; }
 
 private:
+    friend class LabelBoard;
+
+    // What the placing depends on besides the other items: the text, font, rotation and
+    // visibility, the spots and the element, the own lines on screen and the plot's scale.
+    QVector<double> ownLook() const;
+    // Whether the label stands as this placer left it.
+    bool standsAsPlaced() const;
+    // Places the label again when its own look changed, else puts it back at the spot taken.
+    void placeOrRestore();
     void apply(const LabelSpot& spot, QPointF screenShift = QPointF());
-    // What the last placement saw: the axes, the plot's size, its items (where they stand, what
-    // they say) and plottables with their point counts, the text and its own lines on screen. A
-    // layout that changes none of it (a replot for the selection marker) leaves the label where
-    // it is, so a long trace is not searched for every replot.
-    QVector<double> look() const;
+    void showLeader(bool on, QPointF to = QPointF());
+    QList<QCPAbstractItem*> ownItems() const;
 
     QPointer<QCPItemText> label;
     QList<QPointer<QCPAbstractItem>> lines;
     QVector<LabelSpot> spots;
     std::function<QVector<LabelSpot>()> spotSource;
+    bool hasElement = false;
+    QPointF element;
     int chosen = -1;
+    LabelSpot chosenSpotAsApplied{};
+    QPointF appliedCoords;
+    Qt::Alignment appliedAlignment;
+    QPointF chosenScreenShift;
     bool chosenMovedInside = false;
     bool chosenOverlaps = false;
+    bool chosenWithLeader = false;
+    QPointF leaderEnd; // pixels
     QVector<double> placedLook;
-    QMetaObject::Connection layoutConnection;
+    QRectF reach; // the pixels the last placing looked at
+    int placementCount = 0;
+    QPointer<QCPItemLine> leader;
+    QPointer<LabelBoard> board;
 };

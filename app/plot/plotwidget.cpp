@@ -8,6 +8,7 @@
 #include <QMultiMap>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -67,6 +68,20 @@ PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent)
         ticker->setAxis(axis);
         axis->setTicker(ticker);
     }
+    // The library computes the ticks before it lays the axes out: an axis that came out shorter
+    // or longer (a resize, wider labels on the other axis) gets ticks for its final length, so
+    // its labels keep their room.
+    connect(this, &QCustomPlot::afterLayout, this, [this] {
+        for (QCPAxisRect* r : axisRects()) {
+            const QList<QCPAxis*> axes = r->axes();
+            const bool stale = std::any_of(axes.begin(), axes.end(), [](QCPAxis* a) {
+                auto* ticker = dynamic_cast<DistinctLabelTicker*>(a->ticker().data());
+                return ticker && ticker->laidOutAnew();
+            });
+            if (stale)
+                r->update(QCPLayoutElement::upPreparation);
+        }
+    });
 }
 
 PlotWidget::~PlotWidget() = default;
@@ -96,6 +111,14 @@ PlotWidget::ReplotBatch::~ReplotBatch()
         p->mReplotting = false;
         p->replot(rpRefreshHint);
     }
+}
+
+void PlotWidget::ReplotBatch::dismiss()
+{
+    for (const QPointer<PlotWidget>& p : qAsConst(mPlots))
+        if (p && --p->mReplotHolds == 0 && p->mHoldStoppedReplots)
+            p->mReplotting = false;
+    mPlots.clear();
 }
 
 // ---------------------------------------------------------------- curve registry

@@ -92,6 +92,8 @@ public:
     public:
         explicit ReplotBatch(std::initializer_list<PlotWidget*> plots);
         ~ReplotBatch();
+        // Ends the hold with no replot: the caller replots next itself (or the plot goes).
+        void dismiss();
         ReplotBatch(const ReplotBatch&) = delete;
         ReplotBatch& operator=(const ReplotBatch&) = delete;
 

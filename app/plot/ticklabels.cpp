@@ -51,6 +51,14 @@ int ticksInside(const QVector<double>& ticks, const QCPRange& range)
                              [&](double t) { return t >= range.lower - slack && t <= range.upper + slack; }));
 }
 
+// A label's extent along its axis as the library draws it: the text's box and, across a
+// horizontal axis, the pixel its cached picture adds on each side.
+double labelExtent(const QFontMetrics& metrics, const QString& text, bool horizontal)
+{
+    const QRect box = metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip, text);
+    return horizontal ? box.width() + 2.0 : box.height();
+}
+
 } // namespace
 
 int tickLabelPrecision(const QVector<double>& ticks, QChar format, int precision)
@@ -123,6 +131,34 @@ bool tickLabelsCrowd(const QVector<double>& centres, const QVector<double>& size
     return false;
 }
 
+QVector<bool> spacedTickLabels(const QVector<double>& centres, const QVector<double>& sizes, double gap)
+{
+    const int n = int(std::min(centres.size(), sizes.size()));
+    QVector<bool> keep(n, true);
+    for (int every = 1; every <= n; ++every) {
+        int bestStart = -1;
+        int bestCount = 0;
+        for (int start = 0; start < every; ++start) {
+            QVector<double> c;
+            QVector<double> s;
+            for (int i = start; i < n; i += every) {
+                c.append(centres[i]);
+                s.append(sizes[i]);
+            }
+            if (!tickLabelsCrowd(c, s, gap) && c.size() > bestCount) {
+                bestStart = start;
+                bestCount = int(c.size());
+            }
+        }
+        if (bestStart >= 0) {
+            for (int i = 0; i < n; ++i)
+                keep[i] = i >= bestStart && (i - bestStart) % every == 0;
+            return keep;
+        }
+    }
+    return keep;
+}
+
 void DistinctLabelTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar,
                                    int precision, QVector<double>& ticks, QVector<double>* subTicks,
                                    QVector<QString>* tickLabels)
@@ -167,8 +203,39 @@ void DistinctLabelTicker::generate(const QCPRange& range, const QLocale& locale,
         }
     }
     trimTicks(range, ticks, false);
-    if (tickLabels)
-        *tickLabels = createLabelVector(ticks, locale, formatChar, precision);
+    mLength = axisLength();
+    if (!tickLabels)
+        return;
+    *tickLabels = createLabelVector(ticks, locale, formatChar, precision);
+    // Labels that still crowd (no coarser step keeps two): every second, third … one is left
+    // empty, its tick kept.
+    if (!crowded(ticks, *tickLabels))
+        return;
+    const bool horizontal = mAxis->orientation() == Qt::Horizontal;
+    const QFontMetrics metrics(mAxis->tickLabelFont());
+    const QVector<int> shown = shownTicks(ticks, *tickLabels);
+    QVector<double> centres;
+    QVector<double> sizes;
+    for (int i : shown) {
+        centres.append(mAxis->coordToPixel(ticks[i]));
+        sizes.append(labelExtent(metrics, (*tickLabels)[i], horizontal));
+    }
+    const QVector<bool> keep = spacedTickLabels(centres, sizes, kTickLabelGap);
+    for (int k = 0; k < shown.size(); ++k)
+        if (!keep[k])
+            (*tickLabels)[shown[k]].clear();
+}
+
+int DistinctLabelTicker::axisLength() const
+{
+    if (!mAxis || !mAxis->axisRect())
+        return 0;
+    return mAxis->orientation() == Qt::Horizontal ? mAxis->axisRect()->width() : mAxis->axisRect()->height();
+}
+
+bool DistinctLabelTicker::laidOutAnew() const
+{
+    return mAxis && mLength >= 0 && axisLength() != mLength;
 }
 
 QVector<QString> DistinctLabelTicker::createLabelVector(const QVector<double>& ticks, const QLocale&, QChar,
@@ -222,7 +289,7 @@ bool DistinctLabelTicker::crowded(const QVector<double>& ticks, const QVector<QS
     // Only the labels drawn can touch.
     for (int i : shownTicks(ticks, labels)) {
         centres.append(mAxis->coordToPixel(ticks[i]));
-        sizes.append(horizontal ? metrics.horizontalAdvance(labels[i]) : metrics.height());
+        sizes.append(labelExtent(metrics, labels[i], horizontal));
     }
     return tickLabelsCrowd(centres, sizes, kTickLabelGap);
 }
@@ -235,7 +302,34 @@ bool axisHasRepeatedTickLabels(const QCPAxis* axis)
     const QVector<QString> labels = axis->tickVectorLabels();
     for (int i = 0; i < ticks.size() && i < labels.size(); ++i)
         for (int j = i + 1; j < ticks.size() && j < labels.size(); ++j)
-            if (ticks[i] != ticks[j] && labels[i] == labels[j])
+            if (ticks[i] != ticks[j] && !labels[i].isEmpty() && labels[i] == labels[j])
                 return true;
     return false;
+}
+
+bool axisTickLabelsCrowd(const QCPAxis* axis, double gap)
+{
+    if (!axis || !axis->parentPlot() || !axis->axisRect())
+        return false;
+    const QVector<double> ticks = axis->tickVector();
+    const QVector<QString> labels = axis->tickVectorLabels();
+    const bool horizontal = axis->orientation() == Qt::Horizontal;
+    const QRect viewport = axis->parentPlot()->viewport();
+    const QFontMetrics metrics(axis->tickLabelFont());
+    QVector<double> centres;
+    QVector<double> sizes;
+    for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        if (labels[i].isEmpty())
+            continue;
+        const double size = labelExtent(metrics, labels[i], horizontal);
+        const double centre = axis->coordToPixel(ticks[i]);
+        const double lo = horizontal ? viewport.left() : viewport.top();
+        const double hi =
+            horizontal ? viewport.left() + viewport.width() : viewport.top() + viewport.height();
+        if (!std::isfinite(centre) || centre - size / 2 < lo || centre + size / 2 > hi)
+            continue;
+        centres.append(centre);
+        sizes.append(size);
+    }
+    return tickLabelsCrowd(centres, sizes, gap);
 }

@@ -35,10 +35,18 @@ double neighbourTickStep(double step, bool up);
 // descending) with extents `sizes` along the axis, come closer than `gap` pixels.
 bool tickLabelsCrowd(const QVector<double>& centres, const QVector<double>& sizes, double gap);
 
+// Which of the labels to keep so that no two kept neighbours come closer than `gap` pixels:
+// every label, else every second, third … label, starting where the most are kept (the first
+// label on a tie). Always at least one label when there are any.
+QVector<bool> spacedTickLabels(const QVector<double>& centres, const QVector<double>& sizes, double gap);
+
 // The ticker of every PlotWidget axis: the library's nice steps, then a finer step while fewer
 // than two labels would show (ticks in the range whose labels the widget's border does not cut)
 // and a coarser one while the labels of the axis it is set on would crowd and two still show
-// (setAxis; without an axis laid out, no thinning), and the labels above.
+// (setAxis; without an axis laid out, no thinning), and the labels above. Labels that would
+// still crowd (a short axis, long labels) are left empty (spacedTickLabels), their ticks kept.
+// The ticks are computed before the plot lays its axes out: `laidOutAnew` tells that the axis's
+// length changed since (PlotWidget then computes them again).
 class DistinctLabelTicker : public QCPAxisTicker
 {
 public:
@@ -47,6 +55,8 @@ public:
     // The axis whose length and tick-label font the labels must fit. Null: none.
     void setAxis(QCPAxis* axis) { mAxis = axis; }
     QCPAxis* axis() const { return mAxis.data(); }
+    // The axis's length differs from the one its ticks were computed for.
+    bool laidOutAnew() const;
 
     void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
                   QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
@@ -64,10 +74,19 @@ private:
     // (it leaves out a label the widget's border would cut); every tick without a laid-out axis.
     QVector<int> shownTicks(const QVector<double>& ticks, const QVector<QString>& labels) const;
 
+    // The axis's length along itself, pixels (0 without a laid-out axis).
+    int axisLength() const;
+
     QPointer<QCPAxis> mAxis;
     double mStep = 0.0;
+    int mLength = -1; // the axis's length when the ticks were computed last
 };
 
-// Two distinct ticks of the axis's current tick vector with the same label text: false when
-// there are none. For tests and checks of every axis of a window after a replot.
+// Two distinct ticks of the axis's current tick vector with the same label text (empty labels
+// aside): false when there are none. For tests and checks of every axis of a window after a
+// replot.
 bool axisHasRepeatedTickLabels(const QCPAxis* axis);
+
+// Whether two neighbouring labels the axis draws (non-empty, whole inside the plot's viewport)
+// come closer than `gap` pixels after its last layout. For tests and checks after a replot.
+bool axisTickLabelsCrowd(const QCPAxis* axis, double gap = kTickLabelGap);

@@ -1,5 +1,6 @@
 #include "tracecurve.h"
 
+#include "curveindex.h"
 #include "curvescan.h"
 #include "polylinedecimation.h"
 
@@ -26,16 +27,6 @@ struct AxisMap {
     bool linear;
     double offset = 0, scale = 1;
 };
-
-double distanceSquaredToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2 : 0.0;
-    t = qBound(0.0, t, 1.0);
-    const double ex = a.x() + t * dx - p.x(), ey = a.y() + t * dy - p.y();
-    return ex * ex + ey * ey;
-}
 
 // Strokes a polyline. A pen wider than a pixel goes in short pieces that share their end
 // points: the painter outlines a wide line as one shape, and the outline of thousands of
@@ -285,43 +276,23 @@ double TraceCurve::selectTest(const QPointF& pos, bool onlySelectable, QVariant*
 
     const AxisMap keyMap(mKeyAxis.data()), valueMap(mValueAxis.data());
     const bool vertical = mKeyAxis->orientation() == Qt::Vertical;
-    const QCPCurveData* points = &*mDataContainer->constBegin();
-    const int n = mDataContainer->size();
-    auto pointAt = [&](int i) {
-        const double k = keyMap(points[i].key), v = valueMap(points[i].value);
+    auto toPixel = [&](QPointF kv) {
+        const double k = keyMap(kv.x()), v = valueMap(kv.y());
         return vertical ? QPointF(v, k) : QPointF(k, v);
     };
 
-    // Nearest data point, then the nearest line segment (which may be nearer still).
-    double best = std::numeric_limits<double>::max();
-    int bestIndex = 0;
-    QPointF prev;
-    bool prevValid = false;
-    double lineBest = std::numeric_limits<double>::max();
-    for (int i = 0; i < n; ++i) {
-        const QPointF p = pointAt(i);
-        const bool valid = !std::isnan(p.x()) && !std::isnan(p.y());
-        if (valid) {
-            const double dx = p.x() - pos.x(), dy = p.y() - pos.y();
-            const double d2 = dx * dx + dy * dy;
-            if (d2 < best) {
-                best = d2;
-                bestIndex = i;
-            }
-            if (withLine && prevValid) {
-                // Segments whose box lies farther away than the best so far cannot win.
-                const double reach = std::sqrt(std::min(best, lineBest));
-                if (!(std::min(prev.x(), p.x()) > pos.x() + reach ||
-                      std::max(prev.x(), p.x()) < pos.x() - reach ||
-                      std::min(prev.y(), p.y()) > pos.y() + reach ||
-                      std::max(prev.y(), p.y()) < pos.y() - reach))
-                    lineBest = std::min(lineBest, distanceSquaredToSegment(pos, prev, p));
-            }
-        }
-        prev = p;
-        prevValid = valid;
+    // The nearest data point, and the nearest line segment (which may be nearer still), found
+    // through the index of the points: a pointer move costs what lies near the pointer.
+    const quint64 fingerprint = curveFingerprint(this);
+    if (!mHitIndexBuilt || fingerprint != mHitFingerprint) {
+        mHitIndex =
+            CurveIndex::of(*mDataContainer, [](const QCPCurveData& d) { return QPointF(d.key, d.value); });
+        mHitFingerprint = fingerprint;
+        mHitIndexBuilt = true;
     }
+    const CurveIndex::Nearest nearest = mHitIndex.nearest(pos, toPixel, withLine);
+    const int bestIndex = std::max(0, nearest.index);
     if (details)
         details->setValue(QCPDataSelection(QCPDataRange(bestIndex, bestIndex + 1)));
-    return std::sqrt(std::min(best, lineBest));
+    return nearest.index >= 0 ? nearest.distance : std::sqrt(std::numeric_limits<double>::max());
 }

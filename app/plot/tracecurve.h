@@ -1,5 +1,7 @@
 #pragma once
 
+#include "curveindex.h"
+
 #include <qcustomplot.h>
 
 #include <QImage>
@@ -67,4 +69,8 @@ private:
     QImage mPicture; // the line as last drawn with mLastLook, null when not kept
     QRect mPictureRect;
     int mPictureRenders = 0;
+    // The points' index for the hit test, made again when the points' fingerprint changes.
+    mutable CurveIndex mHitIndex;
+    mutable quint64 mHitFingerprint = 0;
+    mutable bool mHitIndexBuilt = false;
 };

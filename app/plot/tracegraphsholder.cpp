@@ -223,8 +223,9 @@ QVector<QCPCurveData> longCurvePoints(const QVector<double>& keys, const QVector
 
 void TraceGraphsHolder::forgetBuilt()
 {
-    mBuiltX.clear();
-    mBuiltY.clear();
+    // Not clear(): that would first copy columns still shared with the trace.
+    mBuiltX = QVector<double>();
+    mBuiltY = QVector<double>();
     mBuiltCount = -1;
 }
 
@@ -298,6 +299,7 @@ std::function<TraceGraphsHolder::CurveBuild(const TraceData&)> TraceGraphsHolder
 
 bool TraceGraphsHolder::install(CurveBuild build)
 {
+    mBuildAwaited = false;
     QVector<double> sourceX, sourceY;
     workingColumns(trace, sourceX, sourceY);
     if (sourceX.constData() != build.sourceX.constData() || sourceX.size() != build.sourceX.size() ||
@@ -335,6 +337,9 @@ void TraceGraphsHolder::show(CurveBuild build)
 
 void TraceGraphsHolder::updateData(bool rLine, bool straighten)
 {
+    if (mBuildAwaited && rLine == lastRLine && straighten == lastStraighten)
+        return; // the build on its way shows it
+    mBuildAwaited = false;
     lastRLine = rLine;
     lastStraighten = straighten;
     QVector<double> sourceX, sourceY;

@@ -40,6 +40,12 @@ public:
     void updateData(bool rLine, bool straighten);
     // updateData with the flags of the last update.
     void refresh();
+    // The flags of the next refresh and curveBuilder; the curve is left as it is.
+    void setOptions(bool rLine, bool straighten)
+    {
+        lastRLine = rLine;
+        lastStraighten = straighten;
+    }
     // The curve of a working set as updateData builds it (the scaled columns, the RMS level,
     // the form line, a long curve's points), built on any thread; `install` shows it.
     struct CurveBuild {
@@ -55,8 +61,13 @@ public:
     // What builds the curve of a working set with the unit and options in force now (for
     // another thread: it holds no reference to the holder).
     std::function<CurveBuild(const TraceData& working)> curveBuilder() const;
+    // A build of curveBuilder's is on its way to `install`: until then updateData and refresh
+    // with the options it was made with leave the curve as it is (a long curve is not built
+    // twice, once here); other options build it here at once.
+    void awaitBuild() { mBuildAwaited = true; }
     // Shows `build` when the trace's working columns, the unit and the options are still those
     // it was built from, the same as refresh would show them; false (nothing changed) otherwise.
+    // The build awaited has come either way.
     bool install(CurveBuild build);
     // Recomputes histogram bars and bearing ratio over the visible height range of the profile
     // plot. Every replot of the profile plot asks for them; with the heights, the curve's points,
@@ -139,6 +150,7 @@ private:
     // column whole at its next batch.
     void forgetBuilt();
     QVector<double> mBuiltX, mBuiltY;
+    bool mBuildAwaited = false;
     bool mBuiltRLine = false;
     bool mBuiltStraighten = false;
     double mBuiltFactor = 0;

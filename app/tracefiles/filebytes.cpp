@@ -4,6 +4,38 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace
+{
+
+// A change made within this much of a file's status change time may have left that time as it
+// was: file systems stamp with a coarse clock (a few milliseconds).
+constexpr qint64 kTickNs = 50'000'000;
+
+qint64 nowNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+qint64 changeNs(const struct stat& st)
+{
+    return qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+}
+
+bool statPath(const QString& path, struct stat& st)
+{
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+} // namespace
+
 bool FileBytes::isRegularFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -16,6 +48,15 @@ FileBytes::FileBytes(const QString& path) : m_file(path)
         return;
     m_open = true;
     m_modified = QFileInfo(path).lastModified();
+    // The identity before the bytes are read: a change after this moves the change time. It
+    // proves the bytes only when the change time's tick was over before they were read.
+    struct stat st {
+    };
+    if (::fstat(m_file.handle(), &st) == 0 && st.st_ctim.tv_nsec != 0 && nowNs() - changeNs(st) > kTickNs) {
+        m_device = quint64(st.st_dev);
+        m_inode = quint64(st.st_ino);
+        m_statusChangeNs = changeNs(st);
+    }
     const qint64 size = m_file.size();
     if (size <= 0)
         return;
@@ -50,21 +91,46 @@ FileFacts FileBytes::facts(const ByteBlocks& blocks) const
     f.modified = m_modified;
     f.fingerprint =
         blocks.data == m_data && blocks.size == m_size ? blocks.fingerprint() : fingerprint(m_data, m_size);
+    // The identity holds for these bytes only when nothing changed the file while they were read.
+    struct stat st {
+    };
+    if (m_statusChangeNs != 0 && ::fstat(m_file.handle(), &st) == 0 && changeNs(st) == m_statusChangeNs &&
+        quint64(st.st_ino) == m_inode && qint64(st.st_size) == f.size) {
+        f.device = m_device;
+        f.inode = m_inode;
+        f.statusChangeNs = m_statusChangeNs;
+    }
     return f;
 }
 
-FileFacts FileBytes::factsOf(const QString& path)
+FileFacts FileBytes::factsOf(const QString& path, bool settle)
 {
+    struct stat st {
+    };
+    if (settle && statPath(path, st)) {
+        const qint64 wait = kTickNs + 1'000'000 - (nowNs() - changeNs(st));
+        if (wait > 0 && wait <= 2 * kTickNs)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+    }
     const FileBytes bytes(path);
     return bytes.facts();
 }
 
 bool FileBytes::stillHolds(const QString& path, const FileFacts& facts)
 {
-    const QFileInfo info(path);
-    if (!facts.known() || !info.exists() || !info.isFile() || info.size() != facts.size)
+    struct stat st {
+    };
+    if (!facts.known() || !statPath(path, st) || !S_ISREG(st.st_mode) || qint64(st.st_size) != facts.size)
         return false;
+    // Nothing was done to the file since: no need to read it.
+    if (facts.hasIdentity() && changeNs(st) == facts.statusChangeNs && quint64(st.st_ino) == facts.inode &&
+        quint64(st.st_dev) == facts.device)
+        return true;
     // The bytes decide, whatever the time says: a copy tool may put an edited file's time back.
     const FileFacts now = factsOf(path);
-    return now.known() && now.size == facts.size && now.fingerprint == facts.fingerprint;
+    if (!now.known()) {
+        // It cannot be read now (its rights changed): what can be seen of it is as it was.
+        return QFileInfo(path).lastModified() == facts.modified;
+    }
+    return now.size == facts.size && now.fingerprint == facts.fingerprint;
 }

@@ -17,7 +17,16 @@ struct FileFacts {
     QDateTime modified;
     quint64 fingerprint = 0;
     bool unreadContent = false;
+    // The file's identity when its bytes were read: device, inode and status change time (ns).
+    // Every write, rename onto the path or change of its times moves the change time, and no
+    // program can set it back, so the same identity proves the same bytes without reading them.
+    // Zero (unknown) when the bytes may have been read within the change time's clock tick (a
+    // change in that tick would leave the time as it was) or the time has no sub-second part.
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 statusChangeNs = 0;
     bool known() const { return size >= 0; }
+    bool hasIdentity() const { return statusChangeNs != 0; }
 };
 
 // The whole content of a regular file, mapped into memory when possible. Directories, devices
@@ -44,10 +53,14 @@ public:
     // A fingerprint of bytes: a 64-bit hash of them with their count (equal bytes, equal
     // fingerprints; computed on several threads for a long file).
     static quint64 fingerprint(const char* data, std::size_t size);
-    // The facts of the file at `path` now (unknown when it cannot be read).
-    static FileFacts factsOf(const QString& path);
-    // True when the file at `path` still holds the bytes `facts` describe: the same size and
-    // fingerprint (the bytes are read; an equal size and time prove nothing).
+    // The facts of the file at `path` now (unknown when it cannot be read). With `settle`, a file
+    // changed only just now is read once its change time's clock tick is over (a short wait), so
+    // the facts get its identity: for a file just written, on a thread that may wait.
+    static FileFacts factsOf(const QString& path, bool settle = false);
+    // True when the file at `path` still holds the bytes `facts` describe. The same identity
+    // proves it at once; otherwise the bytes are read and must have the same size and
+    // fingerprint (an equal size and time prove nothing). A file that cannot be read now counts
+    // as unchanged when its size and modification time are as they were.
     static bool stillHolds(const QString& path, const FileFacts& facts);
 
 private:
@@ -57,4 +70,7 @@ private:
     std::size_t m_size = 0;
     bool m_open = false;
     QDateTime m_modified;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    qint64 m_statusChangeNs = 0; // 0: the identity proves nothing (see FileFacts)
 };

@@ -16,6 +16,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace MeasurementTest;
 using namespace AngleTest;
@@ -223,6 +225,55 @@ private slots:
         p.click(p.pixelOf(cursor + QPointF(0.05, 0.05)));
         QVERIFY(m.isFinished());
         QCOMPARE(status.last().first().toString(), "Угол: " + m.valueText());
+    }
+
+    // Three angles of one roof, their labels put close together below the vertex: each label
+    // stays next to the point on its arc where it was put (or is joined to it by a leader line),
+    // clear of the other labels, also after a zoom; the angles can be told apart.
+    void anglesAtOneVertexKeepTheirLabelsApart()
+    {
+        ContourPlot p(roof());
+        std::vector<std::unique_ptr<RegularAngleMeasurement>> angles;
+        const QPointF cursors[] = {QPointF(5, 3.2), QPointF(5.15, 3.1), QPointF(4.85, 3.1)};
+        for (const QPointF& cursor : cursors) {
+            angles.push_back(std::make_unique<RegularAngleMeasurement>(&p.plot, 1));
+            dragAlong(p, {1.5, 1.5}, {4.5, 4.5});
+            dragAlong(p, {5.5, 4.5}, {8.5, 1.5});
+            p.click(p.pixelOf(cursor));
+            QVERIFY(angles.back()->isFinished());
+        }
+        auto check = [&](const char* when) {
+            p.plot.replot();
+            for (int i = 0; i < 3; ++i) {
+                QCPItemText* label = angles.at(i)->valueLabelItem();
+                const QPolygonF corners = textItemCorners(label);
+                const QPointF at = p.pixelOf(cursors[i]);
+                double nearest = 1e9;
+                for (int c = 0; c < 4; ++c) {
+                    const QLineF edge(corners.at(c), corners.at((c + 1) % 4));
+                    for (double t = 0; t <= 1.0; t += 0.05)
+                        nearest = std::min(nearest, QLineF(edge.pointAt(t), at).length());
+                }
+                const QString what = QString("%1, angle %2: %3 px").arg(when).arg(i).arg(nearest);
+                QVERIFY2(nearest <= LabelPlacer::kLeaderReach + 2, qPrintable(what));
+                if (nearest > LabelPlacer::kNearPixels + 2) {
+                    QCPItemLine* leader = nullptr;
+                    for (int k = 0; k < p.plot.itemCount(); ++k) {
+                        auto* line = qobject_cast<QCPItemLine*>(p.plot.item(k));
+                        if (line && line->visible() && QLineF(line->start->pixelPosition(), at).length() < 2)
+                            leader = line;
+                    }
+                    QVERIFY2(leader, qPrintable(what));
+                }
+                for (int j = 0; j < i; ++j)
+                    QVERIFY2(polygonClearance(corners, textItemCorners(angles.at(j)->valueLabelItem())) > 0,
+                             qPrintable(what));
+            }
+        };
+        check("placed");
+        p.plot.xAxis->scaleRange(0.5, 5);
+        p.plot.yAxis->scaleRange(0.5, 3.2);
+        check("zoomed in");
     }
 
     // Releases that selected nothing use up no step: clicks beside the curves, and a drag that

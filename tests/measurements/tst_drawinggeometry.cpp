@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace DrawingGeometry;
 
@@ -48,6 +50,100 @@ QVector<QPointF> sample(const Drawing& d, int perEntity)
             }
         }
     }
+    return pts;
+}
+
+// The searches as they were first written: every probe a fresh copy of the drawing, measured
+// whole. The fits must come out the same, bit for bit.
+template <typename GoOn, typename Move>
+double plainSearch(Drawing& drawing, double step, double best, GoOn goOn, Move move,
+                   const QVector<QPointF>& points)
+{
+    for (int n = 0; goOn(step) && n < 100000; ++n) {
+        Drawing plus = drawing;
+        move(plus, step);
+        const double e1 = drawingFitError(plus, points);
+        Drawing minus = drawing;
+        move(minus, -step);
+        const double e2 = drawingFitError(minus, points);
+        if (best > e1 && e1 < e2) {
+            drawing = plus;
+            best = e1;
+        } else if (e1 > e2 && best > e2) {
+            drawing = minus;
+            best = e2;
+        } else {
+            step /= 2;
+        }
+    }
+    return best;
+}
+
+double plainRotation(Drawing& drawing, const QPointF& centre, const QVector<QPointF>& points)
+{
+    double best = 1e308;
+    Drawing turned = drawing;
+    turned.rotate(180, centre);
+    const double e180 = drawingFitError(turned, points);
+    const double e0 = drawingFitError(drawing, points);
+    best = std::min(e180, e0);
+    if (!(e0 < e180))
+        drawing = turned;
+    return plainSearch(
+        drawing, 90, best, [](double d) { return d >= 0.001; },
+        [&centre](Drawing& d, double angle) { d.rotate(angle, centre); }, points);
+}
+
+double plainShift(Drawing& drawing, double startStep, const QVector<QPointF>& points)
+{
+    double best = drawingFitError(drawing, points);
+    const double finest = std::abs(startStep) * kShiftFitResolution;
+    auto goOn = [finest](double s) { return s > finest; };
+    double step = startStep;
+    for (int round = 0; round < kShiftFitRounds; ++round) {
+        const QPointF from(drawing.entities[0].params[0], drawing.entities[0].params[1]);
+        best = plainSearch(
+            drawing, step, best, goOn, [](Drawing& d, double s) { d.translate(0, s); }, points);
+        best = plainSearch(
+            drawing, step, best, goOn, [](Drawing& d, double s) { d.translate(s, 0); }, points);
+        const QPointF moved = QPointF(drawing.entities[0].params[0], drawing.entities[0].params[1]) - from;
+        const double distance = std::hypot(moved.x(), moved.y());
+        if (!(distance > finest))
+            break;
+        step = 2 * distance;
+    }
+    return best;
+}
+
+// A turned profile of `steps` shoulders: lines, fillets (arcs), a bore (circle), a chamfer and
+// a thread-like zigzag, with an ellipse that never counts.
+Drawing turnedPart(int steps)
+{
+    Drawing d;
+    double x = 0, y = 0;
+    for (int i = 0; i < steps; ++i) {
+        d.entities << makeLine(x, y, x + 3, y);
+        x += 3;
+        const double up = (i % 3 == 2) ? -1.5 : 1.0;
+        d.entities << makeLine(x, y, x, y + up - 0.4);
+        d.entities << makeArc(x + 0.4, y + up - 0.4, 0.4, 90, 180);
+        y += up;
+        x += 0.4;
+        d.entities << makeLine(x, y, x + 0.6, y + 0.3) << makeLine(x + 0.6, y + 0.3, x + 1.2, y);
+        x += 1.2;
+        if (i % 4 == 1)
+            d.entities << makeCircle(x - 2, y - 3, 0.8);
+    }
+    d.entities << makeEllipse(x / 2, y + 5, 3, 1);
+    return d;
+}
+
+// The trace of a part: points along its outline with a little form error.
+QVector<QPointF> measured(const Drawing& d, int perEntity)
+{
+    QVector<QPointF> pts = sample(d, perEntity);
+    for (int i = 0; i < pts.size(); ++i)
+        pts[i] += QPointF(0.003 * std::sin(i * 0.7), 0.004 * std::cos(i * 1.3));
     return pts;
 }
 
@@ -251,6 +347,53 @@ private slots:
         fitDrawingRotation(moved, tracePoint, trace);
         const double error = fitDrawingShift(moved, 1.0, trace);
         QVERIFY2(error / trace.size() < 1e-4, qPrintable(QString::number(error / trace.size())));
+    }
+
+    // The fits of a representative drawing, placed off by a turn and a shift (also in µm, and
+    // turned upside down), end exactly where the plain searches end: the same turn, the same
+    // shift, the same error and the same deviation of every trace point afterwards.
+    void fitsMatchPlainSearches_data()
+    {
+        QTest::addColumn<double>("turn");
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<double>("unit");
+        QTest::newRow("slightly off") << 0.5 << QPointF(0.3, -0.2) << 1.0;
+        QTest::newRow("far off") << 7.0 << QPointF(-2.5, 1.7) << 1.0;
+        QTest::newRow("upside down") << 183.0 << QPointF(0.1, 0.05) << 1.0;
+        QTest::newRow("in µm") << -1.5 << QPointF(400, 250) << 1000.0;
+    }
+    void fitsMatchPlainSearches()
+    {
+        QFETCH(double, turn);
+        QFETCH(QPointF, shift);
+        QFETCH(double, unit);
+        Drawing part = turnedPart(40);
+        // A line running off to infinity: only its finite end counts, wherever the fit moves it.
+        part.entities << makeLine(60, -2, std::numeric_limits<double>::infinity(), -2);
+        part.scale(unit);
+        QVector<QPointF> trace = measured(turnedPart(40), 6);
+        for (QPointF& p : trace)
+            p *= unit;
+        const QPointF centre = trace[trace.size() / 3];
+        Drawing placed = part;
+        placed.rotate(turn, centre);
+        placed.translate(shift.x(), shift.y());
+
+        Drawing fitted = placed, plain = placed;
+        const double turned = fitDrawingRotation(fitted, centre, trace);
+        QCOMPARE(turned, plainRotation(plain, centre, trace));
+        const double shifted = fitDrawingShift(fitted, unit, trace);
+        QCOMPARE(shifted, plainShift(plain, unit, trace));
+        for (int i = 0; i < part.size(); ++i) {
+            const QVector<double>& a = fitted.entities[i].params;
+            const QVector<double>& b = plain.entities[i].params;
+            QCOMPARE(a.size(), b.size());
+            QVERIFY2(std::memcmp(a.constData(), b.constData(), sizeof(double) * size_t(a.size())) == 0,
+                     qPrintable(QString("entity %1").arg(i)));
+        }
+        for (const QPointF& p : trace)
+            QCOMPARE(fitted.distanceTo(p), plain.distanceTo(p));
+        QVERIFY(shifted < 0.5 * drawingFitError(placed, trace));
     }
 
     // Equal errors at 0° and 180° (here: no trace points) keep the turn by 180°.

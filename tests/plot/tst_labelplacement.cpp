@@ -3,7 +3,10 @@
 // miscounted, a placer that keeps a covered spot while a clear one is offered, and labels of
 // different measurements lying on each other, on another measurement's line or on the trace; a
 // label pushed off the plot or cut at its edge ("1.8410мм" read as "8410мм"), and one left under
-// the lines of a measurement drawn after it.
+// the lines of a measurement drawn after it; straight lines run through labels; replots that
+// place every label again for a change far from it (or for an item standing nowhere), labels
+// placing each other in turn; a label far from its element with nothing joining them.
+#include "curveindex.h"
 #include "labelplacement.h"
 #include "plottesthelpers.h"
 #include "plotwidget.h"
@@ -276,6 +279,222 @@ private slots:
         plot.replot();
         placer.place();
         QCOMPARE(placer.chosenSpot(), 1);
+    }
+
+    // Where the placer computes a text's corners without moving it, they are where the library
+    // puts them, for every alignment and a turned text.
+    void textBoxShapeAsTheLibraryLaysItOut_data()
+    {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<double>("rotation");
+        const int aligns[] = {int(Qt::AlignLeft | Qt::AlignTop), int(Qt::AlignHCenter | Qt::AlignBottom),
+                              int(Qt::AlignRight | Qt::AlignVCenter),
+                              int(Qt::AlignHCenter | Qt::AlignVCenter)};
+        for (int a : aligns)
+            for (double r : {0.0, 90.0, -33.0})
+                QTest::addRow("alignment %d, %g°", a, r) << a << r;
+    }
+    void textBoxShapeAsTheLibraryLaysItOut()
+    {
+        QFETCH(int, alignment);
+        QFETCH(double, rotation);
+        PlotWidget plot;
+        PlotTest::layOut(plot);
+        auto* label = new QCPItemText(&plot);
+        label->setText("Высота\n1.8410мм");
+        label->setRotation(rotation);
+        label->setPositionAlignment(Qt::Alignment(alignment));
+        label->position->setCoords(40.3, 61.7);
+        const QPolygonF expected = textItemCorners(label);
+        const QPolygonF corners =
+            TextBoxShape(label).cornersAt(label->position->pixelPosition(), Qt::Alignment(alignment));
+        QCOMPARE(corners.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(QLineF(corners.at(i), expected.at(i)).length() < 1e-6, qPrintable(QString::number(i)));
+    }
+
+    // The pieces of a long wavy line with gaps near a place: every segment of the line that
+    // passes there lies inside a piece, however the index groups the points; far fewer pieces
+    // than points; nothing for a place the line misses.
+    void curvePiecesCoverTheLineNearAPlace()
+    {
+        QVector<QPointF> points;
+        for (int i = 0; i < 20000; ++i)
+            points.append(i == 5003 ? QPointF(qQNaN(), 0)
+                                    : QPointF(i * 0.005, std::sin(i * 0.01) + 0.2 * std::sin(i * 0.7)));
+        const CurveIndex index(points);
+        auto toPixel = [](QPointF p) { return QPointF(p.x() * 10, 300 - p.y() * 100); };
+        const QRectF region(240, 150, 30, 250); // pixels: x 24 … 27
+        const QRectF plotRegion(24, -1.0, 3, 2.5);
+        QVector<CurveIndex::Piece> pieces;
+        index.pieces(plotRegion, toPixel, 2.0, [&](const CurveIndex::Piece& p) { pieces.append(p); });
+        QVERIFY(!pieces.isEmpty());
+        QVERIFY2(pieces.size() < 1000, qPrintable(QString::number(pieces.size())));
+        auto covered = [&](QPointF q) {
+            for (const CurveIndex::Piece& p : pieces) {
+                const QPointF ab = p.to - p.from;
+                const double len2 = QPointF::dotProduct(ab, ab);
+                const double t =
+                    len2 > 0 ? std::clamp(QPointF::dotProduct(q - p.from, ab) / len2, 0.0, 1.0) : 0.0;
+                if (QLineF(q, p.from + ab * t).length() <= p.radius + 1e-6)
+                    return true;
+            }
+            return false;
+        };
+        for (int i = 1; i < points.size(); ++i) {
+            const QPointF a = points.at(i - 1), b = points.at(i);
+            if (std::isnan(a.x()) || std::isnan(b.x()))
+                continue;
+            for (double t : {0.0, 0.5, 1.0}) {
+                const QPointF q = toPixel(a + (b - a) * t);
+                if (region.contains(q))
+                    QVERIFY2(covered(q), qPrintable(QString::number(i)));
+            }
+        }
+        int none = 0;
+        index.pieces(QRectF(24, 5, 3, 1), toPixel, 2.0, [&](const CurveIndex::Piece&) { ++none; });
+        QCOMPARE(none, 0);
+    }
+
+    // A horizontal, a vertical and a slanting straight line through the spot a label would take
+    // first: it takes one clear of all three; the line is a stroke across the axis rectangle.
+    void straightLinesAreObstacles()
+    {
+        PlotWidget plot;
+        PlotTest::layOut(plot);
+        auto* own = new QCPItemLine(&plot);
+        own->start->setCoords(40, 50);
+        own->end->setCoords(60, 50);
+        auto* label = new QCPItemText(&plot);
+        label->setText("Длина\n20.0000мм");
+        QList<QCPAbstractItem*> straight;
+        for (const QLineF& l : {QLineF(0, 54, 1, 54), QLineF(50, 0, 50, 1), QLineF(30, 40, 70, 60)}) {
+            auto* line = new QCPItemStraightLine(&plot);
+            line->point1->setCoords(l.p1());
+            line->point2->setCoords(l.p2());
+            straight.append(line);
+        }
+        const QVector<StrokeShape> strokes = itemStrokes(straight.first());
+        QCOMPARE(strokes.size(), 1);
+        const QRectF rect(plot.axisRect()->rect());
+        QVERIFY(std::abs(QLineF(strokes.first().from, strokes.first().to).length() - rect.width()) < 2.0);
+        LabelPlacer placer(label, {own});
+        placer.setSpots({{QPointF(50, 50), Qt::AlignHCenter | Qt::AlignBottom, QPointF(0, -4)},
+                         {QPointF(50, 50), Qt::AlignHCenter | Qt::AlignTop, QPointF(0, 4)},
+                         {QPointF(20, 80), Qt::AlignHCenter | Qt::AlignTop, QPointF(0, 4)}});
+        QCOMPARE(placer.chosenSpot(), 2);
+        QVERIFY(labelClearance(label, straight) >= LabelPlacer::kLabelGap);
+    }
+
+    // Replots place only what changed: none for a replot alone (with an item standing nowhere
+    // on the plot), the one label near an item moved, every label once after a zoom (and none
+    // again at the replot after it), and a label moved by its own placing never makes the
+    // others be placed again.
+    void replotsPlaceOnlyWhatChanged()
+    {
+        PlotWidget plot;
+        PlotTest::layOut(plot);
+        auto* trace = new QCPCurve(plot.xAxis, plot.yAxis);
+        QVector<double> xs, ys;
+        for (int i = 0; i <= 2000; ++i) {
+            xs.append(i * 0.05);
+            ys.append(50 + 30 * std::sin(i * 0.01));
+        }
+        trace->setData(xs, ys);
+        auto* nowhere = new QCPItemLine(&plot);
+        nowhere->start->setCoords(qQNaN(), 3);
+        nowhere->end->setCoords(4, qInf());
+        std::vector<std::unique_ptr<LabelPlacer>> placers;
+        QList<QCPItemLine*> lines;
+        for (int i = 0; i < 4; ++i) {
+            const double x = 10 + 25 * i;
+            auto* line = new QCPItemLine(&plot);
+            line->start->setCoords(x, 20);
+            line->end->setCoords(x, 40);
+            auto* label = new QCPItemText(&plot);
+            label->setText(QString("L_%1\n20.0000мм").arg(i));
+            label->setRotation(90);
+            label->position->setCoords(x, 30);
+            placers.push_back(std::make_unique<LabelPlacer>(label, QList<QCPAbstractItem*>{line}));
+            placers.back()->setSpots(dimensionLabelSpots(label, line, 4));
+            lines.append(line);
+        }
+        plot.replot();
+        auto counts = [&] {
+            QVector<int> c;
+            for (const auto& p : placers)
+                c.append(p->placements());
+            return c;
+        };
+        const QVector<int> settled = counts();
+        for (int i = 0; i < 3; ++i)
+            plot.replot();
+        QCOMPARE(counts(), settled);
+
+        // Another measurement's line drawn over the second label alone.
+        auto* later = new QCPItemLine(&plot);
+        later->start->setCoords(30, 30);
+        later->end->setCoords(40, 30);
+        plot.replot();
+        QVector<int> expected = settled;
+        expected[1] += 1;
+        QCOMPARE(counts(), expected);
+
+        plot.xAxis->scaleRange(0.8, 50);
+        plot.replot();
+        for (int& c : expected)
+            c += 1;
+        QCOMPARE(counts(), expected);
+        plot.replot();
+        QCOMPARE(counts(), expected);
+    }
+
+    // Every spot beside the line is covered (the trace runs along it): the label takes the
+    // nearest free place around the line's middle instead of one far off, joined to it by a
+    // leader line; the leader goes when a place beside the line is free again, and shows only
+    // with its label.
+    void labelStaysNearItsElement()
+    {
+        PlotWidget plot;
+        PlotTest::layOut(plot);
+        auto* dimension = new QCPItemLine(&plot);
+        dimension->start->setCoords(30, 50);
+        dimension->end->setCoords(70, 50);
+        auto* band = new QCPItemLine(&plot); // a wide stroke over both sides of the line
+        band->setPen(QPen(Qt::gray, 40));
+        band->start->setCoords(0, 50);
+        band->end->setCoords(100, 50);
+        auto* label = new QCPItemText(&plot);
+        label->setText("Длина\n40.0000мм");
+        label->position->setCoords(50, 50);
+        label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        LabelPlacer placer(label, {dimension});
+        placer.setElement(QPointF(50, 50));
+        placer.setSpots(dimensionLabelSpots(label, dimension, 4));
+        QVERIFY(!placer.overlapping());
+        QVERIFY(labelClearance(label, {band, dimension}) >= LabelPlacer::kLabelGap);
+        const QPointF middle = dimension->start->pixelPosition() / 2 + dimension->end->pixelPosition() / 2;
+        const QRectF box = textItemCorners(label).boundingRect();
+        const double away = std::max({box.left() - middle.x(), middle.x() - box.right(),
+                                      box.top() - middle.y(), middle.y() - box.bottom(), 0.0});
+        QVERIFY2(away <= LabelPlacer::kLeaderReach, qPrintable(QString::number(away)));
+        QCPItemLine* leader = placer.leaderLine();
+        QVERIFY(leader);
+        QVERIFY(QLineF(leader->start->pixelPosition(), middle).length() < 1.0);
+        QVERIFY(
+            QLineF(leader->end->pixelPosition(), textItemCorners(label).boundingRect().center()).length() <
+            QLineF(middle, textItemCorners(label).boundingRect().center()).length());
+        label->setVisible(false);
+        plot.replot();
+        QVERIFY(!placer.leaderLine());
+        label->setVisible(true);
+        plot.replot();
+        QVERIFY(placer.leaderLine());
+
+        band->setVisible(false);
+        plot.replot();
+        QCOMPARE(placer.chosenSpot(), 0);
+        QVERIFY(!placer.leaderLine());
     }
 };
 

@@ -11,6 +11,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace PlotTest;
@@ -242,6 +243,110 @@ private slots:
             QVERIFY(ticks.size() >= 4);
     }
 
+    // Labels left out for room: every second, third … one, where the most stay.
+    void spacedLabels_data()
+    {
+        QTest::addColumn<QVector<double>>("centres");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<QVector<bool>>("kept");
+        QTest::newRow("room for all")
+            << QVector<double>{0, 50, 100} << 40.0 << QVector<bool>{true, true, true};
+        QTest::newRow("every second")
+            << QVector<double>{0, 30, 60, 90, 120} << 40.0 << QVector<bool>{true, false, true, false, true};
+        QTest::newRow("every second, even count")
+            << QVector<double>{0, 30, 60, 90} << 40.0 << QVector<bool>{true, false, true, false};
+        QTest::newRow("every third") << QVector<double>{0, 20, 40, 60, 80} << 45.0
+                                     << QVector<bool>{true, false, false, true, false};
+        QTest::newRow("one alone") << QVector<double>{0, 10} << 60.0 << QVector<bool>{true, false};
+        QTest::newRow("descending") << QVector<double>{120, 90, 60} << 40.0
+                                    << QVector<bool>{true, false, true};
+        QTest::newRow("none") << QVector<double>{} << 40.0 << QVector<bool>{};
+    }
+    void spacedLabels()
+    {
+        QFETCH(QVector<double>, centres);
+        QFETCH(double, size);
+        QFETCH(QVector<bool>, kept);
+        QCOMPARE(spacedTickLabels(centres, QVector<double>(centres.size(), size), kTickLabelGap), kept);
+    }
+
+    // No two labels drawn within kTickLabelGap pixels, on narrow percent axes (the profile
+    // window's histogram at 1024 px, zoomed or with nothing plotted), on a contour's x axis in
+    // nm zoomed by wheel steps, and on an axis that the replot laid out shorter than the ticks
+    // were computed for (a narrower window, the other axis's labels grown).
+    void labelsKeepTheirGap_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("upper");
+        QTest::addColumn<int>("wheelSteps");
+        QTest::addColumn<int>("narrowedTo"); // 0: not resized
+        for (int width : {110, 130, 160, 200})
+            for (double upper : {0.8, 1.0, 2.5, 12.0, 100.0})
+                QTest::newRow(qPrintable(QString("percent, %1 px, 0 … %2 %").arg(width).arg(upper)))
+                    << QSize(width, 300) << QString("%") << 0.0 << upper << 0 << 0;
+        for (int steps : {1, 2, 3, 6})
+            for (int width : {560, 700, 1000})
+                QTest::newRow(qPrintable(QString("nm, %1 px, %2 wheel steps").arg(width).arg(steps)))
+                    << QSize(width, 450) << QString(" нм") << -2e6 << 1.08e8 << steps << 0;
+        QTest::newRow("mm, narrowed 900 → 420 px")
+            << QSize(900, 400) << QString(" мм") << 101.7 << 104.9 << 0 << 420;
+        QTest::newRow("µm, narrowed 1000 → 560 px")
+            << QSize(1000, 400) << QString(" мкм") << 101700.0 << 101704.0 << 0 << 560;
+    }
+    void labelsKeepTheirGap()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, suffix);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        const QCPRange range(lower, upper);
+        QFETCH(int, wheelSteps);
+        QFETCH(int, narrowedTo);
+        PlotWidget plot;
+        plot.resize(size);
+        plot.setViewport(QRect(QPoint(0, 0), size));
+        plot.setInteractions(QCP::iRangeZoom);
+        for (QCPAxis* a : {plot.xAxis, plot.yAxis}) {
+            a->setNumberFormat("f");
+            a->setNumberPrecision(3);
+            setAxisLabelSuffix(a, suffix);
+        }
+        QObject::connect(&plot, &QCustomPlot::beforeReplot, &plot,
+                         [&plot] { fitTickCountToLength(plot.xAxis); });
+        plot.xAxis->setRange(range);
+        plot.yAxis->setRange(range.lower * 0.3, range.upper * 0.3);
+        plot.replot();
+        plot.replot();
+        auto check = [&](const QString& when) {
+            for (QCPAxis* a : {plot.xAxis, plot.yAxis}) {
+                const QString all = when + ": " + QStringList(a->tickVectorLabels().toList()).join(" | ");
+                QVERIFY2(!axisTickLabelsCrowd(a), qPrintable(all));
+                const QVector<QString> labels = a->tickVectorLabels();
+                QVERIFY2(
+                    std::any_of(labels.begin(), labels.end(), [](const QString& t) { return !t.isEmpty(); }),
+                    qPrintable(all));
+            }
+        };
+        check(QStringLiteral("shown"));
+        const QPoint pointer(plot.axisRect()->left() + plot.axisRect()->width() * 9 / 10,
+                             plot.axisRect()->center().y());
+        for (int step = 1; step <= wheelSteps; ++step) {
+            QWheelEvent wheel(QPointF(pointer), QPointF(plot.mapToGlobal(pointer)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&plot, &wheel);
+            check(QString("step %1").arg(step));
+        }
+        if (narrowedTo > 0) {
+            const QSize narrow(narrowedTo, size.height());
+            plot.resize(narrow);
+            plot.setViewport(QRect(QPoint(0, 0), narrow));
+            plot.replot(); // once: the layout finds the axis shorter than before
+            check(QStringLiteral("narrowed"));
+        }
+    }
+
     // A trace about 100 mm from the origin, zoomed to a corner, in each unit, at both screen
     // widths: at least two labels on every axis, fixed notation, each reading back as its own
     // tick, none touching its neighbour.
@@ -282,6 +387,8 @@ private slots:
                 QVector<double> centres;
                 QVector<double> sizes;
                 for (int i = 0; i < ticks.size(); ++i) {
+                    if (labels[i].isEmpty())
+                        continue; // a tick whose label was left out for room
                     QString number = labels[i];
                     QVERIFY2(number.endsWith(suffix), qPrintable(all));
                     number.chop(suffix.size());
@@ -292,7 +399,8 @@ private slots:
                     centres.append(a->coordToPixel(ticks[i]));
                     sizes.append(a == plot.xAxis ? metrics.horizontalAdvance(labels[i]) : metrics.height());
                 }
-                QVERIFY2(!tickLabelsCrowd(centres, sizes, 4), qPrintable(all));
+                QVERIFY2(centres.size() >= 2, qPrintable(all));
+                QVERIFY2(!axisTickLabelsCrowd(a), qPrintable(all));
             }
         }
     }
@@ -365,6 +473,8 @@ private slots:
                 QVector<double> centres;
                 QVector<double> sizes;
                 for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+                    if (labels[i].isEmpty())
+                        continue;
                     const QRect text = metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip, labels[i]);
                     const double c = a->coordToPixel(ticks[i]);
                     const double half = (horizontal ? text.width() : text.height()) / 2.0;
@@ -376,7 +486,7 @@ private slots:
                 }
                 const QString all = at + ": " + QStringList(labels.toList()).join(" | ");
                 QVERIFY2(centres.size() >= 2, qPrintable(all));
-                QVERIFY2(!tickLabelsCrowd(centres, sizes, 2), qPrintable(all));
+                QVERIFY2(!axisTickLabelsCrowd(a), qPrintable(all));
             }
         }
         QVERIFY(plot.xAxis->range().size() < 0.001 * factor);

@@ -301,8 +301,8 @@ private slots:
         };
         const QString joined = mainTraceEntryName(traces.first()->getFilePath());
         const QString expected =
-            "Выход из программы|Трассы «" + joined +
-            "» есть только в окне программы: их файлы не содержат того, что с ними сделано (обрезка, "
+            "Выход из программы|Трасса «" + joined +
+            "» есть только в окне программы: её файл не содержит того, что с ней сделано (обрезка, "
             "отсечка, доп. трасса), или файла нет.\n"
             "Измерения и чертежи этих вкладок нигде не сохранены и будут потеряны:\n"
             "«ИЗМЕРЕНИЯ #1» (1)\n«ИЗМЕРЕНИЯ #2» (1)\n«ИЗМЕРЕНИЯ #4» (2)\n«ИЗМЕРЕНИЯ #6» (1)\n"
@@ -333,7 +333,7 @@ private slots:
         answer = false;
         QVERIFY(!w->close());
         QCOMPARE(questions.size(), 3);
-        QVERIFY2(questions.last().startsWith("Выход из программы|Трассы «"), qPrintable(questions.last()));
+        QVERIFY2(questions.last().startsWith("Выход из программы|Трасса «"), qPrintable(questions.last()));
         QVERIFY2(questions.last().endsWith("или файла нет.\nЗакрыть программу?"),
                  qPrintable(questions.last()));
 

@@ -23,6 +23,10 @@
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent>
 
 #include <numeric>
 
@@ -148,6 +152,12 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
 ContourAnalisisWidget::~ContourAnalisisWidget()
 {
     logInfo(QStringLiteral("Delete measurment #"));
+    // A conversion under way reads the traces this window holds: it ends first. Nothing is
+    // drawn any more.
+    unitPoints.waitForFinished();
+    if (unitBatch)
+        unitBatch->dismiss();
+    unitBatch.reset();
     // The tree's rows go with the form after the manager: their signals reach nothing here.
     ui->measurementTree->disconnect(this);
     // The manager and its measurements go before the plot they draw on.
@@ -380,6 +390,8 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
 
 void ContourAnalisisWidget::reloadCurves()
 {
+    // The points a unit change under way converted are no newer than these.
+    curvesReloadedIn = unitGeneration;
     const Settings& s = Settings::instance();
     for (int i = 0; i < curves.size(); ++i) {
         const ViewPoints points = session.viewPoints(i);
@@ -401,6 +413,13 @@ void ContourAnalisisWidget::redrawTraces()
 
 void ContourAnalisisWidget::applyAxisUnit()
 {
+    // Done here whole: a change under way in steps has nothing left to do.
+    ++unitGeneration;
+    unitWork = false;
+    unitQueue.clear();
+    if (unitBatch)
+        unitBatch->dismiss();
+    unitBatch.reset();
     session.setUnit(DisplayUnit::current());
     setAxisLabelSuffix(ui->plot->xAxis, session.unit().tickSuffix());
     setAxisLabelSuffix(ui->plot->yAxis, session.unit().tickSuffix());
@@ -412,7 +431,91 @@ void ContourAnalisisWidget::applyAxisUnit()
 
 void ContourAnalisisWidget::recalcAllMeasurements()
 {
-    applyAxisUnit();
+    // Every tab takes a settings change at once: the unit and the tick labels now, the rest in
+    // steps, so that several tabs with long traces and many measurements never hold the window.
+    // The plot is drawn again only once it is all done.
+    session.setUnit(DisplayUnit::current());
+    setAxisLabelSuffix(ui->plot->xAxis, session.unit().tickSuffix());
+    setAxisLabelSuffix(ui->plot->yAxis, session.unit().tickSuffix());
+    const int generation = ++unitGeneration;
+    unitWork = true;
+    unitQueue.clear();
+    if (!unitBatch)
+        unitBatch.reset(new PlotWidget::ReplotBatch({ui->plot}));
+    const QVector<AbstractTrace*> traces = session.traces();
+    const LevellingTransform levelling = session.levelling();
+    const DisplayUnit unit = session.unit();
+    unitPoints = QtConcurrent::run([traces, levelling, unit] {
+        QVector<QVector<QCPCurveData>> all;
+        for (AbstractTrace* trace : traces) {
+            const ViewPoints points = ContourSession::viewPointsOf(trace, levelling, unit);
+            QVector<QCPCurveData> data(points.x.size());
+            for (int j = 0; j < data.size(); ++j)
+                data[j] = QCPCurveData(j, points.x[j], points.y[j]);
+            all.append(data);
+        }
+        return all;
+    });
+    auto* watcher = new QFutureWatcher<QVector<QVector<QCPCurveData>>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        installUnitCurves(generation, watcher->result());
+    });
+    watcher->setFuture(unitPoints);
+}
+
+void ContourAnalisisWidget::installUnitCurves(int generation, const QVector<QVector<QCPCurveData>>& points)
+{
+    if (generation != unitGeneration)
+        return; // a newer change converts them again
+    // A levelling meanwhile drew the curves from the session already.
+    if (curvesReloadedIn != generation) {
+        const Settings& s = Settings::instance();
+        for (int i = 0; i < curves.size() && i < points.size(); ++i) {
+            curves[i]->data()->set(points.at(i), true);
+            curves[i]->setPen(traceCurvePen(s.graph_color, i));
+        }
+        DrawingStore::forPlot(ui->plot).refresh();
+    }
+    for (Measurement* m : manager->kept())
+        unitQueue.append(m->id());
+    refreshUnitStep(generation);
+}
+
+void ContourAnalisisWidget::refreshUnitStep(int generation)
+{
+    if (generation != unitGeneration)
+        return;
+    // A few measurements at a time: one is measured again whatever it costs, more while the
+    // step stays short; the next step waits for the window's other work.
+    QElapsedTimer step;
+    step.start();
+    do {
+        if (unitQueue.isEmpty())
+            break;
+        manager->refreshOne(unitQueue.takeFirst(), true);
+    } while (step.elapsed() < 20);
+    if (!unitQueue.isEmpty()) {
+        QTimer::singleShot(0, this, [this, generation] { refreshUnitStep(generation); });
+        return;
+    }
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == unitGeneration)
+            finishUnitChange();
+    });
+}
+
+void ContourAnalisisWidget::finishUnitChange()
+{
+    manager->finishRefresh();
+    unitWork = false;
+    // The fit draws the plot: the held replots are not made first. A tab out of sight is
+    // fitted and drawn when it is shown.
+    if (unitBatch)
+        unitBatch->dismiss();
+    unitBatch.reset();
+    if (isVisible())
+        resetScale();
 }
 
 // --- rows ---

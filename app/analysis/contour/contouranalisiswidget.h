@@ -5,10 +5,14 @@
 #include "contourtools.h"
 #include "emeasurements.h"
 
+#include "plotwidget.h"
+
+#include <QFuture>
 #include <QMap>
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 namespace Ui
 {
@@ -22,7 +26,6 @@ class ContourViewControl;
 class MeasurementRows;
 class MeasurementTreeWidget;
 class MeasurementsManager;
-class PlotWidget;
 class QAction;
 class QCPCurve;
 class QFrame;
@@ -62,6 +65,8 @@ public:
     MeasurementsManager* measurementsManager() const { return manager; }
     const QVector<AbstractTrace*>& shownTraces() const { return session.traces(); }
     const QVector<QCPCurve*>& traceCurves() const { return curves; }
+    // A unit change is still being taken by the curves and the measurements.
+    bool unitPending() const { return unitWork; }
     QString partName() const;
     QString comment() const;
     // The unit the traces are drawn in (micrometres times its factor).
@@ -127,6 +132,12 @@ private:
     // Every curve takes its trace's points again as the session has them in the view (the unit
     // and the levelling in force), and so do the drawings' outlines.
     void reloadCurves();
+    // The steps of a unit change (recalcAllMeasurements), each its own piece of the window
+    // thread's work: the curves take the points converted on a worker, then the measurements
+    // take the unit a few at a time, then the plot is fitted and drawn once.
+    void installUnitCurves(int generation, const QVector<QVector<QCPCurveData>>& points);
+    void refreshUnitStep(int generation);
+    void finishUnitChange();
 
     Ui::ContourAnalisisWidget* ui = nullptr;
     ContourSession session;
@@ -137,6 +148,15 @@ private:
     bool calibrationMode = false;
     bool savedAnglesInDeg = false;
     QVector<QCPCurve*> curves;
+    // The unit change under way: its number (a newer one drops the older's steps), the
+    // measurements still to take the unit, the replots held until it is done and the worker's
+    // conversion of the curves.
+    int unitGeneration = 0;
+    int curvesReloadedIn = -1; // the change in whose course the curves were drawn from the session
+    bool unitWork = false;
+    QList<int> unitQueue;
+    std::unique_ptr<PlotWidget::ReplotBatch> unitBatch;
+    QFuture<QVector<QVector<QCPCurveData>>> unitPoints;
 
     QList<ToolBinding> bindings;
     // Where each tool panel sits below the plot's top when the plot is high enough.

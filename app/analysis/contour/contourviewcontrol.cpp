@@ -113,9 +113,15 @@ void ContourViewControl::resetScale()
     }
     ui->plot->replot(QCustomPlot::rpRefreshHint);
     // The replot lays the axes out anew (tick labels of another unit are wider or narrower):
-    // the equal scale is set again on the rectangle they leave.
-    if (view && fitEqualScale(ui->plot->xAxis, ui->plot->yAxis, *extent))
+    // the equal scale is set again on the rectangle they leave, until the rectangle stays.
+    for (int round = 0; round < 4 && view; ++round) {
+        const QSize laidOut = ui->plot->axisRect()->size();
+        if (!fitEqualScale(ui->plot->xAxis, ui->plot->yAxis, *extent))
+            break;
         ui->plot->replot(QCustomPlot::rpRefreshHint);
+        if (ui->plot->axisRect()->size() == laidOut)
+            break;
+    }
 }
 
 bool ContourViewControl::eventFilter(QObject* watched, QEvent* event)

@@ -225,14 +225,25 @@ void MeasurementsManager::refreshAll(bool settingsChanged)
     // A copy: a view answering a change never removes a measurement, but the list must not
     // move under the loop if one did.
     const QList<Measurement*> all = measurements;
-    for (Measurement* m : all) {
-        if (!isKept(m))
-            continue;
-        if (settingsChanged)
-            m->applySettings();
-        m->recalculate();
-        emit measurementChanged(m);
-    }
+    for (Measurement* m : all)
+        if (isKept(m))
+            refreshOne(m->id(), settingsChanged);
+    finishRefresh();
+}
+
+void MeasurementsManager::refreshOne(int id, bool settingsChanged)
+{
+    Measurement* m = findMeasurement(id);
+    if (!isKept(m))
+        return;
+    if (settingsChanged)
+        m->applySettings();
+    m->recalculate();
+    emit measurementChanged(m);
+}
+
+void MeasurementsManager::finishRefresh()
+{
     // The status bar shows the current reading of the measurement that spoke last.
     // A kept one says it again; the levelling (not kept) cannot, and its text in a unit no
     // longer in force goes.

@@ -59,6 +59,10 @@ public:
     // bar shows the current reading of the measurement that spoke last when it is finished (a
     // text of another unit that nobody can say again is cleared); then replot.
     void refreshAll(bool settingsChanged);
+    // refreshAll in steps, each its own piece of work: refreshOne for each kept measurement
+    // (by id: one removed meanwhile is passed over), then finishRefresh.
+    void refreshOne(int id, bool settingsChanged);
+    void finishRefresh();
 
 public slots:
     void onLeftPress(QMouseEvent* event);

@@ -5,6 +5,7 @@
 #include "appicons.h"
 #include "closingcheck.h"
 #include "constants.h"
+#include "curvesaway.h"
 #include "cutoffquestion.h"
 #include "dataprovider.h"
 #include "devicecontrolwidget.h"
@@ -26,6 +27,9 @@
 #include "tracelistrules.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
 
 #include <utility>
 
@@ -121,25 +125,34 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     m_session.setWindowPrompts(asks);
 
     const auto lockChanged = [this](bool locked) {
-        if (locked)
+        if (locked) {
             emit lockButtons();
-        else
+        } else {
             emit unlockButtons();
+            focusAfterRead();
+        }
     };
     m_readDisplay = std::make_unique<ReadDisplay>(
         ReadDisplay::Window{&m_session, &m_graphs, &m_follower, m_toolbar, traceList(), plotMain, plotHist,
                             plotRMR, [this](AbstractTrace* trace) { return makeHolder(trace); },
-                            [this](TraceGraphsHolder* holder) { drawCurve(holder); }, lockChanged,
-                            [this] { settingsChanged(); }, [this] { resetView(); },
+                            [this](TraceGraphsHolder* holder) { drawCurve(holder); },
+                            [this](const QVector<int>& ids, std::function<void()> shown) {
+                                for (int id : ids)
+                                    if (TraceGraphsHolder* holder = m_graphs.holder(id))
+                                        holder->setScatterMode(ui->actionPTS->isChecked());
+                                drawCurvesAway(m_graphs, ids, ui->actionRLine->isChecked(),
+                                               ui->actionRFit->isChecked(), this, std::move(shown));
+                            },
+                            lockChanged, [this] { settingsChanged(); }, [this] { resetView(); },
                             [this] { return processingControls(); }, [this](int id) { discardTrace(id); },
                             [this](const QString& title, const QString& text) { showWarning(title, text); }});
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
     followChainReruns(m_session.chainRerun(), m_graphs, this, [this] { resetView(); });
     // A main trace's entry names the file it is written to.
-    connect(&m_gate, &TraceFileGate::fileChanged, this, [this](int id, const QString& path) {
+    connect(&m_gate, &TraceFileGate::fileChanged, this, [this](int id, const QString&) {
         AbstractTrace* t = m_store.trace(id);
         if (t && t->getType() != AT_ADDITIONAL_TRACE)
-            traceList()->setEntryName(id, mainTraceEntryName(path));
+            traceList()->nameMainEntries();
     });
     // Writes still under way when the application quits end first, a failure reported.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ProfileAnalisisWidget::finishWrites);
@@ -218,6 +231,22 @@ bool ProfileAnalisisWidget::startReading(int type)
     if (built != before && p && p->trace() && p->trace()->id == built)
         m_session.setReading(built);
     return started;
+}
+
+void ProfileAnalisisWidget::focusAfterRead()
+{
+    // The keys go to the trace list, where the trace read is selected: a box of the processing
+    // controls that got the focus meanwhile, its text selected, would change with the next key.
+    QWidget* focus = QApplication::focusWidget();
+    const QList<QAbstractSpinBox*> boxes{histogramDensitySpinBox, medianFilterSpinBox, threadAngleSpinBox};
+    auto* box = qobject_cast<QAbstractSpinBox*>(focus);
+    if (box && boxes.contains(box)) {
+        if (auto* edit = box->findChild<QLineEdit*>())
+            edit->deselect();
+    } else if (focus || !isActiveWindow()) {
+        return;
+    }
+    traceList()->focusEntries();
 }
 
 void ProfileAnalisisWidget::rebuildProcessing()

@@ -113,6 +113,9 @@ public:
     void rerunChain(int id);
     // The state of the processing controls.
     ProcessingControls processingControls() const;
+    // At a read's end: the keyboard focus goes to the trace list when it is nowhere or in a box
+    // of the processing controls (whose selected text a key would replace).
+    void focusAfterRead();
 
     // Drops the plot objects of trace `id` and deletes the trace (the list has let it go).
     void deleteTrace(int id);

@@ -48,8 +48,12 @@ void fitView(PlotWidget* profile)
     for (QCPAxis* a : {profile->xAxis, profile->yAxis}) {
         bool found = false;
         const QCPRange data = shownDataRange(a, &found);
-        if (!found)
+        if (!found) {
+            // Nothing shown (an empty trace, every curve hidden): the axes of a plot without
+            // data, not those of a trace shown before.
+            a->setRange(QCPRange(0, 5)); // a new axis's range
             continue;
+        }
         const QCPRange r = openedRange(data, micrometre);
         const double w = r.size();
         a->setRange(r.lower - 0.05 * w, r.upper + 0.05 * w);

@@ -18,7 +18,8 @@ using Holders = QMap<int, TraceGraphsHolder*>;
 // x labels of a narrow plot are thinned so they never run into each other.
 void setUp(PlotWidget* profile, PlotWidget* histogram, PlotWidget* ratio);
 // The profile plot rescaled to its visible curves, widened by 5 % on each side, replotted; a
-// flat trace gets a micrometre on each side of its height.
+// flat trace gets a micrometre on each side of its height, and with no point shown the axes go
+// back to a new plot's range.
 void fitView(PlotWidget* profile);
 // Tick suffixes of the setting "view/axis_unit" and the holders' unit (a holder whose unit
 // stays is not refreshed: that would copy every point of every trace).

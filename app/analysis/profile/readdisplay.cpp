@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <optional>
 
 TraceGraphsHolder* ReadDisplay::holderOf(DataProvider* p) const
@@ -102,7 +103,7 @@ void ReadDisplay::finished(DataProvider* p)
     // A question may have waited for the operator.
     AbstractTrace* trace = w.session->store().trace(id);
     if (trace && trace->getType() != AT_ADDITIONAL_TRACE)
-        w.list->setEntryName(id, mainTraceEntryName(trace->getFilePath()));
+        w.list->nameMainEntries();
     if (!trace) {
         w.toolbar->unlock();
         w.lockChanged(false);
@@ -112,14 +113,23 @@ void ReadDisplay::finished(DataProvider* p)
     // drawn once, at the end, instead of after each change (a million points per drawing).
     std::optional<PlotWidget::ReplotBatch> batch(std::in_place, {w.plotMain, w.plotHist, w.plotRMR});
     const QVector<AbstractTrace*> repeats = w.session->adoptRepeats(id, w.controls());
+    // A switch of the profile mode or the median made while the trace was read: its chain is
+    // the controls' now, at its file's cut-off (a profile's curve follows when its run ends).
+    w.session->applyControls(id, w.controls());
     if (!live)
         w.session->startParamsAtReadEnd(id);
+    QVector<int> drawn;
     for (AbstractTrace* child : repeats) {
-        w.draw(w.makeHolder(child));
+        TraceGraphsHolder* holder = w.makeHolder(child);
+        if (live)
+            w.draw(holder);
         w.list->addAdditionalTrace(child, true);
         w.graphs->holder(child->id)->setVisible(false);
+        drawn.append(child->id);
     }
-    w.draw(w.graphs->holder(id));
+    drawn.append(id);
+    if (live)
+        w.draw(w.graphs->holder(id));
     w.settingsChanged();
     if (live) {
         // The operator sees the trace while the automatic cut-off choice may ask about it; the
@@ -129,8 +139,23 @@ void ReadDisplay::finished(DataProvider* p)
             w.session->rerunCutoff(id, w.controls());
         batch.emplace({w.plotMain, w.plotHist, w.plotRMR});
     }
-    w.plotMain->rescaleAxes(true);
-    w.resetView();
+    const auto fit = [plot = w.plotMain, resetView = w.resetView] {
+        plot->rescaleAxes(true);
+        resetView();
+    };
+    if (live) {
+        fit();
+    } else {
+        // The plots stay as they are (the points read so far) until the curves are shown.
+        auto held = std::make_shared<PlotWidget::ReplotBatch>(
+            std::initializer_list<PlotWidget*>{w.plotMain, w.plotHist, w.plotRMR});
+        w.drawAway(drawn, [fit, held]() mutable {
+            if (held) {
+                fit();
+                held.reset(); // drawn here, or at the end of this read's end
+            }
+        });
+    }
     w.toolbar->unlock();
     w.lockChanged(false);
     w.list->selectTrace(id);

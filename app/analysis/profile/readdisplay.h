@@ -3,6 +3,7 @@
 #include "processingchain.h"
 
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -21,9 +22,10 @@ class TraceList;
 // profile boxes go off, the trace is listed (a repeat under the trace the session links it to)
 // with its plot objects, and its curve follows its points. At the end the trace and the file's
 // repeats (listed, hidden) are drawn, the automatic cut-off choice is asked after a recording,
-// the toolbar is unlocked and the trace selected; a file that could not be read leaves nothing
-// but its message, and the view as it was. The window forwards its source's signals here.
-// GUI thread only.
+// the toolbar is unlocked and the trace selected. A file's long curves are built on a worker
+// meanwhile: the plots keep their picture until those are shown, then are fitted and drawn once; a file that
+// could not be read leaves nothing but its message, and the view as it was. The window forwards its source's
+// signals here. GUI thread only.
 class ReadDisplay
 {
 public:
@@ -39,6 +41,9 @@ public:
         PlotWidget* plotRMR = nullptr;
         std::function<TraceGraphsHolder*(AbstractTrace*)> makeHolder;
         std::function<void(TraceGraphsHolder*)> draw; // the curve with the toolbar's options
+        // The curves of traces `ids` with the toolbar's options, a long one built on a worker;
+        // `shown` runs once all are shown (at once without a long one).
+        std::function<void(const QVector<int>& ids, std::function<void()> shown)> drawAway;
         std::function<void(bool locked)> lockChanged; // the window's lockButtons / unlockButtons
         std::function<void()> settingsChanged;        // the settings applied again
         std::function<void()> resetView;

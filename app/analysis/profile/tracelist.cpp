@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -37,17 +38,89 @@ int entryId(const QTreeWidgetItem* entry)
     return ok ? id : -1;
 }
 
-// The parameter table as wide as its names and its values need, up to a value with its unit
-// ("0.0000 мкм"): a longer text ("Недостаточная длина измерения") is cut at its end and read
-// whole in its tool tip, so that the window still fits a 1024 px screen.
+// Whether a value text is a number (with its unit), as against a message such as
+// "Недостаточная длина измерения".
+bool isNumberText(const QString& text)
+{
+    return !text.isEmpty() && (text.at(0).isDigit() || text.at(0) == QLatin1Char('-') ||
+                               text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('.'));
+}
+
+// The width a value gets in one line: a plain value with its unit ("0.0000 мкм"), so that the
+// window still fits a 1024 px screen.
+int valueLineWidth(const QFontMetrics& metrics)
+{
+    return metrics.horizontalAdvance(QStringLiteral("0.0000 мкм"));
+}
+
+// A number value in lines no wider than `width` where it can be broken: after the "±", before
+// the spread's "(" and at the space before the unit ("0.641±0.116(18.11%) мкм" reads
+// "0.641±0.116", "(18.11%) мкм" where that fits); a part that cannot be broken keeps its line.
+// The lines are joined by line separators, as an item view draws them.
+QString wrappedValue(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const QChar plusMinus(0x00B1);
+    QStringList lines;
+    QString line;
+    for (int i = 0; i < text.size();) {
+        // The next part: up to the next "(" or space, or past the next "±".
+        int end = i + 1;
+        while (end < text.size() && text.at(end) != QLatin1Char('(') && text.at(end) != QLatin1Char(' ') &&
+               text.at(end - 1) != plusMinus)
+            ++end;
+        const QString part = text.mid(i, end - i);
+        const QString joined = line + part;
+        if (line.isEmpty() || metrics.horizontalAdvance(joined) <= width) {
+            line = joined;
+        } else {
+            lines << line;
+            line = part.startsWith(QLatin1Char(' ')) ? part.mid(1) : part;
+        }
+        i = end;
+    }
+    lines << line;
+    return lines.join(QChar::LineSeparator);
+}
+
+// Draws a number value of the parameter table whole, over a second line where it is wider
+// than a plain value; the item's text stays as the trace gives it.
+class ParamValueDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == 1 && isNumberText(option->text))
+            option->text =
+                wrappedValue(option->text, option->fontMetrics, valueLineWidth(option->fontMetrics));
+    }
+};
+
+// The parameter table as wide as its names and its values need: a value is read whole with its
+// unit, the mean-and-spread form of a trace with repeats ("0.641±0.116(18.11%) мкм", the unit
+// telling µm from degrees) over two lines; a longer message ("Недостаточная длина измерения")
+// is cut at its end and read whole in its tool tip, so that the window still fits a 1024 px
+// screen.
 void fitParameterTable(QTreeWidget* table)
 {
     table->resizeColumnToContents(0);
     const QFontMetrics metrics = table->fontMetrics();
+    const int lineWidth = valueLineWidth(metrics);
     int widest = 0;
-    for (int i = 0; i < table->topLevelItemCount(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(table->topLevelItem(i)->text(1)));
-    widest = std::min(widest, metrics.horizontalAdvance(QStringLiteral("0.0000 мкм")));
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        const QString text = table->topLevelItem(i)->text(1);
+        if (!isNumberText(text)) {
+            widest = std::max(widest, std::min(metrics.horizontalAdvance(text), lineWidth));
+            continue;
+        }
+        for (const QString& line : wrappedValue(text, metrics, lineWidth).split(QChar::LineSeparator))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
     const int cellMargins = 16;
     const int scrollBar = table->verticalScrollBar()->sizeHint().width();
     table->setMinimumWidth(table->columnWidth(0) + widest + cellMargins + scrollBar +
@@ -96,6 +169,7 @@ TraceList::TraceList(QWidget* parent)
     fitEntries();
     ui->paramsListTreeWidget->setHeaderLabels({QStringLiteral("Параметр"), QStringLiteral("Значение")});
     ui->paramsListTreeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->paramsListTreeWidget->setItemDelegate(new ParamValueDelegate(ui->paramsListTreeWidget));
     setInfoVisible(false);
 
     connect(ui->tracesListTreeWidget, &QTreeWidget::customContextMenuRequested, this,
@@ -163,6 +237,7 @@ void TraceList::addMainTrace(AbstractTrace* trace)
         return;
     QTreeWidgetItem* entry = createTraceItem(trace, mainTraceEntryName(trace->getFilePath()), true);
     ui->tracesListTreeWidget->addTopLevelItem(entry);
+    nameMainEntries();
     logger.log(LogLevel::INFO, "End of adding new trace");
 }
 
@@ -324,6 +399,24 @@ void TraceList::setEntryName(int id, const QString& name)
             entry->setText(1, QString::fromStdString(trace->creationDateString()));
         showEntryToolTip(entry);
     }
+}
+
+void TraceList::nameMainEntries()
+{
+    if (!m_store)
+        return;
+    QTreeWidget* tree = ui->tracesListTreeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const int id = entryId(tree->topLevelItem(i));
+        const AbstractTrace* trace = traceOf(id);
+        if (trace && trace->getType() != AT_ADDITIONAL_TRACE)
+            setEntryName(id, listedTraceName(*m_store, id));
+    }
+}
+
+void TraceList::focusEntries()
+{
+    ui->tracesListTreeWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void TraceList::selectTrace(int id)
@@ -556,6 +649,7 @@ void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
         emit traceDeleted(id);
     if (index >= 0)
         delete entry;
+    nameMainEntries();
 }
 
 void TraceList::removeTrace(AbstractTrace* trace)

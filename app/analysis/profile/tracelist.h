@@ -47,7 +47,8 @@ public:
 
     // The entry of `trace` is listed (a removal takes a main entry out before its repeats' go).
     bool isListed(int id) const { return findEntry(id) != nullptr; }
-    // Adds a top-level entry, check box on, named after the trace file's base name.
+    // Adds a top-level entry, check box on, named after the trace file's base name (see
+    // nameMainEntries).
     void addMainTrace(AbstractTrace* trace);
     // Lists a trace again whose entry was dropped although the trace stays: a repeat under its
     // parent's entry (back in its parent's group), any other trace, or a repeat whose parent is
@@ -65,8 +66,14 @@ public:
     // Renames the entry of trace `id` and shows its trace's creation date again; an unknown id
     // changes nothing.
     void setEntryName(int id, const QString& name);
+    // Names every main entry as listedTraceName says (two entries of one file told apart), each
+    // with its trace's creation date again: after a main trace was listed, removed or given
+    // another file. Nothing without a store.
+    void nameMainEntries();
     // Selects the entry of trace `id` (top-level or child); an unknown id changes nothing.
     void selectTrace(int id);
+    // Gives the keyboard focus to the entries (the selected one takes the keys).
+    void focusEntries();
     // Removes the entry of `trace` (with its additional traces for a main trace).
     void removeTrace(AbstractTrace* trace);
     // Recalculates the parameters of every profile trace (the settings changed).

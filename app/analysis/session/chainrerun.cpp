@@ -5,7 +5,6 @@
 #include "tracestore.h"
 
 #include <QFutureWatcher>
-#include <QStringList>
 #include <QtConcurrent>
 
 #include <memory>
@@ -17,7 +16,7 @@ struct ChainRerun::Run {
     QVector<ProcessingStep> chain;
     TraceData points; // shared with the trace's point-processed set at the start
     quint64 rawRevision = 0;
-    QStringList oldSteps; // the trace's chain at the start
+    QVector<ProcessingStep> oldChain; // the trace's chain at the start
     TraceData result;
     FollowUp followUp;
     Product product;
@@ -40,7 +39,7 @@ void ChainRerun::start(int id, const QVector<ProcessingStep>& chain)
     run->id = id;
     run->serial = ++m_serial;
     run->chain = chain;
-    run->oldSteps = trace->postProcessorNames();
+    run->oldChain = installedChain(trace);
     {
         std::lock_guard<TraceMutex> lock(trace->mutex);
         run->points = trace->pointData;
@@ -78,8 +77,9 @@ void ChainRerun::handle(const Run& run)
         return; // a later run of that trace decides
     m_latest.remove(run.id);
     AbstractTrace* t = m_store.trace(run.id);
-    // Another chain installed meanwhile decides.
-    if (!t || t->postProcessorNames() != run.oldSteps)
+    // Another chain installed meanwhile decides. Chains are told apart by what they compute:
+    // the roughness and the waviness filter of one cut-off share their display name.
+    if (!t || installedChain(t) != run.oldChain)
         return;
     bool samePoints = t->rawRevision() == run.rawRevision;
     if (samePoints) {

@@ -28,7 +28,11 @@ QString windowOnlyText(const TraceStore& store, const TraceFileGate& gate)
         return {};
     QStringList names;
     for (int id : ids)
-        names << QStringLiteral("«%1»").arg(mainTraceEntryName(store.trace(id)->getFilePath()));
+        names << QStringLiteral("«%1»").arg(listedTraceName(store, id));
+    if (names.size() == 1)
+        return QStringLiteral("Трасса %1 есть только в окне программы: её файл не содержит того, что с ней "
+                              "сделано (обрезка, отсечка, доп. трасса), или файла нет.")
+            .arg(names.first());
     return QStringLiteral("Трассы %1 есть только в окне программы: их файлы не содержат того, что с ними "
                           "сделано (обрезка, отсечка, доп. трасса), или файла нет.")
         .arg(names.join(QStringLiteral(", ")));

@@ -11,8 +11,9 @@ class TraceStore;
 // being read or recorded is left out.
 QList<int> windowOnlyTraces(const TraceStore& store, const TraceFileGate& gate);
 
-// The sentence naming the traces of `store` that exist only in the window ("Трассы «a», «b» есть
-// только в окне программы: …"), without the closing question; empty when there are none.
+// The sentence naming the traces of `store` that exist only in the window as the trace list names
+// them ("Трассы «a», «a (2)» есть только в окне программы: …", "Трасса «a» есть …" for one),
+// without the closing question; empty when there are none.
 QString windowOnlyText(const TraceStore& store, const TraceFileGate& gate);
 
 // Before the window closes: when some trace exists only in the window, asks once through the

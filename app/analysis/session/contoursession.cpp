@@ -34,8 +34,13 @@ void ContourSession::updateDrawingView()
 
 ViewPoints ContourSession::viewPoints(int i) const
 {
+    return viewPointsOf(shown.value(i, nullptr), levellingTransform, displayUnit);
+}
+
+ViewPoints ContourSession::viewPointsOf(AbstractTrace* trace, const LevellingTransform& levelling,
+                                        DisplayUnit unit)
+{
     ViewPoints out;
-    AbstractTrace* trace = shown.value(i, nullptr);
     if (!trace)
         return out;
     {
@@ -48,12 +53,12 @@ ViewPoints ContourSession::viewPoints(int i) const
     const int n = std::min(out.x.size(), out.y.size());
     out.x.resize(n);
     out.y.resize(n);
-    const double factor = displayUnit.perMicrometre();
-    const bool level = !levellingTransform.isIdentity();
+    const double factor = unit.perMicrometre();
+    const bool level = !levelling.isIdentity();
     for (int j = 0; j < n; ++j) {
         QPointF p(out.x[j], out.y[j]);
         if (level)
-            p = applyLevelling(levellingTransform, p);
+            p = applyLevelling(levelling, p);
         out.x[j] = p.x() * factor;
         out.y[j] = p.y() * factor;
     }

@@ -44,6 +44,10 @@ public:
     // The working points of trace i (its lock held while they are copied) as the view draws
     // them: levelled, in the display unit; empty for a trace without two columns or no trace.
     ViewPoints viewPoints(int i) const;
+    // The same for a trace and a copy of the levelling and the unit: callable on any thread
+    // (the trace's lock is held while its columns are copied).
+    static ViewPoints viewPointsOf(AbstractTrace* trace, const LevellingTransform& levelling,
+                                   DisplayUnit unit);
     // A point of the view in the traces' frame in millimetres, and back.
     QPointF toFrame(QPointF view) const;
     QPointF toView(QPointF millimetres) const;

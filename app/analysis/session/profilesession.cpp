@@ -239,8 +239,13 @@ QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id, const ProcessingCon
     for (AbstractTrace* child : repeats) {
         if (!child || m_store.contains(child->id))
             continue;
-        // Its own cut-off, which its section of the file gave it.
+        // Its own cut-off, which its section of the file gave it; the median of the controls
+        // in force, which may have changed while the file was read, as for every listed trace.
         auto* repeat = dynamic_cast<ProfileTrace*>(child);
+        if (repeat) {
+            repeat->medianFilterEnabled = controls.median;
+            repeat->medianFilterValue = controls.medianWindow;
+        }
         installProcessingChain(child,
                                processingChain(child->getType(), controls, repeat ? repeat->filter : 0.0));
         child->postProcess();
@@ -515,13 +520,12 @@ QList<int> ProfileSession::rebuildChains(const QList<int>& ids, const Processing
     QList<int> now;
     for (int id : ids) {
         AbstractTrace* trace = m_store.trace(id);
-        // A joined trace's points are final: it keeps its empty chain and its points.
-        if (!trace || isJoinedTrace(trace))
+        // A joined trace's points are final: it keeps its empty chain and its points. A trace
+        // being read gets the chain of the controls then in force when its read ends, at the
+        // cut-off its file names (applyControls).
+        if (!trace || isJoinedTrace(trace) || m_store.isBeingRead(id))
             continue;
-        double cutoff = 0;
-        if (auto* p = dynamic_cast<ProfileTrace*>(trace))
-            cutoff = p->filter;
-        const QVector<ProcessingStep> chain = processingChain(trace->getType(), controls, cutoff);
+        const QVector<ProcessingStep> chain = chainOf(trace, controls);
         if (trace->singlePointProcessors.isEmpty()) {
             // Its point-processed set is its raw points: the chain runs over them on a worker.
             m_chainRerun.start(id, chain);
@@ -533,6 +537,29 @@ QList<int> ProfileSession::rebuildChains(const QList<int>& ids, const Processing
         }
     }
     return now;
+}
+
+QVector<ProcessingStep> ProfileSession::chainOf(AbstractTrace* trace, const ProcessingControls& controls)
+{
+    auto* p = dynamic_cast<ProfileTrace*>(trace);
+    return processingChain(trace->getType(), controls, p ? p->filter : 0.0);
+}
+
+bool ProfileSession::applyControls(int id, const ProcessingControls& controls)
+{
+    AbstractTrace* trace = m_store.trace(id);
+    if (!trace || isJoinedTrace(trace) || m_store.isBeingRead(id))
+        return false;
+    const QVector<ProcessingStep> chain = chainOf(trace, controls);
+    if (installedChain(trace) == chain)
+        return false;
+    if (trace->singlePointProcessors.isEmpty()) {
+        m_chainRerun.start(id, chain);
+        return false;
+    }
+    installProcessingChain(trace, chain);
+    trace->reprocess();
+    return true;
 }
 
 void ProfileSession::rerunCutoff(int id, const ProcessingControls& controls)

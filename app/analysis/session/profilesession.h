@@ -178,13 +178,19 @@ public:
     // the operator is told. A failed write before is told before the next dialog opens.
     void saveAll();
 
-    // The chain of `controls` for each trace of `ids`. A trace without per-point steps (a
-    // profile) gets it as a cut-off change does, away from the window's thread: it keeps its
-    // working set until the new one is ready and `chainRerun().applied` tells so; a later
-    // change supersedes it. A trace with per-point steps (a contour, whose points follow the
-    // calibration in force) is reprocessed now; a joined trace keeps its empty chain and its
-    // points. Returns the ids reprocessed now.
+    // The chain of `controls` for each trace of `ids` (a trace being read gets it when its read
+    // ends, applyControls). A trace without per-point steps (a profile) gets it as a cut-off
+    // change does, away from the window's thread: it keeps its working set until the new one is
+    // ready and `chainRerun().applied` tells so; a later change supersedes it. A trace with
+    // per-point steps (a contour, whose points follow the calibration in force) is reprocessed
+    // now; a joined trace keeps its empty chain and its points. Returns the ids reprocessed now.
     QList<int> rebuildChains(const QList<int>& ids, const ProcessingControls& controls);
+    // The read of trace `id` has ended: a change of the controls made while it was read (which
+    // rebuildChains leaves to this moment) takes effect, with the cut-off the trace has now (its
+    // file's). Nothing when its chain is already that of `controls`. A profile gets it away from
+    // the window's thread as rebuildChains gives it; true when the trace was reprocessed now
+    // (a trace with per-point steps).
+    bool applyControls(int id, const ProcessingControls& controls);
     // The cut-off of trace `id` changed: its chain with `controls` runs anew when the profile
     // shown depends on the cut-off (roughness or waviness), as rebuildChains runs it.
     void rerunCutoff(int id, const ProcessingControls& controls);
@@ -193,6 +199,9 @@ public:
     static bool isJoinedTrace(const AbstractTrace* trace);
 
 private:
+    // The chain of `controls` for `trace` at its own cut-off.
+    static QVector<ProcessingStep> chainOf(AbstractTrace* trace, const ProcessingControls& controls);
+
     TraceStore m_store;
     TraceFileGate m_gate{m_store};
     ParamJobs m_paramJobs{m_store};

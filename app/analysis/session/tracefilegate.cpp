@@ -126,14 +126,20 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
                                              "закончится."));
         return Result::Failed;
     }
-    const TraceFiles::Change change = m_files.change(target, imageOf(trace), dropping);
+    // The image and its prints (every point read) are taken once for what follows.
+    TraceFileImage image = imageOf(trace);
+    TraceFiles::SectionPrints prints = TraceFiles::printsOf(image);
+    const TraceFiles::Change change = m_files.change(target, image, dropping, &prints);
     const bool keeps = change == TraceFiles::Change::NewFile || change == TraceFiles::Change::SamePoints;
+    // Whether the trace's own points differ from those its file held as it was read or written
+    // here (only the file may have changed since).
+    const bool pointsChanged = !m_files.keepsKnownPoints(target, image, dropping, &prints);
     bool asked = false;
     switch (road) {
     case Road::Save:
         // The operator is asked about the very path that will be written.
         if (change != TraceFiles::Change::NewFile) {
-            if (!ask(road, target, change))
+            if (!ask(road, target, change, pointsChanged))
                 return Result::Kept;
             asked = true;
         }
@@ -147,7 +153,7 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
     case Road::RepeatRemoved:
     case Road::RepeatRecorded:
         if (!keeps) {
-            if (!ask(road, target, change))
+            if (!ask(road, target, change, pointsChanged))
                 return Result::Kept;
             asked = true;
         }
@@ -158,6 +164,8 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
         trace = m_store.trace(id);
         if (!trace)
             return Result::Kept;
+        image = imageOf(trace);
+        prints = TraceFiles::printsOf(image);
     }
     QString previousPath;
     const bool moved = (road == Road::Save || road == Road::AutomaticCopy) && trace->getFilePath() != target;
@@ -165,13 +173,13 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
         previousPath = trace->getFilePath();
         setFileOf(trace, target);
     }
-    enqueue(id, target, imageOf(trace), previousPath);
+    enqueue(id, target, image, prints, previousPath);
     if (moved)
         emit fileChanged(id, target);
     return Result::Queued;
 }
 
-bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change change)
+bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change change, bool pointsChanged)
 {
     if (!m_prompts.ask)
         return false; // without a way to ask, the file stays as it is
@@ -197,8 +205,9 @@ bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change chang
         break;
     case TraceFiles::Change::ChangedByOther:
         differ =
-            QStringLiteral("Файл «%1» открыт в списке трасс ещё раз, и после чтения здесь его перезаписали "
-                           "из другой записи списка: в нём другие точки.")
+            QStringLiteral("Файл «%1» открыт в списке трасс ещё раз, и после того, как эта запись списка "
+                           "его прочитала или записала, его перезаписали из другой записи: в нём другие "
+                           "точки или другая отсечка.")
                 .arg(file);
         break;
     default:
@@ -220,17 +229,24 @@ bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change chang
         break;
     case Road::CutoffChange:
     case Road::AutomaticCopy:
-        text = differ + QStringLiteral("\nПерезаписать файл изменёнными точками?");
+        text = differ + (pointsChanged
+                             ? QStringLiteral("\nПерезаписать файл изменёнными точками?")
+                             : QStringLiteral("\nПерезаписать файл трассой, как она есть в окне программы?"));
         break;
     case Road::RepeatRemoved:
-        text = differ + QStringLiteral("\nПерезаписать файл изменёнными точками без удалённой доп. трассы?\n"
-                                       "Если оставить файл как есть, удалённая доп. трасса останется в нём.");
+        text = differ +
+               (pointsChanged
+                    ? QStringLiteral("\nПерезаписать файл изменёнными точками без удалённой доп. трассы?")
+                    : QStringLiteral("\nПерезаписать файл без удалённой доп. трассы?")) +
+               QStringLiteral("\nЕсли оставить файл как есть, удалённая доп. трасса останется в нём.");
         break;
     case Road::RepeatRecorded:
-        text =
-            differ + QStringLiteral("\nПерезаписать файл изменёнными точками вместе с новой доп. трассой?\n"
-                                    "Если оставить файл как есть, новая доп. трасса в него не попадёт: "
-                                    "её можно сохранить командой «Сохранить трассы».");
+        text = differ +
+               (pointsChanged
+                    ? QStringLiteral("\nПерезаписать файл изменёнными точками вместе с новой доп. трассой?")
+                    : QStringLiteral("\nПерезаписать файл вместе с новой доп. трассой?")) +
+               QStringLiteral("\nЕсли оставить файл как есть, новая доп. трасса в него не попадёт: "
+                              "её можно сохранить командой «Сохранить трассы».");
         break;
     }
     return m_prompts.ask(title, text, yes, no);
@@ -249,13 +265,13 @@ QString TraceFileGate::freePath(const QString& path) const
 }
 
 void TraceFileGate::enqueue(int id, const QString& path, const TraceFileImage& image,
-                            const QString& previousPath)
+                            const TraceFiles::SectionPrints& prints, const QString& previousPath)
 {
     // What the file will hold counts from now on, so the next write compares with it; a
     // failure puts back what it held before.
     const TraceFiles::Known before = m_files.known(path);
     const bool existed = QFileInfo::exists(path);
-    m_files.remember(path, image);
+    m_files.remember(path, image, {}, &prints);
     const quint64 generation = ++m_generation[TraceFiles::key(path)];
     ++m_pending;
     const std::function<void()> hook = m_hook;
@@ -265,7 +281,8 @@ void TraceFileGate::enqueue(int id, const QString& path, const TraceFileImage& i
         QString reason;
         const bool ok = writeTraceFile(path, image, &reason);
         // What the file holds now, as its bytes: the next write compares the disk with them.
-        const FileFacts facts = ok ? FileBytes::factsOf(path) : FileFacts();
+        // Taken settled, so the next write compares with the file's identity without reading it.
+        const FileFacts facts = ok ? FileBytes::factsOf(path, true) : FileFacts();
         QMetaObject::invokeMethod(
             this, [=] { finished(id, path, generation, before, existed, previousPath, ok, reason, facts); },
             Qt::QueuedConnection);

@@ -97,13 +97,15 @@ signals:
     void fileChanged(int id, const QString& path);
 
 private:
-    bool ask(Road road, const QString& path, TraceFiles::Change change);
+    // `pointsChanged`: the trace's points differ from those the file held as read or written here.
+    bool ask(Road road, const QString& path, TraceFiles::Change change, bool pointsChanged);
     // Makes `path` the file of the trace and of its repeats.
     static void setFileOf(AbstractTrace* trace, const QString& path);
     // The image of the trace without its sections still growing; empty when the trace itself is.
     TraceFileImage imageOf(AbstractTrace* trace) const;
     QString freePath(const QString& path) const;
-    void enqueue(int id, const QString& path, const TraceFileImage& image, const QString& previousPath);
+    void enqueue(int id, const QString& path, const TraceFileImage& image,
+                 const TraceFiles::SectionPrints& prints, const QString& previousPath);
     void finished(int id, const QString& path, quint64 generation, const TraceFiles::Known& before,
                   bool existed, const QString& previousPath, bool ok, const QString& reason,
                   const FileFacts& facts);

@@ -1,8 +1,10 @@
 #include "tracelistrules.h"
 
+#include "abstracttrace.h"
 #include "constants.h"
 #include "displayunit.h"
 #include "numberformat.h"
+#include "tracestore.h"
 
 #include <QFileInfo>
 
@@ -22,6 +24,20 @@ bool isContourTraceType(int type)
 QString mainTraceEntryName(const QString& filePath)
 {
     return QFileInfo(filePath).completeBaseName();
+}
+
+QString listedTraceName(const TraceStore& store, int id)
+{
+    const AbstractTrace* trace = store.trace(id);
+    if (!trace)
+        return {};
+    const QString name = mainTraceEntryName(trace->getFilePath());
+    int n = 1;
+    for (auto it = store.traces().cbegin(); it != store.traces().cend() && it.key() < id; ++it)
+        if (it.value()->getType() != AT_ADDITIONAL_TRACE && !store.isRepeatOfStored(it.key()) &&
+            mainTraceEntryName(it.value()->getFilePath()) == name)
+            ++n;
+    return n == 1 ? name : QStringLiteral("%1 (%2)").arg(name).arg(n);
 }
 
 QString additionalTraceEntryName(int childCount)

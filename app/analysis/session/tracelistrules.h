@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+class TraceStore;
+
 // The trace list's decisions and texts as plain functions (no widgets).
 
 // Profile or additional trace (types 2, 3): has speed, cut-off and parameters.
@@ -14,6 +16,10 @@ bool isContourTraceType(int type);
 
 // Entry name of a main trace: the file's name without folder and last extension.
 QString mainTraceEntryName(const QString& filePath);
+// Entry name of main trace `id` of `store` as the list and the window's questions show it: its
+// file's name (mainTraceEntryName), followed by " (n)" when n - 1 main traces of lower id carry
+// that name too (the same file opened twice: "Деталь", "Деталь (2)"). Empty for an unknown id.
+QString listedTraceName(const TraceStore& store, int id);
 // Entry name of an additional trace whose parent entry already has `childCount` children:
 // "Доп. трасса " followed by childCount + 1.
 QString additionalTraceEntryName(int childCount);

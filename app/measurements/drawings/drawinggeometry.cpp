@@ -11,13 +11,6 @@ namespace
 constexpr double twoPi = 6.283185307179586;
 }
 
-double pointDistance(const QPointF& a, const QPointF& b)
-{
-    const double dx = a.x() - b.x();
-    const double dy = a.y() - b.y();
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 QPointF projectOnLine(const QPointF& p, const QPointF& a, const QPointF& b)
 {
     const double dx = b.x() - a.x();
@@ -27,21 +20,6 @@ QPointF projectOnLine(const QPointF& p, const QPointF& a, const QPointF& b)
         return a;
     const double t = ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2;
     return QPointF(a.x() + t * dx, a.y() + t * dy);
-}
-
-double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double len2 = dx * dx + dy * dy;
-    if (!(len2 > 0))
-        return pointDistance(p, a);
-    // The foot's parameter decides, not a box test on the rounded foot: for an axis-parallel
-    // segment the rounded foot can fall just outside its zero-height box.
-    const double t = ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2;
-    if (t >= 0 && t <= 1)
-        return pointDistance(p, QPointF(a.x() + t * dx, a.y() + t * dy));
-    return std::min(pointDistance(p, a), pointDistance(p, b));
 }
 
 double directionAngle(const QPointF& a, const QPointF& b)

@@ -67,10 +67,20 @@ int DrawingIndex::build(int first, int count, std::vector<QPointF>& lo, std::vec
     return index;
 }
 
-double DrawingIndex::distanceTo(const QPointF& p) const
+double DrawingIndex::distanceTo(const QPointF& p, double bound, double beyond,
+                                std::vector<std::pair<double, int>>* out) const
 {
     const QVector<DrawingEntity>& entities = m_drawing.entities;
-    double best = noDistance;
+    double best = std::min(bound, noDistance);
+    // Collecting (out given): every entity within best + beyond is looked at, and taken.
+    const auto look = [&](int i) {
+        const double d = entities[i].distanceTo(p);
+        if (d < best)
+            best = d;
+        if (out && d <= best + beyond)
+            out->emplace_back(d, i);
+        return d;
+    };
     for (int i : m_always) {
         const double d = entities[i].distanceTo(p);
         if (d < best)
@@ -79,28 +89,23 @@ double DrawingIndex::distanceTo(const QPointF& p) const
     if (m_nodes.empty())
         return best;
     if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
-        for (int i : m_order) {
-            const double d = entities[i].distanceTo(p);
-            if (d < best)
-                best = d;
-        }
+        for (int i : m_order)
+            look(i);
         return best;
     }
-    // Depth-first, nearer child first; a box no nearer than the best distance is skipped (every
-    // entity lies inside its box, so none in it can be nearer).
+    // Depth-first, nearer child first; a box no nearer than the best distance (plus `beyond`)
+    // is skipped (every entity lies inside its box, so none in it can be nearer).
     int stack[128];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
         const Node& node = m_nodes[size_t(stack[--top])];
-        if (boxDistance2(p, node.x0, node.y0, node.x1, node.y1) > best * best * (1 + 1e-9))
+        const double reach = best + beyond;
+        if (boxDistance2(p, node.x0, node.y0, node.x1, node.y1) > reach * reach * (1 + 1e-9))
             continue;
         if (node.count > 0) {
-            for (int k = node.first; k < node.first + node.count; ++k) {
-                const double d = entities[m_order[size_t(k)]].distanceTo(p);
-                if (d < best)
-                    best = d;
-            }
+            for (int k = node.first; k < node.first + node.count; ++k)
+                look(m_order[size_t(k)]);
             continue;
         }
         const Node& l = m_nodes[size_t(node.left)];
@@ -109,7 +114,7 @@ double DrawingIndex::distanceTo(const QPointF& p) const
         const double dr = boxDistance2(p, r.x0, r.y0, r.x1, r.y1);
         if (top + 2 > 128) { // never for a balanced tree; stay exact regardless
             for (int k = node.first; k < int(m_order.size()); ++k)
-                best = std::min(best, entities[m_order[size_t(k)]].distanceTo(p));
+                look(m_order[size_t(k)]);
             continue;
         }
         if (dl <= dr) {
@@ -120,6 +125,19 @@ double DrawingIndex::distanceTo(const QPointF& p) const
             stack[top++] = node.right;
         }
     }
+    return best;
+}
+
+double DrawingIndex::nearby(const QPointF& p, double beyond, std::vector<std::pair<double, int>>& out) const
+{
+    const size_t first = out.size();
+    const double best = distanceTo(p, noDistance, beyond, &out);
+    // Entries taken while the best distance was still falling.
+    size_t kept = first;
+    for (size_t k = first; k < out.size(); ++k)
+        if (out[k].first <= best + beyond)
+            out[kept++] = out[k];
+    out.resize(kept);
     return best;
 }
 

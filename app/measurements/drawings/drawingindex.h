@@ -2,6 +2,7 @@
 
 #include "drawingmodel.h"
 
+#include <utility>
 #include <vector>
 
 // A bounding-box tree over a drawing's entities that answers Drawing::distanceTo exactly (the
@@ -13,9 +14,19 @@ class DrawingIndex
 public:
     explicit DrawingIndex(const Drawing& drawing);
 
-    double distanceTo(const QPointF& p) const;
+    double distanceTo(const QPointF& p) const { return distanceTo(p, noDistance); }
+    // The same when an entity is known to lie `bound` from p (the smaller of the two): the
+    // search then skips every box farther than that from the start.
+    double distanceTo(const QPointF& p, double bound) const { return distanceTo(p, bound, 0, nullptr); }
+    // distanceTo(p) (the nearest distance d), and every entity with a box (finite values, no
+    // ellipse) at most d + `beyond` from p, with its distance, appended to `out` in no
+    // particular order: one pass over the tree.
+    double nearby(const QPointF& p, double beyond, std::vector<std::pair<double, int>>& out) const;
 
 private:
+    double distanceTo(const QPointF& p, double bound, double beyond,
+                      std::vector<std::pair<double, int>>* out) const;
+
     struct Node {
         double x0, y0, x1, y1; // box
         int first, count;      // leaf: m_order[first … first + count); inner: count = 0

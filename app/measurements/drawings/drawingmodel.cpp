@@ -56,30 +56,7 @@ QString DrawingEntity::kindText() const
 
 double DrawingEntity::distanceTo(const QPointF& p) const
 {
-    if (params.size() < 3)
-        return noDistance;
-    const double* v = params.constData();
-    double d = noDistance;
-    switch (kind) {
-    case DrawingKind::Line:
-        if (params.size() >= 4)
-            d = DrawingGeometry::distanceToSegment(p, QPointF(v[0], v[1]), QPointF(v[2], v[3]));
-        break;
-    case DrawingKind::Circle: {
-        const double dx = p.x() - v[0];
-        const double dy = p.y() - v[1];
-        d = std::abs(std::sqrt(dx * dx + dy * dy) - v[2]);
-        break;
-    }
-    case DrawingKind::Arc:
-        if (params.size() >= 5)
-            d = DrawingGeometry::distanceToArc(p, QPointF(v[0], v[1]), v[2], v[3] * degToRad,
-                                               v[4] * degToRad);
-        break;
-    case DrawingKind::Ellipse:
-        break;
-    }
-    return std::isfinite(d) ? d : noDistance;
+    return entityDistance(kind, params.constData(), params.size(), p);
 }
 
 QVector<QPointF> DrawingEntity::reperPoints() const

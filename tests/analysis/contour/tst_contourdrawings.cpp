@@ -109,6 +109,7 @@ struct Window : ContourTab {
     {
         Settings::instance().axis_unit = unit;
         w.recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.unitPending(), 30000);
     }
 
     ComparePlaneDXF::FileChooser previous;

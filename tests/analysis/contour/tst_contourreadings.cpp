@@ -281,6 +281,7 @@ private slots:
         // The display unit: micrometres, then millimetres again.
         Settings::instance().axis_unit = 1;
         win.w.recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!win.w.unitPending(), 30000);
         const MeasurementReading micro = m->reading();
         QVERIFY2(micro.known, qPrintable(micro.text));
         const double factor = length ? 1000 : 1;
@@ -295,6 +296,7 @@ private slots:
         checkAgreement(win, m, labelShowsValue, "micrometres");
         Settings::instance().axis_unit = 0;
         win.w.recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!win.w.unitPending(), 30000);
         QVERIFY2(std::abs(m->reading().number - released.number) <= std::abs(released.number) * 1e-3,
                  qPrintable(m->reading().text + " vs " + released.text));
         checkAgreement(win, m, labelShowsValue, "millimetres again");
@@ -321,6 +323,7 @@ private slots:
                 QCOMPARE(win.status(), m->name() + QStringLiteral(": ") + noValueText);
             Settings::instance().axis_unit = 1;
             win.w.recalcAllMeasurements();
+            QTRY_VERIFY_WITH_TIMEOUT(!win.w.unitPending(), 30000);
             QCOMPARE(m->reading().text, noValueText);
             checkAgreement(win, m, labelShowsValue, "drawing deleted, micrometres");
         }
@@ -381,8 +384,10 @@ private slots:
 
         Settings::instance().axis_unit = 1;
         win.w.recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!win.w.unitPending(), 30000);
         Settings::instance().axis_unit = 0;
         win.w.recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!win.w.unitPending(), 30000);
         QVERIFY2(std::abs(m->reading().number - both.number) < 1e-9, qPrintable(m->reading().text));
 
         // The near one goes: the far one stays, row and outline; the deviation has nothing to
@@ -396,6 +401,7 @@ private slots:
         checkAgreement(win, m, false, "its drawing deleted");
         Settings::instance().axis_unit = 1;
         win.w.recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!win.w.unitPending(), 30000);
         QCOMPARE(m->reading().text, noValueText);
         checkAgreement(win, m, false, "its drawing deleted, micrometres");
         ComparePlaneDXF::setFileChooser(previous);

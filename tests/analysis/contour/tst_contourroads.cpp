@@ -23,6 +23,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -152,6 +153,7 @@ private slots:
 
         Settings::instance().axis_unit = 1;
         tab.w.recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.w.unitPending(), 30000);
         QCOMPARE(tab.status(), QString("Горизонтальная прямая: y = 1000.0мкм"));
         QCOMPARE(extra->child(1)->text(1), QString("y = 1000.0мкм"));
         QCOMPARE(extra->child(0)->text(1), QString("5000.0; 2000.0мкм"));
@@ -165,12 +167,50 @@ private slots:
         QCOMPARE(moved->reading().text, QString("y = 1500.0мкм"));
         Settings::instance().axis_unit = 0;
         tab.w.recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.w.unitPending(), 30000);
         QCOMPARE(moved->reading().text, QString("y = 1.5000мм"));
         QCOMPARE(tab.status(), QString("Горизонтальная прямая: y = 1.5000мм"));
 
         // Gone: its value is nobody's reading.
         tab.w.deleteMeasurement(moved->id());
         QVERIFY(!tab.status().contains("1.5000"));
+    }
+
+    // A unit change is taken in steps after the settings' signal returns: a second change
+    // before the first is done ends in the second's unit (curves, tick labels, every
+    // measurement), and a tab closed meanwhile goes without waiting for it.
+    void unitChangeInStepsEndsInTheLastUnit()
+    {
+        ScopedUnit mm(0);
+        Tab tab;
+        QVERIFY(QTest::qWaitForWindowExposed(&tab.w));
+        std::vector<Measurement*> lines;
+        for (double x : {2.0, 2.5, 3.0, 7.5})
+            lines.push_back(tab.horizontalLine(x));
+        QVERIFY(std::all_of(lines.begin(), lines.end(), [](Measurement* m) { return m != nullptr; }));
+        Settings::instance().axis_unit = 1;
+        tab.w.recalcAllMeasurements();
+        QVERIFY(tab.w.unitPending());
+        Settings::instance().axis_unit = 2;
+        tab.w.recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.w.unitPending(), 30000);
+        QCOMPARE(lines[0]->reading().text, QString("y = 800000нм"));
+        QCOMPARE(lines[3]->reading().text, QString("y = 1000000нм"));
+        QCOMPARE(tab.w.tree()->extraGeometryGroup->child(0)->text(1), QString("y = 800000нм"));
+        const QCPCurve* curve = tab.w.traceCurves().at(0);
+        QCOMPARE((curve->data()->constEnd() - 1)->key, 10000000.0);
+        QCOMPARE(curve->data()->size(), 201);
+        QVERIFY(tab.plot()->xAxis->tickVectorLabels().last().endsWith(" нм"));
+        // The plot was fitted to the curves in their new unit.
+        QVERIFY(tab.plot()->xAxis->range().upper > 10000000.0 && tab.plot()->xAxis->range().lower < 0.0);
+
+        auto closing = std::make_unique<Tab>();
+        QVERIFY(closing->horizontalLine(2.0));
+        Settings::instance().axis_unit = 0;
+        closing->w.recalcAllMeasurements();
+        QVERIFY(closing->w.unitPending());
+        closing.reset();
+        QTest::qWait(50); // the steps it had asked for find nothing to do
     }
 
     // After a drawing's fit the status bar names the drawing (it was left blank); a levelling's
@@ -205,6 +245,7 @@ private slots:
         QVERIFY2(tab.status().startsWith("Укладка готова"), qPrintable(tab.status()));
         Settings::instance().axis_unit = 1;
         tab.w.recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.w.unitPending(), 30000);
         QVERIFY2(!tab.status().contains("мм"), qPrintable(tab.status()));
     }
 

@@ -691,6 +691,7 @@ private slots:
         // As the levelling reports it: a quarter turn about (0, 0).
         emit w.measurementsManager()->setNewAngleAndCenterRot(M_PI / 2, QPointF(0, 0));
         w.recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.unitPending(), 30000);
         QCPCurve* c = w.traceCurves().at(0);
         // (5000, 2000) turned to (−2000, 5000); the curves are turned in single precision.
         const QCPCurveData& p = *(c->data()->begin() + 50);

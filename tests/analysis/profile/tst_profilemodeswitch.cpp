@@ -1,7 +1,10 @@
 // Guards the profile mode switch and the median toggle, which run each profile's chain away from
 // the window's thread, against a picture or values that differ from a fresh open in the new
-// mode, a reprocess on the window's thread, an older switch finishing last and winning, and a cut
-// made meanwhile leaving the trace in the old mode.
+// mode, a reprocess on the window's thread, an older switch finishing last and winning, a cut
+// made meanwhile leaving the trace in the old mode, and a switch made while a file of another
+// cut-off is read being lost; and the open of a long file, whose curves are built away from the
+// window's thread, against a picture other than the one built there, a view fitted to the points
+// as read instead of the curve shown, and a trace removed meanwhile.
 #include "constants.h"
 #include "fasttiming.h"
 #include "filedataprovider.h"
@@ -11,6 +14,7 @@
 #include "profiletrace.h"
 #include "settings.h"
 #include "tracegraphsholder.h"
+#include "tracelist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,8 +22,10 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -77,9 +83,9 @@ bool open(Window& w, const QString& path)
         return false;
     QElapsedTimer waited;
     waited.start();
-    while (!p->isFinished() && waited.elapsed() < kWait)
+    while ((!p->isFinished() || w.plotMain->replotsHeld()) && waited.elapsed() < kWait)
         QTest::qWait(5);
-    return p->isFinished();
+    return p->isFinished() && !w.plotMain->replotsHeld();
 }
 
 struct Controls {
@@ -149,6 +155,11 @@ private slots:
     void switchMatchesAFreshOpen();
     void latestSwitchWins();
     void cutDuringASwitchEndsInTheNewMode();
+    void switchDuringAReadTakesEffectAtItsEnd_data();
+    void switchDuringAReadTakesEffectAtItsEnd();
+    void longFileShowsTheCurveOfItsProfile_data();
+    void longFileShowsTheCurveOfItsProfile();
+    void traceRemovedWhileItsCurveIsBuilt();
 };
 
 void TstProfileModeSwitch::initTestCase()
@@ -267,6 +278,134 @@ void TstProfileModeSwitch::cutDuringASwitchEndsInTheNewMode()
     QCOMPARE(curvePoints(w, t).size(), shown[0].size());
     t->reprocess();
     QCOMPARE(working(t), shown);
+}
+
+void TstProfileModeSwitch::switchDuringAReadTakesEffectAtItsEnd_data()
+{
+    QTest::addColumn<int>("fromMode");
+    QTest::addColumn<bool>("fromMedian");
+    QTest::addColumn<int>("toMode");
+    QTest::addColumn<bool>("toMedian");
+    // Roughness and waviness of one cut-off share their steps' display names.
+    QTest::newRow("roughness to waviness") << 1 << false << 2 << false;
+    QTest::newRow("waviness to roughness") << 2 << false << 1 << false;
+    QTest::newRow("primary to roughness") << 0 << false << 1 << false;
+    QTest::newRow("median on") << 2 << false << 2 << true;
+}
+
+void TstProfileModeSwitch::switchDuringAReadTakesEffectAtItsEnd()
+{
+    QFETCH(int, fromMode);
+    QFETCH(bool, fromMedian);
+    QFETCH(int, toMode);
+    QFETCH(bool, toMedian);
+    // The panel's cut-off (0.8 mm) is not the file's (2.5 mm): the reader gives the trace its
+    // file's cut-off while it reads.
+    Settings::instance().spinbox_filter_length_index = 2;
+    const QString path = QDir::current().filePath("during.txt");
+    writeProfile(path, 150000);
+
+    Window w;
+    setControls(w, {fromMode, fromMedian});
+    QSignalSpy started(&w, &ProfileAnalisisWidget::lockButtons);
+    QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
+    auto* p = new FileDataProvider(path);
+    w.setDataProvider(p);
+    w.startReading(AT_PROFILE);
+    QVERIFY(started.wait(kWait) || !started.isEmpty());
+    setControls(w, {toMode, toMedian});
+    // The window's thread is busy after the switch until the reader is done.
+    QElapsedTimer busy;
+    busy.start();
+    while (!p->isFinished() && busy.elapsed() < kWait)
+        QThread::msleep(5);
+    QThread::msleep(300);
+    QVERIFY(done.wait(kWait) || !done.isEmpty());
+
+    const QList<AbstractTrace*> traces = w.traces();
+    QCOMPARE(traces.size(), 2);
+    QCOMPARE(static_cast<ProfileTrace*>(traces.first())->filter, 2500.0);
+    for (AbstractTrace* t : traces)
+        QTRY_COMPARE_WITH_TIMEOUT(installedChain(t), chainFor(t, {toMode, toMedian}), kWait);
+    QCoreApplication::processEvents(); // the view's fit, queued after the last curve
+
+    Settings::instance().profile_filter_mode = toMode;
+    Settings::instance().meadian_filter = toMedian;
+    Window fresh;
+    QVERIFY(open(fresh, path));
+    QCoreApplication::processEvents();
+    compareWindows(w, fresh);
+}
+
+void TstProfileModeSwitch::longFileShowsTheCurveOfItsProfile_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("primary") << 0;
+    QTest::newRow("roughness") << 1;
+    QTest::newRow("waviness") << 2;
+}
+
+void TstProfileModeSwitch::longFileShowsTheCurveOfItsProfile()
+{
+    QFETCH(int, mode);
+    const QString path = QDir::current().filePath("long.txt");
+    writeProfile(path, 150000);
+    Window w;
+    setControls(w, {mode, false});
+    QVERIFY(open(w, path));
+    for (AbstractTrace* t : w.traces()) {
+        TraceGraphsHolder* h = w.graphHolders.value(t->id);
+        QVERIFY(h);
+        const TraceData set = working(t);
+        const TraceGraphsHolder::CurveBuild b =
+            TraceGraphsHolder::buildCurve(set.at(0), set.at(1), h->unitFactor, false, false);
+        QVector<QPointF> expected;
+        for (int i = 0; i < b.x.size(); ++i)
+            expected << QPointF(b.x.at(i), b.y.at(i));
+        QCOMPARE(curvePoints(w, t), expected);
+        QCOMPARE(h->rms, b.rms);
+    }
+    // The view is fitted to the curve shown: a roughness or waviness profile lies around zero,
+    // far below the heights read (5 µm and rising by a micrometre every thousand points).
+    AbstractTrace* main = w.traces().first();
+    double low = 0, high = 0;
+    const TraceData set = working(main);
+    const auto extremes = std::minmax_element(set.at(1).begin(), set.at(1).end());
+    low = *extremes.first * w.graphHolders.value(main->id)->unitFactor;
+    high = *extremes.second * w.graphHolders.value(main->id)->unitFactor;
+    const QCPRange shown = w.plotMain->yAxis->range();
+    QVERIFY2(shown.lower <= low && shown.upper >= high && shown.size() < 1.5 * (high - low),
+             qPrintable(QString("%1 … %2 for %3 … %4").arg(shown.lower).arg(shown.upper).arg(low).arg(high)));
+}
+
+void TstProfileModeSwitch::traceRemovedWhileItsCurveIsBuilt()
+{
+    const QString path = QDir::current().filePath("removed.txt");
+    writeProfile(path, 300000);
+    Window w;
+    setControls(w, {1, false});
+    // The operator deletes the trace as soon as the window lets him (the next event after the
+    // read's end), while its curves are built.
+    bool removedWhileBuilt = false, removed = false;
+    connect(
+        &w, &ProfileAnalisisWidget::unlockButtons, this,
+        [&] {
+            removedWhileBuilt = w.plotMain->replotsHeld();
+            for (AbstractTrace* t : w.traces())
+                if (t->getType() == AT_PROFILE)
+                    w.traceList()->removeTrace(t);
+            removed = true;
+        },
+        Qt::QueuedConnection);
+    w.setDataProvider(new FileDataProvider(path));
+    w.startReading(AT_PROFILE);
+    QTRY_VERIFY_WITH_TIMEOUT(removed, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.plotMain->replotsHeld(), kWait);
+    if (!removedWhileBuilt)
+        QSKIP("the curves were shown before the trace could be removed");
+    QVERIFY(w.traces().isEmpty());
+    QVERIFY(w.graphHolders.isEmpty());
+    QCOMPARE(w.plotMain->curveCount(), 0);
 }
 
 QTEST_MAIN(TstProfileModeSwitch)

@@ -46,6 +46,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QSemaphore>
@@ -326,6 +327,7 @@ private slots:
     void cutoffChangedByTheListFiltersThatTrace();
     void fileWithRepeats();
     void emptyMainWithRepeatsOpens();
+    void focusAfterARead();
     void batchesScaledClampedAndEarlyBatchIgnored();
     void liveTraceSavedAndFileTraceNot();
     void liveTraceWithThePlugPulled();
@@ -515,16 +517,58 @@ void TstProfileWindow::emptyMainWithRepeatsOpens()
             "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:250\npoint_count:3000\n" + profileRows(3000, r);
     const QString path = QDir::current().filePath("emptymain.txt");
     writeFile(path, bytes);
+    const QString before = QDir::current().filePath("before.txt");
+    writeFile(before, profileFile(20000, 0));
     Window w;
+    QVERIFY(readFile(w, before, AT_PROFILE));
+    const QCPRange beforeX = w.plotMain->xAxis->range();
     QVERIFY(readFile(w, path, AT_PROFILE));
     QCOMPARE(w.boxes, QStringList());
-    QCOMPARE(w.tracesMap.size(), 3);
-    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    QCOMPARE(w.tracesMap.size(), 4);
+    // Nothing is shown (the trace before unchecked, the repeats hidden): the axes are no longer
+    // those of the trace before, but a window's without traces.
+    Window fresh;
+    QVERIFY(w.plotMain->xAxis->range() != beforeX);
+    QCOMPARE(w.plotMain->xAxis->range(), fresh.plotMain->xAxis->range());
+    QCOMPARE(w.plotMain->yAxis->range(), fresh.plotMain->yAxis->range());
+    auto* main = static_cast<ProfileTrace*>(w.tracesMap.values().at(1)); // after the trace before
     QVERIFY(main->rawCopy().value(0).isEmpty());
     QCOMPARE(main->additionalTraces.size(), 2);
     for (AbstractTrace* repeat : main->additionalTraces)
         QCOMPARE(repeat->rawCopy().value(0).size(), 3000);
     QVERIFY(!w.isReading());
+}
+
+void TstProfileWindow::focusAfterARead()
+{
+    // A box of the processing controls that holds the focus with its text selected when a read
+    // ends would take the next key: the focus goes to the list, where the new trace is selected.
+    const QString path = QDir::current().filePath("focus.txt");
+    writeFile(path, profileFile(2000, 1));
+    Window w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTreeWidget* entries = w.traceList()->findChild<QTreeWidget*>("tracesListTreeWidget");
+    for (QAbstractSpinBox* box : {static_cast<QAbstractSpinBox*>(w.histogramDensitySpinBox),
+                                  static_cast<QAbstractSpinBox*>(w.medianFilterSpinBox)}) {
+        box->setEnabled(true);
+        box->setFocus(Qt::TabFocusReason); // as the focus chain gives it: its text selected
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+        QVERIFY(readFile(w, path, AT_PROFILE));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(entries));
+        QVERIFY(!box->findChild<QLineEdit*>()->hasSelectedText());
+        const int density = w.histogramDensitySpinBox->value();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+        QCOMPARE(w.histogramDensitySpinBox->value(), density);
+    }
+    // A field the operator types into keeps the focus.
+    QLineEdit* name = w.fastSettingsWidget()->findChild<QLineEdit*>("traceFileNameLineEdit");
+    name->setEnabled(true);
+    name->setFocus(Qt::MouseFocusReason);
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(name));
 }
 
 void TstProfileWindow::batchesScaledClampedAndEarlyBatchIgnored()

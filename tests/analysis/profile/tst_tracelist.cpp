@@ -153,6 +153,31 @@ private slots:
         s.axis_unit = 0;
     }
 
+    // One file opened twice (or two files of one name) gives entries the operator can tell
+    // apart; the names follow when an entry goes.
+    void entriesOfOneNameToldApart()
+    {
+        Rig rig;
+        auto* a = rig.own(profileTrace("data/part.txt"));
+        auto* b = rig.own(profileTrace("other/part.txt"));
+        auto* c = rig.own(profileTrace("data/part.txt"));
+        auto* d = rig.own(profileTrace("data/gear.txt"));
+        for (AbstractTrace* t : {static_cast<AbstractTrace*>(a), static_cast<AbstractTrace*>(b),
+                                 static_cast<AbstractTrace*>(c), static_cast<AbstractTrace*>(d)})
+            rig.list.addMainTrace(t);
+        auto names = [&rig] {
+            QStringList out;
+            for (int i = 0; i < rig.tree->topLevelItemCount(); ++i)
+                out << rig.tree->topLevelItem(i)->text(0);
+            return out;
+        };
+        QCOMPARE(names(), (QStringList{"part", "part (2)", "part (3)", "gear"}));
+        QCOMPARE(rig.tree->topLevelItem(2)->toolTip(0).section('\n', 0, 0), QString("part (3)"));
+        rig.list.removeTrace(a);
+        QCOMPARE(names(), (QStringList{"part", "part (2)", "gear"}));
+        QCOMPARE(listedTraceName(rig.store, c->id), QString("part (2)"));
+    }
+
     void entriesNamesAndAdditionalNumbering()
     {
         Rig rig;
@@ -295,6 +320,49 @@ private slots:
         const QRect cell = rig.params->visualRect(rig.params->model()->index(1, 1));
         QVERIFY2(cell.width() > text, qPrintable(QString("%1 <= %2").arg(cell.width()).arg(text)));
         QVERIFY(rig.params->viewport()->rect().contains(cell));
+    }
+
+    // With repeats a value reads "mean±sd(spread%) мкм": at the width the profile window gives
+    // the list on a 1024 px screen it is read whole, its unit included, over two lines; the
+    // row keeps the value's text as the trace gives it.
+    void repeatValueReadWholeWithItsUnit()
+    {
+        Rig rig;
+        auto* t = rig.own(profileTrace("a.txt"));
+        rig.list.addMainTrace(t);
+        for (double length : {3000.0, 3500.0}) {
+            auto* repeat = rig.own(profileTrace(QString(), AT_ADDITIONAL_TRACE, length, 7));
+            t->addAdditionalTrace(repeat);
+            rig.list.addAdditionalTrace(repeat, false);
+        }
+        rig.list.resize(300, 400);
+        rig.list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.list));
+        rig.list.selectTrace(t->id);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.params->topLevelItemCount(), 2);
+        const QFontMetrics metrics = rig.params->fontMetrics();
+        for (int row = 0; row < 2; ++row) {
+            const QString value = rig.params->topLevelItem(row)->text(1);
+            QCOMPARE(value, t->paramText(row == 0 ? "Rz" : "Ra"));
+            QVERIFY2(value.contains(QChar(0x00B1)) && value.endsWith(" мкм"), qPrintable(value));
+            const QModelIndex index = rig.params->model()->index(row, 1);
+            QStyleOptionViewItem option;
+            option.initFrom(rig.params->viewport());
+            option.font = rig.params->font();
+            option.fontMetrics = metrics;
+            const QSize drawn = rig.params->itemDelegate()->sizeHint(option, index);
+            const QRect cell = rig.params->visualRect(index);
+            const QString seen = QString("%1: cell %2x%3, text %4x%5")
+                                     .arg(value)
+                                     .arg(cell.width())
+                                     .arg(cell.height())
+                                     .arg(drawn.width())
+                                     .arg(drawn.height());
+            QVERIFY2(drawn.height() >= 2 * metrics.height(), qPrintable(seen)); // two lines
+            QVERIFY2(cell.width() >= drawn.width() && cell.height() >= drawn.height(), qPrintable(seen));
+            QVERIFY(rig.params->viewport()->rect().contains(cell));
+        }
     }
 
     void cutoffSelectorShowsOnlyTableValues_data()

@@ -491,6 +491,10 @@ private slots:
             rig.gate.waitForWrites();
             QCOMPARE(rig.questions.size(), 1);
             QVERIFY2(rig.questions.first().contains(question), qPrintable(rig.questions.first()));
+            // Only the file changed: the rewrite changes no point of the trace.
+            QVERIFY2(rig.questions.first().contains(
+                         QString::fromUtf8("\nПерезаписать файл трассой, как она есть в окне программы?|")),
+                     qPrintable(rig.questions.first()));
             if (!yes) {
                 QCOMPARE(r, Result::Kept);
                 QCOMPARE(bytesOf(path), before);
@@ -506,7 +510,8 @@ private slots:
     }
 
     // One file opened twice (two entries): while neither changed it, either writes unasked; once
-    // one entry wrote other points, the other's rewrite asks and says so ("no" keeps the file).
+    // one entry wrote it (other points, or only another cut-off), the other's rewrite asks and
+    // says so ("no" keeps the file), ending by what that rewrite changes.
     void fileOpenedTwice()
     {
         Rig rig;
@@ -516,25 +521,64 @@ private slots:
         ProfileTrace* second = rig.profile(path, 300, 1); // the same file read again
         rig.gate.remember(second->id, FileBytes::factsOf(path));
 
-        first->filter = 250;
+        first->filter = 250; // the same points, another cut-off
         QCOMPARE(rig.gate.write(first->id, Road::CutoffChange), Result::Queued);
         rig.gate.waitForWrites();
         QVERIFY(rig.questions.isEmpty());
+        const QByteArray firstWrote = bytesOf(path);
+        QVERIFY(firstWrote.contains("filter:250\n"));
+
+        second->filter = 2500; // would replace the cut-off the first entry wrote
+        QCOMPARE(rig.gate.write(second->id, Road::CutoffChange), Result::Kept);
+        QCOMPARE(rig.questions.size(), 1);
+        QVERIFY2(rig.questions.last().contains("из другой записи"), qPrintable(rig.questions.last()));
+        QVERIFY2(
+            rig.questions.last().contains(QString::fromUtf8("Перезаписать файл трассой, как она есть в окне "
+                                                            "программы?|")),
+            qPrintable(rig.questions.last()));
+        QCOMPARE(bytesOf(path), firstWrote);
 
         second->crop(10, 200); // cut in the second entry and written there
         rig.answers = {true};
         QCOMPARE(rig.gate.write(second->id, Road::CutoffChange), Result::Queued);
         rig.gate.waitForWrites();
-        QCOMPARE(rig.questions.size(), 1);
-        QVERIFY(rig.questions.first().contains("Точки трассы отличаются"));
-
-        const QByteArray written = bytesOf(path);
-        first->filter = 800;
-        QCOMPARE(rig.gate.write(first->id, Road::CutoffChange), Result::Kept);
         QCOMPARE(rig.questions.size(), 2);
-        QVERIFY2(rig.questions.last().contains("из другой записи списка"), qPrintable(rig.questions.last()));
+        QVERIFY(rig.questions.last().contains("из другой записи"));
+        QVERIFY(rig.questions.last().contains(QString::fromUtf8("Перезаписать файл изменёнными точками?|")));
+        const QByteArray secondWrote = bytesOf(path);
+        QVERIFY(secondWrote.contains("filter:2500\n"));
+
+        // Having written it, the second entry knows the file: it rewrites it unasked.
+        second->filter = 800;
+        QCOMPARE(rig.gate.write(second->id, Road::CutoffChange), Result::Queued);
+        rig.gate.waitForWrites();
+        QCOMPARE(rig.questions.size(), 2);
+        const QByteArray written = bytesOf(path);
+        first->filter = 80;
+        QCOMPARE(rig.gate.write(first->id, Road::CutoffChange), Result::Kept);
+        QCOMPARE(rig.questions.size(), 3);
+        QVERIFY2(rig.questions.last().contains("из другой записи"), qPrintable(rig.questions.last()));
         QVERIFY(!rig.questions.last().contains("Точки трассы отличаются"));
         QCOMPARE(bytesOf(path), written);
+    }
+
+    // The closing question names the traces as the list does, two entries of one file apart,
+    // and speaks of one trace in the singular.
+    void closingNamesEntriesApart()
+    {
+        Rig rig;
+        ProfileTrace* first = rig.profile(here("same.txt"), 100);
+        ProfileTrace* second = rig.profile(here("same.txt"), 100);
+        QCOMPARE(windowOnlyText(rig.store, rig.gate),
+                 QString::fromUtf8("Трассы «same», «same (2)» есть только в окне программы: их файлы не "
+                                   "содержат того, что с ними сделано (обрезка, отсечка, доп. трасса), или "
+                                   "файла нет."));
+        rig.onDisk(first);
+        second->crop(10, 50);
+        QCOMPARE(
+            windowOnlyText(rig.store, rig.gate),
+            QString::fromUtf8("Трасса «same (2)» есть только в окне программы: её файл не содержит "
+                              "того, что с ней сделано (обрезка, отсечка, доп. трасса), или файла нет."));
     }
 
     // What exists only in the window is known: a trace never written, a cut-off or a repeat kept
