@@ -3,8 +3,8 @@
 // The recording rig of the profile tests: a live source on its own task, as a port would feed
 // a recording (header only: the test links the trace sources).
 
-#include "constants.h"
 #include "abstracttrace.h"
+#include "constants.h"
 #include "dataprovider.h"
 
 #include <QSemaphore>

@@ -297,13 +297,8 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
             parameter = QString::number(count);
     } else if (rule.parameter == ContourToolRule::Parameter::InscribedRadius) {
         double radius = 0.0;
-        if (askInscribedRadius && askInscribedRadius(this, session.unit().tickSuffix(), &radius)) {
-            Settings& s = Settings::instance();
-            QMutexLocker lock(&s.mutex);
-            s.inscribed_circle_radius_measurement = radius;
-            s.save();
-            parameter = QString::number(radius, 'f', 3);
-        }
+        if (askInscribedRadius && askInscribedRadius(this, session.unit().tickSuffix(), &radius))
+            parameter = session.takeInscribedRadius(radius);
     }
     manager->setMode(binding.type, rule.keep, rule.snap, parameter);
     binding.panelAction->setIcon(binding.button->icon());
@@ -571,7 +566,23 @@ void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
 // window is not drawn in between, so the long traces are not drawn twice for nothing.
 void ContourAnalisisWidget::saveReport(QWidget* parent)
 {
-    saveContourReport(this, parent);
+    const QString file = askContourReportFile(parent, !session.traces().isEmpty());
+    if (file.isEmpty())
+        return;
+    // Data and picture are taken on the window's thread; the report is made of them.
+    enterReportMode();
+    nlohmann::json data = reportData();
+    const QList<QPixmap> pictures{contourReportImage(ui->plot)};
+    leaveReportMode();
+    writeContourReport(parent, file, pictures, std::move(data));
+}
+
+nlohmann::json ContourAnalisisWidget::reportData() const
+{
+    std::vector<MeasurementGroup> groups;
+    if (ui->measurementTree)
+        groups = ui->measurementTree->exportGroups();
+    return contourReportData(session.reportInput(comment(), std::move(groups)));
 }
 
 void ContourAnalisisWidget::enterReportMode()

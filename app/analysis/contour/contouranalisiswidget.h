@@ -57,6 +57,9 @@ public:
     void enterReportMode() override;
     void leaveReportMode() override;
     void saveReport(QWidget* parent) override;
+    // The contour report data of this tab as it stands (the session's, with the comment and the
+    // tree's rows).
+    nlohmann::json reportData() const;
 
     bool isCalibrationMode() const { return calibrationMode; }
     bool isCalibrationSaved() const;

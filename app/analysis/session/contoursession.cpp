@@ -1,6 +1,9 @@
 #include "contoursession.h"
 
 #include <abstracttrace.h>
+#include <settings.h>
+
+#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -73,4 +76,30 @@ QPointF ContourSession::toFrame(QPointF view) const
 QPointF ContourSession::toView(QPointF millimetres) const
 {
     return drawingSet.view().toView(millimetres, true);
+}
+
+QString ContourSession::takeInscribedRadius(double radius)
+{
+    Settings& s = Settings::instance();
+    QMutexLocker lock(&s.mutex);
+    s.inscribed_circle_radius_measurement = radius;
+    s.save();
+    return QString::number(radius, 'f', 3);
+}
+
+ContourReportInput ContourSession::reportInput(const QString& comment,
+                                               std::vector<MeasurementGroup> groups) const
+{
+    const Settings& s = Settings::instance();
+    ContourReportInput in;
+    in.date = QDateTime::currentDateTime();
+    in.partName = part;
+    in.comment = comment;
+    in.controllerName = s.current_controller_name;
+    in.factoryName = s.factory_name;
+    for (const AbstractTrace* t : shown)
+        if (t)
+            in.traces.push_back(reportTraceInfo(t));
+    in.groups = std::move(groups);
+    return in;
 }

@@ -139,7 +139,7 @@ void checkUnknown(Window& win, ErrorPlane* m, const char* step)
     QVERIFY2(!status.startsWith(m->name() + ": ") || status == m->name() + ": " + noValueText,
              qPrintable(where + ": " + status));
     bool printed = false;
-    const nlohmann::json data = contourReportData(&win.w);
+    const nlohmann::json data = win.w.reportData();
     for (const auto& group : data.items())
         if (group.value().is_array())
             for (const auto& entry : group.value())

@@ -127,7 +127,7 @@ void checkAgreement(Window& win, Measurement* m, bool labelShowsValue, const cha
     QCOMPARE(row->text(1), r.text);
 
     // The protocol prints every row's text, designations from the group table.
-    const nlohmann::json data = contourReportData(&win.w);
+    const nlohmann::json data = win.w.reportData();
     for (const MeasurementGroup& g : tree->exportGroups()) {
         if (g.reportKey.empty() || g.rows.empty())
             continue;
@@ -463,7 +463,7 @@ private slots:
 
         for (int round = 0; round < 2; ++round) {
             win.w.enterReportMode();
-            const QPixmap picture = contourReportImage(&win.w);
+            const QPixmap picture = contourReportImage(win.w.plot());
             QVERIFY(!picture.isNull());
             const QRectF rect = QRectF(win.plot()->axisRect()->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
             QVector<QPolygonF> designations;

@@ -560,7 +560,7 @@ private slots:
         w.plot()->replot();
         wholeInside("in the tab", false);
         w.enterReportMode();
-        const QPixmap picture = contourReportImage(&w);
+        const QPixmap picture = contourReportImage(w.plot());
         QVERIFY(!picture.isNull());
         for (QCPItemText* label : labels())
             QVERIFY(label->text().contains("_"));
