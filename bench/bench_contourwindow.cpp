@@ -239,7 +239,10 @@ CrowdedTab& crowdedTab(int points)
 {
     if (!tabInUse || tabInUse->points != points) {
         tabInUse.reset();
+        // What the tab gone left to be deleted goes now, not inside a timed event.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         tabInUse = std::make_unique<CrowdedTab>(points);
+        QApplication::processEvents();
     }
     return *tabInUse;
 }

@@ -4,7 +4,8 @@ function(zn_test_debug_info target)
   target_compile_options(${target} PRIVATE $<$<OR:$<CONFIG:Debug>,$<CONFIG:RelWithDebInfo>>:-g1>)
 endfunction()
 
-# zn_add_test(NAME name SOURCES src... LIBS lib... [TIMEOUT seconds] [KIND kind] [LABELS label...])
+# zn_add_test(NAME name SOURCES src... LIBS lib... [TIMEOUT seconds] [KIND kind] [LABELS label...]
+#             [TSAN_QT_QUEUE])
 # Builds a QtTest executable and registers it with CTest, labelled by its kind (`ctest -L kind`):
 # KIND end-to-end for a test that runs the real executable; left out, a test whose main builds a
 # QApplication (QTEST_MAIN) is of kind widgets, any other of kind unit. LABELS adds labels such as
@@ -12,8 +13,21 @@ endfunction()
 # scratch working directory (settings.ini, logs/ and reports/ are read from the current
 # directory) under the offscreen platform with the Russian default locale expected by the widgets.
 # ZONDARIS_PORTS=none: a Device built without a port list of its own never opens a real port.
+# TSAN_QT_QUEUE: a threaded test whose threads post events to the window's thread (the
+# instrument's reader task, a trace source's task, a finished task's QFutureWatcher, the trace-file
+# gate). Qt's event queue (its list of posted events, the
+# copies of a queued signal's arguments) changes hands under Qt's QMutex in functions the
+# distribution's stripped library leaves unnamed, so no suppression can name them: such a test's
+# ThreadSanitizer run leaves the uninstrumented libraries' own accesses unjudged
+# (ignore_noninstrumented_modules=1), while every access of the project's code is still judged.
+# The ThreadSanitizer lane's options: the suppressions of tests/tsan-qt.supp (Qt's own frames
+# only), and the first report ends the program with TSan's exit code, 66, which fails the test.
+# What the uninstrumented Qt and C libraries do is judged too (their frees, copies and pthread
+# locks), so a column freed by Qt on another thread is seen.
+set(ZN_TSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/tsan-qt.supp halt_on_error=1 exitcode=66")
+
 function(zn_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT;KIND" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "TSAN_QT_QUEUE" "NAME;TIMEOUT;KIND" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -46,10 +60,11 @@ function(zn_add_test)
     set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT
                  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-qt.supp")
   elseif(ZN_SANITIZE STREQUAL "thread")
-    # What Qt does on its own behalf is not judged (see tests/tsan-qt.supp); the first report
-    # ends the test, which then fails.
-    set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT
-                 "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan-qt.supp ignore_noninstrumented_modules=1 halt_on_error=1")
+    set(tsan_options "${ZN_TSAN_OPTIONS}")
+    if(T_TSAN_QT_QUEUE)
+      string(APPEND tsan_options " ignore_noninstrumented_modules=1")
+    endif()
+    set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT "TSAN_OPTIONS=${tsan_options}")
   endif()
   set(labels ${T_KIND} ${T_LABELS})
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}")

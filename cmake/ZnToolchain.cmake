@@ -8,6 +8,8 @@
 #
 # ZN_SPLIT_DWARF (default ON): the debug information stays in a .dwo file beside each object
 # (-gsplit-dwarf), so the linker never copies it into the ~100 programs; gdb reads it from there.
+# The sanitizer builds leave it off whatever the option says: their runtimes' symbolizer does not
+# read .dwo files, and a report without file and line says nothing of where.
 set(ZN_LINKER "gold" CACHE STRING "Linker passed as -fuse-ld= (empty: the compiler's default)")
 option(ZN_SPLIT_DWARF "Keep debug information in .dwo files beside the objects" ON)
 
@@ -23,6 +25,6 @@ if(ZN_LINKER)
   endif()
 endif()
 
-if(ZN_SPLIT_DWARF)
+if(ZN_SPLIT_DWARF AND ZN_SANITIZE STREQUAL "")
   add_compile_options($<$<OR:$<CONFIG:Debug>,$<CONFIG:RelWithDebInfo>>:-gsplit-dwarf>)
 endif()

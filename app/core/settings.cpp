@@ -60,7 +60,7 @@ QString readText(const QSettings& s, const QString& key, const QString& def)
 
 } // namespace
 
-Settings::Lock::Lock(Settings& settings) : m_locker(&settings.mutex), m_mutex(&settings.mutex)
+Settings::Lock::Lock(const Settings& settings) : m_locker(&settings.mutex), m_mutex(&settings.mutex)
 {
     // Qt's mutex is invisible to ThreadSanitizer: the lock tells it about the ordering it gives.
     ThreadHandOff::take(m_mutex);

@@ -8,18 +8,25 @@
 #include <QVector>
 
 // The process-wide store of every persistent option, backed by an INI file.
-// Fields are public and named after the last part of their key. Plain reads take no lock;
-// every change goes through changeAndSave() (or changeUnsaved()), which holds `mutex`, so
-// the instrument's reader task saving meanwhile never reads a field half-written.
+// Fields are public and named after the last part of their key. One rule for every thread:
+// - every change holds `mutex`: changeAndSave(), changeUnsaved() or a `Lock`;
+// - the fields the instrument's reader task writes (`device_type`, `power_pressing`,
+//   `needle_pressing` and the four coefficients `x_axis_compression_ratio`,
+//   `y_axis_compression_ratio`, `displacement_coefficient`, `rack_prpendicular`) are read under
+//   the lock on every thread, the window's included (a `Lock`, or read());
+// - a thread other than the window's (the reader task, a trace source's task) reads every field
+//   under the lock.
+// Other fields are read without a lock on the window's thread, the only one that changes them.
 class Settings
 {
 public:
     // Holds `mutex` for its scope. Unlike a plain QMutexLocker it is visible to
-    // ThreadSanitizer, which cannot see the locking inside Qt's own library.
+    // ThreadSanitizer, which cannot see the locking inside Qt's own library: never take `mutex`
+    // any other way.
     class Lock
     {
     public:
-        explicit Lock(Settings& settings);
+        explicit Lock(const Settings& settings);
         ~Lock();
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
@@ -54,6 +61,13 @@ public:
     {
         const Lock lock(*this);
         change(*this);
+    }
+
+    // Returns `read(*this)`, read under the lock.
+    template <typename Read> auto read(Read&& read) const
+    {
+        const Lock lock(*this);
+        return read(*this);
     }
 
     const QString& filePath() const { return m_path; }
@@ -127,8 +141,8 @@ public:
     QString current_console;
     QMap<QString, QVector<double>> consoleCalibrations;
 
-    // Recursive: its holder may call save().
-    QRecursiveMutex mutex;
+    // Recursive: its holder may call save(). Taken through `Lock` only.
+    mutable QRecursiveMutex mutex;
 
 private:
     void load();

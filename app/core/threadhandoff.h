@@ -4,8 +4,25 @@
 // on a futex inside the uninstrumented library): work handed to a task on Qt's thread pool, the
 // end of a task learnt through QFuture, a QMutex held. Where such a hand-off carries the
 // project's own data, the giving thread calls `give(key)` after its last write and the taking
-// thread `take(key)` before its first read, with the same key (the address of what is handed
-// over), and ThreadSanitizer knows the order Qt gives. Both do nothing in other builds.
+// thread `take(key)` before its first read, with the same key: the address of the object handed
+// over, never one key for the whole process (that would order unrelated threads and hide their
+// races). Both do nothing in other builds.
+//
+// A task for Qt's thread pool is started with `ThreadHandOff::run` (a QFuture, as
+// QtConcurrent::run) or `ThreadHandOff::start` (as QThreadPool::start): QtConcurrent::run builds
+// the task (the functor and its captures) and queues it in one call, so no announcement made
+// before it covers the captures and none made after it comes surely before the pool thread
+// reads them. These build the task, announce it, and only then queue it; the pool thread takes
+// it before it reads the first capture. What the task hands back at its end is announced by the
+// task and taken by whoever learns of the end (its QFutureWatcher's handler, a wait).
+#include <QException>
+#include <QFuture>
+#include <QFutureInterface>
+#include <QRunnable>
+#include <QThreadPool>
+
+#include <utility>
+
 #if defined(__SANITIZE_THREAD__)
 #define ZN_TSAN 1
 #elif defined(__has_feature)
@@ -35,5 +52,110 @@ inline void take(const void* key)
 inline void give(const void*) {}
 inline void take(const void*) {}
 #endif
+
+namespace Detail
+{
+
+template <typename Functor> class Task : public QRunnable
+{
+public:
+    explicit Task(Functor f) : m_functor(std::move(f)) {}
+    void run() override
+    {
+        take(this);
+        m_functor();
+    }
+
+private:
+    Functor m_functor;
+};
+
+// As QtConcurrent's task: a cancelled future skips the functor, an exception is kept for the
+// future's waiters.
+template <typename Functor> class FutureTask : public QFutureInterface<void>, public QRunnable
+{
+public:
+    explicit FutureTask(Functor f) : m_functor(std::move(f)) {}
+
+    QFuture<void> start(QThreadPool* pool)
+    {
+        setThreadPool(pool);
+        setRunnable(this);
+        reportStarted();
+        QFuture<void> future = this->future();
+        give(this);
+        pool->start(this);
+        return future;
+    }
+
+    void run() override
+    {
+        take(this);
+        if (isCanceled()) {
+            reportFinished();
+            return;
+        }
+        try {
+            m_functor();
+        } catch (QException& e) {
+            reportException(e);
+        } catch (...) {
+            reportException(QUnhandledException());
+        }
+        reportFinished();
+    }
+
+private:
+    Functor m_functor;
+};
+
+// A functor that announces itself wherever it is built, and takes itself before it runs or is
+// destroyed: see announced().
+template <typename Functor> class Announced
+{
+public:
+    explicit Announced(Functor f) : m_functor(std::move(f)) { give(this); }
+    Announced(Announced&& other) : m_functor(std::move(other.m_functor)) { give(this); }
+    Announced(const Announced& other) : m_functor(other.m_functor) { give(this); }
+    Announced& operator=(const Announced&) = delete;
+    ~Announced() { take(this); }
+
+    // Callable with what the functor takes, so that Qt counts the signal's arguments it uses.
+    template <typename... Args>
+    auto operator()(Args&&... args) -> decltype(std::declval<Functor&>()(std::forward<Args>(args)...))
+    {
+        take(this);
+        return m_functor(std::forward<Args>(args)...);
+    }
+
+private:
+    Functor m_functor;
+};
+
+} // namespace Detail
+
+// Wraps a functor that Qt keeps and calls on another thread than the one that built it: a lambda
+// connected to a signal emitted on another thread, or one queued with QMetaObject::invokeMethod
+// from a task. Qt moves it into its slot object and hands that over under its own locks; the
+// wrapper announces itself once it is built there, and takes itself before its captures are read
+// (a call) or destroyed (the connection cut on another thread).
+template <typename Functor> Detail::Announced<Functor> announced(Functor functor)
+{
+    return Detail::Announced<Functor>(std::move(functor));
+}
+
+// Runs `functor` on `pool`; the returned future ends with it.
+template <typename Functor> QFuture<void> run(QThreadPool* pool, Functor functor)
+{
+    return (new Detail::FutureTask<Functor>(std::move(functor)))->start(pool);
+}
+
+// Starts `functor` on `pool`, which deletes the task when it has run.
+template <typename Functor> void start(QThreadPool* pool, Functor functor)
+{
+    auto* task = new Detail::Task<Functor>(std::move(functor));
+    give(task);
+    pool->start(task);
+}
 
 } // namespace ThreadHandOff

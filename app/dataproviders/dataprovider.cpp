@@ -5,7 +5,6 @@
 
 #include <QFutureWatcher>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 #include <cassert>
 
@@ -24,8 +23,8 @@ void DataProvider::start(AbstractTrace* trace)
         return;
     m_trace = trace;
     describeTrace();
-    ThreadHandOff::give(this); // the trace and what describeTrace set, to the task
-    m_future = QtConcurrent::run(QThreadPool::globalInstance(), [this] { run(); });
+    // The task is announced: it takes the trace and what describeTrace set.
+    m_future = ThreadHandOff::run(QThreadPool::globalInstance(), [this] { run(); });
 }
 
 bool DataProvider::isFinished() const
@@ -73,7 +72,6 @@ bool DataProvider::obtainData()
 
 void DataProvider::run()
 {
-    ThreadHandOff::take(this);
     // A source deleted before its task began: the owner no longer wants the trace.
     if (!m_cancelled && m_trace)
         read();

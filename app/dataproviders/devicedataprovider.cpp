@@ -7,6 +7,7 @@
 #include "device.h"
 #include "logger.h"
 #include "settings.h"
+#include "threadhandoff.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -74,18 +75,24 @@ struct DeviceDataProvider::State {
 DeviceDataProvider::DeviceDataProvider(Device* device)
     : DataProvider(device ? device->portName() : QString()), m_state(std::make_shared<State>())
 {
-    m_state->provider = this;
-    if (!device) {
-        m_state->deviceGone = true;
-        return;
-    }
-    m_state->started = device->traceStartedFlag();
-    m_state->traceNumber = m_state->started->number();
     const std::shared_ptr<State> state = m_state;
+    {
+        // Filled under its lock: the handlers below read it on the instrument's reader task.
+        std::lock_guard<std::mutex> g(state->lock);
+        state->provider = this;
+        if (!device) {
+            state->deviceGone = true;
+            return;
+        }
+        state->started = device->traceStartedFlag();
+        state->traceNumber = state->started->number();
+    }
+    // The handlers run on the reader task, which takes them from Qt's connection list: each is
+    // announced (ThreadHandOff::announced), and what it shares goes through `state->lock`.
 
     m_dataConnection = connect(
         device, &Device::dataRecieved, this,
-        [state](double probeHight, double consoleHight, double xpos, int batch) {
+        ThreadHandOff::announced([state](double probeHight, double consoleHight, double xpos, int batch) {
             std::lock_guard<std::mutex> g(state->lock);
             if (!state->provider || !state->accepting || !state->traceStarted())
                 return;
@@ -94,43 +101,38 @@ DeviceDataProvider::DeviceDataProvider(Device* device)
                 state->held.push_back(p);
             else
                 state->append(p);
-        },
+        }),
         Qt::DirectConnection);
 
     // Handled on the reader task, before the bulk points that follow it.
-    connect(
-        device, &Device::dataReset, this,
-        [state] {
-            std::lock_guard<std::mutex> g(state->lock);
-            if (!state->provider || !state->accepting || !state->traceStarted())
-                return;
-            state->pointCount = 0;
-            state->held.clear();
-            state->resetPending = true;
-            QMetaObject::invokeMethod(
-                state->provider, [p = state->provider] { p->finishReset(); }, Qt::QueuedConnection);
-        },
-        Qt::DirectConnection);
+    connect(device, &Device::dataReset, this, ThreadHandOff::announced([state] {
+                std::lock_guard<std::mutex> g(state->lock);
+                if (!state->provider || !state->accepting || !state->traceStarted())
+                    return;
+                state->pointCount = 0;
+                state->held.clear();
+                state->resetPending = true;
+                QMetaObject::invokeMethod(
+                    state->provider, ThreadHandOff::announced([p = state->provider] { p->finishReset(); }),
+                    Qt::QueuedConnection);
+            }),
+            Qt::DirectConnection);
 
-    connect(
-        device, &Device::deviceLost, this,
-        [state] {
-            std::lock_guard<std::mutex> g(state->lock);
-            if (!state->waiting)
-                return;
-            state->lost = true;
-            state->stopWaiting();
-        },
-        Qt::DirectConnection);
+    connect(device, &Device::deviceLost, this, ThreadHandOff::announced([state] {
+                std::lock_guard<std::mutex> g(state->lock);
+                if (!state->waiting)
+                    return;
+                state->lost = true;
+                state->stopWaiting();
+            }),
+            Qt::DirectConnection);
 
-    connect(
-        device, &QObject::destroyed, this,
-        [state] {
-            std::lock_guard<std::mutex> g(state->lock);
-            state->deviceGone = true;
-            state->stopWaiting();
-        },
-        Qt::DirectConnection);
+    connect(device, &QObject::destroyed, this, ThreadHandOff::announced([state] {
+                std::lock_guard<std::mutex> g(state->lock);
+                state->deviceGone = true;
+                state->stopWaiting();
+            }),
+            Qt::DirectConnection);
 }
 
 DeviceDataProvider::~DeviceDataProvider()
@@ -170,7 +172,9 @@ void DeviceDataProvider::prepare()
     const int type = t->getType();
     if (type == AT_CONTOUR || type == AT_CONTOUR_PROFILE) {
         if (auto* contour = dynamic_cast<ContourTrace*>(t)) {
-            contour->needlePressing = Settings::instance().needle_pressing != 0 ? 1 : 0;
+            Settings& settings = Settings::instance();
+            const Settings::Lock lock(settings);
+            contour->needlePressing = settings.needle_pressing != 0 ? 1 : 0;
             t->addSinglePointProcessor(new ContourConversionPointProcessor());
         }
     }

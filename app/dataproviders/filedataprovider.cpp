@@ -331,7 +331,7 @@ ContourTrace* FileDataProvider::beginContourRead(const QString& p, const FileByt
         reportError(p, ReadFailureText::otherTraceKind(p));
         return nullptr;
     }
-    contour->needlePressing = Settings::instance().needle_pressing;
+    contour->needlePressing = Settings::instance().read([](const Settings& s) { return s.needle_pressing; });
     return contour;
 }
 

@@ -12,7 +12,6 @@
 
 #include <QDebug>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 #include <serial.h>
 
@@ -28,9 +27,6 @@ namespace
 
 // The reader, a port search, a live trace's task and a file reader at the same time.
 constexpr int kMinPoolThreads = 4;
-
-// What a port search is given and what it finds pass through Qt's thread pool and QFuture.
-const char kScanHandOff = 0;
 
 } // namespace
 
@@ -65,13 +61,13 @@ Device::~Device()
     searchTimer.stop();
     disconnect(&m_scanWatcher, nullptr, this, nullptr);
     m_scanWatcher.waitForFinished();
-    ThreadHandOff::take(&kScanHandOff);
     stopWorker();
-    if (m_scanWatcher.future().resultCount() > 0) {
+    if (m_scanFound) {
         // A port found by a search whose result was never adopted.
-        ScanResult unused = m_scanWatcher.future().result();
-        if (unused.port != port)
-            releasePort(unused.port);
+        ThreadHandOff::take(m_scanFound.get());
+        if (m_scanFound->port != port)
+            releasePort(m_scanFound->port);
+        m_scanFound.reset();
     }
     releaseAdoptedPort();
 }
@@ -133,28 +129,30 @@ void Device::onSearchTimer()
     PortEnumerator enumerator = m_enumerator;
     const DeviceTiming timing = m_timing;
     const std::atomic<bool>* cancel = &m_destroying;
-    ThreadHandOff::give(&kScanHandOff);
-    m_scanWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [enumerator, timing, cancel] {
-        ThreadHandOff::take(&kScanHandOff);
-        std::vector<PortDescription> ports;
-        try {
-            if (enumerator)
-                ports = enumerator();
-        } catch (const std::exception& e) {
-            qDebug() << "Port list failed:" << e.what();
-        }
-        ScanResult found = scanPorts(ports, timing, *cancel);
-        ThreadHandOff::give(&kScanHandOff); // the port found, to onScanFinished
-        return found;
-    }));
+    auto found = std::make_shared<ScanResult>();
+    m_scanFound = found;
+    m_scanWatcher.setFuture(
+        ThreadHandOff::run(QThreadPool::globalInstance(), [enumerator, timing, cancel, found] {
+            std::vector<PortDescription> ports;
+            try {
+                if (enumerator)
+                    ports = enumerator();
+            } catch (const std::exception& e) {
+                qDebug() << "Port list failed:" << e.what();
+            }
+            *found = scanPorts(ports, timing, *cancel);
+            ThreadHandOff::give(found.get()); // to onScanFinished
+        }));
 }
 
 void Device::onScanFinished()
 {
-    ThreadHandOff::take(&kScanHandOff);
     ScanResult result;
-    if (m_scanWatcher.future().resultCount() > 0)
-        result = m_scanWatcher.future().result();
+    if (m_scanFound) {
+        ThreadHandOff::take(m_scanFound.get());
+        result = *m_scanFound;
+        m_scanFound.reset();
+    }
     if (m_destroying) {
         releasePort(result.port);
         return;
@@ -217,8 +215,7 @@ void Device::startWorker()
     }
     m_drainStop = false;
     m_drainer = std::thread([this, p = port] { drain(p); });
-    ThreadHandOff::give(this); // the port and the cleared state, to the reader task
-    workerFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this] { run(); });
+    workerFuture = ThreadHandOff::run(QThreadPool::globalInstance(), [this] { run(); });
 }
 
 void Device::reportLost()
@@ -228,8 +225,7 @@ void Device::reportLost()
         return;
     emit deviceLost();
     // Search again even when nobody listens to deviceLost.
-    QMetaObject::invokeMethod(
-        this, [this] { find(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, ThreadHandOff::announced([this] { find(); }), Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,7 +298,7 @@ void Device::stopTrace()
         return;
     logInfo("stopTrace");
     write("CC");
-    const int settingsType = Settings::instance().device_type;
+    const int settingsType = Settings::instance().read([](const Settings& s) { return s.device_type; });
     if (settingsType == AT_PROFILE || settingsType == AT_ADDITIONAL_TRACE) {
         write("CV");
     } else {

@@ -204,7 +204,9 @@ private:
     std::atomic<bool> m_drainStop{false};
     QTimer searchTimer;
     int m_searchInterval = 0;
-    QFutureWatcher<ScanResult> m_scanWatcher;
+    QFutureWatcher<void> m_scanWatcher;
+    // What the running search found, filled by its task and read once the watcher says it ended.
+    std::shared_ptr<ScanResult> m_scanFound;
     QString openPortName;
 
     // Reader task state.

@@ -27,7 +27,10 @@ void Device::drain(std::shared_ptr<serial::Serial> serialPort)
         if (chunk.isEmpty() || stopFlag)
             continue;
         std::lock_guard<std::mutex> g(m_inbox.lock);
-        m_inbox.bytes += chunk;
+        // Copied, not shared: the reader task takes the inbox's own buffer and frees it, while
+        // this thread frees the chunk. A buffer shared between the two threads would be freed
+        // by whichever let it go last, ordered only by Qt's reference count.
+        m_inbox.bytes.append(chunk.constData(), chunk.size());
         m_inbox.arrived.notify_all();
     }
 }

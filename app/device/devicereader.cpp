@@ -25,12 +25,11 @@ constexpr int kMarkerReads = 202;
 
 void Device::run()
 {
-    ThreadHandOff::take(this);
     try {
         startUp();
         while (!stopFlag) {
             if (isContourType(deviceType)) {
-                readPacket(Settings::instance().demo_regime);
+                readPacket(Settings::instance().read([](const Settings& s) { return s.demo_regime; }));
             } else {
                 readProfileStream();
             }
@@ -87,7 +86,8 @@ bool Device::identify()
         recent += read(20);
         if (recent.size() > 64)
             recent = recent.right(64);
-        const std::optional<E_ANALISIS_TYPE> t = identifyReply(recent, Settings::instance().measurement_mode);
+        const int mode = Settings::instance().read([](const Settings& s) { return s.measurement_mode; });
+        const std::optional<E_ANALISIS_TYPE> t = identifyReply(recent, mode);
         if (t) {
             // What followed the reply belongs to the stream.
             const QByteArray text = *t == AT_PROFILE ? QByteArray("OK") : QByteArray("Vexa_518_Q4");

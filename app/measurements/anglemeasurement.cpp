@@ -190,7 +190,9 @@ void AngleMeasurement::showAngle(QPointF vertex, QVector2D first, QVector2D seco
     // vertex (or beside a leg that passes there), clear of the legs and the arc.
     // The spots follow the plot's scale: asked again at every placing (a zoom).
     const QPointF anchor = valueLabel->position->coords();
-    // The label belongs to the arc where the operator put it (the arc runs through the cursor).
+    // The label belongs to the arc where the operator put it (the arc runs through the cursor):
+    // with no corner there free, the placer takes the nearest free place around it, joined to it
+    // by a leader line, rather than one past the legs far from the arc.
     labelPlacer->setElement(anchor);
     labelPlacer->setSpotSource([this, anchor, vertex] {
         const QCPAxis* x = parentPlot->xAxis;
@@ -199,7 +201,6 @@ void AngleMeasurement::showAngle(QPointF vertex, QVector2D first, QVector2D seco
                              QPointF(x->coordToPixel(vertex.x()), y->coordToPixel(vertex.y()));
         QVector<LabelSpot> spots = cornerSpotsAway(anchor, away, kLabelShift);
         spots += cornerSpotsAway(anchor, away, 3 * kLabelShift);
-        spots.append(spotPastStrokes(valueLabel, vertex, anchor, {firstLine, secondLine, arc}, kLabelShift));
         spots.append({anchor, Qt::AlignHCenter | Qt::AlignBottom, QPointF()});
         return spots;
     });

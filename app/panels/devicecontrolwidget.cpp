@@ -10,7 +10,6 @@
 
 #include <QDebug>
 #include <QIcon>
-#include <QMutexLocker>
 
 static void initDeviceIcons()
 {

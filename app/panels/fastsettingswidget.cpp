@@ -4,8 +4,6 @@
 #include "settings.h"
 #include "ui_fastsettingswidget.h"
 
-#include <QMutexLocker>
-
 namespace
 {
 const QString noControllerName = QStringLiteral("No name");
@@ -30,11 +28,17 @@ void FastSettingsWidget::loadSettings()
     Settings& s = Settings::instance();
     ui->mmPerRotationSpinBox->hide();
     ui->mmPerRotationLabel->hide();
-    ui->needlePressingComboBox->setCurrentIndex(s.needle_pressing);
+    int needlePressing, deviceType;
+    {
+        const Settings::Lock lock(s); // the instrument's reader task writes these
+        needlePressing = s.needle_pressing;
+        deviceType = s.device_type;
+    }
+    ui->needlePressingComboBox->setCurrentIndex(needlePressing);
     ui->mmPerRotationSpinBox->setValue(s.mm_per_rotation);
     ui->measurementModeComboBox->setCurrentIndex(s.measurement_mode);
     ui->traceFileNameLineEdit->setText(s.default_trace_file_name);
-    setInerface(s.device_type);
+    setInerface(deviceType);
     for (const QString& name : s.controllers) {
         ui->controllersComboBox->addItem(name);
         if (name == s.current_controller_name)

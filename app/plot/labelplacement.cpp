@@ -648,8 +648,16 @@ void LabelPlacer::place()
         for (const LabelSpot& spot : qAsConst(spots))
             for (int sign : {-1, 1})
                 candidates.append({spot.anchor, spot.alignment, spot.shift + QPointF(0, sign * k * height)});
+    // The rectangle the text must stay in (the one it is clipped to); none before a layout.
+    QRectF bounds;
+    if (const QCPAxisRect* rect = label->clipAxisRect())
+        if (rect->width() > 0 && rect->height() > 0)
+            bounds = QRectF(rect->rect());
+    const bool bounded = bounds.isValid();
+    // An element out of view is no place to search around or to lead from.
     const QPointF elementPixel = hasElement ? pixelOf(element) : QPointF();
-    const bool withElement = hasElement && finitePoint(elementPixel);
+    const bool withElement =
+        hasElement && finitePoint(elementPixel) && (!bounded || bounds.contains(elementPixel));
     if (withElement) {
         for (double radius : {8.0, 14.0, 20.0, 28.0, 38.0, 50.0, kLeaderReach}) {
             for (int j = 0; j < 12; ++j) {
@@ -668,13 +676,6 @@ void LabelPlacer::place()
             }
         }
     }
-
-    // The rectangle the text must stay in (the one it is clipped to); none before a layout.
-    QRectF bounds;
-    if (const QCPAxisRect* rect = label->clipAxisRect())
-        if (rect->width() > 0 && rect->height() > 0)
-            bounds = QRectF(rect->rect());
-    const bool bounded = bounds.isValid();
 
     // Every candidate as it stands, and moved back inside the rectangle where it leaves it.
     const TextBoxShape shape(label);
@@ -758,6 +759,17 @@ void LabelPlacer::place()
         }
     }
 
+    // A place needs a leader line to its element when it is one of the places found around the
+    // element (or a spot moved off by text heights) more than kNearPixels from it, or one of the
+    // given spots (which stand by the measurement's own lines: past a short line's end, say)
+    // beyond the leader's reach.
+    const int givenSpots = spots.size();
+    auto needsLeader = [&](const Trial& t) {
+        if (!withElement)
+            return false;
+        return t.candidate < givenSpots ? t.fromElement > kLeaderReach : t.fromElement > kNearPixels;
+    };
+
     // The spots inside first, in their order, then those moved in. With an element, the places
     // near it keep that order and come before those farther off, nearest first, out to the
     // leader's reach.
@@ -767,7 +779,7 @@ void LabelPlacer::place()
             trials.append(t);
     trials += movedIn;
     if (withElement) {
-        auto near = [](const Trial& t) { return t.fromElement <= kNearPixels; };
+        auto near = [&](const Trial& t) { return !needsLeader(t); };
         std::stable_partition(trials.begin(), trials.end(), near);
         const auto firstFar = std::find_if_not(trials.begin(), trials.end(), near);
         std::stable_sort(firstFar, trials.end(),
@@ -786,8 +798,7 @@ void LabelPlacer::place()
 
     // The first clear place; the room is looked at in full only when none is clear.
     auto leaderCrosses = [&](const Trial& t) {
-        return withElement && t.fromElement > kNearPixels &&
-               others.crossesText(elementPixel, nearestOnPolygon(t.corners, elementPixel));
+        return needsLeader(t) && others.crossesText(elementPixel, nearestOnPolygon(t.corners, elementPixel));
     };
     QVector<double> ownRooms(trials.size());
     int chosenIndex = -1;
@@ -822,5 +833,5 @@ void LabelPlacer::place()
     if (chosenIndex < 0)
         chosenIndex = bestClearOwn >= 0 ? bestClearOwn : bestOwn;
     const Trial& taken = trials.at(chosenIndex);
-    take(taken, overlaps, withElement && taken.fromElement > kNearPixels);
+    take(taken, overlaps, needsLeader(taken));
 }

@@ -19,6 +19,8 @@
 #include <QDebug>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -312,18 +314,32 @@ bool TraceGraphsHolder::install(CurveBuild build)
 
 void TraceGraphsHolder::show(CurveBuild build)
 {
+    // What the curve showed so far (a million points take tens of megabytes) is freed away from
+    // this thread.
+    struct Shown {
+        QVector<double> builtX, builtY, x, y, fitX, fitY, heights;
+        QSharedPointer<QCPCurveDataContainer> points;
+    };
+    auto shown = std::make_shared<Shown>();
+    shown->builtX = mBuiltX;
+    shown->builtY = mBuiltY;
+    shown->heights = std::move(mHistogramInputs.heights);
+    shown->x = std::exchange(xValues, std::move(build.x));
+    shown->y = std::exchange(yValues, std::move(build.y));
+    shown->fitX = std::exchange(fitX, std::move(build.fitX));
+    shown->fitY = std::exchange(fitY, std::move(build.fitY));
     forgetBuilt();
-    xValues = std::move(build.x);
-    yValues = std::move(build.y);
-    fitX = std::move(build.fitX);
-    fitY = std::move(build.fitY);
     rms = build.rms;
     showRmsLines(build.rLine);
     if (traceCurve) {
-        if (build.points.isEmpty())
+        if (build.points.isEmpty()) {
             traceCurve->setData(xValues, yValues);
-        else
-            traceCurve->data()->set(build.points, true);
+        } else {
+            shown->points = traceCurve->data();
+            auto points = QSharedPointer<QCPCurveDataContainer>::create();
+            points->set(build.points, true);
+            traceCurve->setData(points);
+        }
         build.points = QVector<QCPCurveData>(); // its own reference only: clear() would copy it
         mBuiltX = build.sourceX;
         mBuiltY = build.sourceY;
@@ -333,6 +349,7 @@ void TraceGraphsHolder::show(CurveBuild build)
         mBuiltContainer = traceCurve->data().data();
         mBuiltCount = traceCurve->dataCount();
     }
+    Algos::releaseAway(std::shared_ptr<void>(std::move(shown)));
 }
 
 void TraceGraphsHolder::updateData(bool rLine, bool straighten)

@@ -9,6 +9,8 @@ void ContourConversionPointProcessor::process(QVector<double>& point)
     if (point.size() < 3)
         return;
     const Settings& s = Settings::instance();
+    // Read under the lock: the instrument's reader task writes the coefficients.
+    const Settings::Lock lock(s);
     double x = point[0];
     double p = point[1];
     const double c = point[2];

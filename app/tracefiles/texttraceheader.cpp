@@ -26,14 +26,17 @@ double number(const Header& h, const char* key, double fallback)
 
 double currentCutoff()
 {
-    return cutoffLengths.value(Settings::instance().spinbox_filter_length_index);
+    return cutoffLengths.value(
+        Settings::instance().read([](const Settings& s) { return s.spinbox_filter_length_index; }));
 }
 
 } // namespace
 
+// A file is read on its source's task: the settings are read under their lock.
 void applyProfile(ProfileTrace* t, const Header& h)
 {
     Settings& s = Settings::instance();
+    const Settings::Lock lock(s);
     t->speed = number(h, "speed", s.current_speed * 0.25 + 0.25);
     t->filter = number(h, "filter", currentCutoff());
     t->medianFilterValue = s.meadian_filter_value;
@@ -43,6 +46,7 @@ void applyProfile(ProfileTrace* t, const Header& h)
 void applyContour(ContourTrace* t, const Header& h)
 {
     Settings& s = Settings::instance();
+    const Settings::Lock lock(s);
     const QString pressing = h.value(QStringLiteral("needle_pressing"),
                                      s.needle_pressing != 0 ? QStringLiteral("d") : QStringLiteral("u"));
     t->needlePressing = pressing == QLatin1String("u") ? 0 : 1;
@@ -71,6 +75,7 @@ void applyInspectorAndDate(AbstractTrace* t, const Header& h)
 void addAdditionalTraceChain(ProfileTrace* t)
 {
     const Settings& s = Settings::instance();
+    const Settings::Lock lock(s);
     ProcessingControls controls;
     controls.median = s.meadian_filter;
     controls.medianWindow = s.meadian_filter_value;

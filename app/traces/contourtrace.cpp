@@ -18,7 +18,7 @@ void ContourTrace::copyCalibrationFromSettings()
     Settings& s = Settings::instance();
     // The instrument's reader task changes the coefficients under this lock; take a
     // consistent copy instead of reading half-written values.
-    QMutexLocker lock(&s.mutex);
+    const Settings::Lock lock(s);
     toolHeadRadiusDown = s.tool_head_radius_down;
     toolHeadRadiusUp = s.tool_head_radius_up;
     doubleSidedProbeHigh = s.double_sided_probe_high;
@@ -36,10 +36,13 @@ void ContourTrace::prepareData()
     if (data.size() < 2 || preparedPoints)
         return;
     const double r = tipRadius();
-    const Settings& s = Settings::instance();
-    // Both "servise/is_disabled_…" switches mean "enabled" when true.
-    const bool smoothing = s.is_disabled_gauss_filter;
-    const bool radiusElimination = s.is_disabled_radius_elimination;
+    // Both "servise/is_disabled_…" switches mean "enabled" when true. Read under the lock: a
+    // trace source's task prepares its trace.
+    const auto switches = Settings::instance().read([](const Settings& s) {
+        return std::make_pair(s.is_disabled_gauss_filter, s.is_disabled_radius_elimination);
+    });
+    const bool smoothing = switches.first;
+    const bool radiusElimination = switches.second;
 
     data[0] = spreadEqualX(data[0]);
 

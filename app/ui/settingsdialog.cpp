@@ -40,7 +40,7 @@ QList<AbstractTrace*> currentTraces(const SettingsDialog::TraceLookup& lookup)
 
 bool isProfileInstrument()
 {
-    return Settings::instance().device_type == AT_PROFILE;
+    return Settings::instance().read([](const Settings& s) { return s.device_type; }) == AT_PROFILE;
 }
 
 } // namespace
@@ -118,7 +118,8 @@ void SettingsDialog::loadWidgets()
     ui->alternativeMeasurementCB->setChecked(s.alternative_measurement);
     ui->axisUnit->setCurrentIndex(s.axis_unit);
     ui->alternativeControlCheckBox->setChecked(s.alternative_managment);
-    ui->pressingPowerComboBox->setCurrentIndex(s.power_pressing - 1);
+    ui->pressingPowerComboBox->setCurrentIndex(s.read([](const Settings& r) { return r.power_pressing; }) -
+                                               1);
     ui->standartisationComboBox->setCurrentIndex(s.standartisation_value);
     ui->askBeforeChangeFilterCheckBox->setChecked(s.is_ask_before_change_filter);
     // Loading must not run the developer-mode rule (it saves): the line edit is filled quietly.

@@ -6,10 +6,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtConcurrent>
 #include <QtTest>
 
 #include <fstream>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -137,11 +138,14 @@ private slots:
         QTemporaryDir dir;
         Logger log(dir.filePath("logs").toStdString());
         const std::string payload(200, 'x');
-        QVector<int> threads{0, 1, 2, 3, 4, 5, 6, 7};
-        QtConcurrent::blockingMap(threads, [&](int t) {
-            for (int i = 0; i < 200; ++i)
-                log.log(LogLevel::INFO, std::to_string(t) + ":" + payload);
-        });
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&log, &payload, t] {
+                for (int i = 0; i < 200; ++i)
+                    log.log(LogLevel::INFO, std::to_string(t) + ":" + payload);
+            });
+        for (std::thread& t : threads)
+            t.join();
         const QStringList lines = readLines(log.fileName());
         QCOMPARE(lines.size(), 8 * 200);
         for (const QString& line : lines)

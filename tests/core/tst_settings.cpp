@@ -2,14 +2,17 @@
 // damaged values that crash or leak out of range, and saves that interleave.
 #include "constants.h"
 #include "settings.h"
+#include "threadhandoff.h"
 
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QtConcurrent>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -307,9 +310,9 @@ private slots:
         bool savedWhileLocked = false;
         QFuture<void> save;
         {
-            QMutexLocker lock(&s.mutex);
+            const Settings::Lock lock(s);
             s.power_pressing = 2;
-            save = QtConcurrent::run([&] {
+            save = ThreadHandOff::run(QThreadPool::globalInstance(), [&] {
                 s.save();
                 saved = true;
             });
@@ -322,9 +325,14 @@ private slots:
         QCOMPARE(Settings(path).power_pressing, 5);
 
         // Many saves at once, none of them holding the lock itself.
-        QVector<int> jobs(64);
-        std::iota(jobs.begin(), jobs.end(), 0);
-        QtConcurrent::blockingMap(jobs, [&](int) { s.save(); });
+        std::vector<std::thread> savers;
+        for (int t = 0; t < 8; ++t)
+            savers.emplace_back([&s] {
+                for (int i = 0; i < 8; ++i)
+                    s.save();
+            });
+        for (std::thread& t : savers)
+            t.join();
         Settings r(path);
         QCOMPARE(r.controllers, (QStringList{"a", "b", "c"}));
         QCOMPARE(r.disabledParams.size(), 41);
@@ -336,14 +344,14 @@ private slots:
 
     void instanceIsOneObject()
     {
-        Settings* a = nullptr;
-        Settings* b = nullptr;
-        auto fa = QtConcurrent::run([&] { a = &Settings::instance(); });
-        auto fb = QtConcurrent::run([&] { b = &Settings::instance(); });
+        std::atomic<Settings*> a{nullptr};
+        std::atomic<Settings*> b{nullptr};
+        auto fa = ThreadHandOff::run(QThreadPool::globalInstance(), [&] { a = &Settings::instance(); });
+        auto fb = ThreadHandOff::run(QThreadPool::globalInstance(), [&] { b = &Settings::instance(); });
         fa.waitForFinished();
         fb.waitForFinished();
-        QVERIFY(a && a == b);
-        QCOMPARE(a->filePath(), QString("settings.ini"));
+        QVERIFY(a.load() && a.load() == b.load());
+        QCOMPARE(a.load()->filePath(), QString("settings.ini"));
     }
 };
 

@@ -21,7 +21,11 @@ public:
     QStringList list()
     {
         std::lock_guard<std::mutex> l(m_lock);
-        return m_events;
+        // A copy of its own: a shared one would be let go on the test's thread while the task
+        // appends to the list here.
+        QStringList copy = m_events;
+        copy.detach();
+        return copy;
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "fasttiming.h"
 #include "profiletrace.h"
 #include "settings.h"
+#include "signalcounter.h"
 #include "simulatedinstrument.h"
 
 #include <QElapsedTimer>
@@ -126,7 +127,7 @@ private slots:
 
 void TstDeviceDataProvider::init()
 {
-    Settings::instance().needle_pressing = 1;
+    Settings::instance().changeUnsaved([](Settings& s) { s.needle_pressing = 1; });
 }
 
 void TstDeviceDataProvider::batchesOfTheLinkSize()
@@ -188,7 +189,7 @@ void TstDeviceDataProvider::traceAlreadyEnded()
 // trace holds exactly its own points, and the old source ends.
 void TstDeviceDataProvider::quickRestartKeepsTracesApart()
 {
-    Settings::instance().device_type = AT_CONTOUR;
+    Settings::instance().changeUnsaved([](Settings& s) { s.device_type = AT_CONTOUR; });
     auto d = portlessDevice();
     d->startTrace(true);
     ContourTrace first, second;
@@ -302,7 +303,7 @@ void TstDeviceDataProvider::deviceDestroyedMidTrace()
 void TstDeviceDataProvider::simulatedInstrumentUnpluggedMidTrace()
 {
     using Sim = SimulatedInstrument;
-    Settings::instance().device_type = AT_CONTOUR;
+    Settings::instance().changeUnsaved([](Settings& s) { s.device_type = AT_CONTOUR; });
     Sim sim(Sim::Kind::Contour);
     Device d(sim.enumerator(), fastTiming());
     QTRY_VERIFY_WITH_TIMEOUT(sim.countReceived("CO") > 0, kWait);
@@ -341,7 +342,7 @@ void TstDeviceDataProvider::lineRateTraceThenUnplug()
     QFETCH(bool, profile);
     QFETCH(bool, paced);
     using Sim = SimulatedInstrument;
-    Settings::instance().device_type = AT_CONTOUR;
+    Settings::instance().changeUnsaved([](Settings& s) { s.device_type = AT_CONTOUR; });
     Sim sim(profile ? Sim::Kind::Profile : Sim::Kind::Contour);
     // On a loaded machine the sender may stall for longer than a short read time-out, which cuts a
     // packet or sample short: here a read waits as long as the application's own, and longer.
@@ -350,7 +351,7 @@ void TstDeviceDataProvider::lineRateTraceThenUnplug()
     timing.writeTimeoutMs = 3000;
     timing.identifyWaitMs = 5000;
     Device d(sim.enumerator(), timing);
-    QSignalSpy types(&d, &Device::newDeviceType);
+    SignalCounter types(&d, &Device::newDeviceType);
     QVERIFY(sim.waitForReceived(profile ? "Cq" : "CO", kWait));
     QCOMPARE(types.count(), 1);
     d.startTrace(true);

@@ -11,6 +11,7 @@
 #include "settings.h"
 #include "testfiles.h"
 #include "threadanglecompensationprocessor.h"
+#include "threadhandoff.h"
 #include "trace130bytes.h"
 #include "tracefilekind.h"
 #include "tracefilewriter.h"
@@ -1147,7 +1148,7 @@ void TstFileDataProvider::traceDescribedWhenStarted()
     const auto hold = std::make_shared<QSemaphore>();
     const auto done = std::make_shared<QSemaphore>();
     for (int i = 0; i < threads; ++i)
-        pool->start([started, hold, done] {
+        ThreadHandOff::start(pool, [started, hold, done] {
             started->release();
             hold->acquire();
             done->release();

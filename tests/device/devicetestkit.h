@@ -4,13 +4,14 @@
 #include "fasttiming.h"
 #include "settings.h"
 #include "simulatedinstrument.h"
+#include "threadhandoff.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QStringList>
 #include <QTest>
 
 #include <memory>
+#include <mutex>
 
 // Records the Device's signals as they reach the GUI thread (queued), as short texts.
 class EventLog : public QObject
@@ -52,39 +53,38 @@ public:
 
     void attach(Device* d)
     {
-        QObject::connect(
-            d, &Device::dataRecieved, d,
-            [this](double p, double c, double x, int b) {
-                QMutexLocker l(&m_lock);
-                m_points.push_back({p, c, x, b});
-            },
-            Qt::DirectConnection);
-        QObject::connect(
-            d, &Device::dataReset, d,
-            [this] {
-                QMutexLocker l(&m_lock);
-                m_points.push_back({qQNaN(), qQNaN(), qQNaN(), 0});
-            },
-            Qt::DirectConnection);
+        // Handlers run on the reader task: announced to it, and the points under a lock that
+        // ThreadSanitizer sees (a QMutex it does not).
+        QObject::connect(d, &Device::dataRecieved, d,
+                         ThreadHandOff::announced([this](double p, double c, double x, int b) {
+                             std::lock_guard<std::mutex> l(m_lock);
+                             m_points.push_back({p, c, x, b});
+                         }),
+                         Qt::DirectConnection);
+        QObject::connect(d, &Device::dataReset, d, ThreadHandOff::announced([this] {
+                             std::lock_guard<std::mutex> l(m_lock);
+                             m_points.push_back({qQNaN(), qQNaN(), qQNaN(), 0});
+                         }),
+                         Qt::DirectConnection);
     }
     QVector<Point> points() const
     {
-        QMutexLocker l(&m_lock);
+        std::lock_guard<std::mutex> l(m_lock);
         return m_points;
     }
     int size() const
     {
-        QMutexLocker l(&m_lock);
+        std::lock_guard<std::mutex> l(m_lock);
         return m_points.size();
     }
     void clear()
     {
-        QMutexLocker l(&m_lock);
+        std::lock_guard<std::mutex> l(m_lock);
         m_points.clear();
     }
 
 private:
-    mutable QMutex m_lock;
+    mutable std::mutex m_lock;
     QVector<Point> m_points;
 };
 

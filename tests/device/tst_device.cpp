@@ -88,24 +88,33 @@ private slots:
     void destroyDuringSearch();
 };
 
+// The coefficients in the settings, read under their lock: the reader task writes them.
+static Coefficients settingsCoefficients()
+{
+    return Settings::instance().read([](const Settings& s) {
+        return Coefficients{s.x_axis_compression_ratio, s.y_axis_compression_ratio,
+                            s.displacement_coefficient, s.rack_prpendicular};
+    });
+}
+
 void TestDevice::init()
 {
-    Settings& s = Settings::instance();
-    s.device_type = AT_CONTOUR;
-    s.measurement_mode = 0;
-    s.demo_regime = false;
-    s.power_pressing = 1;
-    s.needle_pressing = 1;
-    s.calibration_Ra_value = 1.0;
-    s.upload_device_settings = false;
-    s.x_axis_compression_ratio = 1.0;
-    s.y_axis_compression_ratio = 1.0;
-    s.displacement_coefficient = 0.0;
-    s.rack_prpendicular = 0.0;
-    s.scale_x_resolution = 2;
-    s.scale_z_resolution = 2;
-    s.scale_r_resolution = 2;
-    s.save();
+    Settings::instance().changeAndSave([](Settings& s) {
+        s.device_type = AT_CONTOUR;
+        s.measurement_mode = 0;
+        s.demo_regime = false;
+        s.power_pressing = 1;
+        s.needle_pressing = 1;
+        s.calibration_Ra_value = 1.0;
+        s.upload_device_settings = false;
+        s.x_axis_compression_ratio = 1.0;
+        s.y_axis_compression_ratio = 1.0;
+        s.displacement_coefficient = 0.0;
+        s.rack_prpendicular = 0.0;
+        s.scale_x_resolution = 2;
+        s.scale_z_resolution = 2;
+        s.scale_r_resolution = 2;
+    });
 }
 
 void TestDevice::identification_data()
@@ -123,8 +132,10 @@ void TestDevice::identification()
     QFETCH(int, kind);
     QFETCH(int, mode);
     QFETCH(int, type);
-    Settings::instance().measurement_mode = mode;
-    Settings::instance().device_type = type == AT_PROFILE ? AT_CONTOUR : AT_PROFILE;
+    Settings::instance().changeUnsaved([mode, type](Settings& s) {
+        s.measurement_mode = mode;
+        s.device_type = type == AT_PROFILE ? AT_CONTOUR : AT_PROFILE;
+    });
     Sim sim{Sim::Kind(kind)};
     Rig rig(sim.enumerator());
     QString raw; // what the command console would show
@@ -134,7 +145,7 @@ void TestDevice::identification()
     QCOMPARE(rig.device->portName(), QString::fromStdString(sim.portPath()));
     QVERIFY(rig.device->isOpen());
     QCOMPARE(int(rig.device->type()), type);
-    QCOMPARE(Settings::instance().device_type, type);
+    QCOMPARE(Settings::instance().read([](const Settings& s) { return s.device_type; }), type);
     if (type == AT_PROFILE)
         QVERIFY(syncProfile(rig, sim));
     else
@@ -222,9 +233,11 @@ void TestDevice::commandBytes()
         {"pressing", [&] { d.changePresingPower(MovementSettings::NP_UP, 3); }, "Pu3"},
         {"scaling",
          [&] {
-             s.scale_x_resolution = 12;
-             s.scale_z_resolution = 5;
-             s.scale_r_resolution = 10;
+             s.changeUnsaved([](Settings& c) {
+                 c.scale_x_resolution = 12;
+                 c.scale_z_resolution = 5;
+                 c.scale_r_resolution = 10;
+             });
              d.changeResolutionScaling();
          },
          "KX12KZ05KR10"},
@@ -237,7 +250,7 @@ void TestDevice::commandBytes()
         {"raw text", [&] { d.sendRawText("DX+\nDX0"); }, "DX+DX0"},
         {"start mode 3",
          [&] {
-             s.measurement_mode = 3;
+             s.changeUnsaved([](Settings& c) { c.measurement_mode = 3; });
              d.startTrace(true);
          },
          "CL"},
@@ -249,15 +262,15 @@ void TestDevice::commandBytes()
         QVERIFY2(sim.waitForReceived(c.expected, kWait), c.name);
         QVERIFY2(sim.received() == c.expected, c.name);
     }
-    QCOMPARE(s.power_pressing, 3);
-    QCOMPARE(s.needle_pressing, int(MovementSettings::NP_UP));
+    QCOMPARE(s.read([](const Settings& r) { return r.power_pressing; }), 3);
+    QCOMPARE(s.read([](const Settings& r) { return r.needle_pressing; }), int(MovementSettings::NP_UP));
 
     // Cases that send nothing.
     sim.clearReceived();
     d.stopTrace(); // the first stop cleared the flag
     QVERIFY(!d.isTraceStarted());
     d.changePresingPower(MovementSettings::NP_UP, 3); // same pair again
-    s.measurement_mode = 5;
+    s.changeUnsaved([](Settings& c) { c.measurement_mode = 5; });
     d.startTrace(true);
     QVERIFY(d.isTraceStarted()); // set although no command went out
     d.moveY(0);
@@ -401,7 +414,7 @@ void TestDevice::alarmSequences()
 
 void TestDevice::demonstrationRegime()
 {
-    Settings::instance().demo_regime = true;
+    Settings::instance().changeUnsaved([](Settings& s) { s.demo_regime = true; });
     Sim sim(Sim::Kind::Contour);
     Rig rig(sim.enumerator());
     QVERIFY(sim.waitForReceived("CO", kWait));
@@ -519,16 +532,20 @@ void TestDevice::coefficientRoundTrip()
     Rig rig(sim.enumerator());
     QVERIFY(syncContour(rig, sim));
     Settings& s = Settings::instance();
-    QCOMPARE(s.x_axis_compression_ratio, stored.xCompression);
-    QCOMPARE(s.y_axis_compression_ratio, stored.yCompression);
-    QCOMPARE(s.displacement_coefficient, stored.displacement);
-    QCOMPARE(s.rack_prpendicular, stored.rackPerpendicular);
+    // The reader task wrote them: read under the lock, as everywhere.
+    const Coefficients taken = settingsCoefficients();
+    QCOMPARE(taken.xCompression, stored.xCompression);
+    QCOMPARE(taken.yCompression, stored.yCompression);
+    QCOMPARE(taken.displacement, stored.displacement);
+    QCOMPARE(taken.rackPerpendicular, stored.rackPerpendicular);
     Settings reread(s.filePath());
     QCOMPARE(reread.rack_prpendicular, stored.rackPerpendicular);
 
     // Upload: a value kept with two decimals survives.
-    s.rack_prpendicular = 0.29;
-    s.x_axis_compression_ratio = 1.000001;
+    s.changeUnsaved([](Settings& c) {
+        c.rack_prpendicular = 0.29;
+        c.x_axis_compression_ratio = 1.000001;
+    });
     sim.clearReceived();
     QVERIFY(rig.device->writeCoefficients());
     QVERIFY(sim.waitForReceived(QByteArray(1, 'O'), kWait));
@@ -553,17 +570,17 @@ void TestDevice::coefficientMarkerSearchLimit()
 {
     QFETCH(int, noise);
     QFETCH(bool, taken);
-    Settings::instance().rack_prpendicular = 0.5;
+    Settings::instance().changeUnsaved([](Settings& s) { s.rack_prpendicular = 0.5; });
     Sim sim(Sim::Kind::Contour);
     sim.setCoefficientReply(*encodeCoefficientBlock({1.0, 1.0, 0.0, 0.25}), QByteArray(noise, 'x'));
     Rig rig(sim.enumerator());
     QVERIFY(syncContour(rig, sim));
-    QCOMPARE(Settings::instance().rack_prpendicular, taken ? 0.25 : 0.5);
+    QCOMPARE(settingsCoefficients().rackPerpendicular, taken ? 0.25 : 0.5);
 }
 
 void TestDevice::missingCoefficientBlockLosesNoPoints()
 {
-    Settings::instance().rack_prpendicular = 0.5;
+    Settings::instance().changeUnsaved([](Settings& s) { s.rack_prpendicular = 0.5; });
     Sim sim(Sim::Kind::Contour);
     sim.setCoefficientReply({}); // never answers "CO"
     Rig rig(sim.enumerator());
@@ -575,27 +592,27 @@ void TestDevice::missingCoefficientBlockLosesNoPoints()
     QTRY_COMPARE_WITH_TIMEOUT(rig.sink.size(), 300, kWait);
     QCOMPARE(rig.sink.points().first().x, 0.0);
     QCOMPARE(rig.sink.points().last().x, 299.0);
-    QCOMPARE(Settings::instance().rack_prpendicular, 0.5);
+    QCOMPARE(settingsCoefficients().rackPerpendicular, 0.5);
 }
 
 void TestDevice::uploadFlagClearedOnlyAfterUpload()
 {
     Settings& s = Settings::instance();
-    s.upload_device_settings = true;
+    s.changeUnsaved([](Settings& c) { c.upload_device_settings = true; });
     Sim sim(Sim::Kind::Contour);
     sim.unplug();
     Rig rig(sim.enumerator());
     QVERIFY(!rig.device->uploadPendingCoefficients()); // no port: the request stays
-    QVERIFY(s.upload_device_settings);
+    QVERIFY(s.read([](const Settings& r) { return r.upload_device_settings; }));
     // Out of range values are not sent and the request stays.
     QVERIFY(sim.replug());
     QVERIFY(syncContour(rig, sim));
-    s.y_axis_compression_ratio = 1e9;
+    s.changeUnsaved([](Settings& c) { c.y_axis_compression_ratio = 1e9; });
     QVERIFY(!rig.device->uploadPendingCoefficients());
-    QVERIFY(s.upload_device_settings);
-    s.y_axis_compression_ratio = 1.0;
+    QVERIFY(s.read([](const Settings& r) { return r.upload_device_settings; }));
+    s.changeUnsaved([](Settings& c) { c.y_axis_compression_ratio = 1.0; });
     QVERIFY(rig.device->uploadPendingCoefficients());
-    QVERIFY(!s.upload_device_settings);
+    QVERIFY(!s.read([](const Settings& r) { return r.upload_device_settings; }));
     QCOMPARE(Settings(s.filePath()).upload_device_settings, false);
     QVERIFY(!rig.device->uploadPendingCoefficients()); // once only
 }
@@ -611,7 +628,8 @@ void TestDevice::settingsFreeWhileAWriteWaits()
     QVERIFY(syncContour(rig, sim));
     Device* d = rig.device.get();
     Settings& s = Settings::instance();
-    const int power = s.power_pressing == 5 ? 6 : 5; // not the one sent last
+    const int power =
+        s.read([](const Settings& r) { return r.power_pressing; }) == 5 ? 6 : 5; // not the one sent last
     sim.setReading(false);
     // A long text fills the line and waits in its write; the pressing command then waits behind it.
     std::thread filler([d] { d->sendRawText(QString(1 << 20, 'x')); });
@@ -649,7 +667,7 @@ void TestDevice::settingsFreeWhileAWriteWaits()
     QVERIFY(sending);
     QVERIFY(free);
     QVERIFY(sim.waitForReceived(pressingCommand(MovementSettings::NP_DOWN, power), kWait));
-    QCOMPARE(s.power_pressing, power);
+    QCOMPARE(s.read([](const Settings& r) { return r.power_pressing; }), power);
 }
 
 void TestDevice::badInputKeepsReaderRunning()

@@ -48,9 +48,6 @@ QVector<QPointF> tiltedContour()
 
 enum Tool { Vertical, Horizontal, Direct, MeanHeight, AvgDiameter };
 
-// Where a value label stands along its dimension line.
-enum LabelPlace { AtMiddle, PastEnd };
-
 DistanceMeasurement* create(Tool tool, PlotWidget* plot)
 {
     switch (tool) {
@@ -139,29 +136,25 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("alignment");
         QTest::addColumn<QString>("className");
-        QTest::addColumn<int>("place");
         const QPointF a(1, 2), b(4.5, 3);
         QTest::newRow("horizontal, click") << int(Horizontal) << false << a << b << QPointF(2, 5) << 3.5 << 68
-                                           << "HorisontalDistanceMeasurment" << int(AtMiddle);
+                                           << "HorisontalDistanceMeasurment";
         QTest::newRow("horizontal, drag") << int(Horizontal) << true << a << b << QPointF(2, 5) << 3.5 << 68
-                                          << "HorisontalDistanceMeasurment" << int(AtMiddle);
+                                          << "HorisontalDistanceMeasurment";
         QTest::newRow("horizontal, right to left, below")
             << int(Horizontal) << false << b << a << QPointF(2, 0.5) << 3.5 << 36
-            << "HorisontalDistanceMeasurment" << int(AtMiddle);
-        // A 1 mm line is shorter than its text: the label goes past its upper end.
+            << "HorisontalDistanceMeasurment";
+        // A 1 mm line is shorter than its text: the label still stands by its middle.
         QTest::newRow("vertical, cursor left") << int(Vertical) << false << a << b << QPointF(0.5, 7) << 1.0
-                                               << 36 << "VerticalDistanceMeasurment" << int(PastEnd);
+                                               << 36 << "VerticalDistanceMeasurment";
         QTest::newRow("vertical, drag, cursor right")
-            << int(Vertical) << true << a << b << QPointF(7, 7) << 1.0 << 68 << "VerticalDistanceMeasurment"
-            << int(PastEnd);
-        QTest::newRow("direct, click")
-            << int(Direct) << false << a << b << QPointF(2, 8) << std::hypot(3.5, 1.0) << 68
-            << "DirectDistanceMeasurement" << int(AtMiddle);
-        // The line's middle lies below the plot's edge (the cursor near it): the text stands past
-        // the line's end inside the plot.
+            << int(Vertical) << true << a << b << QPointF(7, 7) << 1.0 << 68 << "VerticalDistanceMeasurment";
+        QTest::newRow("direct, click") << int(Direct) << false << a << b << QPointF(2, 8)
+                                       << std::hypot(3.5, 1.0) << 68 << "DirectDistanceMeasurement";
+        // The cursor near the plot's edge: the text stays by the line's middle, inside the plot.
         QTest::newRow("direct, drag, other side")
             << int(Direct) << true << b << a << QPointF(6, 0.5) << std::hypot(3.5, 1.0) << 36
-            << "DirectDistanceMeasurement" << int(PastEnd);
+            << "DirectDistanceMeasurement";
     }
     void pointTools()
     {
@@ -173,7 +166,6 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, alignment);
         QFETCH(QString, className);
-        QFETCH(int, place);
         ScopedSettings settings(0, dragMode);
         ContourPlot p(pointContour());
         PressFactory f(p, Tool(tool));
@@ -191,20 +183,19 @@ private slots:
         const QPointF k = m->cursorInDisplayUnits();
         QVERIFY(std::abs(k.x() - cursor.x()) < 0.05 && std::abs(k.y() - cursor.y()) < 0.05);
         p.plot.replot();
-        // The label stands a few pixels off its place: the dimension line's middle, or past its
-        // end where the text is longer than the line or the middle is out of view. The text of
-        // a sloping line turns by its angle in plot coordinates, steeper on this plot than the
-        // line on screen: it may stand a little further off.
+        // The label stands a few pixels off the dimension line's middle, for every row: never at
+        // one of its ends. The text of a sloping line turns by its angle in plot coordinates,
+        // steeper on this plot than the line on screen: it may stand a little further off.
         const QPointF start = m->dimensionLine()->start->coords();
         const QPointF end = m->dimensionLine()->end->coords();
-        const QPointF expected = place == AtMiddle ? (start + end) / 2 : end;
-        QVERIFY2(pixelsApart(p, labelPos(m), expected) < 12.5,
-                 qPrintable(QString::number(pixelsApart(p, labelPos(m), expected))));
+        const double fromMiddle = pixelsApart(p, labelPos(m), (start + end) / 2);
+        QVERIFY2(fromMiddle < 12.5, qPrintable(QString::number(fromMiddle)));
+        QVERIFY(fromMiddle < pixelsApart(p, labelPos(m), start) &&
+                fromMiddle < pixelsApart(p, labelPos(m), end));
         if (tool == Horizontal) {
             QVERIFY(pixelsApart(p, labelPos(m), QPointF(2.75, float(k.y()))) < 4.5);
             QCOMPARE(m->valueLabel()->rotation(), 0.0);
         } else if (tool == Vertical) {
-            QVERIFY(std::abs(end.y() - 3.0) < 1e-6);
             QCOMPARE(m->valueLabel()->rotation(), 90.0);
         }
         // Whole inside the plot, never cut at its edge.

@@ -3,6 +3,7 @@
 #include "fastsettingswidget.h"
 #include "paneltestrig.h"
 #include "progressbar.h"
+#include "signalcounter.h"
 #include "ui_devicecontrolwidget.h"
 #include "ui_fastsettingswidget.h"
 
@@ -285,9 +286,9 @@ private slots:
         rig.sim.send(alarm(2) + alarm(0));
         QTRY_VERIFY_WITH_TIMEOUT(!rig.panel->isTraceRunning(), 5000);
         rig.sim.clearReceived();
-        QSignalSpy alarms(rig.panel->device(), &Device::alarmChanged);
+        SignalCounter alarms(rig.panel->device(), &Device::alarmChanged);
         rig.sim.send(alarm(2));
-        QTRY_VERIFY_WITH_TIMEOUT(!alarms.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(alarms.count() > 0, 5000);
         QTest::qWait(300); // the alarm's queued signals reach the panel
         QCOMPARE(rig.providers.count(), 1);
         QVERIFY(!rig.received("CS"));

@@ -170,10 +170,8 @@ ContourAnalisisWidget::~ContourAnalisisWidget()
     delete ui;
     ui = nullptr;
     if (calibrationMode) {
-        Settings& s = Settings::instance();
-        QMutexLocker lock(&s.mutex);
-        s.angles_in_deg = savedAnglesInDeg;
-        s.save();
+        const bool inDegrees = savedAnglesInDeg;
+        Settings::instance().changeAndSave([inDegrees](Settings& s) { s.angles_in_deg = inDegrees; });
     }
 }
 
@@ -454,15 +452,29 @@ void ContourAnalisisWidget::recalcAllMeasurements()
     auto* watcher = new QFutureWatcher<QVector<QVector<QCPCurveData>>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
-        installUnitCurves(generation, watcher->result());
+        installUnitCurves(generation, watcher->result(), true);
     });
     watcher->setFuture(unitPoints);
 }
 
-void ContourAnalisisWidget::installUnitCurves(int generation, const QVector<QVector<QCPCurveData>>& points)
+void ContourAnalisisWidget::settleUnitChange()
 {
-    if (generation != unitGeneration)
-        return; // a newer change converts them again
+    if (!unitWork)
+        return;
+    const int generation = unitGeneration;
+    unitPoints.waitForFinished();
+    installUnitCurves(generation, unitPoints.result(), false);
+    while (!unitQueue.isEmpty())
+        manager->refreshOne(unitQueue.takeFirst(), true);
+    finishUnitChange();
+}
+
+void ContourAnalisisWidget::installUnitCurves(int generation, const QVector<QVector<QCPCurveData>>& points,
+                                              bool continueInSteps)
+{
+    if (generation != unitGeneration || curvesInstalledIn == generation)
+        return; // a newer change converts them again, or they are in already
+    curvesInstalledIn = generation;
     // A levelling meanwhile drew the curves from the session already.
     if (curvesReloadedIn != generation) {
         const Settings& s = Settings::instance();
@@ -474,7 +486,8 @@ void ContourAnalisisWidget::installUnitCurves(int generation, const QVector<QVec
     }
     for (Measurement* m : manager->kept())
         unitQueue.append(m->id());
-    refreshUnitStep(generation);
+    if (continueInSteps)
+        refreshUnitStep(generation);
 }
 
 void ContourAnalisisWidget::refreshUnitStep(int generation)
@@ -502,6 +515,8 @@ void ContourAnalisisWidget::refreshUnitStep(int generation)
 
 void ContourAnalisisWidget::finishUnitChange()
 {
+    if (!unitWork)
+        return;
     manager->finishRefresh();
     unitWork = false;
     // The fit draws the plot: the held replots are not made first. A tab out of sight is
@@ -566,6 +581,7 @@ void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
 // window is not drawn in between, so the long traces are not drawn twice for nothing.
 void ContourAnalisisWidget::saveReport(QWidget* parent)
 {
+    settleUnitChange();
     const QString file = askContourReportFile(parent, !session.traces().isEmpty());
     if (file.isEmpty())
         return;
@@ -587,6 +603,8 @@ nlohmann::json ContourAnalisisWidget::reportData() const
 
 void ContourAnalisisWidget::enterReportMode()
 {
+    // The report shows every value in the unit in force.
+    settleUnitChange();
     rows->applyReportLabels(true);
     ui->plot->setSelectionMarkerVisible(false);
 }

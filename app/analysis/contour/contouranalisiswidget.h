@@ -138,7 +138,10 @@ private:
     // The steps of a unit change (recalcAllMeasurements), each its own piece of the window
     // thread's work: the curves take the points converted on a worker, then the measurements
     // take the unit a few at a time, then the plot is fitted and drawn once.
-    void installUnitCurves(int generation, const QVector<QVector<QCPCurveData>>& points);
+    void installUnitCurves(int generation, const QVector<QVector<QCPCurveData>>& points,
+                           bool continueInSteps);
+    // What is left of a change under way done at once (a report shows the unit in force).
+    void settleUnitChange();
     void refreshUnitStep(int generation);
     void finishUnitChange();
 
@@ -155,7 +158,8 @@ private:
     // measurements still to take the unit, the replots held until it is done and the worker's
     // conversion of the curves.
     int unitGeneration = 0;
-    int curvesReloadedIn = -1; // the change in whose course the curves were drawn from the session
+    int curvesReloadedIn = -1;  // the change in whose course the curves were drawn from the session
+    int curvesInstalledIn = -1; // the change whose converted points the curves took
     bool unitWork = false;
     QList<int> unitQueue;
     std::unique_ptr<PlotWidget::ReplotBatch> unitBatch;

@@ -5,7 +5,6 @@
 #include "ui_paramsdialog.h"
 
 #include <QListWidget>
-#include <QMutexLocker>
 
 namespace
 {
@@ -88,14 +87,11 @@ void ParamsDialog::moveToEnabled()
 void ParamsDialog::acceptLists()
 {
     const ParamLists lists = completeParamLists(texts(ui->enabledList), texts(ui->disabledList));
-    Settings& settings = Settings::instance();
-    {
-        QMutexLocker lock(&settings.mutex);
+    Settings::instance().changeAndSave([&lists](Settings& settings) {
         settings.enabledParams = paramMapFromList(lists.enabled);
         settings.enabled_params_count = lists.enabled.size();
         settings.disabledParams = paramMapFromList(lists.disabled);
         settings.disabled_params_count = lists.disabled.size();
-        settings.save();
-    }
+    });
     accept();
 }

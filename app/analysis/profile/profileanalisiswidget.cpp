@@ -270,7 +270,8 @@ void ProfileAnalisisWidget::createProcessingControls()
 {
     m_processing = new ProcessingControlsBar(this);
     m_processing->addTo(ui->toolBar, ui->processingToolBar);
-    m_processing->adaptToDeviceType(Settings::instance().device_type);
+    m_processing->adaptToDeviceType(
+        Settings::instance().read([](const Settings& s) { return s.device_type; }));
     profileModeComboBox = m_processing->profileMode;
     threadAngleCheckBox = m_processing->threadAngle;
     threadAngleSpinBox = m_processing->threadAngleValue;
@@ -319,7 +320,9 @@ TraceGraphsHolder* ProfileAnalisisWidget::makeHolder(AbstractTrace* trace)
 void ProfileAnalisisWidget::settingsChanged()
 {
     Settings& s = Settings::instance();
-    m_deviceControl->applyPressingSettings(s.needle_pressing, s.power_pressing);
+    const auto pressing =
+        s.read([](const Settings& r) { return std::make_pair(r.needle_pressing, r.power_pressing); });
+    m_deviceControl->applyPressingSettings(pressing.first, pressing.second);
     ui->fastSettingsWidget->refillLists();
     traceList()->applySettings();
     applyAxisUnit();

@@ -4,6 +4,7 @@
 
 ContourCalibrationValues ContourCalibrationValues::fromSettings(const Settings& s)
 {
+    const Settings::Lock lock(s); // the instrument's reader task writes the coefficients
     ContourCalibrationValues v;
     v.toolHeadRadiusDown = s.tool_head_radius_down;
     v.toolHeadRadiusUp = s.tool_head_radius_up;

@@ -1,11 +1,13 @@
 #include "chainrerun.h"
 
 #include "abstracttrace.h"
+#include "largebuffer.h"
 #include "threadhandoff.h"
 #include "tracestore.h"
 
 #include <QFutureWatcher>
-#include <QtConcurrent>
+#include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 #include <mutex>
@@ -21,12 +23,6 @@ struct ChainRerun::Run {
     FollowUp followUp;
     Product product;
 };
-
-namespace
-{
-// A run passes to its worker and back through Qt's thread pool and a queued signal.
-const char kRunHandOff = 0;
-} // namespace
 
 ChainRerun::ChainRerun(const TraceStore& store, QObject* parent) : QObject(parent), m_store(store) {}
 
@@ -52,22 +48,21 @@ void ChainRerun::start(int id, const QVector<ProcessingStep>& chain)
 
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, run] {
-        ThreadHandOff::take(&kRunHandOff);
+        ThreadHandOff::take(run.get()); // what the task computed
         watcher->deleteLater();
         --m_pending;
         handle(*run);
         if (m_pending == 0)
             emit settled();
     });
-    ThreadHandOff::give(&kRunHandOff);
-    watcher->setFuture(QtConcurrent::run([run] {
-        ThreadHandOff::take(&kRunHandOff);
+    // The task is announced: it takes the run as filled here.
+    watcher->setFuture(ThreadHandOff::run(QThreadPool::globalInstance(), [run] {
         TraceData data = run->points; // shared; a step that changes a column detaches it
         runProcessingChain(run->chain, data);
         run->result = data;
         if (run->followUp)
             run->product = run->followUp(run->result);
-        ThreadHandOff::give(&kRunHandOff);
+        ThreadHandOff::give(run.get());
     }));
 }
 
@@ -93,10 +88,14 @@ void ChainRerun::handle(const Run& run)
         return;
     }
     installProcessingChain(t, run.chain);
+    TraceData before;
     {
         std::lock_guard<TraceMutex> lock(t->mutex);
+        before = t->data;
         t->data = run.result;
         t->prepareData();
     }
+    // The working set shown so far (a million points) is freed away from this thread.
+    Algos::releaseAway(std::move(before));
     emit applied(run.id, run.product);
 }

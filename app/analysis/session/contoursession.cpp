@@ -3,8 +3,6 @@
 #include <abstracttrace.h>
 #include <settings.h>
 
-#include <QMutexLocker>
-
 #include <algorithm>
 
 void ContourSession::setUnit(DisplayUnit unit)
@@ -80,10 +78,8 @@ QPointF ContourSession::toView(QPointF millimetres) const
 
 QString ContourSession::takeInscribedRadius(double radius)
 {
-    Settings& s = Settings::instance();
-    QMutexLocker lock(&s.mutex);
-    s.inscribed_circle_radius_measurement = radius;
-    s.save();
+    Settings::instance().changeAndSave(
+        [radius](Settings& s) { s.inscribed_circle_radius_measurement = radius; });
     return QString::number(radius, 'f', 3);
 }
 

@@ -5,13 +5,7 @@
 #include "tracestore.h"
 
 #include <QFutureWatcher>
-#include <QtConcurrentRun>
-
-namespace
-{
-// A job's start passes through Qt's thread pool (runParams and finishParams announce the rest).
-const char kStartHandOff = 0;
-} // namespace
+#include <QThreadPool>
 
 ParamJobs::ParamJobs(const TraceStore& store, QObject* parent) : QObject(parent), m_store(store) {}
 
@@ -46,11 +40,9 @@ void ParamJobs::start(int id)
         t->finishParams(*running->job);
         emit done(id, running->serial == m_serial);
     });
-    // The job touches no trace: it works on its own copies.
+    // The job touches no trace: it works on its own copies (runParams and finishParams
+    // announce them; the task itself is announced).
     const std::shared_ptr<ProfileTrace::ParamJob> job = running->job;
-    ThreadHandOff::give(&kStartHandOff);
-    watcher->setFuture(QtConcurrent::run([job] {
-        ThreadHandOff::take(&kStartHandOff);
-        ProfileTrace::runParams(*job);
-    }));
+    watcher->setFuture(
+        ThreadHandOff::run(QThreadPool::globalInstance(), [job] { ProfileTrace::runParams(*job); }));
 }

@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -177,11 +176,11 @@ bool ProfileSession::chooseCutoff(int id, const ReadEnd& end)
         if (!trace()) // the trace went away while the question was open
             return false;
         if (answer.always) {
-            Settings& s = Settings::instance();
-            QMutexLocker lock(&s.mutex);
-            s.is_ask_before_change_filter = false;
-            s.is_accept_filter = answer.change;
-            s.save();
+            const bool change = answer.change;
+            Settings::instance().changeAndSave([change](Settings& s) {
+                s.is_ask_before_change_filter = false;
+                s.is_accept_filter = change;
+            });
         }
         return answer.change;
     };

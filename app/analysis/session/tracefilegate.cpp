@@ -4,6 +4,7 @@
 #include "constants.h"
 #include "logger.h"
 #include "profiletrace.h"
+#include "threadhandoff.h"
 #include "tracestore.h"
 
 #include <QCoreApplication>
@@ -275,7 +276,9 @@ void TraceFileGate::enqueue(int id, const QString& path, const TraceFileImage& i
     const quint64 generation = ++m_generation[TraceFiles::key(path)];
     ++m_pending;
     const std::function<void()> hook = m_hook;
-    m_pool.start([this, hook, id, path, image, generation, before, existed, previousPath] {
+    // The task and the image it writes are announced to the pool thread, the outcome to this
+    // object's thread.
+    ThreadHandOff::start(&m_pool, [this, hook, id, path, image, generation, before, existed, previousPath] {
         if (hook)
             hook();
         QString reason;
@@ -283,9 +286,11 @@ void TraceFileGate::enqueue(int id, const QString& path, const TraceFileImage& i
         // What the file holds now, as its bytes: the next write compares the disk with them.
         // Taken settled, so the next write compares with the file's identity without reading it.
         const FileFacts facts = ok ? FileBytes::factsOf(path, true) : FileFacts();
-        QMetaObject::invokeMethod(
-            this, [=] { finished(id, path, generation, before, existed, previousPath, ok, reason, facts); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, ThreadHandOff::announced([=] {
+                                      finished(id, path, generation, before, existed, previousPath, ok,
+                                               reason, facts);
+                                  }),
+                                  Qt::QueuedConnection);
     });
 }
 

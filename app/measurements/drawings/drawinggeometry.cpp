@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace DrawingGeometry
 {
@@ -9,7 +11,25 @@ namespace DrawingGeometry
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
+
+// (cos a, sin a), remembered: the fits measure the same arcs' ends against many points, and
+// the values remembered are the very ones computed.
+QPointF unitVector(double a)
+{
+    struct Slot {
+        std::uint64_t key;
+        double cos, sin;
+        bool used;
+    };
+    thread_local Slot slots[256] = {};
+    std::uint64_t key;
+    std::memcpy(&key, &a, sizeof key);
+    Slot& slot = slots[(key ^ (key >> 29) ^ (key >> 47)) & 255];
+    if (!slot.used || slot.key != key)
+        slot = {key, std::cos(a), std::sin(a), true};
+    return QPointF(slot.cos, slot.sin);
 }
+} // namespace
 
 QPointF projectOnLine(const QPointF& p, const QPointF& a, const QPointF& b)
 {
@@ -39,8 +59,10 @@ double distanceToArc(const QPointF& p, const QPointF& c, double r, double start,
         shifted += twoPi;
     if (start + shifted <= end)
         return std::abs(dist - r);
-    const QPointF first(c.x() + r * std::cos(start), c.y() + r * std::sin(start));
-    const QPointF last(c.x() + r * std::cos(end), c.y() + r * std::sin(end));
+    const QPointF s = unitVector(start);
+    const QPointF e = unitVector(end);
+    const QPointF first(c.x() + r * s.x(), c.y() + r * s.y());
+    const QPointF last(c.x() + r * e.x(), c.y() + r * e.y());
     return std::min(pointDistance(p, first), pointDistance(p, last));
 }
 

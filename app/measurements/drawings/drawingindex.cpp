@@ -9,10 +9,10 @@ namespace
 
 constexpr int leafSize = 4;
 
-double boxDistance2(const QPointF& p, double x0, double y0, double x1, double y1)
+inline double boxDistance2(double px, double py, double x0, double y0, double x1, double y1)
 {
-    const double dx = std::max(std::max(x0 - p.x(), 0.0), p.x() - x1);
-    const double dy = std::max(std::max(y0 - p.y(), 0.0), p.y() - y1);
+    const double dx = std::max(std::max(x0 - px, 0.0), px - x1);
+    const double dy = std::max(std::max(y0 - py, 0.0), py - y1);
     return dx * dx + dy * dy;
 }
 
@@ -34,6 +34,12 @@ DrawingIndex::DrawingIndex(const Drawing& drawing) : m_drawing(drawing)
     if (!m_order.empty()) {
         m_nodes.reserve(2 * m_order.size() / leafSize + 2);
         build(0, int(m_order.size()), lo, hi);
+    }
+    m_items.reserve(m_order.size());
+    for (int i : m_order) {
+        const DrawingEntity& e = drawing.entities[i];
+        m_items.push_back(
+            {lo[i].x(), lo[i].y(), hi[i].x(), hi[i].y(), e.params.constData(), e.params.size(), e.kind});
     }
 }
 
@@ -67,19 +73,20 @@ int DrawingIndex::build(int first, int count, std::vector<QPointF>& lo, std::vec
     return index;
 }
 
-double DrawingIndex::distanceTo(const QPointF& p, double bound, double beyond,
-                                std::vector<std::pair<double, int>>* out) const
+template <bool Collect>
+double DrawingIndex::search(const QPointF& p, double bound, double beyond,
+                            std::vector<std::pair<double, int>>* out) const
 {
     const QVector<DrawingEntity>& entities = m_drawing.entities;
     double best = std::min(bound, noDistance);
     // Collecting (out given): every entity within best + beyond is looked at, and taken.
-    const auto look = [&](int i) {
-        const double d = entities[i].distanceTo(p);
+    const auto look = [&](int k) {
+        const Item& item = m_items[size_t(k)];
+        const double d = entityDistance(item.kind, item.values, item.count, p);
         if (d < best)
             best = d;
-        if (out && d <= best + beyond)
-            out->emplace_back(d, i);
-        return d;
+        if (Collect && d <= best + beyond)
+            out->emplace_back(d, m_order[size_t(k)]);
     };
     for (int i : m_always) {
         const double d = entities[i].distanceTo(p);
@@ -89,49 +96,66 @@ double DrawingIndex::distanceTo(const QPointF& p, double bound, double beyond,
     if (m_nodes.empty())
         return best;
     if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
-        for (int i : m_order)
-            look(i);
+        for (int k = 0; k < int(m_order.size()); ++k)
+            look(k);
         return best;
     }
     // Depth-first, nearer child first; a box no nearer than the best distance (plus `beyond`)
-    // is skipped (every entity lies inside its box, so none in it can be nearer).
-    int stack[128];
+    // is skipped (every entity lies inside its box, so none in it can be nearer). Each node
+    // waits on the stack with its box's squared distance.
+    const double px = p.x();
+    const double py = p.y();
+    const auto boxOf = [&](const Node& n) { return boxDistance2(px, py, n.x0, n.y0, n.x1, n.y1); };
+    struct Waiting {
+        int node;
+        double distance2;
+    };
+    Waiting stack[128];
     int top = 0;
-    stack[top++] = 0;
+    stack[top++] = {0, boxOf(m_nodes[0])};
     while (top > 0) {
-        const Node& node = m_nodes[size_t(stack[--top])];
+        const Waiting w = stack[--top];
         const double reach = best + beyond;
-        if (boxDistance2(p, node.x0, node.y0, node.x1, node.y1) > reach * reach * (1 + 1e-9))
+        if (w.distance2 > reach * reach * (1 + 1e-9))
             continue;
+        const Node& node = m_nodes[size_t(w.node)];
         if (node.count > 0) {
-            for (int k = node.first; k < node.first + node.count; ++k)
-                look(m_order[size_t(k)]);
+            // The same test for each entity's own box.
+            for (int k = node.first; k < node.first + node.count; ++k) {
+                const Item& item = m_items[size_t(k)];
+                const double r = best + beyond;
+                if (boxDistance2(px, py, item.x0, item.y0, item.x1, item.y1) <= r * r * (1 + 1e-9))
+                    look(k);
+            }
             continue;
         }
-        const Node& l = m_nodes[size_t(node.left)];
-        const Node& r = m_nodes[size_t(node.right)];
-        const double dl = boxDistance2(p, l.x0, l.y0, l.x1, l.y1);
-        const double dr = boxDistance2(p, r.x0, r.y0, r.x1, r.y1);
+        const double dl = boxOf(m_nodes[size_t(node.left)]);
+        const double dr = boxOf(m_nodes[size_t(node.right)]);
         if (top + 2 > 128) { // never for a balanced tree; stay exact regardless
             for (int k = node.first; k < int(m_order.size()); ++k)
-                look(m_order[size_t(k)]);
+                look(k);
             continue;
         }
         if (dl <= dr) {
-            stack[top++] = node.right;
-            stack[top++] = node.left;
+            stack[top++] = {node.right, dr};
+            stack[top++] = {node.left, dl};
         } else {
-            stack[top++] = node.left;
-            stack[top++] = node.right;
+            stack[top++] = {node.left, dl};
+            stack[top++] = {node.right, dr};
         }
     }
     return best;
 }
 
+double DrawingIndex::distanceTo(const QPointF& p, double bound) const
+{
+    return search<false>(p, bound, 0, nullptr);
+}
+
 double DrawingIndex::nearby(const QPointF& p, double beyond, std::vector<std::pair<double, int>>& out) const
 {
     const size_t first = out.size();
-    const double best = distanceTo(p, noDistance, beyond, &out);
+    const double best = search<true>(p, noDistance, beyond, &out);
     // Entries taken while the best distance was still falling.
     size_t kept = first;
     for (size_t k = first; k < out.size(); ++k)

@@ -17,15 +17,17 @@ public:
     double distanceTo(const QPointF& p) const { return distanceTo(p, noDistance); }
     // The same when an entity is known to lie `bound` from p (the smaller of the two): the
     // search then skips every box farther than that from the start.
-    double distanceTo(const QPointF& p, double bound) const { return distanceTo(p, bound, 0, nullptr); }
+    double distanceTo(const QPointF& p, double bound) const;
     // distanceTo(p) (the nearest distance d), and every entity with a box (finite values, no
     // ellipse) at most d + `beyond` from p, with its distance, appended to `out` in no
     // particular order: one pass over the tree.
     double nearby(const QPointF& p, double beyond, std::vector<std::pair<double, int>>& out) const;
 
 private:
-    double distanceTo(const QPointF& p, double bound, double beyond,
-                      std::vector<std::pair<double, int>>* out) const;
+    // The one search behind both: `out` is used when Collect.
+    template <bool Collect>
+    double search(const QPointF& p, double bound, double beyond,
+                  std::vector<std::pair<double, int>>* out) const;
 
     struct Node {
         double x0, y0, x1, y1; // box
@@ -34,10 +36,19 @@ private:
     };
     int build(int first, int count, std::vector<QPointF>& lo, std::vector<QPointF>& hi);
 
+    // An entity's values where the tree looks at it: next to its neighbours in the tree.
+    struct Item {
+        double x0, y0, x1, y1; // box
+        const double* values;
+        int count;
+        DrawingKind kind;
+    };
+
     const Drawing& m_drawing;
     // Entities looked at for every point: those without a box (non-finite values).
     std::vector<int> m_always;
     std::vector<int> m_order;
+    std::vector<Item> m_items; // in the order of m_order
     std::vector<Node> m_nodes;
 };
 

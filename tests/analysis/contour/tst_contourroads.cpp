@@ -178,7 +178,8 @@ private slots:
 
     // A unit change is taken in steps after the settings' signal returns: a second change
     // before the first is done ends in the second's unit (curves, tick labels, every
-    // measurement), and a tab closed meanwhile goes without waiting for it.
+    // measurement), a protocol made meanwhile finds it done, and a tab closed meanwhile goes
+    // without waiting for it.
     void unitChangeInStepsEndsInTheLastUnit()
     {
         ScopedUnit mm(0);
@@ -203,6 +204,15 @@ private slots:
         QVERIFY(tab.plot()->xAxis->tickVectorLabels().last().endsWith(" нм"));
         // The plot was fitted to the curves in their new unit.
         QVERIFY(tab.plot()->xAxis->range().upper > 10000000.0 && tab.plot()->xAxis->range().lower < 0.0);
+
+        // A protocol made right after a change shows the new unit.
+        Settings::instance().axis_unit = 1;
+        tab.w.recalcAllMeasurements();
+        tab.w.enterReportMode();
+        QVERIFY(!tab.w.unitPending());
+        QCOMPARE(lines[0]->reading().text, QString("y = 800.0мкм"));
+        QCOMPARE((curve->data()->constEnd() - 1)->key, 10000.0);
+        tab.w.leaveReportMode();
 
         auto closing = std::make_unique<Tab>();
         QVERIFY(closing->horizontalLine(2.0));

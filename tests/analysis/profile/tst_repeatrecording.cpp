@@ -8,6 +8,7 @@
 #include "profileanalisiswidget.h"
 #include "profiletrace.h"
 #include "settings.h"
+#include "threadhandoff.h"
 #include "tracefilegate.h"
 #include "tracelist.h"
 #include "tracestore.h"
@@ -16,7 +17,7 @@
 #include <QFutureWatcher>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QtConcurrentRun>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <atomic>
@@ -139,7 +140,9 @@ void TstRepeatRecording::repeatBeingRecordedStaysOutOfValuesAndFile()
         main->clearFilterCache();
         QCOMPARE(main->params().value("Ra").values, withSibling.value("Ra").values);
         const auto job = main->startParams();
-        QtConcurrent::run([job] { ProfileTrace::runParams(*job); }).waitForFinished();
+        ThreadHandOff::run(QThreadPool::globalInstance(), [job] {
+            ProfileTrace::runParams(*job);
+        }).waitForFinished();
         QVERIFY(main->finishParams(*job));
         QCOMPARE(main->params().value("RSm").values, withSibling.value("RSm").values);
     }

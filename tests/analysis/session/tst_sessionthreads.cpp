@@ -4,9 +4,10 @@
 // removal, or asked about. Runs under ThreadSanitizer.
 #include "sessionfixture.h"
 #include "settings.h"
+#include "threadhandoff.h"
 
 #include <QDir>
-#include <QtConcurrentRun>
+#include <QThreadPool>
 #include <QtTest>
 
 class TstSessionThreads : public QObject
@@ -64,7 +65,9 @@ void TstSessionThreads::repeatBeingRecordedStaysOutOfValuesAndFile()
         main->clearFilterCache();
         QCOMPARE(main->params().value("Ra").values, withSibling.value("Ra").values);
         const auto job = main->startParams();
-        QtConcurrent::run([job] { ProfileTrace::runParams(*job); }).waitForFinished();
+        ThreadHandOff::run(QThreadPool::globalInstance(), [job] {
+            ProfileTrace::runParams(*job);
+        }).waitForFinished();
         QVERIFY(main->finishParams(*job));
         QCOMPARE(main->params().value("RSm").values, withSibling.value("RSm").values);
     }

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -351,7 +353,7 @@ private slots:
         const QString path = here("big.txt");
         ProfileTrace* t = rig.profile(path, 20000);
         QSemaphore held, entered;
-        QThread* writer = nullptr;
+        std::atomic<QThread*> writer{nullptr}; // set on the gate's thread
         rig.gate.setWriteHook([&] {
             writer = QThread::currentThread();
             entered.release();
@@ -366,7 +368,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(timerRan, 15000);
         QCOMPARE(rig.gate.pendingWrites(), 2);
         QVERIFY(!QFile::exists(path));
-        QVERIFY(writer && writer != QThread::currentThread());
+        QVERIFY(writer.load() && writer.load() != QThread::currentThread());
         // The trace may change or go while its image is written.
         rig.store.remove(t->id);
         held.release(2);
