@@ -33,7 +33,8 @@ Agtextplacement::TextPrompt& currentPrompt()
 } // namespace
 
 Agtextplacement::Agtextplacement(QWidget* parent, PlotWidget* plot)
-    : Measurement(M_TEXT_PLACEMENT, plot, 0), measurementName(QStringLiteral("Текст")), parentWidget(parent)
+    : Measurement(M_TEXT_PLACEMENT, plot, 0), measurementName(measurementTypeName(M_TEXT_PLACEMENT)),
+      parentWidget(parent)
 {
     placeValueLabel = false;
     textItem = new QCPItemText(plot);

@@ -5,7 +5,7 @@
 #include <logger.h>
 
 ArcsRadiusMeasurement::ArcsRadiusMeasurement(PlotWidget* plot, int curveCount)
-    : CurvatureMeasurement(M_ARCS_RADIUS, plot, QStringLiteral("Радиус (A)"), curveCount, 2)
+    : CurvatureMeasurement(M_ARCS_RADIUS, plot, measurementTypeName(M_ARCS_RADIUS), curveCount, 2)
 {
     logger.log(LogLevel::INFO, "ArcsRadiusMeasurement started");
 }

@@ -4,7 +4,7 @@
 #include "plotwidget.h"
 
 AvgDiametertMeasurement::AvgDiametertMeasurement(PlotWidget* plot)
-    : DistanceMeasurement(M_AVG_DIAMETER, plot, QStringLiteral("Ср. Высота"), 2)
+    : DistanceMeasurement(M_AVG_DIAMETER, plot, measurementTypeName(M_AVG_DIAMETER), 2)
 {
     // Every listed curve, the reference points' own curves included.
     prepareRunSelection(plot->curveCount());

@@ -8,7 +8,7 @@
 CircumfAGMeasurement::CircumfAGMeasurement(PlotWidget* plot, int curveCount)
     : CurvatureMeasurement(M_CIRCUMF_AG, plot, QStringLiteral("Радиус"), curveCount, 1)
 {
-    setName(QStringLiteral("Окружность"));
+    setName(measurementTypeName(type()));
     placeValueLabel = false;
     logger.log(LogLevel::INFO, "CircumfAGMeasurement started");
 }

@@ -12,7 +12,7 @@ CircumfAGSpecified::CircumfAGSpecified(PlotWidget* plot, int curveCount, double 
     : CurvatureMeasurement(M_CIRCUMF_AG_SPECIFIED, plot, QStringLiteral("Радиус"), curveCount, 1),
       radius(radius)
 {
-    setName(QStringLiteral("Окружность"));
+    setName(measurementTypeName(type()));
     placeValueLabel = false;
     logger.log(LogLevel::INFO, "CircumfAGMeasurement started");
 }

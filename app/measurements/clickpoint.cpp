@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 
 ClickPoint::ClickPoint(PlotWidget* plot, int curveCount)
-    : ClickDistaceMeasurement(M_CLICK_POINT, plot, QStringLiteral("Точка на трассе"), curveCount)
+    : ClickDistaceMeasurement(M_CLICK_POINT, plot, measurementTypeName(M_CLICK_POINT), curveCount)
 {
     line->setVisible(false);
     createReperPoints(1);

@@ -49,7 +49,8 @@ ComparePlaneDXF::FileChooser ComparePlaneDXF::setFileChooser(FileChooser chooser
 }
 
 ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCount)
-    : ComparePlaneMeasurement(M_COMPARE_PLANE_DXF, plot, QStringLiteral("Чертёж DXF"), curveCount),
+    : ComparePlaneMeasurement(M_COMPARE_PLANE_DXF, plot, measurementTypeName(M_COMPARE_PLANE_DXF),
+                              curveCount),
       traceCurveCount(curveCount)
 {
     const QString fileName = currentChooser()(parent, QStringLiteral("Импортировать чертёж"), QString(),

@@ -4,7 +4,7 @@
 #include "emeasurements.h"
 
 DirectDistanceMeasurement::DirectDistanceMeasurement(PlotWidget* plot)
-    : DistanceMeasurement(M_DIRECT_DISTANCE, plot, QStringLiteral("Прямая"), 1)
+    : DistanceMeasurement(M_DIRECT_DISTANCE, plot, measurementTypeName(M_DIRECT_DISTANCE), 1)
 {
     emit statusText(name() + QStringLiteral(": выделите участок измерения"));
     logDistanceStart("DirectDistanceMeasurement", leftPoint());

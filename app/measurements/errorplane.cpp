@@ -18,16 +18,10 @@ constexpr double kNoDrawing = 1e99;
 
 ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount) : ErrorPlane(plot, curveCount, DrawingDistance()) {}
 
-namespace
-{
-
-// Named as its tool button: a line deviation and a drawing deviation must not read alike.
-const QString kName = QStringLiteral("Отклонение от чертежа");
-
-} // namespace
-
 ErrorPlane::ErrorPlane(PlotWidget* plot, int curveCount, DrawingDistance distance)
-    : ErrorMeasurement(M_ERROR_PLANE, plot, kName, curveCount, 1), distance(std::move(distance))
+    // Named as its tool button: a line deviation and a drawing deviation must not read alike.
+    : ErrorMeasurement(M_ERROR_PLANE, plot, measurementTypeName(M_ERROR_PLANE), curveCount, 1),
+      distance(std::move(distance))
 {
     finishConstruction("ErrorPlane started", false);
 }
@@ -56,7 +50,8 @@ ErrorPlane::DrawingDistance ErrorPlane::distanceForStretch(const CurveRange& run
         // Its drawing is named in its row, label, status and protocol; the name stays once the
         // drawing goes, so the "неизвестно" says whose it was.
         title = owner < 0 ? QString() : drawings.title(owner);
-        measurementName = title.isEmpty() ? kName : kName + QStringLiteral(" ") + title;
+        measurementName = title.isEmpty() ? measurementTypeName(M_ERROR_PLANE)
+                                          : measurementTypeName(M_ERROR_PLANE) + QStringLiteral(" ") + title;
     }
     if (owner < 0 || !drawings.contains(owner))
         return DrawingDistance();

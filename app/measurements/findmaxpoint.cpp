@@ -4,7 +4,7 @@
 #include "plotwidget.h"
 
 FindMaxPoint::FindMaxPoint(PlotWidget* plot, int curveCount)
-    : AdditionalGeometrySelection(M_FIND_MAX_POINT, plot, QStringLiteral("Точка максимума"), curveCount)
+    : AdditionalGeometrySelection(M_FIND_MAX_POINT, plot, measurementTypeName(M_FIND_MAX_POINT), curveCount)
 {
 }
 

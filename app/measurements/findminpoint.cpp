@@ -4,7 +4,7 @@
 #include "plotwidget.h"
 
 FindMinPoint::FindMinPoint(PlotWidget* plot, int curveCount)
-    : AdditionalGeometrySelection(M_FIND_MIN_POINT, plot, QStringLiteral("Точка минимума"), curveCount)
+    : AdditionalGeometrySelection(M_FIND_MIN_POINT, plot, measurementTypeName(M_FIND_MIN_POINT), curveCount)
 {
 }
 

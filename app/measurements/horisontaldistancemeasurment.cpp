@@ -5,7 +5,7 @@
 #include "plotwidget.h"
 
 HorisontalDistanceMeasurment::HorisontalDistanceMeasurment(PlotWidget* plot)
-    : DistanceMeasurement(M_HORIZONTAL_DISTANCE, plot, QStringLiteral("Длина"), 1)
+    : DistanceMeasurement(M_HORIZONTAL_DISTANCE, plot, measurementTypeName(M_HORIZONTAL_DISTANCE), 1)
 {
     plot->setInteractions(QCP::iRangeZoom | PlotWidget::iRangeSelection);
     logDistanceStart("HorisontalDistanceMeasurment", leftPoint());

@@ -5,7 +5,7 @@
 #include <logger.h>
 
 MeanHeightMeasurement::MeanHeightMeasurement(PlotWidget* plot, int curveCount)
-    : DistanceMeasurement(M_MEAN_HEIGHT, plot, QStringLiteral("Ср. Высота"), 2)
+    : DistanceMeasurement(M_MEAN_HEIGHT, plot, measurementTypeName(M_MEAN_HEIGHT), 2)
 {
     prepareRunSelection(curveCount);
     setFirstPoint(curvePointRef(nullptr, 0));

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 
 MiddlePoint::MiddlePoint(PlotWidget* plot, int curveCount)
-    : ClickDistaceMeasurement(M_MIDDLE_POINT, plot, QStringLiteral("Средняя точка"), curveCount)
+    : ClickDistaceMeasurement(M_MIDDLE_POINT, plot, measurementTypeName(M_MIDDLE_POINT), curveCount)
 {
     coefficients = {0, 0};
     createReperPoints(1);

@@ -15,7 +15,7 @@ RadiusDisplacementErrorMeasurementByTwoSegment::RadiusDisplacementErrorMeasureme
 
 RadiusDisplacementErrorMeasurementByTwoSegment::RadiusDisplacementErrorMeasurementByTwoSegment(
     PlotWidget* plot, int curveCount, int segmentCount, bool filtered, const char* startLine)
-    : ErrorMeasurement(M_RDE, plot, QStringLiteral("Отклонение от окружности"), curveCount, segmentCount),
+    : ErrorMeasurement(M_RDE, plot, measurementTypeName(M_RDE_BY_TWO_SEGMENT), curveCount, segmentCount),
       filtered(filtered)
 {
     finishConstruction(startLine, true);

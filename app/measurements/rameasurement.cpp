@@ -6,7 +6,7 @@
 #include <parameters.h>
 
 RAMeasurement::RAMeasurement(PlotWidget* plot, int curveCount)
-    : RoughnessMeasurement(M_RA, plot, QStringLiteral("Ra"), 1)
+    : RoughnessMeasurement(M_RA, plot, measurementTypeName(M_RA), 1)
 {
     prepareSelection(curveCount);
     logger.log(LogLevel::INFO, "RAMeasurement started");

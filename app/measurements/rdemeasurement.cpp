@@ -10,8 +10,7 @@ RDEMeasurement::RDEMeasurement(PlotWidget* plot, int curveCount)
 }
 
 RDEMeasurement::RDEMeasurement(PlotWidget* plot, int curveCount, bool filtered, const char* startLine)
-    : ErrorMeasurement(M_RDE, plot, QStringLiteral("Отклонение от окружности"), curveCount, 1),
-      filtered(filtered)
+    : ErrorMeasurement(M_RDE, plot, measurementTypeName(M_RDE), curveCount, 1), filtered(filtered)
 {
     finishConstruction(startLine, true);
 }

@@ -9,8 +9,7 @@
 #include <cmath>
 
 RDEMSpecified::RDEMSpecified(PlotWidget* plot, int curveCount, double radius)
-    : ErrorMeasurement(M_RDE, plot, QStringLiteral("Отклонение от окружности"), curveCount, 1),
-      givenRadius(radius)
+    : ErrorMeasurement(M_RDE, plot, measurementTypeName(M_RDE_SPECIFIED), curveCount, 1), givenRadius(radius)
 {
     finishConstruction("RDEMSpecified start", true);
     // The release that fixes the stretch (handled first by the base) ends a quick search with

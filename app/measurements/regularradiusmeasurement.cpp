@@ -5,7 +5,7 @@
 #include <logger.h>
 
 RegularRadiusMeasurement::RegularRadiusMeasurement(PlotWidget* plot, int curveCount)
-    : CurvatureMeasurement(M_REGULAR_RADIUS, plot, QStringLiteral("Радиус"), curveCount, 1)
+    : CurvatureMeasurement(M_REGULAR_RADIUS, plot, measurementTypeName(M_REGULAR_RADIUS), curveCount, 1)
 {
     logger.log(LogLevel::INFO, "RegularRadiusMeasurement started");
 }

@@ -6,7 +6,7 @@
 #include "plotwidget.h"
 
 RMSEMeasurement::RMSEMeasurement(PlotWidget* plot, int curveCount)
-    : ErrorMeasurement(M_RMSE, plot, QStringLiteral("Отклонение от прямой"), curveCount, 1)
+    : ErrorMeasurement(M_RMSE, plot, measurementTypeName(M_RMSE), curveCount, 1)
 {
     finishConstruction("RMSEMeasurement started", false);
 }

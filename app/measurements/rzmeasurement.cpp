@@ -6,7 +6,7 @@
 #include <parameters.h>
 
 RZMeasurement::RZMeasurement(PlotWidget* plot, int curveCount)
-    : RoughnessMeasurement(M_RZ, plot, QStringLiteral("Rz"), 1)
+    : RoughnessMeasurement(M_RZ, plot, measurementTypeName(M_RZ), 1)
 {
     prepareSelection(curveCount);
     logger.log(LogLevel::INFO, "RZMeasurement started");

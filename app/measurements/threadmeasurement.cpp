@@ -9,7 +9,7 @@
 #include <cmath>
 
 Thread::Thread(PlotWidget* plot, int curveCount)
-    : ClickDistaceMeasurement(M_THREAD, plot, QStringLiteral("Средний диаметр"), curveCount)
+    : ClickDistaceMeasurement(M_THREAD, plot, measurementTypeName(M_THREAD), curveCount)
 {
     fitLine = new QCPItemLine(plot);
     fitLine->setVisible(false);

@@ -4,7 +4,7 @@
 #include "emeasurements.h"
 
 VerticalDistanceMeasurment::VerticalDistanceMeasurment(PlotWidget* plot)
-    : DistanceMeasurement(M_VERTICAL_DISTANCE, plot, QStringLiteral("Высота"), 1)
+    : DistanceMeasurement(M_VERTICAL_DISTANCE, plot, measurementTypeName(M_VERTICAL_DISTANCE), 1)
 {
     logDistanceStart("VerticalDistanceMeasurment", leftPoint());
 }

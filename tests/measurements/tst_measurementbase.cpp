@@ -371,10 +371,16 @@ private slots:
         QCOMPARE(measurementTypeInfo(M_RDE_FILTER)->reportedType, 12);
         QCOMPARE(measurementTypeInfo(M_RDE_BY_TWO_SEGMENT)->reperPoints, -1);
         QCOMPARE(measurementTypeInfo(M_CLICK_POINT)->placesValueLabel, false);
-        QCOMPARE(measurementTreeGroup(M_RZ), MeasurementTreeGroup::Roughness);
-        QCOMPARE(measurementTreeGroup(M_LAY_FLAT), MeasurementTreeGroup::Lengths);
-        QCOMPARE(measurementTreeGroup(99), MeasurementTreeGroup::Lengths);
-        QCOMPARE(measurementTreeGroupTitle(measurementTreeGroup(M_THREAD)), QStringLiteral("ДОП. ГЕОМЕТРИИ"));
+        QCOMPARE(treeGroupForType(M_RZ), TreeGroup::Roughness);
+        QCOMPARE(treeGroupForType(M_LAY_FLAT), TreeGroup::Lengths);
+        QCOMPARE(treeGroupForType(99), TreeGroup::Lengths);
+        QCOMPARE(treeGroupTitle(treeGroupForType(M_THREAD)), QStringLiteral("ДОП. ГЕОМЕТРИИ"));
+        // One group per code: 13 is a deviation like the other radial deviations.
+        bool known = false;
+        QCOMPARE(treeGroupForType(M_RDE_SPECIFIED, &known), TreeGroup::Deviations);
+        QVERIFY(known);
+        QCOMPARE(treeGroupForType(M_LAY_FLAT_BY_TWO, &known), TreeGroup::Lengths);
+        QVERIFY(!known);
     }
 };
 

@@ -1,4 +1,5 @@
 // Guards against reports that are lost, converted wrongly, or whose failures the operator is not told about.
+#include "immutablefolder.h"
 #include "logger.h"
 #include "pandocconversion.h"
 #include "reportgenerator.h"
@@ -53,23 +54,6 @@ QPixmap picture(const QColor& color, int width)
     QPainter painter(&pixmap);
     painter.drawLine(0, 0, width - 1, 11);
     return pixmap;
-}
-
-// Sets or clears a folder's immutable flag (nothing in it can be created, not even by root);
-// false where the file system or the rights do not allow it.
-bool setImmutable(const QString& folder, bool on)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
 }
 
 QStringList leftTemporaryFiles()

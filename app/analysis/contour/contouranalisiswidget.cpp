@@ -219,10 +219,11 @@ void ContourAnalisisWidget::createPlot()
         ui->actionLayFlat->toggle();
     });
 
-    connect(ui->actionAvgDiameter, &QAction::toggled, this,
-            [this](bool checked) { onToolActionToggled(M_AVG_DIAMETER, checked); });
+    for (const ToolBinding& b : contourToolActionBindings(this))
+        connect(b.panelAction, &QAction::toggled, this,
+                [this, b](bool checked) { onToolActionToggled(b.panelAction, b.type, checked); });
 
-    bindings = contourToolBindings(ui);
+    bindings = contourToolBindings(this);
     for (const ToolBinding& b : bindings)
         connect(b.button, &QPushButton::clicked, this,
                 [this, b](bool checked) { onToolClicked(b, checked); });
@@ -250,7 +251,7 @@ void ContourAnalisisWidget::placeToolPanels()
 
 void ContourAnalisisWidget::resetToolPanels(QAction* keep)
 {
-    for (QPushButton* b : contourToolButtons(ui)) {
+    for (QPushButton* b : contourToolButtons(ui, this)) {
         if (!b->isCheckable()) {
             b->click();
             b->setCheckable(true);
@@ -276,10 +277,10 @@ void ContourAnalisisWidget::onPanelToggled(QAction* action, QFrame* panel, bool 
     }
 }
 
-void ContourAnalisisWidget::onToolActionToggled(E_MEASUREMENTS type, bool checked)
+void ContourAnalisisWidget::onToolActionToggled(QAction* action, E_MEASUREMENTS type, bool checked)
 {
     if (checked) {
-        resetToolPanels(ui->actionAvgDiameter);
+        resetToolPanels(action);
         manager->setMode(type, true, false, QString());
         ui->plot->setFocus(Qt::OtherFocusReason);
     } else {
@@ -303,11 +304,8 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
             parameter = QString::number(count);
     } else if (rule.parameter == ContourToolRule::Parameter::InscribedRadius) {
         double radius = 0.0;
-        if (askInscribedRadius && askInscribedRadius(this, session.unit().tickSuffix(), &radius)) {
-            Settings::instance().changeAndSave(
-                [radius](Settings& s) { s.inscribed_circle_radius_measurement = radius; });
-            parameter = QString::number(radius, 'f', 3);
-        }
+        if (askInscribedRadius && askInscribedRadius(this, session.unit().tickSuffix(), &radius))
+            parameter = session.takeInscribedRadius(radius);
     }
     manager->setMode(binding.type, rule.keep, rule.snap, parameter);
     binding.panelAction->setIcon(binding.button->icon());
@@ -593,7 +591,23 @@ void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
 void ContourAnalisisWidget::saveReport(QWidget* parent)
 {
     settleUnitChange();
-    saveContourReport(this, parent);
+    const QString file = askContourReportFile(parent, !session.traces().isEmpty());
+    if (file.isEmpty())
+        return;
+    // Data and picture are taken on the window's thread; the report is made of them.
+    enterReportMode();
+    nlohmann::json data = reportData();
+    const QList<QPixmap> pictures{contourReportImage(ui->plot)};
+    leaveReportMode();
+    writeContourReport(parent, file, pictures, std::move(data));
+}
+
+nlohmann::json ContourAnalisisWidget::reportData() const
+{
+    std::vector<MeasurementGroup> groups;
+    if (ui->measurementTree)
+        groups = ui->measurementTree->exportGroups();
+    return contourReportData(session.reportInput(comment(), std::move(groups)));
 }
 
 void ContourAnalisisWidget::enterReportMode()

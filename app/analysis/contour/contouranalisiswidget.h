@@ -57,6 +57,9 @@ public:
     void enterReportMode() override;
     void leaveReportMode() override;
     void saveReport(QWidget* parent) override;
+    // The contour report data of this tab as it stands (the session's, with the comment and the
+    // tree's rows).
+    nlohmann::json reportData() const;
 
     bool isCalibrationMode() const { return calibrationMode; }
     bool isCalibrationSaved() const;
@@ -128,7 +131,7 @@ private:
     void createPlot();
     void placeToolPanels();
     void onPanelToggled(QAction* action, QFrame* panel, bool checked);
-    void onToolActionToggled(E_MEASUREMENTS type, bool checked);
+    void onToolActionToggled(QAction* action, E_MEASUREMENTS type, bool checked);
     void onToolClicked(const ToolBinding& binding, bool checked);
     void resetLevelling();
     // Every curve takes its trace's points again as the session has them in the view (the unit

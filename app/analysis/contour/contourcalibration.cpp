@@ -4,14 +4,12 @@
 #include "consoleselectdialog.h"
 #include "constants.h"
 #include "contourtrace.h"
-#include "settings.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 
 ContourCalibration::ContourCalibration(QWidget* window, Ui::ContourAnalisisWidget* form)
-    : QObject(window), ui(form), window(window),
-      baseline(ContourCalibrationValues::fromSettings(Settings::instance()))
+    : QObject(window), ui(form), window(window)
 {
 }
 
@@ -40,7 +38,7 @@ void ContourCalibration::setUpForm(bool developerMode)
 
 void ContourCalibration::setTraces(const QVector<AbstractTrace*>& shown)
 {
-    traces = shown;
+    edit.setTraces(shown);
     if (shown.isEmpty() || !shown.first() || shown.first()->getType() == AT_PROFILE)
         return;
     bool down = false, up = false;
@@ -71,10 +69,7 @@ void ContourCalibration::setTraces(const QVector<AbstractTrace*>& shown)
 
 void ContourCalibration::fillFields()
 {
-    const Settings& s = Settings::instance();
-    ContourCalibrationValues v = ContourCalibrationValues::fromSettings(s);
-    // The current console's stored set, when there is one, for the probe arm's values.
-    v.takeConsoleVector(s.consoleCalibrations.value(s.current_console));
+    const ContourCalibrationValues v = ContourCalibrationEdit::shownValues();
     ui->downHeadRadiusSpinBox->setValue(v.toolHeadRadiusDown);
     ui->upperHeadRadiusSpinBox->setValue(v.toolHeadRadiusUp);
     ui->doubleSidedProbeHighSpinBox->setValue(v.doubleSidedProbeHigh);
@@ -90,105 +85,55 @@ void ContourCalibration::fillFields()
     ui->enableGaussFilterCheckBox->setChecked(v.gaussFilterDisabled);
 }
 
-void ContourCalibration::connectFields()
+QList<QPair<QDoubleSpinBox*, ContourCalibrationEdit::Field>> ContourCalibration::fields() const
 {
-    for (QDoubleSpinBox* box :
-         {ui->downHeadRadiusSpinBox, ui->upperHeadRadiusSpinBox, ui->doubleSidedProbeHighSpinBox,
-          ui->needleBiasSpinBox, ui->rackPerpendicularSpinBox, ui->referenceBallRadiusSpinBox,
-          ui->roughnessReferenceValueSpinBox, ui->roughnessRatioSpinBox, ui->xAxisCompressionRatioSpinBox,
-          ui->yAxisCompressionRatioSpinBox, ui->displacementCoefficientSpinBox})
-        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                [this, box]() { edited(box); });
-    for (QCheckBox* box : {ui->enableRadiusEliminationCheckBox, ui->enableGaussFilterCheckBox})
-        connect(box, &QCheckBox::stateChanged, this, [this, box]() { edited(box); });
+    using V = ContourCalibrationValues;
+    return {
+        {ui->downHeadRadiusSpinBox, &V::toolHeadRadiusDown},
+        {ui->upperHeadRadiusSpinBox, &V::toolHeadRadiusUp},
+        {ui->doubleSidedProbeHighSpinBox, &V::doubleSidedProbeHigh},
+        {ui->needleBiasSpinBox, &V::needleBias},
+        {ui->rackPerpendicularSpinBox, &V::rackPerpendicular},
+        {ui->referenceBallRadiusSpinBox, &V::referenceBallRadius},
+        {ui->roughnessReferenceValueSpinBox, &V::roughnessReferenceValue},
+        {ui->roughnessRatioSpinBox, &V::roughnessRatio},
+        {ui->xAxisCompressionRatioSpinBox, &V::xAxisCompressionRatio},
+        {ui->yAxisCompressionRatioSpinBox, &V::yAxisCompressionRatio},
+        {ui->displacementCoefficientSpinBox, &V::displacementCoefficient},
+    };
 }
 
-void ContourCalibration::edited(QObject* editor)
+void ContourCalibration::connectFields()
 {
-    saved = false;
-    using TraceField = double ContourTrace::*;
-    using ValueField = double ContourCalibrationValues::*;
-    struct Row {
-        QDoubleSpinBox* box;
-        ValueField value;
-        TraceField traceField;
-    };
-    const Row rows[] = {
-        {ui->downHeadRadiusSpinBox, &ContourCalibrationValues::toolHeadRadiusDown,
-         &ContourTrace::toolHeadRadiusDown},
-        {ui->upperHeadRadiusSpinBox, &ContourCalibrationValues::toolHeadRadiusUp,
-         &ContourTrace::toolHeadRadiusUp},
-        {ui->doubleSidedProbeHighSpinBox, &ContourCalibrationValues::doubleSidedProbeHigh,
-         &ContourTrace::doubleSidedProbeHigh},
-        {ui->needleBiasSpinBox, &ContourCalibrationValues::needleBias, &ContourTrace::needleBias},
-        {ui->rackPerpendicularSpinBox, &ContourCalibrationValues::rackPerpendicular,
-         &ContourTrace::rackPerpendicular},
-        {ui->referenceBallRadiusSpinBox, &ContourCalibrationValues::referenceBallRadius, nullptr},
-        {ui->roughnessReferenceValueSpinBox, &ContourCalibrationValues::roughnessReferenceValue, nullptr},
-        {ui->roughnessRatioSpinBox, &ContourCalibrationValues::roughnessRatio, &ContourTrace::roughnessRatio},
-        {ui->xAxisCompressionRatioSpinBox, &ContourCalibrationValues::xAxisCompressionRatio,
-         &ContourTrace::xAxisCompressionRatio},
-        {ui->yAxisCompressionRatioSpinBox, &ContourCalibrationValues::yAxisCompressionRatio,
-         &ContourTrace::yAxisCompressionRatio},
-        {ui->displacementCoefficientSpinBox, &ContourCalibrationValues::displacementCoefficient,
-         &ContourTrace::displacementCoefficient},
-    };
-    Settings& s = Settings::instance();
-    ContourCalibrationValues values = ContourCalibrationValues::fromSettings(s);
-    for (const Row& row : rows) {
-        if (editor != row.box)
-            continue;
-        values.*row.value = row.box->value();
-        if (!row.traceField)
-            continue;
-        for (AbstractTrace* t : traces) {
-            if (!t || (t->getType() != AT_CONTOUR && t->getType() != AT_CONTOUR_PROFILE))
-                continue;
-            if (auto* c = dynamic_cast<ContourTrace*>(t))
-                c->*row.traceField = row.box->value();
-        }
+    for (const auto& field : fields()) {
+        QDoubleSpinBox* box = field.first;
+        const ContourCalibrationEdit::Field value = field.second;
+        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                [this, box, value]() { edited(value, box->value()); });
     }
-    // The switches are copied on every edit.
-    values.gaussFilterDisabled = ui->enableGaussFilterCheckBox->isChecked();
-    values.radiusEliminationDisabled = ui->enableRadiusEliminationCheckBox->isChecked();
-    s.changeUnsaved([&values](Settings& changed) { values.writeTo(changed); });
+    for (QCheckBox* box : {ui->enableRadiusEliminationCheckBox, ui->enableGaussFilterCheckBox})
+        connect(box, &QCheckBox::stateChanged, this, [this]() { edited(nullptr, 0.0); });
+}
 
-    for (AbstractTrace* t : traces)
-        if (t)
-            t->reprocess();
+void ContourCalibration::edited(ContourCalibrationEdit::Field field, double value)
+{
+    edit.edit(field, value, ui->enableGaussFilterCheckBox->isChecked(),
+              ui->enableRadiusEliminationCheckBox->isChecked());
     emit tracesReprocessed();
 }
 
 bool ContourCalibration::store(bool askForConsole)
 {
-    Settings& settings = Settings::instance();
-    const ContourCalibrationValues now = ContourCalibrationValues::fromSettings(settings);
-    // A current console that is not in the list would never reach the file: ask as for an
-    // empty list.
     QString chosen;
-    if (askForConsole || settings.consoles.isEmpty() ||
-        !settings.consoles.contains(settings.current_console)) {
+    if (ContourCalibrationEdit::needsConsole(askForConsole)) {
         if (!consoleChooser()(window, &chosen) || chosen.isEmpty())
             return false;
     }
-    const bool coefficientsChanged = now.instrumentCoefficientsDiffer(baseline);
-    settings.changeAndSave([&](Settings& s) {
-        if (!chosen.isEmpty()) {
-            s.current_console = chosen;
-            if (!s.consoles.contains(chosen))
-                s.consoles << chosen;
-        }
-        s.consoleCalibrations[s.current_console] = now.consoleVector();
-        if (coefficientsChanged)
-            s.upload_device_settings = true;
-    });
-    saved = true;
+    edit.store(chosen);
     return true;
 }
 
 void ContourCalibration::discard()
 {
-    const ContourCalibrationValues start = baseline;
-    Settings::instance().changeUnsaved([&start](Settings& s) { start.writeTo(s); });
-    saved = true;
+    edit.discard();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "calibrationvalues.h"
+#include "calibrationedit.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 
 class AbstractTrace;
+class QDoubleSpinBox;
 class QWidget;
 
 namespace Ui
@@ -12,12 +15,12 @@ namespace Ui
 class ContourAnalisisWidget;
 }
 
-// The calibration mode of a contour window: the form's parameter group filled from the
+// The calibration mode's form of a contour window: the parameter group filled from the
 // settings (the probe arm's values from the current console's stored set when there is one),
-// every edit written into the settings (unsaved) and into the shown contour traces, which are
-// reprocessed (`tracesReprocessed` then lets the window redraw them and refresh every view of
-// its measurements); save under the current or a chosen console, and discard, which gives the
-// settings back the values the window started with.
+// every editor's change handed to the widget-free `ContourCalibrationEdit` (the settings and the
+// shown contour traces, which are reprocessed; `tracesReprocessed` then lets the window redraw
+// them and refresh every view of its measurements); save under the current or a chosen console
+// (the console question is asked here), and discard.
 class ContourCalibration : public QObject
 {
     Q_OBJECT
@@ -37,7 +40,7 @@ public:
     void setTraces(const QVector<AbstractTrace*>& shown);
 
     // No edit since the start or the last save or discard.
-    bool isSaved() const { return saved; }
+    bool isSaved() const { return edit.isSaved(); }
     // Stores the console vector under the current console (asking for one when there is none
     // to store under, or always when `askForConsole`) and saves the settings, asking the
     // instrument to take changed coefficients; false when no console was chosen (nothing stored).
@@ -49,13 +52,13 @@ signals:
     void tracesReprocessed();
 
 private:
+    // Every value's editor with the value it edits.
+    QList<QPair<QDoubleSpinBox*, ContourCalibrationEdit::Field>> fields() const;
     void connectFields();
-    // The form's values (the check boxes included) into the settings and the traces.
-    void edited(QObject* editor);
+    // One value (null: a switch) and the form's switches into the edit.
+    void edited(ContourCalibrationEdit::Field field, double value);
 
     Ui::ContourAnalisisWidget* ui;
     QWidget* window;
-    QVector<AbstractTrace*> traces;
-    ContourCalibrationValues baseline;
-    bool saved = true;
+    ContourCalibrationEdit edit;
 };

@@ -1,19 +1,21 @@
 #pragma once
 
+#include <QList>
 #include <QPixmap>
+#include <QString>
 
 #include <nlohmann/json.hpp>
 
-class ContourAnalisisWidget;
+class PlotWidget;
 class QWidget;
 
-// The contour report data of a window: its part name, comment, shown traces and the rows of its
-// measurement tree (see contourReportData in contourreportdata.h).
-nlohmann::json contourReportData(ContourAnalisisWidget* window);
+// The one picture of the contour report: the plot at its current size, scale 1.
+QPixmap contourReportImage(PlotWidget* plot);
 
-// The one picture of the contour report: the window's plot at its current size, scale 1.
-QPixmap contourReportImage(ContourAnalisisWidget* window);
+// The file a contour report goes to, asked of the operator; empty when none was chosen, or
+// when the tab has no traces (nothing to report, and it says so).
+QString askContourReportFile(QWidget* parent, bool hasTraces);
 
-// The window's report saved: asks for the file (a window without traces has nothing to
-// report and says so), then writes the report of its data and picture.
-void saveContourReport(ContourAnalisisWidget* window, QWidget* parent);
+// Writes the contour report of `data` and `pictures` into `file`.
+void writeContourReport(QWidget* parent, const QString& file, const QList<QPixmap>& pictures,
+                        nlohmann::json data);

@@ -1,42 +1,40 @@
 #include "contourtools.h"
 #include "ui_contouranalisiswidget.h"
 
-QList<ContourToolBinding> contourToolBindings(Ui::ContourAnalisisWidget* ui)
+namespace
 {
-    return {
-        {ui->actionLayFlat, ui->pushButtonlayFlat, M_LAY_FLAT},
-        {ui->actionLayFlat, ui->pushButtonLayFlatByTwo, M_LAY_FLAT_BY_TWO},
-        {ui->actionDistance, ui->pushButtonHorisontalDistance, M_HORIZONTAL_DISTANCE},
-        {ui->actionDistance, ui->pushButtonVerticalDistance, M_VERTICAL_DISTANCE},
-        {ui->actionDistance, ui->pushButtonDirectDistance, M_DIRECT_DISTANCE},
-        {ui->actionDistance, ui->pushButtonMeanHeight, M_MEAN_HEIGHT},
-        {ui->actionAngle, ui->pushButtonDirectAngle, M_REGULAR_ANGLE},
-        {ui->actionAngle, ui->pushButtonHHorizonAngle, M_HORIZONTAL_ANGLE},
-        {ui->actionAngle, ui->pushButtonVHorizonAngle, M_VERTICAL_ANGLE},
-        {ui->actionRadius, ui->pushButtonRadius, M_REGULAR_RADIUS},
-        {ui->actionRadius, ui->pushButtonMultiRadius, M_ARCS_RADIUS},
-        {ui->actionErrors, ui->pushButtonRMSE, M_RMSE},
-        {ui->actionErrors, ui->pushButtonRadiusError, M_RDE},
-        {ui->actionErrors, ui->pushButtonRDESpecified, M_RDE_SPECIFIED},
-        {ui->actionErrors, ui->pushButtonRadiusErrorFilter, M_RDE_FILTER},
-        {ui->actionErrors, ui->pushButtonRadiusErrorByTwoSegment, M_RDE_BY_TWO_SEGMENT},
-        {ui->actionErrors, ui->pushButtonRadiusErrorFilterMultypleSegments, M_RDE_FILTER_BY_TWO_SEGMENT},
-        {ui->actionR, ui->pushButtonCalculateRA, M_RA},
-        {ui->actionR, ui->pushButtonCalculateRZ, M_RZ},
-        {ui->actionCircumferenceAdditionalGeometry, ui->pushButtonCircumSelect, M_CIRCUMF_AG},
-        {ui->actionCircumferenceAdditionalGeometry, ui->pushButtonAGCircumSpecified, M_CIRCUMF_AG_SPECIFIED},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomHorizontalLine, M_CLICK_HORIZONTAL_LINE},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomVerticlaLine, M_CLICK_VERTICAL_LINE},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomDoubleClickLine, M_CLICK_DOUBLE_LINE},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomPoint, M_CLICK_POINT},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGoemMiddlePoint, M_MIDDLE_POINT},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomThread, M_THREAD},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonFindMaxPoint, M_FIND_MAX_POINT},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonFindMinPoint, M_FIND_MIN_POINT},
-        {ui->actionLineAdditionalGeometry, ui->pushButtonAddGeomText, M_TEXT_PLACEMENT},
-        {ui->actionDXF, ui->pushButtonDXFPlane, M_COMPARE_PLANE_DXF},
-        {ui->actionDXF, ui->pushButtonErrorPlane, M_ERROR_PLANE},
-    };
+
+QList<ContourToolBinding> bindingsOfTable(QWidget* form, bool buttons)
+{
+    QList<ContourToolBinding> out;
+    for (int code = 0; code < M_NONE; ++code) {
+        const MeasurementTypeInfo* info = measurementTypeInfo(code);
+        if (!info || (info->panel != nullptr) != buttons)
+            continue;
+        ContourToolBinding b;
+        b.type = info->code;
+        if (buttons) {
+            b.panelAction = form->findChild<QAction*>(QString::fromUtf8(info->panel));
+            b.button = form->findChild<QPushButton*>(QString::fromUtf8(info->control));
+        } else {
+            b.panelAction = form->findChild<QAction*>(QString::fromUtf8(info->control));
+        }
+        if (b.panelAction && (b.button || !buttons))
+            out << b;
+    }
+    return out;
+}
+
+} // namespace
+
+QList<ContourToolBinding> contourToolBindings(QWidget* form)
+{
+    return bindingsOfTable(form, true);
+}
+
+QList<ContourToolBinding> contourToolActionBindings(QWidget* form)
+{
+    return bindingsOfTable(form, false);
 }
 
 QList<QPair<QAction*, QFrame*>> contourToolPanels(Ui::ContourAnalisisWidget* ui)
@@ -55,44 +53,13 @@ QList<QPair<QAction*, QFrame*>> contourToolPanels(Ui::ContourAnalisisWidget* ui)
     };
 }
 
-QList<QPushButton*> contourToolButtons(Ui::ContourAnalisisWidget* ui)
+QList<QPushButton*> contourToolButtons(Ui::ContourAnalisisWidget* ui, QWidget* form)
 {
-    return {ui->pushButtonPAN,
-            ui->pushButtonScaleX,
-            ui->pushButtonScaleY,
-            ui->pushButtonlayFlat,
-            ui->pushButtonLayFlatByTwo,
-            ui->pushButtonRST,
-            ui->pushButtonHorisontalDistance,
-            ui->pushButtonVerticalDistance,
-            ui->pushButtonDirectDistance,
-            ui->pushButtonMeanHeight,
-            ui->pushButtonDirectAngle,
-            ui->pushButtonHHorizonAngle,
-            ui->pushButtonVHorizonAngle,
-            ui->pushButtonRadius,
-            ui->pushButtonMultiRadius,
-            ui->pushButtonRMSE,
-            ui->pushButtonRadiusError,
-            ui->pushButtonRDESpecified,
-            ui->pushButtonRadiusErrorFilter,
-            ui->pushButtonRadiusErrorByTwoSegment,
-            ui->pushButtonRadiusErrorFilterMultypleSegments,
-            ui->pushButtonCalculateRA,
-            ui->pushButtonCalculateRZ,
-            ui->pushButtonAddGeomHorizontalLine,
-            ui->pushButtonAddGeomVerticlaLine,
-            ui->pushButtonAddGeomDoubleClickLine,
-            ui->pushButtonAddGeomPoint,
-            ui->pushButtonAddGoemMiddlePoint,
-            ui->pushButtonFindMaxPoint,
-            ui->pushButtonFindMinPoint,
-            ui->pushButtonAddGeomThread,
-            ui->pushButtonAddGeomText,
-            ui->pushButtonCircumSelect,
-            ui->pushButtonAGCircumSpecified,
-            ui->pushButtonDXFPlane,
-            ui->pushButtonErrorPlane};
+    QList<QPushButton*> buttons = {ui->pushButtonPAN, ui->pushButtonScaleX, ui->pushButtonScaleY,
+                                   ui->pushButtonRST};
+    for (const ContourToolBinding& b : contourToolBindings(form))
+        buttons << b.button;
+    return buttons;
 }
 
 QList<QAction*> contourToolActions(Ui::ContourAnalisisWidget* ui)

@@ -105,6 +105,8 @@ QTreeWidgetItem* MeasurementTreeWidget::groupRow(int group) const
         return roughnessGroup;
     case TreeGroup::ExtraGeometry:
         return extraGeometryGroup;
+    case TreeGroup::None:
+        break;
     }
     return lengthsGroup;
 }

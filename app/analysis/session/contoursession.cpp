@@ -1,6 +1,7 @@
 #include "contoursession.h"
 
 #include <abstracttrace.h>
+#include <settings.h>
 
 #include <algorithm>
 
@@ -73,4 +74,28 @@ QPointF ContourSession::toFrame(QPointF view) const
 QPointF ContourSession::toView(QPointF millimetres) const
 {
     return drawingSet.view().toView(millimetres, true);
+}
+
+QString ContourSession::takeInscribedRadius(double radius)
+{
+    Settings::instance().changeAndSave(
+        [radius](Settings& s) { s.inscribed_circle_radius_measurement = radius; });
+    return QString::number(radius, 'f', 3);
+}
+
+ContourReportInput ContourSession::reportInput(const QString& comment,
+                                               std::vector<MeasurementGroup> groups) const
+{
+    const Settings& s = Settings::instance();
+    ContourReportInput in;
+    in.date = QDateTime::currentDateTime();
+    in.partName = part;
+    in.comment = comment;
+    in.controllerName = s.current_controller_name;
+    in.factoryName = s.factory_name;
+    for (const AbstractTrace* t : shown)
+        if (t)
+            in.traces.push_back(reportTraceInfo(t));
+    in.groups = std::move(groups);
+    return in;
 }

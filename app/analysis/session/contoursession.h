@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contourreportdata.h"
 #include "levelling.h"
 
 #include <displayunit.h>
@@ -58,6 +59,15 @@ public:
 
     const QString& partName() const { return part; }
     void setPartName(const QString& name) { part = name; }
+
+    // The radius a given-radius tool was given (display unit), kept in the settings for the
+    // next question; the tool's parameter text ("2.500").
+    QString takeInscribedRadius(double radius);
+
+    // What the contour report is made of now: this tab's part name and traces, the
+    // instrument's and the factory's names of the settings, the `comment` and the rows of the
+    // measurement tree (`groups`, its export).
+    ContourReportInput reportInput(const QString& comment, std::vector<MeasurementGroup> groups) const;
 
 private:
     // The drawings' view follows the unit and the levelling.

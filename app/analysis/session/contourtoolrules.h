@@ -1,10 +1,13 @@
 #pragma once
 
-// What choosing a tool of the contour window means, by its measurement type (emeasurements.h):
-// whether its measurements are kept (the levelling tools make none to keep), whether the cursor
-// snaps onto reference points while it is chosen, and which parameter it asks for first.
+#include "emeasurements.h"
+
+// What choosing a tool of the contour window means, read from its row of the type table
+// (emeasurements.h): whether its measurements are kept (the levelling tools make none to keep),
+// whether the cursor snaps onto reference points while it is chosen, and which parameter it
+// asks for first.
 struct ContourToolRule {
-    enum class Parameter { None, SelectionCount, InscribedRadius };
+    using Parameter = ToolParameter;
     bool keep = true;
     bool snap = false;
     Parameter parameter = Parameter::None;

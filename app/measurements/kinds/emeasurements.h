@@ -1,9 +1,12 @@
 #pragma once
 
+#include "treegroups.h"
+
 #include <QString>
 
 // The measurement tools and types. The code chooses the class in the measurement factory and
-// the group of the measurement tree; M_NONE means no tool and has no class.
+// the group of the measurement tree; M_NONE means no tool and has no class. Everything else
+// known of a kind is its row of the type table below.
 enum E_MEASUREMENTS {
     M_VERTICAL_DISTANCE = 0,
     M_HORIZONTAL_DISTANCE = 1,
@@ -41,9 +44,6 @@ enum E_MEASUREMENTS {
     M_NONE = 33
 };
 
-// Groups of the measurement tree.
-enum class MeasurementTreeGroup { None, Lengths, Angles, Radii, Deviations, Roughness, ExtraGeometry };
-
 // What a finished element of a type is to the derived geometry (intersections, equidistants):
 // a circle, one of the four line kinds, or nothing that meets anything.
 enum class GeometryKind { None, Circle, HorizontalLine, VerticalLine, TwoPointLine, MeanLine };
@@ -51,19 +51,32 @@ enum class GeometryKind { None, Circle, HorizontalLine, VerticalLine, TwoPointLi
 // What the operator selects for a measurement of a type.
 enum class MeasurementSelects { MarkerPoints, DataRanges, ClickPoints, Nothing, TraceThenDrawingPoint };
 
-// One row of the type table.
+// The parameter a tool asks for when it is chosen, before its first measurement.
+enum class ToolParameter { None, SelectionCount, InscribedRadius };
+
+// One row of the type table: the one description of a kind. The factory builds its class, the
+// tree files it, the contour window binds its control and the views average its quantity, all
+// from here.
 struct MeasurementTypeInfo {
     E_MEASUREMENTS code;
     const char* enumerator; // "M_VERTICAL_DISTANCE"
     const char* className;  // the class the factory builds
     const char* familyBase; // its family base ("Measurement" for direct subclasses)
     QString name;           // Measurement::name of its instances
-    MeasurementTreeGroup group;
+    // The tree group a Measurement::type of this code selects; None for the levelling, which is
+    // never kept. Code 13 keeps its deviations group although its instances report 12.
+    TreeGroup group;
     int reperPoints;  // reference points at creation; -1: the chosen selection count
     int reportedType; // Measurement::type of its instances (12 for the radial deviations)
     MeasurementSelects selects;
     bool placesValueLabel; // the placeValueLabel flag as the class leaves it
-    GeometryKind geometry = GeometryKind::None;
+    GeometryKind geometry;
+    bool snaps;              // the cursor snaps onto reference points while the tool is chosen
+    ToolParameter parameter; // what the tool asks for first
+    const char* quantity;    // the kind of quantity of its value ("height", "Ra"); "" for none
+    const char* control;     // object name of the form's control that chooses the tool
+    const char* panel;       // the action of the tool panel holding the control; null when the
+                             // control is an action of its own
 };
 
 // The row of a code 0 … 32; null for M_NONE and any other value.
@@ -75,9 +88,10 @@ QString measurementTypeName(int code);
 // What a tool waits for from the moment it is chosen, for the status bar: the type's name and
 // its first step ("Высота: укажите первую точку на трассе"); empty for M_NONE and any other value.
 QString measurementToolPrompt(int code);
-// The tree group a measurement of type `type` goes to; types outside the table and the codes
-// that never reach the tree (8, 9, 13) fall back to the lengths group.
-MeasurementTreeGroup measurementTreeGroup(int type);
-// Title of a tree group as the tree shows it ("ДЛИНЫ", "УГЛЫ", "РАДИУСЫ", "ОТКЛОНЕНИЯ",
-// "ШЕРОХОВАТОСТИ", "ДОП. ГЕОМЕТРИИ"); empty for None.
-QString measurementTreeGroupTitle(MeasurementTreeGroup group);
+// The tree group a measurement of type `type` (its Measurement::type) goes to; `known` is set
+// false for a type that has no group (outside the table, or levelling), which falls back to the
+// lengths group.
+TreeGroup treeGroupForType(int type, bool* known = nullptr);
+// Whether the measurements a tool makes are kept: the tree has a group for the type they
+// report (the levelling tools make none to keep).
+bool toolKeepsMeasurements(int code);

@@ -9,6 +9,7 @@
 #include "constants.h"
 #include "contouranalisiswidget.h"
 #include "contourreport.h"
+#include "contourtab.h"
 #include "contourtrace.h"
 #include "deviationplot.h"
 #include "drawingstore.h"
@@ -62,73 +63,22 @@ double arcY(double x)
     return std::sqrt(std::max(0.0, 0.81 - (x - 2.5) * (x - 2.5)));
 }
 
-class ScopedUnit
-{
-public:
-    explicit ScopedUnit(int unit) : old(Settings::instance().axis_unit)
-    {
-        Settings::instance().axis_unit = unit;
-    }
-    ~ScopedUnit() { Settings::instance().axis_unit = old; }
-
-private:
-    int old;
-};
-
 // A shown contour window with arc.txt, driven by mouse events on its plot; the drawing file
 // dialog answers arc.dxf (the exact arc moved by (0.4; 0.5) mm).
-struct Window {
-    Window() : trace(arcTrace())
+struct Window : ContourTab {
+    Window() : ContourTab(arcTrace())
     {
         previous = ComparePlaneDXF::setFileChooser(
             [](QWidget*, const QString&, const QString&, const QString&) { return fixture("arc.dxf"); });
-        w.setTraces({trace.get()});
-        w.resize(1200, 800);
-        w.show();
     }
-    ~Window() { ComparePlaneDXF::setFileChooser(previous); }
-    PlotWidget* plot() const { return w.plot(); }
+    ~Window() override { ComparePlaneDXF::setFileChooser(previous); }
     double k() const { return w.displayUnit().perMillimetre(); }
-    QPoint px(QPointF mm) const
-    {
-        return QPoint(qRound(plot()->xAxis->coordToPixel(mm.x() * k())),
-                      qRound(plot()->yAxis->coordToPixel(mm.y() * k())));
-    }
-    void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        QMouseEvent e(type, QPointF(pos), QPointF(plot()->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(plot(), &e);
-    }
-    void settle(QPoint p)
-    {
-        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-    }
-    void clickAt(QPointF mm)
-    {
-        const QPoint p = px(mm);
-        settle(p);
-        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-    }
+    // Positions in millimetres, whatever the display unit.
+    QPoint px(QPointF mm) const { return ContourTab::px(mm * k()); }
+    void clickAt(QPointF mm) { clickPx(px(mm)); }
     // A drag from the arc's point at x = a to x = b (mm) at the height it started, in steps of
     // 4 px or more: the range runs over the points of x a … b.
-    void dragAlong(double a, double b)
-    {
-        const QPoint from = px({a, arcY(a)}), to = px({b, arcY(a)});
-        settle(from);
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= 12; ++i)
-            send(QEvent::MouseMove, from + (to - from) * i / 12, Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
-    void choose(QAction* panel, QPushButton* tool)
-    {
-        panel->setChecked(true);
-        tool->click();
-    }
-    Ui::ContourAnalisisWidget* ui() const { return w.form(); }
-    MeasurementsManager* manager() const { return w.measurementsManager(); }
+    void dragAlong(double a, double b) { dragPx(px({a, arcY(a)}), px({b, arcY(a)}), 12); }
 
     // Imports arc.dxf; fitted at (1.6; 0) to the drawing's corresponding end unless `fit` is
     // false (then another tool keeps it unfitted).
@@ -167,18 +117,7 @@ struct Window {
     }
 
     ComparePlaneDXF::FileChooser previous;
-    ContourAnalisisWidget w{nullptr, false};
-    std::unique_ptr<ContourTrace> trace;
 };
-
-QTreeWidgetItem* rowOf(MeasurementTreeWidget* tree, int id)
-{
-    for (int g = 0; g < tree->topLevelItemCount(); ++g)
-        for (int c = 0; c < tree->topLevelItem(g)->childCount(); ++c)
-            if (tree->topLevelItem(g)->child(c)->data(0, Qt::UserRole).toInt() == id)
-                return tree->topLevelItem(g)->child(c);
-    return nullptr;
-}
 
 // The deviation's value in mm, checked to be the analytic 0 to well under 1e-6 mm.
 void checkOnArc(Window& win, ErrorPlane* m, const char* step)
@@ -204,7 +143,7 @@ void checkUnknown(Window& win, ErrorPlane* m, const char* step)
     QVERIFY2(!status.startsWith(m->name() + ": ") || status == m->name() + ": " + noValueText,
              qPrintable(where + ": " + status));
     bool printed = false;
-    const nlohmann::json data = contourReportData(&win.w);
+    const nlohmann::json data = win.w.reportData();
     for (const auto& group : data.items())
         if (group.value().is_array())
             for (const auto& entry : group.value())

@@ -9,6 +9,7 @@
 #include "constants.h"
 #include "contouranalisiswidget.h"
 #include "contourreport.h"
+#include "contourtab.h"
 #include "contourtrace.h"
 #include "drawingstore.h"
 #include "labelplacement.h"
@@ -29,20 +30,6 @@
 
 namespace
 {
-
-// A contour trace whose points are already the part's contour, given in millimetres.
-std::unique_ptr<ContourTrace> makeTrace(const QVector<QPointF>& mm)
-{
-    auto t = std::make_unique<ContourTrace>();
-    t->preparedPoints = true;
-    t->needlePressing = 1;
-    for (const QPointF& p : mm) {
-        QVector<double> row = {p.x() * 1000.0, p.y() * 1000.0, 0.0};
-        t->appendPoint(row);
-    }
-    t->postProcess();
-    return t;
-}
 
 // A tilted line y = 0.05·x (mm) over 0 … 10 mm with a small ripple, so a line deviation is
 // not zero.
@@ -68,17 +55,6 @@ QVector<QPointF> arcProfile()
     }
     for (int i = 0; i <= 140; ++i)
         pts.append({6.5 + i * 0.025, 0.0});
-    return pts;
-}
-
-// A roof: up with slope 0.4 to x = 5 mm, down again to 10 mm.
-QVector<QPointF> roof()
-{
-    QVector<QPointF> pts;
-    for (int i = 0; i <= 200; ++i) {
-        const double x = i * 0.05;
-        pts.append({x, x <= 5 ? 0.4 * x : 0.4 * (10 - x)});
-    }
     return pts;
 }
 
@@ -124,71 +100,9 @@ private:
 };
 
 // A shown contour window with one trace, driven by real mouse events on its plot.
-struct Window {
-    explicit Window(const QVector<QPointF>& mm) : trace(makeTrace(mm))
-    {
-        w.setTraces({trace.get()});
-        w.resize(1200, 800);
-        w.show();
-    }
-    PlotWidget* plot() const { return w.plot(); }
-    QPoint px(QPointF c) const
-    {
-        return QPoint(qRound(plot()->xAxis->coordToPixel(c.x())), qRound(plot()->yAxis->coordToPixel(c.y())));
-    }
-    void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        QMouseEvent e(type, QPointF(pos), QPointF(plot()->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(plot(), &e);
-    }
-    void settle(QPoint p)
-    {
-        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-    }
-    // Moves onto the curve's point nearest x, then presses and releases there.
-    void clickAt(QPointF c)
-    {
-        const QPoint p = px(c);
-        settle(p);
-        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-    }
-    // A drag along the curve from a to b in steps of 4 px or more, released at b.
-    void drag(QPointF a, QPointF b)
-    {
-        const QPoint from = px(a), to = px(b);
-        settle(from);
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        const QPoint d = to - from;
-        const int steps = std::max(1, std::min(12, d.manhattanLength() / 6));
-        for (int i = 1; i <= steps; ++i)
-            send(QEvent::MouseMove, from + d * i / steps, Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
-    // A pointer move without a button (the moves between a release and the placing click).
-    void hover(QPointF c) { send(QEvent::MouseMove, px(c), Qt::NoButton, Qt::NoButton); }
-    void choose(QAction* panel, QPushButton* tool)
-    {
-        panel->setChecked(true);
-        tool->click();
-    }
-    MeasurementsManager* manager() const { return w.measurementsManager(); }
-    QString status() const { return w.form()->statusbar->currentMessage(); }
-
-    ContourAnalisisWidget w{nullptr, false};
-    std::unique_ptr<ContourTrace> trace;
+struct Window : ContourTab {
+    explicit Window(const QVector<QPointF>& mm) : ContourTab(contourTrace(mm)) {}
 };
-
-QTreeWidgetItem* rowOf(MeasurementTreeWidget* tree, int id)
-{
-    for (int g = 0; g < tree->topLevelItemCount(); ++g)
-        for (int c = 0; c < tree->topLevelItem(g)->childCount(); ++c)
-            if (tree->topLevelItem(g)->child(c)->data(0, Qt::UserRole).toInt() == id)
-                return tree->topLevelItem(g)->child(c);
-    return nullptr;
-}
 
 // The texts of the visible text items of the plot.
 QStringList shownTexts(PlotWidget* plot)
@@ -213,7 +127,7 @@ void checkAgreement(Window& win, Measurement* m, bool labelShowsValue, const cha
     QCOMPARE(row->text(1), r.text);
 
     // The protocol prints every row's text, designations from the group table.
-    const nlohmann::json data = contourReportData(&win.w);
+    const nlohmann::json data = win.w.reportData();
     for (const MeasurementGroup& g : tree->exportGroups()) {
         if (g.reportKey.empty() || g.rows.empty())
             continue;
@@ -294,7 +208,7 @@ private slots:
                 return writeLine("line.dxf", QPointF(0, 0.1), QPointF(10, 0.6));
             });
 
-        Window win(family == Radius ? arcProfile() : family == Angle ? roof() : tiltedLine());
+        Window win(family == Radius ? arcProfile() : family == Angle ? roofMm() : tiltedLine());
         QVERIFY(QTest::qWaitForWindowExposed(&win.w));
         Ui::ContourAnalisisWidget* ui = win.w.form();
         MeasurementsManager* mgr = win.manager();
@@ -549,7 +463,7 @@ private slots:
 
         for (int round = 0; round < 2; ++round) {
             win.w.enterReportMode();
-            const QPixmap picture = contourReportImage(&win.w);
+            const QPixmap picture = contourReportImage(win.w.plot());
             QVERIFY(!picture.isNull());
             const QRectF rect = QRectF(win.plot()->axisRect()->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
             QVector<QPolygonF> designations;

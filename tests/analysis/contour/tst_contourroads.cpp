@@ -7,7 +7,7 @@
 #include "constants.h"
 #include "contouranalisiswidget.h"
 #include "contourquestions.h"
-#include "contourreport.h"
+#include "contourtab.h"
 #include "contourtrace.h"
 #include "emeasurements.h"
 #include "measurement.h"
@@ -33,81 +33,9 @@
 namespace
 {
 
-// A roof in millimetres: up with slope 0.4 to x = 5, down again to 10.
-std::unique_ptr<ContourTrace> roofTrace()
-{
-    auto t = std::make_unique<ContourTrace>();
-    t->preparedPoints = true;
-    t->needlePressing = 1;
-    for (int i = 0; i <= 200; ++i) {
-        const double x = i * 0.05;
-        QVector<double> row = {x * 1000.0, (x <= 5 ? 0.4 * x : 0.4 * (10 - x)) * 1000.0, 0.0};
-        t->appendPoint(row);
-    }
-    t->postProcess();
-    return t;
-}
-
-class ScopedUnit
-{
-public:
-    explicit ScopedUnit(int unit) : old(Settings::instance().axis_unit)
-    {
-        Settings::instance().axis_unit = unit;
-    }
-    ~ScopedUnit() { Settings::instance().axis_unit = old; }
-
-private:
-    int old;
-};
-
 // A shown, active contour tab with the roof, driven by mouse events on its plot.
-struct Tab {
-    Tab() : trace(roofTrace())
-    {
-        w.setTraces({trace.get()});
-        w.resize(1200, 800);
-        w.show();
-        QApplication::setActiveWindow(&w);
-    }
-    PlotWidget* plot() const { return w.plot(); }
-    Ui::ContourAnalisisWidget* ui() const { return w.form(); }
-    MeasurementsManager* manager() const { return w.measurementsManager(); }
-    QString status() const { return ui()->statusbar->currentMessage(); }
-    void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        QMouseEvent e(type, QPointF(pos), QPointF(plot()->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(plot(), &e);
-    }
-    QPoint px(QPointF c) const
-    {
-        return QPoint(qRound(plot()->xAxis->coordToPixel(c.x())), qRound(plot()->yAxis->coordToPixel(c.y())));
-    }
-    void clickAt(QPointF c)
-    {
-        const QPoint p = px(c);
-        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-    }
-    void drag(QPointF a, QPointF b)
-    {
-        const QPoint from = px(a), to = px(b);
-        send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-        send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        const QPoint d = to - from;
-        const int steps = std::max(1, std::min(12, d.manhattanLength() / 6));
-        for (int i = 1; i <= steps; ++i)
-            send(QEvent::MouseMove, from + d * i / steps, Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
-    void choose(QAction* panel, QPushButton* tool)
-    {
-        panel->setChecked(true);
-        tool->click();
-    }
+struct Tab : ContourTab {
+    Tab() : ContourTab(contourTrace(roofMm())) { QApplication::setActiveWindow(&w); }
     // A horizontal line through the roof's point at x.
     Measurement* horizontalLine(double x)
     {
@@ -116,9 +44,6 @@ struct Tab {
         Measurement* m = manager()->current();
         return m && m->isFinished() ? m : nullptr;
     }
-
-    std::unique_ptr<ContourTrace> trace;
-    ContourAnalisisWidget w{nullptr, false};
 };
 
 } // namespace
@@ -358,13 +283,13 @@ private slots:
         tab.clickAt({2, 0.8});
         QTreeWidgetItem* deviations = tab.w.tree()->topLevelItem(1);
         QCOMPARE(deviations->childCount(), 0);
-        QVERIFY(!contourReportData(&tab.w).contains("errors"));
+        QVERIFY(!tab.w.reportData().contains("errors"));
         QCOMPARE(tab.status(), measurementToolPrompt(M_RMSE));
 
         tab.drag({1, 0.4}, {4, 1.6});
         QCOMPARE(deviations->childCount(), 1);
         tab.w.enterReportMode();
-        const nlohmann::json data = contourReportData(&tab.w);
+        const nlohmann::json data = tab.w.reportData();
         tab.w.leaveReportMode();
         const nlohmann::json& rows = data.at("errors").at(0).at("measurements");
         QCOMPARE(rows.size(), std::size_t(1));

@@ -13,6 +13,7 @@
 #include "constants.h"
 #include "contouranalisiswidget.h"
 #include "contourreport.h"
+#include "contourtab.h"
 #include "contourtrace.h"
 #include "distancemeasurement.h"
 #include "labelplacement.h"
@@ -35,43 +36,16 @@
 namespace
 {
 
-// A contour trace whose points are already the part's contour, in micrometres.
-std::unique_ptr<ContourTrace> makeTrace(const QVector<QPointF>& pts, int pressing = 1, int type = 0)
-{
-    auto t = std::make_unique<ContourTrace>();
-    t->preparedPoints = true;
-    t->needlePressing = pressing;
-    t->setType(type);
-    for (const QPointF& p : pts) {
-        QVector<double> row = {p.x(), p.y(), 0.0};
-        t->appendPoint(row);
-    }
-    t->postProcess();
-    return t;
-}
-
+// The roof of 101 points in micrometres: up with slope 0.4 to x = 5000, down again to 10000.
 QVector<QPointF> roof()
 {
     QVector<QPointF> pts;
     for (int i = 0; i <= 100; ++i) {
-        const double x = i * 100.0; // 0 … 10000 µm
+        const double x = i * 100.0;
         pts.append({x, x <= 5000 ? x * 0.4 : (10000 - x) * 0.4});
     }
     return pts;
 }
-
-class ScopedUnit
-{
-public:
-    explicit ScopedUnit(int unit) : old(Settings::instance().axis_unit)
-    {
-        Settings::instance().axis_unit = unit;
-    }
-    ~ScopedUnit() { Settings::instance().axis_unit = old; }
-
-private:
-    int old;
-};
 
 // A move onto the point (twice: the first may only make the selection marker), then a click.
 void clickAt(PlotWidget* plot, QPointF coord)
@@ -154,7 +128,7 @@ private slots:
         const bool oldAngles = Settings::instance().angles_in_deg;
         Settings::instance().angles_in_deg = false;
         Settings::instance().is_developer_mode = false;
-        auto down = makeTrace(roof(), 1, 0);
+        auto down = contourTrace(roof(), 1.0, 1, 0);
         {
             ContourAnalisisWidget w(nullptr, true);
             QVERIFY(Settings::instance().angles_in_deg); // decimal degrees while calibrating
@@ -178,7 +152,7 @@ private slots:
         Settings::instance().angles_in_deg = oldAngles;
 
         Settings::instance().is_developer_mode = true;
-        auto up = makeTrace(roof(), 0, 1);
+        auto up = contourTrace(roof(), 1.0, 0, 1);
         {
             ContourAnalisisWidget w(nullptr, true);
             w.setTraces({down.get(), up.get()});
@@ -197,7 +171,7 @@ private slots:
     void bindingsChooseTheirTool()
     {
         ContourAnalisisWidget w(nullptr, false);
-        auto trace = makeTrace(roof());
+        auto trace = contourTrace(roof(), 1.0);
         w.setTraces({trace.get()});
         ContourAnalisisWidget::askSelectionCount = [](QWidget*, int* c) {
             *c = 3;
@@ -229,7 +203,7 @@ private slots:
     void cancelledQuestionsGiveEmptyParameters()
     {
         ContourAnalisisWidget w(nullptr, false);
-        auto trace = makeTrace(roof());
+        auto trace = contourTrace(roof(), 1.0);
         w.setTraces({trace.get()});
         int asked = 0;
         ContourAnalisisWidget::askSelectionCount = [&](QWidget*, int*) {
@@ -267,7 +241,7 @@ private slots:
         QFETCH(double, factor);
         ScopedUnit scoped(unit);
         ContourAnalisisWidget w(nullptr, false);
-        auto trace = makeTrace(roof());
+        auto trace = contourTrace(roof(), 1.0);
         w.setTraces({trace.get()});
         QCPCurve* c = w.traceCurves().at(0);
         QCOMPARE(c->data()->size(), 101);
@@ -283,8 +257,8 @@ private slots:
     // Two traces in one tab: two colours and a legend naming them (and nothing else).
     void twoTracesTwoColoursAndALegend()
     {
-        auto first = makeTrace(roof());
-        auto second = makeTrace(roof());
+        auto first = contourTrace(roof(), 1.0);
+        auto second = contourTrace(roof(), 1.0);
         ContourAnalisisWidget w(nullptr, false);
         w.setTraces({first.get(), second.get()});
         QCPCurve* a = w.plot()->curve(0);
@@ -319,7 +293,7 @@ private slots:
         QVector<QPointF> pts;
         for (int i = 0; i <= 40; ++i)
             pts.append({100000.0 + i * 0.1, 50000.0 + 2.0 * std::sin(i * 0.3)});
-        auto trace = makeTrace(pts);
+        auto trace = contourTrace(pts, 1.0);
         w.resize(size);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -370,7 +344,7 @@ private slots:
         QVector<QPointF> pts;
         for (int i = 0; i <= 200; ++i)
             pts.append({i * 25.0, 1000.0 + i * 2.5}); // 5 mm long, rising 0.5 mm
-        auto trace = makeTrace(pts);
+        auto trace = contourTrace(pts, 1.0);
         w.resize(size);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -412,7 +386,7 @@ private slots:
     void resetScaleWithoutPointsKeepsRanges()
     {
         ContourAnalisisWidget w(nullptr, false);
-        auto single = makeTrace({{100, 100}});
+        auto single = contourTrace({{100, 100}}, 1.0);
         w.plot()->xAxis->setRange(-3, 7);
         w.plot()->yAxis->setRange(1, 2);
         w.setTraces({single.get()});
@@ -425,7 +399,7 @@ private slots:
     void wheelScalesOneAxis()
     {
         ContourAnalisisWidget w(nullptr, false);
-        auto trace = makeTrace(roof());
+        auto trace = contourTrace(roof(), 1.0);
         w.setTraces({trace.get()});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -447,7 +421,7 @@ private slots:
     void rowsDeleteKeyAndReportMode()
     {
         ContourAnalisisWidget w(nullptr, false);
-        auto trace = makeTrace(roof());
+        auto trace = contourTrace(roof(), 1.0);
         w.setTraces({trace.get()});
         MeasurementsManager* m = w.measurementsManager();
         // Two equidistant horizontal lines made from the tree's request path and one made by hand.
@@ -501,7 +475,7 @@ private slots:
         const bool oldAlternative = Settings::instance().alternative_measurement;
         Settings::instance().alternative_measurement = false; // a click for each point
         ContourAnalisisWidget w(nullptr, false);
-        auto trace = makeTrace(roof());
+        auto trace = contourTrace(roof(), 1.0);
         w.setTraces({trace.get()});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -537,7 +511,7 @@ private slots:
         const bool oldAlternative = Settings::instance().alternative_measurement;
         Settings::instance().alternative_measurement = false; // a click for each point
         ContourAnalisisWidget w(nullptr, false);
-        auto trace = makeTrace(roof());
+        auto trace = contourTrace(roof(), 1.0);
         w.resize(1024, 700);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -586,7 +560,7 @@ private slots:
         w.plot()->replot();
         wholeInside("in the tab", false);
         w.enterReportMode();
-        const QPixmap picture = contourReportImage(&w);
+        const QPixmap picture = contourReportImage(w.plot());
         QVERIFY(!picture.isNull());
         for (QCPItemText* label : labels())
             QVERIFY(label->text().contains("_"));
@@ -608,7 +582,7 @@ private slots:
         const ComparePlaneDXF::FileChooser previous = ComparePlaneDXF::setFileChooser(
             [file](QWidget*, const QString&, const QString&, const QString&) { return file; });
         ContourAnalisisWidget w(nullptr, false);
-        auto trace = makeTrace(roof());
+        auto trace = contourTrace(roof(), 1.0);
         w.setTraces({trace.get()});
         w.resize(1000, 700);
         w.show();
@@ -650,7 +624,7 @@ private slots:
     {
         QFETCH(QSize, size);
         ContourAnalisisWidget w(nullptr, false);
-        auto trace = makeTrace(roof());
+        auto trace = contourTrace(roof(), 1.0);
         w.setTraces({trace.get()});
         w.resize(size);
         w.show();
@@ -712,7 +686,7 @@ private slots:
     {
         ScopedUnit scoped(1);
         ContourAnalisisWidget w(nullptr, false);
-        auto trace = makeTrace(roof());
+        auto trace = contourTrace(roof(), 1.0);
         w.setTraces({trace.get()});
         // As the levelling reports it: a quarter turn about (0, 0).
         emit w.measurementsManager()->setNewAngleAndCenterRot(M_PI / 2, QPointF(0, 0));

@@ -4,6 +4,7 @@
 // and a repeat recorded after another entry was listed attached to that entry, not its main trace.
 #include "constants.h"
 #include "dataprovider.h"
+#include "livesource.h"
 #include "profileanalisiswidget.h"
 #include "profiletrace.h"
 #include "settings.h"
@@ -56,51 +57,6 @@ protected:
         return true;
     }
     QString askSaveFileName(const QString&, const QString&, const QString&) override { return QString(); }
-};
-
-// A live source recording a profile 1 µm a point: `first` points, then (after `started` is
-// released) one point at a time until `stop`, at least `atLeast` in all.
-class LiveSource : public DataProvider
-{
-public:
-    LiveSource(int first, int atLeast, double phase)
-        : DataProvider(QStringLiteral("COM7")), m_first(first), m_atLeast(atLeast), m_phase(phase)
-    {
-    }
-    ~LiveSource() override
-    {
-        stop = true;
-        stopAndWait();
-    }
-    bool isLive() const override { return true; }
-
-    QSemaphore started;
-    std::atomic<bool> stop{false};
-
-protected:
-    void prepare() override {}
-    bool obtainData() override
-    {
-        int i = 0;
-        auto append = [&] {
-            QVector<double> v{double(i), 5 + 2 * std::sin(i / 300.0 * 2 * M_PI + m_phase) + 0.001 * i};
-            trace()->appendPoint(v);
-            ++i;
-        };
-        while (i < m_first)
-            append();
-        started.release();
-        while (!stop || i < m_atLeast) {
-            append();
-            if (i % 16 == 0)
-                std::this_thread::yield();
-        }
-        return true;
-    }
-
-private:
-    int m_first, m_atLeast;
-    double m_phase;
 };
 
 // Records a whole trace of `points` points (the source ends by itself).

@@ -7,61 +7,12 @@
 #include "constants.h"
 #include "dataprovider.h"
 #include "filedataprovider.h"
+#include "livesource.h"
 #include "profilesession.h"
 #include "profiletrace.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSemaphore>
-
-#include <atomic>
-#include <cmath>
-#include <thread>
-
-// A live source recording a profile 1 µm a point: `first` points, then (after `started` is
-// released) one point at a time until `stop`, at least `atLeast` in all.
-class LiveSource : public DataProvider
-{
-public:
-    LiveSource(int first, int atLeast, double phase)
-        : DataProvider(QStringLiteral("COM7")), m_first(first), m_atLeast(atLeast), m_phase(phase)
-    {
-    }
-    ~LiveSource() override
-    {
-        stop = true;
-        stopAndWait();
-    }
-    bool isLive() const override { return true; }
-
-    QSemaphore started;
-    std::atomic<bool> stop{false};
-
-protected:
-    void prepare() override {}
-    bool obtainData() override
-    {
-        int i = 0;
-        auto append = [&] {
-            QVector<double> v{double(i), 5 + 2 * std::sin(i / 300.0 * 2 * M_PI + m_phase) + 0.001 * i};
-            trace()->appendPoint(v);
-            ++i;
-        };
-        while (i < m_first)
-            append();
-        started.release();
-        while (!stop || i < m_atLeast) {
-            append();
-            if (i % 16 == 0)
-                std::this_thread::yield();
-        }
-        return true;
-    }
-
-private:
-    int m_first, m_atLeast;
-    double m_phase;
-};
 
 // A read of `path` into a new trace of `type` as the window makes it: built, read (being read
 // meanwhile), ended, its repeats adopted. The new trace's id.

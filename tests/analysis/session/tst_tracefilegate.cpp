@@ -7,6 +7,7 @@
 #include "constants.h"
 #include "contourtrace.h"
 #include "filebytes.h"
+#include "immutablefolder.h"
 #include "profiletrace.h"
 #include "tracefilegate.h"
 #include "traceholds.h"
@@ -40,23 +41,6 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-// Sets or clears a folder's immutable flag (nothing in it can be created, replaced or
-// removed, not even by root); false where the file system or the rights do not allow it.
-bool setImmutable(const QString& folder, bool on)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
 }
 
 QString here(const QString& name)
