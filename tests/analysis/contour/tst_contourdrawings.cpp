@@ -288,7 +288,7 @@ private slots:
         win.w.enterReportMode();
         QCOMPARE(e1->labelItem()->text(), QString("«arc.dxf»\nE_1"));
         QCOMPARE(e2->labelItem()->text(), QString("«arc.dxf» (2)\nE_2"));
-        const nlohmann::json data = contourReportData(&win.w);
+        const nlohmann::json data = win.w.reportData();
         win.w.leaveReportMode();
         const nlohmann::json& rows = data.at("errors").at(0).at("measurements");
         QCOMPARE(rows.size(), std::size_t(2));
