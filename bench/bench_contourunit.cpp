@@ -13,6 +13,7 @@
 #include "measurementsmanager.h"
 #include "plotwidget.h"
 #include "settings.h"
+#include "timingapp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,35 +29,6 @@
 
 namespace
 {
-
-class TimingApp : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (!timing)
-            return QApplication::notify(receiver, event);
-        QElapsedTimer t;
-        t.start();
-        const double cpuBefore = threadCpuMs();
-        const bool r = QApplication::notify(receiver, event);
-        if (timing) {
-            maxEventMs = std::max(maxEventMs, t.nsecsElapsed() / 1e6);
-            maxEventCpuMs = std::max(maxEventCpuMs, threadCpuMs() - cpuBefore);
-        }
-        return r;
-    }
-    static double threadCpuMs()
-    {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-    }
-    bool timing = false;
-    double maxEventMs = 0;
-    double maxEventCpuMs = 0;
-};
 
 TimingApp* app()
 {

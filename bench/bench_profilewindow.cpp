@@ -26,6 +26,7 @@
 #include "reportgenerator.h"
 #include "reportsaving.h"
 #include "settings.h"
+#include "timingapp.h"
 #include "tracelist.h"
 #include "tracestore.h"
 
@@ -57,43 +58,6 @@
 
 namespace
 {
-
-// Times every event the GUI thread handles while a read is in its batches.
-class TimingApp : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (!timing)
-            return QApplication::notify(receiver, event);
-        QElapsedTimer t;
-        t.start();
-        const double cpuBefore = threadCpuMs();
-        const bool r = QApplication::notify(receiver, event);
-        if (timing) {
-            const double ms = t.nsecsElapsed() / 1e6;
-            const double cpu = threadCpuMs() - cpuBefore;
-            maxEventMs = std::max(maxEventMs, ms);
-            maxEventCpuMs = std::max(maxEventCpuMs, cpu);
-            if (ms > 50 && qEnvironmentVariableIsSet("ZN_BENCH_TRACE"))
-                qInfo("slow event %d to %s: %.1f ms (%.1f ms CPU)", int(event->type()),
-                      receiver->metaObject()->className(), ms, cpu);
-        }
-        return r;
-    }
-    // CPU time of the calling thread: on a loaded machine an event's wall time also counts the
-    // waits for a core.
-    static double threadCpuMs()
-    {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-    }
-    bool timing = false;
-    double maxEventMs = 0;
-    double maxEventCpuMs = 0;
-};
 
 TimingApp* app()
 {
