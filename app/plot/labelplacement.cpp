@@ -654,10 +654,8 @@ void LabelPlacer::place()
         if (rect->width() > 0 && rect->height() > 0)
             bounds = QRectF(rect->rect());
     const bool bounded = bounds.isValid();
-    // An element out of view is no place to search around or to lead from.
     const QPointF elementPixel = hasElement ? pixelOf(element) : QPointF();
-    const bool withElement =
-        hasElement && finitePoint(elementPixel) && (!bounded || bounds.contains(elementPixel));
+    const bool withElement = hasElement && finitePoint(elementPixel);
     if (withElement) {
         for (double radius : {8.0, 14.0, 20.0, 28.0, 38.0, 50.0, kLeaderReach}) {
             for (int j = 0; j < 12; ++j) {
@@ -759,16 +757,9 @@ void LabelPlacer::place()
         }
     }
 
-    // A place needs a leader line to its element when it is one of the places found around the
-    // element (or a spot moved off by text heights) more than kNearPixels from it, or one of the
-    // given spots (which stand by the measurement's own lines: past a short line's end, say)
-    // beyond the leader's reach.
-    const int givenSpots = spots.size();
-    auto needsLeader = [&](const Trial& t) {
-        if (!withElement)
-            return false;
-        return t.candidate < givenSpots ? t.fromElement > kLeaderReach : t.fromElement > kNearPixels;
-    };
+    // A place more than kNearPixels from the element needs a leader line to it, a given spot
+    // (past a short line's end, say) as well: the label reads as its element's only next to it.
+    auto needsLeader = [&](const Trial& t) { return withElement && t.fromElement > kNearPixels; };
 
     // The spots inside first, in their order, then those moved in. With an element, the places
     // near it keep that order and come before those farther off, nearest first, out to the

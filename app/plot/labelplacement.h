@@ -116,10 +116,9 @@ class LabelBoard;
 //
 // With an element (`setElement`: the point the label belongs to, such as a dimension line's
 // middle or the point on an angle's arc where the label was put), the label stays next to it:
-// the given spots within kLeaderReach of it (they stand by the measurement's own lines) and the
-// other places within kNearPixels come first in their order, then free places around it out to
-// kLeaderReach pixels, nearest first; a label standing at one of those (or at a given spot
-// beyond the reach) gets a thin leader line from the element to the text.
+// places within kNearPixels of it come first in their order, then free places around it out to
+// kLeaderReach pixels, nearest first, and a label standing farther than kNearPixels from it gets
+// a thin leader line from the element to the text.
 //
 // Every label of a plot is kept by the plot's one `LabelBoard`: after each layout of the plot it
 // places again only the labels whose own lines, text or spots changed, those near an item that
