@@ -22,9 +22,6 @@ struct Job {
     QVector<Build> builds;
 };
 
-// A job passes to its worker and back through Qt's thread pool and QFutureWatcher.
-const char kJobHandOff = 0;
-
 } // namespace
 
 void drawCurvesAway(const TraceGraphs& graphs, const QVector<int>& ids, bool rLine, bool straighten,
@@ -58,7 +55,7 @@ void drawCurvesAway(const TraceGraphs& graphs, const QVector<int>& ids, bool rLi
     auto* watcher = new QFutureWatcher<void>(context);
     QObject::connect(watcher, &QFutureWatcher<void>::finished, context,
                      [&graphs, watcher, job, shown = std::move(shown)]() mutable {
-                         ThreadHandOff::take(&kJobHandOff);
+                         ThreadHandOff::take(job.get()); // the worker's builds, handed back
                          watcher->deleteLater();
                          for (int i = 0; i < job->ids.size(); ++i) {
                              TraceGraphsHolder* holder = graphs.holder(job->ids.at(i));
@@ -71,12 +68,10 @@ void drawCurvesAway(const TraceGraphs& graphs, const QVector<int>& ids, bool rLi
                              shown();
                          shown = nullptr; // what it holds ends here, not when the watcher goes
                      });
-    ThreadHandOff::give(&kJobHandOff);
-    watcher->setFuture(QtConcurrent::run([job] {
-        ThreadHandOff::take(&kJobHandOff);
+    watcher->setFuture(ThreadHandOff::run(QThreadPool::globalInstance(), [job] {
         for (int i = 0; i < job->ids.size(); ++i)
             job->builds.append(job->builders.at(i)(job->working.at(i)));
         job->working.clear();
-        ThreadHandOff::give(&kJobHandOff);
+        ThreadHandOff::give(job.get());
     }));
 }

@@ -528,6 +528,10 @@ void TraceList::applySettings()
 void TraceList::setMedianFilter(bool enabled, int window)
 {
     for (ProfileTrace* trace : profileTraces(m_store)) {
+        // A trace being read has its header's values set by its reader; it takes the controls'
+        // when its read ends.
+        if (m_store->isBeingRead(trace->id))
+            continue;
         trace->medianFilterEnabled = enabled;
         trace->medianFilterValue = window;
     }

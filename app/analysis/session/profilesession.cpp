@@ -549,6 +549,11 @@ bool ProfileSession::applyControls(int id, const ProcessingControls& controls)
     AbstractTrace* trace = m_store.trace(id);
     if (!trace || isJoinedTrace(trace) || m_store.isBeingRead(id))
         return false;
+    // The median the report states: the controls' now, also after a toggle made while it was read.
+    if (auto* profile = dynamic_cast<ProfileTrace*>(trace)) {
+        profile->medianFilterEnabled = controls.median;
+        profile->medianFilterValue = controls.medianWindow;
+    }
     const QVector<ProcessingStep> chain = chainOf(trace, controls);
     if (installedChain(trace) == chain)
         return false;
