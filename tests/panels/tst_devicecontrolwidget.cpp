@@ -212,8 +212,10 @@ private slots:
     void quickSettingsReachTheInstrument()
     {
         // Wired as the profile window wires them.
-        Settings::instance().needle_pressing = MovementSettings::NP_UP;
-        Settings::instance().power_pressing = 3;
+        Settings::instance().changeUnsaved([](Settings& s) {
+            s.needle_pressing = MovementSettings::NP_UP;
+            s.power_pressing = 3;
+        });
         PanelRig rig;
         QVERIFY(rig.connect(AT_CONTOUR));
         FastSettingsWidget fast;
@@ -366,7 +368,7 @@ private slots:
 
     void profileInstrument()
     {
-        Settings::instance().device_type = AT_PROFILE;
+        Settings::instance().changeUnsaved([](Settings& s) { s.device_type = AT_PROFILE; });
         PanelRig rig(Kind::Profile);
         QVERIFY(rig.connect(AT_PROFILE));
         auto* ui = rig.panel->form();
@@ -405,7 +407,7 @@ private slots:
     void referenceRaDialog()
     {
         QFETCH(bool, accept);
-        Settings::instance().device_type = AT_PROFILE;
+        Settings::instance().changeUnsaved([](Settings& s) { s.device_type = AT_PROFILE; });
         PanelRig rig(Kind::Profile);
         QVERIFY(rig.connect(AT_PROFILE));
         bool seen = false;
@@ -438,7 +440,7 @@ private slots:
     void layoutFollowsIdentifiedType()
     {
         // Stored as the profile instrument, identified as a contour instrument.
-        Settings::instance().device_type = AT_PROFILE;
+        Settings::instance().changeUnsaved([](Settings& s) { s.device_type = AT_PROFILE; });
         PanelRig rig;
         auto* ui = rig.panel->form();
         QVERIFY(ui->xplusButton->isHidden());

@@ -75,7 +75,7 @@ private slots:
         QFETCH(QByteArray, expected);
         KeyRig rig;
         QVERIFY(rig.connect(AT_CONTOUR));
-        Settings::instance().alternative_managment = alternative;
+        Settings::instance().changeUnsaved([&](Settings& s) { s.alternative_managment = alternative; });
         QCOMPARE(rig.panel->setupKeyboardControl(), rig.filter); // a settings change rebuilds the same filter
         rig.key(QEvent::KeyPress, key);
         QVERIFY(rig.expect(expected.left(3)));
@@ -91,7 +91,7 @@ private slots:
         using P = QPair<int, int>;
         QCOMPARE(cell(ui, ui->zplusButton), P(1, 1));
         QCOMPARE(cell(ui, ui->yminusButton), P(3, 5));
-        Settings::instance().alternative_managment = true;
+        Settings::instance().changeUnsaved([](Settings& s) { s.alternative_managment = true; });
         rig.panel->setupKeyboardControl();
         QCOMPARE(cell(ui, ui->yplusButton), P(1, 1));
         QCOMPARE(cell(ui, ui->yminusButton), P(3, 1));
@@ -127,7 +127,7 @@ private slots:
     void profileInstrumentKeys()
     {
         // The jog buttons are hidden on the profile instrument, but the keys still drive them.
-        Settings::instance().device_type = AT_PROFILE;
+        Settings::instance().changeUnsaved([](Settings& s) { s.device_type = AT_PROFILE; });
         KeyRig rig(SimulatedInstrument::Kind::Profile);
         QVERIFY(rig.connect(AT_PROFILE));
         QVERIFY(rig.panel->form()->xminusButton->isHidden());

@@ -23,7 +23,7 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        Settings::instance().device_type = AT_CONTOUR;
+        Settings::instance().changeUnsaved([](Settings& s) { s.device_type = AT_CONTOUR; });
     }
 
     void enteredLinesGoOutWithoutBreaks()

@@ -24,16 +24,16 @@ struct PanelRig {
     // with these choices, the default key layout, no demonstration regime.
     static void storeSettings(int speed, int filterIndex, int traceLength)
     {
-        Settings& s = Settings::instance();
-        s.device_type = AT_CONTOUR;
-        s.measurement_mode = 0;
-        s.current_speed = speed;
-        s.spinbox_filter_length_index = filterIndex;
-        s.trace_length = traceLength;
-        s.calibration_Ra_value = 1.0;
-        s.alternative_managment = false;
-        s.demo_regime = false;
-        s.save();
+        Settings::instance().changeAndSave([&](Settings& s) {
+            s.device_type = AT_CONTOUR;
+            s.measurement_mode = 0;
+            s.current_speed = speed;
+            s.spinbox_filter_length_index = filterIndex;
+            s.trace_length = traceLength;
+            s.calibration_Ra_value = 1.0;
+            s.alternative_managment = false;
+            s.demo_regime = false;
+        });
     }
 
     // The device tests' timings, with a longer identification wait (widgets start slower) and

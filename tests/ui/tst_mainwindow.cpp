@@ -138,14 +138,14 @@ private slots:
                 ++m_settingsRuns;
             return int(QDialog::Rejected);
         };
-        Settings& s = Settings::instance();
-        s.device_type = AT_CONTOUR;
-        s.controllers = QStringList{"Иванов"};
-        s.current_controller_name = "Иванов";
-        s.axis_unit = 0;
-        s.enabledParams.clear();
-        s.enabled_params_count = 0;
-        s.save();
+        Settings::instance().changeAndSave([](Settings& s) {
+            s.device_type = AT_CONTOUR;
+            s.controllers = QStringList{"Иванов"};
+            s.current_controller_name = "Иванов";
+            s.axis_unit = 0;
+            s.enabledParams.clear();
+            s.enabled_params_count = 0;
+        });
         w.reset(new MainWindow(
             nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
         shellServices().createContourWindow = [this](QWidget*, const QVector<AbstractTrace*>& t) {
@@ -195,16 +195,16 @@ private slots:
     {
         QFETCH(int, deviceType);
         QFETCH(int, repeats);
-        Settings& s = Settings::instance();
-        s.device_type = deviceType;
         // With repeats every value reads "mean±deviation(percent) мкм"; a short trace adds
         // "Недостаточная длина измерения".
         const QStringList params{"Ra", "Rz", "Rmax", "RSm", "Rsk"};
-        s.enabledParams.clear();
-        for (int i = 0; i < params.size(); ++i)
-            s.enabledParams.insert(i, params[i]);
-        s.enabled_params_count = params.size();
-        s.save();
+        Settings::instance().changeAndSave([&](Settings& s) {
+            s.device_type = deviceType;
+            s.enabledParams.clear();
+            for (int i = 0; i < params.size(); ++i)
+                s.enabledParams.insert(i, params[i]);
+            s.enabled_params_count = params.size();
+        });
         w.reset(new MainWindow(
             nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
         QByteArray rows;
@@ -360,9 +360,7 @@ private slots:
     {
         QFETCH(QString, trace);
         QFETCH(int, unit);
-        Settings& s = Settings::instance();
-        s.axis_unit = unit;
-        s.save();
+        Settings::instance().changeAndSave([&](Settings& s) { s.axis_unit = unit; });
         w.reset(new MainWindow(
             nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
         ProfileAnalisisWidget* profile = w->profileWindow();
@@ -633,8 +631,10 @@ private slots:
         QFETCH(bool, reported);
         QFETCH(QString, told);
         Settings& s = Settings::instance();
-        s.controllers.clear();
-        s.current_controller_name = "No name";
+        s.changeUnsaved([](Settings& c) {
+            c.controllers.clear();
+            c.current_controller_name = "No name";
+        });
         addTrace();
         w->createMeasurmentWidget(w->profileWindow()->traces().toVector());
         int asked = 0;

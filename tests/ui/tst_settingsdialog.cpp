@@ -79,14 +79,14 @@ private slots:
             m_messages << t + "|" + x;
         };
         shellServices() = ShellServices();
-        Settings& s = Settings::instance();
-        s.device_type = AT_CONTOUR;
-        s.is_developer_mode = false;
-        s.factory_name = "Завод";
-        s.power_pressing = 1;
-        s.axis_unit = 0;
-        s.graph_color = "#0048ba";
-        s.save();
+        Settings::instance().changeAndSave([](Settings& s) {
+            s.device_type = AT_CONTOUR;
+            s.is_developer_mode = false;
+            s.factory_name = "Завод";
+            s.power_pressing = 1;
+            s.axis_unit = 0;
+            s.graph_color = "#0048ba";
+        });
     }
 
     void typingTheDeveloperCode()
@@ -120,7 +120,7 @@ private slots:
 
     void developerModeStoredShowsWidgetsAtOnce()
     {
-        Settings::instance().is_developer_mode = true;
+        Settings::instance().changeUnsaved([](Settings& s) { s.is_developer_mode = true; });
         SettingsDialog d(nullptr, {});
         QVERIFY(developerWidgetsShown(d));
         QCOMPARE(d.form()->facoryNameLineEdit->text(), QString("Завод"));
@@ -140,7 +140,7 @@ private slots:
         QFETCH(int, deviceType);
         QFETCH(QString, firstButton);
         QFETCH(bool, contourRows);
-        Settings::instance().device_type = deviceType;
+        Settings::instance().changeUnsaved([&](Settings& s) { s.device_type = deviceType; });
         SettingsDialog d(nullptr, {});
         auto* ui = d.form();
         QCOMPARE(ui->consoleSettingsButton->text(), firstButton);
@@ -157,7 +157,8 @@ private slots:
     void okWritesFieldsCancelWritesNothing()
     {
         Settings& s = Settings::instance();
-        s.power_pressing = 3;
+        s.changeUnsaved([](Settings& c) { c.power_pressing = 3; });
+        const auto power = [&s] { return s.read([](const Settings& c) { return c.power_pressing; }); };
         const int acceptedBefore = logLines().filter("INFO: Accept settings").size();
         {
             SettingsDialog d(nullptr, {});
@@ -167,7 +168,7 @@ private slots:
             d.form()->anglesInDoubleCB->setChecked(true);
             d.reject();
         }
-        QCOMPARE(s.power_pressing, 3);
+        QCOMPARE(power(), 3);
         QCOMPARE(s.axis_unit, 0);
         QVERIFY(!s.angles_in_deg);
         {
@@ -177,7 +178,7 @@ private slots:
             d.form()->standartisationComboBox->setCurrentIndex(1);
             d.accept();
         }
-        QCOMPARE(s.power_pressing, 1);
+        QCOMPARE(power(), 1);
         QCOMPARE(s.axis_unit, 1);
         QCOMPARE(s.standartisation_value, 1);
         QSettings ini(s.filePath(), QSettings::IniFormat);
@@ -307,7 +308,7 @@ private slots:
         shellServices().openContourCalibration = [&](QWidget*, const QList<AbstractTrace*>& t) {
             calibrations << t;
             // The calibration saves its own values; the dialog shows what is stored afterwards.
-            Settings::instance().axis_unit = 2;
+            Settings::instance().changeUnsaved([](Settings& s) { s.axis_unit = 2; });
         };
         answerPassword(accept, typed);
         SettingsDialog d(nullptr, [&] { return traces; });
@@ -374,8 +375,10 @@ private slots:
         PanelRig rig(SimulatedInstrument::Kind::Profile);
         QVERIFY(rig.connect(AT_PROFILE));
         Settings& s = Settings::instance();
-        s.device_type = AT_PROFILE;
-        s.calibration_Ra_value = 1.0;
+        s.changeUnsaved([](Settings& c) {
+            c.device_type = AT_PROFILE;
+            c.calibration_Ra_value = 1.0;
+        });
         shellServices().device = [&] { return rig.panel->device(); };
 
         SettingsDialog d(nullptr, {});
@@ -417,8 +420,10 @@ private slots:
     void referenceRaWithoutInstrument()
     {
         Settings& s = Settings::instance();
-        s.device_type = AT_PROFILE;
-        s.calibration_Ra_value = 1.0;
+        s.changeUnsaved([](Settings& c) {
+            c.device_type = AT_PROFILE;
+            c.calibration_Ra_value = 1.0;
+        });
         prompts().exec = [](QDialog* dialog) {
             auto* ra = qobject_cast<ReferenceRaDialog*>(dialog);
             ra->valueSpinBox->setValue(3.2);
