@@ -67,10 +67,12 @@ public:
                          }),
                          Qt::DirectConnection);
     }
+    // A copy of its own, made under the lock: one that shared the sink's data would be read on
+    // this thread while the reader task appends to it.
     QVector<Point> points() const
     {
         std::lock_guard<std::mutex> l(m_lock);
-        return m_points;
+        return QVector<Point>(m_points.cbegin(), m_points.cend());
     }
     int size() const
     {

@@ -172,7 +172,7 @@ bool SimulatedInstrument::sendSplit(const QByteArray& bytes, int pieceSize, int 
 QByteArray SimulatedInstrument::received() const
 {
     std::lock_guard<std::mutex> g(m_lock);
-    return m_received;
+    return m_received.left(m_answered);
 }
 
 void SimulatedInstrument::clearReceived()
@@ -180,6 +180,7 @@ void SimulatedInstrument::clearReceived()
     std::lock_guard<std::mutex> g(m_lock);
     m_received.clear();
     m_scanPos = 0;
+    m_answered = 0;
 }
 
 bool SimulatedInstrument::waitForReceived(const QByteArray& needle, int timeoutMs, int count) const
@@ -190,8 +191,9 @@ bool SimulatedInstrument::waitForReceived(const QByteArray& needle, int timeoutM
     for (;;) {
         {
             std::unique_lock<std::mutex> g(m_lock);
-            if (m_receivedChanged.wait_for(g, std::chrono::milliseconds(5),
-                                           [&] { return m_received.count(needle) >= count; }))
+            if (m_receivedChanged.wait_for(g, std::chrono::milliseconds(5), [&] {
+                    return m_received.left(m_answered).count(needle) >= count;
+                }))
                 return true;
         }
         if (clock.elapsed() > timeoutMs)
@@ -203,7 +205,7 @@ bool SimulatedInstrument::waitForReceived(const QByteArray& needle, int timeoutM
 int SimulatedInstrument::countReceived(const QByteArray& needle) const
 {
     std::lock_guard<std::mutex> g(m_lock);
-    return m_received.count(needle);
+    return m_received.left(m_answered).count(needle);
 }
 
 bool SimulatedInstrument::waitUntilTaken(int timeoutMs) const
@@ -295,6 +297,10 @@ void SimulatedInstrument::serve()
         // Answer first, so that a test woken by the command sends its bytes after the answer.
         for (const QByteArray& c : commands)
             answer(c);
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_answered = m_received.size();
+        }
         m_receivedChanged.notify_all();
     }
 }

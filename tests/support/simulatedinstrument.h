@@ -48,7 +48,8 @@ public:
     // Writes bytes in pieces with a pause between them (to split a reply across reads).
     bool sendSplit(const QByteArray& bytes, int pieceSize, int pauseMs);
 
-    // Every byte received from the host since construction or clearReceived().
+    // Every byte received from the host since construction or clearReceived(); a command shows
+    // here once its answer has been sent.
     QByteArray received() const;
     void clearReceived();
     // Waits (running the caller's event loop) until received() contains `needle` `count` times;
@@ -104,6 +105,10 @@ private:
     mutable std::condition_variable m_receivedChanged;
     QByteArray m_received;
     int m_scanPos = 0;
+    // How much of m_received the accessors show: bytes count as received once what they asked
+    // for has been answered, so that a test that waits for a command and then sends its own bytes
+    // sends them after the answer.
+    int m_answered = 0;
     QByteArray m_idReply;
     QByteArray m_coefficientBlock;
     QByteArray m_coefficientPrefix;
