@@ -134,8 +134,7 @@ private:
         for (const DrawingEntity& e : d.entities) {
             const Track t = trackOf(e);
             m_track.push_back(t);
-            m_kind.push_back(e.kind);
-            m_count.push_back(e.params.size());
+            m_shapes.push_back({nullptr, e.params.size(), e.kind});
             if (t != Track::Moving)
                 continue;
             QPointF lo, hi;
@@ -229,9 +228,8 @@ private:
     // Where the values of each entity of `d` are.
     void takeValues(const Drawing& d) const
     {
-        m_values.resize(size_t(d.size()));
         for (int i = 0; i < d.size(); ++i)
-            m_values[size_t(i)] = d.entities[i].params.constData();
+            m_shapes[size_t(i)].values = d.entities[i].params.constData();
     }
 
     // The error of any drawing, through an index of it.
@@ -247,8 +245,8 @@ private:
             const QPointF& p = m_points[k];
             double bound = noDistance;
             if (seeded && m_start[size_t(k)] < m_start[size_t(k) + 1]) {
-                const int e = m_near[size_t(m_start[size_t(k)])].entity;
-                bound = entityDistance(m_kind[size_t(e)], m_values[size_t(e)], m_count[size_t(e)], p);
+                const Shape& shape = m_shapes[size_t(m_near[size_t(m_start[size_t(k)])].entity)];
+                bound = entityDistance(shape.kind, shape.values, shape.count, p);
             }
             sum += index.distanceTo(p, bound);
             if (sum >= cap)
@@ -262,11 +260,16 @@ private:
     {
         const QVector<DrawingEntity>& entities = probe.entities;
         takeValues(probe);
+        const Shape* shapes = m_shapes.data();
+        const Near* near = m_near.data();
+        const int* start = m_start.data();
+        const double* nearestAt = m_nearest.data();
+        const QPointF* points = m_points.constData();
+        const int count = m_points.size();
         double sum = 0;
-        for (int k = 0; k < m_points.size() && sum < cap; ++k) {
-            const QPointF& p = m_points[k];
-            const double nearest = m_nearest[size_t(k)];
-            if (nearest < 0) {
+        for (int k = 0; k < count && sum < cap; ++k) {
+            const QPointF& p = points[k];
+            if (nearestAt[k] < 0) {
                 sum += probe.distanceTo(p);
                 continue;
             }
@@ -278,13 +281,12 @@ private:
             }
             // An entity d from the point at the reference is at least d − Δ from it now: it
             // cannot be nearer than the best found once d passes best + Δ (the list is sorted).
-            for (int j = m_start[size_t(k)]; j < m_start[size_t(k) + 1]; ++j) {
-                const Near& n = m_near[size_t(j)];
+            for (int j = start[k]; j < start[k + 1]; ++j) {
+                const Near& n = near[j];
                 if (n.distance > best + delta + m_margin)
                     break;
-                const int e = n.entity;
-                const double d =
-                    entityDistance(m_kind[size_t(e)], m_values[size_t(e)], m_count[size_t(e)], p);
+                const Shape& shape = shapes[n.entity];
+                const double d = entityDistance(shape.kind, shape.values, shape.count, p);
                 if (d < best)
                     best = d;
             }
@@ -300,11 +302,16 @@ private:
 
     const QVector<QPointF>& m_points;
     std::vector<Track> m_track; // per entity, from the first drawing
-    std::vector<DrawingKind> m_kind;
-    std::vector<int> m_count;
-    mutable std::vector<const double*> m_values; // of the drawing measured
-    double m_reach = 0;                          // ρ
-    double m_margin = 0;                         // for the rounding of distances
+    // Per entity: its kind and number of values (from the first drawing) and where the values
+    // of the drawing measured are.
+    struct Shape {
+        const double* values;
+        int count;
+        DrawingKind kind;
+    };
+    mutable std::vector<Shape> m_shapes;
+    double m_reach = 0;  // ρ
+    double m_margin = 0; // for the rounding of distances
     bool m_hasReference = false;
     Drawing m_reference;
     std::vector<int> m_always;
