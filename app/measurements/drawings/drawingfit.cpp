@@ -232,6 +232,36 @@ private:
             m_shapes[size_t(i)].values = d.entities[i].params.constData();
     }
 
+    // What the distance to each line and arc of `d` takes from its values alone: a line's ends,
+    // direction and squared length; an arc's centre, radius, angles and their directions.
+    void takePieces(const Drawing& d) const
+    {
+        m_pieces.resize(size_t(d.size()));
+        for (int i = 0; i < d.size(); ++i) {
+            const Shape& shape = m_shapes[size_t(i)];
+            Piece& piece = m_pieces[size_t(i)];
+            const double* v = shape.values;
+            if (shape.kind == DrawingKind::Line && shape.count >= 4) {
+                piece.kind = Piece::Line;
+                piece.a = QPointF(v[0], v[1]);
+                piece.b = QPointF(v[2], v[3]);
+                piece.dx = v[2] - v[0];
+                piece.dy = v[3] - v[1];
+                piece.len2 = piece.dx * piece.dx + piece.dy * piece.dy;
+            } else if (shape.kind == DrawingKind::Arc && shape.count >= 5) {
+                piece.kind = Piece::Arc;
+                piece.a = QPointF(v[0], v[1]);
+                piece.r = v[2];
+                piece.start = v[3] * degToRad;
+                piece.end = v[4] * degToRad;
+                piece.s = QPointF(std::cos(piece.start), std::sin(piece.start));
+                piece.e = QPointF(std::cos(piece.end), std::sin(piece.end));
+            } else {
+                piece.kind = Piece::Other;
+            }
+        }
+    }
+
     // The error of any drawing, through an index of it.
     double whole(const Drawing& probe, double cap) const
     {
@@ -260,7 +290,9 @@ private:
     {
         const QVector<DrawingEntity>& entities = probe.entities;
         takeValues(probe);
+        takePieces(probe);
         const Shape* shapes = m_shapes.data();
+        const Piece* pieces = m_pieces.data();
         const Near* near = m_near.data();
         const int* start = m_start.data();
         const double* nearestAt = m_nearest.data();
@@ -285,8 +317,22 @@ private:
                 const Near& n = near[j];
                 if (n.distance > best + delta + m_margin)
                     break;
-                const Shape& shape = shapes[n.entity];
-                const double d = entityDistance(shape.kind, shape.values, shape.count, p);
+                const Piece& piece = pieces[n.entity];
+                double d;
+                if (piece.kind == Piece::Line) {
+                    d = DrawingGeometry::distanceToSegment(p, piece.a, piece.b, piece.dx, piece.dy,
+                                                           piece.len2);
+                    if (!std::isfinite(d))
+                        d = noDistance;
+                } else if (piece.kind == Piece::Arc) {
+                    d = DrawingGeometry::distanceToArc(p, piece.a, piece.r, piece.start, piece.end, piece.s,
+                                                       piece.e);
+                    if (!std::isfinite(d))
+                        d = noDistance;
+                } else {
+                    const Shape& shape = shapes[n.entity];
+                    d = entityDistance(shape.kind, shape.values, shape.count, p);
+                }
                 if (d < best)
                     best = d;
             }
@@ -310,8 +356,18 @@ private:
         DrawingKind kind;
     };
     mutable std::vector<Shape> m_shapes;
-    double m_reach = 0;  // ρ
-    double m_margin = 0; // for the rounding of distances
+    // A line: ends a and b, direction (dx, dy), squared length len2. An arc: centre a, radius
+    // r, start and end angles in radians, their directions s and e.
+    struct Piece {
+        enum Kind { Line, Arc, Other } kind;
+        QPointF a, b;
+        double dx, dy, len2;
+        double r, start, end;
+        QPointF s, e;
+    };
+    mutable std::vector<Piece> m_pieces; // of the drawing measured
+    double m_reach = 0;                  // ρ
+    double m_margin = 0;                 // for the rounding of distances
     bool m_hasReference = false;
     Drawing m_reference;
     std::vector<int> m_always;

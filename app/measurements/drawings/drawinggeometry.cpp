@@ -77,8 +77,18 @@ int sideOfArc(double ux, double uy, double length, const QPointF& s, const QPoin
 }
 } // namespace
 
-double distanceToArc(const QPointF& p, const QPointF& c, double r, double start, double end)
+namespace
 {
+// distanceToArc, with the directions of the ends given (`ends`: start, end) or looked up.
+double arcDistance(const QPointF& p, const QPointF& c, double r, double start, double end,
+                   const QPointF* ends)
+{
+    const auto endPoints = [&](QPointF& first, QPointF& last) {
+        const QPointF s = ends ? ends[0] : unitVector(start);
+        const QPointF e = ends ? ends[1] : unitVector(end);
+        first = QPointF(c.x() + r * s.x(), c.y() + r * s.y());
+        last = QPointF(c.x() + r * e.x(), c.y() + r * e.y());
+    };
     const double dist = pointDistance(p, c);
     const double span = end - start;
     // The quick test for arcs of the usual kind: less than a full turn, angles within a few
@@ -86,8 +96,8 @@ double distanceToArc(const QPointF& p, const QPointF& c, double r, double start,
     // at infinity.
     if (std::abs(start) < 64 && std::abs(end) < 64 && span >= 0 && span < twoPi - 1e-6 && dist > 1e-150 &&
         dist < 1e150) {
-        const QPointF s = unitVector(start);
-        const QPointF e = unitVector(end);
+        const QPointF s = ends ? ends[0] : unitVector(start);
+        const QPointF e = ends ? ends[1] : unitVector(end);
         const int side = sideOfArc(p.x() - c.x(), p.y() - c.y(), dist, s, e, span);
         if (side > 0)
             return std::abs(dist - r);
@@ -106,11 +116,22 @@ double distanceToArc(const QPointF& p, const QPointF& c, double r, double start,
         shifted += twoPi;
     if (start + shifted <= end)
         return std::abs(dist - r);
-    const QPointF s = unitVector(start);
-    const QPointF e = unitVector(end);
-    const QPointF first(c.x() + r * s.x(), c.y() + r * s.y());
-    const QPointF last(c.x() + r * e.x(), c.y() + r * e.y());
+    QPointF first, last;
+    endPoints(first, last);
     return std::min(pointDistance(p, first), pointDistance(p, last));
+}
+} // namespace
+
+double distanceToArc(const QPointF& p, const QPointF& c, double r, double start, double end)
+{
+    return arcDistance(p, c, r, start, end, nullptr);
+}
+
+double distanceToArc(const QPointF& p, const QPointF& c, double r, double start, double end, const QPointF& s,
+                     const QPointF& e)
+{
+    const QPointF ends[2] = {s, e};
+    return arcDistance(p, c, r, start, end, ends);
 }
 
 } // namespace DrawingGeometry
