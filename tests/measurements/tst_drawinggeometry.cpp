@@ -450,25 +450,32 @@ private slots:
 
     // The fits of a representative drawing, placed off by a turn and a shift (also in µm, and
     // turned upside down), end exactly where the plain searches end: the same turn, the same
-    // shift, the same error and the same deviation of every trace point afterwards.
+    // shift, the same error and the same deviation of every trace point afterwards. Without
+    // the endless line every probe back next to the drawing just left may be judged by that
+    // drawing's error.
     void fitsMatchPlainSearches_data()
     {
         QTest::addColumn<double>("turn");
         QTest::addColumn<QPointF>("shift");
         QTest::addColumn<double>("unit");
-        QTest::newRow("slightly off") << 0.5 << QPointF(0.3, -0.2) << 1.0;
-        QTest::newRow("far off") << 7.0 << QPointF(-2.5, 1.7) << 1.0;
-        QTest::newRow("upside down") << 183.0 << QPointF(0.1, 0.05) << 1.0;
-        QTest::newRow("in µm") << -1.5 << QPointF(400, 250) << 1000.0;
+        QTest::addColumn<bool>("endless"); // with a line running off to infinity
+        QTest::newRow("slightly off") << 0.5 << QPointF(0.3, -0.2) << 1.0 << true;
+        QTest::newRow("far off") << 7.0 << QPointF(-2.5, 1.7) << 1.0 << true;
+        QTest::newRow("upside down") << 183.0 << QPointF(0.1, 0.05) << 1.0 << true;
+        QTest::newRow("in µm") << -1.5 << QPointF(400, 250) << 1000.0 << true;
+        QTest::newRow("finite entities only") << 0.5 << QPointF(0.3, -0.2) << 1.0 << false;
+        QTest::newRow("finite entities only, in µm") << 2.0 << QPointF(-300, 150) << 1000.0 << false;
     }
     void fitsMatchPlainSearches()
     {
         QFETCH(double, turn);
         QFETCH(QPointF, shift);
         QFETCH(double, unit);
+        QFETCH(bool, endless);
         Drawing part = turnedPart(40);
         // A line running off to infinity: only its finite end counts, wherever the fit moves it.
-        part.entities << makeLine(60, -2, std::numeric_limits<double>::infinity(), -2);
+        if (endless)
+            part.entities << makeLine(60, -2, std::numeric_limits<double>::infinity(), -2);
         part.scale(unit);
         QVector<QPointF> trace = measured(turnedPart(40), 6);
         for (QPointF& p : trace)

@@ -120,6 +120,22 @@ public:
         return fromNearby(probe, delta, cap);
     }
 
+    // True when `probe` surely has an error at or above `cap`: it lies within a move of `near`
+    // (the drawing a search just left, of error `nearError`) too small to take the error from
+    // there down to the cap. Each distance changes by no more than the move; the rounding of
+    // each distance and of the two sums stays far below the allowance for it.
+    bool surelyAtLeast(const Drawing& probe, const Drawing& near, double nearError, double cap) const
+    {
+        if (m_track.empty() || m_hasAlways || !(nearError < noDistance))
+            return false;
+        const double move = moveFrom(near, probe);
+        if (!(move < infinity()))
+            return false;
+        const double n = m_points.size();
+        const double lowest = nearError * (1 - 1e-15 * n) - n * (move + 1e-12 * (m_scale + 1));
+        return lowest > cap;
+    }
+
 private:
     static double infinity() { return std::numeric_limits<double>::infinity(); }
 
@@ -149,6 +165,8 @@ private:
                 scale = std::max({scale, std::abs(p.x()), std::abs(p.y())});
         // The rounding of a distance stays far below this margin.
         m_margin = 1e-7 * scale + 1e-300;
+        m_scale = scale;
+        m_hasAlways = std::find(m_track.begin(), m_track.end(), Track::Always) != m_track.end();
         // A quarter of the median entity: each point keeps its nearest few entities.
         if (!sizes.empty()) {
             std::nth_element(sizes.begin(), sizes.begin() + long(sizes.size() / 2), sizes.end());
@@ -368,6 +386,8 @@ private:
     mutable std::vector<Piece> m_pieces; // of the drawing measured
     double m_reach = 0;                  // ρ
     double m_margin = 0;                 // for the rounding of distances
+    double m_scale = 0;                  // the largest coordinate of the first drawing and of the points
+    bool m_hasAlways = false;
     bool m_hasReference = false;
     Drawing m_reference;
     std::vector<int> m_always;
@@ -425,6 +445,10 @@ double patternSearch(Drawing& drawing, double step, double best, GoOn goOn, Move
         assign(d, drawing);
         move(d, by);
         if (wasLeft && sameDrawing(d, left))
+            return leftError;
+        // The probe back is often the drawing left but for rounding: when its error surely
+        // stays above the cap, that of the drawing left stands for it.
+        if (wasLeft && error.surelyAtLeast(d, left, leftError, best))
             return leftError;
         // Only a probe below `best` can be moved to, so its error is needed exactly; of one at
         // or above it (capped there) the decision needs no more than that.
