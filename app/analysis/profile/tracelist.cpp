@@ -240,7 +240,8 @@ bool TraceList::listAgain(AbstractTrace* trace)
     ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
     QTreeWidgetItem* parentEntry = parent ? findEntry(parent->id) : nullptr;
     if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
-        parent->addAdditionalTrace(trace);
+        if (m_session)
+            m_session->joinGroup(parent->id, trace);
         parentEntry->addChild(
             createTraceItem(trace, additionalTraceEntryName(parentEntry->childCount()), true));
         fitEntries();
@@ -271,11 +272,8 @@ void TraceList::addAdditionalTrace(AbstractTrace* trace, bool unchecked)
     if (parentEntry) {
         parentEntry->addChild(entry);
         fitEntries();
-        if (!unchecked) {
-            const int parentId = entryId(parentEntry);
-            if (ProfileTrace* parentTrace = asProfile(traceOf(parentId)))
-                parentTrace->addAdditionalTrace(trace);
-        }
+        if (!unchecked && m_session)
+            m_session->joinGroup(entryId(parentEntry), trace);
     } else {
         // Without a main entry the trace is listed on its own.
         tree->addTopLevelItem(entry);
@@ -598,8 +596,7 @@ void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
         QTreeWidgetItem* parentEntry = entry->parent();
         if (!parentEntry)
             return;
-        if (ProfileTrace* parentTrace = asProfile(traceOf(entryId(parentEntry))))
-            parentTrace->removeAdditionalTrace(id);
+        m_session->leaveGroup(entryId(parentEntry), id);
         parentEntry->removeChild(entry);
         delete entry;
         // The parent stays listed while the receiver handles the signal: it rewrites the

@@ -112,11 +112,22 @@ int ProfileSession::parentOf(int id) const
 int ProfileSession::linkRepeat(int id)
 {
     const int parentId = repeatParent(id);
-    auto* parent = dynamic_cast<ProfileTrace*>(m_store.trace(parentId));
-    if (!parent)
+    if (!dynamic_cast<ProfileTrace*>(m_store.trace(parentId)))
         return -1;
-    parent->addAdditionalTrace(m_store.trace(id));
+    joinGroup(parentId, m_store.trace(id));
     return parentId;
+}
+
+void ProfileSession::joinGroup(int parentId, AbstractTrace* repeat)
+{
+    if (auto* parent = dynamic_cast<ProfileTrace*>(m_store.trace(parentId)))
+        parent->addAdditionalTrace(repeat);
+}
+
+void ProfileSession::leaveGroup(int parentId, int repeatId)
+{
+    if (auto* parent = dynamic_cast<ProfileTrace*>(m_store.trace(parentId)))
+        parent->removeAdditionalTrace(repeatId);
 }
 
 ProfileSession::ReadEnd ProfileSession::endRead(int id, bool live, const FileFacts& facts)

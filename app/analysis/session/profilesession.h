@@ -119,6 +119,11 @@ public:
     // Links repeat `id` to its repeatParent (its file path becomes the parent's) and returns the
     // parent's id; -1 when it has none and stays on its own.
     int linkRepeat(int id);
+    // Repeat `repeat` joins the group of profile trace `parentId` (its file path becomes the
+    // parent's); nothing when the store holds no such profile trace.
+    void joinGroup(int parentId, AbstractTrace* repeat);
+    // Repeat `repeatId` leaves the group of profile trace `parentId` (its file stays as it is).
+    void leaveGroup(int parentId, int repeatId);
 
     // Trace `id` is being read or recorded from now on (-1: none any more): the window calls it
     // when it has started a source on a trace; the end of the read (finishRead) ends it.
