@@ -67,10 +67,14 @@ public:
                          }),
                          Qt::DirectConnection);
     }
+    // A copy of its own: one sharing the points would be detached on the test's thread while
+    // the reader task appends to them here.
     QVector<Point> points() const
     {
         std::lock_guard<std::mutex> l(m_lock);
-        return m_points;
+        QVector<Point> copy = m_points;
+        copy.detach();
+        return copy;
     }
     int size() const
     {
