@@ -13,13 +13,18 @@ endfunction()
 # scratch working directory (settings.ini, logs/ and reports/ are read from the current
 # directory) under the offscreen platform with the Russian default locale expected by the widgets.
 # ZONDARIS_PORTS=none: a Device built without a port list of its own never opens a real port.
-# TSAN_QT_QUEUE: a threaded test whose threads post events to the window's thread (the
-# instrument's reader task, a trace source's task, a finished task's QFutureWatcher, the trace-file
-# gate). Qt's event queue (its list of posted events, the
-# copies of a queued signal's arguments) changes hands under Qt's QMutex in functions the
-# distribution's stripped library leaves unnamed, so no suppression can name them: such a test's
+# TSAN_QT_QUEUE: a threaded test whose threads' queued signals are handled while the sending
+# thread still runs (the instrument's reader task, a trace source's batches reaching a window that
+# draws them). Qt's event queue changes hands under Qt's QMutex, which TSan cannot see, and TSan
+# judges what it sees of it: the posted-event list that the sender grows or inserts into and the
+# receiver erases from, in functions the distribution's stripped library leaves unnamed; the event
+# and the argument copies that the sender's queued_activate (unnamed) and QMetaType::create
+# allocate and the receiver reads in our slot (QtPrivate::FunctorCall, into which our lambdas are
+# inlined) or our event filter. No suppression can name Qt's side alone, so such a test's
 # ThreadSanitizer run leaves the uninstrumented libraries' own accesses unjudged
 # (ignore_noninstrumented_modules=1), while every access of the project's code is still judged.
+# A threaded test is marked only when its run without the option reports these and nothing of
+# the project's own (a race of ours is mended, not hidden by the mark).
 # The ThreadSanitizer lane's options: the suppressions of tests/tsan-qt.supp (Qt's own frames
 # only), and the first report ends the program with TSan's exit code, 66, which fails the test.
 # What the uninstrumented Qt and C libraries do is judged too (their frees, copies and pthread
@@ -30,6 +35,10 @@ function(zn_add_test)
   cmake_parse_arguments(T "TSAN_QT_QUEUE" "NAME;TIMEOUT;KIND" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
+  endif()
+  if(ZN_SANITIZE STREQUAL "thread")
+    # ThreadSanitizer runs a program several times slower, and the lane shares the machine.
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
   endif()
   if(NOT T_KIND)
     set(T_KIND unit)

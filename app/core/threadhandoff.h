@@ -109,8 +109,13 @@ private:
     Functor m_functor;
 };
 
-// A functor that announces itself wherever it is built, and takes itself before it runs or is
-// destroyed: see announced().
+struct GiveOnReturn {
+    const void* key;
+    ~GiveOnReturn() { give(key); }
+};
+
+// A functor that announces itself wherever it is built, takes itself before it runs or is
+// destroyed and announces itself again after each run: see announced().
 template <typename Functor> class Announced
 {
 public:
@@ -121,10 +126,14 @@ public:
     ~Announced() { take(this); }
 
     // Callable with what the functor takes, so that Qt counts the signal's arguments it uses.
+    // What a call did to the captures is announced when it returns: the next call, or the
+    // destruction once the connection is cut, may come on another thread, which Qt orders after
+    // this call only through its own reference count of the slot object.
     template <typename... Args>
     auto operator()(Args&&... args) -> decltype(std::declval<Functor&>()(std::forward<Args>(args)...))
     {
         take(this);
+        const GiveOnReturn handedOn{this};
         return m_functor(std::forward<Args>(args)...);
     }
 
@@ -137,8 +146,9 @@ private:
 // Wraps a functor that Qt keeps and calls on another thread than the one that built it: a lambda
 // connected to a signal emitted on another thread, or one queued with QMetaObject::invokeMethod
 // from a task. Qt moves it into its slot object and hands that over under its own locks; the
-// wrapper announces itself once it is built there, and takes itself before its captures are read
-// (a call) or destroyed (the connection cut on another thread).
+// wrapper announces itself once it is built there, takes itself before its captures are read
+// (a call) or destroyed (the connection cut on another thread), and announces what a call did
+// when it returns.
 template <typename Functor> Detail::Announced<Functor> announced(Functor functor)
 {
     return Detail::Announced<Functor>(std::move(functor));

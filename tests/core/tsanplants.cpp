@@ -4,6 +4,8 @@
 //   task     a pool task's lambda writes what the starting thread wrote, the task taken from
 //            Qt's queue (its only thread busy), a hand-off TSan cannot see
 //   capture  a lambda capture's destructor runs on the thread that cuts the connection
+//   call     a connected lambda runs on one thread, and its captures are destroyed on the thread
+//            that cuts the connection afterwards
 //   column   the values of a column written on one thread are freed by Qt on another
 // Each hands over through a relaxed atomic, which orders nothing for TSan.
 #include "threadhandoff.h"
@@ -87,6 +89,32 @@ int plantCapture(bool announced)
     return seen == 1 ? 0 : 1;
 }
 
+int plantCall(bool announced)
+{
+    QObject source;
+    // Named here first, so that the call below changes the name without allocating.
+    source.setObjectName(QStringLiteral("built"));
+    auto* hits = new int(0);
+    std::atomic<bool> called{false};
+    QMetaObject::Connection connection;
+    if (announced)
+        connection = QObject::connect(&source, &QObject::objectNameChanged,
+                                      ThreadHandOff::announced([probe = Probe(hits)] { *probe.hits = 0; }));
+    else
+        connection = QObject::connect(&source, &QObject::objectNameChanged,
+                                      [probe = Probe(hits)] { *probe.hits = 0; });
+    std::thread caller([&] {
+        source.setObjectName(QStringLiteral("called"));
+        called.store(true, std::memory_order_relaxed);
+    });
+    waitFor(called);
+    QObject::disconnect(connection);
+    caller.join();
+    const int seen = *hits;
+    delete hits;
+    return seen == 1 ? 0 : 1;
+}
+
 int plantColumn(bool announced)
 {
     std::atomic<QVector<double>*> handed{nullptr};
@@ -116,7 +144,7 @@ int plantColumn(bool announced)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tsan_plants task|capture|column [announced]\n");
+        std::fprintf(stderr, "usage: tsan_plants task|capture|call|column [announced]\n");
         return 2;
     }
     const bool announced = argc > 2 && std::strcmp(argv[2], "announced") == 0;
@@ -124,6 +152,8 @@ int main(int argc, char** argv)
         return plantTask(announced);
     if (std::strcmp(argv[1], "capture") == 0)
         return plantCapture(announced);
+    if (std::strcmp(argv[1], "call") == 0)
+        return plantCall(announced);
     if (std::strcmp(argv[1], "column") == 0)
         return plantColumn(announced);
     std::fprintf(stderr, "unknown plant %s\n", argv[1]);

@@ -67,12 +67,14 @@ public:
                          }),
                          Qt::DirectConnection);
     }
-    // A copy of its own, made under the lock: one that shared the sink's data would be read on
-    // this thread while the reader task appends to it.
+    // A copy of its own: one sharing the points would be detached on the test's thread while
+    // the reader task appends to them here.
     QVector<Point> points() const
     {
         std::lock_guard<std::mutex> l(m_lock);
-        return QVector<Point>(m_points.cbegin(), m_points.cend());
+        QVector<Point> copy = m_points;
+        copy.detach();
+        return copy;
     }
     int size() const
     {

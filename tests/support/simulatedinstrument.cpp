@@ -171,8 +171,12 @@ bool SimulatedInstrument::sendSplit(const QByteArray& bytes, int pieceSize, int 
 
 QByteArray SimulatedInstrument::received() const
 {
+    // A copy of its own: one sharing the bytes would be let go or detached on the test's thread
+    // while the instrument's thread appends to them.
     std::lock_guard<std::mutex> g(m_lock);
-    return m_received.left(m_answered);
+    QByteArray copy = m_received.left(m_answered);
+    copy.detach();
+    return copy;
 }
 
 void SimulatedInstrument::clearReceived()

@@ -391,9 +391,17 @@ void TstProfileModeSwitch::traceRemovedWhileItsCurveIsBuilt()
         &w, &ProfileAnalisisWidget::unlockButtons, this,
         [&] {
             removedWhileBuilt = w.plotMain->replotsHeld();
+            // A main trace leaves with its repeats: each is looked up again before it is removed.
+            QList<int> profiles;
             for (AbstractTrace* t : w.traces())
                 if (t->getType() == AT_PROFILE)
-                    w.traceList()->removeTrace(t);
+                    profiles << t->id;
+            for (int id : profiles)
+                for (AbstractTrace* t : w.traces())
+                    if (t->id == id) {
+                        w.traceList()->removeTrace(t);
+                        break;
+                    }
             removed = true;
         },
         Qt::QueuedConnection);
