@@ -5,6 +5,7 @@
 #include "reportfailuretext.h"
 #include "reportpictures.h"
 #include "templateengine.h"
+#include "threadhandoff.h"
 #include "writefailuretext.h"
 
 #include <QApplication>
@@ -18,10 +19,10 @@
 #include <QFutureWatcher>
 #include <QMessageBox>
 #include <QTemporaryFile>
-#include <QtConcurrent>
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 namespace
@@ -220,13 +221,20 @@ bool generateReport(QWidget* parent, const QString& templatePath, const QString&
     job.data = data;
 
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    QFutureWatcher<ReportOutcome> watcher;
+    // The outcome is the task's to write and this thread's to read once the task is over; it
+    // outlives the task, whichever of the two lets it go last.
+    const auto result = std::make_shared<ReportOutcome>();
+    QFutureWatcher<void> watcher;
     QEventLoop wait;
-    QObject::connect(&watcher, &QFutureWatcher<ReportOutcome>::finished, &wait, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([job] { return makeReport(job); }));
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &wait, &QEventLoop::quit);
+    watcher.setFuture(ThreadHandOff::run(QThreadPool::globalInstance(), [job, result] {
+        *result = makeReport(job);
+        ThreadHandOff::give(result.get());
+    }));
     if (!watcher.isFinished())
         wait.exec(QEventLoop::ExcludeUserInputEvents);
-    const ReportOutcome outcome = watcher.result();
+    ThreadHandOff::take(result.get());
+    const ReportOutcome outcome = *result;
     QApplication::restoreOverrideCursor();
 
     if (!outcome.data.is_null())
