@@ -2,7 +2,8 @@
 // 10^4 entities through the measurement (plot items and snap points of each entity) and
 // deleting them again, one mouse move over a contour plot that shows a placed drawing of 10^3
 // or 10^4 entities (snapping, marker, measurement and replot), and the rotation and shift fits
-// of a 10^4-point trace against a 1000-entity drawing. Offscreen.
+// of a 10^4-point trace against a 1000-entity drawing, alone and through the operator's
+// second click, as the window's thread handles it. Offscreen.
 #include "compareplanedxf.h"
 #include "drawingfit.h"
 #include "drawingstore.h"
@@ -10,6 +11,7 @@
 #include "plotwidget.h"
 #include "reperpoint.h"
 #include "reperpointcontroller.h"
+#include "timingapp.h"
 
 #include <settings.h>
 
@@ -97,14 +99,24 @@ void BM_ReadDxf10k(benchmark::State& state)
 }
 BENCHMARK(BM_ReadDxf10k)->Unit(benchmark::kMillisecond);
 
-// The plot that shows a drawing read through the comparison tool.
+// The plot that shows a drawing read through the comparison tool, and its trace 0.2 mm above
+// it (turned by `turn` degrees about its middle point first).
 struct PlacedScene {
-    explicit PlacedScene(int entities)
+    explicit PlacedScene(int entities, double turn = 0)
     {
         Settings::instance().axis_unit = 0;
         plot.setViewport(QRect(0, 0, 1400, 500));
         const Drawing d = contourDrawing(entities);
-        const QVector<QPointF> trace = traceAlong(d, 10000);
+        QVector<QPointF> trace = traceAlong(d, 10000);
+        if (turn != 0) {
+            const QPointF centre = trace[trace.size() / 2];
+            const double a = turn * 0.017453292519943295;
+            for (QPointF& p : trace) {
+                const QPointF r = p - centre;
+                p = centre + QPointF(r.x() * std::cos(a) - r.y() * std::sin(a),
+                                     r.x() * std::sin(a) + r.y() * std::cos(a));
+            }
+        }
         auto* curve = new QCPCurve(plot.xAxis, plot.yAxis);
         QVector<double> t, x, y;
         for (int i = 0; i < trace.size(); ++i) {
@@ -256,12 +268,72 @@ void BM_FitRotationAndShift(benchmark::State& state)
 }
 BENCHMARK(BM_FitRotationAndShift)->Unit(benchmark::kMillisecond);
 
+TimingApp* app()
+{
+    return static_cast<TimingApp*>(QCoreApplication::instance());
+}
+
+// The same fit as the window's thread runs it: the operator clicks a trace point in the middle
+// of the 10^4-point trace (drawn 0.2 mm above the drawing and turned by 0.5°), then the
+// corresponding snap point of the 1000-entity drawing; that press moves the drawing there,
+// fits it, draws it anew and queues the replot. "longest_ms" is the longest event of the window's thread from
+// the second click to the replot done, "longest_cpu_ms" the same in that thread's CPU time, which a loaded
+// machine does not stretch.
+void BM_FitThroughSecondClick(benchmark::State& state)
+{
+    PlacedScene s(1000, 0.5);
+    // The line of the drawing clicked on (entity 500, along x) and the view zoomed in on it, so
+    // that the clicks hit single points.
+    const QVector<double> line = contourDrawing(1000).entities[500].params;
+    const double x = line[0], y = line[1];
+    s.plot.xAxis->setRange(x - 5, x + 6);
+    s.plot.yAxis->setRange(y - 2, y + 2);
+    const auto pixel = [&](double px, double py) {
+        return QPoint(qRound(s.plot.xAxis->coordToPixel(px)), qRound(s.plot.yAxis->coordToPixel(py)));
+    };
+    const auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(pos), QPointF(s.plot.mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&s.plot, &e);
+    };
+    // Two moves (the marker snaps after the plot's own handlers), then the press and release.
+    const auto click = [&](QPoint pos) {
+        send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+    };
+    double longest = 0, longestCpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = s.place();
+        s.plot.replot();
+        click(pixel(x + 0.55, y + 0.2)); // the trace point
+        QApplication::processEvents();
+        state.ResumeTiming();
+        app()->start();
+        click(pixel(x + 0.5, y)); // the drawing's snap point below it
+        QApplication::processEvents();
+        app()->timing = false;
+        longest = std::max(longest, app()->maxEventMs);
+        longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
+        state.PauseTiming();
+        if (!m->isFinished())
+            state.SkipWithError("the comparison was not finished");
+        m.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["longest_cpu_ms"] = longestCpu;
+}
+BENCHMARK(BM_FitThroughSecondClick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimingApp app(argc, argv);
     QTemporaryDir scratch;
     QDir::setCurrent(scratch.path()); // settings.ini and logs stay out of the source tree
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}); // fit progress

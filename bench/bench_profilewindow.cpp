@@ -178,14 +178,14 @@ struct Fixture {
     bool opened() const
     {
         TraceList* list = window->traceList();
-        auto* trace = dynamic_cast<ProfileTrace*>(list->store()->selected());
+        auto* trace = dynamic_cast<ProfileTrace*>(window->store().selected());
         return trace && list->form() && trace->params().size() == Settings::instance().enabled_params_count;
     }
     // Removes every trace once the file writes of cut-off changes have ended: the next open
     // reads the file as written, so the gate finds no change made behind its back to ask about.
     void clear()
     {
-        window->fileGate().waitForWrites();
+        window->session().waitForWrites();
         for (AbstractTrace* t : window->traces())
             window->traceList()->removeTrace(t);
     }
@@ -375,8 +375,8 @@ void BM_OpenHold(benchmark::State& state)
         longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
         state.PauseTiming();
         const bool ok = f.opened() && chainsShown(f, mode, false) && !f.window->curvesPending();
-        AbstractTrace* opened = f.window->traceList()->store()->selected();
-        f.window->fileGate().waitForWrites();
+        AbstractTrace* opened = f.window->store().selected();
+        f.window->session().waitForWrites();
         if (opened)
             f.window->traceList()->removeTrace(opened);
         if (!ok)
@@ -415,7 +415,7 @@ void BM_CutoffChangeOnTheWindowThread(benchmark::State& state)
     f.window->medianFilterCheckBox->setChecked(median);
     f.open();
     auto* combo = f.window->traceList()->findChild<QComboBox*>(QStringLiteral("filterComboBox"));
-    auto* trace = dynamic_cast<ProfileTrace*>(f.window->traceList()->store()->selected());
+    auto* trace = dynamic_cast<ProfileTrace*>(f.window->store().selected());
     if (!combo || combo->count() < 2 || !trace) {
         state.SkipWithError("no cut-off list or no trace");
         return;

@@ -6,8 +6,11 @@
 # library, and a folder the README says "reaches no widget" must not link (directly or through
 # another library) nor include Qt Widgets, QCustomPlot or the folders that sentence names after
 # it, and a folder the README says "reaches no instrument" must not link nor include the serial
-# port library or the folders that sentence names after it. The layer list is read from README.md itself, so the two cannot drift apart; a folder
-# under app/ that the list does not name fails the check too.
+# port library or the folders that sentence names after it, and no file outside a folder the
+# README calls "the only door" to the classes that sentence names may hold one of them that it
+# can change (a member, a reference or a pointer, not to const). The layer list is read from
+# README.md itself, so the two cannot drift apart; a folder under app/ that the list does not
+# name fails the check too.
 # Run from the repository root without arguments. It configures (nothing is built) the folder
 # build-layers/ (or $ZN_LAYERS_BUILD_DIR) without tests and benchmarks.
 set -euo pipefail
@@ -51,6 +54,7 @@ layers = {}      # folder -> (number, layer name)
 apart = []       # folders that never reach each other
 widgetless = []  # (folder, [forbidden folders]) of each "reaches no widget" sentence
 deviceless = []  # (folder, [forbidden folders]) of each "reaches no instrument" sentence
+doors = []       # (folder, [class names]) of each "the only door" sentence
 item = None
 for line in section.group(1).splitlines():
     m = re.match(r"^(\d+)\.\s+(.*)$", line)
@@ -80,6 +84,11 @@ for paragraph in re.split(r"\n\s*\n", section.group(1)):
         named = re.findall(r"`(app/[^`]*?)/?`", paragraph)
         if named:
             deviceless.append((named[0], named[1:]))
+    if re.search(r"the\s+only\s+door", paragraph) and not re.match(r"\s*\d+\.", paragraph):
+        named = re.findall(r"`(app/[^`]*?)/?`", paragraph)
+        classes = re.findall(r"`([A-Z]\w*)`", paragraph)
+        if named and classes:
+            doors.append((named[0], classes))
 if not layers:
     sys.exit("check-layers: README.md's Architecture section lists no layer folders")
 
@@ -163,8 +172,9 @@ for a in sorted(folders):
             fail("link %s reaches the other analysis window: %s (%s) must never reach %s"
                  % (" -> ".join(path), side, a, other))
 
-# --- Widget-free folders: no link path from their targets to Qt Widgets, QCustomPlot or a
-# target of a forbidden folder.
+# --- Folders kept from widgets or from the instrument: no link path from their targets to the
+# kept-off libraries (Qt Widgets and QCustomPlot, resp. the serial port library) or to a target
+# of a forbidden folder.
 all_links = {}
 for a, b in re.findall(r'"(node\d+)"\s*->\s*"(node\d+)"', dot):
     all_links.setdefault(names.get(a), set()).add(names.get(b))
@@ -174,12 +184,17 @@ def widget_library(name):
     return name == "Qt5::Widgets" or "qcustomplot" in name.lower()
 
 
+def serial_library(name):
+    return "serial" in name.lower()
+
+
 def in_folders(path, roots):
     return any(path == r or path.startswith(r + "/") for r in roots)
 
 
-def widget_path(start, forbidden):
-    """A link path from start to a widget library or a target of the forbidden folders."""
+def kept_off_path(start, library, forbidden):
+    """A link path from start to a library for which library(name) holds, or to a target of the
+    forbidden folders."""
     paths = {start: [start]}
     todo = [start]
     while todo:
@@ -188,7 +203,7 @@ def widget_path(start, forbidden):
             if u in paths:
                 continue
             paths[u] = paths[t] + [u]
-            if widget_library(u) or (u in folders and in_folders(folders[u], forbidden)):
+            if library(u) or (u in folders and in_folders(folders[u], forbidden)):
                 return paths[u]
             todo.append(u)
     return None
@@ -196,48 +211,19 @@ def widget_path(start, forbidden):
 
 tainted = set()  # targets that reach widgets
 for t in folders:
-    if widget_path(t, []) is not None:
+    if kept_off_path(t, widget_library, []) is not None:
         tainted.add(t)
-for folder, forbidden in widgetless:
-    for t in sorted(folders):
-        if not in_folders(folders[t], [folder]):
-            continue
-        path = widget_path(t, forbidden)
-        if path:
-            fail("link %s reaches widgets: %s must reach no widget (Qt Widgets, QCustomPlot%s)"
-                 % (" -> ".join(path), folder, "".join(", " + f for f in forbidden)))
-
-
-# --- Instrument-free folders: no link path from their targets to the serial port library or a
-# target of a forbidden folder.
-def serial_library(name):
-    return "serial" in name.lower()
-
-
-def instrument_path(start, forbidden):
-    """A link path from start to a serial library or a target of the forbidden folders."""
-    paths = {start: [start]}
-    todo = [start]
-    while todo:
-        t = todo.pop()
-        for u in sorted(all_links.get(t, ())):
-            if u in paths:
+for sentences, library, text in (
+        (widgetless, widget_library, "reaches widgets: %s must reach no widget (Qt Widgets, QCustomPlot%s)"),
+        (deviceless, serial_library, "reaches the instrument: %s must reach no instrument (the serial port%s)")):
+    for folder, forbidden in sentences:
+        for t in sorted(folders):
+            if not in_folders(folders[t], [folder]):
                 continue
-            paths[u] = paths[t] + [u]
-            if serial_library(u) or (u in folders and in_folders(folders[u], forbidden)):
-                return paths[u]
-            todo.append(u)
-    return None
-
-
-for folder, forbidden in deviceless:
-    for t in sorted(folders):
-        if not in_folders(folders[t], [folder]):
-            continue
-        path = instrument_path(t, forbidden)
-        if path:
-            fail("link %s reaches the instrument: %s must reach no instrument (the serial port%s)"
-                 % (" -> ".join(path), folder, "".join(", " + f for f in forbidden)))
+            path = kept_off_path(t, library, forbidden)
+            if path:
+                fail("link %s " % " -> ".join(path) +
+                     text % (folder, "".join(", " + f for f in forbidden)))
 
 qt_widgets_headers = set()
 for base in ("/usr/include/x86_64-linux-gnu/qt5/QtWidgets", "/usr/include/qt5/QtWidgets"):
@@ -327,6 +313,35 @@ for s in sources:
             else:
                 fail("%s:%d includes \"%s\" from the other analysis window: %s must never "
                      "reach %s" % (s, number, name, apart_of(s), apart_of(c)))
+
+# --- Doors: outside its folder, a class named by an "only door" sentence is held only as a const
+# view. Comments and literals are blanked (their lines kept), then each use of the name is judged
+# by what surrounds it: `const C&`, `C const*` and `C::` pass; `C&`, `C*`, `C* const`, `C name;`
+# and a template argument `<C>` hold one that may be changed.
+def code_only(text):
+    """text with comments, strings and characters blanked, newlines kept."""
+    token = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+    return token.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+
+
+for folder, classes in doors:
+    use = re.compile(r"(?<![\w:])(%s)\b(?!\s*::)" % "|".join(map(re.escape, classes)))
+    for s in sources:
+        if in_folders(s, [folder]):
+            continue
+        with open(os.path.join(root, s), encoding="utf-8", errors="replace") as fh:
+            code = code_only(fh.read())
+        for m in use.finditer(code):
+            before = code[max(0, m.start() - 40):m.start()]
+            after = code[m.end():m.end() + 80]
+            if re.search(r"\b(const|class|struct|friend)\s+$", before) or re.match(r"\s*const\b", after):
+                continue
+            if not re.match(r"\s*(&|\*|>|\w+\s*[;{=(,)\[])", after):
+                continue
+            number = code.count("\n", 0, m.start()) + 1
+            line = code.splitlines()[number - 1].strip()
+            fail("%s:%d holds a %s it may change (%s): only %s may; ask it, or hold a const %s"
+                 % (s, number, m.group(1), line, folder, m.group(1)))
 
 if problems:
     for p in problems:

@@ -3,6 +3,7 @@
 
 #include "appicons.h"
 #include "contouranalisiswidget.h"
+#include "device.h"
 #include "devicecontrolwidget.h"
 #include "dialogcalibration.h"
 #include "filedataprovider.h"
@@ -11,6 +12,7 @@
 #include "paramsdialog.h"
 #include "profileanalisiswidget.h"
 #include "profilereport.h"
+#include "profilesession.h"
 #include "prompts.h"
 #include "quitquestion.h"
 #include "settings.h"
@@ -75,6 +77,15 @@ void MainWindow::construct(ProfileAnalisisWidget* profile)
     ShellServices& services = shellServices();
     DeviceControlWidget* panel = m_profile->deviceControlWidget();
     services.device = [panel]() { return panel ? panel->device() : nullptr; };
+    // After a calibration changed them, the coefficients go to the instrument once: when the
+    // settings were applied and at the end of every read, so an absent instrument gets them
+    // later (the request is cleared, and saved, only when they were sent).
+    const auto uploadCoefficients = [panel] {
+        if (panel)
+            panel->device()->uploadPendingCoefficients();
+    };
+    connect(this, &MainWindow::settingsChanged, this, uploadCoefficients);
+    connect(&m_profile->session(), &ProfileSession::readEnded, this, uploadCoefficients);
     services.openContourCalibration = openContourCalibrationDialog;
     services.createContourWindow = [](QWidget* mainWindow, const QVector<AbstractTrace*>& traces) {
         auto* window = new ContourAnalisisWidget(mainWindow, false);

@@ -10,9 +10,11 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace DrawingGeometry;
 
@@ -207,6 +209,41 @@ private slots:
         QVERIFY2(std::abs(got - distance) < 1e-12, qPrintable(QString::number(got, 'g', 17)));
     }
 
+    // The quick test by cross products gives, bit for bit, the distance of the test by angles,
+    // also for points in the direction of an end or its opposite, and for arcs of a half turn,
+    // of nearly a full turn, across 0° and with a start below 0.
+    void arcMatchesAngleTest()
+    {
+        const auto byAngles = [](const QPointF& p, const QPointF& c, double r, double start, double end) {
+            const double dist = pointDistance(p, c);
+            const double h = std::atan2(p.y() - c.y(), p.x() - c.x());
+            double shifted = std::fmod(h - start, 2 * pi);
+            if (shifted < 0)
+                shifted += 2 * pi;
+            if (start + shifted <= end)
+                return std::abs(dist - r);
+            const QPointF first(c.x() + r * std::cos(start), c.y() + r * std::sin(start));
+            const QPointF last(c.x() + r * std::cos(end), c.y() + r * std::sin(end));
+            return std::min(pointDistance(p, first), pointDistance(p, last));
+        };
+        QRandomGenerator rng(11);
+        const double spans[] = {0, 1e-7, 30, 90, 179.99999, 180, 180.00001, 270, 359.9, 359.9999999};
+        for (double span : spans)
+            for (int round = 0; round < 200; ++round) {
+                const double startDeg = rng.bounded(720.0) - 360;
+                const double start = startDeg * pi / 180, end = (startDeg + span) * pi / 180;
+                const QPointF c(rng.bounded(20.0) - 10, rng.bounded(20.0) - 10);
+                const double r = rng.bounded(5.0);
+                // Random directions, and those of the ends and their opposites, slightly turned.
+                const double ends[] = {start, end, start + pi, end + pi};
+                const double turn = (rng.bounded(2) ? 1 : -1) * std::pow(10.0, -rng.bounded(16.0));
+                const double a = round % 2 ? rng.bounded(2 * pi) : ends[round / 2 % 4] + turn;
+                const double length = rng.bounded(12.0);
+                const QPointF p(c.x() + length * std::cos(a), c.y() + length * std::sin(a));
+                QCOMPARE(distanceToArc(p, c, r, start, end), byAngles(p, c, r, start, end));
+            }
+    }
+
     void arcNeverHangs()
     {
         const double inf = std::numeric_limits<double>::infinity();
@@ -230,8 +267,9 @@ private slots:
         QVERIFY(std::abs(d.distanceTo(QPointF(2, 1.1)) - 1.0) < 1e-12); // a broken entity never counts
     }
 
-    // The grid gives bit for bit the distances of the plain minimum, inside, at the edge and
-    // far outside the drawing, for drawings of many small and a few large entities.
+    // The index gives bit for bit the distances of the plain minimum, inside, at the edge and
+    // far outside the drawing, for drawings of many small and a few large entities (the tree)
+    // and for dense drawings of small entities (the grid).
     void indexMatchesPlainMinimum()
     {
         QRandomGenerator rng(7);
@@ -258,6 +296,67 @@ private slots:
             for (int k = 0; k < 3000; ++k) {
                 const QPointF p(rng.bounded(240.0) - 70, rng.bounded(140.0) - 50);
                 QCOMPARE(index.distanceTo(p), d.distanceTo(p));
+            }
+        }
+        // Dense drawings, looked up through the grid: points on and near entities, at the edges
+        // of cells, outside the drawing and far away; with a bound given too.
+        for (int round = 0; round < 3; ++round) {
+            Drawing d;
+            const double cell = round == 2 ? 1000.0 : 1.0; // µm too
+            for (int i = 0; i < 400; ++i) {
+                const double x = rng.bounded(60.0) * cell, y = rng.bounded(8.0) * cell;
+                const double size = (round == 1 ? 0.2 : 1.0) * cell;
+                switch (rng.bounded(4)) {
+                case 0:
+                    d.entities << makeLine(x, y, x + size, y);
+                    break;
+                case 1:
+                    d.entities << makeLine(x, y, x, y + size);
+                    break;
+                case 2:
+                    d.entities << makeArc(x, y, size / 2, rng.bounded(360.0), rng.bounded(360.0));
+                    break;
+                default:
+                    d.entities << makeLine(x, y, x + rng.bounded(size), y + rng.bounded(size));
+                }
+            }
+            const DrawingIndex index(d);
+            for (int k = 0; k < 4000; ++k) {
+                QPointF p;
+                switch (k % 4) {
+                case 0: // on an entity's end, or just beside it
+                {
+                    const QVector<double>& v = d.entities[rng.bounded(d.size())].params;
+                    p = QPointF(v[0], v[1]) +
+                        QPointF(rng.bounded(2e-6) - 1e-6, rng.bounded(2e-6) - 1e-6) * cell;
+                    break;
+                }
+                case 1: // on a cell's corner
+                    p = QPointF(std::round(rng.bounded(60.0)), std::round(rng.bounded(8.0))) * cell;
+                    break;
+                case 2:
+                    p = QPointF(rng.bounded(64.0) - 2, rng.bounded(12.0) - 2) * cell;
+                    break;
+                default:
+                    p = QPointF(rng.bounded(400.0) - 200, rng.bounded(400.0) - 200) * cell;
+                }
+                const double plain = d.distanceTo(p);
+                QCOMPARE(index.distanceTo(p), plain);
+                const double bound = d.entities[rng.bounded(d.size())].distanceTo(p);
+                QCOMPARE(index.distanceTo(p, bound), std::min(plain, bound));
+                // The entities within half a cell beyond the nearest, each once.
+                std::vector<std::pair<double, int>> found;
+                QCOMPARE(index.nearby(p, cell / 2, found), plain);
+                std::vector<int> got, expected;
+                for (const auto& f : found) {
+                    QCOMPARE(f.first, d.entities[f.second].distanceTo(p));
+                    got.push_back(f.second);
+                }
+                for (int i = 0; i < d.size(); ++i)
+                    if (d.entities[i].distanceTo(p) <= plain + cell / 2)
+                        expected.push_back(i);
+                std::sort(got.begin(), got.end());
+                QVERIFY(got == expected);
             }
         }
         Drawing empty;
@@ -351,25 +450,32 @@ private slots:
 
     // The fits of a representative drawing, placed off by a turn and a shift (also in µm, and
     // turned upside down), end exactly where the plain searches end: the same turn, the same
-    // shift, the same error and the same deviation of every trace point afterwards.
+    // shift, the same error and the same deviation of every trace point afterwards. Without
+    // the endless line every probe back next to the drawing just left may be judged by that
+    // drawing's error.
     void fitsMatchPlainSearches_data()
     {
         QTest::addColumn<double>("turn");
         QTest::addColumn<QPointF>("shift");
         QTest::addColumn<double>("unit");
-        QTest::newRow("slightly off") << 0.5 << QPointF(0.3, -0.2) << 1.0;
-        QTest::newRow("far off") << 7.0 << QPointF(-2.5, 1.7) << 1.0;
-        QTest::newRow("upside down") << 183.0 << QPointF(0.1, 0.05) << 1.0;
-        QTest::newRow("in µm") << -1.5 << QPointF(400, 250) << 1000.0;
+        QTest::addColumn<bool>("endless"); // with a line running off to infinity
+        QTest::newRow("slightly off") << 0.5 << QPointF(0.3, -0.2) << 1.0 << true;
+        QTest::newRow("far off") << 7.0 << QPointF(-2.5, 1.7) << 1.0 << true;
+        QTest::newRow("upside down") << 183.0 << QPointF(0.1, 0.05) << 1.0 << true;
+        QTest::newRow("in µm") << -1.5 << QPointF(400, 250) << 1000.0 << true;
+        QTest::newRow("finite entities only") << 0.5 << QPointF(0.3, -0.2) << 1.0 << false;
+        QTest::newRow("finite entities only, in µm") << 2.0 << QPointF(-300, 150) << 1000.0 << false;
     }
     void fitsMatchPlainSearches()
     {
         QFETCH(double, turn);
         QFETCH(QPointF, shift);
         QFETCH(double, unit);
+        QFETCH(bool, endless);
         Drawing part = turnedPart(40);
         // A line running off to infinity: only its finite end counts, wherever the fit moves it.
-        part.entities << makeLine(60, -2, std::numeric_limits<double>::infinity(), -2);
+        if (endless)
+            part.entities << makeLine(60, -2, std::numeric_limits<double>::infinity(), -2);
         part.scale(unit);
         QVector<QPointF> trace = measured(turnedPart(40), 6);
         for (QPointF& p : trace)

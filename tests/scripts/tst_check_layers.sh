@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Guards against the layer check letting an upward link or include, a window reaching the other
-# window, a widget or the instrument reaching the session, a library declared by hand or a folder missing from README.md's list pass unseen.
+# window, a widget or the instrument reaching the session, a file outside the session holding one
+# of its parts it may change, a library declared by hand or a folder missing from README.md's list
+# pass unseen.
 # Runs scripts/check-layers.sh on a copy of the sources (in the current directory), first as it is,
 # then with one fault put in at a time; each fault must fail the check with a message naming it.
 set -uo pipefail
@@ -73,6 +75,38 @@ with app/analysis/session/profilesession.h '#include "filedataprovider.h"' "trac
   'includes "filedataprovider.h", which reaches the instrument'
 with app/analysis/session/tracefiles.cpp '#include <serial.h>' "serial port header in the session" \
   'includes <serial.h>, a serial port header: app/analysis/session must reach no instrument'
+
+# The session is the only door to its parts: outside it they are held as const views alone.
+with app/analysis/profile/tracegraphs.h 'struct Planted { TraceStore& store; };' "a member reference to the store" \
+  'app/analysis/profile/tracegraphs.h:'
+with app/analysis/profile/tracelist.h 'struct Planted { TraceFileGate* gate = nullptr; };' "a pointer to the gate" \
+  'holds a TraceFileGate it may change (struct Planted { TraceFileGate* gate = nullptr; };)'
+with app/analysis/profile/tracelist.cpp 'static ParamJobs* const jobs = nullptr;' "a const pointer to changeable jobs" \
+  'holds a ParamJobs it may change'
+with app/analysis/profile/profileanalisiswidget.h 'ChainRerun& planted();' "an accessor handing out the reruns" \
+  'holds a ChainRerun it may change'
+with app/analysis/contour/contourview.h 'struct Planted { TraceStore store; };' "a store held by value" \
+  'app/analysis/contour/contourview.h:'
+with app/ui/mainwindow.cpp 'static std::unique_ptr<TraceFileGate> planted;' "a gate as a template argument" \
+  'app/ui/mainwindow.cpp:'
+# Const views, names in comments and strings, and the session's own files pass.
+cp "$copy/app/analysis/profile/tracegraphs.h" "$copy/tracegraphs.h.orig"
+printf '%s\n' 'struct Views { const TraceStore& a; TraceFileGate const* b; const ParamJobs* c; };' \
+  '// holds a TraceStore& in a comment' 'static const char* planted = "ChainRerun& text";' \
+  'static bool heldAs = TraceStore::isHeld(nullptr);' >> "$copy/app/analysis/profile/tracegraphs.h"
+printf '%s\n' 'struct Planted { TraceStore& store; };' >> "$copy/app/analysis/session/tracejoin.h"
+check "const views of the session's parts" 0 "keep README.md's 14 layers"
+mv "$copy/tracegraphs.h.orig" "$copy/app/analysis/profile/tracegraphs.h"
+cp "$src/app/analysis/session/tracejoin.h" "$copy/app/analysis/session/tracejoin.h"
+# The classes are README.md's own: a class the sentence no longer names may be held.
+cp "$copy/README.md" "$copy/README.md.orig"
+cp "$copy/app/analysis/profile/tracelist.h" "$copy/tracelist.h.orig"
+printf '%s\n' 'struct Planted { ChainRerun& rerun; };' >> "$copy/app/analysis/profile/tracelist.h"
+check "door classes read from README.md" 1 'holds a ChainRerun it may change'
+sed -i 's/`ParamJobs` or `ChainRerun`/or `ParamJobs`/' "$copy/README.md"
+check "a class README.md does not name" 0 "keep README.md's 14 layers"
+mv "$copy/README.md.orig" "$copy/README.md"
+mv "$copy/tracelist.h.orig" "$copy/app/analysis/profile/tracelist.h"
 
 with app/device/CMakeLists.txt 'add_library(zn_by_hand STATIC devicecommands.cpp)' "library declared by hand" \
   'target zn_by_hand in app/device is declared by hand'

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "tracefilegate.h"
+#include "profilesession.h"
+#include "sessioninsides.h"
 #include "tracelist.h"
-#include "tracestore.h"
 
 #include <memory>
 
-// A trace list wired as the profile window wires it: the store owns the traces, a trace the list
-// lets go is deleted, and the files are behind a gate that never asks on screen (without prompts
-// it keeps every file as it is and reports nothing). Tests that use it link zn_tracelist.
+// A trace list wired as the profile window wires it: its session owns the traces, a trace the
+// list lets go is deleted, and the files are behind a gate that never asks on screen (without
+// prompts it keeps every file as it is and reports nothing). `store` and `gate` are the
+// session's own, for setting up scenes. Tests that use it link zn_tracelist.
 struct TraceRegistry {
     TraceRegistry()
     {
-        list.setRegistry(&store, &gate);
+        list.setSession(&session);
         QObject::connect(&list, &TraceList::traceDeleted, &list, [this](int id) { store.remove(id); });
     }
     TraceRegistry(const TraceRegistry&) = delete;
@@ -26,7 +27,8 @@ struct TraceRegistry {
         return raw;
     }
 
-    TraceStore store;
-    TraceFileGate gate{store};
+    ProfileSession session;
+    TraceStore& store = SessionInsides::store(session);
+    TraceFileGate& gate = SessionInsides::gate(session);
     TraceList list; // goes first, before the traces it shows
 };

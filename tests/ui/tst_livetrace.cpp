@@ -1,17 +1,22 @@
 // Guards against the whole application losing a live trace: the main window's instrument panel
 // records a contour trace from the simulated instrument into the profile window, with the menu
-// bar and the save and report shortcuts locked while it runs.
+// bar and the save and report shortcuts locked while it runs; and against calibration
+// coefficients that never reach the instrument, or reach it again and again.
 #include "abstracttrace.h"
+#include "coefficientblock.h"
 #include "constants.h"
 #include "devicecontrolwidget.h"
+#include "filedataprovider.h"
 #include "mainwindow.h"
 #include "paneltestrig.h"
 #include "profileanalisiswidget.h"
+#include "settings.h"
 #include "ui_devicecontrolwidget.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QtTest>
 
 class TestLiveTrace : public QObject
@@ -66,6 +71,57 @@ private slots:
                  qPrintable(trace->getFilePath()));
         QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(trace->getFilePath()), qPrintable(trace->getFilePath()),
                                   5000);
+    }
+
+    // The coefficients a calibration changed go to the instrument once, when the settings were
+    // applied or at the end of a read; without an instrument the request waits for the next chance.
+    void coefficientsUploadedOnce()
+    {
+        Settings& s = Settings::instance();
+        {
+            s.upload_device_settings = true;
+            s.save();
+            MainWindow w(
+                nullptr, [] { return std::vector<PortDescription>{}; }, PanelRig::fastTiming());
+            emit w.settingsChanged();
+            QVERIFY(Settings(s.filePath()).upload_device_settings);
+        }
+        SimulatedInstrument sim(SimulatedInstrument::Kind::Profile);
+        MainWindow w(nullptr, sim.enumerator(), PanelRig::fastTiming());
+        ProfileAnalisisWidget* profile = w.profileWindow();
+        QSignalSpy type(profile->deviceControlWidget(), &DeviceControlWidget::newDeviceType);
+        QVERIFY(type.wait(10000) || !type.isEmpty());
+        QTest::qWait(300);
+        s.x_axis_compression_ratio = 1.25;
+        s.upload_device_settings = true;
+        s.save();
+        const QByteArray block = "O" + *encodeCoefficientBlock({1.25, 1.0, 0.0, 0.0});
+        emit w.settingsChanged();
+        QVERIFY(sim.waitForReceived(block, 10000));
+        QVERIFY(!Settings(s.filePath()).upload_device_settings);
+        emit w.settingsChanged();
+        QTest::qWait(200);
+        QCOMPARE(sim.countReceived(block), 1);
+
+        // The end of a read is such a chance too.
+        s.x_axis_compression_ratio = 1.5;
+        s.upload_device_settings = true;
+        s.save();
+        const QByteArray next = "O" + *encodeCoefficientBlock({1.5, 1.0, 0.0, 0.0});
+        QFile file(QDir::current().absoluteFilePath("read.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray rows;
+        for (int i = 0; i < 200; ++i)
+            rows += QByteArray::number(i) + '\t' + QByteArray::number(i % 7) + "\t\n";
+        file.write("trace_type:PROFILE\nspeed:0.5\nfilter:800\npoint_count:200\n" + rows);
+        file.close();
+        QSignalSpy unlocked(profile, &ProfileAnalisisWidget::unlockButtons);
+        profile->setDataProvider(new FileDataProvider(file.fileName()));
+        profile->startReading(AT_PROFILE);
+        QVERIFY(unlocked.wait(15000) || !unlocked.isEmpty());
+        QVERIFY(sim.waitForReceived(next, 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!Settings(s.filePath()).upload_device_settings, 5000);
+        s.x_axis_compression_ratio = 1.0;
     }
 };
 

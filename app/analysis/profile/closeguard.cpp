@@ -23,7 +23,7 @@ bool CloseGuard::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_top && event->type() == QEvent::Close) {
         // The gate's prompts are the window's: every failure is shown before this goes on.
-        m_session.gate().waitForWrites();
+        m_session.waitForWrites();
         // Work that exists only in the window is not dropped unasked; "no" keeps everything open.
         if (!m_askedByShell && !confirmClosing(m_session.store(), m_session.gate())) {
             event->ignore();

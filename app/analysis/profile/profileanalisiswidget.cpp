@@ -70,15 +70,13 @@ ProfileAnalisisWidget::~ProfileAnalisisWidget()
     disconnect(m_deviceControl, nullptr, nullptr, nullptr);
     if (traceList()) {
         traceList()->setRemovalCheck(nullptr);
-        traceList()->setRegistry(nullptr, nullptr);
+        traceList()->setSession(nullptr);
     }
     // Writes under way end before the traces go. The window's boxes are gone with the classes
     // derived from it: a failure now is logged by the gate (finishWrites, on closing, showed the
-    // ones before).
-    m_gate.finishQuietly();
-    // The holders go while the plots exist; a trace a contour tab still shows is deleted when
-    // that tab lets it go (the tabs may go after this window).
-    m_store.clear();
+    // ones before). The holders go while the plots exist; a trace a contour tab still shows is
+    // deleted when that tab lets it go (the tabs may go after this window).
+    m_session.shutDown();
     delete ui;
     ui = nullptr;
 }
@@ -97,24 +95,24 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     connect(ui->actionToMeasurement, &QAction::triggered, this, &ProfileAnalisisWidget::onHandOver);
 
     setupPlots();
-    m_toolbar = new ProfileToolbar(ui, plotMain, m_store, m_graphs, ui->traceList, this);
+    m_toolbar = new ProfileToolbar(ui, plotMain, store(), m_graphs, ui->traceList, this);
     resetView();
     connectPanels();
     createProcessingControls();
     wireProfilePanels(m_deviceControl, ui->fastSettingsWidget, m_processing, ui->statusBar);
 
-    m_store.setReadCheck([this](const AbstractTrace* trace) {
+    m_session.setReadCheck([this](const AbstractTrace* trace) {
         DataProvider* p = dataProvider();
         return p && p->trace() == trace && !p->isFinished();
     });
-    traceList()->setRegistry(&m_store, &m_gate, &m_session.paramJobs());
+    traceList()->setSession(&m_session);
     traceList()->setRemovalCheck([this](int id) { return mayRemove(id); });
     TraceFileGate::Prompts prompts;
     prompts.ask = [this](const QString& title, const QString& text, const QString& yes, const QString& no) {
         return askQuestion(title, text, yes, no);
     };
     prompts.warning = [this](const QString& title, const QString& text) { showWarning(title, text); };
-    m_gate.setPrompts(prompts);
+    m_session.setPrompts(prompts);
     ProfileSession::WindowPrompts asks;
     asks.cutoffChange = [this](int cutoffUm) { return askCutoffChange(cutoffUm); };
     asks.panelCutoff = [this](int index) { m_deviceControl->setFilterIndex(index); };
@@ -147,10 +145,10 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
                             [this] { return processingControls(); }, [this](int id) { discardTrace(id); },
                             [this](const QString& title, const QString& text) { showWarning(title, text); }});
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
-    followChainReruns(m_session.chainRerun(), m_graphs, this, [this] { resetView(); });
+    followChainReruns(m_session, m_graphs, this, [this] { resetView(); });
     // A main trace's entry names the file it is written to.
-    connect(&m_gate, &TraceFileGate::fileChanged, this, [this](int id, const QString&) {
-        AbstractTrace* t = m_store.trace(id);
+    connect(&m_session.gate(), &TraceFileGate::fileChanged, this, [this](int id, const QString&) {
+        AbstractTrace* t = store().trace(id);
         if (t && t->getType() != AT_ADDITIONAL_TRACE)
             traceList()->nameMainEntries();
     });
@@ -299,7 +297,7 @@ void ProfileAnalisisWidget::cutoffChanged()
     // The primary profile is the same at every cut-off: reprocessing a long trace and
     // rebuilding its curve would only hold the window up. Otherwise only the trace whose
     // cut-off changed (the selected one) gets its chain run anew, away from the window's thread.
-    if (AbstractTrace* trace = m_store.selected())
+    if (AbstractTrace* trace = store().selected())
         rerunChain(trace->id);
 }
 
@@ -327,9 +325,6 @@ void ProfileAnalisisWidget::settingsChanged()
     traceList()->applySettings();
     applyAxisUnit();
     m_keyReceiver = m_deviceControl->setupKeyboardControl();
-    // After a calibration changed them, the coefficients go to the instrument once; the flag
-    // is cleared (and saved) only when they were sent, so an absent instrument gets them later.
-    m_deviceControl->device()->uploadPendingCoefficients();
 }
 
 void ProfileAnalisisWidget::saveReport(QWidget* parent)
@@ -393,13 +388,13 @@ void ProfileAnalisisWidget::onReset()
 void ProfileAnalisisWidget::finishWrites()
 {
     // The gate's prompts are still the window's: every failure is shown before this returns.
-    m_gate.waitForWrites();
+    m_session.waitForWrites();
 }
 
 QString ProfileAnalisisWidget::windowOnlyWork()
 {
     finishWrites();
-    return windowOnlyText(m_store, m_gate);
+    return windowOnlyText(store(), m_session.gate());
 }
 
 void ProfileAnalisisWidget::showEvent(QShowEvent* event)

@@ -10,7 +10,6 @@
 #include "profilesession.h"
 #include "readdisplay.h"
 #include "readfollower.h"
-#include "tracefilegate.h"
 #include "tracegraphs.h"
 #include "tracestore.h"
 #include <qcustomplot.h>
@@ -59,10 +58,8 @@ class ProfileAnalisisWidget : public AnalisysWidget, public IProfileWindow
     // First member: what the traces go through, widget-free, with the store (the map views
     // below refer to it) and the gate of their files (destroyed after its writes have ended).
     ProfileSession m_session;
-    TraceStore& m_store = m_session.store();
-    TraceFileGate& m_gate = m_session.gate();
-    // The plot objects of the traces, by id; a trace leaving the store takes its own along.
-    TraceGraphs m_graphs{m_store};
+    // The plot objects of the traces, by id; a trace leaving the session takes its own along.
+    TraceGraphs m_graphs{m_session};
 
 public:
     // `mainWindow` is not the Qt parent: the main window's tab widget takes the window in.
@@ -127,11 +124,12 @@ public:
     // The traces visible now, to be looked up again by id at each call: a dialog that waits for
     // the operator gets this instead of pointers (the traces may go while it is open).
     std::function<QList<AbstractTrace*>()> visibleTraceLookup() const;
-    // The owner of the traces and their plot objects.
-    const TraceStore& store() const { return m_store; }
-    TraceStore& store() { return m_store; }
-    // Every write of a trace file goes through here.
-    TraceFileGate& fileGate() { return m_gate; }
+    // What the traces go through: the only way to change them, and the signals of their reads,
+    // files and runs.
+    ProfileSession& session() { return m_session; }
+    const ProfileSession& session() const { return m_session; }
+    // The traces by id, the selected one and the one being read.
+    const TraceStore& store() const { return m_session.store(); }
     // Waits for the trace file writes under way; each failure is shown before it returns. Runs
     // when the window this one is shown in closes and when the application quits.
     void finishWrites();
@@ -143,7 +141,7 @@ public:
     void setClosingAskedByShell(bool asked) { m_closeGuard.setAskedByShell(asked); }
 
     // Views of the store: every trace, and the plot objects of the traces that have them, by id.
-    const QMap<int, AbstractTrace*>& tracesMap = m_store.traces();
+    const QMap<int, AbstractTrace*>& tracesMap = m_session.store().traces();
     PlotWidget* plotMain = nullptr;
     PlotWidget* plotHist = nullptr;
     PlotWidget* plotRMR = nullptr;
@@ -155,7 +153,7 @@ public:
     QSpinBox* histogramDensitySpinBox = nullptr;
     const QMap<int, TraceGraphsHolder*>& graphHolders = m_graphs.holders();
     // True while a trace is being read or recorded (the store's reading state).
-    bool isReading() const { return m_store.isReading(); }
+    bool isReading() const { return store().isReading(); }
 
 signals:
     void readyForMeasurment(QVector<AbstractTrace*> traces);
@@ -210,7 +208,7 @@ private:
     ProfileToolbar* m_toolbar = nullptr;
     ReportWriter m_reportWriter;
     // The curve of the trace being read follows its points once per frame.
-    ReadFollower m_follower{m_store, m_graphs};
+    ReadFollower m_follower{m_session.store(), m_graphs};
     // What the window shows of a read.
     std::unique_ptr<ReadDisplay> m_readDisplay;
     // The top-level window whose closing ends the writes under way and asks about the work left.

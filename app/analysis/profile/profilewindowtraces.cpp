@@ -67,18 +67,18 @@ void ProfileAnalisisWidget::drawCurve(TraceGraphsHolder* holder)
 
 QList<AbstractTrace*> ProfileAnalisisWidget::traces() const
 {
-    return m_store.traces().values();
+    return store().traces().values();
 }
 
 std::function<QList<AbstractTrace*>()> ProfileAnalisisWidget::visibleTraceLookup() const
 {
-    const TraceStore* store = &m_store;
+    const TraceStore* store = &this->store();
     return [store, ids = m_graphs.visibleIds()] { return store->lookup(ids); };
 }
 
 QList<AbstractTrace*> ProfileAnalisisWidget::visibleTraces() const
 {
-    return m_store.lookup(m_graphs.visibleIds());
+    return store().lookup(m_graphs.visibleIds());
 }
 
 void ProfileAnalisisWidget::onHandOver()
@@ -101,14 +101,14 @@ bool ProfileAnalisisWidget::mayRemove(int id)
 
 void ProfileAnalisisWidget::discardTrace(int id)
 {
-    m_session.discard(id, [this, id] { traceList()->removeTrace(m_store.trace(id)); });
-    if (m_store.traces().isEmpty())
+    m_session.discard(id, [this, id] { traceList()->removeTrace(store().trace(id)); });
+    if (store().traces().isEmpty())
         m_deviceControl->setEnableAdditionalTraceButton(false);
 }
 
 void ProfileAnalisisWidget::deleteTrace(int id)
 {
-    AbstractTrace* trace = m_store.trace(id);
+    AbstractTrace* trace = store().trace(id);
     if (m_session.keeps(id)) {
         // The list asks mayRemove before it lets a trace go; a direct call for a trace that
         // is shown or read leaves the trace, and it is listed again.
@@ -126,7 +126,7 @@ void ProfileAnalisisWidget::deleteTrace(int id)
         h->refresh();
     if (!isReading())
         updateParamPlots();
-    if (m_store.traces().isEmpty())
+    if (store().traces().isEmpty())
         m_deviceControl->setEnableAdditionalTraceButton(false);
 }
 
@@ -134,11 +134,11 @@ void ProfileAnalisisWidget::onRemoveOldestTrace()
 {
     // The oldest trace that may go with its repeats: traces shown on a tab or still being read
     // are skipped without a word (the cycle runs unattended).
-    const int id = m_store.oldestRemovable();
+    const int id = store().oldestRemovable();
     if (id < 0)
         return;
     if (traceList()->findEntry(id)) {
-        traceList()->removeTrace(m_store.trace(id));
+        traceList()->removeTrace(store().trace(id));
     } else {
         // Built but never listed (its source did not start): nothing else would remove it.
         deleteTrace(id);
@@ -171,7 +171,7 @@ void ProfileAnalisisWidget::onCut()
     logInfo(QStringLiteral("actionCut in profileAyaliswidget"));
     // Only the curves the operator sees are cut, of overlapping ones the selected, each over the
     // range selected on it; the session cuts the trace's group along.
-    moveCutToSelectedTrace(graphHolders, m_store.selectedId());
+    moveCutToSelectedTrace(graphHolders, store().selectedId());
     m_session.tellUncut(cutShownCurves(m_graphs, m_session, traceList()));
     traceList()->showParamsAgain();
     plotMain->rescaleAxes(true);

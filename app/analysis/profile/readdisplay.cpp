@@ -36,7 +36,6 @@ void ReadDisplay::started(DataProvider* p)
     w.toolbar->lock();
     w.list->uncheckProfileTraces();
     w.lockChanged(true);
-    w.session->setReading(trace->id);
     w.makeHolder(trace);
     w.follower->begin(trace->id);
     if (trace->getType() == AT_ADDITIONAL_TRACE) {

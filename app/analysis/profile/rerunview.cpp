@@ -1,14 +1,16 @@
 #include "rerunview.h"
 
 #include "chainrerun.h"
+#include "profilesession.h"
 #include "tracegraphs.h"
 #include "tracegraphsholder.h"
 
-void followChainReruns(ChainRerun& rerun, const TraceGraphs& graphs, QObject* context,
+void followChainReruns(ProfileSession& session, const TraceGraphs& graphs, QObject* context,
                        std::function<void()> fitView)
 {
     using Build = TraceGraphsHolder::CurveBuild;
-    rerun.setFollowUp([&graphs](int id) -> ChainRerun::FollowUp {
+    const ChainRerun& rerun = session.chainRerun();
+    session.setRerunFollowUp([&graphs](int id) -> ChainRerun::FollowUp {
         const TraceGraphsHolder* holder = graphs.holder(id);
         if (!holder)
             return {};

@@ -1,16 +1,16 @@
 #include "tracegraphs.h"
 
+#include "profilesession.h"
 #include "tracegraphsholder.h"
-#include "tracestore.h"
 
-TraceGraphs::TraceGraphs(TraceStore& store) : m_store(store)
+TraceGraphs::TraceGraphs(ProfileSession& session) : m_session(session)
 {
-    m_store.setDeparture([this](int id) { remove(id); });
+    m_session.setDeparture([this](int id) { remove(id); });
 }
 
 TraceGraphs::~TraceGraphs()
 {
-    m_store.setDeparture(nullptr);
+    m_session.setDeparture(nullptr);
     clear();
 }
 

@@ -2,17 +2,17 @@
 
 #include <QMap>
 
+class ProfileSession;
 class TraceGraphsHolder;
-class TraceStore;
 
 // The plot objects of the profile window's traces: one TraceGraphsHolder per trace that has
-// them, by trace id. The session's store announces every trace that goes, and its holder goes
-// first, while the plots still exist. GUI thread only.
+// them, by trace id. The session announces every trace that goes, and its holder goes first,
+// while the plots still exist. GUI thread only.
 class TraceGraphs
 {
 public:
-    explicit TraceGraphs(TraceStore& store);
-    // Deletes the holders left and no longer follows the store.
+    explicit TraceGraphs(ProfileSession& session);
+    // Deletes the holders left and no longer follows the session.
     ~TraceGraphs();
     TraceGraphs(const TraceGraphs&) = delete;
     TraceGraphs& operator=(const TraceGraphs&) = delete;
@@ -36,6 +36,6 @@ public:
     bool show(int id, bool visible);
 
 private:
-    TraceStore& m_store;
+    ProfileSession& m_session;
     QMap<int, TraceGraphsHolder*> m_holders;
 };

@@ -6,9 +6,9 @@
 #include "logger.h"
 #include "paramjobs.h"
 #include "paramsdialog.h"
+#include "profilesession.h"
 #include "profiletrace.h"
 #include "settings.h"
-#include "tracefilegate.h"
 #include "tracejoin.h"
 #include "tracelistrules.h"
 #include "tracestore.h"
@@ -141,12 +141,10 @@ ProfileTrace* asProfile(AbstractTrace* trace)
 }
 
 // The profile traces of the store, in id order.
-QVector<ProfileTrace*> profileTraces(const TraceStore* store)
+QVector<ProfileTrace*> profileTraces(const TraceStore& store)
 {
     QVector<ProfileTrace*> result;
-    if (!store)
-        return result;
-    for (AbstractTrace* t : store->traces()) {
+    for (AbstractTrace* t : store.traces()) {
         if (!isProfileTraceType(t->getType()))
             continue;
         if (ProfileTrace* trace = asProfile(t))
@@ -190,30 +188,23 @@ TraceList::~TraceList()
     delete ui;
 }
 
-void TraceList::setRegistry(TraceStore* store, TraceFileGate* gate, ParamJobs* jobs)
+void TraceList::setSession(ProfileSession* session)
 {
-    if (m_jobs)
-        disconnect(m_jobs, nullptr, this, nullptr);
-    m_store = store;
-    m_gate = gate;
-    m_ownJobs.reset();
-    if (store && !jobs) {
-        m_ownJobs = std::make_unique<ParamJobs>(*store);
-        jobs = m_ownJobs.get();
-    }
-    m_jobs = jobs;
-    if (m_jobs)
-        connect(m_jobs, &ParamJobs::done, this, &TraceList::onParamsDone);
+    if (m_session)
+        disconnect(&m_session->paramJobs(), nullptr, this, nullptr);
+    m_session = session;
+    if (m_session)
+        connect(&m_session->paramJobs(), &ParamJobs::done, this, &TraceList::onParamsDone);
 }
 
 AbstractTrace* TraceList::traceOf(int id) const
 {
-    return m_store ? m_store->trace(id) : nullptr;
+    return m_session ? m_session->store().trace(id) : nullptr;
 }
 
 bool TraceList::isReading(int id) const
 {
-    return m_store && id >= 0 && m_store->readingId() == id;
+    return m_session && id >= 0 && m_session->store().readingId() == id;
 }
 
 QTreeWidgetItem* TraceList::createTraceItem(AbstractTrace* trace, const QString& name, bool checked)
@@ -249,7 +240,8 @@ bool TraceList::listAgain(AbstractTrace* trace)
     ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
     QTreeWidgetItem* parentEntry = parent ? findEntry(parent->id) : nullptr;
     if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
-        parent->addAdditionalTrace(trace);
+        if (m_session)
+            m_session->joinGroup(parent->id, trace);
         parentEntry->addChild(
             createTraceItem(trace, additionalTraceEntryName(parentEntry->childCount()), true));
         fitEntries();
@@ -280,11 +272,8 @@ void TraceList::addAdditionalTrace(AbstractTrace* trace, bool unchecked)
     if (parentEntry) {
         parentEntry->addChild(entry);
         fitEntries();
-        if (!unchecked) {
-            const int parentId = entryId(parentEntry);
-            if (ProfileTrace* parentTrace = asProfile(traceOf(parentId)))
-                parentTrace->addAdditionalTrace(trace);
-        }
+        if (!unchecked && m_session)
+            m_session->joinGroup(entryId(parentEntry), trace);
     } else {
         // Without a main entry the trace is listed on its own.
         tree->addTopLevelItem(entry);
@@ -329,11 +318,11 @@ void TraceList::onSelectionChanged()
 {
     const QList<QTreeWidgetItem*> selected = ui->tracesListTreeWidget->selectedItems();
     if (selected.isEmpty()) {
-        if (m_store)
-            m_store->setSelected(-1);
+        if (m_session)
+            m_session->select(-1);
         setInfoVisible(false);
     }
-    const QList<int> ids = m_store ? m_store->traces().keys() : QList<int>();
+    const QList<int> ids = m_session ? m_session->store().traces().keys() : QList<int>();
     for (int other : ids) {
         emit setGraphSelected(other, false);
         if (!deleteShortcuts.isEmpty())
@@ -346,7 +335,7 @@ void TraceList::onSelectionChanged()
     AbstractTrace* trace = traceOf(id);
     if (!trace)
         return;
-    m_store->setSelected(id);
+    m_session->select(id);
     if (isReading(id)) {
         entry->setSelected(false);
         return;
@@ -403,14 +392,14 @@ void TraceList::setEntryName(int id, const QString& name)
 
 void TraceList::nameMainEntries()
 {
-    if (!m_store)
+    if (!m_session)
         return;
     QTreeWidget* tree = ui->tracesListTreeWidget;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         const int id = entryId(tree->topLevelItem(i));
         const AbstractTrace* trace = traceOf(id);
         if (trace && trace->getType() != AT_ADDITIONAL_TRACE)
-            setEntryName(id, listedTraceName(*m_store, id));
+            setEntryName(id, listedTraceName(m_session->store(), id));
     }
 }
 
@@ -461,12 +450,10 @@ void TraceList::showTraceInfo(int id)
         traceLengthText(traceLengthOf(trace->rawCopy()), Settings::instance().axis_unit));
 
     // The values of a trace still being read are not computed yet; those of a long trace are
-    // computed away from the window's thread when they are not at hand.
-    bool values = !m_store || trace->id != m_store->readingId();
-    if (values && !trace->paramsCurrent() && trace->rawCopy().value(0).size() >= ParamJobs::kAwayFrom) {
-        computeParamsAway(id);
+    // computed away from the window's thread when they are not at hand (the session decides).
+    bool values = !isReading(trace->id);
+    if (values && m_session->computeParamsAway(id))
         values = false;
-    }
     const Settings& settings = Settings::instance();
     for (int i = 0; i < settings.enabled_params_count; ++i) {
         const QString name = settings.enabledParams.value(i);
@@ -482,30 +469,22 @@ void TraceList::showTraceInfo(int id)
         emit parametersShown(id);
 }
 
-void TraceList::computeParamsAway(int id)
-{
-    if (m_jobs)
-        m_jobs->start(id);
-}
-
 void TraceList::onParamsDone(int id, bool newest)
 {
     // Shown when that trace is still the one shown and no later computation was asked for.
-    if (newest && m_store && m_store->selectedId() == id && traceOf(id))
+    if (newest && m_session && m_session->store().selectedId() == id && traceOf(id))
         showTraceInfo(id);
 }
 
 void TraceList::onCutoffChosen(int index)
 {
-    ProfileTrace* trace = m_store ? asProfile(m_store->selected()) : nullptr;
+    ProfileTrace* trace = m_session ? asProfile(m_session->store().selected()) : nullptr;
     if (!trace || !isProfileTraceType(trace->getType()) || index < 0 || index >= cutoffLengths.size())
         return;
     const int id = trace->id;
-    // The gate sets the cut-off and writes the file the trace lives in (its parent's for a
-    // repeat), asking first when needed: the trace is looked up again afterwards.
-    if (!m_gate)
-        return;
-    m_gate->setCutoff(id, cutoffLengths[index]);
+    // The session's gate sets the cut-off and writes the file the trace lives in (its parent's
+    // for a repeat), asking first when needed: the trace is looked up again afterwards.
+    m_session->setCutoff(id, cutoffLengths[index]);
     trace = asProfile(traceOf(id));
     if (!trace)
         return;
@@ -515,8 +494,10 @@ void TraceList::onCutoffChosen(int index)
 
 void TraceList::showParamsAgain()
 {
-    for (ProfileTrace* trace : profileTraces(m_store))
-        if (trace->id == m_store->selectedId())
+    if (!m_session)
+        return;
+    for (ProfileTrace* trace : profileTraces(m_session->store()))
+        if (trace->id == m_session->store().selectedId())
             showTraceInfo(trace->id);
 }
 
@@ -527,14 +508,8 @@ void TraceList::applySettings()
 
 void TraceList::setMedianFilter(bool enabled, int window)
 {
-    for (ProfileTrace* trace : profileTraces(m_store)) {
-        // A trace being read has its header's values set by its reader; it takes the controls'
-        // when its read ends.
-        if (m_store->isBeingRead(trace->id))
-            continue;
-        trace->medianFilterEnabled = enabled;
-        trace->medianFilterValue = window;
-    }
+    if (m_session)
+        m_session->setMedian(enabled, window);
     showParamsAgain();
 }
 
@@ -546,7 +521,7 @@ void TraceList::onTraceMenu(const QPoint& pos)
         return;
 
     QList<int> types;
-    for (AbstractTrace* t : m_store->traces())
+    for (AbstractTrace* t : m_session->store().traces())
         types.append(t->getType());
 
     QMenu menu(this);
@@ -621,8 +596,7 @@ void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
         QTreeWidgetItem* parentEntry = entry->parent();
         if (!parentEntry)
             return;
-        if (ProfileTrace* parentTrace = asProfile(traceOf(entryId(parentEntry))))
-            parentTrace->removeAdditionalTrace(id);
+        m_session->leaveGroup(entryId(parentEntry), id);
         parentEntry->removeChild(entry);
         delete entry;
         // The parent stays listed while the receiver handles the signal: it rewrites the
@@ -669,7 +643,8 @@ void TraceList::showJoinDialog(int leftId)
     if (!traceOf(leftId))
         return;
     QMap<int, int> types;
-    for (auto it = m_store->traces().cbegin(); it != m_store->traces().cend(); ++it)
+    const QMap<int, AbstractTrace*>& traces = m_session->store().traces();
+    for (auto it = traces.cbegin(); it != traces.cend(); ++it)
         types.insert(it.key(), it.value()->getType());
 
     JoinDialog dialog(

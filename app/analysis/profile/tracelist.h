@@ -8,15 +8,12 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class AbstractTrace;
 class QPoint;
 class QShortcut;
 class QTreeWidgetItem;
-class ParamJobs;
-class TraceFileGate;
-class TraceStore;
+class ProfileSession;
 
 namespace Ui
 {
@@ -28,9 +25,10 @@ class traceList;
 // for a selected profile trace the information area shows speed, length, cut-off and the
 // parameter table. The list never owns a trace and keeps no pointer to one: each entry carries
 // its trace's id, and the traces, which one is selected and which one is being read are looked
-// up in the profile window's TraceStore. The window deletes a trace when the list reports it
-// gone (traceDeleted); every file the list writes goes through the window's TraceFileGate.
-// GUI thread only.
+// up in the profile window's ProfileSession (its store, read only). What the list changes it
+// asks the session for (the selection, a cut-off with its file, the median settings, a long
+// trace's values on a worker). The window deletes a trace when the list reports it gone
+// (traceDeleted). GUI thread only.
 class TraceList : public QWidget
 {
     Q_OBJECT
@@ -39,11 +37,9 @@ public:
     explicit TraceList(QWidget* parent = nullptr);
     ~TraceList() override;
 
-    // The registry of the traces, the gate of their files and the parameter jobs of long traces
-    // (without them the list makes its own); until they are set the list knows no trace. They
-    // outlive the list's use of them (null detaches).
-    void setRegistry(TraceStore* store, TraceFileGate* gate, ParamJobs* jobs = nullptr);
-    TraceStore* store() const { return m_store; }
+    // The session of the traces listed; until it is set the list knows no trace. It outlives
+    // the list's use of it (null detaches).
+    void setSession(ProfileSession* session);
 
     // The entry of `trace` is listed (a removal takes a main entry out before its repeats' go).
     bool isListed(int id) const { return findEntry(id) != nullptr; }
@@ -135,16 +131,12 @@ private:
     // The trace of `id` in the store, or null.
     AbstractTrace* traceOf(int id) const;
     bool isReading(int id) const;
-    // Computes the parameters of a long trace on a worker and shows them when they are done
-    // and the trace is still the one shown; the table shows the names meanwhile.
-    void computeParamsAway(int id);
+    // A long trace's values computed on a worker are shown when that trace is still the one
+    // shown (the table shows the names meanwhile).
     void onParamsDone(int id, bool newest);
 
     Ui::traceList* ui;
     TraceListPrompts m_prompts;
     std::function<bool(int traceId)> m_removalCheck;
-    TraceStore* m_store = nullptr;
-    TraceFileGate* m_gate = nullptr;
-    ParamJobs* m_jobs = nullptr;
-    std::unique_ptr<ParamJobs> m_ownJobs;
+    ProfileSession* m_session = nullptr;
 };

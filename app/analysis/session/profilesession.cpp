@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-ProfileSession::ProfileSession() = default;
+ProfileSession::ProfileSession(QObject* parent) : QObject(parent) {}
 
 ProfileSession::~ProfileSession()
 {
@@ -28,6 +28,37 @@ void ProfileSession::setPrompts(TraceFileGate::Prompts prompts)
     m_gate.setPrompts(std::move(prompts));
 }
 
+void ProfileSession::shutDown()
+{
+    m_gate.finishQuietly();
+    m_store.clear();
+}
+
+void ProfileSession::takeMedian(AbstractTrace* trace, bool enabled, int window)
+{
+    if (auto* profile = dynamic_cast<ProfileTrace*>(trace)) {
+        profile->medianFilterEnabled = enabled;
+        profile->medianFilterValue = window;
+    }
+}
+
+void ProfileSession::setMedian(bool enabled, int window)
+{
+    for (AbstractTrace* trace : m_store.traces())
+        if (isProfileTraceType(trace->getType()) && !m_store.isBeingRead(trace->id))
+            takeMedian(trace, enabled, window);
+}
+
+bool ProfileSession::computeParamsAway(int id)
+{
+    auto* trace = dynamic_cast<ProfileTrace*>(m_store.trace(id));
+    if (!trace || m_store.readingId() == id || trace->isGrowing() || trace->paramsCurrent() ||
+        trace->rawCopy().value(0).size() < ParamJobs::kAwayFrom)
+        return false;
+    m_paramJobs.start(id);
+    return true;
+}
+
 AbstractTrace* ProfileSession::buildTrace(int type, const ProcessingControls& controls, double speed)
 {
     const Settings& s = Settings::instance();
@@ -37,8 +68,7 @@ AbstractTrace* ProfileSession::buildTrace(int type, const ProcessingControls& co
         auto* p = new ProfileTrace();
         p->speed = speed;
         p->filter = cutoff;
-        p->medianFilterValue = controls.medianWindow;
-        p->medianFilterEnabled = controls.median;
+        takeMedian(p, controls.median, controls.medianWindow);
         trace = p;
     } else {
         auto* c = new ContourTrace();
@@ -82,11 +112,22 @@ int ProfileSession::parentOf(int id) const
 int ProfileSession::linkRepeat(int id)
 {
     const int parentId = repeatParent(id);
-    auto* parent = dynamic_cast<ProfileTrace*>(m_store.trace(parentId));
-    if (!parent)
+    if (!dynamic_cast<ProfileTrace*>(m_store.trace(parentId)))
         return -1;
-    parent->addAdditionalTrace(m_store.trace(id));
+    joinGroup(parentId, m_store.trace(id));
     return parentId;
+}
+
+void ProfileSession::joinGroup(int parentId, AbstractTrace* repeat)
+{
+    if (auto* parent = dynamic_cast<ProfileTrace*>(m_store.trace(parentId)))
+        parent->addAdditionalTrace(repeat);
+}
+
+void ProfileSession::leaveGroup(int parentId, int repeatId)
+{
+    if (auto* parent = dynamic_cast<ProfileTrace*>(m_store.trace(parentId)))
+        parent->removeAdditionalTrace(repeatId);
 }
 
 ProfileSession::ReadEnd ProfileSession::endRead(int id, bool live, const FileFacts& facts)
@@ -144,6 +185,9 @@ ProfileSession::ReadOutcome ProfileSession::finishRead(const AbstractTrace* trac
         return out;
     }
     out.end = endRead(out.id, live, facts);
+    // A question may have waited for the operator.
+    if (m_store.contains(out.id))
+        emit readEnded(out.id);
     return out;
 }
 
@@ -241,10 +285,7 @@ QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id, const ProcessingCon
         // Its own cut-off, which its section of the file gave it; the median of the controls
         // in force, which may have changed while the file was read, as for every listed trace.
         auto* repeat = dynamic_cast<ProfileTrace*>(child);
-        if (repeat) {
-            repeat->medianFilterEnabled = controls.median;
-            repeat->medianFilterValue = controls.medianWindow;
-        }
+        takeMedian(repeat, controls.median, controls.medianWindow);
         installProcessingChain(child,
                                processingChain(child->getType(), controls, repeat ? repeat->filter : 0.0));
         child->postProcess();
@@ -256,11 +297,8 @@ QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id, const ProcessingCon
 
 void ProfileSession::startParamsAtReadEnd(int id)
 {
-    auto* trace = dynamic_cast<ProfileTrace*>(m_store.trace(id));
-    if (!trace || trace->isGrowing() || Settings::instance().enabled_params_count <= 0 ||
-        trace->paramsCurrent() || trace->rawCopy().value(0).size() < ParamJobs::kAwayFrom)
-        return;
-    m_paramJobs.start(id);
+    if (Settings::instance().enabled_params_count > 0)
+        computeParamsAway(id);
 }
 
 QVector<AbstractTrace*> ProfileSession::handOver(const QList<int>& visibleIds, int shownCount)
@@ -550,10 +588,7 @@ bool ProfileSession::applyControls(int id, const ProcessingControls& controls)
     if (!trace || isJoinedTrace(trace) || m_store.isBeingRead(id))
         return false;
     // The median the report states: the controls' now, also after a toggle made while it was read.
-    if (auto* profile = dynamic_cast<ProfileTrace*>(trace)) {
-        profile->medianFilterEnabled = controls.median;
-        profile->medianFilterValue = controls.medianWindow;
-    }
+    takeMedian(trace, controls.median, controls.medianWindow);
     const QVector<ProcessingStep> chain = chainOf(trace, controls);
     if (installedChain(trace) == chain)
         return false;

@@ -9,6 +9,7 @@
 #include "wholetracechain.h"
 
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -23,24 +24,68 @@ class AbstractTrace;
 // ended, the store's one reading state), takes in the repeats its file holds, lives in a file
 // whose contents the gate knows, has its parameter values computed away from the window's thread
 // (ParamJobs), is cut together with its repeats, has its cut-off changed (by the gate), is saved
-// and removed. It owns the window's traces (TraceStore) and the gate of their files
-// (TraceFileGate); the window maps clicks to these calls and shows the results. Questions and
-// warnings go through the gate's prompts. GUI thread only.
-class ProfileSession
+// and removed. It owns the window's traces (TraceStore), the gate of their files
+// (TraceFileGate), the parameter jobs and the chain reruns, and is the only way to change them:
+// the window and its trace list map clicks to these calls, read the parts through the const
+// views below and show the results. Questions and warnings go through the gate's prompts. GUI
+// thread only.
+class ProfileSession : public QObject
 {
+    Q_OBJECT
+
 public:
-    ProfileSession();
+    explicit ProfileSession(QObject* parent = nullptr);
     // Waits for the writes under way (a failure then only logged) and deletes the traces.
-    ~ProfileSession();
+    ~ProfileSession() override;
     ProfileSession(const ProfileSession&) = delete;
     ProfileSession& operator=(const ProfileSession&) = delete;
 
-    TraceStore& store() { return m_store; }
+    // The traces by id, the selected one and the one being read.
     const TraceStore& store() const { return m_store; }
-    TraceFileGate& gate() { return m_gate; }
-    // The parameter values of long traces, computed away from the window's thread.
-    ParamJobs& paramJobs() { return m_paramJobs; }
+    // What the gate knows of the traces' files, and its signals.
+    const TraceFileGate& gate() const { return m_gate; }
+    // The signals of the parameter values computed away from the window's thread (done).
+    const ParamJobs& paramJobs() const { return m_paramJobs; }
+    // The signals of the chains run anew away from the window's thread (applied, settled).
+    const ChainRerun& chainRerun() const { return m_chainRerun; }
     void setPrompts(TraceFileGate::Prompts prompts);
+
+    // The trace selected in the trace list (-1: none).
+    void select(int id) { m_store.setSelected(id); }
+    // A further test for "being read" (the window asks whether its current source still fills
+    // the trace).
+    void setReadCheck(std::function<bool(const AbstractTrace*)> check)
+    {
+        m_store.setReadCheck(std::move(check));
+    }
+    // Called with the id of every trace about to leave, before any trace is deleted: what shows
+    // a trace (the window's plot objects) drops it first. Null: nobody is told.
+    void setDeparture(std::function<void(int id)> departure) { m_store.setDeparture(std::move(departure)); }
+    // The operator chose cut-off `cutoffUm` for profile trace `id`: the gate sets it and writes
+    // the file the trace lives in (its parent's for a repeat), asking first when needed. The
+    // trace may be gone afterwards.
+    TraceFileGate::Result setCutoff(int id, double cutoffUm) { return m_gate.setCutoff(id, cutoffUm); }
+    // New median settings of the processing controls: every profile trace takes them, but the
+    // one being read, whose reader set its header's and which takes the controls' when its read
+    // ends (applyControls).
+    void setMedian(bool enabled, int window);
+    // The parameter values of trace `id` when they take longer than the window may wait: a
+    // profile trace not being read, of ParamJobs::kAwayFrom points or more, whose values are not
+    // at hand gets them computed on a worker (paramJobs' `done` tells when). True when they are
+    // being computed; false when they may be asked for at once.
+    bool computeParamsAway(int id);
+    // Work that follows each chain run on its worker (ChainRerun::setFollowUp).
+    void setRerunFollowUp(std::function<ChainRerun::FollowUp(int id)> prepare)
+    {
+        m_chainRerun.setFollowUp(std::move(prepare));
+    }
+    // Blocks until the trace file writes under way have ended, each failure told through the
+    // prompts.
+    void waitForWrites() { m_gate.waitForWrites(); }
+    // For a window going away, whose boxes may be gone already: the writes under way end (a
+    // failure only logged), then every trace leaves, its departure announced first; a trace a
+    // window still holds is deleted when that window lets it go.
+    void shutDown();
 
     // What the session asks of the window besides the gate's questions and boxes.
     struct WindowPrompts {
@@ -74,8 +119,14 @@ public:
     // Links repeat `id` to its repeatParent (its file path becomes the parent's) and returns the
     // parent's id; -1 when it has none and stays on its own.
     int linkRepeat(int id);
+    // Repeat `repeat` joins the group of profile trace `parentId` (its file path becomes the
+    // parent's); nothing when the store holds no such profile trace.
+    void joinGroup(int parentId, AbstractTrace* repeat);
+    // Repeat `repeatId` leaves the group of profile trace `parentId` (its file stays as it is).
+    void leaveGroup(int parentId, int repeatId);
 
-    // Trace `id` is being read or recorded from now on (-1: none any more).
+    // Trace `id` is being read or recorded from now on (-1: none any more): the window calls it
+    // when it has started a source on a trace; the end of the read (finishRead) ends it.
     void setReading(int id) { m_store.setReading(id); }
 
     // What the end of a read wrote.
@@ -102,7 +153,7 @@ public:
     };
     // The read of `trace` has ended. It is found by address: a trace that went while it was read
     // is not touched. A trace whose read failed (readFailed) is being read no more and is to be
-    // discarded; any other read ends as endRead says.
+    // discarded; any other read ends as endRead says, and readEnded tells when the trace stays.
     ReadOutcome finishRead(const AbstractTrace* trace, bool live, const FileFacts& facts);
     // The automatic cut-off choice after the live read of profile trace `id` (`end` what that
     // read's end wrote): starting from the instrument panel's cut-off, the standard cut-off for
@@ -194,13 +245,21 @@ public:
     // The cut-off of trace `id` changed: its chain with `controls` runs anew when the profile
     // shown depends on the cut-off (roughness or waviness), as rebuildChains runs it.
     void rerunCutoff(int id, const ProcessingControls& controls);
-    // The chains run anew away from the window's thread.
-    ChainRerun& chainRerun() { return m_chainRerun; }
     static bool isJoinedTrace(const AbstractTrace* trace);
 
+signals:
+    // The read of trace `id` has ended and the trace stays: whoever holds the instrument link
+    // may send what waited for the instrument (the coefficients a calibration changed).
+    void readEnded(int id);
+
 private:
+    // Tests reach the parts themselves through it.
+    friend class SessionInsides;
+
     // The chain of `controls` for `trace` at its own cut-off.
     static QVector<ProcessingStep> chainOf(AbstractTrace* trace, const ProcessingControls& controls);
+    // The median settings of `controls` for a profile trace (nothing for another).
+    static void takeMedian(AbstractTrace* trace, bool enabled, int window);
 
     TraceStore m_store;
     TraceFileGate m_gate{m_store};

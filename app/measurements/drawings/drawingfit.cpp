@@ -120,6 +120,22 @@ public:
         return fromNearby(probe, delta, cap);
     }
 
+    // True when `probe` surely has an error at or above `cap`: it lies within a move of `near`
+    // (the drawing a search just left, of error `nearError`) too small to take the error from
+    // there down to the cap. Each distance changes by no more than the move; the rounding of
+    // each distance and of the two sums stays far below the allowance for it.
+    bool surelyAtLeast(const Drawing& probe, const Drawing& near, double nearError, double cap) const
+    {
+        if (m_track.empty() || m_hasAlways || !(nearError < noDistance))
+            return false;
+        const double move = moveFrom(near, probe);
+        if (!(move < infinity()))
+            return false;
+        const double n = m_points.size();
+        const double lowest = nearError * (1 - 1e-15 * n) - n * (move + 1e-12 * (m_scale + 1));
+        return lowest > cap;
+    }
+
 private:
     static double infinity() { return std::numeric_limits<double>::infinity(); }
 
@@ -134,8 +150,7 @@ private:
         for (const DrawingEntity& e : d.entities) {
             const Track t = trackOf(e);
             m_track.push_back(t);
-            m_kind.push_back(e.kind);
-            m_count.push_back(e.params.size());
+            m_shapes.push_back({nullptr, e.params.size(), e.kind});
             if (t != Track::Moving)
                 continue;
             QPointF lo, hi;
@@ -150,6 +165,8 @@ private:
                 scale = std::max({scale, std::abs(p.x()), std::abs(p.y())});
         // The rounding of a distance stays far below this margin.
         m_margin = 1e-7 * scale + 1e-300;
+        m_scale = scale;
+        m_hasAlways = std::find(m_track.begin(), m_track.end(), Track::Always) != m_track.end();
         // A quarter of the median entity: each point keeps its nearest few entities.
         if (!sizes.empty()) {
             std::nth_element(sizes.begin(), sizes.begin() + long(sizes.size() / 2), sizes.end());
@@ -229,9 +246,38 @@ private:
     // Where the values of each entity of `d` are.
     void takeValues(const Drawing& d) const
     {
-        m_values.resize(size_t(d.size()));
         for (int i = 0; i < d.size(); ++i)
-            m_values[size_t(i)] = d.entities[i].params.constData();
+            m_shapes[size_t(i)].values = d.entities[i].params.constData();
+    }
+
+    // What the distance to each line and arc of `d` takes from its values alone: a line's ends,
+    // direction and squared length; an arc's centre, radius, angles and their directions.
+    void takePieces(const Drawing& d) const
+    {
+        m_pieces.resize(size_t(d.size()));
+        for (int i = 0; i < d.size(); ++i) {
+            const Shape& shape = m_shapes[size_t(i)];
+            Piece& piece = m_pieces[size_t(i)];
+            const double* v = shape.values;
+            if (shape.kind == DrawingKind::Line && shape.count >= 4) {
+                piece.kind = Piece::Line;
+                piece.a = QPointF(v[0], v[1]);
+                piece.b = QPointF(v[2], v[3]);
+                piece.dx = v[2] - v[0];
+                piece.dy = v[3] - v[1];
+                piece.len2 = piece.dx * piece.dx + piece.dy * piece.dy;
+            } else if (shape.kind == DrawingKind::Arc && shape.count >= 5) {
+                piece.kind = Piece::Arc;
+                piece.a = QPointF(v[0], v[1]);
+                piece.r = v[2];
+                piece.start = v[3] * degToRad;
+                piece.end = v[4] * degToRad;
+                piece.s = QPointF(std::cos(piece.start), std::sin(piece.start));
+                piece.e = QPointF(std::cos(piece.end), std::sin(piece.end));
+            } else {
+                piece.kind = Piece::Other;
+            }
+        }
     }
 
     // The error of any drawing, through an index of it.
@@ -247,8 +293,8 @@ private:
             const QPointF& p = m_points[k];
             double bound = noDistance;
             if (seeded && m_start[size_t(k)] < m_start[size_t(k) + 1]) {
-                const int e = m_near[size_t(m_start[size_t(k)])].entity;
-                bound = entityDistance(m_kind[size_t(e)], m_values[size_t(e)], m_count[size_t(e)], p);
+                const Shape& shape = m_shapes[size_t(m_near[size_t(m_start[size_t(k)])].entity)];
+                bound = entityDistance(shape.kind, shape.values, shape.count, p);
             }
             sum += index.distanceTo(p, bound);
             if (sum >= cap)
@@ -262,11 +308,18 @@ private:
     {
         const QVector<DrawingEntity>& entities = probe.entities;
         takeValues(probe);
+        takePieces(probe);
+        const Shape* shapes = m_shapes.data();
+        const Piece* pieces = m_pieces.data();
+        const Near* near = m_near.data();
+        const int* start = m_start.data();
+        const double* nearestAt = m_nearest.data();
+        const QPointF* points = m_points.constData();
+        const int count = m_points.size();
         double sum = 0;
-        for (int k = 0; k < m_points.size() && sum < cap; ++k) {
-            const QPointF& p = m_points[k];
-            const double nearest = m_nearest[size_t(k)];
-            if (nearest < 0) {
+        for (int k = 0; k < count && sum < cap; ++k) {
+            const QPointF& p = points[k];
+            if (nearestAt[k] < 0) {
                 sum += probe.distanceTo(p);
                 continue;
             }
@@ -278,13 +331,26 @@ private:
             }
             // An entity d from the point at the reference is at least d − Δ from it now: it
             // cannot be nearer than the best found once d passes best + Δ (the list is sorted).
-            for (int j = m_start[size_t(k)]; j < m_start[size_t(k) + 1]; ++j) {
-                const Near& n = m_near[size_t(j)];
+            for (int j = start[k]; j < start[k + 1]; ++j) {
+                const Near& n = near[j];
                 if (n.distance > best + delta + m_margin)
                     break;
-                const int e = n.entity;
-                const double d =
-                    entityDistance(m_kind[size_t(e)], m_values[size_t(e)], m_count[size_t(e)], p);
+                const Piece& piece = pieces[n.entity];
+                double d;
+                if (piece.kind == Piece::Line) {
+                    d = DrawingGeometry::distanceToSegment(p, piece.a, piece.b, piece.dx, piece.dy,
+                                                           piece.len2);
+                    if (!std::isfinite(d))
+                        d = noDistance;
+                } else if (piece.kind == Piece::Arc) {
+                    d = DrawingGeometry::distanceToArc(p, piece.a, piece.r, piece.start, piece.end, piece.s,
+                                                       piece.e);
+                    if (!std::isfinite(d))
+                        d = noDistance;
+                } else {
+                    const Shape& shape = shapes[n.entity];
+                    d = entityDistance(shape.kind, shape.values, shape.count, p);
+                }
                 if (d < best)
                     best = d;
             }
@@ -300,11 +366,28 @@ private:
 
     const QVector<QPointF>& m_points;
     std::vector<Track> m_track; // per entity, from the first drawing
-    std::vector<DrawingKind> m_kind;
-    std::vector<int> m_count;
-    mutable std::vector<const double*> m_values; // of the drawing measured
-    double m_reach = 0;                          // ρ
-    double m_margin = 0;                         // for the rounding of distances
+    // Per entity: its kind and number of values (from the first drawing) and where the values
+    // of the drawing measured are.
+    struct Shape {
+        const double* values;
+        int count;
+        DrawingKind kind;
+    };
+    mutable std::vector<Shape> m_shapes;
+    // A line: ends a and b, direction (dx, dy), squared length len2. An arc: centre a, radius
+    // r, start and end angles in radians, their directions s and e.
+    struct Piece {
+        enum Kind { Line, Arc, Other } kind;
+        QPointF a, b;
+        double dx, dy, len2;
+        double r, start, end;
+        QPointF s, e;
+    };
+    mutable std::vector<Piece> m_pieces; // of the drawing measured
+    double m_reach = 0;                  // ρ
+    double m_margin = 0;                 // for the rounding of distances
+    double m_scale = 0;                  // the largest coordinate of the first drawing and of the points
+    bool m_hasAlways = false;
     bool m_hasReference = false;
     Drawing m_reference;
     std::vector<int> m_always;
@@ -362,6 +445,10 @@ double patternSearch(Drawing& drawing, double step, double best, GoOn goOn, Move
         assign(d, drawing);
         move(d, by);
         if (wasLeft && sameDrawing(d, left))
+            return leftError;
+        // The probe back is often the drawing left but for rounding: when its error surely
+        // stays above the cap, that of the drawing left stands for it.
+        if (wasLeft && error.surelyAtLeast(d, left, leftError, best))
             return leftError;
         // Only a probe below `best` can be moved to, so its error is needed exactly; of one at
         // or above it (capped there) the decision needs no more than that.

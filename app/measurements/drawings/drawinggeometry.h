@@ -22,11 +22,12 @@ QPointF projectOnLine(const QPointF& p, const QPointF& a, const QPointF& b);
 // Distance from p to the segment a–b: to the foot of the perpendicular when its parameter t
 // along a→b lies in [0, 1], else to the nearer end; |p − a| for a = b.
 // Inline: the fits call it millions of times.
-inline double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+inline double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b);
+// The same with the segment's direction d = b − a and its squared length dd = d·d given (a
+// search measures many points against one segment).
+inline double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b, double dx, double dy,
+                                double len2)
 {
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double len2 = dx * dx + dy * dy;
     if (!(len2 > 0))
         return pointDistance(p, a);
     // The foot's parameter decides, not a box test on the rounded foot: for an axis-parallel
@@ -36,6 +37,12 @@ inline double distanceToSegment(const QPointF& p, const QPointF& a, const QPoint
         return pointDistance(p, QPointF(a.x() + t * dx, a.y() + t * dy));
     return std::min(pointDistance(p, a), pointDistance(p, b));
 }
+inline double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    return distanceToSegment(p, a, b, dx, dy, dx * dx + dy * dy);
+}
 // atan2(b.y − a.y, b.x − a.x) in radians.
 double directionAngle(const QPointF& a, const QPointF& b);
 // Distance from p to the arc of centre c and radius r running counter-clockwise from start to
@@ -43,5 +50,9 @@ double directionAngle(const QPointF& a, const QPointF& b);
 // whole circle), else the distance to the nearer end point. Non-finite angles give the
 // distance to the full circle.
 double distanceToArc(const QPointF& p, const QPointF& c, double r, double start, double end);
+// The same with the directions of the start and the end given: (cos, sin) of each, as std::cos
+// and std::sin give them (a search measures many points against one arc).
+double distanceToArc(const QPointF& p, const QPointF& c, double r, double start, double end, const QPointF& s,
+                     const QPointF& e);
 
 } // namespace DrawingGeometry

@@ -8,6 +8,14 @@ namespace
 {
 
 constexpr int leafSize = 4;
+// Below this many entities the tree alone answers as quickly.
+constexpr int minGridItems = 16;
+// A cell's side in median entity sizes.
+constexpr double cellPerEntity = 1.0;
+// At most this many cells are looked through before the tree takes over.
+constexpr int maxGridCells = 9;
+// The grid is dropped when its cells would list the entities more often than this on average.
+constexpr int maxEntriesPerItem = 16;
 
 inline double boxDistance2(double px, double py, double x0, double y0, double x1, double y1)
 {
@@ -38,9 +46,10 @@ DrawingIndex::DrawingIndex(const Drawing& drawing) : m_drawing(drawing)
     m_items.reserve(m_order.size());
     for (int i : m_order) {
         const DrawingEntity& e = drawing.entities[i];
-        m_items.push_back(
-            {lo[i].x(), lo[i].y(), hi[i].x(), hi[i].y(), e.params.constData(), e.params.size(), e.kind});
+        m_items.push_back({lo[i].x(), lo[i].y(), hi[i].x(), hi[i].y(), e.params.constData(), e.params.size(),
+                           e.kind, 0, 0, 0, 0});
     }
+    buildGrid();
 }
 
 int DrawingIndex::build(int first, int count, std::vector<QPointF>& lo, std::vector<QPointF>& hi)
@@ -73,6 +82,85 @@ int DrawingIndex::build(int first, int count, std::vector<QPointF>& lo, std::vec
     return index;
 }
 
+// Monotone in x, so a point inside a box falls into one of the cells of the box's corners and
+// those between. (Truncation is the floor here: below 0 the cell is 0 anyway.)
+inline int DrawingIndex::cellX(double x) const
+{
+    const double c = (x - m_grid.x0) * m_grid.inverse;
+    return !(c > 0) ? 0 : c >= m_grid.nx - 1 ? m_grid.nx - 1 : int(c);
+}
+
+inline int DrawingIndex::cellY(double y) const
+{
+    const double c = (y - m_grid.y0) * m_grid.inverse;
+    return !(c > 0) ? 0 : c >= m_grid.ny - 1 ? m_grid.ny - 1 : int(c);
+}
+
+void DrawingIndex::buildGrid()
+{
+    const int n = int(m_items.size());
+    if (n < minGridItems)
+        return;
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    std::vector<double> sizes;
+    sizes.reserve(size_t(n));
+    for (const Item& item : m_items) {
+        x0 = std::min(x0, item.x0);
+        y0 = std::min(y0, item.y0);
+        x1 = std::max(x1, item.x1);
+        y1 = std::max(y1, item.y1);
+        sizes.push_back(std::max(item.x1 - item.x0, item.y1 - item.y0));
+    }
+    // Cells of about the median entity: a point near the drawing finds its nearest entity among
+    // the few in its own cell and the next. Larger cells when that would make too many.
+    std::nth_element(sizes.begin(), sizes.begin() + n / 2, sizes.end());
+    double side = sizes[size_t(n / 2)] * cellPerEntity;
+    const double width = x1 - x0, height = y1 - y0;
+    if (!(side > 0))
+        side = std::max(width, height) / std::sqrt(double(n));
+    if (!(side > 0) || !std::isfinite(side) || !std::isfinite(width) || !std::isfinite(height))
+        return;
+    const double maxCells = 4.0 * n + 64;
+    while ((width / side + 1) * (height / side + 1) > maxCells)
+        side *= 2;
+    Grid& g = m_grid;
+    g.x0 = x0;
+    g.y0 = y0;
+    g.inverse = 1 / side;
+    g.pad = 1e-9 * (std::max({std::abs(x0), std::abs(y0), std::abs(x1), std::abs(y1)}) + side);
+    g.nx = int(width / side) + 1;
+    g.ny = int(height / side) + 1;
+    long total = 0;
+    for (Item& item : m_items) {
+        item.cx0 = cellX(item.x0 - g.pad);
+        item.cy0 = cellY(item.y0 - g.pad);
+        item.cx1 = cellX(item.x1 + g.pad);
+        item.cy1 = cellY(item.y1 + g.pad);
+        total += long(item.cx1 - item.cx0 + 1) * (item.cy1 - item.cy0 + 1);
+    }
+    // A drawing of a few entities spread over many cells (a large circle around small details)
+    // is left to the tree.
+    if (total > long(maxEntriesPerItem) * n + 1024) {
+        m_grid = Grid();
+        return;
+    }
+    g.start.assign(size_t(g.nx) * size_t(g.ny) + 1, 0);
+    for (const Item& item : m_items)
+        for (int cy = item.cy0; cy <= item.cy1; ++cy)
+            for (int cx = item.cx0; cx <= item.cx1; ++cx)
+                ++g.start[size_t(cy) * size_t(g.nx) + size_t(cx) + 1];
+    for (size_t c = 1; c < g.start.size(); ++c)
+        g.start[c] += g.start[c - 1];
+    g.items.resize(size_t(total));
+    std::vector<int> fill(g.start.begin(), g.start.end() - 1);
+    for (int k = 0; k < n; ++k) {
+        const Item& item = m_items[size_t(k)];
+        for (int cy = item.cy0; cy <= item.cy1; ++cy)
+            for (int cx = item.cx0; cx <= item.cx1; ++cx)
+                g.items[size_t(fill[size_t(cy) * size_t(g.nx) + size_t(cx)]++)] = k;
+    }
+}
+
 template <bool Collect>
 double DrawingIndex::search(const QPointF& p, double bound, double beyond,
                             std::vector<std::pair<double, int>>* out) const
@@ -100,11 +188,66 @@ double DrawingIndex::search(const QPointF& p, double bound, double beyond,
             look(k);
         return best;
     }
+    const double px = p.x();
+    const double py = p.y();
+    // The box test: can an entity whose box is that far (squared) hold anything that counts?
+    const auto within = [&](double distance2) {
+        const double reach = best + beyond;
+        return distance2 <= reach * reach * (1 + 1e-9);
+    };
+    const auto lookInBox = [&](int k) {
+        const Item& item = m_items[size_t(k)];
+        if (within(boxDistance2(px, py, item.x0, item.y0, item.x1, item.y1)))
+            look(k);
+    };
+
+    if (m_grid.nx > 0) {
+        // The cells around p, when the disc of the best distance (plus `beyond`) reaches into
+        // a few of them only: every entity that counts has a point in that disc, so it is
+        // listed in one of those cells. Without a bound the point's own cell (the nearest to
+        // it when it lies outside the grid) gives a first one. An entity listed in several of
+        // the cells is looked at in the first of them, and not again when the own cell had it.
+        const Grid& g = m_grid;
+        const size_t collected = Collect ? out->size() : 0;
+        const int ox = cellX(px), oy = cellY(py);
+        const bool ownFirst = !(best < noDistance);
+        if (ownFirst) {
+            const size_t own = size_t(oy) * size_t(g.nx) + size_t(ox);
+            for (int j = g.start[own]; j < g.start[own + 1]; ++j)
+                lookInBox(g.items[size_t(j)]);
+        }
+        if (best < noDistance) {
+            const double r = (best + beyond) * (1 + 1e-9) + g.pad;
+            const int qx0 = cellX(px - r), qx1 = cellX(px + r);
+            const int qy0 = cellY(py - r), qy1 = cellY(py + r);
+            if ((qx1 - qx0 + 1) * (qy1 - qy0 + 1) <= maxGridCells) {
+                for (int cy = qy0; cy <= qy1; ++cy)
+                    for (int cx = qx0; cx <= qx1; ++cx) {
+                        if (ownFirst && cx == ox && cy == oy)
+                            continue;
+                        const size_t cell = size_t(cy) * size_t(g.nx) + size_t(cx);
+                        for (int j = g.start[cell]; j < g.start[cell + 1]; ++j) {
+                            const int k = g.items[size_t(j)];
+                            const Item& item = m_items[size_t(k)];
+                            if (cx != std::max(item.cx0, qx0) || cy != std::max(item.cy0, qy0))
+                                continue;
+                            if (ownFirst && item.cx0 <= ox && ox <= item.cx1 && item.cy0 <= oy &&
+                                oy <= item.cy1)
+                                continue;
+                            lookInBox(k);
+                        }
+                    }
+                return best;
+            }
+        }
+        // The tree looks at the entities taken so far again.
+        if (Collect)
+            out->resize(collected);
+    }
+
     // Depth-first, nearer child first; a box no nearer than the best distance (plus `beyond`)
     // is skipped (every entity lies inside its box, so none in it can be nearer). Each node
     // waits on the stack with its box's squared distance.
-    const double px = p.x();
-    const double py = p.y();
     const auto boxOf = [&](const Node& n) { return boxDistance2(px, py, n.x0, n.y0, n.x1, n.y1); };
     struct Waiting {
         int node;
@@ -115,18 +258,13 @@ double DrawingIndex::search(const QPointF& p, double bound, double beyond,
     stack[top++] = {0, boxOf(m_nodes[0])};
     while (top > 0) {
         const Waiting w = stack[--top];
-        const double reach = best + beyond;
-        if (w.distance2 > reach * reach * (1 + 1e-9))
+        if (!within(w.distance2))
             continue;
         const Node& node = m_nodes[size_t(w.node)];
         if (node.count > 0) {
             // The same test for each entity's own box.
-            for (int k = node.first; k < node.first + node.count; ++k) {
-                const Item& item = m_items[size_t(k)];
-                const double r = best + beyond;
-                if (boxDistance2(px, py, item.x0, item.y0, item.x1, item.y1) <= r * r * (1 + 1e-9))
-                    look(k);
-            }
+            for (int k = node.first; k < node.first + node.count; ++k)
+                lookInBox(k);
             continue;
         }
         const double dl = boxOf(m_nodes[size_t(node.left)]);

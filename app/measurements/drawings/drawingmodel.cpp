@@ -54,6 +54,33 @@ QString DrawingEntity::kindText() const
     return QString();
 }
 
+double otherEntityDistance(DrawingKind kind, const double* v, int count, const QPointF& p)
+{
+    if (count < 3)
+        return noDistance;
+    double d = noDistance;
+    switch (kind) {
+    case DrawingKind::Line:
+        if (count >= 4)
+            d = DrawingGeometry::distanceToSegment(p, QPointF(v[0], v[1]), QPointF(v[2], v[3]));
+        break;
+    case DrawingKind::Circle: {
+        const double dx = p.x() - v[0];
+        const double dy = p.y() - v[1];
+        d = std::abs(std::sqrt(dx * dx + dy * dy) - v[2]);
+        break;
+    }
+    case DrawingKind::Arc:
+        if (count >= 5)
+            d = DrawingGeometry::distanceToArc(p, QPointF(v[0], v[1]), v[2], v[3] * degToRad,
+                                               v[4] * degToRad);
+        break;
+    case DrawingKind::Ellipse:
+        break;
+    }
+    return std::isfinite(d) ? d : noDistance;
+}
+
 double DrawingEntity::distanceTo(const QPointF& p) const
 {
     return entityDistance(kind, params.constData(), params.size(), p);

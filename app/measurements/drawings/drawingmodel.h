@@ -66,30 +66,13 @@ public:
 constexpr double noDistance = 1e100;
 
 // DrawingEntity::distanceTo of an entity given by its kind and its `count` values `v`; inline
-// for the fits, which call it millions of times.
+// for the fits, which call it millions of times (a line here, the rest in otherEntityDistance).
+double otherEntityDistance(DrawingKind kind, const double* v, int count, const QPointF& p);
 inline double entityDistance(DrawingKind kind, const double* v, int count, const QPointF& p)
 {
-    if (count < 3)
-        return noDistance;
-    double d = noDistance;
-    switch (kind) {
-    case DrawingKind::Line:
-        if (count >= 4)
-            d = DrawingGeometry::distanceToSegment(p, QPointF(v[0], v[1]), QPointF(v[2], v[3]));
-        break;
-    case DrawingKind::Circle: {
-        const double dx = p.x() - v[0];
-        const double dy = p.y() - v[1];
-        d = std::abs(std::sqrt(dx * dx + dy * dy) - v[2]);
-        break;
+    if (kind == DrawingKind::Line && count >= 4) {
+        const double d = DrawingGeometry::distanceToSegment(p, QPointF(v[0], v[1]), QPointF(v[2], v[3]));
+        return std::isfinite(d) ? d : noDistance;
     }
-    case DrawingKind::Arc:
-        if (count >= 5)
-            d = DrawingGeometry::distanceToArc(p, QPointF(v[0], v[1]), v[2], v[3] * 0.017453292519943295,
-                                               v[4] * 0.017453292519943295);
-        break;
-    case DrawingKind::Ellipse:
-        break;
-    }
-    return std::isfinite(d) ? d : noDistance;
+    return otherEntityDistance(kind, v, count, p);
 }

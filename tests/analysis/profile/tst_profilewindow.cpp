@@ -26,6 +26,7 @@
 #include "processingchain.h"
 #include "profileanalisiswidget.h"
 #include "profiletrace.h"
+#include "sessioninsides.h"
 #include "settings.h"
 #include "simulatedinstrument.h"
 #include "suffixaxisticker.h"
@@ -238,7 +239,7 @@ ScriptedProvider* liveProfile(int points, double phase = 0)
 // The file writes asked for so far have ended and their results were handled.
 void settle(Window& w)
 {
-    w.fileGate().waitForWrites();
+    w.session().waitForWrites();
 }
 
 TraceData working(AbstractTrace* t)
@@ -344,7 +345,6 @@ private slots:
     void tickLabelsOfACutProfile();
     void settingsWrittenAndLogged();
     void deviceTypeAndStoredAngle();
-    void uploadFlag();
     void joinedTraceKeepsItsPoints();
     void heldTraceIsNotDeleted();
     void saveDialogOutlivesItsTrace();
@@ -437,7 +437,7 @@ void TstProfileWindow::cutoffChangedByTheListFiltersThatTrace()
     auto* p = static_cast<ProfileTrace*>(w.tracesMap.first());
     AbstractTrace* other = w.tracesMap.last();
     const TraceData otherBefore = working(other);
-    w.store().setSelected(p->id);
+    w.session().select(p->id);
     p->filter = 800;
     emit w.traceList()->fileterChanged();
     // Only the trace whose cut-off changed is filtered again, away from the window's thread.
@@ -1136,36 +1136,6 @@ void TstProfileWindow::deviceTypeAndStoredAngle()
     QVERIFY(!w.form()->actionCut->isEnabled());
 }
 
-void TstProfileWindow::uploadFlag()
-{
-    // Without an instrument the flag waits for the next chance.
-    {
-        Settings::instance().upload_device_settings = true;
-        Settings::instance().save();
-        Window w;
-        w.settingsChanged();
-        QVERIFY(Settings(Settings::instance().filePath()).upload_device_settings);
-    }
-    SimulatedInstrument sim(SimulatedInstrument::Kind::Profile);
-    DeviceTiming timing = fastTiming();
-    timing.identifyWaitMs = 1500;
-    Window w(sim.enumerator(), timing);
-    QSignalSpy type(w.deviceControlWidget(), &DeviceControlWidget::newDeviceType);
-    QVERIFY(type.wait(kWait) || !type.isEmpty());
-    QTest::qWait(300);
-    Settings::instance().x_axis_compression_ratio = 1.25;
-    Settings::instance().upload_device_settings = true;
-    Settings::instance().save();
-    const QByteArray block = "O" + *encodeCoefficientBlock({1.25, 1.0, 0.0, 0.0});
-    w.settingsChanged();
-    QVERIFY(sim.waitForReceived(block, kWait));
-    QVERIFY(!Settings(Settings::instance().filePath()).upload_device_settings);
-    w.settingsChanged();
-    QTest::qWait(200);
-    QCOMPARE(sim.countReceived(block), 1);
-    Settings::instance().x_axis_compression_ratio = 1.0;
-}
-
 void TstProfileWindow::joinedTraceKeepsItsPoints()
 {
     // Calibration values that would move the points if they were converted again.
@@ -1750,10 +1720,10 @@ void TstProfileWindow::failedWriteAtClosingIsReported()
     QVERIFY(readFile(w, path, AT_PROFILE));
     // The write is held on its thread until the folder is gone and the window closes.
     QSemaphore held;
-    w.fileGate().setWriteHook([&held] { held.acquire(); });
+    SessionInsides::gate(w.session()).setWriteHook([&held] { held.acquire(); });
     w.traceList()->selectTrace(w.tracesMap.firstKey());
     w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(0);
-    QCOMPARE(w.fileGate().pendingWrites(), 1);
+    QCOMPARE(w.session().gate().pendingWrites(), 1);
     QVERIFY(QDir(dir).removeRecursively());
     writeFile(dir, "plain\n");
     held.release();
@@ -1770,7 +1740,7 @@ void TstProfileWindow::failedWriteAtClosingIsReported()
         QString::fromUtf8("ERROR: Trace file not written: %1: «%2» — это файл, а не папка")
             .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dir))
             .toUtf8()));
-    w.fileGate().setWriteHook({});
+    SessionInsides::gate(w.session()).setWriteHook({});
 }
 
 void TstProfileWindow::cutActsOnVisibleCurvesOnly()

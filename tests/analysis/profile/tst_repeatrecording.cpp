@@ -7,6 +7,7 @@
 #include "livesource.h"
 #include "profileanalisiswidget.h"
 #include "profiletrace.h"
+#include "sessioninsides.h"
 #include "settings.h"
 #include "threadhandoff.h"
 #include "tracefilegate.h"
@@ -69,7 +70,7 @@ bool record(Window& w, int type, int points, double phase)
     w.startReading(type);
     if (!done.wait(kWait) && done.isEmpty())
         return false;
-    w.fileGate().waitForWrites();
+    w.session().waitForWrites();
     QElapsedTimer waited;
     waited.start();
     while (!p->isFinished() && waited.elapsed() < kWait)
@@ -150,18 +151,18 @@ void TstRepeatRecording::repeatBeingRecordedStaysOutOfValuesAndFile()
     w.traceList()->selectTrace(mainId);
     auto* cutoff = w.traceList()->findChild<QComboBox*>("filterComboBox");
     cutoff->setCurrentIndex(0); // 8 mm
-    w.fileGate().waitForWrites();
+    w.session().waitForWrites();
     QVERIFY(fileBytes(path).contains("filter:8000\n"));
     QVERIFY(fileBytes(path).contains("addittional_trace_count:1\n"));
     QCOMPARE(fileBytes(path).count("trace_type:ADDITIONAL_TRACE"), 1);
     cutoff->setCurrentIndex(2); // back to 0.8 mm, on this thread while the points grow
-    w.fileGate().waitForWrites();
+    w.session().waitForWrites();
     QVERIFY(fileBytes(path).contains("filter:800\n"));
     QCOMPARE(main->params().value("Ra").values.size(), 2);
 
     // The finished sibling goes: asked once (the removal), the file keeps only the main trace.
     w.traceList()->removeTrace(w.store().trace(siblingId));
-    w.fileGate().waitForWrites();
+    w.session().waitForWrites();
     QVERIFY(!w.store().contains(siblingId));
     QVERIFY(fileBytes(path).contains("addittional_trace_count:0\n"));
     QCOMPARE(fileBytes(path).count("trace_type:ADDITIONAL_TRACE"), 0);
@@ -172,7 +173,7 @@ void TstRepeatRecording::repeatBeingRecordedStaysOutOfValuesAndFile()
     // The recording ends: the repeat joins the values and the file whole, unasked.
     source->stop = true;
     QVERIFY(done.wait(kWait) || !done.isEmpty());
-    w.fileGate().waitForWrites();
+    w.session().waitForWrites();
     QVERIFY(!growing->isGrowing());
     const int recorded = growing->getRawDataUnlocked()->at(0).size();
     QVERIFY(recorded >= 3000);
@@ -193,7 +194,7 @@ void TstRepeatRecording::repeatBelongsToItsMainTraceWhateverIsListedLast()
     w.addJoinedTrace({{0.0, 1.0, 2.0}, {0.0, 0.5, 0.0}});
     auto* lone = new ProfileTrace();
     lone->setType(AT_ADDITIONAL_TRACE);
-    w.store().add(lone);
+    SessionInsides::store(w.session()).add(lone);
     QVERIFY(w.traceList()->listAgain(lone));
     QVERIFY(!w.traceList()->findEntry(lone->id)->parent());
 

@@ -321,9 +321,9 @@ private slots:
         // A repeat still being recorded: its group is skipped with a note, nothing is asked.
         rec.generator.clear();
         rec.answers << QDir::current().filePath("never");
-        w.store().setReading(main->additionalTraces.last()->id);
+        w.session().setReading(main->additionalTraces.last()->id);
         writeProfileReports(&w, nullptr);
-        w.store().setReading(-1);
+        w.session().setReading(-1);
         QVERIFY(rec.generator.isEmpty());
         QCOMPARE(rec.answers.size(), 1);
         QVERIFY(rec.notes.last().startsWith(

@@ -49,7 +49,7 @@ inline ProfileSession::ReadEnd endRecording(ProfileSession& session, DataProvide
 {
     source->waitForFinished();
     const ProfileSession::ReadEnd end = session.endRead(trace->id, true, FileFacts());
-    session.gate().waitForWrites();
+    session.waitForWrites();
     return end;
 }
 

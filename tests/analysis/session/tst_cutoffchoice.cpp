@@ -5,6 +5,7 @@
 #include "cutoffchoice.h"
 #include "profilesession.h"
 #include "profiletrace.h"
+#include "sessioninsides.h"
 #include "settings.h"
 
 #include <QSettings>
@@ -39,7 +40,7 @@ struct ProfileScene {
             trace->appendPoint(point);
         }
         trace->postProcess();
-        session.store().add(trace);
+        SessionInsides::store(session).add(trace);
         id = trace->id;
         ProfileSession::WindowPrompts prompts;
         prompts.cutoffChange = [this](int cutoff) {
@@ -182,7 +183,7 @@ private slots:
         ProfileScene scene;
         scene.answer = {true, true};
         scene.whileAsked = [&scene] {
-            scene.session.store().remove(scene.id);
+            SessionInsides::store(scene.session).remove(scene.id);
         }; // the operator removed it meanwhile
         QVERIFY(!scene.choose());
         QCOMPARE(scene.asked.size(), 1);

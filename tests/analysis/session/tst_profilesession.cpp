@@ -7,6 +7,7 @@
 #include "contourtrace.h"
 #include "processingchain.h"
 #include "sessionfixture.h"
+#include "sessioninsides.h"
 #include "settings.h"
 #include "testfiles.h"
 
@@ -63,7 +64,7 @@ ProfileTrace* addProfile(ProfileSession& session, const QVector<double>& xs, con
         trace->appendPoint(point);
     }
     trace->postProcess();
-    session.store().add(trace);
+    SessionInsides::store(session).add(trace);
     return trace;
 }
 
@@ -277,8 +278,8 @@ void TstProfileSession::fileTracesAtTheirOwnCutoff()
     QVERIFY(!session.store().isReading());
     QVERIFY(!QDir(automaticTraceFolder(QDir::currentPath())).exists());
     Answers answers(session);
-    QCOMPARE(session.gate().setCutoff(id, 800), TraceFileGate::Result::Queued);
-    session.gate().waitForWrites();
+    QCOMPARE(session.setCutoff(id, 800), TraceFileGate::Result::Queued);
+    session.waitForWrites();
     QVERIFY(answers.questions.isEmpty());
     QVERIFY(fileBytes(path).contains("filter:800\n"));
 }
@@ -390,7 +391,7 @@ void TstProfileSession::removalOfARepeatAskedOnce()
     // Asked once; the gate asks nothing more for points as read.
     QVERIFY(session.mayRemove(second, true, QStringLiteral("Доп. трасса 2"), QStringLiteral("parent")));
     QVERIFY(session.remove(second, true));
-    session.gate().waitForWrites();
+    session.waitForWrites();
     QCOMPARE(answers.questions.size(), 2);
     QVERIFY(!session.store().contains(second));
     QVERIFY(fileBytes(path).contains("addittional_trace_count:1\n"));
@@ -429,7 +430,7 @@ void TstProfileSession::saveAllAsksPerMainTrace()
     const QString target = QDir::current().filePath("saved_second");
     answers.savePaths = QStringList{QString(), target};
     session.saveAll();
-    session.gate().waitForWrites();
+    session.waitForWrites();
     QCOMPARE(answers.saveCaptions.size(), 2);
     QCOMPARE(answers.saveFilters.first(), traceSaveFilter());
     QVERIFY(answers.saveSuggestions.first().startsWith(QString::fromUtf8("Деталь_")));
@@ -445,7 +446,7 @@ void TstProfileSession::saveAllAsksPerMainTrace()
     answers.savePaths = QStringList{QString(), QDir::current().filePath("x.130")};
     answers.answers = {false};
     session.saveAll();
-    session.gate().waitForWrites();
+    session.waitForWrites();
     QCOMPARE(answers.questions.size(), 1);
     QVERIFY2(
         answers.questions.first().startsWith(QString::fromUtf8("Сохранение трассы|Файл «%1» уже существует.")

@@ -27,7 +27,7 @@ private slots:
         AbstractTrace* empty = session.buildTrace(AT_PROFILE, ProcessingControls(), 1.0);
         session.setReading(empty->id);
         const ProfileSession::ReadEnd none = session.endRead(empty->id, true, FileFacts());
-        session.gate().waitForWrites();
+        session.waitForWrites();
         QVERIFY(!none.copied);
         QCOMPARE(none.copyOwner, -1);
         QCOMPARE(warnings, QStringList{QString::fromUtf8("Запись трассы|Трасса %1 не получила ни одной "
@@ -47,7 +47,7 @@ private slots:
         }
         full->postProcess();
         const ProfileSession::ReadEnd copy = session.endRead(full->id, true, FileFacts());
-        session.gate().waitForWrites();
+        session.waitForWrites();
         QVERIFY(copy.copied);
         QVERIFY(warnings.isEmpty());
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);

@@ -72,20 +72,20 @@ void TstSessionThreads::repeatBeingRecordedStaysOutOfValuesAndFile()
         QCOMPARE(main->params().value("RSm").values, withSibling.value("RSm").values);
     }
     // Its cut-off changed: the file is written without the growing section.
-    session.gate().setCutoff(mainId, 8000);
-    session.gate().waitForWrites();
+    session.setCutoff(mainId, 8000);
+    session.waitForWrites();
     QVERIFY(fileBytes(path).contains("filter:8000\n"));
     QVERIFY(fileBytes(path).contains("addittional_trace_count:1\n"));
     QCOMPARE(fileBytes(path).count("trace_type:ADDITIONAL_TRACE"), 1);
-    session.gate().setCutoff(mainId, 800); // back, on this thread while the points grow
-    session.gate().waitForWrites();
+    session.setCutoff(mainId, 800); // back, on this thread while the points grow
+    session.waitForWrites();
     QVERIFY(fileBytes(path).contains("filter:800\n"));
     QCOMPARE(main->params().value("Ra").values.size(), 2);
 
     // The finished sibling goes: asked once (the removal), the file keeps only the main trace.
     QVERIFY(session.mayRemove(siblingId, true, QStringLiteral("Доп. трасса 1"), QStringLiteral("Деталь")));
     QVERIFY(session.remove(siblingId, true));
-    session.gate().waitForWrites();
+    session.waitForWrites();
     QVERIFY(!session.store().contains(siblingId));
     QVERIFY(fileBytes(path).contains("addittional_trace_count:0\n"));
     QCOMPARE(fileBytes(path).count("trace_type:ADDITIONAL_TRACE"), 0);
