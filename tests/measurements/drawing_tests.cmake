@@ -8,4 +8,4 @@ zn_add_test(NAME tst_compareplanedxf SOURCES tst_compareplanedxf.cpp measurement
 zn_add_test(NAME tst_intersectionadapters SOURCES tst_intersectionadapters.cpp measurementtestkit.h LIBS zn_meas_intersections TIMEOUT 60)
 zn_add_test(NAME tst_sharedreperpoints SOURCES tst_sharedreperpoints.cpp measurementtestkit.h LIBS zn_measurements TIMEOUT 60)
 zn_add_test(NAME tst_drawingfitworker SOURCES tst_drawingfitworker.cpp measurementtestkit.h LIBS zn_meas_click TIMEOUT 120
-            LABELS threads)
+            LABELS threads TSAN_QT_QUEUE)
