@@ -3,7 +3,8 @@
 // deleting them again, one mouse move over a contour plot that shows a placed drawing of 10^3
 // or 10^4 entities (snapping, marker, measurement and replot), and the rotation and shift fits
 // of a 10^4-point trace against a 1000-entity drawing, alone and through the operator's
-// second click, as the window's thread handles it. Offscreen.
+// second click until the fit is in place (the longest event of the window's thread meanwhile:
+// the fit itself runs on a pool thread). Offscreen.
 #include "compareplanedxf.h"
 #include "drawingfit.h"
 #include "drawingstore.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -312,7 +314,12 @@ void BM_FitThroughSecondClick(benchmark::State& state)
         state.ResumeTiming();
         app()->start();
         click(pixel(x + 0.5, y)); // the drawing's snap point below it
-        QApplication::processEvents();
+        // The fit runs on a pool thread; the window's events go on until its result is applied.
+        QElapsedTimer waited;
+        waited.start();
+        do
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        while (!m->isFinished() && waited.elapsed() < 60000);
         app()->timing = false;
         longest = std::max(longest, app()->maxEventMs);
         longestCpu = std::max(longestCpu, app()->maxEventCpuMs);

@@ -20,7 +20,10 @@ endfunction()
 # receiver erases from, in functions the distribution's stripped library leaves unnamed; the event
 # and the argument copies that the sender's queued_activate (unnamed) and QMetaType::create
 # allocate and the receiver reads in our slot (QtPrivate::FunctorCall, into which our lambdas are
-# inlined) or our event filter. No suppression can name Qt's side alone, so such a test's
+# inlined) or our event filter. The file source's test, whose many short reads leave the global
+# pool's threads idle and wake them again, also meets the pool's own list of waiting threads,
+# moved in place by two pool threads in QListData::append, which is also the frame of our own
+# QLists' appends. No suppression can name Qt's side alone, so such a test's
 # ThreadSanitizer run leaves the uninstrumented libraries' own accesses unjudged
 # (ignore_noninstrumented_modules=1), while every access of the project's code is still judged.
 # A threaded test is marked only when its run without the option reports these and nothing of

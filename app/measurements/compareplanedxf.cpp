@@ -1,16 +1,20 @@
 #include "compareplanedxf.h"
 
 #include "curvepoints.h"
+#include "drawingset.h"
 #include "drawingstore.h"
 #include "dxfreader.h"
 #include "emeasurements.h"
 #include "logger.h"
 #include "plotwidget.h"
 #include "reperpoint.h"
+#include "threadhandoff.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFutureWatcher>
 #include <QMouseEvent>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -20,6 +24,12 @@ namespace
 QString askWithDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+qint64& fitOnWorkerFrom()
+{
+    static qint64 work = ComparePlaneDXF::kFitOnWorkerFrom;
+    return work;
 }
 
 ComparePlaneDXF::FileChooser& currentChooser()
@@ -45,6 +55,13 @@ ComparePlaneDXF::FileChooser ComparePlaneDXF::setFileChooser(FileChooser chooser
 {
     FileChooser previous = currentChooser();
     currentChooser() = chooser ? std::move(chooser) : FileChooser(askWithDialog);
+    return previous;
+}
+
+qint64 ComparePlaneDXF::setFitOnWorkerFrom(qint64 work)
+{
+    const qint64 previous = fitOnWorkerFrom();
+    fitOnWorkerFrom() = work;
     return previous;
 }
 
@@ -103,6 +120,10 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
 
 ComparePlaneDXF::~ComparePlaneDXF()
 {
+    // A fit still running is dropped: its task holds only the job, and the watcher goes with
+    // this object, so nothing comes back.
+    if (fitWatcher)
+        fitWatcher->cancel();
     if (!plotAlive())
         return; // the store and its items went with the plot
     // Only this comparison's drawing goes: another drawing of the plot stays with its row.
@@ -154,20 +175,62 @@ void ComparePlaneDXF::onPress(QMouseEvent* event)
             --drawingReperCount;
             removeLastReperPoint();
         }
-        DrawingStore& drawingStore = store();
         const QVector<QPointF> trace =
             curvePoints(parentPlot->curveCount() > 0 ? parentPlot->curve(0) : nullptr);
-        if (!trace.isEmpty())
-            drawingStore.drawings().fit(id(), tracePoint, drawingPoint, trace);
-        else
+        if (trace.isEmpty()) {
             translateDrawing(tracePoint.x() - key, tracePoint.y() - value);
-        drawingStore.refresh();
-        parentPlot->replot(QCustomPlot::rpRefreshHint);
-        emit statusText(QString());
-        disableReperPointSelection();
-        finish();
-        emit measumentFinished();
+            endFit();
+            return;
+        }
+        DrawingSet& drawings = store().drawings();
+        auto job =
+            std::make_shared<DrawingFitJob>(drawings.prepareFit(id(), tracePoint, drawingPoint, trace));
+        if (job->valid && job->work() >= fitOnWorkerFrom()) {
+            startFitOnWorker(std::move(job));
+            return;
+        }
+        DrawingSet::runFit(*job);
+        drawings.applyFit(*job);
+        endFit();
     }
+}
+
+void ComparePlaneDXF::startFitOnWorker(std::shared_ptr<DrawingFitJob> job)
+{
+    fitJob = job;
+    fitWatcher = new QFutureWatcher<void>(this);
+    connect(fitWatcher, &QFutureWatcher<void>::finished, this, &ComparePlaneDXF::takeFitResult);
+    fitWatcher->setFuture(ThreadHandOff::run(QThreadPool::globalInstance(), [job] {
+        DrawingSet::runFit(*job);
+        ThreadHandOff::give(job.get()); // the fitted copy, handed back
+    }));
+}
+
+void ComparePlaneDXF::takeFitResult()
+{
+    if (!fitJob)
+        return;
+    const std::shared_ptr<DrawingFitJob> job = std::move(fitJob);
+    fitJob.reset();
+    fitWatcher->disconnect(this);
+    fitWatcher->deleteLater();
+    fitWatcher = nullptr;
+    ThreadHandOff::take(job.get());
+    if (!plotAlive())
+        return;
+    if (DrawingStore* s = DrawingStore::find(parentPlot))
+        s->drawings().applyFit(*job);
+    endFit();
+}
+
+void ComparePlaneDXF::endFit()
+{
+    store().refresh();
+    parentPlot->replot(QCustomPlot::rpRefreshHint);
+    emit statusText(QString());
+    disableReperPointSelection();
+    finish();
+    emit measumentFinished();
 }
 
 void ComparePlaneDXF::recalculate()
@@ -194,6 +257,12 @@ void ComparePlaneDXF::recalculate()
 
 bool ComparePlaneDXF::finishAsItStands()
 {
+    if (fitJob) {
+        // Both clicks were made: the fit is the operator's, so it is waited for.
+        fitWatcher->waitForFinished();
+        takeFitResult();
+        return true;
+    }
     // An imported drawing stays where it is, unfitted; a refused import is no work.
     if (finished || !importErrorText.isEmpty() || !store().drawings().contains(id()))
         return false;
@@ -210,6 +279,8 @@ bool ComparePlaneDXF::finishAsItStands()
 
 void ComparePlaneDXF::translateDrawing(double dx, double dy)
 {
+    if (fitJob)
+        return; // the fit in progress would overwrite the move
     DrawingStore& s = store();
     Drawing d = s.drawingOf(id());
     d.translate(dx, dy);
@@ -219,6 +290,8 @@ void ComparePlaneDXF::translateDrawing(double dx, double dy)
 
 void ComparePlaneDXF::rotateDrawing(double degrees)
 {
+    if (fitJob)
+        return; // the fit in progress would overwrite the move
     DrawingStore& s = store();
     Drawing d = s.drawingOf(id());
     d.rotate(degrees, tracePoint);
@@ -228,6 +301,8 @@ void ComparePlaneDXF::rotateDrawing(double degrees)
 
 void ComparePlaneDXF::scaleDrawing(double factor)
 {
+    if (fitJob)
+        return; // the fit in progress would overwrite the move
     DrawingStore& s = store();
     Drawing d = s.drawingOf(id());
     d.scale(factor);

@@ -7,10 +7,13 @@
 #include <qcustomplot.h>
 
 #include <functional>
+#include <memory>
 
 class QMouseEvent;
 class QWidget;
 class DrawingStore;
+struct DrawingFitJob;
+template <typename T> class QFutureWatcher;
 
 // "Чертёж DXF": lays a DXF drawing over the trace. The operator picks the file, clicks a trace
 // point and then the corresponding point of the drawing; the drawing is moved onto the trace
@@ -20,6 +23,12 @@ class DrawingStore;
 // drawing reads it there; destroying the measurement removes it. Once imported it is called
 // after its file ("Чертёж «plate.dxf»", numbered from the second import of a name on: "Чертёж
 // «plate.dxf» (2)", DrawingSet::title).
+//
+// A fit of a large drawing to a long trace (more work than `kFitOnWorkerFrom`) runs on a pool
+// thread: until its result is put in place on the window thread the drawing stays where it
+// was, the measurement is not finished, further clicks are ignored and the drawing is not moved
+// (translateDrawing and the like do nothing). Deleting the measurement meanwhile drops the
+// result; keeping it as it stands (a tool change) waits for it.
 //
 // A file that cannot be read, that is damaged or that holds nothing to draw imports nothing:
 // `importError` names the file and why (the line to blame among it), the log says the same, and
@@ -56,8 +65,18 @@ public:
     // True once a drawing was read and placed (not for a cancelled dialog or a refused file).
     bool isImported() const { return imported; }
 
-    // Keeps an imported drawing that is not yet fitted where it is (its snap points go).
+    // Keeps an imported drawing that is not yet fitted where it is (its snap points go); one
+    // being fitted gets its fit (waited for) and is finished as after it.
     bool finishAsItStands() override;
+
+    // Entities times trace points from which the fit runs on a pool thread: below it a fit takes
+    // a few milliseconds on the window thread.
+    static constexpr qint64 kFitOnWorkerFrom = 1000000;
+    // Replaces that threshold for every drawing comparison (tests send small fits to the
+    // worker); returns the previous one.
+    static qint64 setFitOnWorkerFrom(qint64 work);
+    // True from the second click until the fit run on a pool thread is in place.
+    bool isFitting() const { return fitJob != nullptr; }
 
     // Transformations of this comparison's drawing, items refreshed.
     void translateDrawing(double dx, double dy);
@@ -66,6 +85,10 @@ public:
 
 private:
     void onPress(QMouseEvent* event);
+    void startFitOnWorker(std::shared_ptr<DrawingFitJob> job);
+    // Puts the worker's fit in place (once, whichever comes first: its end or a wait for it).
+    void takeFitResult();
+    void endFit();
     void refuse(const QString& fileName, const QString& why);
     void setTraceCurvesSelectable(QCP::SelectionType type);
     DrawingStore& store() const;
@@ -79,4 +102,8 @@ private:
     QPointF drawingPoint;
     QString importErrorText;
     bool imported = false;
+    // The fit on a pool thread, while it runs; the task holds the job too, so it never reads
+    // anything of this object.
+    std::shared_ptr<DrawingFitJob> fitJob;
+    QFutureWatcher<void>* fitWatcher = nullptr; // a child: it goes with this object
 };

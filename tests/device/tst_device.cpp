@@ -391,6 +391,7 @@ void TestDevice::alarmSequences()
     QVERIFY(sim.send(s));
     QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("prepare") == 6, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("needCalibration") == 1, kWait);
+    QVERIFY(sim.waitForReceived("CA", kWait, 4));
     QTest::qWait(100);
     QCOMPARE(sim.countReceived("CA"), 4);
     QCOMPARE(rig.log.count("openLoader"), 2);
@@ -480,6 +481,8 @@ void TestDevice::profileStreamAndBulkTransfer()
     QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("stop") == 1, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(rig.log.count("bar:65535") == 2, kWait);
     QCOMPARE(rig.log.count("bar:64535"), 1);
+    // The commands reach the instrument's side on its own thread, perhaps after the signals.
+    QVERIFY(sim.waitForReceived("CT", kWait, 2));
     QCOMPARE(sim.countReceived("CT"), 2);
     QVERIFY(!rig.device->isTraceStarted());
 

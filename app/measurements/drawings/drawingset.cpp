@@ -202,27 +202,54 @@ void DrawingSet::setInView(int owner, const Drawing& view)
 
 double DrawingSet::fit(int owner, QPointF tracePoint, QPointF drawingPoint, const QVector<QPointF>& trace)
 {
-    Entry* e = entry(owner);
-    if (!e || e->mm.isEmpty() || trace.isEmpty())
+    DrawingFitJob job = prepareFit(owner, tracePoint, drawingPoint, trace);
+    if (!job.valid)
         return std::numeric_limits<double>::quiet_NaN();
+    runFit(job);
+    return applyFit(job);
+}
+
+DrawingFitJob DrawingSet::prepareFit(int owner, QPointF tracePoint, QPointF drawingPoint,
+                                     const QVector<QPointF>& trace) const
+{
+    DrawingFitJob job;
+    const Entry* e = entry(owner);
+    if (!e || e->mm.isEmpty() || trace.isEmpty())
+        return job;
     // In millimetres of the view's frame (levelled as the trace is shown): the search's steps
     // and its end are the same whatever the display unit.
     const double k = m_view.perMillimetre;
-    Drawing d = m_view.fromView(m_view.toView(e->mm, e->fitted), false);
-    QVector<QPointF> points;
-    points.reserve(trace.size());
+    job.valid = true;
+    job.owner = owner;
+    job.view = m_view;
+    job.drawing = m_view.fromView(m_view.toView(e->mm, e->fitted), false);
+    job.points.reserve(trace.size());
     for (const QPointF& p : trace)
-        points.append(p / k);
-    const QPointF anchor = tracePoint / k;
-    const QPointF moved = anchor - drawingPoint / k;
-    d.translate(moved.x(), moved.y());
-    fitDrawingRotation(d, anchor, points);
-    const double error = fitDrawingShift(d, 1.0, points);
+        job.points.append(p / k);
+    job.anchor = tracePoint / k;
+    const QPointF moved = job.anchor - drawingPoint / k;
+    job.drawing.translate(moved.x(), moved.y());
+    return job;
+}
+
+void DrawingSet::runFit(DrawingFitJob& job)
+{
+    if (!job.valid)
+        return;
+    fitDrawingRotation(job.drawing, job.anchor, job.points);
+    job.error = fitDrawingShift(job.drawing, 1.0, job.points);
+}
+
+double DrawingSet::applyFit(const DrawingFitJob& job)
+{
+    Entry* e = entry(job.owner);
+    if (!job.valid || !e || e->mm.size() != job.drawing.size())
+        return std::numeric_limits<double>::quiet_NaN();
     // Kept in the trace's own frame: it follows the levelling from now on.
     e->fitted = true;
-    e->set(m_view.fromView(m_view.toView(d, false), true));
+    e->set(job.view.fromView(job.view.toView(job.drawing, false), true));
     ++m_revision;
-    return error;
+    return job.error;
 }
 
 double DrawingSet::distanceInFrame(const Entry& e, QPointF viewPoint) const

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <limits>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -24,6 +26,22 @@ struct DrawingView {
     // The whole drawing carried into the view and back.
     Drawing toView(const Drawing& mm, bool levelled) const;
     Drawing fromView(const Drawing& view, bool levelled) const;
+};
+
+// A fit taken apart so that its searches can run away from the window thread: the set prepares
+// it (copies only), `DrawingSet::runFit` searches on it touching nothing else, so on any thread,
+// and the set puts its result in place with the view the fit was asked in.
+struct DrawingFitJob {
+    bool valid = false; // false for an unknown owner, an empty drawing or no points
+    int owner = -1;
+    DrawingView view;        // the view the trace was shown in when the fit was asked
+    Drawing drawing;         // mm of that view's frame: moved onto the anchor, then fitted
+    QPointF anchor;          // the trace point, mm
+    QVector<QPointF> points; // the trace, mm
+    double error = std::numeric_limits<double>::quiet_NaN(); // the sum of the distances once run
+
+    // What the searches' cost grows with: entities times trace points.
+    qint64 work() const { return qint64(drawing.size()) * points.size(); }
 };
 
 // The drawings of one contour tab, each under the id of the comparison that imported it (its
@@ -86,6 +104,15 @@ public:
     // the drawing is fitted, kept in the trace's frame. Returns the error in mm (the sum of the
     // distances), NaN for an unknown owner, an empty drawing or no points.
     double fit(int owner, QPointF tracePoint, QPointF drawingPoint, const QVector<QPointF>& trace);
+    // The same fit in three steps: `prepareFit` copies what it needs (not valid where `fit`
+    // gives NaN), `runFit` searches (pure: any thread), `applyFit` makes the owner's drawing the
+    // fitted one, carried into the trace's frame by the job's own view, so a levelling or a unit
+    // changed meanwhile does not misplace it. `applyFit` returns the error, or NaN and changes
+    // nothing when the owner is gone, holds another drawing or the job is not valid.
+    DrawingFitJob prepareFit(int owner, QPointF tracePoint, QPointF drawingPoint,
+                             const QVector<QPointF>& trace) const;
+    static void runFit(DrawingFitJob& job);
+    double applyFit(const DrawingFitJob& job);
 
     // Distance from a point of the view to the owner's drawing, in display units; 1e100
     // (noDistance) when the owner has no drawing or only ellipses.

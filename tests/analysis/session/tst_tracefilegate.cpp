@@ -50,6 +50,8 @@ QString here(const QString& name)
 
 // A store with the gate, its questions answered from a list and its warnings recorded.
 struct Rig {
+    inline static const QDateTime kRecorded{QDate(2026, 3, 2), QTime(10, 15, 30)};
+
     Rig()
     {
         TraceFileGate::Prompts p;
@@ -62,17 +64,21 @@ struct Rig {
     }
 
     // A profile trace of `points` points at `path`, with `repeats` repeats, owned by the store.
+    // Every trace carries one recording time, as traces read from files do: a header never
+    // differs by the second the test made it in.
     ProfileTrace* profile(const QString& path, int points, int repeats = 0)
     {
         auto* main = new ProfileTrace();
         main->setType(AT_PROFILE);
         main->setFilePath(path);
+        main->creationDate = kRecorded;
         main->filter = 800;
         fill(main, points, 0);
         store.add(main);
         for (int r = 0; r < repeats; ++r) {
             auto* repeat = new ProfileTrace();
             repeat->setType(AT_ADDITIONAL_TRACE);
+            repeat->creationDate = kRecorded;
             repeat->filter = 800;
             fill(repeat, points, r + 1);
             main->addAdditionalTrace(repeat);
