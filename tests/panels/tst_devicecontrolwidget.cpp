@@ -285,6 +285,8 @@ private slots:
         auto* ui = rig.panel->form();
         emit ui->startTraceButton->released();
         QTRY_COMPARE_WITH_TIMEOUT(rig.providers.count(), 1, 5000);
+        // The start's bytes are in before the received bytes are cleared, also on a loaded machine.
+        QVERIFY(rig.sim.waitForReceived("CS", 5000));
         rig.sim.send(alarm(2) + alarm(0));
         QTRY_VERIFY_WITH_TIMEOUT(!rig.panel->isTraceRunning(), 5000);
         rig.sim.clearReceived();
