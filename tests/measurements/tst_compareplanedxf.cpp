@@ -6,6 +6,7 @@
 // drawing's reference points sharing one plottable that goes with them, two drawings on one
 // plot each moved and deleted alone, and an unfitted drawing kept as it stands.
 #include "measurementtestkit.h"
+#include "steppedoutline.h"
 
 #include "compareplanedxf.h"
 #include "drawingstore.h"
@@ -25,35 +26,10 @@ using namespace MeasurementTest;
 namespace
 {
 
-// A stepped outline in mm.
-const QVector<QPointF> corners{{0, 0}, {10, 0}, {10, 4}, {20, 4}, {20, 0}, {30, 0}};
-
-QVector<QPointF> outline()
-{
-    QVector<QPointF> all;
-    for (int i = 0; i + 1 < corners.size(); ++i)
-        for (const QPointF& p : linePoints(corners[i], corners[i + 1], 41))
-            if (all.isEmpty() || all.last() != p)
-                all << p;
-    return all;
-}
-
 // The outline as DXF lines, shifted by (dx, dy).
 QString writeDrawing(const QString& name, double dx, double dy)
 {
-    QByteArray text = "  0\nSECTION\n  2\nENTITIES\n";
-    for (int i = 0; i + 1 < corners.size(); ++i) {
-        text += "  0\nLINE\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n";
-        text += " 10\n" + QByteArray::number(corners[i].x() + dx) + "\n 20\n" +
-                QByteArray::number(corners[i].y() + dy) + "\n";
-        text += " 11\n" + QByteArray::number(corners[i + 1].x() + dx) + "\n 21\n" +
-                QByteArray::number(corners[i + 1].y() + dy) + "\n";
-    }
-    text += "  0\nENDSEC\n  0\nEOF\n";
-    QFile f(QDir::current().absoluteFilePath(name));
-    f.open(QIODevice::WriteOnly);
-    f.write(text);
-    return f.fileName();
+    return SteppedOutline::writeDrawing(name, [dx, dy](QPointF p) { return p + QPointF(dx, dy); });
 }
 
 // Answers the drawing comparison's file dialog with a fixed name (empty: cancelled).
@@ -76,7 +52,7 @@ private:
 };
 
 struct Scene {
-    Scene() : c(outline(), QRectF(-5, -5, 45, 20)) {}
+    Scene() : c(SteppedOutline::points(), QRectF(-5, -5, 45, 20)) {}
     ContourPlot c;
 };
 
@@ -127,7 +103,7 @@ private slots:
         QCOMPARE(s.c.curve->selectable(), QCP::stDataRange);
 
         double worst = 0;
-        for (const QPointF& p : outline())
+        for (const QPointF& p : SteppedOutline::points())
             worst = std::max(worst, distanceToDrawing(&s.c.plot, p.x(), p.y()));
         QVERIFY2(worst < 1e-6, qPrintable(QString::number(worst)));
         // The outlines show the fitted drawing.

@@ -4,6 +4,7 @@
 // levelling or unit change during the fit that lands the drawing where a fit on the window
 // thread would, and a tool change that waits for the fit.
 #include "measurementtestkit.h"
+#include "steppedoutline.h"
 
 #include "compareplanedxf.h"
 #include "drawingset.h"
@@ -22,19 +23,6 @@ using namespace MeasurementTest;
 namespace
 {
 
-// A stepped outline in mm, and the trace along it.
-const QVector<QPointF> corners{{0, 0}, {10, 0}, {10, 4}, {20, 4}, {20, 0}, {30, 0}};
-
-QVector<QPointF> outline()
-{
-    QVector<QPointF> all;
-    for (int i = 0; i + 1 < corners.size(); ++i)
-        for (const QPointF& p : linePoints(corners[i], corners[i + 1], 41))
-            if (all.isEmpty() || all.last() != p)
-                all << p;
-    return all;
-}
-
 // Where the drawing has a point p of the outline: turned a little about the origin and shifted,
 // so the fit has both searches to do.
 QPointF drawnAt(QPointF p)
@@ -46,21 +34,7 @@ QPointF drawnAt(QPointF p)
 // The outline so placed, as DXF lines.
 QString writeDrawing(const QString& name)
 {
-    const auto at = drawnAt;
-    QByteArray text = "  0\nSECTION\n  2\nENTITIES\n";
-    for (int i = 0; i + 1 < corners.size(); ++i) {
-        const QPointF p = at(corners[i]), q = at(corners[i + 1]);
-        text += "  0\nLINE\n  8\n0\n";
-        text += " 10\n" + QByteArray::number(p.x(), 'g', 17) + "\n 20\n" +
-                QByteArray::number(p.y(), 'g', 17) + "\n";
-        text += " 11\n" + QByteArray::number(q.x(), 'g', 17) + "\n 21\n" +
-                QByteArray::number(q.y(), 'g', 17) + "\n";
-    }
-    text += "  0\nENDSEC\n  0\nEOF\n";
-    QFile f(QDir::current().absoluteFilePath(name));
-    f.open(QIODevice::WriteOnly);
-    f.write(text);
-    return f.fileName();
+    return SteppedOutline::writeDrawing(name, drawnAt);
 }
 
 // Answers the file dialog with one name and sends every fit to the worker (or none) while it
@@ -87,7 +61,7 @@ private:
 };
 
 struct Scene {
-    Scene() : c(outline(), QRectF(-5, -5, 45, 20)) {}
+    Scene() : c(SteppedOutline::points(), QRectF(-5, -5, 45, 20)) {}
     DrawingSet& drawings() { return DrawingStore::forPlot(&c.plot).drawings(); }
     // The two clicks: the trace's corner, then the drawing's corresponding corner.
     void clickBoth(ComparePlaneDXF& m)
