@@ -12,13 +12,13 @@
 #include "wholetracechain.h"
 #include "yzeronator.h"
 
-#include <QThread>
 #include <QtTest>
 
 #include <cstring>
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -278,10 +278,10 @@ private slots:
         const QVector<ProcessingStep> chain = processingChain(AT_PROFILE, controls, 800);
         const TraceData points = t.pointData;
         TraceData apart = points;
-        QThread* worker = QThread::create([&] { runProcessingChain(chain, apart); });
-        worker->start();
-        QVERIFY(worker->wait(60000));
-        delete worker;
+        // Joined, not waited for: a QThread that has already finished answers wait() from a flag
+        // under Qt's own mutex, an order ThreadSanitizer cannot see.
+        std::thread worker([&] { runProcessingChain(chain, apart); });
+        worker.join();
         installProcessingChain(&t, chain);
         t.reprocess();
         QCOMPARE(apart, t.data);
