@@ -1,14 +1,59 @@
 #pragma once
 
 // An application that times every event its thread handles while `timing` is set: the longest
-// in wall time and in the thread's CPU time (on a loaded machine an event's wall time also
-// counts the waits for a core).
+// in wall time, in the thread's CPU time, and in its own time (wall time less the time the
+// thread was ready to run but waited for a core, so that a loaded machine does not count).
 
 #include <QApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// Time the calling thread has spent ready to run but waiting for a core, in ms: the second
+// field of /proc/self/task/<tid>/schedstat (0 where the kernel does not keep it).
+inline double threadRunqueueWaitMs()
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", long(syscall(SYS_gettid)));
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+        return 0;
+    unsigned long long run = 0, wait = 0;
+    const int n = std::fscanf(f, "%llu %llu", &run, &wait);
+    std::fclose(f);
+    return n == 2 ? wait / 1e6 : 0;
+}
+
+// Times one stretch of the calling thread's work: wall, CPU and own (wall less the runqueue wait).
+class OwnTimer
+{
+public:
+    OwnTimer() { restart(); }
+    void restart()
+    {
+        wall_.start();
+        cpuBefore_ = threadCpuMs();
+        waitBefore_ = threadRunqueueWaitMs();
+    }
+    double wallMs() const { return wall_.nsecsElapsed() / 1e6; }
+    double cpuMs() const { return threadCpuMs() - cpuBefore_; }
+    double ownMs() const { return std::max(0.0, wallMs() - (threadRunqueueWaitMs() - waitBefore_)); }
+    static double threadCpuMs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    }
+
+private:
+    QElapsedTimer wall_;
+    double cpuBefore_ = 0;
+    double waitBefore_ = 0;
+};
 
 class TimingApp : public QApplication
 {
@@ -18,34 +63,32 @@ public:
     {
         if (!timing)
             return QApplication::notify(receiver, event);
-        QElapsedTimer t;
-        t.start();
-        const double cpuBefore = threadCpuMs();
+        const OwnTimer t;
         const bool r = QApplication::notify(receiver, event);
         if (timing) {
-            const double ms = t.nsecsElapsed() / 1e6;
-            const double cpu = threadCpuMs() - cpuBefore;
+            const double ms = t.wallMs();
+            const double cpu = t.cpuMs();
+            const double own = t.ownMs();
             maxEventMs = std::max(maxEventMs, ms);
             maxEventCpuMs = std::max(maxEventCpuMs, cpu);
+            maxEventOwnMs = std::max(maxEventOwnMs, own);
             if (ms > 50 && qEnvironmentVariableIsSet("ZN_BENCH_TRACE"))
-                qInfo("slow event %d to %s: %.1f ms (%.1f ms CPU)", int(event->type()),
-                      receiver->metaObject()->className(), ms, cpu);
+                qInfo("slow event %d to %s: %.1f ms (%.1f ms CPU, %.1f ms own)", int(event->type()),
+                      receiver->metaObject()->className(), ms, cpu, own);
         }
         return r;
     }
-    static double threadCpuMs()
-    {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-    }
+    static double threadCpuMs() { return OwnTimer::threadCpuMs(); }
     void start()
     {
         maxEventMs = 0;
         maxEventCpuMs = 0;
+        maxEventOwnMs = 0;
         timing = true;
     }
     bool timing = false;
     double maxEventMs = 0;
     double maxEventCpuMs = 0;
+    // The longest event's wall time less the time the thread waited for a core meanwhile.
+    double maxEventOwnMs = 0;
 };
