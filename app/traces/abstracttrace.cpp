@@ -133,6 +133,27 @@ void AbstractTrace::appendPoint(QVector<double>& point)
 
 namespace
 {
+// Brackets a run of points processed by the per-point chain (see IDataSinglePointProcessor).
+class PointRun
+{
+public:
+    explicit PointRun(const QList<IDataSinglePointProcessor*>& steps) : m_steps(steps)
+    {
+        for (IDataSinglePointProcessor* p : m_steps)
+            p->beginRun();
+    }
+    ~PointRun()
+    {
+        for (IDataSinglePointProcessor* p : m_steps)
+            p->endRun();
+    }
+    PointRun(const PointRun&) = delete;
+    PointRun& operator=(const PointRun&) = delete;
+
+private:
+    const QList<IDataSinglePointProcessor*>& m_steps;
+};
+
 // Appends k values to a column in one block (keeping its reserved room, growing it geometrically).
 void appendBlock(QVector<double>& to, const double* from, int k)
 {
@@ -167,6 +188,7 @@ void AbstractTrace::appendPoints(const TraceData& batch)
         for (int i = 0; i < columns; ++i)
             std::copy(from[std::size_t(i)], from[std::size_t(i)] + k, to[std::size_t(i)]);
     } else {
+        const PointRun run(singlePointProcessors);
         QVector<double> point(columns);
         for (int j = 0; j < k; ++j) {
             point.resize(columns);
@@ -247,6 +269,7 @@ void AbstractTrace::reprocessLocked()
         pointData[i].reserve(n);
         data[i].reserve(n);
     }
+    const PointRun run(singlePointProcessors);
     QVector<double> point(columns);
     for (int j = 0; j < n; ++j) {
         point.resize(columns);
