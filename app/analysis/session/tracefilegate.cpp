@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -283,9 +284,9 @@ void TraceFileGate::enqueue(int id, const QString& path, const TraceFileImage& i
             hook();
         QString reason;
         const bool ok = writeTraceFile(path, image, &reason);
-        // What the file holds now, as its bytes: the next write compares the disk with them.
-        // Taken settled, so the next write compares with the file's identity without reading it.
-        const FileFacts facts = ok ? FileBytes::factsOf(path, true) : FileFacts();
+        // What the file holds now, as its bytes: the next write compares the disk with them. No
+        // wait for the change time's tick: the identity follows (settleLater).
+        const FileFacts facts = ok ? FileBytes::factsOf(path) : FileFacts();
         QMetaObject::invokeMethod(this, ThreadHandOff::announced([=] {
                                       finished(id, path, generation, before, existed, previousPath, ok,
                                                reason, facts);
@@ -300,8 +301,11 @@ void TraceFileGate::finished(int id, const QString& path, quint64 generation, co
 {
     --m_pending;
     const bool latest = m_generation.value(TraceFiles::key(path)) == generation;
-    if (ok && latest)
+    if (ok && latest) {
         m_files.setDisk(path, facts);
+        if (facts.known() && !facts.hasIdentity())
+            settleLater(path, generation, facts);
+    }
     if (!ok) {
         logger.log(LogLevel::ERROR,
                    QStringLiteral("Trace file not written: %1: %2").arg(shown(path), reason).toStdString());
@@ -322,6 +326,26 @@ void TraceFileGate::finished(int id, const QString& path, quint64 generation, co
         }
     }
     emit written(path, ok);
+}
+
+void TraceFileGate::settleLater(const QString& path, quint64 generation, const FileFacts& facts)
+{
+    const QString key = TraceFiles::key(path);
+    QTimer::singleShot(FileBytes::kChangeTickMs + 5, this, [this, path, key, generation, facts] {
+        if (m_generation.value(key) != generation)
+            return; // written again meanwhile
+        ThreadHandOff::start(&m_pool, [this, path, key, generation, facts] {
+            const FileFacts now = FileBytes::factsOf(path);
+            QMetaObject::invokeMethod(this,
+                                      ThreadHandOff::announced([this, path, key, generation, facts, now] {
+                                          // Still the bytes written, and nothing written since.
+                                          if (m_generation.value(key) == generation && now.hasIdentity() &&
+                                              now.size == facts.size && now.fingerprint == facts.fingerprint)
+                                              m_files.setDisk(path, now);
+                                      }),
+                                      Qt::QueuedConnection);
+        });
+    });
 }
 
 void TraceFileGate::finishQuietly()

@@ -106,6 +106,10 @@ private:
     QString freePath(const QString& path) const;
     void enqueue(int id, const QString& path, const TraceFileImage& image,
                  const TraceFiles::SectionPrints& prints, const QString& previousPath);
+    // A file written within its change time's clock tick has facts without its identity: once
+    // the tick is over its bytes are read again on the pool, and when they are still those
+    // written, the facts take the identity (later writes then need not read the file).
+    void settleLater(const QString& path, quint64 generation, const FileFacts& facts);
     void finished(int id, const QString& path, quint64 generation, const TraceFiles::Known& before,
                   bool existed, const QString& previousPath, bool ok, const QString& reason,
                   const FileFacts& facts);
