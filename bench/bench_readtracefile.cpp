@@ -66,7 +66,8 @@ QString contourFile()
         ContourTrace t;
         t.setType(AT_CONTOUR);
         for (int i = 0; i < kPoints; ++i) {
-            QVector<double> p{i * 0.5, std::round((1234.567 + (i % 977) * 0.013) * 1000) / 1000, 2000000.0 + (i % 4099)};
+            QVector<double> p{i * 0.5, std::round((1234.567 + (i % 977) * 0.013) * 1000) / 1000,
+                              2000000.0 + (i % 4099)};
             t.appendPoint(p);
         }
         saveTraceToFile(path, &t);

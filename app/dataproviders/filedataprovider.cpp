@@ -235,6 +235,8 @@ bool FileDataProvider::readTextTrace(QString p)
     appendColumns(rows.at.data(), int(rows.at.size()), rows.count, appended);
     if (m_cancelled)
         return false;
+    flushPending();
+    trace()->rawHash(); // made here for the window's thread (the file's record of its points)
     addTextRepeats(p, file, rows.repeats);
     return true;
 }
@@ -350,6 +352,10 @@ void FileDataProvider::addTextRepeats(const QString& p, const TraceTextFormat::F
         if (count > 0)
             child->appendPoints(points);
         TextTraceHeader::addAdditionalTraceChain(child);
+        // Its chain runs here, and its points' hash is made here, not on the window's thread at
+        // the read's end.
+        child->postProcess();
+        child->rawHash();
         profile->addAdditionalTrace(child);
     }
 }

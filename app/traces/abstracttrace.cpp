@@ -208,6 +208,42 @@ void AbstractTrace::appendPoints(const TraceData& batch)
     rawChanged();
 }
 
+uint AbstractTrace::rawHashLocked() const
+{
+    RawHash& h = m_rawHash;
+    bool same = h.known && h.revision == rawRevision() && h.columns.size() == std::size_t(rawData.size());
+    for (int c = 0; same && c < rawData.size(); ++c)
+        same = h.columns[std::size_t(c)] == rawData[c].constData() &&
+               h.sizes[std::size_t(c)] == rawData[c].size();
+    if (same)
+        return h.hash;
+    h.known = true;
+    h.revision = rawRevision();
+    h.columns.clear();
+    h.sizes.clear();
+    for (const QVector<double>& column : rawData) {
+        h.columns.push_back(column.constData());
+        h.sizes.push_back(column.size());
+    }
+    h.hash = columnsHash(rawData);
+    return h.hash;
+}
+
+uint AbstractTrace::rawHash() const
+{
+    std::lock_guard<TraceMutex> lock(mutex);
+    return rawHashLocked();
+}
+
+bool AbstractTrace::rawHashOf(const TraceData& raw, uint& hash) const
+{
+    std::lock_guard<TraceMutex> lock(mutex);
+    if (!sameColumns(raw, rawData))
+        return false;
+    hash = rawHashLocked();
+    return true;
+}
+
 void AbstractTrace::reservePoints(int count)
 {
     if (count <= 0)

@@ -282,13 +282,10 @@ QVector<AbstractTrace*> ProfileSession::adoptRepeats(int id, const ProcessingCon
     for (AbstractTrace* child : repeats) {
         if (!child || m_store.contains(child->id))
             continue;
-        // Its own cut-off, which its section of the file gave it; the median of the controls
-        // in force, which may have changed while the file was read, as for every listed trace.
-        auto* repeat = dynamic_cast<ProfileTrace*>(child);
-        takeMedian(repeat, controls.median, controls.medianWindow);
-        installProcessingChain(child,
-                               processingChain(child->getType(), controls, repeat ? repeat->filter : 0.0));
-        child->postProcess();
+        // Its chain ran on the reader's task with the controls of the moment; the median of
+        // the controls in force, which may have changed while the file was read, as for every
+        // listed trace (applyControls then runs a chain that changed on a worker).
+        takeMedian(child, controls.median, controls.medianWindow);
         m_store.add(child);
         adopted.append(child);
     }

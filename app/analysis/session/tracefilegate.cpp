@@ -55,8 +55,31 @@ TraceFileGate::Result TraceFileGate::setCutoff(int id, double cutoffUm, bool wri
 void TraceFileGate::remember(int id, const FileFacts& facts)
 {
     AbstractTrace* trace = m_store.trace(id);
-    if (trace && !trace->getFilePath().isEmpty())
-        m_files.remember(trace->getFilePath(), imageOf(trace), facts);
+    if (trace && !trace->getFilePath().isEmpty()) {
+        const TraceFileImage image = imageOf(trace);
+        const TraceFiles::SectionPrints prints = printsOf(image);
+        m_files.remember(trace->getFilePath(), image, facts, &prints);
+    }
+}
+
+TraceFiles::SectionPrints TraceFileGate::printsOf(const TraceFileImage& image) const
+{
+    TraceFiles::SectionPrints prints;
+    prints.reserve(image.sections.size());
+    for (const TraceFileImage::Section& s : image.sections) {
+        const AbstractTrace* trace = m_store.trace(s.traceId);
+        uint hash = 0;
+        if (trace && trace->rawHashOf(s.raw, hash)) {
+            TraceFiles::Print print;
+            for (const QVector<double>& column : s.raw)
+                print.rows = std::max(print.rows, int(column.size()));
+            print.hash = hash;
+            prints.append(print);
+        } else {
+            prints.append(TraceFiles::printOf(s.raw));
+        }
+    }
+    return prints;
 }
 
 void TraceFileGate::setFileOf(AbstractTrace* trace, const QString& path)
@@ -88,7 +111,9 @@ bool TraceFileGate::keepsPoints(int id) const
     AbstractTrace* trace = m_store.trace(id);
     if (!trace)
         return true;
-    const TraceFiles::Change c = m_files.change(trace->getFilePath(), imageOf(trace));
+    const TraceFileImage image = imageOf(trace);
+    const TraceFiles::SectionPrints prints = printsOf(image);
+    const TraceFiles::Change c = m_files.change(trace->getFilePath(), image, {}, &prints);
     return c == TraceFiles::Change::NewFile || c == TraceFiles::Change::SamePoints;
 }
 
@@ -104,7 +129,8 @@ bool TraceFileGate::onlyInWindow(int id) const
     // A profile trace's header states the cut-off the operator chose for it; a contour trace's
     // states the calibration, which is the instrument's, not work on the trace.
     const bool profile = dynamic_cast<ProfileTrace*>(trace) != nullptr;
-    return anyPoint && !m_files.holds(trace->getFilePath(), image, profile);
+    const TraceFiles::SectionPrints prints = printsOf(image);
+    return anyPoint && !m_files.holds(trace->getFilePath(), image, profile, &prints);
 }
 
 TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& path, const QSet<int>& dropping)
@@ -130,7 +156,7 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
     }
     // The image and its prints (every point read) are taken once for what follows.
     TraceFileImage image = imageOf(trace);
-    TraceFiles::SectionPrints prints = TraceFiles::printsOf(image);
+    TraceFiles::SectionPrints prints = printsOf(image);
     const TraceFiles::Change change = m_files.change(target, image, dropping, &prints);
     const bool keeps = change == TraceFiles::Change::NewFile || change == TraceFiles::Change::SamePoints;
     // Whether the trace's own points differ from those its file held as it was read or written
@@ -167,7 +193,7 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
         if (!trace)
             return Result::Kept;
         image = imageOf(trace);
-        prints = TraceFiles::printsOf(image);
+        prints = printsOf(image);
     }
     QString previousPath;
     const bool moved = (road == Road::Save || road == Road::AutomaticCopy) && trace->getFilePath() != target;

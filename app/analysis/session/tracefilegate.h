@@ -103,6 +103,9 @@ private:
     static void setFileOf(AbstractTrace* trace, const QString& path);
     // The image of the trace without its sections still growing; empty when the trace itself is.
     TraceFileImage imageOf(AbstractTrace* trace) const;
+    // TraceFiles::printsOf, taking each section's hash from its trace where the trace has it
+    // made (AbstractTrace::rawHashOf): a file's read works it out on its task.
+    TraceFiles::SectionPrints printsOf(const TraceFileImage& image) const;
     QString freePath(const QString& path) const;
     void enqueue(int id, const QString& path, const TraceFileImage& image,
                  const TraceFiles::SectionPrints& prints, const QString& previousPath);

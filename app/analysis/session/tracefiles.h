@@ -63,7 +63,8 @@ public:
     // True when the file at `path` holds `image` as far as this window knows: every section with
     // its points and, with `headers`, its header (a profile trace's cut-off). False for a file not
     // there or never read or written here, and for a section it lacks (a repeat not joined to it).
-    bool holds(const QString& path, const TraceFileImage& image, bool headers = true) const;
+    bool holds(const QString& path, const TraceFileImage& image, bool headers = true,
+               const SectionPrints* prints = nullptr) const;
 
     using Prints = QHash<int, Print>;
     struct Known {
