@@ -236,7 +236,10 @@ bool FileDataProvider::readTextTrace(QString p)
     if (m_cancelled)
         return false;
     flushPending();
-    trace()->rawHash(); // made here for the window's thread (the file's record of its points)
+    // The profile window records what a file held by its points' hash: made here, not on the
+    // window's thread.
+    if (dynamic_cast<ProfileTrace*>(trace()))
+        trace()->rawHash();
     addTextRepeats(p, file, rows.repeats);
     return true;
 }
