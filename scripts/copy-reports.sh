@@ -110,7 +110,7 @@ while IFS= read -r -d '' file; do
     # The operator's version stays; what was last copied is kept, so it still counts as changed.
     last=$(last_copied "$rel")
     [ -n "$last" ] && now["$rel"]=$last
-    echo "run: $target was changed there and is kept; the sources' version is $file" >&2
+    echo "run: $target was changed there and is kept; the sources' version is $file (to take it, delete $target)" >&2
   fi
 done < <(find "$src" -type f -print0)
 

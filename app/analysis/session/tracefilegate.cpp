@@ -5,6 +5,7 @@
 #include "logger.h"
 #include "profiletrace.h"
 #include "threadhandoff.h"
+#include "tracelistrules.h"
 #include "tracestore.h"
 
 #include <QCoreApplication>
@@ -231,13 +232,19 @@ bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change chang
     case TraceFiles::Change::UnknownFile:
         differ = QStringLiteral("Файл «%1» содержит не эти точки трассы.").arg(file);
         break;
-    case TraceFiles::Change::ChangedByOther:
+    case TraceFiles::Change::ChangedByOther: {
+        // The entry that wrote it, by the name the list shows ("Деталь (2)").
+        const int writer = m_files.known(path).lastEntry;
+        const QString by = m_store.trace(writer)
+                               ? QStringLiteral("из записи «%1»").arg(listedTraceName(m_store, writer))
+                               : QStringLiteral("из другой записи");
         differ =
             QStringLiteral("Файл «%1» открыт в списке трасс ещё раз, и после того, как эта запись списка "
-                           "его прочитала или записала, его перезаписали из другой записи: в нём другие "
-                           "точки или другая отсечка.")
-                .arg(file);
+                           "его прочитала или записала, его перезаписали %2: в нём другие точки или другая "
+                           "отсечка.")
+                .arg(file, by);
         break;
+    }
     default:
         differ =
             QStringLiteral("Точки трассы отличаются от записанных в файле «%1» (например, трасса обрезана).")

@@ -42,8 +42,10 @@ void TraceFiles::remember(const QString& path, const TraceFileImage& image, cons
     }
     k.disk = disk;
     k.seen = m_files.value(key(path)).seen;
-    if (!image.sections.isEmpty())
+    if (!image.sections.isEmpty()) {
         k.seen.insert(image.sections.first().traceId, {k.order, k.headerOrder});
+        k.lastEntry = image.sections.first().traceId;
+    }
     m_files.insert(key(path), k);
 }
 

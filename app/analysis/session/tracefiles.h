@@ -82,6 +82,7 @@ public:
             bool operator!=(const Seen& o) const { return !(*this == o); }
         };
         QHash<int, Seen> seen;
+        int lastEntry = -1; // the main trace id of the entry that read or wrote it last
     };
     // What is known of the file at `path` (empty prints: nothing), and putting that back (a
     // write that failed left the file as it was).
