@@ -300,7 +300,13 @@ Settings::Keys Settings::keys() const
     set("preferenses/graph_color", graph_color);
     set("preferenses/selected_graph_color", selected_graph_color);
     set("preferenses/visual_objects_color", visual_objects_color);
+    appendListKeys(k);
+    return k;
+}
 
+void Settings::appendListKeys(Keys& k) const
+{
+    const auto set = [&k](const QString& key, const QVariant& value) { k.values.append({key, value}); };
     set("preferenses/enabled_params_count", enabled_params_count);
     set("preferenses/disabled_params_count", disabled_params_count);
     for (int i = 0; i < enabled_params_count; ++i)
@@ -326,7 +332,6 @@ Settings::Keys Settings::keys() const
         for (int k = 0; k < 5; ++k)
             set(prefix + QLatin1String(consoleSuffixes[k]), values[k]);
     }
-    return k;
 }
 
 void Settings::write(const Keys& keys)

@@ -174,6 +174,8 @@ private:
         QVector<QPair<QString, QVariant>> values;
     };
     Keys keys() const;
+    // The keys of the lists (parameters, inspectors, consoles), into `keys`; `mutex` held.
+    void appendListKeys(Keys& keys) const;
     // Writes `keys` to the file unless keys read later were written already.
     void write(const Keys& keys);
     // The writer thread's loop (saveSoon).
