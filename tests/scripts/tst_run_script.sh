@@ -7,7 +7,7 @@ set -uo pipefail
 src=${ZN_SOURCE_DIR:?ZN_SOURCE_DIR is the source root}
 tree=$PWD/tree
 mkdir -p "$tree/scripts" "$tree/reports/imgs" "$tree/build"
-cp "$src/scripts/run.sh" "$src/scripts/copy-reports.sh" "$tree/scripts/"
+cp "$src/scripts/run.sh" "$src/scripts/copy-reports.sh" "$src/scripts/foreground.py" "$tree/scripts/"
 printf 'profile v1\n' > "$tree/reports/profile.md"
 printf 'contour v1\n' > "$tree/reports/contour.md"
 printf 'logo\n' > "$tree/reports/imgs/logo.txt"
