@@ -101,11 +101,28 @@ private slots:
         QCOMPARE(tickTexts(band), (QStringList{"-0.2", "0.0", "0.2", "0.4", "0.6"}));
         QVERIFY(band->unitLabel());
         QCOMPARE(band->unitLabel()->text(), QString("мм"));
-        // The scale labels lie right of the band's edge: no guide or tick through their digits.
+        // The scale labels stand clear of the guides, the ticks and the trace (the band's top
+        // touches it), each within reach of its tick: no line runs through their digits.
         p.plot.replot();
-        const double edge = p.plot.xAxis->coordToPixel(m->bandBaseEnd().x());
-        for (QCPItemText* t : band->labels())
-            QVERIFY2(textItemCorners(t).boundingRect().left() > edge + 2, qPrintable(t->text()));
+        QVector<StrokeShape> lines = itemStrokes(band->startGuideLine()) + itemStrokes(band->endGuideLine());
+        for (QCPItemLine* tick : band->ticks())
+            lines += itemStrokes(tick);
+        auto tracePixel = [&](int i) {
+            return QPointF(p.plot.xAxis->coordToPixel(p.curve->data()->at(i)->key),
+                           p.plot.yAxis->coordToPixel(p.curve->data()->at(i)->value));
+        };
+        for (int i = 0; i + 1 < p.curve->data()->size(); ++i)
+            lines << StrokeShape{tracePixel(i), tracePixel(i + 1)};
+        for (int i = 0; i < band->labels().size(); ++i) {
+            QCPItemText* t = band->labels().at(i);
+            QVERIFY2(t->visible() && strokeClearance(textItemCorners(t), lines) >= 1.0,
+                     qPrintable(t->text()));
+            const QRectF box = textItemCorners(t).boundingRect();
+            const QPointF tick = band->ticks().at(i)->start->pixelPosition();
+            const double dx = std::max({box.left() - tick.x(), tick.x() - box.right(), 0.0});
+            const double dy = std::max({box.top() - tick.y(), tick.y() - box.bottom(), 0.0});
+            QVERIFY2(std::hypot(dx, dy) <= LabelPlacer::kLeaderReach, qPrintable(t->text()));
+        }
         const int itemsAfterFirstDraw = p.plot.itemCount();
         // Cursor above: mirrored as far below the lowest point (5).
         p.move(p.pixelOf(3, 7));
@@ -262,10 +279,9 @@ private slots:
         QVERIFY(shortBand.size() < band->labels().size());
         QVERIFY(apart(shortBand));
         QCOMPARE(band->ticks().size(), band->labels().size());
-        // The label at zero stays.
-        for (QCPItemText* t : band->labels())
-            if (t->text() == "0.0")
-                QVERIFY(t->visible());
+        // The top and the bottom value stay: the scale is read from them.
+        QVERIFY(band->labels().first()->visible());
+        QVERIFY(band->labels().last()->visible());
         // Zoomed in twentyfold, every label has room.
         p.plot.yAxis->scaleRange(0.05, 4.8);
         p.plot.replot();
@@ -325,7 +341,8 @@ private slots:
 
     // The band's own lines (its curve, its guide lines) never run through a scale label: a
     // stretch that runs back past its end or its start has its scale past the outermost point,
-    // and a band across the whole plot hides the labels it would cross.
+    // and a band across the whole plot still shows its top and bottom values and its unit, each
+    // moved to a clear place.
     void bandLinesClearOfScaleLabels_data()
     {
         QTest::addColumn<QVector<QPointF>>("contour");
@@ -346,7 +363,7 @@ private slots:
         QTest::newRow("back past its end") << backPastEnd << 4 << backPastEnd.size() << true;
         QTest::newRow("back past its start, end at the edge")
             << backPastStart << 0 << backPastStart.size() << true;
-        QTest::newRow("across the whole plot") << acrossThePlot << 0 << acrossThePlot.size() << false;
+        QTest::newRow("across the whole plot") << acrossThePlot << 0 << acrossThePlot.size() << true;
     }
     void bandLinesClearOfScaleLabels()
     {
