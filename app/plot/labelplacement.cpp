@@ -701,7 +701,51 @@ void LabelPlacer::place()
     if (keepOutOfView(search, candidates, asTheyStand))
         return;
     const QVector<Trial> trials = orderedTrials(search, asTheyStand, movedIn);
-    chooseAmong(&search, candidates, trials);
+    reach = QRectF();
+    if (chooseAmong(&search, candidates, trials, !search.withElement || optional))
+        return;
+    // Nothing free near the element: free places farther off, joined to it by a leader, come
+    // before a place over something (looked for only now, so the usual search stays small; an
+    // optional label is hidden instead).
+    const QVector<LabelSpot> far = candidates + farSpots(search);
+    QVector<Trial> farStand;
+    QVector<Trial> farMovedIn;
+    collectTrials(search, far.mid(candidates.size()), &farStand, &farMovedIn);
+    for (QVector<Trial>* list : {&farStand, &farMovedIn})
+        for (Trial& t : *list)
+            t.candidate += candidates.size();
+    if (chooseAmong(&search, far, orderedTrials(search, farStand, farMovedIn), false))
+        return;
+    chooseAmong(&search, candidates, trials, true);
+}
+
+QVector<LabelSpot> LabelPlacer::farSpots(const Search& search) const
+{
+    QVector<LabelSpot> out;
+    for (double radius : {1.5 * kLeaderReach, 2.0 * kLeaderReach, 3.0 * kLeaderReach, 4.0 * kLeaderReach})
+        out += ringSpots(search, radius);
+    return out;
+}
+
+QVector<LabelSpot> LabelPlacer::ringSpots(const Search& search, double radius) const
+{
+    // Twelve places around the element, the text on the side away from it.
+    QVector<LabelSpot> out;
+    for (int j = 0; j < 12; ++j) {
+        const double a = j * kPi / 6.0;
+        const QPointF dir(std::cos(a), std::sin(a));
+        const QPointF local = turned(dir, -search.rotation); // in the text's own frame
+        const Qt::Alignment h = local.x() > 0.38    ? Qt::AlignLeft
+                                : local.x() < -0.38 ? Qt::AlignRight
+                                                    : Qt::AlignHCenter;
+        const Qt::Alignment v = local.y() > 0.38    ? Qt::AlignTop
+                                : local.y() < -0.38 ? Qt::AlignBottom
+                                                    : Qt::AlignVCenter;
+        const QPointF anchor = search.coordOf(search.elementPixel + dir * radius);
+        if (finitePoint(anchor))
+            out.append({anchor, h | v, QPointF()});
+    }
+    return out;
 }
 
 void LabelPlacer::prepareSearch(Search* search) const
@@ -729,22 +773,8 @@ QVector<LabelSpot> LabelPlacer::candidateSpots(const Search& search) const
                 candidates.append({spot.anchor, spot.alignment, spot.shift + QPointF(0, sign * k * height)});
     if (!search.withElement)
         return candidates;
-    for (double radius : {8.0, 14.0, 20.0, 28.0, 38.0, 50.0, kLeaderReach}) {
-        for (int j = 0; j < 12; ++j) {
-            const double a = j * kPi / 6.0;
-            const QPointF dir(std::cos(a), std::sin(a));
-            const QPointF local = turned(dir, -search.rotation); // in the text's own frame
-            const Qt::Alignment h = local.x() > 0.38    ? Qt::AlignLeft
-                                    : local.x() < -0.38 ? Qt::AlignRight
-                                                        : Qt::AlignHCenter;
-            const Qt::Alignment v = local.y() > 0.38    ? Qt::AlignTop
-                                    : local.y() < -0.38 ? Qt::AlignBottom
-                                                        : Qt::AlignVCenter;
-            const QPointF anchor = search.coordOf(search.elementPixel + dir * radius);
-            if (finitePoint(anchor))
-                candidates.append({anchor, h | v, QPointF()});
-        }
-    }
+    for (double radius : {8.0, 14.0, 20.0, 28.0, 38.0, 50.0, kLeaderReach})
+        candidates += ringSpots(search, radius);
     return candidates;
 }
 
@@ -826,14 +856,16 @@ QVector<LabelPlacer::Trial> LabelPlacer::orderedTrials(const Search& search,
     return trials;
 }
 
-void LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidates,
-                              const QVector<Trial>& trials)
+bool LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidates,
+                              const QVector<Trial>& trials, bool lastResort)
 {
+    if (trials.isEmpty())
+        return false;
     QRectF region;
     for (const Trial& t : trials)
         region = region.united(t.box);
     region.adjust(-kRoomCap, -kRoomCap, kRoomCap, kRoomCap);
-    reach = region;
+    reach = reach.united(region);
     const QList<QCPAbstractItem*> own = ownItems();
     const PlotObstacles found =
         board ? board->obstacles(label, own, region) : plotObstacles(label->parentPlot(), label, own, region);
@@ -844,14 +876,14 @@ void LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidat
     // A place more than kNearPixels from the element needs a leader line to it, a given spot
     // (past a short line's end, say) as well: the label reads as its element's only next to it.
     auto needsLeader = [&](const Trial& t) { return search->withElement && t.fromElement > kNearPixels; };
-    // Its leader would run through another label, or it would stand nearer another measurement's
-    // element than its own.
+    // Its leader would run through another label.
     auto misleads = [&](const Trial& t) {
-        if (!search->withElement)
-            return false;
-        if (needsLeader(t) &&
-            others.crossesText(search->elementPixel, nearestOnPolygon(t.corners, search->elementPixel)))
-            return true;
+        return needsLeader(t) &&
+               others.crossesText(search->elementPixel, nearestOnPolygon(t.corners, search->elementPixel));
+    };
+    // It would stand nearer another label's element than its own: taken only when no clear place
+    // around its own element is free of that, and then joined to its own by a leader.
+    auto nearerAnother = [&](const Trial& t) {
         for (QPointF e : qAsConst(search->otherElements)) {
             const QPointF q = nearestOnPolygon(t.corners, e);
             if (std::hypot(q.x() - e.x(), q.y() - e.y()) + 0.5 < t.fromElement)
@@ -862,15 +894,27 @@ void LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidat
 
     // The first clear place; the room is looked at in full only when none is clear.
     QVector<double> ownRooms(trials.size());
+    int clearButNearer = -1;
     for (int i = 0; i < trials.size(); ++i) {
         const Trial& t = trials.at(i);
         ownRooms[i] = strokeClearance(t.corners, search->ownStrokes);
-        if (ownRooms.at(i) >= kLabelGap && others.room(t.corners, t.box, kRoomCap, kLabelGap) >= kLabelGap &&
-            !misleads(t)) {
-            take(*search, candidates, t, false, needsLeader(t));
-            return;
+        if (ownRooms.at(i) < kLabelGap || others.room(t.corners, t.box, kRoomCap, kLabelGap) < kLabelGap ||
+            misleads(t))
+            continue;
+        if (search->withElement && nearerAnother(t)) {
+            if (clearButNearer < 0)
+                clearButNearer = i;
+            continue;
         }
+        take(*search, candidates, t, false, needsLeader(t));
+        return true;
     }
+    if (clearButNearer >= 0) {
+        take(*search, candidates, trials.at(clearButNearer), false, true);
+        return true;
+    }
+    if (!lastResort)
+        return false;
     int bestClearOwn = -1;
     double bestClearOwnRoom = -std::numeric_limits<double>::infinity();
     int bestOwn = 0;
@@ -890,6 +934,7 @@ void LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidat
     }
     const Trial& taken = trials.at(bestClearOwn >= 0 ? bestClearOwn : bestOwn);
     take(*search, candidates, taken, true, needsLeader(taken));
+    return true;
 }
 
 void LabelPlacer::take(const Search& search, const QVector<LabelSpot>& candidates, const Trial& t,

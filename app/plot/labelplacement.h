@@ -117,8 +117,9 @@ class LabelBoard;
 // With an element (`setElement`: the point the label belongs to, such as a dimension line's
 // middle or the point on an angle's arc where the label was put), the label stays next to it:
 // places within kNearPixels of it come first in their order, then free places around it out to
-// kLeaderReach pixels, nearest first, and a label standing farther than kNearPixels from it gets
-// a thin leader line from the element to the text.
+// kLeaderReach pixels, nearest first, then (only when none of those is free) free places out to
+// four times as far, and a label standing farther than kNearPixels from it gets a thin leader
+// line from the element to the text; a place over something is the last resort.
 //
 // A label never stands nearer another label's element than its own (labels of one group, the
 // values of one scale, excepted): such a place counts as taken, like one whose leader would run
@@ -173,8 +174,8 @@ public:
     void place();
     // The spot taken last (-1 before any); from the number of spots on, one of the spots moved
     // off: spot i moved k text heights up (-) or down (+) is spots·(2k−1) + 2i (up) or + 2i + 1;
-    // from spots·7 on, a place around the element. A spot moved back inside the axis rectangle
-    // keeps its number (see movedInside).
+    // from spots·7 on, a place around the element (the farther ones after the near ones). A spot moved back
+    // inside the axis rectangle keeps its number (see movedInside).
     int chosenSpot() const { return chosen; }
     // Whether the spot taken was moved to bring the text inside the axis rectangle.
     bool movedInside() const { return chosenMovedInside; }
@@ -200,7 +201,12 @@ private:
                        const QVector<Trial>& asTheyStand);
     QVector<Trial> orderedTrials(const Search& search, const QVector<Trial>& asTheyStand,
                                  const QVector<Trial>& movedIn) const;
-    void chooseAmong(Search* search, const QVector<LabelSpot>& candidates, const QVector<Trial>& trials);
+    // Takes the first clear place of the trials; with none, the one with the most room when
+    // `lastResort`, else nothing. True when a place was taken.
+    bool chooseAmong(Search* search, const QVector<LabelSpot>& candidates, const QVector<Trial>& trials,
+                     bool lastResort);
+    QVector<LabelSpot> ringSpots(const Search& search, double radius) const;
+    QVector<LabelSpot> farSpots(const Search& search) const;
     void take(const Search& search, const QVector<LabelSpot>& candidates, const Trial& t, bool overlaps,
               bool withLeader);
     // The element on screen, while the label shows and has one.

@@ -400,6 +400,65 @@ private slots:
         }
     }
 
+    // A band under a tilted stretch across the whole plot, placed from just under it to deep
+    // below: its top and bottom values in view and its unit always show, whole inside the plot,
+    // clear of every stroke (guides, ticks, the band's curve, the trace) and of each other.
+    void bandScaleReadAtEveryDepth_data()
+    {
+        QTest::addColumn<int>("depth"); // pixels under the stretch's lowest point
+        for (int depth : {20, 60, 120, 200})
+            QTest::newRow(qPrintable(QString("%1 px").arg(depth))) << depth;
+    }
+    void bandScaleReadAtEveryDepth()
+    {
+        QFETCH(int, depth);
+        QVector<QPointF> pts;
+        for (int i = 0; i <= 200; ++i)
+            pts << QPointF(i * 0.05, 8 - 0.3 * i * 0.05 + 0.04 * std::sin(i * 0.37));
+        ContourPlot p(pts);
+        RMSEMeasurement m(&p.plot, 1);
+        selectRange(p.curve, 0, pts.size());
+        const QPoint lowest = p.pixelOf(10, 5);
+        p.move(lowest + QPoint(-280, depth));
+        p.plot.replot();
+        p.plot.replot();
+        const DeviationPlot* band = m.deviationPlot();
+        QVERIFY(band->ticks().size() >= 3);
+        const QRectF rect = QRectF(p.plot.axisRect()->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        QVector<StrokeShape> lines = itemStrokes(band->startGuideLine()) + itemStrokes(band->endGuideLine());
+        for (QCPItemLine* tick : band->ticks())
+            lines += itemStrokes(tick);
+        for (const QCPCurve* c :
+             {static_cast<const QCPCurve*>(p.curve), static_cast<const QCPCurve*>(band->curve())})
+            for (int i = 0; i + 1 < c->data()->size(); ++i) {
+                auto pixel = [&](int k) {
+                    return QPointF(p.plot.xAxis->coordToPixel(c->data()->at(k)->key),
+                                   p.plot.yAxis->coordToPixel(c->data()->at(k)->value));
+                };
+                lines << StrokeShape{pixel(i), pixel(i + 1)};
+            }
+        QVector<QPolygonF> shown;
+        int ticksInView = 0;
+        for (int i = 0; i < band->labels().size(); ++i) {
+            QCPItemText* t = band->labels().at(i);
+            const bool inView = rect.contains(band->ticks().at(i)->start->pixelPosition());
+            ticksInView += inView ? 1 : 0;
+            if (!t->visible())
+                continue;
+            QVERIFY2(inView, qPrintable(t->text()));
+            shown << textItemCorners(t);
+        }
+        QVERIFY2(shown.size() >= std::min(2, ticksInView), qPrintable(QString::number(shown.size())));
+        QVERIFY(band->unitLabel() && band->unitLabel()->visible());
+        shown << textItemCorners(band->unitLabel());
+        for (int i = 0; i < shown.size(); ++i) {
+            QVERIFY2(rect.contains(shown.at(i).boundingRect()), qPrintable(QString::number(i)));
+            QVERIFY2(strokeClearance(shown.at(i), lines) >= 1.0, qPrintable(QString::number(i)));
+            for (int j = i + 1; j < shown.size(); ++j)
+                QVERIFY(polygonClearance(shown.at(i), shown.at(j)) >= 0.0);
+        }
+    }
+
     // No drawing: nothing to measure, and no 1e100 anywhere.
     void drawingDeviationWithoutDrawing()
     {
