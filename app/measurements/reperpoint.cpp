@@ -1,5 +1,6 @@
 #include "reperpoint.h"
 
+#include "curveindex.h"
 #include "plotwidget.h"
 #include "pointmarks.h"
 
@@ -102,6 +103,7 @@ void ReperPoint::setPosition(QPointF pos)
     if (!pointCurve->data()->isEmpty())
         pointCurve->data()->clear();
     pointCurve->addData(pos.x(), pos.y());
+    markPointsChanged(pointCurve);
 }
 
 QPointF ReperPoint::position() const
