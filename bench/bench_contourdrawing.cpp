@@ -80,9 +80,12 @@ QByteArray dxfText(const Drawing& d)
     return t + "  0\nENDSEC\n  0\nEOF\n";
 }
 
-// `n` points evenly along the drawing's lines and arcs, in µm, 0.2 mm above it.
+// `n` points evenly along the drawing's lines and arcs, in µm, 0.2 mm above it and turned by
+// 0.5° about its middle, so that a fit has both its searches to make.
 std::unique_ptr<ContourTrace> traceAlong(const Drawing& d, int n)
 {
+    const double middle = d.size() / 2.0 * 0.9; // mm: the steps advance 0.9 mm per entity on the mean
+    const double turn = 0.5 * 0.017453292519943295;
     auto t = std::make_unique<ContourTrace>();
     t->preparedPoints = true;
     const int per = std::max(1, n / d.size());
@@ -97,6 +100,9 @@ std::unique_ptr<ContourTrace> traceAlong(const Drawing& d, int n)
                 const double a = (v[3] + s * (v[4] - v[3])) * 0.017453292519943295;
                 p = QPointF(v[0] + v[2] * std::cos(a), v[1] + v[2] * std::sin(a));
             }
+            const QPointF r = p - QPointF(middle, 0);
+            p = QPointF(middle, 0) + QPointF(r.x() * std::cos(turn) - r.y() * std::sin(turn),
+                                             r.x() * std::sin(turn) + r.y() * std::cos(turn));
             QVector<double> row{1000.0 * p.x(), 1000.0 * (p.y() + 0.2), 0.0};
             t->appendPoint(row);
         }

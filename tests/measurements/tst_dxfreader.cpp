@@ -298,8 +298,8 @@ private slots:
     {
         QByteArray body;
         for (int i = 0; i < 20000; ++i)
-            body += "  0\nLINE\n 10\n" + QByteArray::number(i) + "\n 20\n0\n 11\n" + QByteArray::number(i + 1) +
-                    "\n 21\n1\n";
+            body += "  0\nLINE\n 10\n" + QByteArray::number(i) + "\n 20\n0\n 11\n" +
+                    QByteArray::number(i + 1) + "\n 21\n1\n";
         const QByteArray text = inEntities(body);
         WorkControl control;
         const DxfImport read = importDrawing(text, 1.0, &control);
