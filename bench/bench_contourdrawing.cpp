@@ -81,10 +81,10 @@ QByteArray dxfText(const Drawing& d)
 }
 
 // `n` points evenly along the drawing's lines and arcs, in µm, 0.2 mm above it and turned by
-// 0.5° about its middle, so that a fit has both its searches to make.
-std::unique_ptr<ContourTrace> traceAlong(const Drawing& d, int n)
+// 0.5° about the middle line's start, so that a fit has both its searches to make.
+std::unique_ptr<ContourTrace> traceAlong(const Drawing& d, int n, double wave = 0)
 {
-    const double middle = d.size() / 2.0 * 0.9; // mm: the steps advance 0.9 mm per entity on the mean
+    const double middle = d.entities[d.size() / 20 * 10].params[0]; // mm: where the clicks are
     const double turn = 0.5 * 0.017453292519943295;
     auto t = std::make_unique<ContourTrace>();
     t->preparedPoints = true;
@@ -103,7 +103,7 @@ std::unique_ptr<ContourTrace> traceAlong(const Drawing& d, int n)
             const QPointF r = p - QPointF(middle, 0);
             p = QPointF(middle, 0) + QPointF(r.x() * std::cos(turn) - r.y() * std::sin(turn),
                                              r.x() * std::sin(turn) + r.y() * std::cos(turn));
-            QVector<double> row{1000.0 * p.x(), 1000.0 * (p.y() + 0.2), 0.0};
+            QVector<double> row{1000.0 * p.x(), 1000.0 * (p.y() + 0.2 + wave * std::sin(3.0 * p.x())), 0.0};
             t->appendPoint(row);
         }
     }
@@ -119,7 +119,8 @@ void send(QWidget* to, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt
 
 // A contour tab at 1024x768 on one trace along a drawing, with the drawing's file written.
 struct DrawingTab {
-    DrawingTab(int entities, int points) : entities(entities), trace(traceAlong(contourDrawing(entities), points))
+    DrawingTab(int entities, int points, double wave = 0)
+        : entities(entities), trace(traceAlong(contourDrawing(entities), points, wave))
     {
         Settings::instance().axis_unit = 0;
         file = dir.filePath("drawing.dxf");
@@ -168,7 +169,10 @@ struct DrawingTab {
         return waited.nsecsElapsed() / 1e6;
     }
     // The drawing's line in its middle (one along x: an even index not after an arc).
-    QVector<double> middleLine() const { return contourDrawing(entities).entities[entities / 20 * 10].params; }
+    QVector<double> middleLine() const
+    {
+        return contourDrawing(entities).entities[entities / 20 * 10].params;
+    }
     // Events for `ms` milliseconds.
     void runFor(int ms)
     {
@@ -239,7 +243,12 @@ void BM_ImportDrawing(benchmark::State& state)
     }
     longest.report(state);
 }
-BENCHMARK(BM_ImportDrawing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ImportDrawing)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // A 1000-entity drawing imported and its clicks made: the trace point in the middle, then the
 // drawing's corresponding corner below it.
@@ -301,12 +310,12 @@ BENCHMARK(BM_FitThroughSecondClick)
     ->UseRealTime()
     ->Iterations(2);
 
-// While the fit runs (half a second after the second click), the operator chooses another tool
-// (`escape` false) or presses Esc: from then until the fit's task has ended and the window is
-// idle.
+// While the fit runs (half a second after the second click; the trace waves 0.3 mm about the
+// drawing, so the fit takes many seconds), the operator chooses another tool (`escape` false)
+// or presses Esc: from then until the fit's task has ended and the window is idle.
 void stopDuringFit(benchmark::State& state, bool escape)
 {
-    DrawingTab tab(int(state.range(0)), int(state.range(1)));
+    DrawingTab tab(int(state.range(0)), int(state.range(1)), 0.3);
     Longest longest;
     for (auto _ : state) {
         state.PauseTiming();
@@ -317,6 +326,10 @@ void stopDuringFit(benchmark::State& state, bool escape)
         }
         tab.click(drawingCorner(tab));
         tab.runFor(500);
+        if (!m->isFitting()) {
+            state.SkipWithError("the fit was over before the stop");
+            break;
+        }
         state.ResumeTiming();
         app()->start();
         QElapsedTimer t;
@@ -327,7 +340,8 @@ void stopDuringFit(benchmark::State& state, bool escape)
         } else {
             tab.manager->setMode(M_VERTICAL_DISTANCE, true, false, QString());
         }
-        tab.runUntil([m] { return m->isFinished() && QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        tab.runUntil(
+            [m] { return m->isFinished() && QThreadPool::globalInstance()->activeThreadCount() == 0; });
         app()->timing = false;
         longest.take(t.nsecsElapsed() / 1e6);
         state.PauseTiming();
@@ -343,13 +357,21 @@ void BM_ToolChangeDuringFit(benchmark::State& state)
 {
     stopDuringFit(state, false);
 }
-BENCHMARK(BM_ToolChangeDuringFit)->Args({1000, 100000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ToolChangeDuringFit)
+    ->Args({1000, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 void BM_EscapeDuringFit(benchmark::State& state)
 {
     stopDuringFit(state, true);
 }
-BENCHMARK(BM_EscapeDuringFit)->Args({1000, 100000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_EscapeDuringFit)
+    ->Args({1000, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 } // namespace
 
