@@ -83,6 +83,16 @@ function(zn_add_test)
   endif()
   set(labels ${T_KIND} ${T_LABELS})
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}")
+  if(ZN_SANITIZE STREQUAL "thread" AND T_TSAN_QT_QUEUE)
+    # The same program once more with Qt's own accesses judged too, each report judged by
+    # tests/tsan_judge.py: one made by the project's code fails, Qt's own queue passes.
+    add_test(NAME ${T_NAME}_judged
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/run_in_scratch.sh python3
+                     ${CMAKE_SOURCE_DIR}/tests/tsan_judge.py $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME}_judged PROPERTIES
+      TIMEOUT ${T_TIMEOUT} LABELS "${labels}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZONDARIS_PORTS=none;ZN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR};TSAN_OPTIONS=${ZN_TSAN_OPTIONS}")
+  endif()
   if("threads" IN_LIST T_LABELS)
     set_property(GLOBAL APPEND PROPERTY ZN_THREAD_TESTS ${T_NAME})
   endif()
