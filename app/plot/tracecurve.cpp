@@ -171,8 +171,7 @@ bool TraceCurve::LineLook::operator==(const LineLook& o) const
            keyReversed == o.keyReversed && valueReversed == o.valueReversed && keyLog == o.keyLog &&
            valueLog == o.valueLog && vertical == o.vertical && pen == o.pen && selectedPen == o.selectedPen &&
            selection == o.selection && antialiased == o.antialiased && shiftX == o.shiftX &&
-           shiftY == o.shiftY && pixelRatio == o.pixelRatio && points == o.points && count == o.count &&
-           checksum == o.checksum;
+           shiftY == o.shiftY && pixelRatio == o.pixelRatio && points == o.points && count == o.count;
 }
 
 TraceCurve::LineLook TraceCurve::lineLook(QCPPainter* painter) const
@@ -196,7 +195,6 @@ TraceCurve::LineLook TraceCurve::lineLook(QCPPainter* painter) const
     look.pixelRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     look.count = mDataContainer->size();
     look.points = look.count > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr;
-    look.checksum = pointsChecksum();
     return look;
 }
 
@@ -214,8 +212,17 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
         drawReducedLine(painter);
         return;
     }
-    const LineLook look = lineLook(painter);
-    const bool same = mHasLastLook && look == mLastLook;
+    LineLook look = lineLook(painter);
+    // The points are summed only when all else looks the same: a zoom, a pan or a selection
+    // being dragged changes the look anyway, and a sum over a million points costs more than
+    // the rest of the look. A line drawn without its sum is kept as a picture from the second
+    // replot that finds it unchanged.
+    bool same = mHasLastLook && look == mLastLook;
+    if (same) {
+        look.checksum = pointsChecksum();
+        look.summed = true;
+        same = mLastLook.summed && look.checksum == mLastLook.checksum;
+    }
     mLastLook = look;
     mHasLastLook = true;
     if (!same) {

@@ -64,7 +64,9 @@ private:
         qreal pixelRatio = 1;
         const void* points = nullptr;
         int count = 0;
-        quint64 checksum = 0;
+        quint64 checksum = 0; // of the points, when `summed`
+        bool summed = false;
+        // Everything but the points' sum.
         bool operator==(const LineLook& o) const;
     };
     LineLook lineLook(QCPPainter* painter) const;

@@ -340,6 +340,7 @@ void TraceGraphsHolder::show(CurveBuild build)
     if (traceCurve) {
         if (build.points.isEmpty()) {
             traceCurve->setData(xValues, yValues);
+            markPointsChanged(traceCurve);
         } else {
             shown->points = traceCurve->data();
             auto points = QSharedPointer<QCPCurveDataContainer>::create();
@@ -348,6 +349,7 @@ void TraceGraphsHolder::show(CurveBuild build)
                 curve->setData(points, build.summary);
             else
                 traceCurve->setData(points);
+            markPointsChanged(traceCurve);
         }
         build.points = QVector<QCPCurveData>(); // its own reference only: clear() would copy it
         mBuiltX = build.sourceX;
@@ -389,6 +391,7 @@ void TraceGraphsHolder::showRmsLines(bool shown)
     } else {
         if (fitGraph) {
             fitGraph->setData(fitX, fitY);
+            markPointsChanged(fitGraph);
             fitGraph->setVisible(true);
             fitGraph->setSelectable(QCP::stNone);
         }
@@ -443,12 +446,14 @@ void TraceGraphsHolder::updateHistogram()
 
     if (histogramBars) {
         histogramBars->setData(keys, percents, false);
+        markPointsChanged(histogramBars);
         histogramBars->setWidth(width);
         histogramBars->setPen(Qt::NoPen);
         histogramBars->setBrush(QBrush(QColor(10, 140, 70, 160)));
     }
     if (ratioGraph)
         ratioGraph->setData(ratioLevels, ratioValues, true);
+    markPointsChanged(ratioGraph);
     mHistogramInputs = inputs;
 }
 
@@ -601,6 +606,7 @@ int TraceGraphsHolder::appendFromTrace(int from, int count)
         }
     }
     traceCurve->addData(keys, values);
+    markPointsChanged(traceCurve);
     for (int i = 0; i < keys.size(); ++i) {
         if (std::isnan(keys.at(i)) || std::isnan(values.at(i)))
             continue;
@@ -635,6 +641,7 @@ void TraceGraphsHolder::clearCurve()
     forgetBuilt();
     if (traceCurve)
         traceCurve->data()->clear();
+    markPointsChanged(traceCurve); // nothing without a curve
     mAppendedAny = false;
 }
 
