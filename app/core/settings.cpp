@@ -62,6 +62,15 @@ QString readText(const QSettings& s, const QString& key, const QString& def)
     return s.value(key, def).toString();
 }
 
+// Qt's settings objects of one file share a cache behind a lock of Qt's own, which
+// ThreadSanitizer cannot see: every use of QSettings here holds this lock too, which also makes
+// the file's writes one at a time.
+std::mutex& settingsFileMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 // Changes requested within this long of each other are written once.
 constexpr std::chrono::milliseconds kCoalesce(150);
 
@@ -73,8 +82,7 @@ struct Settings::Writer {
     bool pending = false;
     bool stopping = false;
     std::thread thread;
-    std::mutex fileMutex; // one write of the file at a time; guards `written`
-    quint64 written = 0;  // generation of the keys last written
+    quint64 written = 0; // generation of the keys last written; under settingsFileMutex()
 };
 
 Settings::Lock::Lock(const Settings& settings) : m_locker(&settings.mutex), m_mutex(&settings.mutex)
@@ -127,6 +135,7 @@ Settings::Settings(const QString& path) : m_path(path), m_writer(std::make_uniqu
 
 void Settings::load()
 {
+    const std::lock_guard<std::mutex> file(settingsFileMutex());
     QSettings s(m_path, QSettings::IniFormat);
 
     alternative_managment = readBool(s, "device/alternative_managment", false);
@@ -336,7 +345,7 @@ void Settings::appendListKeys(Keys& k) const
 
 void Settings::write(const Keys& keys)
 {
-    const std::lock_guard<std::mutex> file(m_writer->fileMutex);
+    const std::lock_guard<std::mutex> file(settingsFileMutex());
     if (keys.generation <= m_writer->written)
         return; // newer values are on disk already
     QSettings s(m_path, QSettings::IniFormat);
