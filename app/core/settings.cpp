@@ -77,9 +77,10 @@ constexpr std::chrono::milliseconds kCoalesce(150);
 } // namespace
 
 struct Settings::Writer {
-    std::mutex mutex; // guards `pending` and `stopping`
+    std::mutex mutex; // guards `pending`, `keys` and `stopping`
     std::condition_variable wake;
     bool pending = false;
+    Keys keys; // the newest keys asked to be written, read on the asking thread
     bool stopping = false;
     std::thread thread;
     quint64 written = 0; // generation of the keys last written; under settingsFileMutex()
@@ -363,9 +364,13 @@ void Settings::save()
 
 void Settings::saveSoon()
 {
+    // The values are read here, under the lock, where they were changed: the writer thread
+    // never reads a field.
+    Keys now = keys();
     {
         const std::lock_guard<std::mutex> lock(m_writer->mutex);
         m_writer->pending = true;
+        m_writer->keys = std::move(now);
         if (!m_writer->thread.joinable())
             m_writer->thread = std::thread([this] { writeSoon(); });
     }
@@ -384,8 +389,10 @@ void Settings::writeSoon()
         if (!m_writer->pending)
             continue; // flushed meanwhile
         m_writer->pending = false;
+        const Keys due = std::move(m_writer->keys);
+        m_writer->keys = Keys();
         lock.unlock();
-        write(keys());
+        write(due);
         lock.lock();
     }
 }
