@@ -40,6 +40,12 @@ void ReperPointController::mouseMove(QMouseEvent* e)
         return;
     bool changed = false;
     const QPoint m = e->pos();
+    // The nearest finished point within reach takes the cursor, the others are let go: snapping
+    // to each in turn would move the cursor back and forth between two near points (each move
+    // to one brings the pointer's event within reach of the other), without end.
+    ReperPoint* nearest = nullptr;
+    QPoint nearestPixel;
+    double nearestDistance = snapDistance;
     for (ReperPoint* p : qAsConst(points)) {
         const QPointF c = p->position();
         // Truncated to whole pixels but kept in doubles: a point far off the plot (a fitted
@@ -49,16 +55,22 @@ void ReperPointController::mouseMove(QMouseEvent* e)
         const double py = std::trunc(parentPlot->yAxis->coordToPixel(c.y()));
         const double d = std::abs(m.x() - px) + std::abs(m.y() - py);
         const Measurement* owner = p->measurement();
-        if (d < snapDistance && owner && owner->isFinished()) {
-            const QPoint pixel{int(px), int(py)};
-            QCursor::setPos(parentPlot->mapToGlobal(pixel));
-            emit cursorSnapped(pixel);
-            const bool was = p->setHighlighted(true);
-            changed = changed || !was;
-        } else {
-            const bool was = p->setHighlighted(false);
-            changed = changed || was;
+        if (d < nearestDistance && owner && owner->isFinished()) {
+            nearest = p;
+            nearestPixel = QPoint{int(px), int(py)};
+            nearestDistance = d;
         }
+    }
+    for (ReperPoint* p : qAsConst(points)) {
+        const bool on = p == nearest;
+        const bool was = p->setHighlighted(on);
+        changed = changed || was != on;
+    }
+    if (nearest) {
+        // The pointer already there needs no move (its own event would come back here).
+        if (m != nearestPixel)
+            QCursor::setPos(parentPlot->mapToGlobal(nearestPixel));
+        emit cursorSnapped(nearestPixel);
     }
     if (changed)
         parentPlot->replot(QCustomPlot::rpRefreshHint);

@@ -722,17 +722,17 @@ void LabelPlacer::place()
 QVector<LabelSpot> LabelPlacer::farSpots(const Search& search) const
 {
     QVector<LabelSpot> out;
-    for (double radius : {1.5 * kLeaderReach, 2.0 * kLeaderReach, 3.0 * kLeaderReach, 4.0 * kLeaderReach})
-        out += ringSpots(search, radius);
+    for (double reach : {1.5, 2.0, 2.5, 3.0, 4.0, 5.0})
+        out += ringSpots(search, reach * kLeaderReach, 24);
     return out;
 }
 
-QVector<LabelSpot> LabelPlacer::ringSpots(const Search& search, double radius) const
+QVector<LabelSpot> LabelPlacer::ringSpots(const Search& search, double radius, int count) const
 {
-    // Twelve places around the element, the text on the side away from it.
+    // Places evenly around the element, the text on the side away from it.
     QVector<LabelSpot> out;
-    for (int j = 0; j < 12; ++j) {
-        const double a = j * kPi / 6.0;
+    for (int j = 0; j < count; ++j) {
+        const double a = j * 2.0 * kPi / count;
         const QPointF dir(std::cos(a), std::sin(a));
         const QPointF local = turned(dir, -search.rotation); // in the text's own frame
         const Qt::Alignment h = local.x() > 0.38    ? Qt::AlignLeft
@@ -774,7 +774,7 @@ QVector<LabelSpot> LabelPlacer::candidateSpots(const Search& search) const
     if (!search.withElement)
         return candidates;
     for (double radius : {8.0, 14.0, 20.0, 28.0, 38.0, 50.0, kLeaderReach})
-        candidates += ringSpots(search, radius);
+        candidates += ringSpots(search, radius, 12);
     return candidates;
 }
 
