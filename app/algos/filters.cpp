@@ -405,6 +405,19 @@ QVector<TraceData> gaussFilterBands(const TraceData& profile, double cutoff,
     QVector<TraceData> results(shortCutoffs.size());
     if (!isTwoColumnProfile(profile) || shortCutoffs.isEmpty())
         return results;
+    if (profile[0].first() > profile[0].last()) {
+        // A profile written from right to left is filtered as its rows in order; the result
+        // keeps the input's order.
+        const auto reversed = [](TraceData columns) {
+            for (QVector<double>& c : columns)
+                std::reverse(c.begin(), c.end());
+            return columns;
+        };
+        results = gaussFilterBands(reversed(TraceData{profile[0], profile[1]}), cutoff, shortCutoffs);
+        for (TraceData& r : results)
+            r = reversed(std::move(r));
+        return results;
+    }
     const QVector<double>& xColumn = profile[0];
     const double* x = xColumn.constData();
     const double* y = profile[1].constData();

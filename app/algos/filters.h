@@ -18,8 +18,9 @@ double shortCutoffFor(double cutoff);
 // Gaussian band filter of a profile (column 0 x, column 1 height, x increasing) between the
 // short cut-off and the long cut-off (µm), through the frequency domain on an equally spaced
 // power-of-two grid; the result lies on the input's abscissas with cutoff/2 trimmed from each
-// end (shortCutoff/2 when cutoff is kNoLongCutoff). Empty when the input is not a two-column
-// profile with equal, non-zero column lengths.
+// end (shortCutoff/2 when cutoff is kNoLongCutoff). A profile whose x runs from right to left
+// (its first x above its last) gives its rows in order's result in its own order. Empty when the
+// input is not a two-column profile with equal, non-zero column lengths.
 TraceData gaussFilter(const TraceData& profile, double cutoff, double shortCutoff);
 
 // gaussFilter for several short cut-offs with one long cut-off, the i-th result for the i-th

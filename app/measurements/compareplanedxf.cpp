@@ -12,9 +12,11 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMouseEvent>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cmath>
 
@@ -31,6 +33,16 @@ qint64& fitOnWorkerFrom()
     static qint64 work = ComparePlaneDXF::kFitOnWorkerFrom;
     return work;
 }
+
+qint64& importOnWorkerFrom()
+{
+    static qint64 bytes = ComparePlaneDXF::kImportOnWorkerFrom;
+    return bytes;
+}
+
+// How long a read or fit runs before its progress is shown, and how often it is told then.
+constexpr int kProgressAfterMs = 300;
+constexpr int kProgressEveryMs = 150;
 
 ComparePlaneDXF::FileChooser& currentChooser()
 {
@@ -51,6 +63,35 @@ QVector<QPointF> curvePoints(QCPCurve* curve)
 
 } // namespace
 
+// A drawing read away from the window thread: the file, what the reader made of it and the
+// snap points of its entities (mm, as placed), or why it could not be opened.
+struct DrawingImportJob {
+    QString fileName;
+    QString openError;
+    DxfImport read;
+    QVector<QPointF> snapPoints;
+    std::shared_ptr<WorkControl> control = std::make_shared<WorkControl>();
+
+    // Reads the file (any thread; touches nothing but the job).
+    void run()
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            openError = drawingOpenFailure(fileName);
+            return;
+        }
+        // Read in millimetres and kept so (DrawingSet): the display unit only decides where the
+        // outlines and the snap points are drawn.
+        read = importDrawing(file, 1.0, control.get());
+        file.close();
+        if (!read.ok() || control->stopped())
+            return;
+        snapPoints.reserve(read.drawing.size() * 12);
+        for (const DrawingEntity& entity : read.drawing.entities)
+            snapPoints += entity.reperPoints();
+    }
+};
+
 ComparePlaneDXF::FileChooser ComparePlaneDXF::setFileChooser(FileChooser chooser)
 {
     FileChooser previous = currentChooser();
@@ -65,6 +106,13 @@ qint64 ComparePlaneDXF::setFitOnWorkerFrom(qint64 work)
     return previous;
 }
 
+qint64 ComparePlaneDXF::setImportOnWorkerFrom(qint64 bytes)
+{
+    const qint64 previous = importOnWorkerFrom();
+    importOnWorkerFrom() = bytes;
+    return previous;
+}
+
 ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCount)
     : ComparePlaneMeasurement(M_COMPARE_PLANE_DXF, plot, measurementTypeName(M_COMPARE_PLANE_DXF),
                               curveCount),
@@ -74,56 +122,164 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
                                               QStringLiteral("Чертёж (*.dxf)"));
     if (fileName.isEmpty())
         return; // cancelled: nothing imported, nothing to tell
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(fileName, drawingOpenFailure(fileName));
+    importing = true;
+    importJob = std::make_shared<DrawingImportJob>();
+    importJob->fileName = fileName;
+    if (QFileInfo(fileName).size() >= importOnWorkerFrom()) {
+        startImport();
         return;
     }
-    // Read in millimetres and kept so (DrawingSet): the display unit only decides where the
-    // outlines and the snap points are drawn.
-    const DxfImport read = importDrawing(file, 1.0);
-    file.close();
-    if (!read.ok()) {
-        refuse(fileName, read.error);
-        return;
-    }
+    importJob->run();
+    placeImport(false);
+}
 
+void ComparePlaneDXF::startImport()
+{
+    const std::shared_ptr<DrawingImportJob> job = importJob;
+    setPrompt(
+        QStringLiteral("Импорт чертежа «%1»… (Esc — отменить)").arg(QFileInfo(job->fileName).fileName()));
+    importWatcher = new QFutureWatcher<void>(this);
+    importWatcherUsed = true;
+    connect(importWatcher, &QFutureWatcher<void>::finished, this, &ComparePlaneDXF::takeImport);
+    watchProgress(job->control);
+    importWatcher->setFuture(ThreadHandOff::run(QThreadPool::globalInstance(), [job] {
+        job->run();
+        ThreadHandOff::give(job.get()); // what was read, handed back
+    }));
+}
+
+void ComparePlaneDXF::takeImport()
+{
+    if (!importWatcher)
+        return;
+    importWatcher->disconnect(this);
+    importWatcher->deleteLater();
+    importWatcher = nullptr;
+    ThreadHandOff::take(importJob.get());
+    if (!plotAlive())
+        return;
+    placeImport(true);
+}
+
+void ComparePlaneDXF::placeImport(bool inSteps)
+{
+    const std::shared_ptr<DrawingImportJob> job = importJob;
+    if (!job->openError.isEmpty() || !job->read.ok()) {
+        refuse(job->fileName, !job->openError.isEmpty() ? job->openError : job->read.error);
+        endImport();
+        return;
+    }
     DrawingStore& drawingStore = store();
     DrawingSet& drawings = drawingStore.drawings();
-    drawings.place(id(), read.drawing, fileName);
+    drawings.place(id(), job->read.drawing, job->fileName);
     imported = true;
     // Named after its file, so two drawings on a tab (one file imported twice too) read apart.
     measurementName = QStringLiteral("Чертёж ") + drawings.title(id());
     drawingStore.refresh();
     placedScale = drawings.view().perMillimetre;
-    QVector<QPointF> snapPoints;
-    snapPoints.reserve(read.drawing.size() * 13);
-    for (const DrawingEntity& entity : read.drawing.entities)
-        for (const QPointF& p : entity.reperPoints())
-            snapPoints += drawings.view().toView(p, false);
-    // The drawing's points share one plottable: an item and a curve for each of them made a
-    // drawing of 10^4 entities take many seconds to place and to delete.
-    const QList<ReperPoint*> points = ReperPoint::createShared(plot, this, snapPoints);
-    reperPoints.reserve(reperPoints.size() + points.size());
-    for (ReperPoint* p : points) {
-        reperPoints.append(p);
-        emit reperPointChanged(p);
+    snapToMake = std::move(job->snapPoints);
+    job->read.drawing = Drawing();
+    snapMade = 0;
+    if (inSteps) {
+        // The drawing shows at once; its snap points follow a share per step.
+        parentPlot->replot(QCustomPlot::rpQueuedReplot);
+        QTimer::singleShot(0, this, &ComparePlaneDXF::placeSnapPoints);
+        return;
     }
-    drawingReperCount += points.size();
+    do
+        placeSnapPoints();
+    while (importing);
+}
 
-    plot->setSelectionMarkerVisible(true);
+void ComparePlaneDXF::placeSnapPoints()
+{
+    if (!importing || !plotAlive())
+        return;
+    // Made in the view in force now: a unit change meanwhile rescaled those made before.
+    const DrawingView& view = store().drawings().view();
+    const int end = std::min<int>(snapToMake.size(), snapMade + kSnapPointsPerStep);
+    QVector<QPointF> share;
+    share.reserve(end - snapMade);
+    for (int i = snapMade; i < end; ++i)
+        share += view.toView(snapToMake[i], false);
+    snapMade = end;
+    // The drawing's points share one plottable, made with the first share: an item and a curve
+    // for each of them made a drawing of 10^4 entities take many seconds to place and to delete. They are
+    // this comparison's own (it selects them for its second click), not the plot's snap points.
+    ReperPoint* sibling =
+        drawingReperCount > 0 ? reperPoints.value(reperPoints.size() - 1, nullptr) : nullptr;
+    const QList<ReperPoint*> points = sibling ? ReperPoint::appendShared(sibling, share)
+                                              : ReperPoint::createShared(parentPlot, this, share);
+    reperPoints.reserve(reperPoints.size() + points.size());
+    for (ReperPoint* p : points)
+        reperPoints.append(p);
+    drawingReperCount += points.size();
+    if (snapMade < snapToMake.size()) {
+        QTimer::singleShot(0, this, &ComparePlaneDXF::placeSnapPoints);
+        return;
+    }
+    snapToMake = QVector<QPointF>();
+    parentPlot->setSelectionMarkerVisible(true);
+    addConnection(connect(parentPlot, &QCustomPlot::mousePress, this, &ComparePlaneDXF::onPress));
     setPrompt(QStringLiteral("Выберите первую точку на трассе"));
-    addConnection(connect(plot, &QCustomPlot::mousePress, this, &ComparePlaneDXF::onPress));
-    // The drawing is on the plot as soon as it is read, not at the next mouse move.
-    plot->replot(QCustomPlot::rpRefreshHint);
+    // The drawing is on the plot as soon as it is read, not at the next mouse move (in a piece
+    // of work of its own after a read on a pool thread).
+    parentPlot->replot(importWatcherUsed ? QCustomPlot::rpQueuedReplot : QCustomPlot::rpRefreshHint);
+    endImport();
+}
+
+void ComparePlaneDXF::endImport()
+{
+    importing = false;
+    importJob.reset();
+    stopWatching();
+    emit importEnded();
+}
+
+void ComparePlaneDXF::watchProgress(std::shared_ptr<WorkControl> control)
+{
+    watched = std::move(control);
+    progressShown = false;
+    if (!progressTimer) {
+        progressTimer = new QTimer(this);
+        connect(progressTimer, &QTimer::timeout, this, [this] {
+            if (!watched)
+                return;
+            progressShown = true;
+            progressTimer->setInterval(kProgressEveryMs);
+            // A read is four fifths of an import, the snap points made after it the rest.
+            const int permille = watched->permille.load();
+            if (!importing)
+                emit workProgress(permille / 10);
+            else if (snapToMake.isEmpty())
+                emit workProgress(permille * 8 / 100);
+            else
+                emit workProgress(80 + 20 * snapMade / snapToMake.size());
+        });
+    }
+    progressTimer->start(kProgressAfterMs);
+}
+
+void ComparePlaneDXF::stopWatching()
+{
+    watched.reset();
+    if (progressTimer)
+        progressTimer->stop();
+    if (progressShown)
+        emit workProgress(-1);
+    progressShown = false;
 }
 
 ComparePlaneDXF::~ComparePlaneDXF()
 {
-    // A fit still running is dropped: its task holds only the job, and the watcher goes with
-    // this object, so nothing comes back.
-    if (fitWatcher)
-        fitWatcher->cancel();
+    // A read or fit still running is stopped and dropped: its task holds only its job, and the
+    // watchers go with this object, so nothing comes back.
+    if (importJob)
+        importJob->control->stop = true;
+    if (fitJob)
+        fitJob->control->stop = true;
+    if (progressShown)
+        emit workProgress(-1);
     if (!plotAlive())
         return; // the store and its items went with the plot
     // Only this comparison's drawing goes: another drawing of the plot stays with its row.
@@ -200,6 +356,8 @@ void ComparePlaneDXF::startFitOnWorker(std::shared_ptr<DrawingFitJob> job)
     fitJob = job;
     fitWatcher = new QFutureWatcher<void>(this);
     connect(fitWatcher, &QFutureWatcher<void>::finished, this, &ComparePlaneDXF::takeFitResult);
+    emit statusText(QStringLiteral("Подгонка чертежа к трассе… (Esc или другой инструмент — отменить)"));
+    watchProgress(job->control);
     fitWatcher->setFuture(ThreadHandOff::run(QThreadPool::globalInstance(), [job] {
         DrawingSet::runFit(*job);
         ThreadHandOff::give(job.get()); // the fitted copy, handed back
@@ -215,12 +373,27 @@ void ComparePlaneDXF::takeFitResult()
     fitWatcher->disconnect(this);
     fitWatcher->deleteLater();
     fitWatcher = nullptr;
+    stopWatching();
     ThreadHandOff::take(job.get());
     if (!plotAlive())
         return;
     if (DrawingStore* s = DrawingStore::find(parentPlot))
         s->drawings().applyFit(*job);
     endFit();
+}
+
+void ComparePlaneDXF::stopFit()
+{
+    if (!fitJob)
+        return;
+    // The task ends at its next probe and hands back nothing that is used: the drawing in the
+    // store was never touched.
+    fitJob->control->stop = true;
+    fitJob.reset();
+    fitWatcher->disconnect(this);
+    fitWatcher->deleteLater();
+    fitWatcher = nullptr;
+    stopWatching();
 }
 
 void ComparePlaneDXF::endFit()
@@ -257,12 +430,14 @@ void ComparePlaneDXF::recalculate()
 
 bool ComparePlaneDXF::finishAsItStands()
 {
-    if (fitJob) {
-        // Both clicks were made: the fit is the operator's, so it is waited for.
-        fitWatcher->waitForFinished();
-        takeFitResult();
-        return true;
-    }
+    // A drawing still coming in is no work that stands: it is dropped (its read stopped when
+    // it goes).
+    if (importing)
+        return false;
+    const bool wasFitting = fitJob != nullptr;
+    // Both clicks were made but the fit is not in: it stops, and the drawing stays where it was
+    // before the second click.
+    stopFit();
     // An imported drawing stays where it is, unfitted; a refused import is no work.
     if (finished || !importErrorText.isEmpty() || !store().drawings().contains(id()))
         return false;
@@ -272,8 +447,14 @@ bool ComparePlaneDXF::finishAsItStands()
         removeLastReperPoint();
     }
     disableReperPointSelection();
-    logger.log(LogLevel::INFO, "Drawing kept unfitted");
+    logger.log(LogLevel::INFO,
+               wasFitting ? "Drawing fit cancelled, drawing kept unfitted" : "Drawing kept unfitted");
     finish();
+    if (wasFitting) {
+        // The fit's status goes: the drawing's own reading takes its place.
+        emit statusText(QString());
+        parentPlot->replot(QCustomPlot::rpQueuedReplot);
+    }
     return true;
 }
 

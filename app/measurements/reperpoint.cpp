@@ -69,6 +69,19 @@ QList<ReperPoint*> ReperPoint::createShared(PlotWidget* plot, Measurement* owner
     return points;
 }
 
+QList<ReperPoint*> ReperPoint::appendShared(ReperPoint* sibling, const QVector<QPointF>& positions)
+{
+    QList<ReperPoint*> points;
+    if (!sibling || sibling->markIndex_ < 0 || !sibling->marks || positions.isEmpty())
+        return points;
+    PointMarks* set = sibling->marks.data();
+    const int first = set->addMarks(positions);
+    points.reserve(positions.size());
+    for (int i = 0; i < positions.size(); ++i)
+        points.append(new ReperPoint(sibling->parentPlot, sibling->owner, set, first + i));
+    return points;
+}
+
 QCPCurve* ReperPoint::curve() const
 {
     return markIndex_ >= 0 ? marks.data() : pointCurve;

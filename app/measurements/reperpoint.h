@@ -35,6 +35,10 @@ public:
     // deletes them).
     static QList<ReperPoint*> createShared(PlotWidget* plot, Measurement* owner,
                                            const QVector<QPointF>& positions);
+    // More shown points in the set of `sibling` (a shared point; its owner's), so that a drawing
+    // made a share at a time is still one plottable. Empty for a point that is not shared or
+    // whose set is gone.
+    static QList<ReperPoint*> appendShared(ReperPoint* sibling, const QVector<QPointF>& positions);
 
     // Moves the tracer and replaces the curve's single point.
     void setPosition(QPointF pos);

@@ -44,6 +44,17 @@ void ContourTrace::prepareData()
     const bool smoothing = switches.first;
     const bool radiusElimination = switches.second;
 
+    // A path written from right to left is prepared as its rows in order (the spreading, the
+    // smoothing and the envelope all follow the path forwards) and given back in its own order:
+    // it shows and measures as the same rows in order do.
+    const bool rightToLeft = data[0].size() == data[1].size() && data[0].first() > data[0].last();
+    const auto reversePath = [this] {
+        std::reverse(data[0].begin(), data[0].end());
+        std::reverse(data[1].begin(), data[1].end());
+    };
+    if (rightToLeft)
+        reversePath();
+
     data[0] = spreadEqualX(data[0]);
 
     if (smoothing && measurementMode == 0) {
@@ -63,6 +74,8 @@ void ContourTrace::prepareData()
 
     if (radiusElimination)
         data[1] = tipCircleEnvelope(data[0], data[1], r, needlePressing == 1);
+    if (rightToLeft)
+        reversePath();
 
     QVector<double>& x = data[0];
     QVector<double>& y = data[1];

@@ -13,7 +13,9 @@ public:
     ContourTrace();
 
     // Equal-x spreading, optional smoothing by the tip radius, optional tip-radius elimination,
-    // then the probe offset of the pressing direction. The caller holds the trace's lock.
+    // then the probe offset of the pressing direction. A path whose x runs from right to left
+    // (its first x above its last) is prepared as its rows in order and kept in its own order.
+    // The caller holds the trace's lock.
     void prepareData() override;
 
     // Copies the calibration fields and the measurement mode from the settings store.

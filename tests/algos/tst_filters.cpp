@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -334,6 +335,31 @@ private slots:
         const QVector<TraceData> none = Algos::gaussFilterBands(TraceData(), cutoff, shorts);
         QCOMPARE(none.size(), bands);
         QVERIFY(none.first().isEmpty());
+    }
+
+    // A profile written from right to left gives what its rows in order give, in its own order
+    // (a filter taking x as rising made it flat).
+    void rightToLeftProfileAsRowsInOrder()
+    {
+        const int n = 5000;
+        QVector<double> x(n), y(n);
+        for (int i = 0; i < n; ++i) {
+            x[i] = i * 0.7 + (i % 3) * 0.1;
+            y[i] = 3.0 * std::sin(x[i] / 40.0) + std::sin(x[i] / 2.0);
+        }
+        QVector<double> xBack = x, yBack = y;
+        std::reverse(xBack.begin(), xBack.end());
+        std::reverse(yBack.begin(), yBack.end());
+        for (double cutoff : {Algos::kNoLongCutoff, 250.0}) {
+            const TraceData forwards = Algos::gaussFilter({x, y}, cutoff, 2.5);
+            const TraceData backwards = Algos::gaussFilter({xBack, yBack}, cutoff, 2.5);
+            QCOMPARE(backwards.size(), 2);
+            for (int c = 0; c < 2; ++c) {
+                QVector<double> expected = forwards[c];
+                std::reverse(expected.begin(), expected.end());
+                QCOMPARE(backwards[c], expected);
+            }
+        }
     }
 
     void sineAtCutoffOnAResampledProfile()

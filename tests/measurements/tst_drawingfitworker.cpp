@@ -2,7 +2,7 @@
 // fit on the window thread, the old placement (and no finish, no moves, no further clicks) until
 // the result is in, a deletion during the fit that drops the result and moves no drawing, a
 // levelling or unit change during the fit that lands the drawing where a fit on the window
-// thread would, and a tool change that waits for the fit.
+// thread would, and a tool change that stops the fit and leaves the drawing where it was.
 #include "measurementtestkit.h"
 #include "steppedoutline.h"
 
@@ -216,27 +216,65 @@ private slots:
         QVERIFY(!s.drawings().isFitted(other.id()));
     }
 
-    // A tool change keeps work that stands: the fit the operator asked for is waited for.
+    // A tool change (or Esc) during the fit: nothing waits for it; the fit stops and the drawing
+    // stays where it was before the second click, unfitted, the comparison finished and kept.
     void keptAsItStandsDuringTheFit()
     {
         ScopedSettings unit(0, false);
         const QString file = writeDrawing("turned.dxf");
-        const Fitted reference = fitInPlace(file);
         Setup setup(file, true);
         Scene s;
         ComparePlaneDXF m(nullptr, &s.c.plot, 1);
         QSignalSpy finished(&m, &Measurement::measumentFinished);
+        QSignalSpy status(&m, &Measurement::statusText);
+        const Drawing placed = s.drawings().drawingOf(m.id());
         s.clickBoth(m);
         QVERIFY(m.isFitting());
+        // The status says that a fit runs, no longer asking for the drawing's point.
+        QVERIFY(status.last().at(0).toString().startsWith(QStringLiteral("Подгонка чертежа")));
         QVERIFY(m.finishAsItStands());
         QVERIFY(!m.isFitting());
         QVERIFY(m.isFinished());
-        QCOMPARE(finished.count(), 1);
-        compareDrawings(s.drawings().drawingOf(m.id()), reference.mm);
-        // The watcher's own end, still queued, changes nothing.
+        QCOMPARE(status.last().at(0).toString(), QString());
+        QVERIFY(!s.drawings().isFitted(m.id()));
+        compareDrawings(s.drawings().drawingOf(m.id()), placed);
+        // The task's end, whenever it comes, changes nothing.
+        QThreadPool::globalInstance()->waitForDone();
         QTest::qWait(50);
-        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(!s.drawings().isFitted(m.id()));
+        compareDrawings(s.drawings().drawingOf(m.id()), placed);
         QVERIFY(!m.finishAsItStands());
+        // Once kept, a move is the operator's again.
+        m.translateDrawing(1, 0);
+        QVERIFY(s.drawings().drawingOf(m.id()).entities[0].params != placed.entities[0].params);
+    }
+
+    // A stopped fit ends early and its result is never applied; one that runs to its end reports
+    // its whole progress, never going back.
+    void stoppedFitChangesNothing()
+    {
+        ScopedSettings unit(0, false);
+        DrawingSet set;
+        Drawing d;
+        d.entities << makeLine(0, 0, 10, 0) << makeLine(10, 0, 10, 5);
+        set.place(1, d);
+        QVector<QPointF> trace;
+        for (int i = 0; i < 200; ++i)
+            trace << QPointF(i * 0.05, 0.3);
+        DrawingFitJob stopped = set.prepareFit(1, QPointF(5, 0.3), QPointF(5, 0), trace);
+        stopped.control->stop = true;
+        DrawingSet::runFit(stopped);
+        QVERIFY(std::isnan(set.applyFit(stopped)));
+        QVERIFY(!set.isFitted(1));
+        compareDrawings(set.drawingOf(1), d);
+
+        DrawingFitJob job = set.prepareFit(1, QPointF(5, 0.3), QPointF(5, 0), trace);
+        QCOMPARE(job.control->permille.load(), 0);
+        DrawingSet::runFit(job);
+        QCOMPARE(job.control->permille.load(), 1000);
+        QVERIFY(std::isfinite(set.applyFit(job)));
+        QVERIFY(set.isFitted(1));
     }
 };
 

@@ -3,6 +3,7 @@
 // damaged files that crash, hang, import a part of the drawing or fill a lost value with 0.
 #include "dxfreader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -110,6 +111,10 @@ private slots:
             << inEntities("  0\nTEXT\n 10\n1\n 20\n1\n 40\n2\n  1\nAcDbLine\n  0\nPOINT\n 10\n3\n 20\n3\n" +
                           line01)
             << 1.0 << "L(0,0,1,2)";
+        // Numbers too small for a double are zero with their sign, as in trace files.
+        QTest::newRow("numbers that round to zero")
+            << inEntities("  0\nLINE\n 10\n1e-400\n 20\n-1e-400\n 11\n2.4703282292062327e-324\n 21\n 2.5 \n")
+            << 1.0 << "L(0,0,0,2.5)";
         QTest::newRow("CRLF lines and blank tail") << inEntities(line01).replace("\n", "\r\n") + "\r\n\r\n"
                                                    << 1.0 << "L(0,0,1,2)";
         QTest::newRow("ENTITIES closed without EOF marker")
@@ -164,6 +169,9 @@ private slots:
         QTest::newRow("coordinate with decimal comma")
             << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\n1,5\n"))
             << "строка 14: значение кода 11 не число";
+        QTest::newRow("coordinate too large")
+            << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\n1e400\n"))
+            << "строка 14: значение кода 11 слишком велико для программы";
         QTest::newRow("vertex count is text")
             << inEntities(polyline(4, 1, 4).replace(" 90\n4\n", " 90\nfour\n"))
             << "строка 10: значение кода 90 не целое число";
@@ -288,6 +296,40 @@ private slots:
             check(copy, QString("random change %1").arg(n));
         }
         QVERIFY(refusedCount > 0);
+    }
+
+    // A long file read with a control: the progress reaches its end and every entity is read,
+    // also through a device (from where it stands); a stop refuses the file whole. Group codes
+    // with leading zeros or a sign are codes; one beyond every code is refused.
+    void longFileProgressStopAndCodes()
+    {
+        QByteArray body;
+        for (int i = 0; i < 20000; ++i)
+            body += "  0\nLINE\n 10\n" + QByteArray::number(i) + "\n 20\n0\n 11\n" +
+                    QByteArray::number(i + 1) + "\n 21\n1\n";
+        const QByteArray text = inEntities(body);
+        WorkControl control;
+        const DxfImport read = importDrawing(text, 1.0, &control);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.drawing.size(), 20000);
+        QCOMPARE(control.permille.load(), 1000);
+        QByteArray copy = "ignored head" + text;
+        QBuffer device(&copy);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QVERIFY(device.seek(12));
+        QCOMPARE(describe(importDrawing(device, 1.0).drawing), describe(read.drawing));
+
+        WorkControl stopped;
+        stopped.stop = true;
+        const DxfImport refused = importDrawing(text, 1.0, &stopped);
+        QCOMPARE(refused.error, QStringLiteral("чтение прервано"));
+        QVERIFY(refused.drawing.isEmpty());
+
+        const DxfImport codes =
+            importDrawing(inEntities("0000\nLINE\n+10\n0\n020\n0\n 11\n1\n 21\n2\n"), 1.0);
+        QCOMPARE(describe(codes.drawing), QStringLiteral("L(0,0,1,2)"));
+        const DxfImport huge = importDrawing(inEntities("  0\nLINE\n99999999999\n0\n"), 1.0);
+        QCOMPARE(huge.error, QStringLiteral("строка 7: не код группы DXF"));
     }
 
     void unitScales()

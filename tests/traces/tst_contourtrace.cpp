@@ -1,6 +1,6 @@
 // Guards against faults in contour preparation: wrong equal-x spreading, tip-radius envelope (also when its
 // points are shared out over threads), smoothing trim,
-// the inverted "is_disabled" switches and probe offsets.
+// the inverted "is_disabled" switches and probe offsets, a path written from right to left.
 #include "contourtrace.h"
 #include "filters.h"
 #include "settings.h"
@@ -423,6 +423,47 @@ private slots:
         s.needle_bias = 0;
         s.rack_prpendicular = 0;
         s.measurement_mode = 0;
+    }
+
+    // A file written from right to left, with the default switches (smoothing and radius
+    // elimination on): the same contour as its rows in order, row for row in its own order, for
+    // both pressing directions; not the flat line of a filter that took x as rising.
+    void rightToLeftPreparesAsRowsInOrder_data()
+    {
+        QTest::addColumn<int>("pressing");
+        QTest::newRow("down") << 1;
+        QTest::newRow("up") << 0;
+    }
+    void rightToLeftPreparesAsRowsInOrder()
+    {
+        QFETCH(int, pressing);
+        const int n = 30000;
+        QVector<double> x(n), y(n);
+        for (int i = 0; i < n; ++i) {
+            x[i] = (i / 3) * 1.5; // runs of equal x, as a slow carriage gives
+            y[i] = 400.0 * std::sin(i * 0.0007) + 30.0 * std::abs(std::sin(i * 0.01));
+        }
+        QVector<double> xBack = x, yBack = y;
+        std::reverse(xBack.begin(), xBack.end());
+        std::reverse(yBack.begin(), yBack.end());
+        auto inOrder = traceWith(x, y);
+        auto backwards = traceWith(xBack, yBack);
+        for (ContourTrace* t : {inOrder.get(), backwards.get()}) {
+            t->needlePressing = pressing;
+            t->needleBias = 0.25;
+            t->reprocess();
+        }
+        for (int c = 0; c < 2; ++c) {
+            QVector<double> expected = inOrder->data[c];
+            std::reverse(expected.begin(), expected.end());
+            QCOMPARE(backwards->data[c].size(), expected.size());
+            QVERIFY2(std::memcmp(backwards->data[c].constData(), expected.constData(),
+                                 sizeof(double) * size_t(expected.size())) == 0,
+                     qPrintable(QString("column %1").arg(c)));
+        }
+        const auto [low, high] = std::minmax_element(backwards->data[1].begin(), backwards->data[1].end());
+        QVERIFY2(*high - *low > 700, qPrintable(QString::number(*high - *low)));
+        QCOMPARE(backwards->rawData[0], xBack); // the file's rows stay as they were read
     }
 
     void tinyTracesPrepareWithoutCrash_data()

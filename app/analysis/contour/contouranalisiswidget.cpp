@@ -25,6 +25,8 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFutureWatcher>
+#include <QKeyEvent>
+#include <QProgressBar>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -95,6 +97,17 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
             [this]() { delButtonPress(ui->measurementTree); });
     connect(manager, &MeasurementsManager::statusText, this,
             [this](const QString& text) { ui->statusbar->showMessage(text); });
+    // A drawing's long read or fit shows how far it is, beside the status text that names it.
+    workProgress = new QProgressBar(ui->statusbar);
+    workProgress->setRange(0, 100);
+    workProgress->setMaximumWidth(180);
+    workProgress->hide();
+    ui->statusbar->addPermanentWidget(workProgress);
+    connect(manager, &MeasurementsManager::workProgress, this, [this](int percent) {
+        workProgress->setVisible(percent >= 0);
+        if (percent >= 0)
+            workProgress->setValue(percent);
+    });
     // Told once the press that asked for the file is over, not inside the plot's mouse handling.
     connect(
         manager, &MeasurementsManager::drawingRefused, this,
@@ -329,6 +342,17 @@ bool ContourAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
     if (ui && watched == ui->plot && event->type() == QEvent::Resize)
         placeToolPanels();
     return AnalisysWidget::eventFilter(watched, event);
+}
+
+void ContourAnalisisWidget::keyPressEvent(QKeyEvent* event)
+{
+    // Esc stops a drawing's read or fit; the plot and the tree pass it on to the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        manager->stopRunningWork()) {
+        event->accept();
+        return;
+    }
+    AnalisysWidget::keyPressEvent(event);
 }
 
 int ContourAnalisisWidget::unsavedWorkCount() const

@@ -29,6 +29,7 @@ class MeasurementsManager;
 class QAction;
 class QCPCurve;
 class QFrame;
+class QProgressBar;
 
 // The window of one contour tab, and in calibration mode the window inside the calibration
 // dialog: the traces handed over by the profile window as one curve each, the tool bar with its
@@ -120,6 +121,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // A tab with measurements closes only when the operator lets them go.
     void closeEvent(QCloseEvent* event) override;
@@ -148,6 +150,7 @@ private:
     void finishUnitChange();
 
     Ui::ContourAnalisisWidget* ui = nullptr;
+    QProgressBar* workProgress = nullptr; // in the status bar while a drawing's read or fit runs
     ContourSession session;
     MeasurementsManager* manager = nullptr;
     MeasurementRows* rows = nullptr;

@@ -13,6 +13,7 @@
 #include <logger.h>
 
 #include <QMouseEvent>
+#include <QPointer>
 
 MeasurementsManager::MeasurementsManager(PlotWidget* plot, QWidget* window) : parentPlot(plot), window(window)
 {
@@ -166,7 +167,7 @@ void MeasurementsManager::createMeasurement(QWidget* dialogParent)
         // A cancelled dialog or a refused file imported nothing: no row, no measurement; the
         // operator is told why a file was refused.
         auto* comparison = qobject_cast<ComparePlaneDXF*>(currentMeasurement);
-        if (comparison && !comparison->isImported()) {
+        if (comparison && !comparison->isImported() && !comparison->isImporting()) {
             const QString refusal = comparison->importError();
             delete comparison; // never shown anywhere: its deletion is no operator's action
             currentMeasurement = nullptr;
@@ -206,6 +207,19 @@ void MeasurementsManager::connectMeasurement()
         showStatus(m->id(), text.isEmpty() && m->isFinished() ? readingStatus(m) : text);
     });
     connect(m, &Measurement::measumentFinished, this, &MeasurementsManager::pairFinishedMeasurement);
+    if (auto* comparison = qobject_cast<ComparePlaneDXF*>(m)) {
+        connect(comparison, &ComparePlaneDXF::workProgress, this, &MeasurementsManager::workProgress);
+        // Taken in an event of its own: a refused drawing is deleted there, never inside its
+        // own signal.
+        const QPointer<ComparePlaneDXF> guarded(comparison);
+        connect(
+            comparison, &ComparePlaneDXF::importEnded, this,
+            [this, guarded] {
+                if (guarded)
+                    drawingImportEnded(guarded);
+            },
+            Qt::QueuedConnection);
+    }
     // What the constructor had to say (the drawing comparison's first hint) reaches the status bar now.
     m->announcePrompt();
 }
@@ -367,6 +381,42 @@ void MeasurementsManager::addEquidistant(int id, int type, double distance)
     if (keptBefore)
         emit measurementChanged(created);
     parentPlot->replot(QCustomPlot::rpRefreshHint);
+}
+
+void MeasurementsManager::drawingImportEnded(ComparePlaneDXF* comparison)
+{
+    if (!comparison->isImported()) {
+        // Refused: it measured nothing, so no row and nothing in the protocol; the operator is
+        // told why.
+        // It was never shown as a drawing: its deletion is no operator's action (no log line).
+        const QString refusal = comparison->importError();
+        const bool wasCurrent = comparison == currentMeasurement;
+        measurements.removeAll(comparison);
+        if (wasCurrent)
+            currentMeasurement = nullptr;
+        emit deleteMeasurement(comparison); // its row goes
+        delete comparison;
+        if (wasCurrent)
+            showStatus(0, measurementToolPrompt(tool));
+        if (!refusal.isEmpty())
+            emit drawingRefused(refusal);
+    } else if (isKept(comparison)) {
+        // Its row takes the drawing's name.
+        emit measurementChanged(comparison);
+    }
+    // The deviation from a drawing is offered only while this window holds a drawing.
+    emit enableButton(plotHasDrawing());
+}
+
+bool MeasurementsManager::stopRunningWork()
+{
+    auto* comparison = qobject_cast<ComparePlaneDXF*>(currentMeasurement);
+    if (!comparison || comparison->isFinished() || !(comparison->isImporting() || comparison->isFitting()))
+        return false;
+    logger.log(LogLevel::INFO,
+               comparison->isImporting() ? "Drawing import cancelled" : "Drawing fit cancelled");
+    settleUnfinishedCurrent();
+    return true;
 }
 
 bool MeasurementsManager::plotHasDrawing() const

@@ -11,6 +11,7 @@
 #include <QVector>
 
 class AbstractTrace;
+class ComparePlaneDXF;
 class Measurement;
 class PlotWidget;
 class QMouseEvent;
@@ -64,6 +65,10 @@ public:
     void refreshOne(int id, bool settingsChanged);
     void finishRefresh();
 
+    // Esc: stops a drawing's import (the comparison goes) or its fit (the drawing stays where it
+    // was before the second click, unfitted). False when no such work runs.
+    bool stopRunningWork();
+
 public slots:
     void onLeftPress(QMouseEvent* event);
     // A left release that leaves a range tool's measurement without any selected stretch (a
@@ -81,6 +86,8 @@ signals:
     void setNewAngleAndCenterRot(double angle, QPointF center_rot);
     // A drawing file was not imported: the text names the file and why.
     void drawingRefused(QString text);
+    // The progress of a drawing's read or fit in per cent; -1 once none runs.
+    void workProgress(int percent);
 
 private:
     // At a tool change: finishes the unfinished measurement in progress where its work stands
@@ -90,6 +97,8 @@ private:
     // not kept is deleted here).
     void dropUnfinishedCurrent();
     bool isKept(Measurement* m) const;
+    // A drawing read on a worker was placed or refused.
+    void drawingImportEnded(ComparePlaneDXF* comparison);
     // True while this window's plot holds an imported drawing with elements.
     bool plotHasDrawing() const;
 

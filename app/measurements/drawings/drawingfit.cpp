@@ -431,10 +431,48 @@ bool sameDrawing(const Drawing& a, const Drawing& b)
     return true;
 }
 
+// The share of a fit's progress one search stage covers: `halvings` halvings of its step make
+// it go from `from` to `to` (per mille); more halvings than expected leave it at `to`.
+class Stage
+{
+public:
+    Stage(WorkControl* control, int from, int to, int halvings)
+        : m_control(control), m_from(from), m_to(to), m_halvings(std::max(1, halvings))
+    {
+        report();
+    }
+    bool stopped() const { return m_control && m_control->stopped(); }
+    void halved()
+    {
+        ++m_done;
+        report();
+    }
+
+private:
+    void report()
+    {
+        if (m_control)
+            m_control->advanceTo(m_from + (m_to - m_from) * std::min(m_done, m_halvings) / m_halvings);
+    }
+
+    WorkControl* m_control;
+    int m_from, m_to, m_halvings;
+    int m_done = 0;
+};
+
+// About the halvings that take `step` down to `finest`.
+int halvingsTo(double step, double finest)
+{
+    if (!(step > 0) || !(finest > 0) || !std::isfinite(step / finest))
+        return 1;
+    return int(std::ceil(std::log2(step / finest))) + 1;
+}
+
 // One pattern search along a single parameter: probes at ±step from the current state, moves
 // to the better probe when it improves `best`, otherwise halves the step.
 template <typename GoOn, typename Move>
-double patternSearch(Drawing& drawing, double step, double best, GoOn goOn, Move move, FitError& error)
+double patternSearch(Drawing& drawing, double step, double best, GoOn goOn, Move move, FitError& error,
+                     Stage& stage)
 {
     // After a move the probe back is often the very drawing left (a shift by a power of two
     // undone exactly): its error is the one it had.
@@ -454,7 +492,7 @@ double patternSearch(Drawing& drawing, double step, double best, GoOn goOn, Move
         // or above it (capped there) the decision needs no more than that.
         return error(d, drawing, best);
     };
-    for (int n = 0; goOn(step) && n < maxSearchSteps; ++n) {
+    for (int n = 0; goOn(step) && n < maxSearchSteps && !stage.stopped(); ++n) {
         const double e1 = probe(plus, step);
         const double e2 = probe(minus, -step);
         if (best > e1 && e1 < e2) {
@@ -472,6 +510,7 @@ double patternSearch(Drawing& drawing, double step, double best, GoOn goOn, Move
         } else {
             wasLeft = false;
             step /= 2;
+            stage.halved();
         }
     }
     return best;
@@ -479,8 +518,13 @@ double patternSearch(Drawing& drawing, double step, double best, GoOn goOn, Move
 
 } // namespace
 
-double fitDrawingRotation(Drawing& drawing, const QPointF& centre, const QVector<QPointF>& points)
+double fitDrawingRotation(Drawing& drawing, const QPointF& centre, const QVector<QPointF>& points,
+                          WorkControl* control)
 {
+    // The turn takes about a third of a fit, the shift the rest.
+    Stage stage(control, 0, 300, halvingsTo(90, 0.001));
+    if (stage.stopped())
+        return std::numeric_limits<double>::quiet_NaN();
     FitError error(points);
     double best = 1e308;
     double bestAngle = 0;
@@ -501,13 +545,16 @@ double fitDrawingRotation(Drawing& drawing, const QPointF& centre, const QVector
 
     best = patternSearch(
         drawing, 90, best, [](double d) { return d >= 0.001; },
-        [&centre](Drawing& d, double angle) { d.rotate(angle, centre); }, error);
+        [&centre](Drawing& d, double angle) { d.rotate(angle, centre); }, error, stage);
     qDebug() << "Error after rotation guess" << best;
     return best;
 }
 
-double fitDrawingShift(Drawing& drawing, double startStep, const QVector<QPointF>& points)
+double fitDrawingShift(Drawing& drawing, double startStep, const QVector<QPointF>& points,
+                       WorkControl* control)
 {
+    if (control && control->stopped())
+        return std::numeric_limits<double>::quiet_NaN();
     FitError error(points);
     double best = error(drawing, drawing, std::numeric_limits<double>::infinity());
     qDebug() << "Before calculating" << best;
@@ -523,12 +570,18 @@ double fitDrawingShift(Drawing& drawing, double startStep, const QVector<QPointF
     };
     double step = startStep;
     for (int round = 0; round < kShiftFitRounds; ++round) {
-        const QPointF from = anchor();
+        // The first round does most of the work; the later ones mend small moves.
+        const int from = round == 0 ? 300 : 900 + 10 * round;
+        const int to = round == 0 ? 900 : 900 + 10 * (round + 1);
+        Stage stage(control, from, to, 2 * halvingsTo(step, finest));
+        const QPointF before = anchor();
         best = patternSearch(
-            drawing, step, best, goOn, [](Drawing& d, double s) { d.translate(0, s); }, error);
+            drawing, step, best, goOn, [](Drawing& d, double s) { d.translate(0, s); }, error, stage);
         best = patternSearch(
-            drawing, step, best, goOn, [](Drawing& d, double s) { d.translate(s, 0); }, error);
-        const QPointF moved = anchor() - from;
+            drawing, step, best, goOn, [](Drawing& d, double s) { d.translate(s, 0); }, error, stage);
+        if (stage.stopped())
+            return std::numeric_limits<double>::quiet_NaN();
+        const QPointF moved = anchor() - before;
         const double distance = std::hypot(moved.x(), moved.y());
         if (!(distance > finest))
             break;

@@ -236,14 +236,16 @@ void DrawingSet::runFit(DrawingFitJob& job)
 {
     if (!job.valid)
         return;
-    fitDrawingRotation(job.drawing, job.anchor, job.points);
-    job.error = fitDrawingShift(job.drawing, 1.0, job.points);
+    fitDrawingRotation(job.drawing, job.anchor, job.points, job.control.get());
+    job.error = fitDrawingShift(job.drawing, 1.0, job.points, job.control.get());
+    if (!job.stopped())
+        job.control->permille = 1000;
 }
 
 double DrawingSet::applyFit(const DrawingFitJob& job)
 {
     Entry* e = entry(job.owner);
-    if (!job.valid || !e || e->mm.size() != job.drawing.size())
+    if (!job.valid || job.stopped() || !e || e->mm.size() != job.drawing.size())
         return std::numeric_limits<double>::quiet_NaN();
     // Kept in the trace's own frame: it follows the levelling from now on.
     e->fitted = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawingfit.h"
 #include "drawingmodel.h"
 
 #include <QList>
@@ -39,6 +40,10 @@ struct DrawingFitJob {
     QPointF anchor;          // the trace point, mm
     QVector<QPointF> points; // the trace, mm
     double error = std::numeric_limits<double>::quiet_NaN(); // the sum of the distances once run
+    // The fit's progress and its stop, shared by the copies of the job (the window's and the
+    // task's). A stopped job's result is not to be applied (`stopped`).
+    std::shared_ptr<WorkControl> control = std::make_shared<WorkControl>();
+    bool stopped() const { return control->stop.load(); }
 
     // What the searches' cost grows with: entities times trace points.
     qint64 work() const { return qint64(drawing.size()) * points.size(); }
@@ -108,7 +113,8 @@ public:
     // gives NaN), `runFit` searches (pure: any thread), `applyFit` makes the owner's drawing the
     // fitted one, carried into the trace's frame by the job's own view, so a levelling or a unit
     // changed meanwhile does not misplace it. `applyFit` returns the error, or NaN and changes
-    // nothing when the owner is gone, holds another drawing or the job is not valid.
+    // nothing when the owner is gone, holds another drawing, the job is not valid or was stopped
+    // (`runFit` then ends early).
     DrawingFitJob prepareFit(int owner, QPointF tracePoint, QPointF drawingPoint,
                              const QVector<QPointF>& trace) const;
     static void runFit(DrawingFitJob& job);

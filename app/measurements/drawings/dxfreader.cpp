@@ -1,15 +1,17 @@
 #include "dxfreader.h"
 
 #include <displayunit.h>
+#include <numbertoken.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -22,10 +24,16 @@ struct Group {
     int line;
 };
 
+// Scans the file's bytes, held whole in memory, line by line: a value is a view of its line
+// (no copy), so a drawing of 10^5 entities is read without millions of small allocations.
 class Reader
 {
 public:
-    Reader(QIODevice& file, double scale) : m_file(file), m_scale(scale) {}
+    Reader(const QByteArray& text, double scale, WorkControl* control)
+        : m_text(text), m_pos(text.constData()), m_end(text.constData() + text.size()), m_scale(scale),
+          m_control(control)
+    {
+    }
 
     DxfImport run();
 
@@ -33,7 +41,10 @@ private:
     // Reads the next code/value pair; false at the end of the file (with `m_error` set when
     // the file ends between a code and its value, or a code line is no group code).
     bool nextPair(int* code, QByteArray* value);
+    // The next line without its line end and surrounding blanks, a view of the text.
     QByteArray nextLine(bool* atEnd);
+    // The progress told and the stop looked at, every few thousand lines.
+    bool stopped();
     // The first failure is the one reported: its line (0 when none) and what is wrong there.
     void fail(int line, const QString& text)
     {
@@ -55,9 +66,13 @@ private:
     // Fails with "строка N: объект TYPE без кода …" unless every code of `required` was met.
     bool hasCodes(const std::vector<Group>& groups, std::initializer_list<int> required);
 
-    QIODevice& m_file;
+    const QByteArray m_text; // shared with the caller's bytes: every line refers into it
+    const char* m_pos;
+    const char* m_end;
     double m_scale;
+    WorkControl* m_control;
     int m_lineNo = 0;
+    int m_pairs = 0;
     int m_entityLine = 0; // line of the type name of the entity being read
     QByteArray m_entityType;
     int m_entities = 0; // entities met in the ENTITIES section, of every kind
@@ -66,15 +81,61 @@ private:
     Drawing m_drawing;
 };
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// A group code: an optional sign and decimal digits; false for anything else. A value beyond
+// every group code is kept at 10^6 (refused by its range).
+bool groupCode(const QByteArray& line, int* code)
+{
+    const char* p = line.constData();
+    const char* end = p + line.size();
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    if (p == end)
+        return false;
+    int v = 0;
+    for (; p != end; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        v = std::min(1000000, v * 10 + (*p - '0'));
+    }
+    *code = negative ? -v : v;
+    return true;
+}
+
 QByteArray Reader::nextLine(bool* atEnd)
 {
-    if (m_file.atEnd()) {
+    if (m_pos == m_end) {
         *atEnd = true;
         return QByteArray();
     }
     *atEnd = false;
     ++m_lineNo;
-    return m_file.readLine().trimmed();
+    const char* begin = m_pos;
+    const char* stop = static_cast<const char*>(std::memchr(m_pos, '\n', size_t(m_end - m_pos)));
+    const char* lineEnd = stop ? stop : m_end;
+    m_pos = stop ? stop + 1 : m_end;
+    while (begin != lineEnd && isBlank(*begin))
+        ++begin;
+    while (lineEnd != begin && isBlank(lineEnd[-1]))
+        --lineEnd;
+    return QByteArray::fromRawData(begin, int(lineEnd - begin));
+}
+
+bool Reader::stopped()
+{
+    if (!m_control || (++m_pairs & 0x1fff) != 0)
+        return false;
+    const qint64 size = m_text.size();
+    m_control->advanceTo(size > 0 ? int(1000 * (m_pos - m_text.constData()) / size) : 0);
+    if (!m_control->stopped())
+        return false;
+    fail(0, QStringLiteral("чтение прервано"));
+    return true;
 }
 
 bool Reader::nextPair(int* code, QByteArray* value)
@@ -89,10 +150,10 @@ bool Reader::nextPair(int* code, QByteArray* value)
             return false;
         }
     }
-    if (atEnd)
+    if (atEnd || stopped())
         return false;
-    bool isNumber = false;
-    const int c = codeLine.toInt(&isNumber);
+    int c = 0;
+    const bool isNumber = groupCode(codeLine, &c);
     // The line itself is not quoted: in a file that is no text DXF it is raw bytes.
     if (!isNumber || c < -5 || c > 1071) {
         fail(m_lineNo, m_lineNo == 1 ? QStringLiteral("не код группы DXF: файл не текстовый DXF")
@@ -110,14 +171,22 @@ bool Reader::nextPair(int* code, QByteArray* value)
 
 bool Reader::number(const Group& g, double* out)
 {
-    bool ok = false;
-    const double v = g.value.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) {
-        fail(g.line, QStringLiteral("значение кода %1 не число").arg(g.code));
+    // The program's one number reader, as for trace files: a number too small for a double is
+    // zero, one too large is named as such.
+    const QByteArray text = g.value.trimmed();
+    double v = 0.0;
+    switch (NumberToken::readToken(text.constData(), text.constData() + text.size(), v)) {
+    case NumberToken::TokenRead::Number:
+        *out = v;
+        return true;
+    case NumberToken::TokenRead::TooLarge:
+        fail(g.line, QStringLiteral("значение кода %1 слишком велико для программы").arg(g.code));
         return false;
+    case NumberToken::TokenRead::NotANumber:
+        break;
     }
-    *out = v;
-    return true;
+    fail(g.line, QStringLiteral("значение кода %1 не число").arg(g.code));
+    return false;
 }
 
 bool Reader::integer(const Group& g, qint64* out)
@@ -135,11 +204,11 @@ bool Reader::integer(const Group& g, qint64* out)
 DxfImport Reader::run()
 {
     DxfImport result;
-    if (m_file.atEnd()) {
+    if (m_text.isEmpty()) {
         result.error = QStringLiteral("файл пуст");
         return result;
     }
-    if (m_file.peek(22).startsWith("AutoCAD Binary DXF")) {
+    if (m_text.startsWith("AutoCAD Binary DXF")) {
         result.line = 1;
         result.error =
             QStringLiteral("строка 1: двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF");
@@ -378,18 +447,18 @@ void Reader::readPolyline(const std::vector<Group>& groups)
 
 } // namespace
 
-DxfImport importDrawing(QIODevice& file, double unitScale)
+DxfImport importDrawing(QIODevice& file, double unitScale, WorkControl* control)
 {
-    Reader reader(file, unitScale);
-    return reader.run();
+    return importDrawing(file.readAll(), unitScale, control);
 }
 
-DxfImport importDrawing(const QByteArray& text, double unitScale)
+DxfImport importDrawing(const QByteArray& text, double unitScale, WorkControl* control)
 {
-    QByteArray copy = text;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    return importDrawing(buffer, unitScale);
+    Reader reader(text, unitScale, control);
+    DxfImport result = reader.run();
+    if (control && !control->stopped())
+        control->advanceTo(1000);
+    return result;
 }
 
 double unitScaleFor(int axisUnit)

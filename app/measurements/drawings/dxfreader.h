@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <workcontrol.h>
+
 class QIODevice;
 
 // Reading an ASCII DXF drawing: the entities LINE, CIRCLE, ARC, ELLIPSE and LWPOLYLINE of the
@@ -30,8 +32,11 @@ struct DxfImport {
     bool ok() const { return error.isEmpty(); }
 };
 
-DxfImport importDrawing(QIODevice& file, double unitScale);
-DxfImport importDrawing(const QByteArray& text, double unitScale);
+// The file is read whole (from where it stands) and scanned in memory. With a `control`, the
+// progress goes from 0 to 1000 over the file's bytes and a stop ends the read, refused ("чтение
+// прервано"); any thread.
+DxfImport importDrawing(QIODevice& file, double unitScale, WorkControl* control = nullptr);
+DxfImport importDrawing(const QByteArray& text, double unitScale, WorkControl* control = nullptr);
 
 // What the operator is told of a drawing file that was not imported: the file and why
 // ("Чертёж «/home/a.dxf» не импортирован: строка 12: значение кода 11 не число.").

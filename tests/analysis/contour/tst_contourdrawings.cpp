@@ -4,7 +4,8 @@
 // a copy in another unit; a deviation whose drawing is deleted reads "неизвестно" everywhere and
 // leaves no band or guide line, never its distance from another drawing; levelling turns a
 // fitted drawing with its trace; a drawing file refused (empty, nothing to draw, damaged,
-// binary, missing) is told in a box naming the file and the line, and leaves no row.
+// binary, missing) is told in a box naming the file and the line, and leaves no row, also when
+// read on a pool thread; a read or fit on a pool thread is shown and stopped by Esc or a tool.
 #include "compareplanedxf.h"
 #include "constants.h"
 #include "contouranalisiswidget.h"
@@ -23,8 +24,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <cmath>
@@ -354,23 +358,31 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("why");
-        QTest::newRow("empty") << QByteArray() << true << "файл пуст";
+        QTest::addColumn<bool>("onWorker"); // read on a pool thread, as a long file is
+        const QByteArray damaged("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\nnull\n 11\n1\n 21\n1\n"
+                                 "  0\nENDSEC\n  0\nEOF\n");
+        QTest::newRow("empty") << QByteArray() << true << "файл пуст" << false;
         QTest::newRow("no entities") << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n")
-                                     << true << "раздел ENTITIES пуст: чертить нечего";
-        QTest::newRow("damaged value")
-            << QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\nnull\n 11\n1\n 21\n1\n"
-                          "  0\nENDSEC\n  0\nEOF\n")
-            << true << "строка 10: значение кода 20 не число";
+                                     << true << "раздел ENTITIES пуст: чертить нечего" << false;
+        QTest::newRow("damaged value") << damaged << true << "строка 10: значение кода 20 не число" << false;
+        QTest::newRow("damaged value, on a worker")
+            << damaged << true << "строка 10: значение кода 20 не число" << true;
         QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18) << true
-                                << "строка 1: не код группы DXF: файл не текстовый DXF";
-        QTest::newRow("missing") << QByteArray() << false << "файл не найден";
-        QTest::newRow("cancelled") << QByteArray() << false << QString();
+                                << "строка 1: не код группы DXF: файл не текстовый DXF" << false;
+        QTest::newRow("missing") << QByteArray() << false << "файл не найден" << false;
+        QTest::newRow("missing, on a worker") << QByteArray() << false << "файл не найден" << true;
+        QTest::newRow("cancelled") << QByteArray() << false << QString() << false;
     }
     void refusedDrawingLeavesNoRow()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, exists);
         QFETCH(QString, why);
+        QFETCH(bool, onWorker);
+        const qint64 previousThreshold =
+            ComparePlaneDXF::setImportOnWorkerFrom(onWorker ? 0 : ComparePlaneDXF::kImportOnWorkerFrom);
+        const auto restore =
+            qScopeGuard([previousThreshold] { ComparePlaneDXF::setImportOnWorkerFrom(previousThreshold); });
         const QString path = QDir::current().absoluteFilePath("drawing.dxf");
         QFile::remove(path);
         if (exists) {
@@ -416,6 +428,71 @@ private slots:
             QVERIFY2(written.contains("ERROR: Can't import drawing " + path + ": " + why),
                      qPrintable(written));
         QVERIFY2(!written.contains("Delete measurment"), qPrintable(written));
+    }
+
+    // A long file is read on a pool thread: the status says so and no click is taken until
+    // the drawing is placed (its row then named after the file). A fit on a pool thread says so;
+    // Esc stops it, the drawing stays where it was before the second click, unfitted, and its
+    // row stays; Esc with no such work changes nothing. Another tool during a read drops it.
+    void importAndFitOnWorkersStopped()
+    {
+        ScopedUnit scoped(0);
+        const qint64 previousImport = ComparePlaneDXF::setImportOnWorkerFrom(0);
+        const qint64 previousFit = ComparePlaneDXF::setFitOnWorkerFrom(0);
+        const auto restore = qScopeGuard([=] {
+            ComparePlaneDXF::setImportOnWorkerFrom(previousImport);
+            ComparePlaneDXF::setFitOnWorkerFrom(previousFit);
+        });
+        Window win;
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        const auto escape = [&win] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(win.w.plot(), &press);
+        };
+
+        // Another tool while the file is read: nothing of it stays.
+        win.choose(win.ui()->actionDXF, win.ui()->pushButtonDXFPlane);
+        win.clickAt({2.5, 0.9});
+        auto* dropped = qobject_cast<ComparePlaneDXF*>(win.manager()->current());
+        QVERIFY(dropped && dropped->isImporting());
+        QCOMPARE(win.ui()->statusbar->currentMessage(),
+                 QStringLiteral("Импорт чертежа «arc.dxf»… (Esc — отменить)"));
+        win.choose(win.ui()->actionDistance, win.ui()->pushButtonVerticalDistance);
+        QVERIFY(win.manager()->kept().isEmpty());
+        QTest::qWait(100);
+        QVERIFY(win.w.contourSession().drawings().isEmpty());
+
+        win.choose(win.ui()->actionDXF, win.ui()->pushButtonDXFPlane);
+        win.clickAt({2.5, 0.9});
+        auto* d = qobject_cast<ComparePlaneDXF*>(win.manager()->current());
+        QVERIFY(d && d->isImporting());
+        win.clickAt({1.6, 0}); // taken by nothing while the file is read
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isImporting(), 10000);
+        QVERIFY(d->isImported());
+        QCOMPARE(d->stepIndex(), 0);
+        QCOMPARE(win.ui()->statusbar->currentMessage(), QStringLiteral("Выберите первую точку на трассе"));
+        QTRY_COMPARE(rowOf(win.w.tree(), d->id())->text(0), QStringLiteral("Чертёж «arc.dxf»"));
+        QVERIFY(win.ui()->pushButtonErrorPlane->isEnabled());
+        const Drawing placed = win.w.contourSession().drawings().drawingOf(d->id());
+
+        win.clickAt({1.6, 0});
+        win.clickAt({2.0, 0.5});
+        QVERIFY(d->isFitting());
+        QVERIFY(win.ui()->statusbar->currentMessage().startsWith(QStringLiteral("Подгонка чертежа")));
+        escape();
+        QVERIFY(!d->isFitting());
+        QVERIFY(d->isFinished());
+        QVERIFY(!win.w.contourSession().drawings().isFitted(d->id()));
+        const Drawing kept = win.w.contourSession().drawings().drawingOf(d->id());
+        QCOMPARE(kept.entities[0].params, placed.entities[0].params);
+        QCOMPARE(win.manager()->kept().size(), 1);
+        QVERIFY(rowOf(win.w.tree(), d->id()));
+        QVERIFY(!win.ui()->statusbar->currentMessage().startsWith(QStringLiteral("Подгонка")));
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QVERIFY(!win.w.contourSession().drawings().isFitted(d->id()));
+        escape(); // nothing runs: nothing changes
+        QCOMPARE(win.manager()->kept().size(), 1);
     }
 
     // Levelling over x 1.7 … 2.1 turns the fitted drawing with the trace: the deviation stays the
