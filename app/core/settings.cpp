@@ -62,10 +62,10 @@ QString readText(const QSettings& s, const QString& key, const QString& def)
     return s.value(key, def).toString();
 }
 
-// Qt's settings objects of one file share a cache behind a lock of Qt's own, which
-// ThreadSanitizer cannot see: every use of QSettings here holds this lock too, which also makes
-// the file's writes one at a time.
-std::mutex& settingsFileMutex()
+// Every QSettings of a settings file lives under this lock: Qt keeps one cache of each INI file
+// for all of them, shared with the writer thread, and orders it with a lock of its own that the
+// thread checker cannot see.
+std::mutex& qsettingsMutex()
 {
     static std::mutex m;
     return m;
@@ -83,7 +83,7 @@ struct Settings::Writer {
     Keys keys; // the newest keys asked to be written, read on the asking thread
     bool stopping = false;
     std::thread thread;
-    quint64 written = 0; // generation of the keys last written; under settingsFileMutex()
+    quint64 written = 0; // generation of the keys last written; under qsettingsMutex()
 };
 
 Settings::Lock::Lock(const Settings& settings) : m_locker(&settings.mutex), m_mutex(&settings.mutex)
@@ -136,7 +136,7 @@ Settings::Settings(const QString& path) : m_path(path), m_writer(std::make_uniqu
 
 void Settings::load()
 {
-    const std::lock_guard<std::mutex> file(settingsFileMutex());
+    const std::lock_guard<std::mutex> cache(qsettingsMutex());
     QSettings s(m_path, QSettings::IniFormat);
 
     alternative_managment = readBool(s, "device/alternative_managment", false);
@@ -346,7 +346,8 @@ void Settings::appendListKeys(Keys& k) const
 
 void Settings::write(const Keys& keys)
 {
-    const std::lock_guard<std::mutex> file(settingsFileMutex());
+    // One write of the file at a time, the newest values last.
+    const std::lock_guard<std::mutex> cache(qsettingsMutex());
     if (keys.generation <= m_writer->written)
         return; // newer values are on disk already
     QSettings s(m_path, QSettings::IniFormat);
