@@ -102,6 +102,11 @@ public:
     };
     bool replotsHeld() const { return mReplotHolds > 0; }
 
+    // The axes and their tick labels laid out as a replot lays them out, without drawing and
+    // without anyone's after-layout work (labels, scales: the replot that follows does it), so
+    // that ranges fitted to the axis rectangle take several rounds for one drawing.
+    void layOutAxesOnly();
+
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     // The library's zoom about the pointer, then the point zoomed at brought back to its place
@@ -117,9 +122,6 @@ protected:
 private:
     // The ticks of an axis that came out shorter or longer than its ticker assumed, made again.
     void refreshStaleTicks();
-    // The axes and their tick labels laid out without anyone's after-layout work (the replot
-    // that follows does it).
-    void layOutAxesOnly();
     void applySystemFlags();
     void createSelectionMarker();
     void deleteSelectionMarker();
