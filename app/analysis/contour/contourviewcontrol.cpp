@@ -102,7 +102,7 @@ void ContourViewControl::scaleAxesByWheel(bool xAxis, int delta)
     ui->plot->replot(QCustomPlot::rpRefreshHint);
 }
 
-void ContourViewControl::resetScale()
+void ContourViewControl::resetScale(bool drawLater)
 {
     const std::optional<Extent> extent = curvesExtent(ui->plot);
     const std::optional<SquareView> view = extent ? squareView(*extent) : std::nullopt;
@@ -123,7 +123,7 @@ void ContourViewControl::resetScale()
         if (ui->plot->axisRect()->size() == laidOut)
             break;
     }
-    ui->plot->replot(QCustomPlot::rpRefreshHint);
+    ui->plot->replot(drawLater ? QCustomPlot::rpQueuedReplot : QCustomPlot::rpRefreshHint);
 }
 
 bool ContourViewControl::eventFilter(QObject* watched, QEvent* event)
