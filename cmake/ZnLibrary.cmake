@@ -1,5 +1,5 @@
 # zn_library(<name> [FOLDER dir] [SOURCES file...] [FORMS form...] [LINKS lib...]
-#            [PRIVATE_LINKS lib...] [PCH qt|widgets] [HEADER_ONLY])
+#            [PRIVATE_LINKS lib...] [PCH qt|widgets] [UNITY_ALONE file...] [HEADER_ONLY])
 # A library of the project's own code kept in one folder: SOURCES are named relative to FOLDER
 # (itself relative to the calling CMakeLists.txt; the calling folder when left out), which is the
 # library's one public include folder; FORMS are Designer forms of app/forms, named without ".ui";
@@ -7,8 +7,18 @@
 # LINKS only). Warnings are on (zn_warnings); PCH picks a precompiled header set (zn_qt_pch or
 # zn_widgets_pch), none when left out. The library and its folder are recorded for
 # zn_write_layer_map.
+# With ZN_UNITY (the default) the library's sources are compiled in unity batches, several .cpp
+# files as one translation unit, so the Qt headers and the inline code they bring are parsed and
+# optimised once per batch instead of once per file. A file whose file-local names (an anonymous
+# namespace's helpers, a static function) clash with another file's is named in UNITY_ALONE and
+# compiled on its own; a clash shows as a redefinition or an ambiguous call in a
+# Unity/unity_*.cxx file of the build folder.
+option(ZN_UNITY "Compile each library's sources in unity batches" ON)
+set(ZN_UNITY_BATCH 16 CACHE STRING "Most .cpp files of a library in one unity batch (0: all)")
+
 function(zn_library name)
-  cmake_parse_arguments(L "HEADER_ONLY" "FOLDER;PCH" "SOURCES;FORMS;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(L "HEADER_ONLY" "FOLDER;PCH" "SOURCES;FORMS;LINKS;PRIVATE_LINKS;UNITY_ALONE"
+                        ${ARGN})
   if(L_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zn_library(${name}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
   endif()
@@ -39,6 +49,15 @@ function(zn_library name)
     endif()
   endforeach()
   add_library(${name} STATIC ${L_SOURCES})
+  if(ZN_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZN_UNITY_BATCH})
+    foreach(alone IN LISTS L_UNITY_ALONE)
+      if(NOT ${folder}/${alone} IN_LIST L_SOURCES)
+        message(FATAL_ERROR "zn_library(${name}): UNITY_ALONE ${alone} is none of its SOURCES")
+      endif()
+      set_source_files_properties(${folder}/${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
   target_include_directories(${name} PUBLIC ${folder})
   target_link_libraries(${name} PUBLIC ${L_LINKS} PRIVATE ${L_PRIVATE_LINKS})
   zn_warnings(${name})

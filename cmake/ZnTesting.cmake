@@ -1,7 +1,10 @@
 # A test program's own files carry line tables only (-g1: enough for a backtrace with file and
-# line), a fraction of the full debug information the libraries and the application keep.
-function(zn_test_debug_info target)
-  target_compile_options(${target} PRIVATE $<$<OR:$<CONFIG:Debug>,$<CONFIG:RelWithDebInfo>>:-g1>)
+# line), a fraction of the full debug information the libraries and the application keep, and
+# are optimised at -O1: the code under test is the libraries', compiled as the application is,
+# while a test's own code runs once and compiles a quarter faster that way.
+function(zn_test_build_flags target)
+  target_compile_options(${target} PRIVATE $<$<OR:$<CONFIG:Debug>,$<CONFIG:RelWithDebInfo>>:-g1>
+                                           $<$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>>:-O1>)
 endfunction()
 
 # zn_add_test(NAME name SOURCES src... LIBS lib... [TIMEOUT seconds] [KIND kind] [LABELS label...]
@@ -61,7 +64,7 @@ function(zn_add_test)
   target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   zn_warnings(${T_NAME})
-  zn_test_debug_info(${T_NAME})
+  zn_test_build_flags(${T_NAME})
   zn_test_pch(${T_NAME})
   add_test(NAME ${T_NAME}
            COMMAND ${CMAKE_SOURCE_DIR}/tests/run_in_scratch.sh $<TARGET_FILE:${T_NAME}>)
@@ -80,6 +83,16 @@ function(zn_add_test)
   endif()
   set(labels ${T_KIND} ${T_LABELS})
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}")
+  if(ZN_SANITIZE STREQUAL "thread" AND T_TSAN_QT_QUEUE)
+    # The same program once more with Qt's own accesses judged too, each report judged by
+    # tests/tsan_judge.py: one made by the project's code fails, Qt's own queue passes.
+    add_test(NAME ${T_NAME}_judged
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/run_in_scratch.sh python3
+                     ${CMAKE_SOURCE_DIR}/tests/tsan_judge.py $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME}_judged PROPERTIES
+      TIMEOUT ${T_TIMEOUT} LABELS "${labels}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZONDARIS_PORTS=none;ZN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR};TSAN_OPTIONS=${ZN_TSAN_OPTIONS}")
+  endif()
   if("threads" IN_LIST T_LABELS)
     set_property(GLOBAL APPEND PROPERTY ZN_THREAD_TESTS ${T_NAME})
   endif()

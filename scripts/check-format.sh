@@ -16,10 +16,17 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
   list() { find app tests bench \( -name '*.h' -o -name '*.cpp' \) -print0; }
 fi
-differ=$(list | xargs -0 -r -n 16 -P "$(nproc)" sh -c '
-  for f; do
-    if [ -f "$f" ] && ! clang-format --style=file "$f" | cmp -s - "$f"; then echo "$f"; fi
-  done' sh | sort)
+# One clang-format process checks a batch of files (--dry-run: nothing is written; each place
+# that would change is a "code should be clang-formatted" error naming its file), the batches
+# running side by side: starting a process per file cost more than the formatting itself.
+existing() { while IFS= read -r -d '' f; do if [ -f "$f" ]; then printf '%s\0' "$f"; fi; done; }
+out=$(list | existing | xargs -0 -r -n 48 -P "$(nproc)" clang-format --style=file --dry-run --Werror 2>&1) || status=$?
+differ=$(sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' <<<"$out" | sort -u)
+if [ -z "$differ" ] && [ "${status:-0}" -ne 0 ]; then
+  echo "$out" >&2
+  echo "check-format: clang-format failed (exit ${status})" >&2
+  exit 2
+fi
 if [ -n "$differ" ]; then
   echo "check-format: these files differ from .clang-format (clang-format -i <file> formats one):" >&2
   echo "$differ" >&2

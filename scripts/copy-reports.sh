@@ -11,6 +11,11 @@
 # template can come back. A copy that differs from the sources and of which neither knows
 # anything counts as changed: earlier versions of this step copied at every start without
 # keeping either, so the difference was made since.
+# Nothing is ever written through a symbolic link: a link where a copy stands (or on the way to
+# one) is the operator's and is kept and named; a link where the record, .copied/ or one of its
+# entries belongs is set aside. Anything else that is no file where a copy or an original belongs
+# (a folder, a pipe) is set aside too and named, and a copy replaces the entry itself: it is written
+# to a temporary file in the same folder and renamed over it.
 # Usage: bash scripts/copy-reports.sh SOURCE TARGET
 set -euo pipefail
 src=${1:?source folder}
@@ -23,11 +28,37 @@ sum() { sha256sum < "$1" | cut -d' ' -f1; }
 
 # Moves a file or folder that stands where this script keeps its own kind of thing out of the way
 # (it may hold something of the operator's), and says so.
-set_aside() {  # set_aside <path> <what it should be>
+# Something set aside from .copied/ goes to TARGET, beside the record: inside .copied/ it would
+# count as an original.
+set_aside() {  # set_aside <path> <what it should be> [folder to move it to]
   local aside
-  aside=$(mktemp -u "$1.set-aside.XXXXXX")
-  mv "$1" "$aside"
+  aside=$(mktemp -u "${3:-$(dirname "$1")}/$(basename "$1").set-aside.XXXXXX")
+  mv -T "$1" "$aside"
   echo "run: $1 should be $2 and was not; moved to $aside" >&2
+}
+
+# The first part of BASE/RELATIVE below BASE that is a symbolic link, or that stands where a
+# folder is needed and is none; nothing printed (status 1) when the way is clear.
+blocked_part() {  # blocked_part <base> <relative path>
+  local part=$1 rest=$2 piece
+  while :; do
+    piece=${rest%%/*}
+    part=$part/$piece
+    if [ -L "$part" ]; then echo "$part"; return 0; fi
+    [ "$piece" = "$rest" ] && return 1
+    rest=${rest#*/}
+    if [ -e "$part" ] && [ ! -d "$part" ]; then echo "$part"; return 0; fi
+  done
+}
+
+# Puts a copy of FILE at PATH: written to a temporary file in PATH's folder, then renamed over the
+# entry, so a link or a file there is replaced, never written into.
+place() {  # place <file> <path>
+  local tmp
+  mkdir -p "$(dirname "$2")"
+  tmp=$(mktemp "$(dirname "$2")/.copy.XXXXXX")
+  cp -p "$1" "$tmp"
+  mv -T "$tmp" "$2"
 }
 
 # Every checksum this script is known to have copied to a relative path (space separated), and
@@ -54,7 +85,9 @@ read_record() {  # read_record <file>
   done < "$1"
 }
 
-if [ -e "$record" ] && [ ! -f "$record" ]; then
+if [ -L "$record" ]; then
+  set_aside "$record" "the record of copied templates (a file, not a link)"
+elif [ -e "$record" ] && [ ! -f "$record" ]; then
   # A folder here once swallowed the records written into it: they still say what was copied.
   if [ -d "$record" ]; then
     while IFS= read -r -d '' old; do read_record "$old"; done \
@@ -63,8 +96,8 @@ if [ -e "$record" ] && [ ! -f "$record" ]; then
   set_aside "$record" "the record of copied templates (a file)"
 fi
 [ -f "$record" ] && read_record "$record"
-if [ -e "$originals" ] && [ ! -d "$originals" ]; then
-  set_aside "$originals" "the folder of copied templates' originals"
+if [ -L "$originals" ] || { [ -e "$originals" ] && [ ! -d "$originals" ]; }; then
+  set_aside "$originals" "the folder of copied templates' originals (a folder, not a link)"
 fi
 if [ -d "$originals" ]; then
   while IFS= read -r -d '' kept; do
@@ -84,21 +117,47 @@ last_copied() { local known last=; for known in ${copied[$1]:-}; do last=$known;
 # Copies (when the copy differs) or records a template as this script's copy of it.
 declare -A now=()
 take() {  # take <source file> <relative path> <its checksum> <the copy's checksum, empty: none>
-  if [ "$3" != "$4" ]; then
-    mkdir -p "$(dirname "$dst/$2")"
-    cp -p "$1" "$dst/$2"
+  local blocked
+  if [ "$3" != "$4" ]; then place "$1" "$dst/$2"; fi
+  # .copied/ is this script's own: whatever blocks the way there is set aside.
+  while blocked=$(blocked_part "$originals" "$2"); do
+    set_aside "$blocked" "a folder or a file of copied templates' originals" "$dst"
+  done
+  if [ -e "$originals/$2" ] && [ ! -f "$originals/$2" ]; then
+    set_aside "$originals/$2" "a copied template's original (a file)" "$dst"
   fi
-  mkdir -p "$(dirname "$originals/$2")"
-  cp -p "$1" "$originals/$2"
+  place "$1" "$originals/$2"
   now["$2"]=$3
 }
 
+# A copy the operator keeps: what was last copied stays recorded, so it still counts as changed.
+keep() {  # keep <relative path>
+  local last
+  last=$(last_copied "$1")
+  if [ -n "$last" ]; then now["$1"]=$last; fi
+}
+
 declare -A seen=()
+blocked=
 while IFS= read -r -d '' file; do
   rel=${file#"$src"/}
   seen["$rel"]=1
   want=$(sum "$file")
   target=$dst/$rel
+  # A link on the way or in place of the copy is the operator's: it is kept and not written
+  # through; a file where a folder of the way belongs is kept too.
+  if blocked=$(blocked_part "$dst" "$rel"); then
+    keep "$rel"
+    if [ -L "$blocked" ]; then
+      echo "run: $blocked is a symbolic link and is kept; nothing is written through it (the sources' version is $file)" >&2
+    else
+      echo "run: $blocked is no folder and is kept; the sources' version $file is not copied" >&2
+    fi
+    continue
+  fi
+  if [ -e "$target" ] && [ ! -f "$target" ]; then
+    set_aside "$target" "a copy of the template $file (a file)"
+  fi
   if [ ! -e "$target" ]; then
     take "$file" "$rel" "$want" ""
     continue
@@ -108,9 +167,8 @@ while IFS= read -r -d '' file; do
     take "$file" "$rel" "$want" "$have"
   else
     # The operator's version stays; what was last copied is kept, so it still counts as changed.
-    last=$(last_copied "$rel")
-    [ -n "$last" ] && now["$rel"]=$last
-    echo "run: $target was changed there and is kept; the sources' version is $file" >&2
+    keep "$rel"
+    echo "run: $target was changed there and is kept; the sources' version is $file (to take it, delete $target)" >&2
   fi
 done < <(find "$src" -type f -print0)
 
@@ -118,9 +176,9 @@ done < <(find "$src" -type f -print0)
 # still counts as this script's when the template comes back.
 for rel in "${!copied[@]}"; do
   [ -n "${seen[$rel]:-}" ] && continue
-  if [ -f "$dst/$rel" ]; then
+  if [ -f "$dst/$rel" ] || [ -L "$dst/$rel" ]; then
     now["$rel"]=$(last_copied "$rel")
-  else
+  elif ! blocked_part "$originals" "$rel" >/dev/null && { [ -L "$originals/$rel" ] || [ ! -d "$originals/$rel" ]; }; then
     rm -f "$originals/$rel"
   fi
 done

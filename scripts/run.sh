@@ -57,10 +57,16 @@ cd "$rundir"
 
 # Ctrl+C reaches every process of the terminal's foreground group, a virtual X server started
 # by xvfb-run among them: it would close at once and break the program's connection before the
-# program has ended (exit 1, the log's last line missing). With the terminal's job control the
-# program runs in a process group of its own that the terminal gives Ctrl+C to alone; the
-# program ends normally, and this script then ends with its status.
+# program has ended (exit 1, the log's last line missing). On a terminal the program runs in a
+# process group of its own that holds the terminal, so Ctrl+C reaches it alone, and this process
+# (foreground.py in its place) passes an INT or TERM sent to it on to the program; the program
+# ends normally, and the script ends with its status.
 set +e
+if [ -t 0 ] && command -v python3 >/dev/null 2>&1; then
+  exec python3 "$root/scripts/foreground.py" "$app" "$@"
+fi
+# Without python3 the shell's job control gives the program the terminal, but a TERM sent to
+# the script then ends the script alone.
 if [ -t 0 ] && { set -m; } 2>/dev/null && [[ $- == *m* ]]; then
   "$app" "$@"
   exit $?

@@ -1,23 +1,72 @@
 #!/usr/bin/env bash
 # Installs every dependency, checks the layers of README.md (scripts/check-layers.sh) and the
-# formatting of the C++ files (scripts/check-format.sh), builds the
-# threaded tests with ThreadSanitizer and runs them (ZN_TSAN=0 skips that step), then builds the
-# project with warnings as errors and runs the whole test suite.
+# formatting of the C++ files (scripts/check-format.sh), builds the threaded tests with
+# ThreadSanitizer (ZN_TSAN=0 skips that lane), then builds the project with warnings as errors
+# and runs the whole test suite; the lane's tests run while the project builds, and their output
+# follows once they are done. Ends with the time of each phase.
+#   ZN_JOBS       compile jobs (default: the cores this process may use)
+#   ZN_TEST_JOBS  tests run side by side (default: twice that; a test mostly waits on its threads,
+#                 its instrument or its program, so one core keeps two busy)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${ZN_JOBS:-$(nproc)}
-bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/check-layers.sh"
-bash "$root/scripts/check-format.sh"
+test_jobs=${ZN_TEST_JOBS:-$((2 * jobs))}
+build=${ZN_BUILD_DIR:-$root/build}
+tsan=$root/build-tsan
+times=$(mktemp "${TMPDIR:-/tmp}/zn-test-times.XXXXXX")
+started=$(date +%s)
 
+# phase <name> <command...>: runs the command and records its time.
+phase() {
+  local name=$1 begin status=0
+  shift
+  begin=$(date +%s)
+  "$@" || status=$?
+  printf '%s %s\n' "$name" "$(($(date +%s) - begin))" >>"$times"
+  return "$status"
+}
+load() { cut -d' ' -f1 /proc/loadavg; }
+summary() {
+  local status=$?
+  echo "test: time of each phase (seconds; the lane's tests run beside the project's build):"
+  while read -r name seconds; do printf 'test:   %-22s %5s\n' "$name" "$seconds"; done <"$times"
+  printf 'test:   %-22s %5s  (1-minute load at the start %s, at the end %s; %s cores)\n' \
+    total "$(($(date +%s) - started))" "$load_at_start" "$(load)" "$(nproc)"
+  rm -f "$times"
+  exit "$status"
+}
+load_at_start=$(load)
+trap summary EXIT
+
+phase install bash "$root/scripts/install-deps.sh"
+phase check-layers bash "$root/scripts/check-layers.sh"
+phase check-format bash "$root/scripts/check-format.sh"
+
+lane=
 if [ "${ZN_TSAN:-1}" != "0" ]; then
-  tsan=$root/build-tsan
-  ZN_BUILD_DIR=$tsan ZN_TARGET=zn_thread_tests bash "$root/scripts/build.sh" \
+  # Only the lane's programs and the libraries they link are built (target zn_thread_tests).
+  phase tsan-build env ZN_BUILD_DIR="$tsan" ZN_TARGET=zn_thread_tests bash "$root/scripts/build.sh" \
     -DZN_SANITIZE=thread -DZN_BUILD_BENCH=OFF
-  ctest --test-dir "$tsan" -L threads --output-on-failure
+  lane_log=$tsan/lane.log
+  phase tsan-tests ctest --test-dir "$tsan" -L threads -j "$test_jobs" --output-on-failure \
+    >"$lane_log" 2>&1 &
+  lane=$!
+  echo "test: the ThreadSanitizer lane's tests run beside the build; their output: $lane_log"
 fi
 
 # The test build has no benchmarks (scripts/build.sh alone builds them); a warning fails it.
-bash "$root/scripts/build.sh" -DZN_BUILD_BENCH=OFF -DZN_WERROR=ON
-build=${ZN_BUILD_DIR:-$root/build}
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+build_status=0
+phase build env ZN_BUILD_DIR="$build" bash "$root/scripts/build.sh" -DZN_BUILD_BENCH=OFF \
+  -DZN_WERROR=ON || build_status=$?
+lane_status=0
+if [ -n "$lane" ]; then
+  wait "$lane" || lane_status=$?
+  echo "test: the ThreadSanitizer lane ($tsan):"
+  cat "$lane_log"
+fi
+if [ "$build_status" -ne 0 ] || [ "$lane_status" -ne 0 ]; then
+  if [ "$build_status" -ne 0 ]; then echo "test: the build failed" >&2; fi
+  if [ "$lane_status" -ne 0 ]; then echo "test: the ThreadSanitizer lane failed" >&2; fi
+  exit 1
+fi
+phase tests ctest --test-dir "$build" --output-on-failure -j "$test_jobs"

@@ -105,20 +105,11 @@ inline void butterfly(double* even, double* odd, int t, const double* wr, const 
 // the cache (64 KiB).
 constexpr int kCacheBlock = 1 << 12;
 
-// Iterative radix-2 decimation in time. It performs exactly the arithmetic of the recursive
-// split into even and odd halves: the same butterflies in the same order of operands, with the
-// twiddles of the shared table. With `conjugate` every value is conjugated first (the inverse
-// transform), during the permutation.
-void transform(double* a, int n, bool conjugate)
+// Bit-reversal permutation: the pairs (i, reversed i) are disjoint, so they are swapped in
+// parallel; each element ends where the sequential swaps put it. With `conjugate` every value is
+// conjugated on the way.
+void bitReversePermute(double* a, int n, bool conjugate)
 {
-    if (n < 2 || !isPowerOfTwo(n)) {
-        if (conjugate && n == 1)
-            a[1] = -a[1];
-        return;
-    }
-
-    // Bit-reversal permutation: the pairs (i, reversed i) are disjoint, so they are swapped in
-    // parallel; each element ends where the sequential swaps put it.
     int bits = 0;
     while ((1 << bits) < n)
         ++bits;
@@ -150,16 +141,16 @@ void transform(double* a, int n, bool conjugate)
             }
         }
     });
+}
 
-    const std::shared_ptr<const Twiddles> table = twiddlesFor(n);
-    const double* wr = table->re.get();
-    const double* wi = table->im.get();
-    const int size = table->size;
-
-    // A stage of length len only combines values inside blocks of len, so the stages up to the
-    // cache block run block after block, each block through all of them (in parallel over the
-    // blocks): every butterfly is the same as stage by stage over the whole array.
-    const int block = std::min(n, kCacheBlock);
+// A stage of length len only combines values inside blocks of len, so the stages up to the
+// cache block run block after block, each block through all of them (in parallel over the
+// blocks): every butterfly is the same as stage by stage over the whole array.
+void cacheBlockStages(double* a, int n, int block, const Twiddles& table)
+{
+    const double* wr = table.re.get();
+    const double* wi = table.im.get();
+    const int size = table.size;
     parallelFor(n / block, 1, [&](int begin, int end) {
         for (int b = begin; b < end; ++b) {
             double* base = a + 2 * std::size_t(b) * std::size_t(block);
@@ -170,13 +161,19 @@ void transform(double* a, int n, bool conjugate)
             }
         }
     });
+}
 
-    // The longer stages two at a time, each a pass over the whole array: stage len's two
-    // butterflies on the four values j, j + h, j + len, j + len + h of a block of 2·len, then
-    // stage 2·len's two on the same four values, which no other butterfly of either stage
-    // touches. So every butterfly computes what it computes stage by stage, with half the
-    // passes over memory. The quadruples are split over threads.
-    int len = 2 * block;
+// The stages longer than the cache block, from length `len` on.
+void longStages(double* a, int n, int len, const Twiddles& table)
+{
+    const double* wr = table.re.get();
+    const double* wi = table.im.get();
+    const int size = table.size;
+    // Two stages at a time, each a pass over the whole array: stage len's two butterflies on the
+    // four values j, j + h, j + len, j + len + h of a block of 2·len, then stage 2·len's two on
+    // the same four values, which no other butterfly of either stage touches. So every butterfly
+    // computes what it computes stage by stage, with half the passes over memory. The
+    // quadruples are split over threads.
     for (; 2 * len <= n; len <<= 2) {
         const int h = len / 2;
         const int stride = size / len;
@@ -213,6 +210,24 @@ void transform(double* a, int n, bool conjugate)
             }
         });
     }
+}
+
+// Iterative radix-2 decimation in time. It performs exactly the arithmetic of the recursive
+// split into even and odd halves: the same butterflies in the same order of operands, with the
+// twiddles of the shared table. With `conjugate` every value is conjugated first (the inverse
+// transform), during the permutation.
+void transform(double* a, int n, bool conjugate)
+{
+    if (n < 2 || !isPowerOfTwo(n)) {
+        if (conjugate && n == 1)
+            a[1] = -a[1];
+        return;
+    }
+    bitReversePermute(a, n, conjugate);
+    const std::shared_ptr<const Twiddles> table = twiddlesFor(n);
+    const int block = std::min(n, kCacheBlock);
+    cacheBlockStages(a, n, block, *table);
+    longStages(a, n, 2 * block, *table);
 }
 
 } // namespace

@@ -239,41 +239,47 @@ double momentParameter(ProfileParameter which, const Moments& m)
     }
 }
 
-// Each parameter computed alone, from the points.
-double aloneValue(ProfileParameter which, const TraceData& profile, double cutoff)
+// Rt: the whole profile's height from its deepest valley to its highest peak.
+double totalHeight(const TraceData& profile)
+{
+    if (profile.size() < 2)
+        return kNaN;
+    const int n = std::min(profile[0].size(), profile[1].size());
+    if (n == 0)
+        return kNaN;
+    const DeviationRange r =
+        deviationRange(WindowView{profile[0].constData(), profile[1].constData(), n, {}, {}});
+    return r.hi - r.lo;
+}
+
+// RSm: the mean width of the profile elements over the whole profile (0 without elements).
+double meanElementWidth(const TraceData& profile, double cutoff, double rz)
+{
+    if (rz <= 0 || profile.size() < 2)
+        return 0;
+    const int n = std::min(profile[0].size(), profile[1].size());
+    const RMS line(profile[0].constData(), profile[1].constData(), n);
+    Elements e;
+    addElements(profile[0].constData(), profile[1].constData(), n, line, 0.01 * cutoff, 0.1 * rz, e);
+    return e.count > 0 ? e.widths / e.count : 0;
+}
+
+// Rc: the mean height of the profile elements over the sampling lengths (0 without elements).
+double meanElementHeight(const Prepared& p, double cutoff, double rz)
+{
+    Elements e;
+    for (size_t k = 0; k < p.split.windows.size(); ++k) {
+        const WindowView& w = p.split.windows[k];
+        addElements(w.x, w.y, w.n, p.lines[k], 0.01 * cutoff, 0.1 * rz, e);
+    }
+    return e.count > 0 ? e.heights / e.count : 0;
+}
+
+// Rmax, Rp, Rv, Rz, R3z: heights per sampling length, averaged over the lengths.
+double windowHeightValue(ProfileParameter which, const Prepared& p)
 {
     using P = ProfileParameter;
-    if (which == P::Rt) {
-        if (profile.size() < 2)
-            return kNaN;
-        const int n = std::min(profile[0].size(), profile[1].size());
-        if (n == 0)
-            return kNaN;
-        const DeviationRange r =
-            deviationRange(WindowView{profile[0].constData(), profile[1].constData(), n, {}, {}});
-        return r.hi - r.lo;
-    }
-    if (which == P::RSm) {
-        const double rz = aloneValue(P::Rz, profile, cutoff);
-        if (rz <= 0 || profile.size() < 2)
-            return 0;
-        const int n = std::min(profile[0].size(), profile[1].size());
-        const RMS line(profile[0].constData(), profile[1].constData(), n);
-        Elements e;
-        addElements(profile[0].constData(), profile[1].constData(), n, line, 0.01 * cutoff, 0.1 * rz, e);
-        return e.count > 0 ? e.widths / e.count : 0;
-    }
-    if (which == P::Rc && aloneValue(P::Rz, profile, cutoff) <= 0)
-        return 0;
-    const Prepared p = prepared(profile, cutoff);
     switch (which) {
-    case P::Ra:
-    case P::Rq:
-    case P::Rsk:
-    case P::Rku: {
-        Moments m;
-        return windowMoments(p, m) ? momentParameter(which, m) : 0;
-    }
     case P::Rmax:
         return sumOverWindowsByCount(p, [&p](size_t k) {
             const WindowView& w = p.split.windows[k];
@@ -306,15 +312,16 @@ double aloneValue(ProfileParameter which, const TraceData& profile, double cutof
             return third - d[n - 3];
         });
     }
-    case P::Rc: {
-        const double rz = aloneValue(P::Rz, profile, cutoff);
-        Elements e;
-        for (size_t k = 0; k < p.split.windows.size(); ++k) {
-            const WindowView& w = p.split.windows[k];
-            addElements(w.x, w.y, w.n, p.lines[k], 0.01 * cutoff, 0.1 * rz, e);
-        }
-        return e.count > 0 ? e.heights / e.count : 0;
+    default:
+        return kNaN;
     }
+}
+
+// RΔq, RΔa and the peak density D, per sampling length, averaged over the lengths.
+double windowSlopeValue(ProfileParameter which, const Prepared& p)
+{
+    using P = ProfileParameter;
+    switch (which) {
     case P::RDeltaQ:
         return meanSlopeOverWindows(p, [](const WindowView& w) {
             double s2 = 0;
@@ -339,11 +346,38 @@ double aloneValue(ProfileParameter which, const TraceData& profile, double cutof
             const int peaks = peakCount(w, p.lines[k]);
             return peaks / ((w.x[w.n - 1] - w.x[0]) / 10000);
         });
-    case P::Rt:
-    case P::RSm:
-        break;
+    default:
+        return kNaN;
     }
-    return kNaN;
+}
+
+// Each parameter computed alone, from the points.
+double aloneValue(ProfileParameter which, const TraceData& profile, double cutoff)
+{
+    using P = ProfileParameter;
+    switch (which) {
+    case P::Rt:
+        return totalHeight(profile);
+    case P::RSm:
+        return meanElementWidth(profile, cutoff, aloneValue(P::Rz, profile, cutoff));
+    case P::Rc: {
+        const double rz = aloneValue(P::Rz, profile, cutoff);
+        return rz <= 0 ? 0 : meanElementHeight(prepared(profile, cutoff), cutoff, rz);
+    }
+    case P::Ra:
+    case P::Rq:
+    case P::Rsk:
+    case P::Rku: {
+        Moments m;
+        return windowMoments(prepared(profile, cutoff), m) ? momentParameter(which, m) : 0;
+    }
+    case P::RDeltaQ:
+    case P::RDeltaA:
+    case P::D:
+        return windowSlopeValue(which, prepared(profile, cutoff));
+    default:
+        return windowHeightValue(which, prepared(profile, cutoff));
+    }
 }
 
 // The windowed parameters from a summary: 0 without windows, otherwise (Σ over the windows of

@@ -91,4 +91,28 @@ double nominalAngle(double value)
     return result;
 }
 
+QPointF arcPointNear(QPointF vertex, const AngleShape& shape, QPointF cursor)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const double r = shape.radius;
+    const double start = shape.startAngle16 / 16.0;
+    const double span = shape.spanAngle16 / 16.0;
+    const QPointF d = cursor - vertex;
+    if (!(r > 0.0) || (d.x() == 0.0 && d.y() == 0.0))
+        return vertex;
+    // The cursor's angle measured from the arc's start the way the arc runs, in [0, 360).
+    const double direction = span < 0 ? -1.0 : 1.0;
+    const double at = std::atan2(d.y(), d.x()) * 180.0 / kPi;
+    const double along = std::fmod(std::fmod(direction * (at - start), 360.0) + 360.0, 360.0);
+    double angle = start + direction * along;
+    if (along > std::abs(span)) {
+        // Outside the arc: its nearer end.
+        const double pastEnd = along - std::abs(span);
+        const double beforeStart = 360.0 - along;
+        angle = pastEnd <= beforeStart ? start + span : start;
+    }
+    const double a = angle * kPi / 180.0;
+    return vertex + QPointF(r * std::cos(a), r * std::sin(a));
+}
+
 } // namespace AngleGeometry

@@ -34,6 +34,11 @@ struct AngleShape {
 // V − 0.2·r·d to V + 1.1·r·d. A cursor on the vertex turns no direction.
 AngleShape angleShape(QPointF vertex, QVector2D d1, QVector2D d2, QPointF cursor);
 
+// The point of the drawn arc nearest to the cursor's direction from the vertex (plot
+// coordinates): where the cursor stands when it lies in the arc's sector, else the arc's nearer
+// end. The angle's label belongs there: a leader from it reaches the arc, not an empty spot.
+QPointF arcPointNear(QPointF vertex, const AngleShape& shape, QPointF cursor);
+
 // Unit direction (10, 10·slope) of a line of that slope, in single precision.
 QVector2D slopeDirection(double slope);
 

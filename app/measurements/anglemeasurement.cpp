@@ -185,13 +185,12 @@ void AngleMeasurement::showAngle(QPointF vertex, QVector2D first, QVector2D seco
     secondLine->start->setCoords(shape.secondLegFrom);
     secondLine->end->setCoords(shape.secondLegTo);
     setItemsVisible(true);
-    // The arc runs through the cursor: the label stands beside it on the side away from the
-    // vertex (or beside a leg that passes there), clear of the legs and the arc.
-    // The spots follow the plot's scale: asked again at every placing (a zoom).
-    const QPointF anchor = valueLabel->position->coords();
-    // The label belongs to the arc where the operator put it (the arc runs through the cursor):
-    // with no corner there free, the placer takes the nearest free place around it, joined to it
-    // by a leader line, rather than one past the legs far from the arc.
+    // The label belongs to the arc where the operator put it (the arc runs through the cursor;
+    // with the cursor outside the angle's sector, at the arc's nearer end): it stands beside that
+    // point on the side away from the vertex, clear of the legs and the arc, else at the nearest
+    // free place around it, joined to it by a leader line, never nearer another measurement's
+    // element. The spots follow the plot's scale: asked again at every placing (a zoom).
+    const QPointF anchor = AngleGeometry::arcPointNear(vertex, shape, cursorPos);
     labelPlacer->setElement(anchor);
     labelPlacer->setSpotSource([this, anchor, vertex] {
         const QCPAxis* x = parentPlot->xAxis;

@@ -1,5 +1,6 @@
 #include "deviationplot.h"
 
+#include "labelboard.h"
 #include "labelplacement.h"
 #include "plotwidget.h"
 #include "ticksscale.h"
@@ -19,16 +20,6 @@ namespace
 // Pixels between the band's right edge and its scale labels.
 constexpr double kScaleLabelOffset = 6.0;
 
-// A hair inside, so a box drawn at fractional pixels is still counted as inside.
-bool boxInside(const QRectF& box, const QRectF& rect)
-{
-    return rect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box);
-}
-
-QRectF boxOf(QCPItemText* text)
-{
-    return textItemCorners(text).boundingRect();
-}
 } // namespace
 
 DeviationPlot::DeviationPlot(PlotWidget* plot) : plot(plot)
@@ -47,12 +38,14 @@ DeviationPlot::DeviationPlot(PlotWidget* plot) : plot(plot)
         guide->setLayer(QStringLiteral("background"));
         guide->setSelectable(false);
     }
-    layoutConnection = QObject::connect(plot, &QCustomPlot::afterLayout, plot, [this] { layoutScale(); });
+    board = LabelBoard::of(plot);
+    layoutStep = board->addLayoutStep([this] { layoutScale(); });
 }
 
 DeviationPlot::~DeviationPlot()
 {
-    QObject::disconnect(layoutConnection);
+    if (board)
+        board->removeLayoutStep(layoutStep);
     if (!plot)
         return;
     removeTicks();
@@ -104,6 +97,7 @@ void DeviationPlot::setCurve(const QVector<double>& xs, const QVector<double>& y
         }
     }
     deviationCurve->data()->set(data, true);
+    markPointsChanged(deviationCurve);
 }
 
 void DeviationPlot::clearBand()
@@ -111,6 +105,7 @@ void DeviationPlot::clearBand()
     if (!plot)
         return;
     deviationCurve->data()->clear();
+    markPointsChanged(deviationCurve);
     curveMinX = std::numeric_limits<double>::quiet_NaN();
     curveMaxX = std::numeric_limits<double>::quiet_NaN();
     removeTicks();
@@ -141,46 +136,123 @@ void DeviationPlot::drawDeviationScale(double low, double high, double height, c
         line->start->setCoords(baseEnd.x(), y);
         line->end->setCoords(baseEnd.x() - 0.02 * height, y);
         tickLines.append(line);
-
-        // Beside the band's edge a few pixels off, so neither the guide line nor the tick runs
-        // through the digits (a line through the point reads "0|25").
         auto* label = new QCPItemText(plot);
         label->setSelectable(false);
         label->setLayer(QStringLiteral("overlay"));
-        label->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        label->position->setType(QCPItemPosition::ptAbsolute);
-        label->position->setParentAnchor(line->start);
-        label->position->setCoords(kScaleLabelOffset, 0.0);
         label->setText(tickLabel(g, scale.step));
         tickLabels.append(label);
         tickHeights.append(y);
     }
+    tickValues = scale.ticks;
     if (!tickLines.isEmpty() && !unit.isEmpty()) {
         unitText = new QCPItemText(plot);
         unitText->setSelectable(false);
         unitText->setLayer(QStringLiteral("overlay"));
-        unitText->position->setType(QCPItemPosition::ptAbsolute);
         unitText->setText(unit);
     }
-    tickValues = scale.ticks;
+    makePlacers();
     layoutScale();
     applyCurvePen();
     plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void DeviationPlot::makePlacers()
+{
+    // The ends of the scale first, then its unit, then the values between: each of them is placed
+    // clear of those before it, so the ends and the unit get the first choice.
+    tickPlacers.clear();
+    tickPlacers.resize(tickLabels.size());
+    const int n = tickLabels.size();
+    QVector<int> order;
+    if (n > 0)
+        order << n - 1;
+    if (n > 1)
+        order << 0;
+    auto make = [this](QCPItemText* label, QCPItemLine* line) {
+        auto placer = std::make_unique<LabelPlacer>(label, QList<QCPAbstractItem*>{line});
+        placer->setGroup(this);
+        return placer;
+    };
+    for (int i : qAsConst(order))
+        tickPlacers[i] = make(tickLabels.at(i), tickLines.at(i));
+    if (unitText)
+        unitPlacer = make(unitText, tickLines.at(n - 1));
+    for (int i = 1; i + 1 < n; ++i) {
+        tickPlacers[i] = make(tickLabels.at(i), tickLines.at(i));
+        tickPlacers[i]->setOptional(true);
+    }
+}
+
+bool DeviationPlot::hasScale() const
+{
+    return plot && !tickLabels.isEmpty() && tickLabels.size() == tickValues.size() &&
+           tickLines.size() == tickLabels.size() && tickHeights.size() == tickLines.size() &&
+           int(tickPlacers.size()) == tickLabels.size() && QRectF(plot->axisRect()->rect()).isValid();
+}
+
 void DeviationPlot::layoutScale()
 {
-    if (!plot || tickLabels.isEmpty() || tickLabels.size() != tickValues.size() ||
-        tickLines.size() != tickLabels.size() || tickHeights.size() != tickLines.size())
+    if (!hasScale())
         return;
-    const QCPAxis* x = plot->xAxis;
-    const QCPAxis* y = plot->yAxis;
-    const QRectF bounds = QRectF(plot->axisRect()->rect());
-    if (!bounds.isValid())
-        return;
+    const ScaleSide side = scaleSide();
+    for (int i = 0; i < tickLines.size(); ++i) {
+        const double tickLength = 0.02 * std::abs(bandHeight);
+        tickLines.at(i)->start->setCoords(side.edge, tickHeights.at(i));
+        tickLines.at(i)->end->setCoords(side.edge + (side.right ? -tickLength : tickLength),
+                                        tickHeights.at(i));
+    }
+    const ShownValues shown = shownValues(side);
+    const double offset = side.right ? kScaleLabelOffset : -kScaleLabelOffset;
+    const Qt::Alignment outward = side.right ? Qt::AlignLeft : Qt::AlignRight;
+    const Qt::Alignment inward = side.right ? Qt::AlignRight : Qt::AlignLeft;
+    const double height = QFontMetricsF(tickLabels.first()->font()).height();
+    for (int i = 0; i < tickLabels.size(); ++i) {
+        LabelPlacer* placer = tickPlacers.at(i).get();
+        const bool end = i == shown.top || i == shown.bottom;
+        placer->setOptional(!end);
+        if (!shown.wanted.at(i)) {
+            tickLabels.at(i)->setVisible(false);
+            placer->setSpots({});
+            continue;
+        }
+        // Beside its tick off the band (an end value also a line further out), else over the
+        // band; else where the placer finds room near the tick, joined to it by a leader.
+        const QPointF tick(side.edge, tickHeights.at(i));
+        QVector<LabelSpot> spots{{tick, outward | Qt::AlignVCenter, QPointF(offset, 0)}};
+        if (end && shown.top != shown.bottom)
+            spots.append(
+                {tick, outward | Qt::AlignVCenter, QPointF(offset, i == shown.top ? -height : height)});
+        spots.append({tick, inward | Qt::AlignVCenter, QPointF(-offset, 0)});
+        if (end)
+            tickLabels.at(i)->setVisible(true);
+        placer->setElement(tick);
+        placer->setSpots(spots);
+    }
+    if (unitPlacer) {
+        // Above the top value, else below the bottom one; with no tick in view, not shown.
+        unitText->setVisible(shown.top >= 0);
+        if (shown.top < 0) {
+            unitPlacer->setSpots({});
+            return;
+        }
+        const double half = height / 2.0 + 1.0;
+        const QPointF topTick(side.edge, tickHeights.at(shown.top));
+        const QPointF bottomTick(side.edge, tickHeights.at(shown.bottom));
+        unitPlacer->setElement(topTick);
+        unitPlacer->setSpots({{topTick, outward | Qt::AlignBottom, QPointF(offset, -half)},
+                              {bottomTick, outward | Qt::AlignTop, QPointF(offset, half)},
+                              {topTick, inward | Qt::AlignBottom, QPointF(-offset, -half)}});
+    }
+}
 
-    // The band's two ends on screen: the scale stands on the right one, its labels to the right.
-    // A curve that reaches past an end (a stretch running back on itself) moves that end out.
+DeviationPlot::ScaleSide DeviationPlot::scaleSide() const
+{
+    // The band's two ends on screen: the scale stands on the right one, its labels to the right,
+    // when they fit there; else on the left one; else on the side with more room (the placer then
+    // finds each label a place). A curve that reaches past an end (a stretch running back on
+    // itself) moves that end out.
+    const QCPAxis* x = plot->xAxis;
+    const QRectF bounds = QRectF(plot->axisRect()->rect());
     const bool endOnRight = x->coordToPixel(baseEnd.x()) >= x->coordToPixel(baseStart.x());
     double rightX = endOnRight ? baseEnd.x() : baseStart.x();
     double leftX = endOnRight ? baseStart.x() : baseEnd.x();
@@ -192,134 +264,65 @@ void DeviationPlot::layoutScale()
         if (x->coordToPixel(cx) < x->coordToPixel(leftX))
             leftX = cx;
     }
-    const double tickLength = 0.02 * std::abs(bandHeight);
+    double widest = 0.0;
     QVector<QCPItemText*> texts(tickLabels.begin(), tickLabels.end());
     if (unitText)
         texts.append(unitText);
-    auto putOn = [&](bool right, double shift) {
-        const double edge = right ? rightX : leftX;
-        const double inward = right ? -1.0 : 1.0;
-        for (int i = 0; i < tickLines.size(); ++i) {
-            tickLines.at(i)->start->setCoords(edge, tickHeights.at(i));
-            tickLines.at(i)->end->setCoords(edge + inward * tickLength, tickHeights.at(i));
-            QCPItemText* label = tickLabels.at(i);
-            label->setPositionAlignment((right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-            label->position->setCoords((right ? kScaleLabelOffset : -kScaleLabelOffset) + shift, 0.0);
-        }
-        // The unit above the top tick's label (the label as wide: same side, same shift).
-        if (unitText) {
-            int top = 0;
-            for (int i = 1; i < tickLines.size(); ++i)
-                if (y->coordToPixel(tickHeights.at(i)) < y->coordToPixel(tickHeights.at(top)))
-                    top = i;
-            const double half = QFontMetricsF(tickLabels.first()->font()).height() / 2.0 + 1.0;
-            unitText->position->setParentAnchor(tickLines.at(top)->start);
-            unitText->setPositionAlignment((right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom);
-            unitText->position->setCoords((right ? kScaleLabelOffset : -kScaleLabelOffset) + shift, -half);
-        }
-    };
-    auto reach = [&](bool right) {
-        double far =
-            right ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-        for (QCPItemText* t : qAsConst(texts))
-            far = right ? std::max(far, boxOf(t).right()) : std::min(far, boxOf(t).left());
-        return far;
-    };
-    bool overBand = false;
-    putOn(true, 0.0);
-    if (reach(true) > bounds.right()) {
-        putOn(false, 0.0);
-        if (reach(false) < bounds.left()) {
-            // No room on either side: on the right edge, the labels moved in over the band.
-            putOn(true, 0.0);
-            putOn(true, bounds.right() - 1.0 - reach(true));
-            overBand = true;
-        }
+    for (QCPItemText* t : qAsConst(texts)) {
+        const QPolygonF corners = TextBoxShape(t).cornersAt(QPointF(), Qt::AlignLeft | Qt::AlignTop);
+        widest = std::max(widest, corners.boundingRect().width());
     }
+    const double need = widest + kScaleLabelOffset + 1.0;
+    const double rightRoom = bounds.right() - x->coordToPixel(rightX);
+    const double leftRoom = x->coordToPixel(leftX) - bounds.left();
+    if (rightRoom >= need || (leftRoom < need && rightRoom >= leftRoom))
+        return {rightX, true};
+    return {leftX, false};
+}
 
-    // Labels that would run into each other are thinned out, counted from the tick at zero.
+DeviationPlot::ShownValues DeviationPlot::shownValues(const ScaleSide& side) const
+{
+    // Of the ticks in view, every k-th value so that they keep apart, and always the top and the
+    // bottom one: a value between that would run into one of those two goes.
+    const QCPAxis* x = plot->xAxis;
+    const QCPAxis* y = plot->yAxis;
+    const QRectF bounds = QRectF(plot->axisRect()->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
     double spacing = 0.0;
     if (tickLines.size() > 1)
         spacing = std::abs(y->coordToPixel(tickHeights.at(1)) - y->coordToPixel(tickHeights.at(0)));
     const double height = QFontMetricsF(tickLabels.first()->font()).height();
-    const QVector<bool> shown = shownTickLabels(tickValues, spacing, height);
-    for (int i = 0; i < tickLabels.size(); ++i) {
-        const QRectF box = boxOf(tickLabels.at(i));
-        tickLabels.at(i)->setVisible(shown.at(i) && boxInside(box, bounds) &&
-                                     !(overBand && bandCrosses(box)));
-    }
-
-    // The unit shows with the scale whenever a tick of it is in view: above the top label, else
-    // below the bottom one, else moved inside the rectangle over the labels it then hides.
-    if (unitText) {
-        bool anyTickInView = false;
-        for (QCPItemLine* line : qAsConst(tickLines))
-            anyTickInView = anyTickInView || bounds.contains(line->start->pixelPosition());
-        unitText->setVisible(anyTickInView);
-        if (anyTickInView && !boxInside(boxOf(unitText), bounds)) {
-            int bottom = 0;
-            for (int i = 1; i < tickLines.size(); ++i)
-                if (y->coordToPixel(tickHeights.at(i)) > y->coordToPixel(tickHeights.at(bottom)))
-                    bottom = i;
-            const QPointF coords = unitText->position->coords();
-            unitText->position->setParentAnchor(tickLines.at(bottom)->start);
-            unitText->setPositionAlignment((unitText->positionAlignment() & Qt::AlignHorizontal_Mask) |
-                                           Qt::AlignTop);
-            unitText->position->setCoords(coords.x(), -coords.y());
-            const QRectF box = boxOf(unitText);
-            if (!boxInside(box, bounds)) {
-                QPointF shift;
-                if (box.top() < bounds.top())
-                    shift.ry() = bounds.top() - box.top();
-                else if (box.bottom() > bounds.bottom())
-                    shift.ry() = bounds.bottom() - box.bottom();
-                if (box.left() < bounds.left())
-                    shift.rx() = bounds.left() - box.left();
-                else if (box.right() > bounds.right())
-                    shift.rx() = bounds.right() - box.right();
-                unitText->position->setCoords(unitText->position->coords() + shift);
-                const QRectF moved = boxOf(unitText);
-                for (QCPItemText* label : qAsConst(tickLabels))
-                    if (label->visible() && boxOf(label).intersects(moved))
-                        label->setVisible(false);
-            }
-        }
-    }
-}
-
-bool DeviationPlot::bandCrosses(const QRectF& box) const
-{
-    QVector<StrokeShape> strokes;
-    for (QCPItemLine* guide : {startGuide, endGuide})
-        if (guide->visible())
-            strokes.append(StrokeShape{guide->start->pixelPosition(), guide->end->pixelPosition()});
-    const QCPAxis* x = plot->xAxis;
-    const QCPAxis* y = plot->yAxis;
-    // Only the curve's pieces that reach the box's rows and columns can cross it.
-    const QRectF near = box.adjusted(-2.0, -2.0, 2.0, 2.0);
-    QPointF previous;
-    bool hasPrevious = false;
-    for (const QCPCurveData& d : *deviationCurve->data()) {
-        if (!std::isfinite(d.key) || !std::isfinite(d.value)) {
-            hasPrevious = false;
+    ShownValues shown;
+    shown.wanted = shownTickLabels(tickValues, spacing, height);
+    const double edge = x->coordToPixel(side.edge);
+    auto pixelY = [&](int i) { return y->coordToPixel(tickHeights.at(i)); };
+    for (int i = 0; i < shown.wanted.size(); ++i) {
+        if (!bounds.contains(QPointF(edge, pixelY(i)))) {
+            shown.wanted[i] = false;
             continue;
         }
-        const QPointF p(x->coordToPixel(d.key), y->coordToPixel(d.value));
-        if (hasPrevious &&
-            !(std::max(p.x(), previous.x()) < near.left() || std::min(p.x(), previous.x()) > near.right() ||
-              std::max(p.y(), previous.y()) < near.top() || std::min(p.y(), previous.y()) > near.bottom()))
-            strokes.append(StrokeShape{previous, p});
-        previous = p;
-        hasPrevious = true;
+        if (shown.top < 0 || pixelY(i) < pixelY(shown.top))
+            shown.top = i;
+        if (shown.bottom < 0 || pixelY(i) > pixelY(shown.bottom))
+            shown.bottom = i;
     }
-    QPolygonF corners(box);
-    corners.removeLast(); // a closed rectangle repeats its first corner
-    return strokeClearance(corners, strokes) < 1.0;
+    if (shown.top < 0)
+        return shown;
+    const double apart = height + 2.0;
+    for (int i = 0; i < shown.wanted.size(); ++i)
+        if (i != shown.top && i != shown.bottom &&
+            (std::abs(pixelY(i) - pixelY(shown.top)) < apart ||
+             std::abs(pixelY(i) - pixelY(shown.bottom)) < apart))
+            shown.wanted[i] = false;
+    shown.wanted[shown.top] = true;
+    shown.wanted[shown.bottom] = true;
+    return shown;
 }
 
 void DeviationPlot::removeTicks()
 {
-    // The labels hang on their ticks: they go first.
+    // The placers (with their leader lines) go first, then the labels, then their ticks.
+    tickPlacers.clear();
+    unitPlacer.reset();
     if (unitText && plot->hasItem(unitText))
         plot->removeItem(unitText);
     unitText = nullptr;

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QList>
-#include <QMetaObject>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QVector>
 
 #include <limits>
+#include <memory>
+#include <vector>
 
+class LabelBoard;
+class LabelPlacer;
 class PlotWidget;
 class QCPCurve;
 class QCPItemLine;
@@ -44,13 +47,15 @@ public:
     // `height` high from the base, and the unit (when not empty) as a label of its own above the
     // top tick. Replaces the previous ticks; no ticks when low … high has no span.
     void drawDeviationScale(double low, double high, double height, const QString& unit);
-    // Lays the scale out at the plot's present scale: the side of the band with room for the
-    // labels, past the band's outermost point on that side so that neither the deviation curve
-    // nor a guide line runs through a label, every label whole inside the axis rectangle (one
-    // that cannot be is hidden), the tick labels that would run into each other hidden (every
-    // tick keeps its line), the unit always shown. With no room on either side the labels
-    // stand over the band, and those the band's lines would cross are hidden. Done again after
-    // every layout of the plot, so zooming shows more.
+    // Lays the scale out at the plot's present scale: the ticks on the side of the band with room
+    // for the labels (past the band's outermost point on that side), and each value label placed
+    // by the plot's label board beside its tick, clear of every stroke and label (the band's own
+    // curve and guide lines, the other measurements' lines and labels, the curves) and whole
+    // inside the axis rectangle; where the tick has no such place, the nearest free one around it
+    // with a leader line to the tick. The top and the bottom value in view and the unit always
+    // show; the values between show where they keep apart from each other and have a clear place
+    // (a value whose tick is out of view does not show). Done
+    // again before the labels are placed at every layout of the plot, so zooming shows more.
     void layoutScale();
 
     QCPCurve* curve() const { return deviationCurve; }
@@ -62,11 +67,23 @@ public:
     QCPItemText* unitLabel() const { return unitText; }
 
 private:
+    // The edge of the band the scale stands on (plot x) and whether it is the right one.
+    struct ScaleSide {
+        double edge;
+        bool right;
+    };
     void removeTicks();
     void applyCurvePen();
-    // True when a line of the band (the deviation curve, a guide line) runs through the box
-    // (pixels), with a pixel of room.
-    bool bandCrosses(const QRectF& box) const;
+    void makePlacers();
+    bool hasScale() const;
+    ScaleSide scaleSide() const;
+    // Which values to show (see layoutScale), and the top and the bottom tick in view (-1: none).
+    struct ShownValues {
+        QVector<bool> wanted;
+        int top = -1;
+        int bottom = -1;
+    };
+    ShownValues shownValues(const ScaleSide& side) const;
 
     QPointF baseStart, baseEnd, curveStart, curveEnd;
     double bandHeight = 0.0;
@@ -81,7 +98,10 @@ private:
     QList<QCPItemLine*> tickLines;
     QList<QCPItemText*> tickLabels;
     QCPItemText* unitText = nullptr;
-    QVector<double> tickValues;  // the values the labels show
-    QVector<double> tickHeights; // where the ticks stand (plot y)
-    QMetaObject::Connection layoutConnection;
+    QVector<double> tickValues;                            // the values the labels show
+    QVector<double> tickHeights;                           // where the ticks stand (plot y)
+    std::vector<std::unique_ptr<LabelPlacer>> tickPlacers; // one per tick label
+    std::unique_ptr<LabelPlacer> unitPlacer;
+    QPointer<LabelBoard> board;
+    int layoutStep = 0;
 };

@@ -9,6 +9,7 @@ zn_library(zn_drawing_model FOLDER drawings
     drawingfit.h drawingfit.cpp
     drawingset.h drawingset.cpp
     dxfreader.h dxfreader.cpp
+  UNITY_ALONE drawingfit.cpp
   LINKS zn_core Qt5::Core)
 
 # Drawing comparison without the measurement base: the per-plot drawing view; and the thread

@@ -154,7 +154,7 @@ void ErrorMeasurement::showResult()
 {
     const QPointF middle(baseEnd.x() - (baseEnd.x() - baseStart.x()) / 2,
                          baseEnd.y() - (baseEnd.y() - baseStart.y()) / 2);
-    placeLabel(labelCaption(), middle, QLineF(baseStart, baseEnd).angle(), Qt::AlignHCenter | Qt::AlignTop);
+    placeLabel(resultCaption(), middle, QLineF(baseStart, baseEnd).angle(), Qt::AlignHCenter | Qt::AlignTop);
     // While the band is being placed the prompt stays: the click fixes the value.
     if (!labelPending)
         emit statusText(measurementName + QStringLiteral(": ") + valueText());

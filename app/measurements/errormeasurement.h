@@ -76,6 +76,9 @@ protected:
     // What the label says above the designation (the drawing a deviation is measured against);
     // empty by default.
     virtual QString labelCaption() const { return QString(); }
+    // What the label says above the designation on the plot once a value is shown: the caption
+    // by default.
+    virtual QString resultCaption() const { return labelCaption(); }
     // Label at the middle of the base line, status text with the value, label shown.
     void showResult();
     // Draws the series into the band with its scale. All-equal deviations (an exactly straight

@@ -31,6 +31,12 @@ QString ErrorPlane::labelCaption() const
     return title;
 }
 
+QString ErrorPlane::resultCaption() const
+{
+    // The drawing's name with the value against it, so the plot tells the deviations apart.
+    return title.isEmpty() || !hasValue() ? title : title + QStringLiteral(" ") + valueText();
+}
+
 ErrorPlane::DrawingDistance ErrorPlane::distanceForStretch(const CurveRange& run)
 {
     if (distance)

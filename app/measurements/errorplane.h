@@ -35,6 +35,7 @@ public:
 
 protected:
     QString labelCaption() const override;
+    QString resultCaption() const override;
 
 private:
     // The distance of a point from the drawing this deviation measures against, choosing it

@@ -285,7 +285,10 @@ QString Measurement::deletionLogLine() const
 {
     if (type() == M_LAY_FLAT || type() == M_LAY_FLAT_BY_TWO)
         return QString();
-    const QString text = reading().text;
+    QString text = reading().text;
+    // One dropped before its value was taken (a click point still waiting) has none yet.
+    if (text.isEmpty() && !isFinished())
+        text = noValueText;
     QString line = QStringLiteral("Delete measurment #%1 %2").arg(id()).arg(name());
     if (!text.isEmpty())
         line += QStringLiteral(" with value: ") + text;

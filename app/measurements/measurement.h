@@ -73,8 +73,9 @@ public:
     // nothing.
     static void destroy(Measurement* m);
     // "Delete measurment #12 Средняя точка with value: 1.0000; 2.0000мм": the number, the name
-    // and the last value as the views show it (no value part for an element without one, such
-    // as a drawing); empty for the levelling, which has no value and logged its turn when made.
+    // and the last value as the views show it ("неизвестно" for one dropped before it had one, no
+    // value part for a finished element without one, such as a drawing); empty for the
+    // levelling, which has no value and logged its turn when made.
     QString deletionLogLine() const;
 
     int id() const { return measurementId; }

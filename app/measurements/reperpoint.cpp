@@ -1,5 +1,6 @@
 #include "reperpoint.h"
 
+#include "curveindex.h"
 #include "plotwidget.h"
 #include "pointmarks.h"
 
@@ -115,6 +116,7 @@ void ReperPoint::setPosition(QPointF pos)
     if (!pointCurve->data()->isEmpty())
         pointCurve->data()->clear();
     pointCurve->addData(pos.x(), pos.y());
+    markPointsChanged(pointCurve);
 }
 
 QPointF ReperPoint::position() const

@@ -94,6 +94,16 @@ void CurveIndex::visit(int level, int node, const QRectF& region,
         take({(a + c) / 2, (a + c) / 2, std::hypot(w, h) / 2});
         return;
     }
+    // A box within one pixel column (or row) is one stroke along it, as wide as the box: however
+    // rough the line, what a region holds is then bounded by its columns, not by the points.
+    if (w <= kColumnPixels || h <= kColumnPixels) {
+        const QPointF mid = (a + c) / 2;
+        if (w <= kColumnPixels)
+            take({QPointF(mid.x(), std::min(a.y(), c.y())), QPointF(mid.x(), std::max(a.y(), c.y())), w / 2});
+        else
+            take({QPointF(std::min(a.x(), c.x()), mid.y()), QPointF(std::max(a.x(), c.x()), mid.y()), h / 2});
+        return;
+    }
     if (level > 0) {
         visit(level - 1, 2 * node, region, toPixel, clusterPixels, take);
         if (2 * node + 1 < levels.at(level - 1).size())
@@ -203,10 +213,11 @@ CurveIndex::Nearest CurveIndex::nearest(QPointF pixel, const std::function<QPoin
 namespace
 {
 
+const char* const kRevisionProperty = "pointsRevision";
+
 template <class Container, class KeyValue>
-quint64 fingerprintOf(const Container& data, KeyValue keyValue, const void* where)
+quint64 fingerprintOf(const Container& data, KeyValue keyValue, const void* where, quint64 revision)
 {
-    constexpr int kSamples = 1024;
     quint64 h = 1469598103934665603ULL;
     auto mix = [&h](quint64 v) {
         h ^= v;
@@ -220,13 +231,10 @@ quint64 fingerprintOf(const Container& data, KeyValue keyValue, const void* wher
     const int n = data.size();
     mix(quint64(n));
     mix(quint64(reinterpret_cast<quintptr>(where)));
+    mix(revision);
     if (n == 0)
         return h;
-    const auto begin = data.constBegin();
-    const int samples = std::min(n, kSamples);
-    for (int s = 0; s < samples; ++s) {
-        const int i = samples == n ? s : int(qint64(n - 1) * s / (samples - 1));
-        const QPointF p = keyValue(*(begin + i));
+    for (const QPointF p : {keyValue(*data.constBegin()), keyValue(*(data.constEnd() - 1))}) {
         mixDouble(p.x());
         mixDouble(p.y());
     }
@@ -235,15 +243,27 @@ quint64 fingerprintOf(const Container& data, KeyValue keyValue, const void* wher
 
 } // namespace
 
+quint64 pointsRevision(const QCPAbstractPlottable* plottable)
+{
+    return plottable ? plottable->property(kRevisionProperty).toULongLong() : 0;
+}
+
+void markPointsChanged(QCPAbstractPlottable* plottable)
+{
+    if (plottable)
+        plottable->setProperty(kRevisionProperty, pointsRevision(plottable) + 1);
+}
+
 quint64 curveFingerprint(const QCPAbstractPlottable* plottable)
 {
+    const quint64 revision = pointsRevision(plottable);
     if (auto* curve = qobject_cast<const QCPCurve*>(plottable))
         return fingerprintOf(
             *curve->data(), [](const QCPCurveData& d) { return QPointF(d.key, d.value); },
-            curve->data().data());
+            curve->data().data(), revision);
     if (auto* graph = qobject_cast<const QCPGraph*>(plottable))
         return fingerprintOf(
             *graph->data(), [](const QCPGraphData& d) { return QPointF(d.key, d.value); },
-            graph->data().data());
+            graph->data().data(), revision);
     return 0;
 }

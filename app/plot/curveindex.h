@@ -42,7 +42,9 @@ public:
     QRectF bounds() const;
 
     // The pieces of the line whose box meets `region` (plot coordinates), with `toPixel` taking a
-    // plot point to the screen: a box smaller than `clusterPixels` on screen is one piece.
+    // plot point to the screen: a box smaller than `clusterPixels` on screen is one piece, a box
+    // within one pixel column or row one stroke along it (as wide as the box), so a region gets a
+    // few pieces per pixel column however many points, and however rough, the line has there.
     void pieces(const QRectF& region, const std::function<QPointF(QPointF)>& toPixel, double clusterPixels,
                 const std::function<void(const Piece&)>& take) const;
 
@@ -67,11 +69,19 @@ private:
                double clusterPixels, const std::function<void(const Piece&)>& take) const;
 
     static constexpr int kRun = 16;
+    static constexpr double kColumnPixels = 1.0;
     QVector<QPointF> points;
     QVector<QVector<Box>> levels; // levels[0]: the runs; the last level: one box
 };
 
-// A cheap fingerprint of a curve's points: their number, where they are kept, and (for a long
-// curve) an even sample of them with the first and the last; a change of the points that a
-// replot can show changes it.
+// The revision of a plottable's points, counted up by whoever changes them, right where it
+// does (`markPointsChanged` after a `setData`, a `data()->set`, an `addData`, a point moved in
+// place): the plot cannot tell a change of the points from their look, and a sample of them
+// misses a change between two sampled points. 0 for points never marked.
+quint64 pointsRevision(const QCPAbstractPlottable* plottable);
+void markPointsChanged(QCPAbstractPlottable* plottable);
+
+// What is kept about a curve's points (the labels' obstacles, the pointer's hit test) is made
+// again when this changes: their revision, their number, the container that keeps them, and
+// their first and last point. A change that its owner does not mark is not seen.
 quint64 curveFingerprint(const QCPAbstractPlottable* plottable);

@@ -13,8 +13,6 @@ namespace
 
 // Curve points drawn within this many pixels of each other are one piece to keep clear of.
 constexpr double kClusterPixels = 2.0;
-// No more curve pieces than this for one region (a region as large as a dense plot).
-constexpr int kMostPieces = 20000;
 
 bool finitePoint(QPointF p)
 {
@@ -174,7 +172,6 @@ PlotObstacles LabelBoard::obstacles(QCPItemText* label, const QList<QCPAbstractI
                     .intersects(region))
                 result.strokes.append(s);
     }
-    int pieces = 0;
     for (int i = 0; i < plot->plottableCount(); ++i) {
         QCPAbstractPlottable* plottable = plot->plottable(i);
         if (!drawsLine(plottable))
@@ -186,8 +183,7 @@ PlotObstacles LabelBoard::obstacles(QCPItemText* label, const QList<QCPAbstractI
         indexOf(plottable).pieces(
             screen.toPlot(region), [&screen](QPointF kv) { return screen.toPixel(kv); }, kClusterPixels,
             [&](const CurveIndex::Piece& piece) {
-                if (pieces++ < kMostPieces)
-                    result.strokes.append({piece.from, piece.to, halfWidth + piece.radius});
+                result.strokes.append({piece.from, piece.to, halfWidth + piece.radius});
             });
     }
     return result;
@@ -271,16 +267,29 @@ void LabelBoard::relayout()
     inRound = true;
     for (auto it = curves.begin(); it != curves.end();)
         it = it->plottable ? std::next(it) : curves.erase(it);
+    // What lays items out at this scale first, so the labels are placed among them as they stand.
+    const QList<int> stepKeys = layoutSteps.keys();
+    for (int key : stepKeys)
+        if (layoutSteps.contains(key))
+            layoutSteps.value(key)();
 
     const QVector<double> view = viewLook();
     const bool viewChanged = view != lastView;
-
-    // What moved, appeared or went since the last round, as the pixels it covered and covers.
-    struct Changed {
-        QRectF box;
-        const QCPAbstractItem* item; // null for a curve or an item gone
-    };
     QVector<Changed> changed;
+    QHash<QCPAbstractItem*, ItemLook> items = itemsNow(viewChanged, &changed);
+    QHash<const QCPAbstractPlottable*, QPair<quint64, QRectF>> curvesNow =
+        curvesNowAndChanged(viewChanged, &changed);
+    placeAgain(viewChanged, changed);
+    lastView = view;
+    lastItems = items;
+    lastCurves = curvesNow;
+    inRound = false;
+}
+
+QHash<QCPAbstractItem*, LabelBoard::ItemLook> LabelBoard::itemsNow(bool viewChanged,
+                                                                   QVector<Changed>* changed) const
+{
+    // What moved, appeared or went since the last round, as the pixels it covered and covers.
     QHash<QCPAbstractItem*, ItemLook> items = itemLooks();
     for (auto it = items.begin(); it != items.end(); ++it) {
         const auto before = lastItems.constFind(it.key());
@@ -292,13 +301,19 @@ void LabelBoard::relayout()
         if (viewChanged)
             continue;
         if (before != lastItems.constEnd())
-            changed.append({before->box, it.key()});
-        changed.append({it->box, it.key()});
+            changed->append({before->box, it.key()});
+        changed->append({it->box, it.key()});
     }
     if (!viewChanged)
         for (auto it = lastItems.constBegin(); it != lastItems.constEnd(); ++it)
             if (!items.contains(it.key()))
-                changed.append({it->box, nullptr});
+                changed->append({it->box, nullptr});
+    return items;
+}
+
+QHash<const QCPAbstractPlottable*, QPair<quint64, QRectF>>
+LabelBoard::curvesNowAndChanged(bool viewChanged, QVector<Changed>* changed)
+{
     QHash<const QCPAbstractPlottable*, QPair<quint64, QRectF>> curvesNow;
     for (int i = 0; i < plot->plottableCount(); ++i) {
         QCPAbstractPlottable* plottable = plot->plottable(i);
@@ -315,14 +330,18 @@ void LabelBoard::relayout()
         if (viewChanged)
             continue;
         if (before != lastCurves.constEnd())
-            changed.append({before->second, nullptr});
-        changed.append({box, nullptr});
+            changed->append({before->second, nullptr});
+        changed->append({box, nullptr});
     }
     if (!viewChanged)
         for (auto it = lastCurves.constBegin(); it != lastCurves.constEnd(); ++it)
             if (!curvesNow.contains(it.key()))
-                changed.append({it->second, nullptr});
+                changed->append({it->second, nullptr});
+    return curvesNow;
+}
 
+void LabelBoard::placeAgain(bool viewChanged, const QVector<Changed>& changed)
+{
     // Each label once, in the order they were made.
     QVector<QRectF> moved;
     const QList<LabelPlacer*> order = placers;
@@ -353,8 +372,30 @@ void LabelBoard::relayout()
         if (before != after)
             moved << before << after;
     }
-    lastView = view;
-    lastItems = items;
-    lastCurves = curvesNow;
-    inRound = false;
+}
+
+int LabelBoard::addLayoutStep(std::function<void()> step)
+{
+    layoutSteps.insert(++lastStepKey, std::move(step));
+    return lastStepKey;
+}
+
+void LabelBoard::removeLayoutStep(int key)
+{
+    layoutSteps.remove(key);
+}
+
+QVector<QPointF> LabelBoard::otherElements(const LabelPlacer* placer, const QRectF& region) const
+{
+    QVector<QPointF> out;
+    const QRectF near = region.adjusted(-LabelPlacer::kLeaderReach, -LabelPlacer::kLeaderReach,
+                                        LabelPlacer::kLeaderReach, LabelPlacer::kLeaderReach);
+    for (const LabelPlacer* p : placers) {
+        QPointF pixel;
+        if (p == placer || (placer->group && p->group == placer->group) || !p->elementPixel(&pixel))
+            continue;
+        if (near.contains(pixel))
+            out.append(pixel);
+    }
+    return out;
 }

@@ -7,10 +7,13 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
 #include <QVector>
+
+#include <functional>
 
 // The value labels of one plot and what they keep clear of (a child of the plot, made by the
 // first label placed on it). After each layout of the plot it places again only the labels that
@@ -31,10 +34,24 @@ public:
 
     // See plotObstacles (labelplacement.h).
     PlotObstacles obstacles(QCPItemText* label, const QList<QCPAbstractItem*>& own, const QRectF& region);
+    // The elements (pixels) of the other groups' shown labels near `region`.
+    QVector<QPointF> otherElements(const LabelPlacer* placer, const QRectF& region) const;
+
+    // Work that lays items out at the plot's present scale (a deviation band's scale), run at
+    // every layout before any label is placed, in the order added; the key removes it.
+    int addLayoutStep(std::function<void()> step);
+    void removeLayoutStep(int key);
 
 private:
     explicit LabelBoard(QCustomPlot* plot);
     void relayout();
+
+    // What moved, appeared or went since the last round: the pixels it covered or covers, and
+    // the item (null for a curve or an item gone).
+    struct Changed {
+        QRectF box;
+        const QCPAbstractItem* item;
+    };
 
     // What an item other than a kept label looks like on screen: where it stands and what it
     // shows, and the pixels it covers.
@@ -43,6 +60,12 @@ private:
         QRectF box;
     };
     QHash<QCPAbstractItem*, ItemLook> itemLooks() const;
+    // The steps of a round: the items and curves as they stand now, with what changed, then the
+    // labels placed again that need it.
+    QHash<QCPAbstractItem*, ItemLook> itemsNow(bool viewChanged, QVector<Changed>* changed) const;
+    QHash<const QCPAbstractPlottable*, QPair<quint64, QRectF>> curvesNowAndChanged(bool viewChanged,
+                                                                                   QVector<Changed>* changed);
+    void placeAgain(bool viewChanged, const QVector<Changed>& changed);
     QVector<double> viewLook() const;
     bool isKept(const QCPAbstractItem* item) const;
 
@@ -64,4 +87,6 @@ private:
     QVector<double> lastView;
     QHash<QCPAbstractItem*, ItemLook> lastItems;
     QHash<const QCPAbstractPlottable*, QPair<quint64, QRectF>> lastCurves;
+    QMap<int, std::function<void()>> layoutSteps;
+    int lastStepKey = 0;
 };

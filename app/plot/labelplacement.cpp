@@ -506,7 +506,7 @@ QVector<double> LabelPlacer::ownLook() const
     if (!label || !label->parentPlot())
         return out;
     out << double(qHash(label->text())) << double(qHash(label->font().toString())) << label->rotation()
-        << (label->visible() ? 1.0 : 0.0) << (label->selected() ? 1.0 : 0.0);
+        << (optional || label->visible() ? 1.0 : 0.0) << (label->selected() ? 1.0 : 0.0);
     for (const QCPAxis* axis : {label->position->keyAxis(), label->position->valueAxis()})
         if (axis)
             out << axis->range().lower << axis->range().upper << (axis->rangeReversed() ? 1.0 : 0.0);
@@ -574,6 +574,26 @@ void LabelPlacer::setElement(QPointF point)
     element = point;
 }
 
+void LabelPlacer::setOptional(bool on)
+{
+    optional = on;
+}
+
+void LabelPlacer::setGroup(const void* key)
+{
+    group = key;
+}
+
+bool LabelPlacer::elementPixel(QPointF* pixel) const
+{
+    if (!hasElement || !label || !label->visible() || !label->position->keyAxis() ||
+        !label->position->valueAxis())
+        return false;
+    *pixel = QPointF(label->position->keyAxis()->coordToPixel(element.x()),
+                     label->position->valueAxis()->coordToPixel(element.y()));
+    return finitePoint(*pixel);
+}
+
 void LabelPlacer::apply(const LabelSpot& spot, QPointF screenShift)
 {
     label->setPositionAlignment(spot.alignment);
@@ -616,30 +636,133 @@ void LabelPlacer::showLeader(bool on, QPointF to)
     leader->setVisible(true);
 }
 
+// One search for a place: the plot's transform at this scale, the rectangle the text stays in,
+// the label's own strokes and its element on screen.
+struct LabelPlacer::Search {
+    const QCPAxis* xAxis = nullptr;
+    const QCPAxis* yAxis = nullptr;
+    double rotation = 0.0;
+    QRectF bounds; // the rectangle the text must stay in (the one it is clipped to); none before a layout
+    QVector<StrokeShape> ownStrokes;
+    bool withElement = false;
+    QPointF elementPixel;
+    QVector<QPointF> otherElements; // other measurements' elements near the places looked at (pixels)
+    QPointF pixelOf(QPointF c) const
+    {
+        return QPointF(xAxis->coordToPixel(c.x()), yAxis->coordToPixel(c.y()));
+    }
+    QPointF coordOf(QPointF p) const
+    {
+        return QPointF(xAxis->pixelToCoord(p.x()), yAxis->pixelToCoord(p.y()));
+    }
+    bool bounded() const { return bounds.isValid(); }
+};
+
+// One candidate place, as it stands or moved back inside the rectangle.
+struct LabelPlacer::Trial {
+    int candidate;
+    QPointF screenShift;
+    QPolygonF corners;
+    QRectF box;
+    bool inside;
+    double fromElement; // pixels between the text and the element
+};
+
 void LabelPlacer::place()
 {
     if (!label)
         return;
     if (spotSource)
         spots = spotSource();
-    if (spots.isEmpty())
+    if (spots.isEmpty()) {
+        // Nothing to show it at: an optional label goes, with its leader.
+        if (optional && label->visible())
+            label->setVisible(false);
+        showLeader(false);
         return;
+    }
     ++placementCount;
-    const QCPAxis* xAxis = label->position->keyAxis();
-    const QCPAxis* yAxis = label->position->valueAxis();
-    if (!xAxis || !yAxis) {
+    Search search;
+    search.xAxis = label->position->keyAxis();
+    search.yAxis = label->position->valueAxis();
+    if (!search.xAxis || !search.yAxis) {
         apply(spots.first());
         return;
     }
-    const QList<QCPAbstractItem*> own = ownItems();
-    QVector<StrokeShape> ownStrokes;
+    prepareSearch(&search);
+    const QVector<LabelSpot> candidates = candidateSpots(search);
+    QVector<Trial> asTheyStand;
+    QVector<Trial> movedIn;
+    collectTrials(search, candidates, &asTheyStand, &movedIn);
+    if (asTheyStand.isEmpty()) {
+        apply(spots.first());
+        return;
+    }
+    if (keepOutOfView(search, candidates, asTheyStand))
+        return;
+    const QVector<Trial> trials = orderedTrials(search, asTheyStand, movedIn);
+    reach = QRectF();
+    if (chooseAmong(&search, candidates, trials, !search.withElement || optional))
+        return;
+    // Nothing free near the element: free places farther off, joined to it by a leader, come
+    // before a place over something (looked for only now, so the usual search stays small; an
+    // optional label is hidden instead).
+    const QVector<LabelSpot> far = candidates + farSpots(search);
+    QVector<Trial> farStand;
+    QVector<Trial> farMovedIn;
+    collectTrials(search, far.mid(candidates.size()), &farStand, &farMovedIn);
+    for (QVector<Trial>* list : {&farStand, &farMovedIn})
+        for (Trial& t : *list)
+            t.candidate += candidates.size();
+    if (chooseAmong(&search, far, orderedTrials(search, farStand, farMovedIn), false))
+        return;
+    chooseAmong(&search, candidates, trials, true);
+}
+
+QVector<LabelSpot> LabelPlacer::farSpots(const Search& search) const
+{
+    QVector<LabelSpot> out;
+    for (double radius : {1.5 * kLeaderReach, 2.0 * kLeaderReach, 3.0 * kLeaderReach, 4.0 * kLeaderReach})
+        out += ringSpots(search, radius);
+    return out;
+}
+
+QVector<LabelSpot> LabelPlacer::ringSpots(const Search& search, double radius) const
+{
+    // Twelve places around the element, the text on the side away from it.
+    QVector<LabelSpot> out;
+    for (int j = 0; j < 12; ++j) {
+        const double a = j * kPi / 6.0;
+        const QPointF dir(std::cos(a), std::sin(a));
+        const QPointF local = turned(dir, -search.rotation); // in the text's own frame
+        const Qt::Alignment h = local.x() > 0.38    ? Qt::AlignLeft
+                                : local.x() < -0.38 ? Qt::AlignRight
+                                                    : Qt::AlignHCenter;
+        const Qt::Alignment v = local.y() > 0.38    ? Qt::AlignTop
+                                : local.y() < -0.38 ? Qt::AlignBottom
+                                                    : Qt::AlignVCenter;
+        const QPointF anchor = search.coordOf(search.elementPixel + dir * radius);
+        if (finitePoint(anchor))
+            out.append({anchor, h | v, QPointF()});
+    }
+    return out;
+}
+
+void LabelPlacer::prepareSearch(Search* search) const
+{
     for (const QPointer<QCPAbstractItem>& item : qAsConst(lines))
         if (item)
-            ownStrokes += itemStrokes(item.data());
-    const double rotation = label->rotation();
-    auto pixelOf = [&](QPointF c) { return QPointF(xAxis->coordToPixel(c.x()), yAxis->coordToPixel(c.y())); };
-    auto coordOf = [&](QPointF p) { return QPointF(xAxis->pixelToCoord(p.x()), yAxis->pixelToCoord(p.y())); };
+            search->ownStrokes += itemStrokes(item.data());
+    search->rotation = label->rotation();
+    if (const QCPAxisRect* rect = label->clipAxisRect())
+        if (rect->width() > 0 && rect->height() > 0)
+            search->bounds = QRectF(rect->rect());
+    search->elementPixel = hasElement ? search->pixelOf(element) : QPointF();
+    search->withElement = hasElement && finitePoint(search->elementPixel);
+}
 
+QVector<LabelSpot> LabelPlacer::candidateSpots(const Search& search) const
+{
     // The given spots, then each moved off by one to three text heights along its own y, then
     // (with an element) places around the element, the text on the side away from it.
     QVector<LabelSpot> candidates = spots;
@@ -648,129 +771,81 @@ void LabelPlacer::place()
         for (const LabelSpot& spot : qAsConst(spots))
             for (int sign : {-1, 1})
                 candidates.append({spot.anchor, spot.alignment, spot.shift + QPointF(0, sign * k * height)});
-    // The rectangle the text must stay in (the one it is clipped to); none before a layout.
-    QRectF bounds;
-    if (const QCPAxisRect* rect = label->clipAxisRect())
-        if (rect->width() > 0 && rect->height() > 0)
-            bounds = QRectF(rect->rect());
-    const bool bounded = bounds.isValid();
-    const QPointF elementPixel = hasElement ? pixelOf(element) : QPointF();
-    const bool withElement = hasElement && finitePoint(elementPixel);
-    if (withElement) {
-        for (double radius : {8.0, 14.0, 20.0, 28.0, 38.0, 50.0, kLeaderReach}) {
-            for (int j = 0; j < 12; ++j) {
-                const double a = j * kPi / 6.0;
-                const QPointF dir(std::cos(a), std::sin(a));
-                const QPointF local = turned(dir, -rotation); // in the text's own frame
-                const Qt::Alignment h = local.x() > 0.38    ? Qt::AlignLeft
-                                        : local.x() < -0.38 ? Qt::AlignRight
-                                                            : Qt::AlignHCenter;
-                const Qt::Alignment v = local.y() > 0.38    ? Qt::AlignTop
-                                        : local.y() < -0.38 ? Qt::AlignBottom
-                                                            : Qt::AlignVCenter;
-                const QPointF anchor = coordOf(elementPixel + dir * radius);
-                if (finitePoint(anchor))
-                    candidates.append({anchor, h | v, QPointF()});
-            }
-        }
-    }
+    if (!search.withElement)
+        return candidates;
+    for (double radius : {8.0, 14.0, 20.0, 28.0, 38.0, 50.0, kLeaderReach})
+        candidates += ringSpots(search, radius);
+    return candidates;
+}
 
+void LabelPlacer::collectTrials(const Search& search, const QVector<LabelSpot>& candidates,
+                                QVector<Trial>* asTheyStand, QVector<Trial>* movedIn) const
+{
     // Every candidate as it stands, and moved back inside the rectangle where it leaves it.
     const TextBoxShape shape(label);
-    struct Trial {
-        int candidate;
-        QPointF screenShift;
-        QPolygonF corners;
-        QRectF box;
-        bool inside;
-        double fromElement; // pixels between the text and the element
-    };
     auto distanceFromElement = [&](const QPolygonF& corners) {
-        if (!withElement)
+        if (!search.withElement)
             return 0.0;
-        const QPointF q = nearestOnPolygon(corners, elementPixel);
-        return std::hypot(q.x() - elementPixel.x(), q.y() - elementPixel.y());
+        const QPointF q = nearestOnPolygon(corners, search.elementPixel);
+        return std::hypot(q.x() - search.elementPixel.x(), q.y() - search.elementPixel.y());
     };
-    QVector<Trial> asTheyStand;
-    QVector<Trial> movedIn;
     for (int i = 0; i < candidates.size(); ++i) {
         const LabelSpot& spot = candidates.at(i);
-        const QPointF at = pixelOf(spot.anchor) + turned(spot.shift, rotation);
+        const QPointF at = search.pixelOf(spot.anchor) + turned(spot.shift, search.rotation);
         if (!finitePoint(at))
             continue;
         const QPolygonF corners = shape.cornersAt(at, spot.alignment);
         const QRectF box = corners.boundingRect();
-        const bool inside = !bounded || boxInside(box, bounds);
-        asTheyStand.append({i, QPointF(), corners, box, inside, distanceFromElement(corners)});
-        if (!inside) {
-            const QPointF shift = shiftInside(box, bounds);
-            if (finitePoint(shift)) {
-                const QPolygonF movedCorners = corners.translated(shift);
-                movedIn.append(
-                    {i, shift, movedCorners, box.translated(shift), true, distanceFromElement(movedCorners)});
-            }
+        const bool inside = !search.bounded() || boxInside(box, search.bounds);
+        asTheyStand->append({i, QPointF(), corners, box, inside, distanceFromElement(corners)});
+        if (inside)
+            continue;
+        const QPointF shift = shiftInside(box, search.bounds);
+        if (finitePoint(shift)) {
+            const QPolygonF movedCorners = corners.translated(shift);
+            movedIn->append(
+                {i, shift, movedCorners, box.translated(shift), true, distanceFromElement(movedCorners)});
         }
     }
-    if (asTheyStand.isEmpty()) {
-        apply(spots.first());
-        return;
-    }
-    auto take = [&](const Trial& t, bool overlaps, bool withLeader) {
-        chosenSpotAsApplied = candidates.at(t.candidate);
-        chosenScreenShift = t.screenShift;
-        apply(chosenSpotAsApplied, chosenScreenShift);
-        chosen = t.candidate;
-        chosenMovedInside = !t.screenShift.isNull();
-        chosenOverlaps = overlaps;
-        chosenWithLeader = withLeader;
-        if (withLeader) {
-            // From the element to a hair short of the text.
-            const QPointF q = nearestOnPolygon(t.corners, elementPixel);
-            const QPointF d = q - elementPixel;
-            const double length = std::hypot(d.x(), d.y());
-            leaderEnd = length > kLabelGap ? q - d / length * kLabelGap : q;
-        }
-        showLeader(withLeader, leaderEnd);
-        placedLook = ownLook();
-    };
+}
 
+bool LabelPlacer::keepOutOfView(const Search& search, const QVector<LabelSpot>& candidates,
+                                const QVector<Trial>& asTheyStand)
+{
     // A measurement out of view: its label stays out of view too (off the rectangle whole), where
     // a spot allows; a label half over the plot's edge would show cut.
-    bool inView = !bounded;
-    for (const LabelSpot& spot : qAsConst(spots)) {
-        if (inView)
-            break;
-        inView = bounds.contains(pixelOf(spot.anchor));
-    }
-    for (const StrokeShape& s : qAsConst(ownStrokes)) {
-        if (inView)
-            break;
-        inView = QRectF(s.from, s.to).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(bounds);
-    }
-    if (!inView) {
-        for (const Trial& t : qAsConst(asTheyStand)) {
-            if (!t.box.intersects(bounds)) {
-                reach = t.box;
-                take(t, false, false);
-                return;
-            }
+    if (!search.bounded())
+        return false;
+    for (const LabelSpot& spot : qAsConst(spots))
+        if (search.bounds.contains(search.pixelOf(spot.anchor)))
+            return false;
+    for (const StrokeShape& s : search.ownStrokes)
+        if (QRectF(s.from, s.to).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(search.bounds))
+            return false;
+    for (const Trial& t : asTheyStand) {
+        if (!t.box.intersects(search.bounds)) {
+            reach = t.box;
+            take(search, candidates, t, false, false);
+            return true;
         }
     }
+    return false;
+}
 
-    // A place more than kNearPixels from the element needs a leader line to it, a given spot
-    // (past a short line's end, say) as well: the label reads as its element's only next to it.
-    auto needsLeader = [&](const Trial& t) { return withElement && t.fromElement > kNearPixels; };
-
+QVector<LabelPlacer::Trial> LabelPlacer::orderedTrials(const Search& search,
+                                                       const QVector<Trial>& asTheyStand,
+                                                       const QVector<Trial>& movedIn) const
+{
     // The spots inside first, in their order, then those moved in. With an element, the places
     // near it keep that order and come before those farther off, nearest first, out to the
     // leader's reach.
     QVector<Trial> trials;
-    for (const Trial& t : qAsConst(asTheyStand))
+    for (const Trial& t : asTheyStand)
         if (t.inside)
             trials.append(t);
     trials += movedIn;
-    if (withElement) {
-        auto near = [&](const Trial& t) { return !needsLeader(t); };
+    if (search.withElement) {
+        auto near = [](const Trial& t) { return t.fromElement <= kNearPixels; };
         std::stable_partition(trials.begin(), trials.end(), near);
         const auto firstFar = std::find_if_not(trials.begin(), trials.end(), near);
         std::stable_sort(firstFar, trials.end(),
@@ -778,51 +853,110 @@ void LabelPlacer::place()
     }
     if (trials.isEmpty())
         trials = asTheyStand;
+    return trials;
+}
+
+bool LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidates,
+                              const QVector<Trial>& trials, bool lastResort)
+{
+    if (trials.isEmpty())
+        return false;
     QRectF region;
-    for (const Trial& t : qAsConst(trials))
+    for (const Trial& t : trials)
         region = region.united(t.box);
     region.adjust(-kRoomCap, -kRoomCap, kRoomCap, kRoomCap);
-    reach = region;
+    reach = reach.united(region);
+    const QList<QCPAbstractItem*> own = ownItems();
     const PlotObstacles found =
         board ? board->obstacles(label, own, region) : plotObstacles(label->parentPlot(), label, own, region);
+    if (board && search->withElement)
+        search->otherElements = board->otherElements(this, region);
     const NearObstacles others(found);
 
-    // The first clear place; the room is looked at in full only when none is clear.
-    auto leaderCrosses = [&](const Trial& t) {
-        return needsLeader(t) && others.crossesText(elementPixel, nearestOnPolygon(t.corners, elementPixel));
+    // A place more than kNearPixels from the element needs a leader line to it, a given spot
+    // (past a short line's end, say) as well: the label reads as its element's only next to it.
+    auto needsLeader = [&](const Trial& t) { return search->withElement && t.fromElement > kNearPixels; };
+    // Its leader would run through another label.
+    auto misleads = [&](const Trial& t) {
+        return needsLeader(t) &&
+               others.crossesText(search->elementPixel, nearestOnPolygon(t.corners, search->elementPixel));
     };
+    // It would stand nearer another label's element than its own: taken only when no clear place
+    // around its own element is free of that, and then joined to its own by a leader.
+    auto nearerAnother = [&](const Trial& t) {
+        for (QPointF e : qAsConst(search->otherElements)) {
+            const QPointF q = nearestOnPolygon(t.corners, e);
+            if (std::hypot(q.x() - e.x(), q.y() - e.y()) + 0.5 < t.fromElement)
+                return true;
+        }
+        return false;
+    };
+
+    // The first clear place; the room is looked at in full only when none is clear.
     QVector<double> ownRooms(trials.size());
-    int chosenIndex = -1;
-    for (int i = 0; i < trials.size() && chosenIndex < 0; ++i) {
+    int clearButNearer = -1;
+    for (int i = 0; i < trials.size(); ++i) {
         const Trial& t = trials.at(i);
-        ownRooms[i] = strokeClearance(t.corners, ownStrokes);
-        if (ownRooms.at(i) >= kLabelGap && others.room(t.corners, t.box, kRoomCap, kLabelGap) >= kLabelGap &&
-            !leaderCrosses(t))
-            chosenIndex = i;
+        ownRooms[i] = strokeClearance(t.corners, search->ownStrokes);
+        if (ownRooms.at(i) < kLabelGap || others.room(t.corners, t.box, kRoomCap, kLabelGap) < kLabelGap ||
+            misleads(t))
+            continue;
+        if (search->withElement && nearerAnother(t)) {
+            if (clearButNearer < 0)
+                clearButNearer = i;
+            continue;
+        }
+        take(*search, candidates, t, false, needsLeader(t));
+        return true;
     }
+    if (clearButNearer >= 0) {
+        take(*search, candidates, trials.at(clearButNearer), false, true);
+        return true;
+    }
+    if (!lastResort)
+        return false;
     int bestClearOwn = -1;
     double bestClearOwnRoom = -std::numeric_limits<double>::infinity();
     int bestOwn = 0;
-    double bestOwnRoom = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < trials.size() && chosenIndex < 0; ++i) {
+    for (int i = 0; i < trials.size(); ++i) {
         const Trial& t = trials.at(i);
-        if (ownRooms.at(i) > bestOwnRoom) {
-            bestOwnRoom = ownRooms.at(i);
+        if (ownRooms.at(i) > ownRooms.at(bestOwn))
             bestOwn = i;
-        }
         if (ownRooms.at(i) < kLabelGap)
             continue;
         double otherRoom = others.room(t.corners, t.box, kRoomCap);
-        if (leaderCrosses(t))
-            otherRoom = std::min(otherRoom, 0.0); // its leader would run through another label
+        if (misleads(t))
+            otherRoom = std::min(otherRoom, 0.0);
         if (otherRoom > bestClearOwnRoom) {
             bestClearOwnRoom = otherRoom;
             bestClearOwn = i;
         }
     }
-    const bool overlaps = chosenIndex < 0;
-    if (chosenIndex < 0)
-        chosenIndex = bestClearOwn >= 0 ? bestClearOwn : bestOwn;
-    const Trial& taken = trials.at(chosenIndex);
-    take(taken, overlaps, needsLeader(taken));
+    const Trial& taken = trials.at(bestClearOwn >= 0 ? bestClearOwn : bestOwn);
+    take(*search, candidates, taken, true, needsLeader(taken));
+    return true;
+}
+
+void LabelPlacer::take(const Search& search, const QVector<LabelSpot>& candidates, const Trial& t,
+                       bool overlaps, bool withLeader)
+{
+    chosenSpotAsApplied = candidates.at(t.candidate);
+    chosenScreenShift = t.screenShift;
+    apply(chosenSpotAsApplied, chosenScreenShift);
+    chosen = t.candidate;
+    chosenMovedInside = !t.screenShift.isNull();
+    chosenOverlaps = overlaps;
+    chosenWithLeader = withLeader;
+    // An optional label with no clear place is not shown (it looks again when things move).
+    if (optional && label->visible() == overlaps)
+        label->setVisible(!overlaps);
+    if (withLeader) {
+        // From the element to a hair short of the text.
+        const QPointF q = nearestOnPolygon(t.corners, search.elementPixel);
+        const QPointF d = q - search.elementPixel;
+        const double length = std::hypot(d.x(), d.y());
+        leaderEnd = length > kLabelGap ? q - d / length * kLabelGap : q;
+    }
+    showLeader(withLeader, leaderEnd);
+    placedLook = ownLook();
 }

@@ -117,14 +117,31 @@ class LabelBoard;
 // With an element (`setElement`: the point the label belongs to, such as a dimension line's
 // middle or the point on an angle's arc where the label was put), the label stays next to it:
 // places within kNearPixels of it come first in their order, then free places around it out to
-// kLeaderReach pixels, nearest first, and a label standing farther than kNearPixels from it gets
-// a thin leader line from the element to the text.
+// kLeaderReach pixels, nearest first, then (only when none of those is free) free places out to
+// four times as far, and a label standing farther than kNearPixels from it gets a thin leader
+// line from the element to the text; a place over something is the last resort.
+//
+// A label never stands nearer another label's element than its own (labels of one group, the
+// values of one scale, excepted): such a place counts as taken, like one whose leader would run
+// through another label.
 //
 // Every label of a plot is kept by the plot's one `LabelBoard`: after each layout of the plot it
 // places again only the labels whose own lines, text or spots changed, those near an item that
 // moved, appeared or went, and all of them after a zoom, a resize or a change of a curve's
 // points; a replot that changes nothing (the selection marker following the pointer) places none,
 // and a label placed never makes another be placed again in a later replot.
+//
+// What placing sees, and its limits:
+// - A label looks only at the region its places span (plus a few pixels): items, labels and
+//   curve pieces outside it do not count. The curves in the region come as a few strokes per
+//   pixel column (`CurveIndex::pieces`), whatever the number of points or their roughness, so a
+//   label is never put on a curve it did not see.
+// - A curve's change is known from its owner: whoever changes a plottable's points marks them
+//   (`markPointsChanged`, curveindex.h); the points themselves are not compared. A change left
+//   unmarked (with the same number of points and the same ends) moves no label until the next
+//   zoom, resize or mark.
+// - Labels are placed one after another, in the order they were made; a label placed earlier
+//   does not move for a later one, which then finds the best place left (`overlapping()`).
 class LabelPlacer
 {
 public:
@@ -147,12 +164,18 @@ public:
     void setSpotSource(std::function<QVector<LabelSpot>()> source);
     // The point the label belongs to (plot coordinates); see the class comment.
     void setElement(QPointF element);
+    // An optional label (a middle tick value of a scale) is hidden while it has no clear place
+    // or no spot, and shown again once it has one; the others always show (their owner decides).
+    void setOptional(bool on);
+    // Labels of one group (the values of one scale) may stand nearer each other's elements than
+    // their own; by default each label is a group of its own.
+    void setGroup(const void* key);
     // Places the label among the spots at the plot's present scale. No spots: nothing.
     void place();
     // The spot taken last (-1 before any); from the number of spots on, one of the spots moved
     // off: spot i moved k text heights up (-) or down (+) is spots·(2k−1) + 2i (up) or + 2i + 1;
-    // from spots·7 on, a place around the element. A spot moved back inside the axis rectangle
-    // keeps its number (see movedInside).
+    // from spots·7 on, a place around the element (the farther ones after the near ones). A spot moved back
+    // inside the axis rectangle keeps its number (see movedInside).
     int chosenSpot() const { return chosen; }
     // Whether the spot taken was moved to bring the text inside the axis rectangle.
     bool movedInside() const { return chosenMovedInside; }
@@ -166,6 +189,28 @@ public:
 
 private:
     friend class LabelBoard;
+    struct Search;
+    struct Trial;
+
+    // The steps of one placing (see place()).
+    void prepareSearch(Search* search) const;
+    QVector<LabelSpot> candidateSpots(const Search& search) const;
+    void collectTrials(const Search& search, const QVector<LabelSpot>& candidates,
+                       QVector<Trial>* asTheyStand, QVector<Trial>* movedIn) const;
+    bool keepOutOfView(const Search& search, const QVector<LabelSpot>& candidates,
+                       const QVector<Trial>& asTheyStand);
+    QVector<Trial> orderedTrials(const Search& search, const QVector<Trial>& asTheyStand,
+                                 const QVector<Trial>& movedIn) const;
+    // Takes the first clear place of the trials; with none, the one with the most room when
+    // `lastResort`, else nothing. True when a place was taken.
+    bool chooseAmong(Search* search, const QVector<LabelSpot>& candidates, const QVector<Trial>& trials,
+                     bool lastResort);
+    QVector<LabelSpot> ringSpots(const Search& search, double radius) const;
+    QVector<LabelSpot> farSpots(const Search& search) const;
+    void take(const Search& search, const QVector<LabelSpot>& candidates, const Trial& t, bool overlaps,
+              bool withLeader);
+    // The element on screen, while the label shows and has one.
+    bool elementPixel(QPointF* pixel) const;
 
     // What the placing depends on besides the other items: the text, font, rotation and
     // visibility, the spots and the element, the own lines on screen and the plot's scale.
@@ -184,6 +229,8 @@ private:
     std::function<QVector<LabelSpot>()> spotSource;
     bool hasElement = false;
     QPointF element;
+    bool optional = false;
+    const void* group = nullptr;
     int chosen = -1;
     LabelSpot chosenSpotAsApplied{};
     QPointF appliedCoords;

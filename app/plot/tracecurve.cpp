@@ -53,10 +53,35 @@ quint64 curvePointsChecksum(const QCPCurveDataContainer& data)
 
 TraceCurve::TraceCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPCurve(keyAxis, valueAxis) {}
 
+void TraceCurve::setData(QSharedPointer<QCPCurveDataContainer> data, const CurveScan::Summary& summary)
+{
+    QCPCurve::setData(data);
+    mSummary = summary;
+    mSummaryContainer = mDataContainer.data();
+    mSummaryCount = mDataContainer->size();
+    mSummaryPoints = mSummaryCount > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr;
+}
+
+bool TraceCurve::summaryHolds() const
+{
+    const int n = mDataContainer->size();
+    return mSummaryContainer == mDataContainer.data() && mSummaryCount == n &&
+           mSummaryPoints == (n > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr);
+}
+
+quint64 TraceCurve::pointsChecksum() const
+{
+    return summaryHolds() ? mSummary.checksum : curvePointsChecksum(*mDataContainer);
+}
+
 QCPRange TraceCurve::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const
 {
     if (inSignDomain != QCP::sdBoth)
         return QCPCurve::getKeyRange(foundRange, inSignDomain);
+    if (summaryHolds()) {
+        foundRange = mSummary.keyFound;
+        return mSummary.keyRange;
+    }
     return CurveScan::keyRange(*mDataContainer, foundRange);
 }
 
@@ -65,6 +90,10 @@ QCPRange TraceCurve::getValueRange(bool& foundRange, QCP::SignDomain inSignDomai
 {
     if (inSignDomain != QCP::sdBoth || inKeyRange != QCPRange())
         return QCPCurve::getValueRange(foundRange, inSignDomain, inKeyRange);
+    if (summaryHolds()) {
+        foundRange = mSummary.valueFound;
+        return mSummary.valueRange;
+    }
     return CurveScan::valueRange(*mDataContainer, foundRange);
 }
 
@@ -190,7 +219,7 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
     // replot that finds it unchanged.
     bool same = mHasLastLook && look == mLastLook;
     if (same) {
-        look.checksum = curvePointsChecksum(*mDataContainer);
+        look.checksum = pointsChecksum();
         look.summed = true;
         same = mLastLook.summed && look.checksum == mLastLook.checksum;
     }

@@ -267,6 +267,12 @@ TraceGraphsHolder::CurveBuild TraceGraphsHolder::buildCurve(const QVector<double
         }
     }
     b.points = longCurvePoints(b.x, b.y);
+    if (!b.points.isEmpty()) {
+        // Worked out here, beside the points: the window's thread takes them with the curve.
+        QCPCurveDataContainer shared;
+        shared.set(b.points, true); // shares the points
+        b.summary = CurveScan::summarize(shared);
+    }
     return b;
 }
 
@@ -334,11 +340,16 @@ void TraceGraphsHolder::show(CurveBuild build)
     if (traceCurve) {
         if (build.points.isEmpty()) {
             traceCurve->setData(xValues, yValues);
+            markPointsChanged(traceCurve);
         } else {
             shown->points = traceCurve->data();
             auto points = QSharedPointer<QCPCurveDataContainer>::create();
             points->set(build.points, true);
-            traceCurve->setData(points);
+            if (auto* curve = qobject_cast<TraceCurve*>(traceCurve.data()))
+                curve->setData(points, build.summary);
+            else
+                traceCurve->setData(points);
+            markPointsChanged(traceCurve);
         }
         build.points = QVector<QCPCurveData>(); // its own reference only: clear() would copy it
         mBuiltX = build.sourceX;
@@ -380,6 +391,7 @@ void TraceGraphsHolder::showRmsLines(bool shown)
     } else {
         if (fitGraph) {
             fitGraph->setData(fitX, fitY);
+            markPointsChanged(fitGraph);
             fitGraph->setVisible(true);
             fitGraph->setSelectable(QCP::stNone);
         }
@@ -412,7 +424,8 @@ void TraceGraphsHolder::updateHistogram()
     inputs.density = histogramDensity;
     inputs.count = data->size();
     inputs.points = data->isEmpty() ? nullptr : static_cast<const void*>(&*data->constBegin());
-    inputs.checksum = curvePointsChecksum(*data);
+    const auto* curve = qobject_cast<const TraceCurve*>(traceCurve.data());
+    inputs.checksum = curve ? curve->pointsChecksum() : curvePointsChecksum(*data);
     if (inputs.sameAs(mHistogramInputs))
         return;
     mHistogramInputs = HistogramInputs();
@@ -433,12 +446,14 @@ void TraceGraphsHolder::updateHistogram()
 
     if (histogramBars) {
         histogramBars->setData(keys, percents, false);
+        markPointsChanged(histogramBars);
         histogramBars->setWidth(width);
         histogramBars->setPen(Qt::NoPen);
         histogramBars->setBrush(QBrush(QColor(10, 140, 70, 160)));
     }
     if (ratioGraph)
         ratioGraph->setData(ratioLevels, ratioValues, true);
+    markPointsChanged(ratioGraph);
     mHistogramInputs = inputs;
 }
 
@@ -591,6 +606,7 @@ int TraceGraphsHolder::appendFromTrace(int from, int count)
         }
     }
     traceCurve->addData(keys, values);
+    markPointsChanged(traceCurve);
     for (int i = 0; i < keys.size(); ++i) {
         if (std::isnan(keys.at(i)) || std::isnan(values.at(i)))
             continue;
@@ -625,6 +641,7 @@ void TraceGraphsHolder::clearCurve()
     forgetBuilt();
     if (traceCurve)
         traceCurve->data()->clear();
+    markPointsChanged(traceCurve); // nothing without a curve
     mAppendedAny = false;
 }
 

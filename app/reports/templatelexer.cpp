@@ -1,6 +1,7 @@
 #include "templatelexer.h"
 
 #include <cctype>
+#include <optional>
 
 namespace ReportTemplate
 {
@@ -72,61 +73,74 @@ Token TemplateLexer::makeToken(Token::Kind kind) const
 Token TemplateLexer::scan()
 {
     m_tokStart = m_pos;
-
-again:
-    if (m_tokStart >= m_in.size())
-        return makeToken(Token::Kind::Eof);
-
-    switch (m_state) {
-    case State::Text: {
-        const std::size_t openStart = m_in.find_first_of(m_openChars, m_pos);
-        if (openStart == std::string_view::npos) {
-            m_pos = m_in.size();
-            return makeToken(Token::Kind::Text);
-        }
-        m_pos = openStart;
-
-        const std::string_view open = m_in.substr(m_pos);
-        bool mustLstrip = false;
-        if (startsWith(open, m_config.expressionOpen)) {
-            if (startsWith(open, m_config.expressionOpenForceLstrip)) {
-                m_state = State::ExpressionStartForceLstrip;
-                mustLstrip = true;
-            } else {
-                m_state = State::ExpressionStart;
-            }
-        } else if (startsWith(open, m_config.statementOpen)) {
-            if (startsWith(open, m_config.statementOpenNoLstrip)) {
-                m_state = State::StatementStartNoLstrip;
-            } else if (startsWith(open, m_config.statementOpenForceLstrip)) {
-                m_state = State::StatementStartForceLstrip;
-                mustLstrip = true;
-            } else {
-                m_state = State::StatementStart;
-                mustLstrip = m_config.lstripBlocks;
-            }
-        } else if (startsWith(open, m_config.commentOpen)) {
-            if (startsWith(open, m_config.commentOpenForceLstrip)) {
-                m_state = State::CommentStartForceLstrip;
-                mustLstrip = true;
-            } else {
-                m_state = State::CommentStart;
-                mustLstrip = m_config.lstripBlocks;
-            }
-        } else if ((m_pos == 0 || m_in[m_pos - 1] == '\n') && startsWith(open, m_config.lineStatement)) {
-            m_state = State::LineStart;
-        } else {
-            m_pos += 1; // not an opening delimiter after all
-            goto again;
-        }
-
-        std::string_view text = m_in.substr(m_tokStart, m_pos - m_tokStart);
-        if (mustLstrip)
-            text = clearFinalLineIfBlank(text);
-        if (text.empty())
-            goto again; // no empty text tokens
-        return Token{Token::Kind::Text, text};
+    for (;;) {
+        if (m_tokStart >= m_in.size())
+            return makeToken(Token::Kind::Eof);
+        if (m_state != State::Text)
+            return scanDelimited();
+        if (const auto token = scanText())
+            return *token;
     }
+}
+
+std::optional<Token> TemplateLexer::scanText()
+{
+    const std::size_t openStart = m_in.find_first_of(m_openChars, m_pos);
+    if (openStart == std::string_view::npos) {
+        m_pos = m_in.size();
+        return makeToken(Token::Kind::Text);
+    }
+    m_pos = openStart;
+
+    bool mustLstrip = false;
+    if (!enterOpening(m_in.substr(m_pos), mustLstrip)) {
+        m_pos += 1; // not an opening delimiter after all
+        return std::nullopt;
+    }
+    std::string_view text = m_in.substr(m_tokStart, m_pos - m_tokStart);
+    if (mustLstrip)
+        text = clearFinalLineIfBlank(text);
+    if (text.empty())
+        return std::nullopt; // no empty text tokens
+    return Token{Token::Kind::Text, text};
+}
+
+bool TemplateLexer::enterOpening(std::string_view open, bool& mustLstrip)
+{
+    if (startsWith(open, m_config.expressionOpen)) {
+        mustLstrip = startsWith(open, m_config.expressionOpenForceLstrip);
+        m_state = mustLstrip ? State::ExpressionStartForceLstrip : State::ExpressionStart;
+    } else if (startsWith(open, m_config.statementOpen)) {
+        if (startsWith(open, m_config.statementOpenNoLstrip)) {
+            m_state = State::StatementStartNoLstrip;
+        } else if (startsWith(open, m_config.statementOpenForceLstrip)) {
+            m_state = State::StatementStartForceLstrip;
+            mustLstrip = true;
+        } else {
+            m_state = State::StatementStart;
+            mustLstrip = m_config.lstripBlocks;
+        }
+    } else if (startsWith(open, m_config.commentOpen)) {
+        if (startsWith(open, m_config.commentOpenForceLstrip)) {
+            m_state = State::CommentStartForceLstrip;
+            mustLstrip = true;
+        } else {
+            m_state = State::CommentStart;
+            mustLstrip = m_config.lstripBlocks;
+        }
+    } else if ((m_pos == 0 || m_in[m_pos - 1] == '\n') && startsWith(open, m_config.lineStatement)) {
+        m_state = State::LineStart;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+Token TemplateLexer::scanDelimited()
+{
+    switch (m_state) {
+    case State::Text:
+        break;
     case State::ExpressionStart:
         return enterBody(State::ExpressionBody, m_config.expressionOpen, Token::Kind::ExpressionOpen);
     case State::ExpressionStartForceLstrip:
@@ -152,22 +166,26 @@ again:
     case State::StatementBody:
         return scanBody(m_config.statementClose, Token::Kind::StatementClose,
                         m_config.statementCloseForceRstrip, m_config.trimBlocks);
-    case State::CommentBody: {
-        const std::size_t end = m_in.find(m_config.commentClose, m_pos);
-        if (end == std::string_view::npos) {
-            m_pos = m_in.size();
-            return makeToken(Token::Kind::Eof);
-        }
-        const bool mustRstrip = end > 0 && startsWith(m_in.substr(end - 1), m_config.commentCloseForceRstrip);
-        m_state = State::Text;
-        m_pos = end + m_config.commentClose.size();
-        const Token token = makeToken(Token::Kind::CommentClose);
-        if (mustRstrip || m_config.trimBlocks)
-            skipBlanksAndFirstNewline();
-        return token;
-    }
+    case State::CommentBody:
+        return scanComment();
     }
     return makeToken(Token::Kind::Eof);
+}
+
+Token TemplateLexer::scanComment()
+{
+    const std::size_t end = m_in.find(m_config.commentClose, m_pos);
+    if (end == std::string_view::npos) {
+        m_pos = m_in.size();
+        return makeToken(Token::Kind::Eof);
+    }
+    const bool mustRstrip = end > 0 && startsWith(m_in.substr(end - 1), m_config.commentCloseForceRstrip);
+    m_state = State::Text;
+    m_pos = end + m_config.commentClose.size();
+    const Token token = makeToken(Token::Kind::CommentClose);
+    if (mustRstrip || m_config.trimBlocks)
+        skipBlanksAndFirstNewline();
+    return token;
 }
 
 Token TemplateLexer::enterBody(State body, std::string_view open, Token::Kind kind)
@@ -180,6 +198,31 @@ Token TemplateLexer::enterBody(State body, std::string_view open, Token::Kind ki
 
 Token TemplateLexer::scanBody(std::string_view close, Token::Kind closeKind, std::string_view closeTrim,
                               bool trim)
+{
+    if (const auto token = skipToBodyToken(close, closeKind, closeTrim, trim))
+        return *token;
+
+    const char ch = m_in[m_tokStart];
+    m_pos = m_tokStart + 1;
+    if (isAlpha(ch)) {
+        m_minusState = MinusState::Operator;
+        return scanId();
+    }
+
+    const MinusState minusState = m_minusState;
+    if (m_minusState == MinusState::Operator)
+        m_minusState = MinusState::Number;
+    if (ch == '-')
+        return minusState == MinusState::Operator ? makeToken(Token::Kind::Minus) : scanNumber();
+    if (ch >= '0' && ch <= '9') {
+        m_minusState = MinusState::Operator;
+        return scanNumber();
+    }
+    return scanSymbol(ch);
+}
+
+std::optional<Token> TemplateLexer::skipToBodyToken(std::string_view close, Token::Kind closeKind,
+                                                    std::string_view closeTrim, bool trim)
 {
     for (;;) {
         if (m_tokStart >= m_in.size())
@@ -205,31 +248,17 @@ Token TemplateLexer::scanBody(std::string_view close, Token::Kind closeKind, std
                 skipBlanksAndFirstNewline();
             return token;
         }
-        if (ch == '\n') {
-            m_tokStart += 1;
-            continue;
-        }
-        break;
+        if (ch != '\n')
+            return std::nullopt;
+        m_tokStart += 1;
     }
+}
 
-    const char ch = m_in[m_tokStart];
-    m_pos = m_tokStart + 1;
-    if (isAlpha(ch)) {
-        m_minusState = MinusState::Operator;
-        return scanId();
-    }
-
-    const MinusState minusState = m_minusState;
-    if (m_minusState == MinusState::Operator)
-        m_minusState = MinusState::Number;
-
+Token TemplateLexer::scanSymbol(char ch)
+{
     switch (ch) {
     case '+':
         return makeToken(Token::Kind::Plus);
-    case '-':
-        if (minusState == MinusState::Operator)
-            return makeToken(Token::Kind::Minus);
-        return scanNumber();
     case '*':
         return makeToken(Token::Kind::Times);
     case '/':
@@ -269,18 +298,6 @@ Token TemplateLexer::scanBody(std::string_view close, Token::Kind closeKind, std
         return scanPair('=', Token::Kind::NotEqual, Token::Kind::Unknown);
     case '"':
         return scanString();
-    case '0':
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9':
-        m_minusState = MinusState::Operator;
-        return scanNumber();
     case '_':
     case '@':
     case '$':

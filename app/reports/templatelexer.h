@@ -3,6 +3,7 @@
 #include "templateerror.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -112,6 +113,18 @@ private:
     // Whether a '-' starts a negative number or is the minus operator.
     enum class MinusState { Operator, Number };
 
+    // Text up to the next opening delimiter; nothing when there is no text token to give yet.
+    std::optional<Token> scanText();
+    // Enters the start state of the delimiter `open` begins with; false when it begins with none.
+    bool enterOpening(std::string_view open, bool& mustLstrip);
+    // The token of a delimiter or of the body it opened.
+    Token scanDelimited();
+    Token scanComment();
+    // Skips blanks (and newlines) in a body; the closing delimiter's token or Eof when there.
+    std::optional<Token> skipToBodyToken(std::string_view close, Token::Kind closeKind,
+                                         std::string_view closeTrim, bool trim);
+    // An operator, bracket, string or identifier starting with `ch`.
+    Token scanSymbol(char ch);
     // Returns the opening delimiter `open` (at the current position) and enters `body`.
     Token enterBody(State body, std::string_view open, Token::Kind kind);
     Token scanBody(std::string_view close, Token::Kind closeKind, std::string_view closeTrim, bool trim);

@@ -193,22 +193,10 @@ bool TemplateParser::parseStatement(Template& tmpl, Token::Kind closing, std::st
 {
     if (m_tok.kind != Token::Kind::Id)
         return false;
-
     if (m_tok.text == "if")
         return parseIf(tmpl, closing, false);
-
-    if (m_tok.text == "else") {
-        if (m_ifStack.empty())
-            throwError("else without matching if");
-        Node* ifNode = m_ifStack.top().node;
-        nextToken();
-        ifNode->hasElse = true;
-        m_currentBlock = &ifNode->elseBody;
-        if (m_tok.kind == Token::Kind::Id && m_tok.text == "if")
-            return parseIf(tmpl, closing, true);
-        return true;
-    }
-
+    if (m_tok.text == "else")
+        return parseElse(tmpl, closing);
     if (m_tok.text == "endif") {
         if (m_ifStack.empty())
             throwError("endif without matching if");
@@ -218,29 +206,8 @@ bool TemplateParser::parseStatement(Template& tmpl, Token::Kind closing, std::st
         closeBlock(m_ifStack);
         return true;
     }
-
-    if (m_tok.text == "for") {
-        nextToken();
-        std::string keyName;
-        std::string valueName = expectId();
-        const bool overObject = m_tok.kind == Token::Kind::Comma;
-        if (overObject) {
-            nextToken();
-            keyName = std::move(valueName);
-            valueName = expectId();
-        }
-        // Errors about the list point at "in".
-        Node* node = appendNode(overObject ? Node::Type::ForObject : Node::Type::ForArray, tmpl);
-        node->keyName = std::move(keyName);
-        node->valueName = std::move(valueName);
-        openBlock(m_forStack, node);
-
-        if (m_tok.kind != Token::Kind::Id || m_tok.text != "in")
-            throwError("expected 'in', got '" + m_tok.describe() + "'");
-        nextToken();
-        return parseExpression(tmpl, closing, node->expression);
-    }
-
+    if (m_tok.text == "for")
+        return parseFor(tmpl, closing);
     if (m_tok.text == "endfor") {
         if (m_forStack.empty())
             throwError("endfor without matching for");
@@ -248,7 +215,6 @@ bool TemplateParser::parseStatement(Template& tmpl, Token::Kind closing, std::st
         closeBlock(m_forStack);
         return true;
     }
-
     if (m_tok.text == "include") {
         nextToken();
         std::string name = parseFileName();
@@ -257,22 +223,60 @@ bool TemplateParser::parseStatement(Template& tmpl, Token::Kind closing, std::st
         nextToken();
         return true;
     }
-
-    if (m_tok.text == "set") {
-        nextToken();
-        if (m_tok.kind != Token::Kind::Id)
-            throwError("expected variable name, got '" + m_tok.describe() + "'");
-        const std::string name(m_tok.text);
-        nextToken();
-        Node* node = appendNode(Node::Type::Set, tmpl);
-        node->valueName = name;
-        if (m_tok.text != "=")
-            throwError("expected '=', got '" + m_tok.describe() + "'");
-        nextToken();
-        return parseExpression(tmpl, closing, node->expression);
-    }
-
+    if (m_tok.text == "set")
+        return parseSet(tmpl, closing);
     return false;
+}
+
+bool TemplateParser::parseElse(Template& tmpl, Token::Kind closing)
+{
+    if (m_ifStack.empty())
+        throwError("else without matching if");
+    Node* ifNode = m_ifStack.top().node;
+    nextToken();
+    ifNode->hasElse = true;
+    m_currentBlock = &ifNode->elseBody;
+    if (m_tok.kind == Token::Kind::Id && m_tok.text == "if")
+        return parseIf(tmpl, closing, true);
+    return true;
+}
+
+bool TemplateParser::parseFor(Template& tmpl, Token::Kind closing)
+{
+    nextToken();
+    std::string keyName;
+    std::string valueName = expectId();
+    const bool overObject = m_tok.kind == Token::Kind::Comma;
+    if (overObject) {
+        nextToken();
+        keyName = std::move(valueName);
+        valueName = expectId();
+    }
+    // Errors about the list point at "in".
+    Node* node = appendNode(overObject ? Node::Type::ForObject : Node::Type::ForArray, tmpl);
+    node->keyName = std::move(keyName);
+    node->valueName = std::move(valueName);
+    openBlock(m_forStack, node);
+
+    if (m_tok.kind != Token::Kind::Id || m_tok.text != "in")
+        throwError("expected 'in', got '" + m_tok.describe() + "'");
+    nextToken();
+    return parseExpression(tmpl, closing, node->expression);
+}
+
+bool TemplateParser::parseSet(Template& tmpl, Token::Kind closing)
+{
+    nextToken();
+    if (m_tok.kind != Token::Kind::Id)
+        throwError("expected variable name, got '" + m_tok.describe() + "'");
+    const std::string name(m_tok.text);
+    nextToken();
+    Node* node = appendNode(Node::Type::Set, tmpl);
+    node->valueName = name;
+    if (m_tok.text != "=")
+        throwError("expected '=', got '" + m_tok.describe() + "'");
+    nextToken();
+    return parseExpression(tmpl, closing, node->expression);
 }
 
 std::string TemplateParser::parseFileName() const
@@ -342,134 +346,145 @@ void TemplateParser::addOperator(Arguments& arguments, OperatorStack& operators)
 
 bool TemplateParser::parseExpression(Template& tmpl, Token::Kind closing, std::shared_ptr<Expr>& target)
 {
-    Arguments arguments;
-    OperatorStack operators;
-    std::stack<std::pair<Expr*, int>> functions; // open calls and the paren level they opened at
-    int parenLevel = 0;
-    int braceLevel = 0;
-    int bracketLevel = 0;
-    std::string_view literalStart;
-
-    // Array and object literals are taken whole: from their first bracket to the matching one.
-    auto openNested = [&](int& level) {
-        if (braceLevel == 0 && bracketLevel == 0)
-            literalStart = m_tok.text;
-        level += 1;
-    };
-    auto closeNested = [&](int& level) {
-        if (level == 0)
-            throwError("unexpected '" + std::string(m_tok.text) + "'");
-        level -= 1;
-        if (braceLevel == 0 && bracketLevel == 0)
-            addLiteral(tmpl, arguments, literalStart);
-    };
-
+    ExpressionState st;
     while (m_tok.kind != closing && m_tok.kind != Token::Kind::Eof) {
         Op op = symbolOperator(m_tok.kind);
         bool isOperator = op != Op::Function;
-
         switch (m_tok.kind) {
         case Token::Kind::String:
         case Token::Kind::Number:
-            if (braceLevel == 0 && bracketLevel == 0) {
-                literalStart = m_tok.text;
-                addLiteral(tmpl, arguments, literalStart);
+            if (!st.insideLiteral()) {
+                st.literalStart = m_tok.text;
+                addLiteral(tmpl, st.arguments, st.literalStart);
             }
             break;
         case Token::Kind::LeftBracket:
-            openNested(bracketLevel);
+            openNested(st, st.bracketLevel);
             break;
         case Token::Kind::LeftBrace:
-            openNested(braceLevel);
+            openNested(st, st.braceLevel);
             break;
         case Token::Kind::RightBracket:
-            closeNested(bracketLevel);
+            closeNested(tmpl, st, st.bracketLevel);
             break;
         case Token::Kind::RightBrace:
-            closeNested(braceLevel);
+            closeNested(tmpl, st, st.braceLevel);
             break;
         case Token::Kind::Id:
-            peekToken();
-            if (m_tok.text == "true" || m_tok.text == "false" || m_tok.text == "null") {
-                if (braceLevel == 0 && bracketLevel == 0) {
-                    literalStart = m_tok.text;
-                    addLiteral(tmpl, arguments, literalStart);
-                }
-            } else if (wordOperator(m_tok.text) != Op::Function) {
-                op = wordOperator(m_tok.text);
-                isOperator = true;
-            } else if (m_peek.kind == Token::Kind::LeftParen) {
-                operators.push(Expr::makeFunction(std::string(m_tok.text), offset(tmpl)));
-                functions.emplace(operators.top().get(), parenLevel);
-            } else if (braceLevel == 0 && bracketLevel == 0) {
-                arguments.push_back(Expr::makeData(std::string(m_tok.text), offset(tmpl)));
-            }
+            takeIdentifier(tmpl, st, op, isOperator);
             break;
         case Token::Kind::Comma:
-            if (braceLevel == 0 && bracketLevel == 0) {
-                if (functions.empty())
+            if (!st.insideLiteral()) {
+                if (st.functions.empty())
                     throwError("unexpected ','");
-                functions.top().first->argCount += 1;
+                st.functions.top().first->argCount += 1;
             }
             break;
         case Token::Kind::Colon:
-            if (braceLevel == 0 && bracketLevel == 0)
+            if (!st.insideLiteral())
                 throwError("unexpected ':'");
             break;
         case Token::Kind::LeftParen:
-            parenLevel += 1;
-            operators.push(Expr::makeOperation(Op::ParenLeft, offset(tmpl)));
-            peekToken();
-            if (m_peek.kind == Token::Kind::RightParen && !functions.empty() &&
-                functions.top().second == parenLevel - 1)
-                functions.top().first->argCount = 0;
+            openParen(tmpl, st);
             break;
-        case Token::Kind::RightParen: {
-            parenLevel -= 1;
-            while (!operators.empty() && operators.top()->op != Op::ParenLeft)
-                addOperator(arguments, operators);
-            if (!operators.empty() && operators.top()->op == Op::ParenLeft)
-                operators.pop();
-            if (!functions.empty() && functions.top().second == parenLevel) {
-                Expr* function = functions.top().first;
-                const Op found = findFunction(function->name, function->argCount);
-                if (found == Op::Function)
-                    throwError("unknown function " + function->name);
-                function->op = found;
-                if (operators.empty())
-                    throwError("internal error at function " + function->name);
-                addOperator(arguments, operators);
-                functions.pop();
-            }
+        case Token::Kind::RightParen:
+            closeParen(st);
             break;
-        }
         default:
             break;
         }
-
-        if (isOperator && braceLevel == 0 && bracketLevel == 0) {
-            auto node = Expr::makeOperation(op, offset(tmpl));
-            while (!operators.empty() &&
-                   (operators.top()->precedence > node->precedence ||
-                    (operators.top()->precedence == node->precedence && !node->rightAssociative)) &&
-                   operators.top()->op != Op::ParenLeft)
-                addOperator(arguments, operators);
-            operators.push(node);
-        }
-
+        if (isOperator && !st.insideLiteral())
+            pushOperator(tmpl, st, op);
         nextToken();
     }
 
-    if (parenLevel != 0)
+    if (st.parenLevel != 0)
         throwError("unmatched parenthesis");
-    while (!operators.empty())
-        addOperator(arguments, operators);
+    while (!st.operators.empty())
+        addOperator(st.arguments, st.operators);
 
-    if (arguments.size() == 1)
-        target = arguments.front();
-    else if (arguments.size() > 1)
+    if (st.arguments.size() == 1)
+        target = st.arguments.front();
+    else if (st.arguments.size() > 1)
         throwError("malformed expression");
     return true;
+}
+
+// Array and object literals are taken whole: from their first bracket to the matching one.
+void TemplateParser::openNested(ExpressionState& st, int& level)
+{
+    if (!st.insideLiteral())
+        st.literalStart = m_tok.text;
+    level += 1;
+}
+
+void TemplateParser::closeNested(const Template& tmpl, ExpressionState& st, int& level)
+{
+    if (level == 0)
+        throwError("unexpected '" + std::string(m_tok.text) + "'");
+    level -= 1;
+    if (!st.insideLiteral())
+        addLiteral(tmpl, st.arguments, st.literalStart);
+}
+
+void TemplateParser::takeIdentifier(const Template& tmpl, ExpressionState& st, Op& op, bool& isOperator)
+{
+    peekToken();
+    if (m_tok.text == "true" || m_tok.text == "false" || m_tok.text == "null") {
+        if (!st.insideLiteral()) {
+            st.literalStart = m_tok.text;
+            addLiteral(tmpl, st.arguments, st.literalStart);
+        }
+    } else if (wordOperator(m_tok.text) != Op::Function) {
+        op = wordOperator(m_tok.text);
+        isOperator = true;
+    } else if (m_peek.kind == Token::Kind::LeftParen) {
+        st.operators.push(Expr::makeFunction(std::string(m_tok.text), offset(tmpl)));
+        st.functions.emplace(st.operators.top().get(), st.parenLevel);
+    } else if (!st.insideLiteral()) {
+        st.arguments.push_back(Expr::makeData(std::string(m_tok.text), offset(tmpl)));
+    }
+}
+
+void TemplateParser::openParen(const Template& tmpl, ExpressionState& st)
+{
+    st.parenLevel += 1;
+    st.operators.push(Expr::makeOperation(Op::ParenLeft, offset(tmpl)));
+    peekToken();
+    if (m_peek.kind == Token::Kind::RightParen && !st.functions.empty() &&
+        st.functions.top().second == st.parenLevel - 1)
+        st.functions.top().first->argCount = 0;
+}
+
+void TemplateParser::closeParen(ExpressionState& st)
+{
+    st.parenLevel -= 1;
+    while (!st.operators.empty() && st.operators.top()->op != Op::ParenLeft)
+        addOperator(st.arguments, st.operators);
+    if (!st.operators.empty() && st.operators.top()->op == Op::ParenLeft)
+        st.operators.pop();
+    if (!st.functions.empty() && st.functions.top().second == st.parenLevel) {
+        Expr* function = st.functions.top().first;
+        const Op found = findFunction(function->name, function->argCount);
+        if (found == Op::Function)
+            throwError("unknown function " + function->name);
+        function->op = found;
+        if (st.operators.empty())
+            throwError("internal error at function " + function->name);
+        addOperator(st.arguments, st.operators);
+        st.functions.pop();
+    }
+}
+
+void TemplateParser::pushOperator(const Template& tmpl, ExpressionState& st, Op op)
+{
+    auto node = Expr::makeOperation(op, offset(tmpl));
+    while (!st.operators.empty() &&
+           (st.operators.top()->precedence > node->precedence ||
+            (st.operators.top()->precedence == node->precedence && !node->rightAssociative)) &&
+           st.operators.top()->op != Op::ParenLeft)
+        addOperator(st.arguments, st.operators);
+    st.operators.push(node);
 }
 
 } // namespace ReportTemplate

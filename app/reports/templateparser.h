@@ -31,11 +31,35 @@ private:
     void peekToken();
     [[noreturn]] void throwError(const std::string& message) const;
 
+    // What an expression's parse has gathered so far (shunting-yard stacks and nesting levels).
+    struct ExpressionState {
+        Arguments arguments;
+        OperatorStack operators;
+        std::stack<std::pair<Expr*, int>> functions; // open calls and the paren level they opened at
+        int parenLevel = 0;
+        int braceLevel = 0;
+        int bracketLevel = 0;
+        std::string_view literalStart;
+
+        // Inside an array or object literal, which is taken whole when it closes.
+        bool insideLiteral() const { return braceLevel != 0 || bracketLevel != 0; }
+    };
+
     bool parseStatement(Template& tmpl, Token::Kind closing, std::string_view path);
     bool parseIf(Template& tmpl, Token::Kind closing, bool nested);
+    bool parseElse(Template& tmpl, Token::Kind closing);
+    bool parseFor(Template& tmpl, Token::Kind closing);
+    bool parseSet(Template& tmpl, Token::Kind closing);
     // The current Id token's text, moving past it; a parser error for any other token.
     std::string expectId();
     bool parseExpression(Template& tmpl, Token::Kind closing, std::shared_ptr<Expr>& target);
+    void openNested(ExpressionState& st, int& level);
+    void closeNested(const Template& tmpl, ExpressionState& st, int& level);
+    // An identifier: a literal word, a word operator, a function call's name or a data name.
+    void takeIdentifier(const Template& tmpl, ExpressionState& st, Op& op, bool& isOperator);
+    void openParen(const Template& tmpl, ExpressionState& st);
+    void closeParen(ExpressionState& st);
+    void pushOperator(const Template& tmpl, ExpressionState& st, Op op);
     void addLiteral(const Template& tmpl, Arguments& arguments, std::string_view literalStart);
     void addOperator(Arguments& arguments, OperatorStack& operators);
     std::string parseFileName() const;

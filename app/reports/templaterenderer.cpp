@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace ReportTemplate
@@ -230,51 +231,66 @@ void TemplateRenderer::argumentsPresent(const Expr& expr, std::size_t count)
         throwError("too few arguments", expr.pos);
 }
 
+std::vector<TemplateRenderer::Value> TemplateRenderer::evalArgs(const Expr& expr, std::size_t first,
+                                                                std::size_t count, bool required)
+{
+    argumentsPresent(expr, first + count);
+    std::vector<Value> values;
+    values.reserve(count);
+    for (std::size_t i = first; i < first + count; ++i)
+        values.push_back(eval(*expr.args[i]));
+    if (required) {
+        // The last missing argument is the one reported.
+        for (std::size_t i = values.size(); i-- > 0;)
+            if (values[i].missing)
+                throwError("variable '" + values[i].missing->name + "' not found", values[i].missing->pos);
+    }
+    return values;
+}
+
+const json& TemplateRenderer::evalOne(const Expr& expr, std::size_t index, Value& holder)
+{
+    holder = std::move(evalArgs(expr, index, 1, true)[0]);
+    return holder.get();
+}
+
+TemplateRenderer::Value TemplateRenderer::result(json v)
+{
+    Value value;
+    value.own = std::move(v);
+    return value;
+}
+
 TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
 {
-    // Evaluates `count` arguments from `first`; a missing one is an error when `required`,
-    // the last missing one being reported.
-    auto evalArgs = [&](std::size_t first, std::size_t count, bool required) {
-        argumentsPresent(expr, first + count);
-        std::vector<Value> values;
-        values.reserve(count);
-        for (std::size_t i = first; i < first + count; ++i)
-            values.push_back(eval(*expr.args[i]));
-        if (required) {
-            for (std::size_t i = values.size(); i-- > 0;)
-                if (values[i].missing)
-                    throwError("variable '" + values[i].missing->name + "' not found",
-                               values[i].missing->pos);
-        }
-        return values;
-    };
-    auto result = [](json v) {
-        Value value;
-        value.own = std::move(v);
-        return value;
-    };
+    if (auto value = evalLogic(expr))
+        return std::move(*value);
+    if (auto value = evalArithmetic(expr))
+        return std::move(*value);
+    if (auto value = evalAccess(expr))
+        return std::move(*value);
+    if (auto value = evalTextOrTest(expr))
+        return std::move(*value);
+    throwError("unknown operator in renderer", expr.pos);
+}
+
+std::optional<TemplateRenderer::Value> TemplateRenderer::evalLogic(const Expr& expr)
+{
     // Both operands evaluated and compared as JSON values (numbers by value, whatever their kind).
     auto compare = [&](auto relation) {
-        const auto a = evalArgs(0, 2, true);
+        const auto a = evalArgs(expr, 0, 2, true);
         return result(relation(a[0].get(), a[1].get()));
     };
-    // Two integers give an integer (wrapping around on overflow), anything else a double.
-    auto arithmetic = [&](const json& x, const json& y,
-                          std::int64_t (*onIntegers)(std::int64_t, std::int64_t), auto onDoubles) {
-        if (x.is_number_integer() && y.is_number_integer())
-            return result(onIntegers(x.get<std::int64_t>(), y.get<std::int64_t>()));
-        return result(onDoubles(x.get<double>(), y.get<double>()));
-    };
-
+    Value first, second;
     switch (expr.op) {
     case Op::Not:
-        return result(!truthy(evalArgs(0, 1, true)[0].get()));
+        return result(!truthy(evalOne(expr, 0, first)));
     case Op::And:
-        return result(truthy(evalArgs(0, 1, true)[0].get()) && truthy(evalArgs(1, 1, true)[0].get()));
+        return result(truthy(evalOne(expr, 0, first)) && truthy(evalOne(expr, 1, second)));
     case Op::Or:
-        return result(truthy(evalArgs(0, 1, true)[0].get()) || truthy(evalArgs(1, 1, true)[0].get()));
+        return result(truthy(evalOne(expr, 0, first)) || truthy(evalOne(expr, 1, second)));
     case Op::In: {
-        const auto a = evalArgs(0, 2, true);
+        const auto a = evalArgs(expr, 0, 2, true);
         const json& list = a[1].get();
         return result(std::find(list.begin(), list.end(), a[0].get()) != list.end());
     }
@@ -290,8 +306,23 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         return compare(std::less<>());
     case Op::LessEqual:
         return compare(std::less_equal<>());
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<TemplateRenderer::Value> TemplateRenderer::evalArithmetic(const Expr& expr)
+{
+    // Two integers give an integer (wrapping around on overflow), anything else a double.
+    auto arithmetic = [&](const json& x, const json& y,
+                          std::int64_t (*onIntegers)(std::int64_t, std::int64_t), auto onDoubles) {
+        if (x.is_number_integer() && y.is_number_integer())
+            return result(onIntegers(x.get<std::int64_t>(), y.get<std::int64_t>()));
+        return result(onDoubles(x.get<double>(), y.get<double>()));
+    };
+    switch (expr.op) {
     case Op::Add: {
-        const auto a = evalArgs(0, 2, true);
+        const auto a = evalArgs(expr, 0, 2, true);
         const json& x = a[0].get();
         const json& y = a[1].get();
         if (x.is_string() && y.is_string())
@@ -299,21 +330,21 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         return arithmetic(x, y, wrapAdd, std::plus<double>());
     }
     case Op::Subtract: {
-        const auto a = evalArgs(0, 2, true);
+        const auto a = evalArgs(expr, 0, 2, true);
         return arithmetic(a[0].get(), a[1].get(), wrapSubtract, std::minus<double>());
     }
     case Op::Multiplication: {
-        const auto a = evalArgs(0, 2, true);
+        const auto a = evalArgs(expr, 0, 2, true);
         return arithmetic(a[0].get(), a[1].get(), wrapMultiply, std::multiplies<double>());
     }
     case Op::Division: {
-        const auto a = evalArgs(0, 2, true);
+        const auto a = evalArgs(expr, 0, 2, true);
         if (a[1].get().get<double>() == 0)
             throwError("division by zero", expr.pos);
         return result(a[0].get().get<double>() / a[1].get().get<double>());
     }
     case Op::Power: {
-        const auto a = evalArgs(0, 2, true);
+        const auto a = evalArgs(expr, 0, 2, true);
         const json& x = a[0].get();
         const json& y = a[1].get();
         if (x.is_number_integer() && y.is_number_integer() && y.get<std::int64_t>() >= 0)
@@ -321,7 +352,7 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         return result(std::pow(x.get<double>(), y.get<double>()));
     }
     case Op::Modulo: {
-        const auto a = evalArgs(0, 2, true);
+        const auto a = evalArgs(expr, 0, 2, true);
         const int divisor = a[1].get().get<int>();
         if (divisor == 0)
             throwError("division by zero", expr.pos);
@@ -329,68 +360,83 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
             return result(0);
         return result(a[0].get().get<int>() % divisor);
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<TemplateRenderer::Value> TemplateRenderer::evalAccess(const Expr& expr)
+{
+    Value holder;
+    switch (expr.op) {
     case Op::AtId: {
-        const auto container = evalArgs(0, 1, true);
+        const json& container = evalOne(expr, 0, holder);
         argumentsPresent(expr, 2);
         const Expr& id = *expr.args[1];
         if (id.type != Expr::Type::Data)
             throwError("could not find element with given name", expr.pos);
-        return result(container[0].get().at(id.name));
+        return result(container.at(id.name));
     }
     case Op::At: {
-        const auto a = evalArgs(0, 2, true);
+        const auto a = evalArgs(expr, 0, 2, true);
         const json& container = a[0].get();
         if (container.is_object())
             return result(container.at(a[1].get().get<std::string>()));
         return result(container.at(a[1].get().get<std::size_t>()));
     }
     case Op::Default: {
-        const auto test = evalArgs(0, 1, false);
+        const auto test = evalArgs(expr, 0, 1, false);
         if (!test[0].missing)
             return result(test[0].get());
-        return result(evalArgs(1, 1, true)[0].get());
+        return result(evalOne(expr, 1, holder));
     }
-    case Op::DivisibleBy: {
-        const auto a = evalArgs(0, 2, true);
-        const auto divisor = a[1].get().get<json::number_integer_t>();
-        return result(divisor == -1 ||
-                      (divisor != 0 && a[0].get().get<json::number_integer_t>() % divisor == 0));
-    }
-    case Op::Even:
-        return result(evalArgs(0, 1, true)[0].get().get<json::number_integer_t>() % 2 == 0);
-    case Op::Odd:
-        return result(evalArgs(0, 1, true)[0].get().get<json::number_integer_t>() % 2 != 0);
     case Op::Exists: {
-        const auto a = evalArgs(0, 1, true);
-        const std::string& name = a[0].get().get_ref<const json::string_t&>();
+        const std::string& name = evalOne(expr, 0, holder).get_ref<const json::string_t&>();
         return result(m_data->contains(json::json_pointer(dotsToPointer(name))));
     }
     case Op::ExistsIn: {
-        const auto a = evalArgs(0, 2, true);
+        const auto a = evalArgs(expr, 0, 2, true);
         const std::string& name = a[1].get().get_ref<const json::string_t&>();
         return result(a[0].get().find(name) != a[0].get().end());
     }
     case Op::First:
     case Op::Last: {
-        const auto a = evalArgs(0, 1, true);
-        const json& list = a[0].get();
+        const json& list = evalOne(expr, 0, holder);
         if ((list.is_array() || list.is_object()) && list.empty())
             throwError("empty list", expr.pos);
         return result(expr.op == Op::First ? list.front() : list.back());
     }
     case Op::Length: {
-        const auto a = evalArgs(0, 1, true);
-        const json& value = a[0].get();
+        const json& value = evalOne(expr, 0, holder);
         if (value.is_string())
             return result(value.get_ref<const json::string_t&>().size());
         return result(value.size());
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<TemplateRenderer::Value> TemplateRenderer::evalTextOrTest(const Expr& expr)
+{
+    Value holder;
+    switch (expr.op) {
+    case Op::DivisibleBy: {
+        const auto a = evalArgs(expr, 0, 2, true);
+        const auto divisor = a[1].get().get<json::number_integer_t>();
+        return result(divisor == -1 ||
+                      (divisor != 0 && a[0].get().get<json::number_integer_t>() % divisor == 0));
+    }
+    case Op::Even:
+        return result(evalOne(expr, 0, holder).get<json::number_integer_t>() % 2 == 0);
+    case Op::Odd:
+        return result(evalOne(expr, 0, holder).get<json::number_integer_t>() % 2 != 0);
     case Op::Lower:
-        return result(mapAscii(evalArgs(0, 1, true)[0].get().get<std::string>(), ::tolower));
+        return result(mapAscii(evalOne(expr, 0, holder).get<std::string>(), ::tolower));
     case Op::Upper:
-        return result(mapAscii(evalArgs(0, 1, true)[0].get().get<std::string>(), ::toupper));
+        return result(mapAscii(evalOne(expr, 0, holder).get<std::string>(), ::toupper));
     case Op::Round: {
-        const auto a = evalArgs(0, 2, true);
+        const auto a = evalArgs(expr, 0, 2, true);
         const int precision = a[1].get().get<int>();
         const double scale = std::pow(10.0, precision);
         const double rounded = std::round(a[0].get().get<double>() * scale) / scale;
@@ -399,7 +445,7 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         return result(rounded);
     }
     case Op::Join: {
-        const auto a = evalArgs(0, 2, true);
+        const auto a = evalArgs(expr, 0, 2, true);
         const std::string separator = a[1].get().get<std::string>();
         std::string joined;
         std::string sep;
@@ -411,20 +457,18 @@ TemplateRenderer::Value TemplateRenderer::evalOperation(const Expr& expr)
         return result(joined);
     }
     case Op::IsArray:
-        return result(evalArgs(0, 1, true)[0].get().is_array());
+        return result(evalOne(expr, 0, holder).is_array());
     case Op::IsBoolean:
-        return result(evalArgs(0, 1, true)[0].get().is_boolean());
+        return result(evalOne(expr, 0, holder).is_boolean());
     case Op::IsNumber:
-        return result(evalArgs(0, 1, true)[0].get().is_number());
+        return result(evalOne(expr, 0, holder).is_number());
     case Op::IsObject:
-        return result(evalArgs(0, 1, true)[0].get().is_object());
+        return result(evalOne(expr, 0, holder).is_object());
     case Op::IsString:
-        return result(evalArgs(0, 1, true)[0].get().is_string());
-    case Op::ParenLeft:
-    case Op::Function:
-        break;
+        return result(evalOne(expr, 0, holder).is_string());
+    default:
+        return std::nullopt;
     }
-    throwError("unknown operator in renderer", expr.pos);
 }
 
 } // namespace ReportTemplate

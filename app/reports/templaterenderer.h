@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ReportTemplate
 {
@@ -39,6 +41,16 @@ private:
     nlohmann::json evalTop(const std::shared_ptr<Expr>& expr, const Node& node);
     Value eval(const Expr& expr);
     Value evalOperation(const Expr& expr);
+    // The operation families; each gives no value for an operator not its own.
+    std::optional<Value> evalLogic(const Expr& expr);
+    std::optional<Value> evalArithmetic(const Expr& expr);
+    std::optional<Value> evalAccess(const Expr& expr);
+    std::optional<Value> evalTextOrTest(const Expr& expr);
+    // Evaluates `count` arguments from `first`; a missing one is an error when `required`.
+    std::vector<Value> evalArgs(const Expr& expr, std::size_t first, std::size_t count, bool required);
+    // The argument at `index`, required, kept alive in `holder`.
+    const nlohmann::json& evalOne(const Expr& expr, std::size_t index, Value& holder);
+    static Value result(nlohmann::json v);
     void argumentsPresent(const Expr& expr, std::size_t count);
     [[noreturn]] void throwError(const std::string& message, std::size_t pos) const;
     void print(const nlohmann::json& value);

@@ -4,9 +4,11 @@
 # call on another thread, a column freed by Qt) must end the program with TSan's exit code and a
 # report naming the planted file and line, under the lane's own options (TSAN_OPTIONS,
 # tests/tsan-qt.supp); the same hand-offs announced must run clean. Each plant runs three times,
-# as a race the lane misses now and then is a missed race.
+# as a race the lane misses now and then is a missed race. Each is judged once more as the
+# marked tests' second run judges them (tests/tsan_judge.py, Qt's own accesses seen too).
 set -uo pipefail
 plants=${ZN_TSAN_PLANTS:?ZN_TSAN_PLANTS is the planted program}
+judge=${ZN_SOURCE_DIR:?ZN_SOURCE_DIR is the source root}/tests/tsan_judge.py
 failures=0
 for plant in task capture call column; do
   for run in 1 2 3; do
@@ -29,6 +31,34 @@ for plant in task capture call column; do
       failures=$((failures + 1))
     fi
   done
+  # Without the mark's option, as the marked tests run once more: the judge must fail the plant
+  # and name its line, and let the announced hand-off pass.
+  python3 "$judge" "$plants" "$plant" >out 2>&1
+  rc=$?
+  if [ "$rc" -ne 66 ] || ! grep -Eq '^tsan-judge: FAIL: .*tsanplants\.cpp:[0-9]+' out; then
+    echo "FAIL: $plant judged: exit $rc, expected 66 and a FAIL naming tsanplants.cpp and a line"
+    cat out
+    failures=$((failures + 1))
+  fi
+  python3 "$judge" "$plants" "$plant" announced >out 2>&1
+  rc=$?
+  if [ "$rc" -ne 0 ]; then
+    echo "FAIL: $plant announced, judged: exit $rc, expected a clean judgement"
+    cat out
+    failures=$((failures + 1))
+  fi
   [ "$failures" -eq 0 ] && echo "PASS: $plant"
 done
+
+# No event class of ours (tests/tsan-qt.supp says why): a class deriving from QEvent.
+src=${ZN_SOURCE_DIR:?ZN_SOURCE_DIR is the source root}
+events=$(cd "$src" && grep -rnE --include='*.h' --include='*.cpp' \
+  '(class|struct)[[:space:]]+[A-Za-z_][A-Za-z_0-9]*[^;{(]*:[^;{(]*\bQEvent\b' app tests || true)
+if [ -n "$events" ]; then
+  echo "FAIL: event classes of the project's own, which may be posted to another thread:"
+  echo "$events"
+  failures=$((failures + 1))
+else
+  echo "PASS: no event class of the project's own"
+fi
 exit $((failures > 0))

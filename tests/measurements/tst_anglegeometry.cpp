@@ -1,8 +1,10 @@
 // Guards against wrong angles from two fitted lines (sector chosen by the cursor), seconds that
-// are truncated instead of rounded in the degrees-minutes-seconds text, and a wrong nominal angle.
+// are truncated instead of rounded in the degrees-minutes-seconds text, a wrong nominal angle,
+// and a label element off the drawn arc (a leader ending in empty space).
 #include "anglegeometry.h"
 #include "constants.h"
 
+#include <QLineF>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -100,6 +102,31 @@ private slots:
                 std::abs(s.firstLegFrom.y() + 1.0 * k) < 1e-5);
         // The second leg was turned towards the cursor: it ends up-left.
         QVERIFY(std::abs(s.secondLegTo.x() + 5.5 * k) < 1e-5 && std::abs(s.secondLegTo.y() - 5.5 * k) < 1e-5);
+    }
+
+    // The label's element lies on the arc as drawn: at the cursor inside the angle's sector, at
+    // the arc's nearer end for a cursor outside it (both lines still turned towards it).
+    void arcPointNearTheCursor_data()
+    {
+        QTest::addColumn<double>("cursorDegrees");
+        QTest::addColumn<double>("expectedDegrees");
+        QTest::newRow("inside the sector") << 45.0 << 45.0;
+        QTest::newRow("past the second leg") << 80.0 << std::atan(2.0) * 180 / M_PI;
+        QTest::newRow("before the first leg") << 10.0 << std::atan(0.5) * 180 / M_PI;
+    }
+    void arcPointNearTheCursor()
+    {
+        QFETCH(double, cursorDegrees);
+        QFETCH(double, expectedDegrees);
+        const QPointF vertex(1, 2);
+        auto onCircle = [&](double degrees) {
+            return vertex + 5.0 * QPointF(std::cos(degrees * M_PI / 180), std::sin(degrees * M_PI / 180));
+        };
+        const QPointF cursor = onCircle(cursorDegrees);
+        const AngleShape s = angleShape(vertex, slopeDirection(0.5), slopeDirection(2), cursor);
+        const QPointF p = AngleGeometry::arcPointNear(vertex, s, cursor);
+        const QPointF expected = onCircle(expectedDegrees);
+        QVERIFY2(QLineF(p, expected).length() < 0.01, qPrintable(QString("%1 %2").arg(p.x()).arg(p.y())));
     }
 
     void cursorOnVertexGivesFiniteShape()

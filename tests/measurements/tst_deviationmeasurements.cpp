@@ -101,11 +101,28 @@ private slots:
         QCOMPARE(tickTexts(band), (QStringList{"-0.2", "0.0", "0.2", "0.4", "0.6"}));
         QVERIFY(band->unitLabel());
         QCOMPARE(band->unitLabel()->text(), QString("мм"));
-        // The scale labels lie right of the band's edge: no guide or tick through their digits.
+        // The scale labels stand clear of the guides, the ticks and the trace (the band's top
+        // touches it), each within reach of its tick: no line runs through their digits.
         p.plot.replot();
-        const double edge = p.plot.xAxis->coordToPixel(m->bandBaseEnd().x());
-        for (QCPItemText* t : band->labels())
-            QVERIFY2(textItemCorners(t).boundingRect().left() > edge + 2, qPrintable(t->text()));
+        QVector<StrokeShape> lines = itemStrokes(band->startGuideLine()) + itemStrokes(band->endGuideLine());
+        for (QCPItemLine* tick : band->ticks())
+            lines += itemStrokes(tick);
+        auto tracePixel = [&](int i) {
+            return QPointF(p.plot.xAxis->coordToPixel(p.curve->data()->at(i)->key),
+                           p.plot.yAxis->coordToPixel(p.curve->data()->at(i)->value));
+        };
+        for (int i = 0; i + 1 < p.curve->data()->size(); ++i)
+            lines << StrokeShape{tracePixel(i), tracePixel(i + 1)};
+        for (int i = 0; i < band->labels().size(); ++i) {
+            QCPItemText* t = band->labels().at(i);
+            QVERIFY2(t->visible() && strokeClearance(textItemCorners(t), lines) >= 1.0,
+                     qPrintable(t->text()));
+            const QRectF box = textItemCorners(t).boundingRect();
+            const QPointF tick = band->ticks().at(i)->start->pixelPosition();
+            const double dx = std::max({box.left() - tick.x(), tick.x() - box.right(), 0.0});
+            const double dy = std::max({box.top() - tick.y(), tick.y() - box.bottom(), 0.0});
+            QVERIFY2(std::hypot(dx, dy) <= LabelPlacer::kLeaderReach, qPrintable(t->text()));
+        }
         const int itemsAfterFirstDraw = p.plot.itemCount();
         // Cursor above: mirrored as far below the lowest point (5).
         p.move(p.pixelOf(3, 7));
@@ -262,10 +279,9 @@ private slots:
         QVERIFY(shortBand.size() < band->labels().size());
         QVERIFY(apart(shortBand));
         QCOMPARE(band->ticks().size(), band->labels().size());
-        // The label at zero stays.
-        for (QCPItemText* t : band->labels())
-            if (t->text() == "0.0")
-                QVERIFY(t->visible());
+        // The top and the bottom value stay: the scale is read from them.
+        QVERIFY(band->labels().first()->visible());
+        QVERIFY(band->labels().last()->visible());
         // Zoomed in twentyfold, every label has room.
         p.plot.yAxis->scaleRange(0.05, 4.8);
         p.plot.replot();
@@ -325,7 +341,8 @@ private slots:
 
     // The band's own lines (its curve, its guide lines) never run through a scale label: a
     // stretch that runs back past its end or its start has its scale past the outermost point,
-    // and a band across the whole plot hides the labels it would cross.
+    // and a band across the whole plot still shows its top and bottom values and its unit, each
+    // moved to a clear place.
     void bandLinesClearOfScaleLabels_data()
     {
         QTest::addColumn<QVector<QPointF>>("contour");
@@ -346,7 +363,7 @@ private slots:
         QTest::newRow("back past its end") << backPastEnd << 4 << backPastEnd.size() << true;
         QTest::newRow("back past its start, end at the edge")
             << backPastStart << 0 << backPastStart.size() << true;
-        QTest::newRow("across the whole plot") << acrossThePlot << 0 << acrossThePlot.size() << false;
+        QTest::newRow("across the whole plot") << acrossThePlot << 0 << acrossThePlot.size() << true;
     }
     void bandLinesClearOfScaleLabels()
     {
@@ -380,6 +397,65 @@ private slots:
         if (labelsShown) {
             QVERIFY(shown >= 2);
             QVERIFY(strokeClearance(textItemCorners(band->unitLabel()), lines) >= 1.0);
+        }
+    }
+
+    // A band under a tilted stretch across the whole plot, placed from just under it to deep
+    // below: its top and bottom values in view and its unit always show, whole inside the plot,
+    // clear of every stroke (guides, ticks, the band's curve, the trace) and of each other.
+    void bandScaleReadAtEveryDepth_data()
+    {
+        QTest::addColumn<int>("depth"); // pixels under the stretch's lowest point
+        for (int depth : {20, 60, 120, 200})
+            QTest::newRow(qPrintable(QString("%1 px").arg(depth))) << depth;
+    }
+    void bandScaleReadAtEveryDepth()
+    {
+        QFETCH(int, depth);
+        QVector<QPointF> pts;
+        for (int i = 0; i <= 200; ++i)
+            pts << QPointF(i * 0.05, 8 - 0.3 * i * 0.05 + 0.04 * std::sin(i * 0.37));
+        ContourPlot p(pts);
+        RMSEMeasurement m(&p.plot, 1);
+        selectRange(p.curve, 0, pts.size());
+        const QPoint lowest = p.pixelOf(10, 5);
+        p.move(lowest + QPoint(-280, depth));
+        p.plot.replot();
+        p.plot.replot();
+        const DeviationPlot* band = m.deviationPlot();
+        QVERIFY(band->ticks().size() >= 3);
+        const QRectF rect = QRectF(p.plot.axisRect()->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        QVector<StrokeShape> lines = itemStrokes(band->startGuideLine()) + itemStrokes(band->endGuideLine());
+        for (QCPItemLine* tick : band->ticks())
+            lines += itemStrokes(tick);
+        for (const QCPCurve* c :
+             {static_cast<const QCPCurve*>(p.curve), static_cast<const QCPCurve*>(band->curve())})
+            for (int i = 0; i + 1 < c->data()->size(); ++i) {
+                auto pixel = [&](int k) {
+                    return QPointF(p.plot.xAxis->coordToPixel(c->data()->at(k)->key),
+                                   p.plot.yAxis->coordToPixel(c->data()->at(k)->value));
+                };
+                lines << StrokeShape{pixel(i), pixel(i + 1)};
+            }
+        QVector<QPolygonF> shown;
+        int ticksInView = 0;
+        for (int i = 0; i < band->labels().size(); ++i) {
+            QCPItemText* t = band->labels().at(i);
+            const bool inView = rect.contains(band->ticks().at(i)->start->pixelPosition());
+            ticksInView += inView ? 1 : 0;
+            if (!t->visible())
+                continue;
+            QVERIFY2(inView, qPrintable(t->text()));
+            shown << textItemCorners(t);
+        }
+        QVERIFY2(shown.size() >= std::min(2, ticksInView), qPrintable(QString::number(shown.size())));
+        QVERIFY(band->unitLabel() && band->unitLabel()->visible());
+        shown << textItemCorners(band->unitLabel());
+        for (int i = 0; i < shown.size(); ++i) {
+            QVERIFY2(rect.contains(shown.at(i).boundingRect()), qPrintable(QString::number(i)));
+            QVERIFY2(strokeClearance(shown.at(i), lines) >= 1.0, qPrintable(QString::number(i)));
+            for (int j = i + 1; j < shown.size(); ++j)
+                QVERIFY(polygonClearance(shown.at(i), shown.at(j)) >= 0.0);
         }
     }
 

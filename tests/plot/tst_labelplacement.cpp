@@ -5,11 +5,14 @@
 // label pushed off the plot or cut at its edge ("1.8410мм" read as "8410мм"), and one left under
 // the lines of a measurement drawn after it; straight lines run through labels; replots that
 // place every label again for a change far from it (or for an item standing nowhere), labels
-// placing each other in turn; a label far from its element with nothing joining them.
+// placing each other in turn; a label far from its element with nothing joining them; a rough
+// long curve seen only in part by a label's region, a curve's change missed between two sampled
+// points, and a label standing nearer another measurement's element than its own.
 #include "curveindex.h"
 #include "labelplacement.h"
 #include "plottesthelpers.h"
 #include "plotwidget.h"
+#include "tracecurve.h"
 
 #include <QtTest>
 
@@ -495,6 +498,117 @@ private slots:
         plot.replot();
         QCOMPARE(placer.chosenSpot(), 0);
         QVERIFY(!placer.leaderLine());
+    }
+
+    // A rough curve of 3·10^5 points across the plot (its points a few pixels up and down from
+    // each other): the places on it at the right of a region spanning the whole plot are seen as
+    // taken, the label stands clear of every segment near it, and the region's obstacles stay
+    // bounded by its pixel columns, not by the points.
+    void roughLongCurveSeenWholeInARegion()
+    {
+        PlotWidget plot;
+        PlotTest::layOut(plot);
+        const int n = 300000;
+        QVector<double> xs(n), ys(n);
+        for (int i = 0; i < n; ++i) {
+            xs[i] = 100.0 * i / (n - 1);
+            ys[i] = 50 + (qint64(i) * 7919 % 13 - 6) * 0.2; // ±1.2: about ±4 px
+        }
+        auto* trace = new QCPCurve(plot.xAxis, plot.yAxis);
+        trace->setData(xs, ys);
+        plot.replot();
+        auto* own = new QCPItemLine(&plot);
+        own->start->setCoords(50, 90);
+        own->end->setCoords(51, 90);
+        auto* label = new QCPItemText(&plot);
+        label->setText("Высота\n1.0000мм");
+        const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+        QVector<LabelSpot> spots;
+        for (double x : {92.0, 85.0, 78.0, 70.0, 8.0})
+            spots.append({QPointF(x, 50), centre, QPointF()});
+        spots.append({QPointF(50, 80), centre, QPointF()});
+        LabelPlacer placer(label, {own});
+        placer.setSpots(spots);
+        QVERIFY(!placer.overlapping());
+        QCOMPARE(placer.chosenSpot(), spots.size() - 1);
+        const QPolygonF text = textItemCorners(label);
+        const QRectF box = text.boundingRect();
+        QVector<StrokeShape> segments;
+        for (int i = 1; i < n; ++i) {
+            const QPointF a(plot.xAxis->coordToPixel(xs[i - 1]), plot.yAxis->coordToPixel(ys[i - 1]));
+            const QPointF b(plot.xAxis->coordToPixel(xs[i]), plot.yAxis->coordToPixel(ys[i]));
+            if (std::max(a.x(), b.x()) >= box.left() - 5 && std::min(a.x(), b.x()) <= box.right() + 5)
+                segments.append({a, b, 0.5});
+        }
+        QVERIFY(strokeClearance(text, segments) >= LabelPlacer::kLabelGap);
+        const QRectF wide(plot.axisRect()->rect());
+        const int strokes = plotObstacles(&plot, label, {own}, wide).strokes.size();
+        QVERIFY2(strokes < 8 * wide.width(), qPrintable(QString::number(strokes)));
+    }
+
+    // Points changed in place between any two of a sample (a bump of 40 points of 10^5) and
+    // marked by their owner: the hit test finds the bump, and a label the bump now covers moves.
+    void curveChangeMarkedByItsOwnerIsFollowed()
+    {
+        PlotWidget plot;
+        PlotTest::layOut(plot);
+        const int n = 100000;
+        QVector<double> xs(n), ys(n);
+        for (int i = 0; i < n; ++i) {
+            xs[i] = 100.0 * i / (n - 1);
+            ys[i] = 20;
+        }
+        auto* trace = new TraceCurve(plot.xAxis, plot.yAxis);
+        trace->setData(xs, ys);
+        markPointsChanged(trace);
+        auto* own = new QCPItemLine(&plot);
+        own->start->setCoords(60, 40);
+        own->end->setCoords(61, 40);
+        auto* label = new QCPItemText(&plot);
+        label->setText("Высота\n1.0000мм");
+        LabelPlacer placer(label, {own});
+        const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+        placer.setSpots({{QPointF(60.5, 50), centre, QPointF()}, {QPointF(60.5, 80), centre, QPointF()}});
+        plot.replot();
+        QCOMPARE(placer.chosenSpot(), 0);
+        const QPoint onBump = PlotTest::pixelOf(plot, 60.5, 50);
+        QVERIFY(trace->selectTest(onBump, false) > 20);
+
+        const int from = int(60.48 / 100.0 * (n - 1));
+        for (auto it = trace->data()->begin() + from; it != trace->data()->begin() + from + 40; ++it)
+            it->value = 50;
+        markPointsChanged(trace);
+        plot.replot();
+        QVERIFY(trace->selectTest(onBump, false) < 2);
+        QCOMPARE(placer.chosenSpot(), 1);
+        QVERIFY(!placer.overlapping());
+    }
+
+    // Two measurements side by side: the second one's first spot would stand nearer the first
+    // one's element than its own; it takes the next, and its label reads as its own.
+    void labelNeverNearerAnotherElement()
+    {
+        PlotWidget plot;
+        PlotTest::layOut(plot);
+        auto* firstLine = new QCPItemLine(&plot);
+        firstLine->start->setCoords(30, 50);
+        firstLine->end->setCoords(30, 60);
+        auto* secondLine = new QCPItemLine(&plot);
+        secondLine->start->setCoords(40, 50);
+        secondLine->end->setCoords(40, 60);
+        auto* firstLabel = new QCPItemText(&plot);
+        firstLabel->setText("A");
+        auto* secondLabel = new QCPItemText(&plot);
+        secondLabel->setText("Высота\n10.0000мм");
+        LabelPlacer first(firstLabel, {firstLine});
+        first.setElement(QPointF(30, 55));
+        first.setSpots({{QPointF(30, 70), Qt::AlignHCenter | Qt::AlignBottom, QPointF()}});
+        LabelPlacer second(secondLabel, {secondLine});
+        second.setElement(QPointF(40, 55));
+        second.setSpots({{QPointF(40, 55), Qt::AlignRight | Qt::AlignVCenter, QPointF(-4, 0)},
+                         {QPointF(40, 55), Qt::AlignLeft | Qt::AlignVCenter, QPointF(4, 0)}});
+        QCOMPARE(second.chosenSpot(), 1);
+        QVERIFY(!second.overlapping());
     }
 };
 

@@ -7,7 +7,7 @@ set -uo pipefail
 src=${ZN_SOURCE_DIR:?ZN_SOURCE_DIR is the source root}
 tree=$PWD/tree
 mkdir -p "$tree/scripts" "$tree/reports/imgs" "$tree/build"
-cp "$src/scripts/run.sh" "$src/scripts/copy-reports.sh" "$tree/scripts/"
+cp "$src/scripts/run.sh" "$src/scripts/copy-reports.sh" "$src/scripts/foreground.py" "$tree/scripts/"
 printf 'profile v1\n' > "$tree/reports/profile.md"
 printf 'contour v1\n' > "$tree/reports/contour.md"
 printf 'logo\n' > "$tree/reports/imgs/logo.txt"
@@ -18,7 +18,7 @@ run=$tree/run/reports
 scratch=$PWD
 failures=0
 
-start() { (cd "$tree" && QT_QPA_PLATFORM=offscreen bash scripts/run.sh --no-build 2>"$scratch/stderr"); }
+start() { (cd "$tree" && QT_QPA_PLATFORM=offscreen timeout 60 bash scripts/run.sh --no-build 2>"$scratch/stderr"); }
 expect() {  # expect <case> <file under run/reports> <content>
   if [ "$(cat "$run/$2" 2>/dev/null)" != "$3" ]; then
     echo "FAIL: $1: run/reports/$2 holds \"$(cat "$run/$2" 2>/dev/null)\", expected \"$3\""
@@ -116,5 +116,72 @@ for damage in crlf cut_in_checksum cut_in_path emptied lost_with_a_cut_line fold
   else
     echo "FAIL: $damage: the record is no file of whole entries"; failures=$((failures + 1))
   fi
+done
+
+# Links and non-files where the script keeps its things. Outside the run folder, outside/ holds
+# what the links point to: nothing may be written there. Each case starts from a run folder made
+# by a clean start, places its link or folder, then brings new versions of the templates.
+outside=$scratch/outside
+check() {  # check <case> <condition...>
+  local name=$1
+  shift
+  if "$@"; then echo "PASS: $name"; else echo "FAIL: $name"; cat "$scratch/stderr"; failures=$((failures + 1)); fi
+}
+unchanged_outside() { [ "$(cd "$outside" && find . -printf '%p %s %y\n' | sort)" = "$before" ] &&
+  [ "$(cat "$outside"/* "$outside"/*/* 2>/dev/null | sha256sum)" = "$before_bytes" ]; }
+a_file() { [ -f "$1" ] && [ ! -L "$1" ] && [ ! -L "$(dirname "$1")" ]; }
+said() { grep -q "$1" "$scratch/stderr"; }
+damage_link_copy() { ln -sf "$outside/shared.md" "$run/contour.md"; }
+damage_link_original() { ln -sf "$outside/shared.md" "$run/.copied/contour.md"; }
+damage_link_originals() { rm -r "$run/.copied" && ln -s "$outside/folder" "$run/.copied"; }
+damage_link_record() { rm "$record" && ln -s "$outside/shared.md" "$record"; }
+damage_link_subfolder() { rm -r "$run/imgs" && ln -s "$outside/folder" "$run/imgs"; }
+damage_folder_copy() { rm "$run/contour.md" && mkdir "$run/contour.md" && printf 'mine\n' > "$run/contour.md/note"; }
+damage_pipe_copy() { rm "$run/contour.md" && mkfifo "$run/contour.md"; }
+damage_folder_original() { rm "$run/.copied/contour.md" && mkdir "$run/.copied/contour.md"; }
+for damage in link_copy link_original link_originals link_record link_subfolder folder_copy \
+  pipe_copy folder_original; do
+  rm -rf "$tree/run" "$outside"
+  mkdir -p "$outside/folder"
+  bump
+  start
+  cp "$run/contour.md" "$outside/shared.md"  # the last copied version
+  printf 'kept\n' > "$outside/folder/keep.txt"
+  "damage_$damage"
+  before=$(cd "$outside" && find . -printf '%p %s %y\n' | sort)
+  before_bytes=$(cat "$outside"/* "$outside"/*/* 2>/dev/null | sha256sum)
+  bump
+  rm -f started-in
+  start
+  check "$damage: the program starts" [ "$(cat started-in 2>/dev/null)" = "$tree/run" ]
+  check "$damage: nothing is written outside the run folder" unchanged_outside
+  case $damage in
+    link_copy)
+      check "$damage: the link is kept and named" [ -L "$run/contour.md" ]
+      check "$damage: the link is named" said "$run/contour.md is a symbolic link"
+      ;;
+    link_subfolder)
+      check "$damage: the link is kept" [ -L "$run/imgs" ]
+      check "$damage: the link is named" said "$run/imgs is a symbolic link"
+      expect "$damage: the other copies follow" contour.md "contour v$version"
+      ;;
+    link_record)
+      check "$damage: the record is a file again" a_file "$record"
+      check "$damage: the link is set aside and named" said "$record should be"
+      expect "$damage: the copies follow" contour.md "contour v$version"
+      ;;
+    *)
+      expect "$damage: the copy follows the sources" contour.md "contour v$version"
+      check "$damage: what stood there is set aside and named" said "should be"
+      check "$damage: .copied/ is a folder with the original" a_file "$run/.copied/contour.md"
+      ;;
+  esac
+  if [ "$damage" = folder_copy ]; then
+    check "$damage: the folder set aside keeps its content" [ "$(cat "$run"/contour.md.set-aside.*/note)" = mine ]
+  fi
+  bump
+  start
+  check "$damage: the next start is quiet but for what is kept" \
+    [ "$(grep -vc "symbolic link" "$scratch/stderr")" = 0 ]
 done
 exit $((failures > 0))

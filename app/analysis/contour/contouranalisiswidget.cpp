@@ -426,6 +426,7 @@ void ContourAnalisisWidget::reloadCurves()
         QVector<double> t(points.x.size());
         std::iota(t.begin(), t.end(), 0.0);
         curves[i]->setData(t, points.x, points.y, true);
+        markPointsChanged(curves[i]);
         curves[i]->setPen(traceCurvePen(s.graph_color, i));
     }
     DrawingStore::forPlot(ui->plot).refresh();
@@ -515,6 +516,7 @@ void ContourAnalisisWidget::installUnitCurves(int generation, const QVector<QVec
         const Settings& s = Settings::instance();
         for (int i = 0; i < curves.size() && i < points.size(); ++i) {
             curves[i]->data()->set(points.at(i), true);
+            markPointsChanged(curves[i]);
             curves[i]->setPen(traceCurvePen(s.graph_color, i));
         }
         DrawingStore::forPlot(ui->plot).refresh();

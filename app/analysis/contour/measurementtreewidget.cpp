@@ -65,8 +65,7 @@ MeasurementTreeWidget::MeasurementTreeWidget(QWidget* parent) : QTreeWidget(pare
     addTopLevelItems(
         {lengthsGroup, deviationsGroup, anglesGroup, radiiGroup, roughnessGroup, extraGeometryGroup});
 
-    header()->setStretchLastSection(true);
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    sizeColumns();
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
@@ -136,6 +135,16 @@ QTreeWidgetItem* MeasurementTreeWidget::insertMeasurement(Measurement* m)
     return row;
 }
 
+void MeasurementTreeWidget::sizeColumns()
+{
+    // The values always whole; the names take the width left, a long one (a drawing's file name)
+    // shortened in its middle, whole in its tooltip, so it never pushes the values out of view.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    setTextElideMode(Qt::ElideMiddle);
+}
+
 void MeasurementTreeWidget::updateMeasurement(QTreeWidgetItem* row, Measurement* m)
 {
     if (!row || !m)
@@ -147,6 +156,7 @@ void MeasurementTreeWidget::updateMeasurement(QTreeWidgetItem* row, Measurement*
         row->setText(0, text.endsWith(shown) ? text.left(text.size() - shown.size()) + name : name);
         row->setData(0, NameRole, name);
     }
+    row->setToolTip(0, row->text(0));
     const MeasurementReading r = m->reading();
     row->setText(1, r.text);
     row->setData(1, Qt::UserRole, r.number);
@@ -215,10 +225,9 @@ void MeasurementTreeWidget::setCalibrationLayout(bool on)
         return;
     }
     setHeader(new QHeaderView(Qt::Horizontal, this));
-    // The new header sizes its columns as the tree's own did: the group titles whole.
-    header()->setStretchLastSection(true);
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The new header sizes its columns as the tree's own did.
     setColumnCount(2);
+    sizeColumns();
     setHeaderLabels({QStringLiteral("ИЗМЕРЕНИЕ"), QStringLiteral("ЗНАЧЕНИЕ")});
     setItemDelegateForColumn(0, new NoEditDelegate(this));
     setItemDelegateForColumn(1, new NoEditDelegate(this));

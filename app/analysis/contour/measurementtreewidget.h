@@ -89,6 +89,8 @@ private slots:
     void showContextMenu(const QPoint& pos);
 
 private:
+    // The name column takes the width the values leave (see the .cpp).
+    void sizeColumns();
     QTreeWidgetItem* makeGroupRow(int group);
     QTreeWidgetItem* groupRow(int group) const;
 

@@ -113,6 +113,7 @@ void ReadFollower::showFrame()
         QVector<double> shownKeys, shownValues;
         readPreview(keys, values, kPreviewPoints, shownKeys, shownValues);
         holder->traceCurve->setData(shownKeys, shownValues);
+        markPointsChanged(holder->traceCurve);
         it->dirty = false;
     }
     emit frameShown();

@@ -64,23 +64,33 @@ QString askReportPath(QWidget* parent, const QString& proposed)
     }
 }
 
+namespace
+{
+
+QString notOpenedText(const QString& path)
+{
+    return QStringLiteral("Не удалось открыть отчёт: нет программы для просмотра.\nОтчёт записан в файл:\n") +
+           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
 bool writeReport(QWidget* parent, const QString& file, const QString& templatePath,
                  const QString& referenceDoc, const QList<QPixmap>& pictures, nlohmann::json data)
 {
-    if (!generateReport(parent, templatePath, file, referenceDoc, pictures, data))
-        return false;
-    openWrittenReport(parent, file);
-    return true;
-}
-
-void openWrittenReport(QWidget* parent, const QString& path)
-{
-    if (openWithDesktop(path))
-        return;
-    reportPrompts().inform(
-        parent, QStringLiteral("Отчёт"),
-        QStringLiteral("Не удалось открыть отчёт: нет программы для просмотра.\nОтчёт записан в файл:\n") +
-            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    // One message for the operator: the outcome, and where a written report could not be opened,
+    // that too in the same box, not a second one right after it.
+    QList<ReportMessage> messages;
+    const ReportMessageHandler shown =
+        setReportMessageHandler([&messages](QWidget*, const ReportMessage& m) { messages << m; });
+    const bool written = generateReport(parent, templatePath, file, referenceDoc, pictures, data);
+    setReportMessageHandler(shown);
+    ReportMessage message = messages.value(0);
+    if (written && !openWithDesktop(file))
+        message.text += (message.text.isEmpty() ? QString() : QStringLiteral("\n")) + notOpenedText(file);
+    if (!message.text.isEmpty())
+        shown(parent, message);
+    return written;
 }
 
 void warnNoTracesForReport(QWidget* parent)

@@ -35,13 +35,11 @@ QString askReportPath(QWidget* parent, const QString& proposed);
 
 // The one road of a report of either window, once its data and pictures are taken: the report
 // is made away from the window's thread and replaces `file` only when complete
-// (generateReport), and is opened only when it was written. True when written.
+// (generateReport), and is opened with the desktop's default application only when it was
+// written. The operator gets one message (generateReport's handler): the outcome, with where the
+// report is when the desktop has no opener for it. True when written.
 bool writeReport(QWidget* parent, const QString& file, const QString& templatePath,
                  const QString& referenceDoc, const QList<QPixmap>& pictures, nlohmann::json data);
-
-// Opens a written report with the desktop's default application; where the desktop has no
-// opener, tells the operator where the report is.
-void openWrittenReport(QWidget* parent, const QString& path);
 
 // The no-trace warning of both windows.
 void warnNoTracesForReport(QWidget* parent);

@@ -285,8 +285,11 @@ private slots:
             QCOMPARE(n.first->name(), n.second);
             QCOMPARE(rowOf(tree, n.first->id())->text(0), n.second);
         }
-        QVERIFY(e1->labelItem()->text().startsWith("«arc.dxf»\n"));
-        QVERIFY(e2->labelItem()->text().startsWith("«arc.dxf» (2)\n"));
+        // On the plot, the drawing's name with the value beside it.
+        QVERIFY2(e1->labelItem()->text().startsWith("«arc.dxf» " + e1->valueText() + "\n"),
+                 qPrintable(e1->labelItem()->text()));
+        QVERIFY2(e2->labelItem()->text().startsWith("«arc.dxf» (2) " + e2->valueText() + "\n"),
+                 qPrintable(e2->labelItem()->text()));
 
         // The report's labels and the protocol name the drawing beside the designation.
         win.w.enterReportMode();

@@ -176,9 +176,9 @@ private slots:
                                  "3,7500мм", "L_1", "12,3456мм", "РАДИУСЫ", "ДЛИНЫ"})
             QVERIFY2(html.contains(QString::fromUtf8(text)), text);
         QVERIFY(!html.contains("{{"));
-        // No browser: the operator is told where the report is.
-        QCOMPARE(rec.notes.size(), 1);
-        QVERIFY(rec.notes.first().contains(chosen + ".html"));
+        // No browser: the operator is told where the report is, in the same one message.
+        QVERIFY(rec.notes.isEmpty());
+        QVERIFY(rec.generator.first().text.contains(chosen + ".html"));
         // Report mode was left: the rows read their names again.
         QCOMPARE(tree->radiiGroup->child(0)->text(0), QString("Радиус"));
     }
