@@ -115,6 +115,10 @@ protected:
     // tick labels narrow the axis rectangle), which would otherwise carry the view away from it
     // step by step. The plot is drawn once per step, after the corrections.
     void wheelEvent(QWheelEvent* event) override;
+    // The library draws the whole plot inside every resize (a new tab being shown, a window
+    // resized step by step); here the new size is taken at once and the plot drawn in an event of
+    // its own, once for a run of resizes.
+    void resizeEvent(QResizeEvent* event) override;
     // The marker goes with the pointer: it is not drawn while the pointer is off the plot.
     void leaveEvent(QEvent* event) override;
     void processRectSelection(QRect rect, QMouseEvent* event) override;
