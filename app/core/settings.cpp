@@ -62,6 +62,15 @@ QString readText(const QSettings& s, const QString& key, const QString& def)
     return s.value(key, def).toString();
 }
 
+// Every QSettings of a settings file lives under this lock: Qt keeps one cache of each INI file
+// for all of them, shared with the writer thread, and orders it with a lock of its own that the
+// thread checker cannot see.
+std::mutex& qsettingsMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 // Changes requested within this long of each other are written once.
 constexpr std::chrono::milliseconds kCoalesce(150);
 
@@ -127,6 +136,7 @@ Settings::Settings(const QString& path) : m_path(path), m_writer(std::make_uniqu
 
 void Settings::load()
 {
+    const std::lock_guard<std::mutex> cache(qsettingsMutex());
     QSettings s(m_path, QSettings::IniFormat);
 
     alternative_managment = readBool(s, "device/alternative_managment", false);
@@ -334,6 +344,7 @@ void Settings::write(const Keys& keys)
     const std::lock_guard<std::mutex> file(m_writer->fileMutex);
     if (keys.generation <= m_writer->written)
         return; // newer values are on disk already
+    const std::lock_guard<std::mutex> cache(qsettingsMutex());
     QSettings s(m_path, QSettings::IniFormat);
     for (const auto& kv : keys.values)
         s.setValue(kv.first, kv.second);
