@@ -102,21 +102,29 @@ protected:
     void showCritical(const QString&, const QString&) override {}
 };
 
-QString writeProfile(const QString& dir, int points)
+// A profile file of `points` points and `repeats` repeat measurements of as many points each
+// (the repeats a little shifted), in `dir` under `name`.
+QString writeProfile(const QString& dir, int points, int repeats = 0, const QString& name = "long.txt")
 {
-    const QString path = dir + "/long.txt";
+    const QString path = dir + "/" + name;
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     QByteArray out = "trace_type:PROFILE\nspeed:0.5\nfilter:800\ncontroler_name:B\n"
-                     "creation_date:05-03-2025 09:07:02\naddittional_trace_count:0\npoint_count:" +
-                     QByteArray::number(points) + "\n";
-    for (int i = 0; i < points; ++i) {
-        const double x = i * 0.05; // 50 mm at 0.05 µm
-        out += QByteArray::number(x, 'g', 10) + '\t' +
-               QByteArray::number(2 * std::sin(x / 300.0) + 0.5 * std::sin(x / 37.0), 'g', 10) + "\t\n";
-        if (out.size() > (1 << 20)) {
-            f.write(out);
-            out.clear();
+                     "creation_date:05-03-2025 09:07:02\naddittional_trace_count:" +
+                     QByteArray::number(repeats) + "\npoint_count:" + QByteArray::number(points) + "\n";
+    for (int r = 0; r <= repeats; ++r) {
+        if (r > 0)
+            out += "trace_type:ADDITIONAL_TRACE\nspeed:0.5\nfilter:800\ncontroler_name:B\n"
+                   "creation_date:05-03-2025 09:08:40\npoint_count:" +
+                   QByteArray::number(points) + "\n";
+        for (int i = 0; i < points; ++i) {
+            const double x = i * 0.05; // 50 mm at 0.05 µm
+            const double y = 2 * std::sin(x / 300.0) + 0.5 * std::sin((x + 3.0 * r) / 37.0);
+            out += QByteArray::number(x, 'g', 10) + '\t' + QByteArray::number(y, 'g', 10) + "\t\n";
+            if (out.size() > (1 << 20)) {
+                f.write(out);
+                out.clear();
+            }
         }
     }
     f.write(out);
@@ -344,10 +352,10 @@ void BM_OpenHold(benchmark::State& state)
         state.SkipWithError("the traces were not opened");
         return;
     }
-    double longest = 0, longestCpu = 0;
+    double longest = 0, longestCpu = 0, longestOwn = 0;
     for (auto _ : state) {
-        app()->maxEventMs = 0;
-        app()->maxEventCpuMs = 0;
+        app()->start();
+        app()->timing = false;
         f.window->timeReadEnd = true;
         QSignalSpy done(f.window.get(), &ProfileAnalisisWidget::unlockButtons);
         QSignalSpy shown(f.window->traceList(), &TraceList::parametersShown);
@@ -355,11 +363,12 @@ void BM_OpenHold(benchmark::State& state)
         t.start();
         app()->timing = true;
         // The operator's choice of the file starts the read on the window's thread.
-        const double cpuBefore = TimingApp::threadCpuMs();
+        const OwnTimer start;
         f.window->setDataProvider(new FileDataProvider(f.path));
         f.window->startReading(AT_PROFILE);
-        longest = std::max(longest, t.nsecsElapsed() / 1e6);
-        longestCpu = std::max(longestCpu, TimingApp::threadCpuMs() - cpuBefore);
+        longest = std::max(longest, start.wallMs());
+        longestCpu = std::max(longestCpu, start.cpuMs());
+        longestOwn = std::max(longestOwn, start.ownMs());
         done.wait(120000);
         if (shown.isEmpty())
             shown.wait(120000);
@@ -373,6 +382,7 @@ void BM_OpenHold(benchmark::State& state)
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         longest = std::max(longest, app()->maxEventMs);
         longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
+        longestOwn = std::max(longestOwn, app()->maxEventOwnMs);
         state.PauseTiming();
         const bool ok = f.opened() && chainsShown(f, mode, false) && !f.window->curvesPending();
         AbstractTrace* opened = f.window->store().selected();
@@ -385,6 +395,7 @@ void BM_OpenHold(benchmark::State& state)
     }
     state.counters["longest_ms"] = longest;
     state.counters["longest_cpu_ms"] = longestCpu;
+    state.counters["longest_own_ms"] = longestOwn;
     f.clear();
     f.window->profileModeComboBox->setCurrentIndex(0);
     configureSettings(0);
@@ -392,6 +403,82 @@ void BM_OpenHold(benchmark::State& state)
 // Arguments: traces already open; display mode (0 primary, 1 roughness, 2 waviness).
 BENCHMARK(BM_OpenHold)
     ->ArgsProduct({{1, 3}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+// The operator opens a file the window has not opened before (a new name every time; its bytes
+// are in the page cache, as a file just copied is), with a 10^6-point main trace and, with the
+// first argument 2, two repeat measurements of 10^6 points each, in the display mode of the
+// second argument (0 primary, 1 roughness, 2 waviness), 41 parameters shown, no other trace
+// open. The time is until the trace is selected, every curve (the repeats' included) shows its
+// profile and the table its values. "longest_ms" is the longest piece of work the window's
+// thread did for one event or for the start of the read, "longest_own_ms" the same less the
+// time the thread waited for a core meanwhile, "longest_cpu_ms" in its CPU time.
+void BM_OpenHoldCold(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const int repeats = int(state.range(0));
+    const int mode = int(state.range(1));
+    configureSettings(41, mode);
+    f.window->profileModeComboBox->setCurrentIndex(mode);
+    f.window->medianFilterCheckBox->setChecked(false);
+    f.clear();
+    static const QString withRepeats = writeProfile(scratch().path(), 1000000, 2, "repeats.txt");
+    const QString source = repeats > 0 ? withRepeats : longProfile();
+    static int serial = 0;
+    double longest = 0, longestCpu = 0, longestOwn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = scratch().filePath(QStringLiteral("cold%1.txt").arg(++serial));
+        QFile::copy(source, path);
+        state.ResumeTiming();
+        app()->start();
+        app()->timing = false;
+        f.window->timeReadEnd = true;
+        QSignalSpy done(f.window.get(), &ProfileAnalisisWidget::unlockButtons);
+        QSignalSpy shown(f.window->traceList(), &TraceList::parametersShown);
+        QElapsedTimer t;
+        t.start();
+        app()->timing = true;
+        const OwnTimer start;
+        f.window->setDataProvider(new FileDataProvider(path));
+        f.window->startReading(AT_PROFILE);
+        longest = std::max(longest, start.wallMs());
+        longestCpu = std::max(longestCpu, start.cpuMs());
+        longestOwn = std::max(longestOwn, start.ownMs());
+        done.wait(120000);
+        if (shown.isEmpty())
+            shown.wait(120000);
+        while ((!chainsShown(f, mode, false) || f.window->curvesPending() ||
+                f.window->session().chainRerun().pending() > 0) &&
+               t.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        app()->timing = false;
+        f.window->timeReadEnd = false;
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        longest = std::max(longest, app()->maxEventMs);
+        longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
+        longestOwn = std::max(longestOwn, app()->maxEventOwnMs);
+        state.PauseTiming();
+        const bool ok = f.opened() && chainsShown(f, mode, false) &&
+                        f.window->traces().size() == 1 + repeats && !f.window->curvesPending();
+        f.clear();
+        QFile::remove(path);
+        if (!ok)
+            state.SkipWithError("the open did not end with the traces shown and their parameters");
+        state.ResumeTiming();
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["longest_cpu_ms"] = longestCpu;
+    state.counters["longest_own_ms"] = longestOwn;
+    f.window->profileModeComboBox->setCurrentIndex(0);
+    configureSettings(0);
+}
+// Arguments: repeat measurements in the file (0 or 2); display mode (0, 1, 2).
+BENCHMARK(BM_OpenHoldCold)
+    ->ArgsProduct({{0, 2}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
@@ -545,7 +632,7 @@ void BM_ProcessingSwitchOnTheWindowThread(benchmark::State& state)
         state.SkipWithError("the traces were not opened");
         return;
     }
-    double longest = 0, longestCpu = 0;
+    double longest = 0, longestCpu = 0, longestOwn = 0;
     for (auto _ : state) {
         setChainControls(f, from);
         if (!waitForChains(f, from)) {
@@ -553,15 +640,14 @@ void BM_ProcessingSwitchOnTheWindowThread(benchmark::State& state)
             break;
         }
         QSignalSpy shown(f.window->traceList(), &TraceList::parametersShown);
-        app()->maxEventMs = 0;
-        app()->maxEventCpuMs = 0;
-        app()->timing = true;
+        app()->start();
         QElapsedTimer t;
         t.start();
-        const double cpuBefore = TimingApp::threadCpuMs();
+        const OwnTimer own;
         setChainControls(f, to);
-        longest = std::max(longest, t.nsecsElapsed() / 1e6);
-        longestCpu = std::max(longestCpu, TimingApp::threadCpuMs() - cpuBefore);
+        longest = std::max(longest, own.wallMs());
+        longestCpu = std::max(longestCpu, own.cpuMs());
+        longestOwn = std::max(longestOwn, own.ownMs());
         const bool done = waitForChains(f, to);
         if (change == 3 && shown.isEmpty())
             shown.wait(120000);
@@ -570,11 +656,13 @@ void BM_ProcessingSwitchOnTheWindowThread(benchmark::State& state)
         app()->timing = false;
         longest = std::max(longest, app()->maxEventMs);
         longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
+        longestOwn = std::max(longestOwn, app()->maxEventOwnMs);
         if (!done)
             state.SkipWithError("the new profiles were not shown");
     }
     state.counters["longest_ms"] = longest;
     state.counters["longest_cpu_ms"] = longestCpu;
+    state.counters["longest_own_ms"] = longestOwn;
     f.clear();
     setChainControls(f, {0, false});
     waitForChains(f, {0, false});
@@ -585,7 +673,7 @@ BENCHMARK(BM_ProcessingSwitchOnTheWindowThread)
     ->ArgsProduct({{1, 3}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(5);
 
 void BM_RebuildAfterControlChange(benchmark::State& state)
 {

@@ -166,9 +166,9 @@ while IFS= read -r -d '' file; do
   if [ "$have" = "$want" ] || made_here "$rel" "$have"; then
     take "$file" "$rel" "$want" "$have"
   else
-    # The operator's version stays.
+    # The operator's version stays; what was last copied is kept, so it still counts as changed.
     keep "$rel"
-    echo "run: $target was changed there and is kept; the sources' version is $file" >&2
+    echo "run: $target was changed there and is kept; the sources' version is $file (to take it, delete $target)" >&2
   fi
 done < <(find "$src" -type f -print0)
 

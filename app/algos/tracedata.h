@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QVector>
 
 // A set of equally long columns of doubles: column 0 the x position along the trace,
@@ -15,4 +16,13 @@ inline bool sameColumns(const TraceData& a, const TraceData& b)
         if (a[c].constData() != b[c].constData() || a[c].size() != b[c].size())
             return false;
     return true;
+}
+
+// A hash of the columns' values in order, with their lengths: equal columns, equal hashes.
+inline uint columnsHash(const TraceData& columns)
+{
+    uint seed = 0;
+    for (const QVector<double>& column : columns)
+        seed = qHashBits(column.constData(), size_t(column.size()) * sizeof(double), seed);
+    return seed;
 }

@@ -8,7 +8,11 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -58,7 +62,20 @@ QString readText(const QSettings& s, const QString& key, const QString& def)
     return s.value(key, def).toString();
 }
 
+// Changes requested within this long of each other are written once.
+constexpr std::chrono::milliseconds kCoalesce(150);
+
 } // namespace
+
+struct Settings::Writer {
+    std::mutex mutex; // guards `pending` and `stopping`
+    std::condition_variable wake;
+    bool pending = false;
+    bool stopping = false;
+    std::thread thread;
+    std::mutex fileMutex; // one write of the file at a time; guards `written`
+    quint64 written = 0;  // generation of the keys last written
+};
 
 Settings::Lock::Lock(const Settings& settings) : m_locker(&settings.mutex), m_mutex(&settings.mutex)
 {
@@ -96,7 +113,7 @@ Settings& Settings::instance()
     return settings;
 }
 
-Settings::Settings(const QString& path) : m_path(path)
+Settings::Settings(const QString& path) : m_path(path), m_writer(std::make_unique<Writer>())
 {
     default_trace_file_name = QStringLiteral("Деталь");
     factory_name = QStringLiteral("Завод");
@@ -220,91 +237,165 @@ void Settings::load()
     current_controller_name = readText(s, "controllers/current_controller_name", current_controller_name);
 }
 
-void Settings::save()
+Settings::Keys Settings::keys() const
 {
     const Lock lock(*this);
-    QSettings s(m_path, QSettings::IniFormat);
+    Keys k;
+    k.generation = ++m_generation;
+    k.values.reserve(128);
+    const auto set = [&k](const QString& key, const QVariant& value) { k.values.append({key, value}); };
 
-    s.setValue("device/alternative_managment", alternative_managment);
-    s.setValue("device/power_pressing", power_pressing);
-    s.setValue("device/spinbox_filter_length_index", spinbox_filter_length_index);
-    s.setValue("device/trace_length", trace_length);
-    s.setValue("device/measurement_mode", measurement_mode);
-    s.setValue("device/device_type", device_type);
+    set("device/alternative_managment", alternative_managment);
+    set("device/power_pressing", power_pressing);
+    set("device/spinbox_filter_length_index", spinbox_filter_length_index);
+    set("device/trace_length", trace_length);
+    set("device/measurement_mode", measurement_mode);
+    set("device/device_type", device_type);
 
-    s.setValue("calibration/tool_head_radius_down", tool_head_radius_down);
-    s.setValue("calibration/tool_head_radius_up", tool_head_radius_up);
-    s.setValue("calibration/double_sided_probe_high", double_sided_probe_high);
-    s.setValue("calibration/needle_bias", needle_bias);
-    s.setValue("calibration/rack_prpendicular", rack_prpendicular);
-    s.setValue("calibration/reference_ball_radius", reference_ball_radius);
-    s.setValue("calibration/roughness_reference_value", roughness_reference_value);
-    s.setValue("calibration/roughness_ratio", roughness_ratio);
-    s.setValue("calibration/calibration_Ra_value", calibration_Ra_value);
-    s.setValue("calibration/x_axis_compression_ratio", x_axis_compression_ratio);
-    s.setValue("calibration/y_axis_compression_ratio", y_axis_compression_ratio);
-    s.setValue("calibration/displacement_coefficient", displacement_coefficient);
-    s.setValue("calibration/upload_device_settings", upload_device_settings);
+    set("calibration/tool_head_radius_down", tool_head_radius_down);
+    set("calibration/tool_head_radius_up", tool_head_radius_up);
+    set("calibration/double_sided_probe_high", double_sided_probe_high);
+    set("calibration/needle_bias", needle_bias);
+    set("calibration/rack_prpendicular", rack_prpendicular);
+    set("calibration/reference_ball_radius", reference_ball_radius);
+    set("calibration/roughness_reference_value", roughness_reference_value);
+    set("calibration/roughness_ratio", roughness_ratio);
+    set("calibration/calibration_Ra_value", calibration_Ra_value);
+    set("calibration/x_axis_compression_ratio", x_axis_compression_ratio);
+    set("calibration/y_axis_compression_ratio", y_axis_compression_ratio);
+    set("calibration/displacement_coefficient", displacement_coefficient);
+    set("calibration/upload_device_settings", upload_device_settings);
 
-    s.setValue("servise/default_trace_file_name", default_trace_file_name);
-    s.setValue("servise/factory_name", factory_name);
-    s.setValue("servise/demo_regime", demo_regime);
-    s.setValue("servise/scale_x_resolution", scale_x_resolution);
-    s.setValue("servise/scale_z_resolution", scale_z_resolution);
-    s.setValue("servise/scale_r_resolution", scale_r_resolution);
-    s.setValue("servise/is_developer_mode", is_developer_mode);
-    s.setValue("servise/is_disabled_gauss_filter", is_disabled_gauss_filter);
-    s.setValue("servise/is_disabled_radius_elimination", is_disabled_radius_elimination);
-    s.setValue("servise/service_password_hash", service_password_hash);
-    s.setValue("servise/developer_code_hash", developer_code_hash);
+    set("servise/default_trace_file_name", default_trace_file_name);
+    set("servise/factory_name", factory_name);
+    set("servise/demo_regime", demo_regime);
+    set("servise/scale_x_resolution", scale_x_resolution);
+    set("servise/scale_z_resolution", scale_z_resolution);
+    set("servise/scale_r_resolution", scale_r_resolution);
+    set("servise/is_developer_mode", is_developer_mode);
+    set("servise/is_disabled_gauss_filter", is_disabled_gauss_filter);
+    set("servise/is_disabled_radius_elimination", is_disabled_radius_elimination);
+    set("servise/service_password_hash", service_password_hash);
+    set("servise/developer_code_hash", developer_code_hash);
 
-    s.setValue("movement/needle_pressing", needle_pressing);
-    s.setValue("movement/current_speed", current_speed);
-    s.setValue("movement/mm_per_rotation", mm_per_rotation);
+    set("movement/needle_pressing", needle_pressing);
+    set("movement/current_speed", current_speed);
+    set("movement/mm_per_rotation", mm_per_rotation);
 
-    s.setValue("view/angles_in_deg", angles_in_deg);
-    s.setValue("view/axis_unit", axis_unit);
+    set("view/angles_in_deg", angles_in_deg);
+    set("view/axis_unit", axis_unit);
 
-    s.setValue("preferenses/alternative_measurement", alternative_measurement);
-    s.setValue("preferenses/meadian_filter", meadian_filter);
-    s.setValue("preferenses/thread_angle_compensation", thread_angle_compensation);
-    s.setValue("preferenses/base_filter", base_filter);
-    s.setValue("preferenses/meadian_filter_value", meadian_filter_value);
-    s.setValue("preferenses/thread_angle_compensation_value", thread_angle_compensation_value);
-    s.setValue("preferenses/histogramm_density_value", histogramm_density_value);
-    s.setValue("preferenses/standartisation_value", standartisation_value);
-    s.setValue("preferenses/is_ask_before_change_filter", is_ask_before_change_filter);
-    s.setValue("preferenses/profile_filter_mode", profile_filter_mode);
-    s.setValue("preferenses/is_accept_filter", is_accept_filter);
-    s.setValue("preferenses/inscribed_circle_radius_measurement", inscribed_circle_radius_measurement);
-    s.setValue("preferenses/graph_color", graph_color);
-    s.setValue("preferenses/selected_graph_color", selected_graph_color);
-    s.setValue("preferenses/visual_objects_color", visual_objects_color);
+    set("preferenses/alternative_measurement", alternative_measurement);
+    set("preferenses/meadian_filter", meadian_filter);
+    set("preferenses/thread_angle_compensation", thread_angle_compensation);
+    set("preferenses/base_filter", base_filter);
+    set("preferenses/meadian_filter_value", meadian_filter_value);
+    set("preferenses/thread_angle_compensation_value", thread_angle_compensation_value);
+    set("preferenses/histogramm_density_value", histogramm_density_value);
+    set("preferenses/standartisation_value", standartisation_value);
+    set("preferenses/is_ask_before_change_filter", is_ask_before_change_filter);
+    set("preferenses/profile_filter_mode", profile_filter_mode);
+    set("preferenses/is_accept_filter", is_accept_filter);
+    set("preferenses/inscribed_circle_radius_measurement", inscribed_circle_radius_measurement);
+    set("preferenses/graph_color", graph_color);
+    set("preferenses/selected_graph_color", selected_graph_color);
+    set("preferenses/visual_objects_color", visual_objects_color);
 
-    s.setValue("preferenses/enabled_params_count", enabled_params_count);
-    s.setValue("preferenses/disabled_params_count", disabled_params_count);
+    set("preferenses/enabled_params_count", enabled_params_count);
+    set("preferenses/disabled_params_count", disabled_params_count);
     for (int i = 0; i < enabled_params_count; ++i)
-        s.setValue(QStringLiteral("preferenses/enabled_%1").arg(i), enabledParams.value(i));
+        set(QStringLiteral("preferenses/enabled_%1").arg(i), enabledParams.value(i));
     for (int i = 0; i < disabled_params_count; ++i)
-        s.setValue(QStringLiteral("preferenses/disabled_%1").arg(i), disabledParams.value(i));
+        set(QStringLiteral("preferenses/disabled_%1").arg(i), disabledParams.value(i));
 
-    s.setValue("controllers/count", QString::number(controllers.size()));
-    s.setValue("controllers/current_controller_name", current_controller_name);
+    set("controllers/count", QString::number(controllers.size()));
+    set("controllers/current_controller_name", current_controller_name);
     for (int i = 0; i < controllers.size(); ++i)
-        s.setValue(QStringLiteral("controllers/c_%1").arg(i), controllers.at(i));
+        set(QStringLiteral("controllers/c_%1").arg(i), controllers.at(i));
 
-    s.setValue("consoles/count", QString::number(consoles.size()));
-    s.setValue("consoles/current_console", current_console);
+    set("consoles/count", QString::number(consoles.size()));
+    set("consoles/current_console", current_console);
     const QVector<double> defaults = defaultConsoleCalibration();
     for (int i = 0; i < consoles.size(); ++i) {
         const QString prefix = QStringLiteral("consoles/p_%1").arg(i);
-        s.setValue(prefix, consoles.at(i));
+        set(prefix, consoles.at(i));
         // A console without an entry is written with the defaults of a new console.
         QVector<double> values = consoleCalibrations.value(consoles.at(i), defaults);
         if (values.size() != 5)
             values = defaults;
         for (int k = 0; k < 5; ++k)
-            s.setValue(prefix + QLatin1String(consoleSuffixes[k]), values[k]);
+            set(prefix + QLatin1String(consoleSuffixes[k]), values[k]);
     }
+    return k;
+}
+
+void Settings::write(const Keys& keys)
+{
+    const std::lock_guard<std::mutex> file(m_writer->fileMutex);
+    if (keys.generation <= m_writer->written)
+        return; // newer values are on disk already
+    QSettings s(m_path, QSettings::IniFormat);
+    for (const auto& kv : keys.values)
+        s.setValue(kv.first, kv.second);
     s.sync();
+    m_writer->written = keys.generation;
+}
+
+void Settings::save()
+{
+    const Lock lock(*this);
+    write(keys());
+}
+
+void Settings::saveSoon()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_writer->mutex);
+        m_writer->pending = true;
+        if (!m_writer->thread.joinable())
+            m_writer->thread = std::thread([this] { writeSoon(); });
+    }
+    m_writer->wake.notify_one();
+}
+
+void Settings::writeSoon()
+{
+    std::unique_lock<std::mutex> lock(m_writer->mutex);
+    for (;;) {
+        m_writer->wake.wait(lock, [this] { return m_writer->pending || m_writer->stopping; });
+        if (m_writer->stopping)
+            return; // the destructor writes what is pending
+        // Changes that follow quickly are written together.
+        m_writer->wake.wait_for(lock, kCoalesce, [this] { return m_writer->stopping; });
+        if (!m_writer->pending)
+            continue; // flushed meanwhile
+        m_writer->pending = false;
+        lock.unlock();
+        write(keys());
+        lock.lock();
+    }
+}
+
+void Settings::flush()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_writer->mutex);
+        m_writer->pending = false;
+    }
+    write(keys());
+}
+
+Settings::~Settings()
+{
+    bool pending = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_writer->mutex);
+        m_writer->stopping = true;
+        pending = m_writer->pending;
+    }
+    m_writer->wake.notify_one();
+    if (m_writer->thread.joinable())
+        m_writer->thread.join();
+    if (pending)
+        write(keys());
 }

@@ -5,7 +5,10 @@
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
+
+#include <memory>
 
 // The process-wide store of every persistent option, backed by an INI file.
 // Fields are public and named after the last part of their key. One rule for every thread:
@@ -44,8 +47,17 @@ public:
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
+    ~Settings();
+
     // Writes every key back to the file, holding `mutex` for the whole write.
     void save();
+    // Writes every key back to the file soon, on the store's own writer thread: the caller never
+    // waits for the disk. Requests that follow within a short while are written once; the
+    // values are those of the moment of the write, read under `mutex`, and a later write (this
+    // or save()) never loses to an earlier one. The destructor writes what is still pending.
+    void saveSoon();
+    // Writes every key back now, so a pending saveSoon() is on disk when it returns.
+    void flush();
 
     // Runs `change(*this)` and then save(), holding `mutex` across both.
     template <typename Change> void changeAndSave(Change&& change)
@@ -53,6 +65,17 @@ public:
         const Lock lock(*this);
         change(*this);
         save();
+    }
+
+    // Runs `change(*this)` holding `mutex`, then saveSoon(): for a change the window's thread
+    // makes while the operator works (a mode switch, a toggle), which must not wait for the disk.
+    template <typename Change> void changeAndSaveSoon(Change&& change)
+    {
+        {
+            const Lock lock(*this);
+            change(*this);
+        }
+        saveSoon();
     }
 
     // Runs `change(*this)` holding `mutex`, for a change that is saved later (or never, as the
@@ -145,9 +168,22 @@ public:
     mutable QRecursiveMutex mutex;
 
 private:
+    // Every key with its value, read under `mutex`, numbered in the order they were read.
+    struct Keys {
+        quint64 generation = 0;
+        QVector<QPair<QString, QVariant>> values;
+    };
+    Keys keys() const;
+    // Writes `keys` to the file unless keys read later were written already.
+    void write(const Keys& keys);
+    // The writer thread's loop (saveSoon).
+    void writeSoon();
     void load();
 
     QString m_path;
+    mutable quint64 m_generation = 0; // under `mutex`
+    struct Writer;
+    std::unique_ptr<Writer> m_writer;
 };
 
 // The five calibration values of a new console: tool-head radius down and up,

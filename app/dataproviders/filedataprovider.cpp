@@ -193,6 +193,15 @@ bool FileDataProvider::readProfileTextTrace(QString p)
     return readTextTrace(p);
 }
 
+// The rows of a text file as numbers: the main section's columns side by side in one buffer,
+// each repeat section's columns of its own.
+struct FileDataProvider::TextRows {
+    std::unique_ptr<double[]> buffer;
+    std::vector<double*> at; // the main section's columns in `buffer`
+    int count = 0;           // the main section's rows read
+    QVector<TraceData> repeats;
+};
+
 bool FileDataProvider::readTextTrace(QString p)
 {
     const PendingFlush flush{this}; // the points of an unfinished batch, on every way out
@@ -201,42 +210,80 @@ bool FileDataProvider::readTextTrace(QString p)
         reportCantOpen(p);
         return false;
     }
-    AbstractTrace* t = trace();
-    const int columns = t->columnCount();
     // One walk over the bytes, block by block on several threads, gives both the fingerprint
     // and the line ends and colons that let the parse step over whole blocks of rows.
     const ByteBlocks blocks = scanByteBlocks(bytes.data(), bytes.size());
     const TraceTextFormat::File file = TraceTextFormat::parse(bytes.data(), bytes.size(), &blocks);
     m_facts = bytes.facts(blocks);
     m_facts.unreadContent = file.beyond != nullptr;
+    // A damaged file is refused whole: no point of it is taken.
+    TextRows rows;
+    if (!fitsTrace(p, file) || !refuseDamage(p, TraceTextFormat::damage(file)) ||
+        !readTextRows(p, file, rows))
+        return false;
+    if (file.beyond) {
+        m_lineBeyondCounts = TraceTextFormat::lineAt(file, file.beyond);
+        logger.log(LogLevel::WARNING,
+                   QStringLiteral("File %1 holds more than its header announces, from line %2")
+                       .arg(p)
+                       .arg(m_lineBeyondCounts.load())
+                       .toStdString());
+    }
+    applyTextHeader(file);
+    int appended = 0;
+    reservePoints(rows.count);
+    appendColumns(rows.at.data(), int(rows.at.size()), rows.count, appended);
+    if (m_cancelled)
+        return false;
+    flushPending();
+    // The profile window records what a file held by its points' hash: made here, not on the
+    // window's thread.
+    if (dynamic_cast<ProfileTrace*>(trace()))
+        trace()->rawHash();
+    addTextRepeats(p, file, rows.repeats);
+    return true;
+}
 
+bool FileDataProvider::fitsTrace(const QString& p, const TraceTextFormat::File& file)
+{
     // The trace was built from the first line; a header that names another kind of trace
     // (a later "trace_type" line) cannot be read into it.
-    auto* profile = dynamic_cast<ProfileTrace*>(t);
-    auto* contour = dynamic_cast<ContourTrace*>(t);
+    AbstractTrace* t = trace();
     const bool wantsProfile = file.type == AT_PROFILE || file.type == AT_ADDITIONAL_TRACE;
-    if ((wantsProfile && !profile) || (!wantsProfile && (!contour || columns < 3))) {
+    const bool fits = wantsProfile ? dynamic_cast<ProfileTrace*>(t) != nullptr
+                                   : dynamic_cast<ContourTrace*>(t) != nullptr && t->columnCount() >= 3;
+    if (!fits)
         reportError(p, ReadFailureText::otherTraceKind(p));
-        return false;
-    }
-    // A damaged file is refused whole: no point of it is taken.
-    const TraceTextFormat::Damage damage = TraceTextFormat::damage(file);
+    return fits;
+}
+
+bool FileDataProvider::refuseDamage(const QString& p, const TraceTextFormat::Damage& damage)
+{
     switch (damage.kind) {
     case TraceTextFormat::Damage::Kind::None:
-        break;
+        return true;
     case TraceTextFormat::Damage::Kind::NoRows:
         reportError(p, ReadFailureText::noRows(p, damage.line));
-        return false;
+        break;
     case TraceTextFormat::Damage::Kind::FewerRows:
         reportError(p, ReadFailureText::fewerRows(p, damage.line, damage.found, damage.announced));
-        return false;
+        break;
     case TraceTextFormat::Damage::Kind::FewerSections:
         reportError(p, ReadFailureText::fewerSections(p, damage.line, damage.found, damage.announced));
-        return false;
+        break;
     case TraceTextFormat::Damage::Kind::BadCount:
         reportError(p, ReadFailureText::badCount(p, damage.line, damage.key, damage.value));
-        return false;
+        break;
+    case TraceTextFormat::Damage::Kind::CutHeader:
+        reportError(p, ReadFailureText::cutRepeatHeader(p, damage.line, damage.found));
+        break;
     }
+    return false;
+}
+
+bool FileDataProvider::readTextRows(const QString& p, const TraceTextFormat::File& file, TextRows& rows)
+{
+    const int columns = trace()->columnCount();
     const auto refuseRow = [&](const TraceTextFormat::Section& section, int row) {
         LineCursor cur(section.rowsBegin, section.rowsSize);
         const char* b = section.rowsBegin;
@@ -247,53 +294,50 @@ bool FileDataProvider::readTextTrace(QString p)
                                                       TraceTextFormat::rowFault(b, e, columns)));
         return false;
     };
-
     // All rows read at once (in parallel for a long file, into memory the reading threads touch
     // first), then appended batch by batch; every row is checked before the first is appended.
     // The columns side by side in one buffer, mapped at once.
-    const std::size_t rows = std::size_t(std::max(file.main.rowCount, 1));
-    const std::unique_ptr<double[]> parsed(new double[rows * std::size_t(std::max(columns, 1))]);
-    Algos::mapLargeBuffer(parsed.get(), rows * std::size_t(std::max(columns, 1)) * sizeof(double));
-    std::vector<double*> at;
+    const std::size_t n = std::size_t(std::max(file.main.rowCount, 1));
+    const std::size_t values = n * std::size_t(std::max(columns, 1));
+    rows.buffer.reset(new double[values]);
+    Algos::mapLargeBuffer(rows.buffer.get(), values * sizeof(double));
     for (int c = 0; c < columns; ++c)
-        at.push_back(parsed.get() + std::size_t(c) * rows);
+        rows.at.push_back(rows.buffer.get() + std::size_t(c) * n);
     int badRow = -1;
-    const int n = TraceTextFormat::readRows(file.main, columns, at.data(), &badRow);
+    rows.count = TraceTextFormat::readRows(file.main, columns, rows.at.data(), &badRow);
     if (badRow >= 0)
         return refuseRow(file.main, badRow);
     // Rows of a repeat section have the main trace's column count.
-    QVector<TraceData> repeats;
     for (const TraceTextFormat::Section& section : file.additional) {
-        repeats.append(TraceTextFormat::rows(section, columns, &badRow));
+        rows.repeats.append(TraceTextFormat::rows(section, columns, &badRow));
         if (badRow >= 0)
             return refuseRow(section, badRow);
     }
-    if (file.beyond) {
-        m_lineBeyondCounts = TraceTextFormat::lineAt(file, file.beyond);
-        logger.log(LogLevel::WARNING,
-                   QStringLiteral("File %1 holds more than its header announces, from line %2")
-                       .arg(p)
-                       .arg(m_lineBeyondCounts.load())
-                       .toStdString());
-    }
+    return true;
+}
 
-    if (profile) {
+void FileDataProvider::applyTextHeader(const TraceTextFormat::File& file)
+{
+    AbstractTrace* t = trace();
+    if (auto* profile = dynamic_cast<ProfileTrace*>(t)) {
         TextTraceHeader::applyProfile(profile, file.main.header);
         // The trace is processed with the file's cut-off, not the one it was built with.
         setChainCutoff(profile, profile->filter);
-    } else
+    } else if (auto* contour = dynamic_cast<ContourTrace*>(t)) {
         TextTraceHeader::applyContour(contour, file.main.header);
-    // A joined trace was saved as its final contour: its points get no conversion.
-    if (contour && contour->preparedPoints)
-        t->clearSinglePointProcessors();
+        // A joined trace was saved as its final contour: its points get no conversion.
+        if (contour->preparedPoints)
+            t->clearSinglePointProcessors();
+    }
     TextTraceHeader::applyInspectorAndDate(t, file.main.header);
+}
 
-    int appended = 0;
-    reservePoints(n);
-    appendColumns(at.data(), columns, n, appended);
-    if (m_cancelled)
-        return false;
-
+void FileDataProvider::addTextRepeats(const QString& p, const TraceTextFormat::File& file,
+                                      QVector<TraceData>& repeats)
+{
+    auto* profile = dynamic_cast<ProfileTrace*>(trace());
+    if (!profile)
+        return;
     for (int i = 0; i < file.additional.size(); ++i) {
         const TraceTextFormat::Section& section = file.additional[i];
         auto* child = new ProfileTrace();
@@ -302,19 +346,21 @@ bool FileDataProvider::readTextTrace(QString p)
         TextTraceHeader::applyInspectorAndDate(child, section.header);
         child->setName(p);
         child->setFilePath(p);
-        child->parentTrace = t;
-        TraceData points = repeats[i];
-        const int childColumns = child->columnCount();
+        child->parentTrace = profile;
+        TraceData& points = repeats[i];
         const int count = points.isEmpty() ? 0 : points[0].size();
-        points.resize(childColumns);
+        points.resize(child->columnCount());
         for (QVector<double>& column : points)
             column.resize(count);
         if (count > 0)
             child->appendPoints(points);
         TextTraceHeader::addAdditionalTraceChain(child);
+        // Its chain runs here, and its points' hash is made here, not on the window's thread at
+        // the read's end.
+        child->postProcess();
+        child->rawHash();
         profile->addAdditionalTrace(child);
     }
-    return true;
 }
 
 ContourTrace* FileDataProvider::beginContourRead(const QString& p, const FileBytes& bytes)
@@ -387,10 +433,11 @@ bool FileDataProvider::readPlainTrace(QString p)
         case PlainColumns::Row::Blank:
             continue;
         case PlainColumns::Row::NotANumber:
-            // Numbers written with a decimal comma are named as such, never read as 0.
-            if (TraceTextFormat::rowFault(b, e, columns) == TraceTextFormat::RowFault::DecimalComma)
-                reportError(p,
-                            ReadFailureText::unreadableRow(p, line, TraceTextFormat::RowFault::DecimalComma));
+            // Numbers written with a decimal comma or too large are named as such, never read as 0.
+            if (const TraceTextFormat::RowFault fault = TraceTextFormat::rowFault(b, e, columns);
+                fault == TraceTextFormat::RowFault::DecimalComma ||
+                fault == TraceTextFormat::RowFault::TooLarge)
+                reportError(p, ReadFailureText::unreadableRow(p, line, fault));
             else if (anyPoint)
                 reportError(p, ReadFailureText::unreadableLine(p, line));
             else if (QByteArray::fromRawData(b, int(e - b)).startsWith("trace_type"))

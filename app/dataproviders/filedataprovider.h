@@ -9,6 +9,11 @@
 #include <vector>
 
 class ContourTrace;
+namespace TraceTextFormat
+{
+struct File;
+struct Damage;
+} // namespace TraceTextFormat
 
 // The trace source of a trace file. The file's kind (traceFileKind: its first line and name)
 // chooses the reader: a line naming a trace type ("trace_type:PROFILE", …) the system's text
@@ -55,6 +60,20 @@ protected:
     bool obtainData() override;
 
 private:
+    // The steps of readTextTrace. The file's type fits the trace built from its first line;
+    // reported otherwise.
+    bool fitsTrace(const QString& path, const TraceTextFormat::File& file);
+    // True for an undamaged file; the damage is reported otherwise.
+    bool refuseDamage(const QString& path, const TraceTextFormat::Damage& damage);
+    // Every row of every section read as numbers; false (reported, naming the row's line) when
+    // one is no row of the trace's columns.
+    struct TextRows;
+    bool readTextRows(const QString& path, const TraceTextFormat::File& file, TextRows& rows);
+    // The main header's fields into the trace (a profile's chain takes its cut-off).
+    void applyTextHeader(const TraceTextFormat::File& file);
+    // The repeat sections as repeat traces of the profile trace, their points `repeats`.
+    void addTextRepeats(const QString& path, const TraceTextFormat::File& file, QVector<TraceData>& repeats);
+
     void reportCantOpen(const QString& path);
     void reportError(const QString& path, const QString& text);
     // The start the ".130" and plain readers share: the contour conversion, the file's bytes

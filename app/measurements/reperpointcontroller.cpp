@@ -40,6 +40,11 @@ void ReperPointController::mouseMove(QMouseEvent* e)
         return;
     bool changed = false;
     const QPoint m = e->pos();
+    // Every point within reach is highlighted, and the pointer goes once, onto the last of them.
+    // Moving it onto each in turn sent it back and forth for ever between two points within
+    // reach of each other (every move of the pointer comes back as a mouse move).
+    bool snapped = false;
+    QPoint snapPixel;
     for (ReperPoint* p : qAsConst(points)) {
         const QPointF c = p->position();
         // Truncated to whole pixels but kept in doubles: a point far off the plot (a fitted
@@ -50,15 +55,19 @@ void ReperPointController::mouseMove(QMouseEvent* e)
         const double d = std::abs(m.x() - px) + std::abs(m.y() - py);
         const Measurement* owner = p->measurement();
         if (d < snapDistance && owner && owner->isFinished()) {
-            const QPoint pixel{int(px), int(py)};
-            QCursor::setPos(parentPlot->mapToGlobal(pixel));
-            emit cursorSnapped(pixel);
+            snapped = true;
+            snapPixel = QPoint(int(px), int(py));
             const bool was = p->setHighlighted(true);
             changed = changed || !was;
         } else {
             const bool was = p->setHighlighted(false);
             changed = changed || was;
         }
+    }
+    if (snapped) {
+        if (snapPixel != m)
+            QCursor::setPos(parentPlot->mapToGlobal(snapPixel));
+        emit cursorSnapped(snapPixel);
     }
     if (changed)
         parentPlot->replot(QCustomPlot::rpRefreshHint);

@@ -159,4 +159,13 @@ QCPRange valueRange(const QCPCurveDataContainer& data, bool& found)
     return all.found ? QCPRange(all.lower, all.upper) : QCPRange();
 }
 
+Summary summarize(const QCPCurveDataContainer& data)
+{
+    Summary s;
+    s.checksum = checksum(data);
+    s.keyRange = keyRange(data, s.keyFound);
+    s.valueRange = valueRange(data, s.valueFound);
+    return s;
+}
+
 } // namespace CurveScan

@@ -20,4 +20,13 @@ QCPRange keyRange(const QCPCurveDataContainer& data, bool& found);
 // gives it without a key range.
 QCPRange valueRange(const QCPCurveDataContainer& data, bool& found);
 
+// What the passes give for one set of points: worked out once where the points are made (on a
+// worker) and kept with them, so the window's thread takes them without a pass of its own.
+struct Summary {
+    quint64 checksum = 0;
+    QCPRange keyRange, valueRange;
+    bool keyFound = false, valueFound = false;
+};
+Summary summarize(const QCPCurveDataContainer& data);
+
 } // namespace CurveScan

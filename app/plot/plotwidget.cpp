@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QMultiMap>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -71,17 +72,28 @@ PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent)
     // The library computes the ticks before it lays the axes out: an axis that came out shorter
     // or longer (a resize, wider labels on the other axis) gets ticks for its final length, so
     // its labels keep their room.
-    connect(this, &QCustomPlot::afterLayout, this, [this] {
-        for (QCPAxisRect* r : axisRects()) {
-            const QList<QCPAxis*> axes = r->axes();
-            const bool stale = std::any_of(axes.begin(), axes.end(), [](QCPAxis* a) {
-                auto* ticker = dynamic_cast<DistinctLabelTicker*>(a->ticker().data());
-                return ticker && ticker->laidOutAnew();
-            });
-            if (stale)
-                r->update(QCPLayoutElement::upPreparation);
-        }
-    });
+    connect(this, &QCustomPlot::afterLayout, this, &PlotWidget::refreshStaleTicks);
+}
+
+void PlotWidget::refreshStaleTicks()
+{
+    for (QCPAxisRect* r : axisRects()) {
+        const QList<QCPAxis*> axes = r->axes();
+        const bool stale = std::any_of(axes.begin(), axes.end(), [](QCPAxis* a) {
+            auto* ticker = dynamic_cast<DistinctLabelTicker*>(a->ticker().data());
+            return ticker && ticker->laidOutAnew();
+        });
+        if (stale)
+            r->update(QCPLayoutElement::upPreparation);
+    }
+}
+
+void PlotWidget::layOutAxesOnly()
+{
+    // Those who place things after a layout (labels, scales) do so at the replot that follows.
+    const QSignalBlocker quiet(this);
+    updateLayout();
+    refreshStaleTicks();
 }
 
 PlotWidget::~PlotWidget() = default;
@@ -324,11 +336,20 @@ void PlotWidget::wheelEvent(QWheelEvent* event)
             }
         }
     }
-    QCustomPlot::wheelEvent(event);
-    if (held.isEmpty() || replotsHeld())
+    if (replotsHeld()) {
+        QCustomPlot::wheelEvent(event);
         return;
-    // Each replot may change the labels again (a shifted range writes other digits): a few rounds.
+    }
+    // The plot is drawn once, after the zoom and the corrections: each round only lays the axes
+    // out, its labels placed at that one replot (a long trace and its labels are not drawn and
+    // placed three or four times for one wheel step).
+    ReplotBatch once({this});
+    QCustomPlot::wheelEvent(event);
+    if (held.isEmpty())
+        return;
+    // Each layout may change the labels again (a shifted range writes other digits): a few rounds.
     for (int round = 0; round < 3; ++round) {
+        layOutAxesOnly();
         bool moved = false;
         for (const Held& h : qAsConst(held)) {
             if (!h.axis)
@@ -341,7 +362,6 @@ void PlotWidget::wheelEvent(QWheelEvent* event)
         }
         if (!moved)
             break;
-        replot(rpRefreshHint);
     }
 }
 

@@ -106,15 +106,20 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     // The library's zoom about the pointer, then the point zoomed at brought back to its place
     // on screen: a curve's data point within 4 px of the pointer (a corner of the trace), else
-    // the point under the pointer. The replot after a zoom may also lay the axes out anew
-    // (longer tick labels narrow the axis rectangle), which would otherwise carry the view away
-    // from it step by step.
+    // the point under the pointer. The layout after a zoom may also place the axes anew (longer
+    // tick labels narrow the axis rectangle), which would otherwise carry the view away from it
+    // step by step. The plot is drawn once per step, after the corrections.
     void wheelEvent(QWheelEvent* event) override;
     // The marker goes with the pointer: it is not drawn while the pointer is off the plot.
     void leaveEvent(QEvent* event) override;
     void processRectSelection(QRect rect, QMouseEvent* event) override;
 
 private:
+    // The ticks of an axis that came out shorter or longer than its ticker assumed, made again.
+    void refreshStaleTicks();
+    // The axes and their tick labels laid out without anyone's after-layout work (the replot
+    // that follows does it).
+    void layOutAxesOnly();
     void applySystemFlags();
     void createSelectionMarker();
     void deleteSelectionMarker();

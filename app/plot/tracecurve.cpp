@@ -53,10 +53,35 @@ quint64 curvePointsChecksum(const QCPCurveDataContainer& data)
 
 TraceCurve::TraceCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPCurve(keyAxis, valueAxis) {}
 
+void TraceCurve::setData(QSharedPointer<QCPCurveDataContainer> data, const CurveScan::Summary& summary)
+{
+    QCPCurve::setData(data);
+    mSummary = summary;
+    mSummaryContainer = mDataContainer.data();
+    mSummaryCount = mDataContainer->size();
+    mSummaryPoints = mSummaryCount > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr;
+}
+
+bool TraceCurve::summaryHolds() const
+{
+    const int n = mDataContainer->size();
+    return mSummaryContainer == mDataContainer.data() && mSummaryCount == n &&
+           mSummaryPoints == (n > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr);
+}
+
+quint64 TraceCurve::pointsChecksum() const
+{
+    return summaryHolds() ? mSummary.checksum : curvePointsChecksum(*mDataContainer);
+}
+
 QCPRange TraceCurve::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const
 {
     if (inSignDomain != QCP::sdBoth)
         return QCPCurve::getKeyRange(foundRange, inSignDomain);
+    if (summaryHolds()) {
+        foundRange = mSummary.keyFound;
+        return mSummary.keyRange;
+    }
     return CurveScan::keyRange(*mDataContainer, foundRange);
 }
 
@@ -65,6 +90,10 @@ QCPRange TraceCurve::getValueRange(bool& foundRange, QCP::SignDomain inSignDomai
 {
     if (inSignDomain != QCP::sdBoth || inKeyRange != QCPRange())
         return QCPCurve::getValueRange(foundRange, inSignDomain, inKeyRange);
+    if (summaryHolds()) {
+        foundRange = mSummary.valueFound;
+        return mSummary.valueRange;
+    }
     return CurveScan::valueRange(*mDataContainer, foundRange);
 }
 
@@ -142,8 +171,7 @@ bool TraceCurve::LineLook::operator==(const LineLook& o) const
            keyReversed == o.keyReversed && valueReversed == o.valueReversed && keyLog == o.keyLog &&
            valueLog == o.valueLog && vertical == o.vertical && pen == o.pen && selectedPen == o.selectedPen &&
            selection == o.selection && antialiased == o.antialiased && shiftX == o.shiftX &&
-           shiftY == o.shiftY && pixelRatio == o.pixelRatio && points == o.points && count == o.count &&
-           checksum == o.checksum;
+           shiftY == o.shiftY && pixelRatio == o.pixelRatio && points == o.points && count == o.count;
 }
 
 TraceCurve::LineLook TraceCurve::lineLook(QCPPainter* painter) const
@@ -167,7 +195,6 @@ TraceCurve::LineLook TraceCurve::lineLook(QCPPainter* painter) const
     look.pixelRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     look.count = mDataContainer->size();
     look.points = look.count > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr;
-    look.checksum = curvePointsChecksum(*mDataContainer);
     return look;
 }
 
@@ -185,8 +212,17 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
         drawReducedLine(painter);
         return;
     }
-    const LineLook look = lineLook(painter);
-    const bool same = mHasLastLook && look == mLastLook;
+    LineLook look = lineLook(painter);
+    // The points are summed only when all else looks the same: a zoom, a pan or a selection
+    // being dragged changes the look anyway, and a sum over a million points costs more than
+    // the rest of the look. A line drawn without its sum is kept as a picture from the second
+    // replot that finds it unchanged.
+    bool same = mHasLastLook && look == mLastLook;
+    if (same) {
+        look.checksum = pointsChecksum();
+        look.summed = true;
+        same = mLastLook.summed && look.checksum == mLastLook.checksum;
+    }
     mLastLook = look;
     mHasLastLook = true;
     if (!same) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "curveindex.h"
+#include "curvescan.h"
 
 #include <qcustomplot.h>
 
@@ -28,6 +29,15 @@ public:
 
     TraceCurve(QCPAxis* keyAxis, QCPAxis* valueAxis);
 
+    using QCPCurve::setData;
+    // Sets the points with their summary (CurveScan::summarize), worked out where they were
+    // made: while the curve keeps these points (the same container, start and count), its
+    // checksum and ranges come from the summary instead of a pass over the points. Whoever
+    // changes the points in place sets them again.
+    void setData(QSharedPointer<QCPCurveDataContainer> data, const CurveScan::Summary& summary);
+    // The checksum of the points (curvePointsChecksum), from the summary when it holds.
+    quint64 pointsChecksum() const;
+
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
     // The library's ranges, found on several threads for a long curve.
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
@@ -54,7 +64,9 @@ private:
         qreal pixelRatio = 1;
         const void* points = nullptr;
         int count = 0;
-        quint64 checksum = 0;
+        quint64 checksum = 0; // of the points, when `summed`
+        bool summed = false;
+        // Everything but the points' sum.
         bool operator==(const LineLook& o) const;
     };
     LineLook lineLook(QCPPainter* painter) const;
@@ -63,6 +75,13 @@ private:
     bool manyPoints() const;
     void drawReducedLine(QCPPainter* painter);
     void drawReducedScatters(QCPPainter* painter);
+
+    // The summary given with the points, and the points it is of.
+    bool summaryHolds() const;
+    CurveScan::Summary mSummary;
+    const void* mSummaryContainer = nullptr;
+    const void* mSummaryPoints = nullptr;
+    int mSummaryCount = -1;
 
     LineLook mLastLook;
     bool mHasLastLook = false;

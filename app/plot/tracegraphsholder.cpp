@@ -267,6 +267,12 @@ TraceGraphsHolder::CurveBuild TraceGraphsHolder::buildCurve(const QVector<double
         }
     }
     b.points = longCurvePoints(b.x, b.y);
+    if (!b.points.isEmpty()) {
+        // Worked out here, beside the points: the window's thread takes them with the curve.
+        QCPCurveDataContainer shared;
+        shared.set(b.points, true); // shares the points
+        b.summary = CurveScan::summarize(shared);
+    }
     return b;
 }
 
@@ -339,7 +345,10 @@ void TraceGraphsHolder::show(CurveBuild build)
             shown->points = traceCurve->data();
             auto points = QSharedPointer<QCPCurveDataContainer>::create();
             points->set(build.points, true);
-            traceCurve->setData(points);
+            if (auto* curve = qobject_cast<TraceCurve*>(traceCurve.data()))
+                curve->setData(points, build.summary);
+            else
+                traceCurve->setData(points);
             markPointsChanged(traceCurve);
         }
         build.points = QVector<QCPCurveData>(); // its own reference only: clear() would copy it
@@ -415,7 +424,8 @@ void TraceGraphsHolder::updateHistogram()
     inputs.density = histogramDensity;
     inputs.count = data->size();
     inputs.points = data->isEmpty() ? nullptr : static_cast<const void*>(&*data->constBegin());
-    inputs.checksum = curvePointsChecksum(*data);
+    const auto* curve = qobject_cast<const TraceCurve*>(traceCurve.data());
+    inputs.checksum = curve ? curve->pointsChecksum() : curvePointsChecksum(*data);
     if (inputs.sameAs(mHistogramInputs))
         return;
     mHistogramInputs = HistogramInputs();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "curvescan.h"
+
 #include <qcustomplot.h>
 
 #include "tracedata.h"
@@ -55,6 +57,7 @@ public:
         QVector<double> x, y, fitX, fitY;
         double rms = 0;
         QVector<QCPCurveData> points; // empty for a short curve
+        CurveScan::Summary summary;   // of a long curve's points
     };
     static CurveBuild buildCurve(const QVector<double>& sourceX, const QVector<double>& sourceY,
                                  double factor, bool rLine, bool straighten);

@@ -13,9 +13,7 @@
 namespace
 {
 
-// A change made within this much of a file's status change time may have left that time as it
-// was: file systems stamp with a coarse clock (a few milliseconds).
-constexpr qint64 kTickNs = 50'000'000;
+constexpr qint64 kTickNs = qint64(FileBytes::kChangeTickMs) * 1'000'000;
 
 qint64 nowNs()
 {

@@ -50,6 +50,11 @@ public:
     FileFacts facts() const;
     // The same, with the fingerprint taken from a scan of these bytes already made.
     FileFacts facts(const ByteBlocks& blocks) const;
+    // A change made within this many milliseconds of a file's status change time may have left
+    // that time as it was: file systems stamp with a coarse clock (a few milliseconds). Facts
+    // taken later than this after the last change carry the file's identity.
+    static constexpr int kChangeTickMs = 50;
+
     // A fingerprint of bytes: a 64-bit hash of them with their count (equal bytes, equal
     // fingerprints; computed on several threads for a long file).
     static quint64 fingerprint(const char* data, std::size_t size);

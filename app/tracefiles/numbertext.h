@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbertoken.h"
+
 #include <QByteArray>
 
 // Number texts of trace files.
@@ -16,10 +18,11 @@ inline bool isBlankChar(char c)
 // "1234.5678901"); NaN and infinities as "nan", "inf", "-inf".
 void appendShortest(QByteArray& out, double value);
 
-// Reads one blank-free token [begin, end) as a finite number. The whole token must be the
-// number: an optional sign, digits with an optional '.', an optional exponent. Returns false
-// for anything else (empty, "1,5", "12abc", "nan", "inf", out of range).
-bool parseToken(const char* begin, const char* end, double& value);
+// Reads one blank-free token [begin, end) as a finite number: the program's one number reader
+// (NumberToken). Returns false for anything else (empty, "1,5", "12abc", "nan", "inf", too large).
+using NumberToken::parseToken;
+using NumberToken::readToken;
+using NumberToken::TokenRead;
 
 // What scanRow found on a line.
 struct RowScan {

@@ -55,6 +55,9 @@ QString unreadableRow(const QString& path, int line, TraceTextFormat::RowFault f
     case TraceTextFormat::RowFault::DecimalComma:
         why = QStringLiteral("десятичная запятая вместо точки");
         break;
+    case TraceTextFormat::RowFault::TooLarge:
+        why = QStringLiteral("в ней число, слишком большое для программы");
+        break;
     case TraceTextFormat::RowFault::FewValues:
         why = QStringLiteral("в ней меньше чисел, чем столбцов у трассы");
         break;
@@ -104,6 +107,15 @@ QString fewerSections(const QString& path, int line, qint64 found, qint64 announ
         .arg(quoted(path))
         .arg(found)
         .arg(announced)
+        .arg(line);
+}
+
+QString cutRepeatHeader(const QString& path, int line, qint64 repeat)
+{
+    return QStringLiteral("Файл %1 повреждён: заголовок повторного измерения %2 оборван в строке %3, в нём "
+                          "нет числа точек.")
+        .arg(quoted(path))
+        .arg(repeat)
         .arg(line);
 }
 

@@ -34,6 +34,9 @@ QString fewerSections(const QString& path, int line, qint64 found, qint64 announ
 // Header line `line` gives a count (`key` "point_count" or "addittional_trace_count") that is
 // no whole number from 0: `value`.
 QString badCount(const QString& path, int line, const QString& key, const QString& value);
+// The header of repeat measurement `repeat` (from 1) breaks off at line `line` before its count
+// of points.
+QString cutRepeatHeader(const QString& path, int line, qint64 repeat);
 // The header names another kind of trace than the one opened from its first line.
 QString otherTraceKind(const QString& path);
 // A ".130" file of `size` bytes that the binary reader refused: empty, shorter than its header,

@@ -200,8 +200,11 @@ RowFault rowFault(const char* b, const char* e, int columns)
         while (b < e && !NumberText::isBlankChar(*b))
             ++b;
         double v = 0.0;
-        if (NumberText::parseToken(t, b, v))
+        const NumberText::TokenRead read = NumberText::readToken(t, b, v);
+        if (read == NumberText::TokenRead::Number)
             continue;
+        if (read == NumberText::TokenRead::TooLarge)
+            return RowFault::TooLarge;
         std::string dotted(t, b);
         std::replace(dotted.begin(), dotted.end(), ',', '.');
         const bool comma = dotted != std::string(t, b);
@@ -266,9 +269,25 @@ Damage damage(const File& file)
     qint64 present = 0;
     for (const Section& s : file.additional)
         present += s.headerBegin ? 1 : 0;
-    for (const Section& s : file.additional) {
+    for (int i = 0; i < file.additional.size(); ++i) {
+        const Section& s = file.additional.at(i);
         if (!s.headerBegin)
             break;
+        if (s.announced < 0) {
+            // Every repeat section the program writes ends its header with its count: without
+            // it the rows cannot be told from the text of a cut file.
+            d.kind = Damage::Kind::CutHeader;
+            d.found = i + 1;
+            // The broken line after the header ("fil", "point_cou"), or its last whole line.
+            const char* end = file.text + file.textSize;
+            const char* eol =
+                s.rowsBegin < end
+                    ? static_cast<const char*>(std::memchr(s.rowsBegin, '\n', std::size_t(end - s.rowsBegin)))
+                    : nullptr;
+            const bool broken = s.rowsBegin < end && !hasColon(s.rowsBegin, eol ? eol : end);
+            d.line = broken ? lineAt(file, s.rowsBegin) : lineEndingBefore(file, s.rowsBegin);
+            return d;
+        }
         if (fewer(s))
             return d;
     }

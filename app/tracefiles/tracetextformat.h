@@ -55,6 +55,8 @@ struct Damage {
         FewerSections, // `found` of `announced` repeat sections; `line`: the file's last line
         BadCount,      // a header line's count is no whole number from 0; `line`: that line,
                        // `key` and `value` its key and value
+        CutHeader,     // repeat section `found` (from 1) has a header without "point_count" (the
+                       // file was cut inside it); `line`: where its header breaks off
     };
     Kind kind = Kind::None;
     int line = 0;
@@ -68,6 +70,7 @@ enum class RowFault {
     None,
     NotANumber,   // a value is not a number
     DecimalComma, // a value is a number with a decimal comma ("1,5")
+    TooLarge,     // a value is a number beyond the largest the program holds ("1e400")
     FewValues,    // fewer values than the trace has columns
 };
 

@@ -133,6 +133,27 @@ void AbstractTrace::appendPoint(QVector<double>& point)
 
 namespace
 {
+// Brackets a run of points processed by the per-point chain (see IDataSinglePointProcessor).
+class PointRun
+{
+public:
+    explicit PointRun(const QList<IDataSinglePointProcessor*>& steps) : m_steps(steps)
+    {
+        for (IDataSinglePointProcessor* p : m_steps)
+            p->beginRun();
+    }
+    ~PointRun()
+    {
+        for (IDataSinglePointProcessor* p : m_steps)
+            p->endRun();
+    }
+    PointRun(const PointRun&) = delete;
+    PointRun& operator=(const PointRun&) = delete;
+
+private:
+    const QList<IDataSinglePointProcessor*>& m_steps;
+};
+
 // Appends k values to a column in one block (keeping its reserved room, growing it geometrically).
 void appendBlock(QVector<double>& to, const double* from, int k)
 {
@@ -167,6 +188,7 @@ void AbstractTrace::appendPoints(const TraceData& batch)
         for (int i = 0; i < columns; ++i)
             std::copy(from[std::size_t(i)], from[std::size_t(i)] + k, to[std::size_t(i)]);
     } else {
+        const PointRun run(singlePointProcessors);
         QVector<double> point(columns);
         for (int j = 0; j < k; ++j) {
             point.resize(columns);
@@ -184,6 +206,42 @@ void AbstractTrace::appendPoints(const TraceData& batch)
     for (int i = 0; i < columns; ++i)
         appendBlock(data[i], to[std::size_t(i)], k);
     rawChanged();
+}
+
+uint AbstractTrace::rawHashLocked() const
+{
+    RawHash& h = m_rawHash;
+    bool same = h.known && h.revision == rawRevision() && h.columns.size() == std::size_t(rawData.size());
+    for (int c = 0; same && c < rawData.size(); ++c)
+        same = h.columns[std::size_t(c)] == rawData[c].constData() &&
+               h.sizes[std::size_t(c)] == rawData[c].size();
+    if (same)
+        return h.hash;
+    h.known = true;
+    h.revision = rawRevision();
+    h.columns.clear();
+    h.sizes.clear();
+    for (const QVector<double>& column : rawData) {
+        h.columns.push_back(column.constData());
+        h.sizes.push_back(column.size());
+    }
+    h.hash = columnsHash(rawData);
+    return h.hash;
+}
+
+uint AbstractTrace::rawHash() const
+{
+    std::lock_guard<TraceMutex> lock(mutex);
+    return rawHashLocked();
+}
+
+bool AbstractTrace::rawHashOf(const TraceData& raw, uint& hash) const
+{
+    std::lock_guard<TraceMutex> lock(mutex);
+    if (!sameColumns(raw, rawData))
+        return false;
+    hash = rawHashLocked();
+    return true;
 }
 
 void AbstractTrace::reservePoints(int count)
@@ -247,6 +305,7 @@ void AbstractTrace::reprocessLocked()
         pointData[i].reserve(n);
         data[i].reserve(n);
     }
+    const PointRun run(singlePointProcessors);
     QVector<double> point(columns);
     for (int j = 0; j < n; ++j) {
         point.resize(columns);

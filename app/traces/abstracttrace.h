@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A locked view of one column set of a trace: the trace's mutex stays locked while this
 // pointer or any copy of it lives. Release it on the thread that took it, and before calling
@@ -98,6 +99,14 @@ public:
     // results computed from older points.
     quint64 rawRevision() const { return m_rawRevision.load(std::memory_order_acquire); }
 
+    // columnsHash of the raw set, worked out once per change of the raw points (rawRevision) on
+    // whichever thread asks first: the file source asks on its task, so the window's thread
+    // finds it made. Takes the lock.
+    uint rawHash() const;
+    // rawHash, when `raw` is this trace's raw set as it is now (the very column storage: a
+    // shared copy of it); false otherwise.
+    bool rawHashOf(const TraceData& raw, uint& hash) const;
+
     // A shared copy of the raw set taken under the lock (or under the caller's view of this
     // trace): it stays as it is while a task goes on appending to the trace.
     TraceData rawCopy() const;
@@ -132,6 +141,17 @@ private:
     void postProcessLocked();
     void reprocessLocked();
     void rawChanged() { m_rawRevision.fetch_add(1, std::memory_order_acq_rel); }
+    uint rawHashLocked() const;
+
+    // rawHash's last result and the raw points it is of (their revision and column storage).
+    struct RawHash {
+        bool known = false;
+        quint64 revision = 0;
+        std::vector<const double*> columns;
+        std::vector<int> sizes;
+        uint hash = 0;
+    };
+    mutable RawHash m_rawHash; // under `mutex`
 
     std::atomic<quint64> m_rawRevision{0};
     std::atomic<bool> m_growing{false};

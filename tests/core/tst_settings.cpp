@@ -342,6 +342,31 @@ private slots:
             QVERIFY2(ini.contains(kv.first), qPrintable(kv.first));
     }
 
+    // Changes saved soon reach the file off the caller's thread, the last values winning; one
+    // still pending when the store goes, or flushed, is on disk at once.
+    void saveSoonWritesTheLastValues()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("settings.ini");
+        {
+            Settings s(path);
+            for (int i = 1; i <= 20; ++i)
+                s.changeAndSaveSoon([i](Settings& c) { c.histogramm_density_value = i; });
+            QTRY_COMPARE_WITH_TIMEOUT(Settings(path).histogramm_density_value, 20, 20000);
+            s.changeAndSaveSoon([](Settings& c) { c.meadian_filter_value = 9; });
+        }
+        QCOMPARE(Settings(path).meadian_filter_value, 9);
+        Settings s(path);
+        s.changeAndSaveSoon([](Settings& c) { c.profile_filter_mode = 2; });
+        s.flush();
+        QCOMPARE(Settings(path).profile_filter_mode, 2);
+        // A save made after a change saved soon is never undone by the later soon write.
+        s.changeAndSaveSoon([](Settings& c) { c.profile_filter_mode = 1; });
+        s.changeAndSave([](Settings& c) { c.profile_filter_mode = 0; });
+        QTest::qWait(400);
+        QCOMPARE(Settings(path).profile_filter_mode, 0);
+    }
+
     void instanceIsOneObject()
     {
         std::atomic<Settings*> a{nullptr};

@@ -574,6 +574,24 @@ void TstFileDataProvider::badFiles_data()
         << repeatHead + "trace_type:ADDITIONAL_TRACE\npoint_count:1\n0\t2\t\n"
                         "trace_type:ADDITIONAL_TRACE\npoint_count:2\n0\t3\t\n1\tx\t\n"
         << damaged("строка 13 не читается (в ней не числа).") << 0;
+    // A repeat section cut inside its header has no count: refused, naming where it breaks off
+    // (the broken line, or the header's last line when the file ends after it).
+    const QByteArray oneRepeat = profile + "addittional_trace_count:1\npoint_count:1\n0\t1\t\n";
+    QTest::newRow("repeat cut inside a key")
+        << "ck.txt" << oneRepeat + "trace_type:ADDITIONAL_TRACE\nspeed:1\nfil"
+        << damaged("заголовок повторного измерения 1 оборван в строке 9, в нём нет числа точек.") << 0;
+    QTest::newRow("repeat cut inside its count")
+        << "cc.txt" << oneRepeat + "trace_type:ADDITIONAL_TRACE\nspeed:1\nfilter:800\npoint_cou"
+        << damaged("заголовок повторного измерения 1 оборван в строке 10, в нём нет числа точек.") << 0;
+    QTest::newRow("repeat cut after a header line")
+        << "ch.txt" << oneRepeat + "trace_type:ADDITIONAL_TRACE\nspeed:1\n"
+        << damaged("заголовок повторного измерения 1 оборван в строке 8, в нём нет числа точек.") << 0;
+    QTest::newRow("number too large")
+        << "big.txt" << profile + "point_count:2\n0\t1\t\n0.5\t1e400\t\n"
+        << damaged("строка 6 не читается (в ней число, слишком большое для программы).") << 0;
+    QTest::newRow("plain, number too large")
+        << "bigp.txt" << QByteArray("1 2 3\n2 -1e400 4\n")
+        << damaged("строка 2 не читается (в ней число, слишком большое для программы).") << 1;
 }
 
 void TstFileDataProvider::badFiles()

@@ -111,6 +111,10 @@ private slots:
             << inEntities("  0\nTEXT\n 10\n1\n 20\n1\n 40\n2\n  1\nAcDbLine\n  0\nPOINT\n 10\n3\n 20\n3\n" +
                           line01)
             << 1.0 << "L(0,0,1,2)";
+        // Numbers too small for a double are zero with their sign, as in trace files.
+        QTest::newRow("numbers that round to zero")
+            << inEntities("  0\nLINE\n 10\n1e-400\n 20\n-1e-400\n 11\n2.4703282292062327e-324\n 21\n 2.5 \n")
+            << 1.0 << "L(0,0,0,2.5)";
         QTest::newRow("CRLF lines and blank tail") << inEntities(line01).replace("\n", "\r\n") + "\r\n\r\n"
                                                    << 1.0 << "L(0,0,1,2)";
         QTest::newRow("ENTITIES closed without EOF marker")
@@ -165,6 +169,9 @@ private slots:
         QTest::newRow("coordinate with decimal comma")
             << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\n1,5\n"))
             << "строка 14: значение кода 11 не число";
+        QTest::newRow("coordinate too large")
+            << inEntities(QByteArray(line01).replace(" 11\n1\n", " 11\n1e400\n"))
+            << "строка 14: значение кода 11 слишком велико для программы";
         QTest::newRow("vertex count is text")
             << inEntities(polyline(4, 1, 4).replace(" 90\n4\n", " 90\nfour\n"))
             << "строка 10: значение кода 90 не целое число";

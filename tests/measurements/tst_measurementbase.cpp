@@ -276,6 +276,30 @@ private slots:
         p.move(p.pixelOf(5, 5));
     }
 
+    // Two points of finished measurements within reach of each other: both are highlighted and
+    // the pointer goes once, onto one of them; it never goes back and forth between them (each
+    // move of the pointer comes back as a mouse move, which held the window for ever).
+    void snappingBetweenTwoPointsEnds()
+    {
+        ContourPlot p;
+        p.plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.plot));
+        ReperPointController controller(&p.plot);
+        connect(&p.plot, &QCustomPlot::mouseMove, &controller, &ReperPointController::mouseMove);
+        ProbeMeasurement m(&p.plot, 2);
+        connect(&m, &Measurement::reperPointChanged, &controller, &ReperPointController::reperPointChanged);
+        const QPoint a = p.pixelOf(5, 5);
+        m.setReperPoint(0, QPointF(5, 5));
+        m.setReperPoint(1, QPointF(p.plot.xAxis->pixelToCoord(a.x() + 3), 5));
+        m.finish();
+        QSignalSpy snapped(&controller, &ReperPointController::cursorSnapped);
+        p.move(a + QPoint(1, 0));
+        QTest::qWait(300); // the window system's moves, if any, come meanwhile
+        QVERIFY(m.reperPointList().at(0)->isHighlighted());
+        QVERIFY(m.reperPointList().at(1)->isHighlighted());
+        QVERIFY2(snapped.count() >= 1 && snapped.count() <= 3, qPrintable(QString::number(snapped.count())));
+    }
+
     void removeLastReperPointWithoutPoints()
     {
         ContourPlot p;

@@ -127,7 +127,7 @@ void ProcessingControlsBar::onThreadAngleChecked(int state)
     const bool on = state == Qt::Checked;
     logInfo(on ? QStringLiteral("Thread compensation turn on")
                : QStringLiteral("Thread compensation turn off"));
-    Settings::instance().changeAndSave([on](Settings& s) { s.thread_angle_compensation = on; });
+    Settings::instance().changeAndSaveSoon([on](Settings& s) { s.thread_angle_compensation = on; });
     threadAngleValue->setEnabled(on);
     emit chainChanged();
 }
@@ -135,7 +135,8 @@ void ProcessingControlsBar::onThreadAngleChecked(int state)
 void ProcessingControlsBar::onThreadAngleValue(double value)
 {
     logInfo(QStringLiteral("Thread compensation change value to ") + QString::number(value, 'f', 6));
-    Settings::instance().changeAndSave([value](Settings& s) { s.thread_angle_compensation_value = value; });
+    Settings::instance().changeAndSaveSoon(
+        [value](Settings& s) { s.thread_angle_compensation_value = value; });
     emit chainChanged();
 }
 
@@ -143,7 +144,7 @@ void ProcessingControlsBar::onMedianChecked(int state)
 {
     const bool on = state == Qt::Checked;
     logInfo(on ? QStringLiteral("Median filter turn on") : QStringLiteral("Median filter turn off"));
-    Settings::instance().changeAndSave([on](Settings& s) { s.meadian_filter = on; });
+    Settings::instance().changeAndSaveSoon([on](Settings& s) { s.meadian_filter = on; });
     medianWindow->setEnabled(on);
     emit medianChanged(on, medianWindow->value());
     emit chainChanged();
@@ -152,7 +153,7 @@ void ProcessingControlsBar::onMedianChecked(int state)
 void ProcessingControlsBar::onMedianValue(int value)
 {
     logInfo(QStringLiteral("Median filter change value to ") + QString::number(value));
-    Settings::instance().changeAndSave([value](Settings& s) { s.meadian_filter_value = value; });
+    Settings::instance().changeAndSaveSoon([value](Settings& s) { s.meadian_filter_value = value; });
     emit medianChanged(median->isChecked(), value);
     emit chainChanged();
 }
@@ -160,13 +161,13 @@ void ProcessingControlsBar::onMedianValue(int value)
 void ProcessingControlsBar::onProfileMode(int index)
 {
     logInfo(QStringLiteral("Profile fiter mode change value"));
-    Settings::instance().changeAndSave([index](Settings& s) { s.profile_filter_mode = index; });
+    Settings::instance().changeAndSaveSoon([index](Settings& s) { s.profile_filter_mode = index; });
     emit chainChanged();
 }
 
 void ProcessingControlsBar::onHistogramDensity(int value)
 {
     logInfo(QStringLiteral("Histogram densyty spinner change value to ") + QString::number(value));
-    Settings::instance().changeAndSave([value](Settings& s) { s.histogramm_density_value = value; });
+    Settings::instance().changeAndSaveSoon([value](Settings& s) { s.histogramm_density_value = value; });
     emit histogramDensityChanged(value);
 }

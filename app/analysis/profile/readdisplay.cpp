@@ -124,7 +124,10 @@ void ReadDisplay::finished(DataProvider* p)
             w.draw(holder);
         w.list->addAdditionalTrace(child, true);
         w.graphs->holder(child->id)->setVisible(false);
-        drawn.append(child->id);
+        // A chain that changed while the file was read runs on a worker, which builds its curve.
+        w.session->applyControls(child->id, w.controls());
+        if (!w.session->chainRerun().isRunning(child->id))
+            drawn.append(child->id);
     }
     drawn.append(id);
     if (live)

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QShortcut>
@@ -84,12 +85,22 @@ QString wrappedValue(const QString& text, const QFontMetrics& metrics, int width
     return lines.join(QChar::LineSeparator);
 }
 
-// Draws a number value of the parameter table whole, over a second line where it is wider
-// than a plain value; the item's text stays as the trace gives it.
+// The room a value's text has in the value column: the column's width less the cell's margins
+// on either side of its text (as the style lays it out), and never less than a plain value
+// with its unit.
+int valueRoom(const QTreeWidget* table, const QFontMetrics& metrics)
+{
+    const int textMargins =
+        2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    return std::max(valueLineWidth(metrics), table->columnWidth(1) - textMargins);
+}
+
+// Draws a number value of the parameter table whole, broken over further lines only where the
+// value column cannot hold it in one; the item's text stays as the trace gives it.
 class ParamValueDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ParamValueDelegate(QTreeWidget* table) : QStyledItemDelegate(table), m_table(table) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -97,15 +108,19 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (index.column() == 1 && isNumberText(option->text))
             option->text =
-                wrappedValue(option->text, option->fontMetrics, valueLineWidth(option->fontMetrics));
+                wrappedValue(option->text, option->fontMetrics, valueRoom(m_table, option->fontMetrics));
     }
+
+private:
+    QTreeWidget* m_table;
 };
 
-// The parameter table as wide as its names and its values need: a value is read whole with its
-// unit, the mean-and-spread form of a trace with repeats ("0.641±0.116(18.11%) мкм", the unit
-// telling µm from degrees) over two lines; a longer message ("Недостаточная длина измерения")
-// is cut at its end and read whole in its tool tip, so that the window still fits a 1024 px
-// screen.
+// The parameter table at least as wide as its names and its values need where they break at
+// every place they can: a value is read whole with its unit, the mean-and-spread form of a
+// trace with repeats ("0.641±0.116(18.11%) мкм", the unit telling µm from degrees) over as
+// many lines as its column needs, in one where the panel gives it the room; a longer message
+// ("Недостаточная длина измерения") is cut at its end and read whole in its tool tip. So the
+// window still fits a 1024 px screen, and a wider one shows every value on one line.
 void fitParameterTable(QTreeWidget* table)
 {
     table->resizeColumnToContents(0);
@@ -125,6 +140,8 @@ void fitParameterTable(QTreeWidget* table)
     const int scrollBar = table->verticalScrollBar()->sizeHint().width();
     table->setMinimumWidth(table->columnWidth(0) + widest + cellMargins + scrollBar +
                            2 * table->frameWidth());
+    // The rows' heights follow the value column's width.
+    table->doItemsLayout();
 }
 
 // The tree shows one column, often narrower than a name ("Деталь_2025_08_15_14_03_07" at
@@ -168,6 +185,12 @@ TraceList::TraceList(QWidget* parent)
     ui->paramsListTreeWidget->setHeaderLabels({QStringLiteral("Параметр"), QStringLiteral("Значение")});
     ui->paramsListTreeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->paramsListTreeWidget->setItemDelegate(new ParamValueDelegate(ui->paramsListTreeWidget));
+    // A wider or narrower value column breaks the values anew: the rows take their new heights.
+    connect(ui->paramsListTreeWidget->header(), &QHeaderView::sectionResized, this,
+            [table = ui->paramsListTreeWidget](int column) {
+                if (column == 1)
+                    table->doItemsLayout();
+            });
     setInfoVisible(false);
 
     connect(ui->tracesListTreeWidget, &QTreeWidget::customContextMenuRequested, this,

@@ -35,6 +35,8 @@ public:
     void setFollowUp(std::function<FollowUp(int id)> prepare) { m_prepare = std::move(prepare); }
     // Runs whose result is not handled yet.
     int pending() const { return m_pending; }
+    // A run of trace `id` is under way.
+    bool isRunning(int id) const { return m_latest.contains(id); }
 
 signals:
     // Trace `id` took the run's result; `product` is its follow-up's (null without one).

@@ -160,8 +160,9 @@ public:
     // takes its entry away (its removal then asks nothing and is refused nothing: the deletion
     // rule and its questions do not apply meanwhile), and a trace it did not take goes here.
     void discard(int id, const std::function<void()>& unlist) { m_removal.discard(id, unlist); }
-    // The repeats the reader linked to trace `id` and the store does not hold yet, now held,
-    // each processed with the chain of `controls` at its own cut-off.
+    // The repeats the reader linked to trace `id` and the store does not hold yet, now held
+    // with the median of `controls`. Their chains ran on the reader's task; applyControls on
+    // each runs the chain of controls changed since on a worker.
     QVector<AbstractTrace*> adoptRepeats(int id, const ProcessingControls& controls)
     {
         return m_groups.adoptRepeats(id, controls);

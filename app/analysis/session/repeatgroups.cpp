@@ -75,13 +75,10 @@ QVector<AbstractTrace*> RepeatGroups::adoptRepeats(int id, const ProcessingContr
     for (AbstractTrace* child : repeats) {
         if (!child || m_parts.store.contains(child->id))
             continue;
-        // Its own cut-off, which its section of the file gave it; the median of the controls
-        // in force, which may have changed while the file was read, as for every listed trace.
-        auto* repeat = dynamic_cast<ProfileTrace*>(child);
-        TraceChains::takeMedian(repeat, controls.median, controls.medianWindow);
-        installProcessingChain(child,
-                               processingChain(child->getType(), controls, repeat ? repeat->filter : 0.0));
-        child->postProcess();
+        // Its chain ran on the reader's task with the controls of the moment; the median of
+        // the controls in force, which may have changed while the file was read, as for every
+        // listed trace (applyControls then runs a chain that changed on a worker).
+        TraceChains::takeMedian(child, controls.median, controls.medianWindow);
         m_parts.store.add(child);
         adopted.append(child);
     }

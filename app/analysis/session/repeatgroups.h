@@ -32,8 +32,9 @@ public:
     // Repeat `repeatId` leaves the group of profile trace `parentId` (its file stays as it is).
     void leaveGroup(int parentId, int repeatId);
 
-    // The repeats the reader linked to trace `id` and the store does not hold yet, now held,
-    // each processed with the chain of `controls` at its own cut-off.
+    // The repeats the reader linked to trace `id` and the store does not hold yet, now held
+    // with the median of `controls`. Their chains ran on the reader's task; applyControls on
+    // each runs the chain of controls changed since on a worker.
     QVector<AbstractTrace*> adoptRepeats(int id, const ProcessingControls& controls);
     // The repeats a reader made for trace `id` and never handed over (the store holds none of
     // them) go.

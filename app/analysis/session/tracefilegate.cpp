@@ -5,11 +5,13 @@
 #include "logger.h"
 #include "profiletrace.h"
 #include "threadhandoff.h"
+#include "tracelistrules.h"
 #include "tracestore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -54,8 +56,31 @@ TraceFileGate::Result TraceFileGate::setCutoff(int id, double cutoffUm, bool wri
 void TraceFileGate::remember(int id, const FileFacts& facts)
 {
     AbstractTrace* trace = m_store.trace(id);
-    if (trace && !trace->getFilePath().isEmpty())
-        m_files.remember(trace->getFilePath(), imageOf(trace), facts);
+    if (trace && !trace->getFilePath().isEmpty()) {
+        const TraceFileImage image = imageOf(trace);
+        const TraceFiles::SectionPrints prints = printsOf(image);
+        m_files.remember(trace->getFilePath(), image, facts, &prints);
+    }
+}
+
+TraceFiles::SectionPrints TraceFileGate::printsOf(const TraceFileImage& image) const
+{
+    TraceFiles::SectionPrints prints;
+    prints.reserve(image.sections.size());
+    for (const TraceFileImage::Section& s : image.sections) {
+        const AbstractTrace* trace = m_store.trace(s.traceId);
+        uint hash = 0;
+        if (trace && trace->rawHashOf(s.raw, hash)) {
+            TraceFiles::Print print;
+            for (const QVector<double>& column : s.raw)
+                print.rows = std::max(print.rows, int(column.size()));
+            print.hash = hash;
+            prints.append(print);
+        } else {
+            prints.append(TraceFiles::printOf(s.raw));
+        }
+    }
+    return prints;
 }
 
 void TraceFileGate::setFileOf(AbstractTrace* trace, const QString& path)
@@ -87,7 +112,9 @@ bool TraceFileGate::keepsPoints(int id) const
     AbstractTrace* trace = m_store.trace(id);
     if (!trace)
         return true;
-    const TraceFiles::Change c = m_files.change(trace->getFilePath(), imageOf(trace));
+    const TraceFileImage image = imageOf(trace);
+    const TraceFiles::SectionPrints prints = printsOf(image);
+    const TraceFiles::Change c = m_files.change(trace->getFilePath(), image, {}, &prints);
     return c == TraceFiles::Change::NewFile || c == TraceFiles::Change::SamePoints;
 }
 
@@ -103,7 +130,8 @@ bool TraceFileGate::onlyInWindow(int id) const
     // A profile trace's header states the cut-off the operator chose for it; a contour trace's
     // states the calibration, which is the instrument's, not work on the trace.
     const bool profile = dynamic_cast<ProfileTrace*>(trace) != nullptr;
-    return anyPoint && !m_files.holds(trace->getFilePath(), image, profile);
+    const TraceFiles::SectionPrints prints = printsOf(image);
+    return anyPoint && !m_files.holds(trace->getFilePath(), image, profile, &prints);
 }
 
 TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& path, const QSet<int>& dropping)
@@ -129,7 +157,7 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
     }
     // The image and its prints (every point read) are taken once for what follows.
     TraceFileImage image = imageOf(trace);
-    TraceFiles::SectionPrints prints = TraceFiles::printsOf(image);
+    TraceFiles::SectionPrints prints = printsOf(image);
     const TraceFiles::Change change = m_files.change(target, image, dropping, &prints);
     const bool keeps = change == TraceFiles::Change::NewFile || change == TraceFiles::Change::SamePoints;
     // Whether the trace's own points differ from those its file held as it was read or written
@@ -166,7 +194,7 @@ TraceFileGate::Result TraceFileGate::write(int id, Road road, const QString& pat
         if (!trace)
             return Result::Kept;
         image = imageOf(trace);
-        prints = TraceFiles::printsOf(image);
+        prints = printsOf(image);
     }
     QString previousPath;
     const bool moved = (road == Road::Save || road == Road::AutomaticCopy) && trace->getFilePath() != target;
@@ -204,13 +232,19 @@ bool TraceFileGate::ask(Road road, const QString& path, TraceFiles::Change chang
     case TraceFiles::Change::UnknownFile:
         differ = QStringLiteral("Файл «%1» содержит не эти точки трассы.").arg(file);
         break;
-    case TraceFiles::Change::ChangedByOther:
+    case TraceFiles::Change::ChangedByOther: {
+        // The entry that wrote it, by the name the list shows ("Деталь (2)").
+        const int writer = m_files.known(path).lastEntry;
+        const QString by = m_store.trace(writer)
+                               ? QStringLiteral("из записи «%1»").arg(listedTraceName(m_store, writer))
+                               : QStringLiteral("из другой записи");
         differ =
             QStringLiteral("Файл «%1» открыт в списке трасс ещё раз, и после того, как эта запись списка "
-                           "его прочитала или записала, его перезаписали из другой записи: в нём другие "
-                           "точки или другая отсечка.")
-                .arg(file);
+                           "его прочитала или записала, его перезаписали %2: в нём другие точки или другая "
+                           "отсечка.")
+                .arg(file, by);
         break;
+    }
     default:
         differ =
             QStringLiteral("Точки трассы отличаются от записанных в файле «%1» (например, трасса обрезана).")
@@ -283,9 +317,9 @@ void TraceFileGate::enqueue(int id, const QString& path, const TraceFileImage& i
             hook();
         QString reason;
         const bool ok = writeTraceFile(path, image, &reason);
-        // What the file holds now, as its bytes: the next write compares the disk with them.
-        // Taken settled, so the next write compares with the file's identity without reading it.
-        const FileFacts facts = ok ? FileBytes::factsOf(path, true) : FileFacts();
+        // What the file holds now, as its bytes: the next write compares the disk with them. No
+        // wait for the change time's tick: the identity follows (settleLater).
+        const FileFacts facts = ok ? FileBytes::factsOf(path) : FileFacts();
         QMetaObject::invokeMethod(this, ThreadHandOff::announced([=] {
                                       finished(id, path, generation, before, existed, previousPath, ok,
                                                reason, facts);
@@ -300,8 +334,11 @@ void TraceFileGate::finished(int id, const QString& path, quint64 generation, co
 {
     --m_pending;
     const bool latest = m_generation.value(TraceFiles::key(path)) == generation;
-    if (ok && latest)
+    if (ok && latest) {
         m_files.setDisk(path, facts);
+        if (facts.known() && !facts.hasIdentity())
+            settleLater(path, generation, facts);
+    }
     if (!ok) {
         logger.log(LogLevel::ERROR,
                    QStringLiteral("Trace file not written: %1: %2").arg(shown(path), reason).toStdString());
@@ -322,6 +359,26 @@ void TraceFileGate::finished(int id, const QString& path, quint64 generation, co
         }
     }
     emit written(path, ok);
+}
+
+void TraceFileGate::settleLater(const QString& path, quint64 generation, const FileFacts& facts)
+{
+    const QString key = TraceFiles::key(path);
+    QTimer::singleShot(FileBytes::kChangeTickMs + 5, this, [this, path, key, generation, facts] {
+        if (m_generation.value(key) != generation)
+            return; // written again meanwhile
+        ThreadHandOff::start(&m_pool, [this, path, key, generation, facts] {
+            const FileFacts now = FileBytes::factsOf(path);
+            QMetaObject::invokeMethod(this,
+                                      ThreadHandOff::announced([this, path, key, generation, facts, now] {
+                                          // Still the bytes written, and nothing written since.
+                                          if (m_generation.value(key) == generation && now.hasIdentity() &&
+                                              now.size == facts.size && now.fingerprint == facts.fingerprint)
+                                              m_files.setDisk(path, now);
+                                      }),
+                                      Qt::QueuedConnection);
+        });
+    });
 }
 
 void TraceFileGate::finishQuietly()

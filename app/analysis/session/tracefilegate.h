@@ -103,9 +103,16 @@ private:
     static void setFileOf(AbstractTrace* trace, const QString& path);
     // The image of the trace without its sections still growing; empty when the trace itself is.
     TraceFileImage imageOf(AbstractTrace* trace) const;
+    // TraceFiles::printsOf, taking each section's hash from its trace where the trace has it
+    // made (AbstractTrace::rawHashOf): a file's read works it out on its task.
+    TraceFiles::SectionPrints printsOf(const TraceFileImage& image) const;
     QString freePath(const QString& path) const;
     void enqueue(int id, const QString& path, const TraceFileImage& image,
                  const TraceFiles::SectionPrints& prints, const QString& previousPath);
+    // A file written within its change time's clock tick has facts without its identity: once
+    // the tick is over its bytes are read again on the pool, and when they are still those
+    // written, the facts take the identity (later writes then need not read the file).
+    void settleLater(const QString& path, quint64 generation, const FileFacts& facts);
     void finished(int id, const QString& path, quint64 generation, const TraceFiles::Known& before,
                   bool existed, const QString& previousPath, bool ok, const QString& reason,
                   const FileFacts& facts);

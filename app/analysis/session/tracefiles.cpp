@@ -7,12 +7,9 @@
 TraceFiles::Print TraceFiles::printOf(const TraceData& raw)
 {
     Print print;
-    uint seed = 0;
-    for (const QVector<double>& column : raw) {
+    for (const QVector<double>& column : raw)
         print.rows = std::max(print.rows, int(column.size()));
-        seed = qHashBits(column.constData(), size_t(column.size()) * sizeof(double), seed);
-    }
-    print.hash = seed;
+    print.hash = columnsHash(raw);
     return print;
 }
 
@@ -45,8 +42,10 @@ void TraceFiles::remember(const QString& path, const TraceFileImage& image, cons
     }
     k.disk = disk;
     k.seen = m_files.value(key(path)).seen;
-    if (!image.sections.isEmpty())
+    if (!image.sections.isEmpty()) {
         k.seen.insert(image.sections.first().traceId, {k.order, k.headerOrder});
+        k.lastEntry = image.sections.first().traceId;
+    }
     m_files.insert(key(path), k);
 }
 
@@ -147,7 +146,8 @@ TraceFiles::Change TraceFiles::change(const QString& path, const TraceFileImage&
     return samePointsById(found->prints, image, p, dropping) ? Change::SamePoints : Change::PointsChange;
 }
 
-bool TraceFiles::holds(const QString& path, const TraceFileImage& image, bool headers) const
+bool TraceFiles::holds(const QString& path, const TraceFileImage& image, bool headers,
+                       const SectionPrints* prints) const
 {
     if (!QFileInfo::exists(path))
         return false;
@@ -156,19 +156,21 @@ bool TraceFiles::holds(const QString& path, const TraceFileImage& image, bool he
         return false;
     if (image.sections.isEmpty())
         return true;
+    const SectionPrints p = prints ? *prints : printsOf(image);
     if (!found->prints.contains(image.sections.first().traceId)) {
         // Known through another entry of the same file: section by section in file order.
         if (image.sections.size() != found->order.size())
             return false;
         for (int i = 0; i < image.sections.size(); ++i)
-            if (found->order.at(i) != printOf(image.sections.at(i).raw) ||
+            if (found->order.at(i) != p.value(i) ||
                 (headers && found->headerOrder.value(i) != qHash(image.sections.at(i).header)))
                 return false;
         return true;
     }
-    for (const TraceFileImage::Section& s : image.sections) {
+    for (int i = 0; i < image.sections.size(); ++i) {
+        const TraceFileImage::Section& s = image.sections.at(i);
         const auto print = found->prints.constFind(s.traceId);
-        if (print == found->prints.constEnd() || *print != printOf(s.raw) ||
+        if (print == found->prints.constEnd() || *print != p.value(i) ||
             (headers && found->headers.value(s.traceId) != qHash(s.header)))
             return false;
     }

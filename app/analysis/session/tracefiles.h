@@ -63,7 +63,8 @@ public:
     // True when the file at `path` holds `image` as far as this window knows: every section with
     // its points and, with `headers`, its header (a profile trace's cut-off). False for a file not
     // there or never read or written here, and for a section it lacks (a repeat not joined to it).
-    bool holds(const QString& path, const TraceFileImage& image, bool headers = true) const;
+    bool holds(const QString& path, const TraceFileImage& image, bool headers = true,
+               const SectionPrints* prints = nullptr) const;
 
     using Prints = QHash<int, Print>;
     struct Known {
@@ -81,6 +82,7 @@ public:
             bool operator!=(const Seen& o) const { return !(*this == o); }
         };
         QHash<int, Seen> seen;
+        int lastEntry = -1; // the main trace id of the entry that read or wrote it last
     };
     // What is known of the file at `path` (empty prints: nothing), and putting that back (a
     // write that failed left the file as it was).

@@ -68,7 +68,7 @@ double traceLengthOf(const QVector<QVector<double>>& raw)
 QString traceLengthText(double lengthUm, int axisUnit)
 {
     if (!std::isfinite(lengthUm))
-        return QString();
+        return noValueText; // no points, as the parameters of such a trace
     const DisplayUnit unit = DisplayUnit::fromSetting(axisUnit);
     return fixedNumberText(lengthUm * unit.perMicrometre(), lengthDecimals(unit)) + unit.tickSuffix();
 }

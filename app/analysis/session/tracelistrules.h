@@ -34,7 +34,8 @@ QString speedText(double speedMmPerS);
 // protocol states it; NaN without points.
 double traceLengthOf(const QVector<QVector<double>>& raw);
 // The trace length (µm) in the display unit of `axisUnit` ("view/axis_unit"), 6 significant
-// digits and the unit after a blank, e.g. "4 мм", "4e+06 нм"; empty when not finite.
+// digits and the unit after a blank, e.g. "4 мм", "4e+06 нм"; "неизвестно" when not finite (a
+// trace without points).
 QString traceLengthText(double lengthUm, int axisUnit);
 
 // Entries of a trace entry's context menu, in menu order.

@@ -1,6 +1,7 @@
 #include "dxfreader.h"
 
 #include <displayunit.h>
+#include <numbertoken.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -170,14 +171,22 @@ bool Reader::nextPair(int* code, QByteArray* value)
 
 bool Reader::number(const Group& g, double* out)
 {
-    bool ok = false;
-    const double v = g.value.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) {
-        fail(g.line, QStringLiteral("значение кода %1 не число").arg(g.code));
+    // The program's one number reader, as for trace files: a number too small for a double is
+    // zero, one too large is named as such.
+    const QByteArray text = g.value.trimmed();
+    double v = 0.0;
+    switch (NumberToken::readToken(text.constData(), text.constData() + text.size(), v)) {
+    case NumberToken::TokenRead::Number:
+        *out = v;
+        return true;
+    case NumberToken::TokenRead::TooLarge:
+        fail(g.line, QStringLiteral("значение кода %1 слишком велико для программы").arg(g.code));
         return false;
+    case NumberToken::TokenRead::NotANumber:
+        break;
     }
-    *out = v;
-    return true;
+    fail(g.line, QStringLiteral("значение кода %1 не число").arg(g.code));
+    return false;
 }
 
 bool Reader::integer(const Group& g, qint64* out)

@@ -1081,9 +1081,9 @@ void TstProfileWindow::settingsWrittenAndLogged()
     QVERIFY(w.medianFilterSpinBox->isEnabled());
     QCOMPARE(w.medianFilterSpinBox->value(), 5);
     w.medianFilterSpinBox->setValue(7);
-    Settings stored(Settings::instance().filePath());
-    QCOMPARE(stored.meadian_filter_value, 7);
-    QVERIFY(stored.meadian_filter);
+    // Written soon, off the window's thread.
+    QTRY_VERIFY_WITH_TIMEOUT(Settings(Settings::instance().filePath()).meadian_filter_value == 7, kWait);
+    QVERIFY(Settings(Settings::instance().filePath()).meadian_filter);
     QTRY_COMPARE_WITH_TIMEOUT(t->postProcessorNames(), (QStringList{"Median7", "YZeronator"}), kWait);
     QVERIFY(static_cast<ProfileTrace*>(t)->medianFilterEnabled);
     QCOMPARE(static_cast<ProfileTrace*>(t)->medianFilterValue, 7);
@@ -1092,6 +1092,8 @@ void TstProfileWindow::settingsWrittenAndLogged()
     w.threadAngleSpinBox->setValue(1.5);
     w.profileModeComboBox->setCurrentIndex(2);
     w.histogramDensitySpinBox->setValue(20);
+    // Four quick changes, written together soon.
+    QTRY_VERIFY_WITH_TIMEOUT(Settings(Settings::instance().filePath()).histogramm_density_value == 20, kWait);
     Settings again(Settings::instance().filePath());
     QVERIFY(again.thread_angle_compensation);
     QCOMPARE(again.thread_angle_compensation_value, 1.5);

@@ -251,7 +251,8 @@ private slots:
         QTest::newRow("nm, no exponent") << 50000.0 << 2 << "50000000 нм";
         QTest::newRow("one resolution") << 1234.5678 << 0 << "1.2346 мм";
         QTest::newRow("unknown unit counts as mm") << 4000.0 << 7 << "4.0000 мм";
-        QTest::newRow("nan") << std::nan("") << 0 << "";
+        // No point (an empty main trace): no length to state, as with the other values.
+        QTest::newRow("no points") << std::nan("") << 0 << QString::fromUtf8("неизвестно");
     }
     void informationTexts()
     {
@@ -391,7 +392,8 @@ private slots:
         QCOMPARE(t->filter, filter);
     }
 
-    void traceWithoutPointsShowsEmptyLength()
+    // An empty main trace states no length, as it states no parameter value.
+    void traceWithoutPointsShowsUnknownLength()
     {
         Rig rig;
         auto* t = rig.own(std::make_unique<ProfileTrace>());
@@ -400,7 +402,7 @@ private slots:
         rig.list.addMainTrace(t);
         rig.list.selectTrace(t->id);
         QCOMPARE(rig.store.selected(), static_cast<AbstractTrace*>(t));
-        QCOMPARE(rig.length->text(), QString());
+        QCOMPARE(rig.length->text(), QString::fromUtf8("неизвестно"));
         QCOMPARE(rig.speed->text(), QString("0 мм/с"));
     }
 

@@ -12,6 +12,8 @@
 #include "profiletrace.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 // A read of `path` into a new trace of `type` as the window makes it: built, read (being read
@@ -26,7 +28,13 @@ inline int readFile(ProfileSession& session, const QString& path, int type,
     reader.start(trace);
     reader.waitForFinished();
     session.endRead(id, false, reader.facts());
-    session.adoptRepeats(id, controls);
+    // The repeats' chains of controls changed since the read run on a worker, as in the window.
+    for (AbstractTrace* repeat : session.adoptRepeats(id, controls))
+        session.applyControls(repeat->id, controls);
+    QElapsedTimer waited;
+    waited.start();
+    while (session.chainRerun().pending() > 0 && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return id;
 }
 

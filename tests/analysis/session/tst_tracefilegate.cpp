@@ -519,7 +519,8 @@ private slots:
 
     // One file opened twice (two entries): while neither changed it, either writes unasked; once
     // one entry wrote it (other points, or only another cut-off), the other's rewrite asks and
-    // says so ("no" keeps the file), ending by what that rewrite changes.
+    // says so, naming the entry that wrote it as the list does ("no" keeps the file), ending by
+    // what that rewrite changes.
     void fileOpenedTwice()
     {
         Rig rig;
@@ -539,7 +540,8 @@ private slots:
         second->filter = 2500; // would replace the cut-off the first entry wrote
         QCOMPARE(rig.gate.write(second->id, Road::CutoffChange), Result::Kept);
         QCOMPARE(rig.questions.size(), 1);
-        QVERIFY2(rig.questions.last().contains("из другой записи"), qPrintable(rig.questions.last()));
+        QVERIFY2(rig.questions.last().contains(QString::fromUtf8("из записи «twice»")),
+                 qPrintable(rig.questions.last()));
         QVERIFY2(
             rig.questions.last().contains(QString::fromUtf8("Перезаписать файл трассой, как она есть в окне "
                                                             "программы?|")),
@@ -551,7 +553,7 @@ private slots:
         QCOMPARE(rig.gate.write(second->id, Road::CutoffChange), Result::Queued);
         rig.gate.waitForWrites();
         QCOMPARE(rig.questions.size(), 2);
-        QVERIFY(rig.questions.last().contains("из другой записи"));
+        QVERIFY(rig.questions.last().contains(QString::fromUtf8("из записи «twice»")));
         QVERIFY(rig.questions.last().contains(QString::fromUtf8("Перезаписать файл изменёнными точками?|")));
         const QByteArray secondWrote = bytesOf(path);
         QVERIFY(secondWrote.contains("filter:2500\n"));
@@ -565,7 +567,8 @@ private slots:
         first->filter = 80;
         QCOMPARE(rig.gate.write(first->id, Road::CutoffChange), Result::Kept);
         QCOMPARE(rig.questions.size(), 3);
-        QVERIFY2(rig.questions.last().contains("из другой записи"), qPrintable(rig.questions.last()));
+        QVERIFY2(rig.questions.last().contains(QString::fromUtf8("из записи «twice (2)»")),
+                 qPrintable(rig.questions.last()));
         QVERIFY(!rig.questions.last().contains("Точки трассы отличаются"));
         QCOMPARE(bytesOf(path), written);
     }

@@ -1,0 +1,417 @@
+// The roads an operator takes on a crowded contour tab at 1024x768: one trace of 10^5 or 10^6
+// points with one "Отклонение от прямой" over 80 % of it and 26 "Высота" along it (27
+// measurements, all made with the mouse), then
+// - BM_RangeDrag: a drag of "Отклонение от прямой" over 20 % of the trace (each move, and the
+//   replots it queues);
+// - BM_Zoom: a wheel step in or out at the trace, every label placed again;
+// - BM_Pan: a drag of the view with the hand tool, every label placed again;
+// - BM_PointerSweepHalfDrawn: the pointer swept over the labels with a height half drawn;
+// - BM_SendToTab: the trace sent to a new tab ("В ИЗМЕРЕНИЯ": the window made, its curve, the
+//   first paint);
+// - BM_UnitChangeSevenTabs: a unit change over seven such tabs, until each shows the new unit.
+// "longest_ms" is the longest piece of work the window's thread did for one event (the queued
+// replots included), "longest_own_ms" the same less the time that thread waited for a core (a
+// loaded machine does not stretch it).
+#include "abstracttrace.h"
+#include "contouranalisiswidget.h"
+#include "contourtrace.h"
+#include "measurement.h"
+#include "measurementsmanager.h"
+#include "plotwidget.h"
+#include "settings.h"
+#include "timingapp.h"
+#include "ui_contouranalisiswidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+TimingApp* app()
+{
+    return static_cast<TimingApp*>(QCoreApplication::instance());
+}
+
+std::unique_ptr<ContourTrace> makeTrace(int points)
+{
+    auto t = std::make_unique<ContourTrace>();
+    t->preparedPoints = true;
+    for (int i = 0; i < points; ++i) {
+        const double x = 100000.0 * i / (points - 1); // 0 … 100 mm in µm
+        QVector<double> row = {x, 2000.0 * std::sin(x / 7000.0) + 5.0 * std::sin(x / 13.0), 0.0};
+        t->appendPoint(row);
+    }
+    t->postProcess();
+    return t;
+}
+
+// One trace of each length, kept for the whole run.
+ContourTrace* traceOf(int points)
+{
+    static std::map<int, std::unique_ptr<ContourTrace>> traces;
+    auto& t = traces[points];
+    if (!t)
+        t = makeTrace(points);
+    return t.get();
+}
+
+// The trace's height in mm at x mm.
+double traceHeight(double x)
+{
+    return 2.0 * std::sin(x * 1000.0 / 7000.0) + 0.005 * std::sin(x * 1000.0 / 13.0);
+}
+
+void send(QWidget* to, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), QPointF(to->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+}
+
+void runFor(int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
+// The tab with its 27 measurements (as the label benchmarks of bench_contourwindow make them).
+struct CrowdedTab {
+    CrowdedTab(int points, QWidget* parent = nullptr) : points(points)
+    {
+        window = new ContourAnalisisWidget(nullptr, false);
+        if (parent)
+            window->setParent(parent);
+        window->resize(1024, 768);
+        window->setTraces({traceOf(points)});
+        window->show();
+        QApplication::processEvents();
+        plot = window->plot();
+        manager = window->measurementsManager();
+        plot->replot();
+        manager->setMode(M_RMSE, true, false, QString());
+        drag(10, 90);
+        QApplication::processEvents();
+        click(pixelOf(50, -2.6));
+        for (int i = 0; i < 26; ++i)
+            addHeight(12.0 + 2.9 * i);
+        QApplication::processEvents();
+    }
+    ~CrowdedTab() { delete window; }
+    QPoint pixelOf(double x, double y) const
+    {
+        return QPoint(qRound(plot->xAxis->coordToPixel(x)), qRound(plot->yAxis->coordToPixel(y)));
+    }
+    void settle(QPoint at)
+    {
+        send(plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        send(plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    void click(QPoint at)
+    {
+        settle(at);
+        send(plot, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        send(plot, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    // A drag along the trace from x `a` to `b` (mm) in 16 moves; `timed` starts the timing
+    // after the press and ends it before the release.
+    void drag(double a, double b, bool timed = false)
+    {
+        const QPoint from = pixelOf(a, traceHeight(a));
+        const QPoint to = pixelOf(b, traceHeight(b));
+        settle(from);
+        send(plot, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        QApplication::processEvents();
+        if (timed)
+            app()->start();
+        for (int i = 1; i <= 16; ++i) {
+            send(plot, QEvent::MouseMove, from + (to - from) * i / 16, Qt::NoButton, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        if (timed)
+            app()->timing = false;
+        send(plot, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    void addHeight(double x)
+    {
+        manager->setMode(M_VERTICAL_DISTANCE, true, false, QString());
+        click(pixelOf(x, traceHeight(x)));
+        click(pixelOf(x + 1.4, traceHeight(x + 1.4)));
+        click(pixelOf(x + 2.0, (traceHeight(x) + traceHeight(x + 1.4)) / 2));
+    }
+    // The measurement in progress or last made, deleted as the operator does it.
+    void removeCurrent()
+    {
+        if (Measurement* m = manager->current())
+            window->deleteMeasurement(m->id());
+        manager->setMode(M_NONE, true, false, QString());
+        QApplication::processEvents();
+    }
+
+    int points;
+    ContourAnalisisWidget* window = nullptr;
+    PlotWidget* plot = nullptr;
+    MeasurementsManager* manager = nullptr;
+};
+
+// One crowded tab at a time, gone before the application.
+std::unique_ptr<CrowdedTab> tabInUse;
+
+CrowdedTab& crowdedTab(int points)
+{
+    if (!tabInUse || tabInUse->points != points) {
+        tabInUse.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        tabInUse = std::make_unique<CrowdedTab>(points);
+    }
+    tabInUse->window->resetScale();
+    QApplication::processEvents();
+    return *tabInUse;
+}
+
+struct Longest {
+    double wall = 0, own = 0;
+    void take()
+    {
+        wall = std::max(wall, app()->maxEventMs);
+        own = std::max(own, app()->maxEventOwnMs);
+    }
+    void report(benchmark::State& state, const CrowdedTab* tab = nullptr) const
+    {
+        state.counters["longest_ms"] = wall;
+        state.counters["longest_own_ms"] = own;
+        if (tab)
+            state.counters["measurements"] = double(tab->manager->kept().size());
+    }
+};
+
+void BM_RangeDrag(benchmark::State& state)
+{
+    CrowdedTab& tab = crowdedTab(int(state.range(0)));
+    Longest longest;
+    for (auto _ : state) {
+        tab.manager->setMode(M_RMSE, true, false, QString());
+        tab.drag(30, 50, true);
+        longest.take();
+        state.PauseTiming();
+        tab.removeCurrent();
+        state.ResumeTiming();
+    }
+    longest.report(state, &tab);
+}
+BENCHMARK(BM_RangeDrag)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4);
+
+void BM_Zoom(benchmark::State& state)
+{
+    CrowdedTab& tab = crowdedTab(int(state.range(0)));
+    // The wheel zooms with the hand tool chosen.
+    tab.manager->setMode(M_NONE, true, false, QString());
+    tab.window->form()->actionScale->setChecked(true);
+    tab.window->form()->pushButtonPAN->click();
+    const double widthBefore = tab.plot->xAxis->range().size();
+    Longest longest;
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint at = tab.pixelOf(50, traceHeight(50));
+        const int delta = step++ % 2 == 0 ? 120 : -120;
+        app()->start();
+        QWheelEvent wheel(QPointF(at), QPointF(tab.plot->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tab.plot, &wheel);
+        QApplication::processEvents();
+        app()->timing = false;
+        longest.take();
+        if (step == 1 && !(tab.plot->xAxis->range().size() < widthBefore))
+            state.SkipWithError("the wheel did not zoom");
+    }
+    tab.window->form()->actionScale->setChecked(false);
+    longest.report(state, &tab);
+}
+BENCHMARK(BM_Zoom)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_Pan(benchmark::State& state)
+{
+    CrowdedTab& tab = crowdedTab(int(state.range(0)));
+    tab.manager->setMode(M_NONE, true, false, QString());
+    tab.window->form()->actionScale->setChecked(true);
+    tab.window->form()->pushButtonPAN->click();
+    Longest longest;
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint from(400, 300);
+        const QPoint to = from + QPoint(step++ % 2 == 0 ? 120 : -120, 30);
+        send(tab.plot, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        app()->start();
+        for (int i = 1; i <= 8; ++i) {
+            send(tab.plot, QEvent::MouseMove, from + (to - from) * i / 8, Qt::NoButton, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        send(tab.plot, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+        app()->timing = false;
+        longest.take();
+    }
+    tab.window->form()->actionScale->setChecked(false);
+    longest.report(state, &tab);
+}
+BENCHMARK(BM_Pan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+// A height's first point clicked, then the pointer swept over the labels along the trace.
+void BM_PointerSweepHalfDrawn(benchmark::State& state)
+{
+    CrowdedTab& tab = crowdedTab(int(state.range(0)));
+    Longest longest;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tab.manager->setMode(M_VERTICAL_DISTANCE, true, false, QString());
+        tab.click(tab.pixelOf(20, traceHeight(20)));
+        state.ResumeTiming();
+        app()->start();
+        for (int i = 0; i < 30; ++i) {
+            send(tab.plot, QEvent::MouseMove, tab.pixelOf(21 + 2.0 * i, 2.5 - 0.15 * i), Qt::NoButton,
+                 Qt::NoButton);
+            QApplication::processEvents();
+        }
+        app()->timing = false;
+        longest.take();
+        state.PauseTiming();
+        tab.removeCurrent();
+        state.ResumeTiming();
+    }
+    longest.report(state, &tab);
+}
+BENCHMARK(BM_PointerSweepHalfDrawn)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The trace sent to a new tab of a tab widget (as the main window opens one), until it is shown.
+void BM_SendToTab(benchmark::State& state)
+{
+    ContourTrace* trace = traceOf(int(state.range(0)));
+    QTabWidget tabs;
+    tabs.resize(1024, 768);
+    tabs.show();
+    QApplication::processEvents();
+    Longest longest;
+    for (auto _ : state) {
+        ContourAnalisisWidget* w = nullptr;
+        app()->start();
+        QTimer::singleShot(0, [&] {
+            w = new ContourAnalisisWidget(nullptr, false);
+            w->setTraces({trace});
+            tabs.addTab(w, QStringLiteral("ИЗМЕРЕНИЯ #1"));
+            tabs.setCurrentWidget(w);
+        });
+        runFor(400);
+        app()->timing = false;
+        longest.take();
+        state.PauseTiming();
+        tabs.clear();
+        delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    longest.report(state);
+}
+BENCHMARK(BM_SendToTab)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// Seven crowded tabs in a tab widget; the unit goes mm -> µm -> nm -> mm, each change until every
+// tab shows it.
+void BM_UnitChangeSevenTabs(benchmark::State& state)
+{
+    tabInUse.reset();
+    Settings::instance().axis_unit = 0;
+    const int points = int(state.range(0));
+    QTabWidget tabs;
+    tabs.resize(1024, 768);
+    tabs.show();
+    std::vector<std::unique_ptr<CrowdedTab>> crowded;
+    for (int i = 0; i < 7; ++i) {
+        crowded.push_back(std::make_unique<CrowdedTab>(points));
+        tabs.addTab(crowded.back()->window, QStringLiteral("ИЗМЕРЕНИЯ #%1").arg(i + 1));
+        tabs.setCurrentWidget(crowded.back()->window);
+        QApplication::processEvents();
+    }
+    Longest longest;
+    int unit = 0;
+    for (auto _ : state) {
+        unit = (unit + 1) % 3;
+        Settings::instance().axis_unit = unit;
+        app()->start();
+        QTimer::singleShot(0, [&] {
+            for (auto& tab : crowded) // as the main window's settingsChanged does
+                tab->window->recalcAllMeasurements();
+        });
+        QElapsedTimer t;
+        t.start();
+        const auto pending = [&] {
+            for (auto& tab : crowded)
+                if (tab->window->unitPending())
+                    return true;
+            return false;
+        };
+        QApplication::processEvents();
+        while (pending() && t.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        runFor(100); // the replots that follow
+        app()->timing = false;
+        longest.take();
+    }
+    longest.report(state, crowded.front().get());
+    tabs.clear();
+    crowded.clear();
+    Settings::instance().axis_unit = 0;
+}
+BENCHMARK(BM_UnitChangeSevenTabs)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimingApp app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTemporaryDir scratch;
+    QDir::setCurrent(scratch.path()); // settings.ini and logs stay out of the source tree
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    tabInUse.reset();
+    benchmark::Shutdown();
+    return 0;
+}
