@@ -26,6 +26,9 @@ WORK="$(mktemp -d)"
 FB="$WORK/fb"
 RUN="$WORK/run"
 mkdir -p "$FB" "$RUN"
+# Qt's user settings (the file dialog's history) stay in the work folder: the pictures do not
+# depend on the user's, and the user's home is not written.
+export XDG_CONFIG_HOME="$WORK/.config"
 cp -r "$ROOT/reports" "$RUN/"
 TRACE="$RUN/contour.txt"
 if [ -n "${ZN_TRACE:-}" ]; then

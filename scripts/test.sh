@@ -5,12 +5,12 @@
 # and runs the whole test suite; the lane's tests run while the project builds, and their output
 # follows once they are done. Ends with the time of each phase.
 #   ZN_JOBS       compile jobs (default: the cores this process may use)
-#   ZN_TEST_JOBS  tests run side by side (default: twice that; a test mostly waits on its threads,
-#                 its instrument or its program, so one core keeps two busy)
+#   ZN_TEST_JOBS  tests run side by side (default: twice that, at most 8; a test mostly waits on
+#                 its threads, its instrument or its program, so one core keeps two busy)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${ZN_JOBS:-$(nproc)}
-test_jobs=${ZN_TEST_JOBS:-$((2 * jobs))}
+test_jobs=${ZN_TEST_JOBS:-$((2 * jobs > 8 ? 8 : 2 * jobs))}
 build=${ZN_BUILD_DIR:-$root/build}
 tsan=$root/build-tsan
 times=$(mktemp "${TMPDIR:-/tmp}/zn-test-times.XXXXXX")

@@ -12,8 +12,8 @@ distribution's stripped Qt leaves unnamed. Such reports are Qt's own. Every repo
 its two accesses (the one reported and the previous one); an access belongs to the frame that
 made it, found by passing over TSan's interceptors (malloc, free, memcpy, ...) and the inline
 code of system headers (Qt's and the standard library's templates):
-  - a frame of app/ or tests/ (or of the code generated from them in the build folder, or one
-    of the program's own unnamed frames): the access is the project's, and the report fails the
+  - a frame of app/ or tests/ (or of the code generated from them in the build folder): the
+    access is the project's, and the report fails the
     test. This is a race of ours, a block that our code writes or reads while Qt frees it on
     another thread (a column freed by Qt), or one our code allocated and Qt reads elsewhere (an
     event of ours posted to another thread);
@@ -65,7 +65,10 @@ def kind_of(function, where, module):
     if len(ROOTS) > 1 and real.startswith(ROOTS[1] + "/"):
         return "project"  # moc's and uic's code of our classes
     if not module.startswith("lib") and not module.startswith("ld-"):
-        return "project"  # the program's own frames, named or not
+        # The program's own code: named, it is ours; unnamed, it is a template of a system
+        # header instantiated there (Qt's slot objects, QtConcurrent's tasks) that the line
+        # tables do not cover, and the frames below it tell.
+        return "project" if path else "header"
     return "system"
 
 
