@@ -7,9 +7,11 @@
 #include "contourquestions.h"
 #include "contourreport.h"
 #include "contourtoolrules.h"
+#include "contourunitchange.h"
 #include "contourview.h"
 #include "contourviewcontrol.h"
 #include "drawingstore.h"
+#include "heldinput.h"
 #include "logger.h"
 #include "measurement.h"
 #include "measurementrows.h"
@@ -23,12 +25,10 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <numeric>
 
@@ -84,6 +84,8 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
         s.changeUnsaved([](Settings& changed) { changed.angles_in_deg = true; });
     }
     createPlot();
+    heldInput = new HeldInput(ui->plot);
+    createUnitChange();
     // The plot shows the session's drawings; the measurements reach them through its store.
     DrawingStore::forPlot(ui->plot).attach(&session.drawings());
     manager = new MeasurementsManager(ui->plot, this);
@@ -176,7 +178,8 @@ ContourAnalisisWidget::~ContourAnalisisWidget()
     // Each measurement that goes with the tab logs its own deletion, its number and last value.
     // A conversion under way reads the traces this window holds: it ends first. Nothing is
     // drawn any more.
-    unitPoints.waitForFinished();
+    delete unitChange;
+    unitChange = nullptr;
     if (unitBatch)
         unitBatch->dismiss();
     unitBatch.reset();
@@ -418,8 +421,7 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
 
 void ContourAnalisisWidget::reloadCurves()
 {
-    // The points a unit change under way converted are no newer than these.
-    curvesReloadedIn = unitGeneration;
+    unitChange->curvesReloaded();
     const Settings& s = Settings::instance();
     for (int i = 0; i < curves.size(); ++i) {
         const ViewPoints points = session.viewPoints(i);
@@ -443,12 +445,7 @@ void ContourAnalisisWidget::redrawTraces()
 void ContourAnalisisWidget::applyAxisUnit()
 {
     // Done here whole: a change under way in steps has nothing left to do.
-    ++unitGeneration;
-    unitWork = false;
-    unitQueue.clear();
-    if (unitBatch)
-        unitBatch->dismiss();
-    unitBatch.reset();
+    unitChange->drop();
     session.setUnit(DisplayUnit::current());
     setAxisLabelSuffix(ui->plot->xAxis, session.unit().tickSuffix());
     setAxisLabelSuffix(ui->plot->yAxis, session.unit().tickSuffix());
@@ -456,113 +453,69 @@ void ContourAnalisisWidget::applyAxisUnit()
     // The measurements take the unit (and the other settings) before they are measured again.
     manager->refreshAll(true);
     resetScale();
+    heldInput->release();
 }
 
 void ContourAnalisisWidget::recalcAllMeasurements()
 {
     // Every tab takes a settings change at once: the unit and the tick labels now, the rest in
-    // steps, so that several tabs with long traces and many measurements never hold the window.
-    // The plot is drawn again only once it is all done.
+    // steps (ContourUnitChange); the plot is drawn again only once it is all done.
     session.setUnit(DisplayUnit::current());
     setAxisLabelSuffix(ui->plot->xAxis, session.unit().tickSuffix());
     setAxisLabelSuffix(ui->plot->yAxis, session.unit().tickSuffix());
-    const int generation = ++unitGeneration;
-    unitWork = true;
-    unitQueue.clear();
-    if (!unitBatch)
+    unitChange->start(session);
+}
+
+bool ContourAnalisisWidget::unitPending() const
+{
+    return unitChange->pending();
+}
+
+void ContourAnalisisWidget::createUnitChange()
+{
+    using CurvePoints = QVector<QCPCurveData>;
+    ContourUnitChange::View steps;
+    steps.shape = [](const ViewPoints& points) {
+        CurvePoints data(points.x.size());
+        for (int j = 0; j < data.size(); ++j)
+            data[j] = QCPCurveData(j, points.x[j], points.y[j]);
+        return std::any(data);
+    };
+    // Nothing is drawn, and the plot's input waits, until the change is shown.
+    steps.begin = [this] {
         unitBatch.reset(new PlotWidget::ReplotBatch({ui->plot}));
-    const QVector<AbstractTrace*> traces = session.traces();
-    const LevellingTransform levelling = session.levelling();
-    const DisplayUnit unit = session.unit();
-    unitPoints = QtConcurrent::run([traces, levelling, unit] {
-        QVector<QVector<QCPCurveData>> all;
-        for (AbstractTrace* trace : traces) {
-            const ViewPoints points = ContourSession::viewPointsOf(trace, levelling, unit);
-            QVector<QCPCurveData> data(points.x.size());
-            for (int j = 0; j < data.size(); ++j)
-                data[j] = QCPCurveData(j, points.x[j], points.y[j]);
-            all.append(data);
-        }
-        return all;
-    });
-    auto* watcher = new QFutureWatcher<QVector<QVector<QCPCurveData>>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        installUnitCurves(generation, watcher->result(), true);
-    });
-    watcher->setFuture(unitPoints);
-}
-
-void ContourAnalisisWidget::settleUnitChange()
-{
-    if (!unitWork)
-        return;
-    const int generation = unitGeneration;
-    unitPoints.waitForFinished();
-    installUnitCurves(generation, unitPoints.result(), false);
-    while (!unitQueue.isEmpty())
-        manager->refreshOne(unitQueue.takeFirst(), true);
-    finishUnitChange();
-}
-
-void ContourAnalisisWidget::installUnitCurves(int generation, const QVector<QVector<QCPCurveData>>& points,
-                                              bool continueInSteps)
-{
-    if (generation != unitGeneration || curvesInstalledIn == generation)
-        return; // a newer change converts them again, or they are in already
-    curvesInstalledIn = generation;
-    // A levelling meanwhile drew the curves from the session already.
-    if (curvesReloadedIn != generation) {
+        heldInput->hold();
+    };
+    steps.showCurves = [this](const QVector<std::any>& points) {
         const Settings& s = Settings::instance();
         for (int i = 0; i < curves.size() && i < points.size(); ++i) {
-            curves[i]->data()->set(points.at(i), true);
+            curves[i]->data()->set(std::any_cast<const CurvePoints&>(points.at(i)), true);
             markPointsChanged(curves[i]);
             curves[i]->setPen(traceCurvePen(s.graph_color, i));
         }
         DrawingStore::forPlot(ui->plot).refresh();
-    }
-    for (Measurement* m : manager->kept())
-        unitQueue.append(m->id());
-    if (continueInSteps)
-        refreshUnitStep(generation);
-}
-
-void ContourAnalisisWidget::refreshUnitStep(int generation)
-{
-    if (generation != unitGeneration)
-        return;
-    // A few measurements at a time: one is measured again whatever it costs, more while the
-    // step stays short; the next step waits for the window's other work.
-    QElapsedTimer step;
-    step.start();
-    do {
-        if (unitQueue.isEmpty())
-            break;
-        manager->refreshOne(unitQueue.takeFirst(), true);
-    } while (step.elapsed() < 20);
-    if (!unitQueue.isEmpty()) {
-        QTimer::singleShot(0, this, [this, generation] { refreshUnitStep(generation); });
-        return;
-    }
-    QTimer::singleShot(0, this, [this, generation] {
-        if (generation == unitGeneration)
-            finishUnitChange();
-    });
-}
-
-void ContourAnalisisWidget::finishUnitChange()
-{
-    if (!unitWork)
-        return;
-    manager->finishRefresh();
-    unitWork = false;
-    // The fit draws the plot: the held replots are not made first. A tab out of sight is
-    // fitted and drawn when it is shown.
-    if (unitBatch)
-        unitBatch->dismiss();
-    unitBatch.reset();
-    if (isVisible())
-        resetScale();
+    };
+    steps.measurements = [this] {
+        QList<int> ids;
+        for (Measurement* m : manager->kept())
+            ids.append(m->id());
+        return ids;
+    };
+    steps.refresh = [this](int id) { manager->refreshOne(id, true); };
+    steps.end = [this](bool finished) {
+        if (finished)
+            manager->finishRefresh();
+        // The fit draws the plot: the held replots are not made first. A tab out of sight is
+        // fitted and drawn when it is shown; a dropped change is shown by its caller.
+        if (unitBatch)
+            unitBatch->dismiss();
+        unitBatch.reset();
+        if (finished && isVisible())
+            resetScale();
+        if (finished)
+            heldInput->release();
+    };
+    unitChange = new ContourUnitChange(std::move(steps), this);
 }
 
 // --- rows ---
@@ -618,7 +571,7 @@ void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
 // window is not drawn in between, so the long traces are not drawn twice for nothing.
 void ContourAnalisisWidget::saveReport(QWidget* parent)
 {
-    settleUnitChange();
+    unitChange->settle();
     const QString file = askContourReportFile(parent, !session.traces().isEmpty());
     if (file.isEmpty())
         return;
@@ -641,7 +594,7 @@ nlohmann::json ContourAnalisisWidget::reportData() const
 void ContourAnalisisWidget::enterReportMode()
 {
     // The report shows every value in the unit in force.
-    settleUnitChange();
+    unitChange->settle();
     rows->applyReportLabels(true);
     ui->plot->setSelectionMarkerVisible(false);
 }

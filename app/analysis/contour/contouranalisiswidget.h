@@ -7,7 +7,6 @@
 
 #include "plotwidget.h"
 
-#include <QFuture>
 #include <QMap>
 #include <QVector>
 
@@ -22,7 +21,9 @@ class ContourAnalisisWidget;
 class AbstractTrace;
 class Measurement;
 class ContourCalibration;
+class ContourUnitChange;
 class ContourViewControl;
+class HeldInput;
 class MeasurementRows;
 class MeasurementTreeWidget;
 class MeasurementsManager;
@@ -71,7 +72,7 @@ public:
     const QVector<AbstractTrace*>& shownTraces() const { return session.traces(); }
     const QVector<QCPCurve*>& traceCurves() const { return curves; }
     // A unit change is still being taken by the curves and the measurements.
-    bool unitPending() const { return unitWork; }
+    bool unitPending() const;
     QString partName() const;
     QString comment() const;
     // The unit the traces are drawn in (micrometres times its factor).
@@ -140,15 +141,8 @@ private:
     // Every curve takes its trace's points again as the session has them in the view (the unit
     // and the levelling in force), and so do the drawings' outlines.
     void reloadCurves();
-    // The steps of a unit change (recalcAllMeasurements), each its own piece of the window
-    // thread's work: the curves take the points converted on a worker, then the measurements
-    // take the unit a few at a time, then the plot is fitted and drawn once.
-    void installUnitCurves(int generation, const QVector<QVector<QCPCurveData>>& points,
-                           bool continueInSteps);
-    // What is left of a change under way done at once (a report shows the unit in force).
-    void settleUnitChange();
-    void refreshUnitStep(int generation);
-    void finishUnitChange();
+    // The unit change in steps, showing its steps here.
+    void createUnitChange();
 
     Ui::ContourAnalisisWidget* ui = nullptr;
     QProgressBar* workProgress = nullptr; // in the status bar while a drawing's read or fit runs
@@ -160,16 +154,9 @@ private:
     bool calibrationMode = false;
     bool savedAnglesInDeg = false;
     QVector<QCPCurve*> curves;
-    // The unit change under way: its number (a newer one drops the older's steps), the
-    // measurements still to take the unit, the replots held until it is done and the worker's
-    // conversion of the curves.
-    int unitGeneration = 0;
-    int curvesReloadedIn = -1;  // the change in whose course the curves were drawn from the session
-    int curvesInstalledIn = -1; // the change whose converted points the curves took
-    bool unitWork = false;
-    QList<int> unitQueue;
-    std::unique_ptr<PlotWidget::ReplotBatch> unitBatch;
-    QFuture<QVector<QVector<QCPCurveData>>> unitPoints;
+    ContourUnitChange* unitChange = nullptr;
+    std::unique_ptr<PlotWidget::ReplotBatch> unitBatch; // the replots held while it runs
+    HeldInput* heldInput = nullptr;                     // the plot's input held meanwhile
 
     QList<ToolBinding> bindings;
     // Where each tool panel sits below the plot's top when the plot is high enough.
