@@ -4,14 +4,13 @@
 #include "abstracttrace.h"
 #include "appicons.h"
 #include "contourcalibration.h"
+#include "contourcurves.h"
 #include "contourquestions.h"
 #include "contourreport.h"
 #include "contourtoolrules.h"
-#include "contourunitchange.h"
 #include "contourview.h"
 #include "contourviewcontrol.h"
 #include "drawingstore.h"
-#include "heldinput.h"
 #include "logger.h"
 #include "measurement.h"
 #include "measurementrows.h"
@@ -21,16 +20,11 @@
 #include "settings.h"
 #include "suffixaxisticker.h"
 #include "toolpanels.h"
-#include "tracecurve.h"
 
 #include <QCloseEvent>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QProgressBar>
-#include <QThreadPool>
-#include <QTimer>
-
-#include <numeric>
 
 namespace
 {
@@ -38,20 +32,6 @@ namespace
 void logInfo(const QString& text)
 {
     logger.log(LogLevel::INFO, text.toStdString());
-}
-
-QPen curvePen(const QString& colour)
-{
-    QPen pen(QBrush(QColor(colour)), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    return pen;
-}
-
-// The pen of the i-th trace curve: the configured colour for the first, another for each next.
-QPen traceCurvePen(const QString& colour, int index)
-{
-    QPen pen = curvePen(colour);
-    pen.setColor(traceCurveColour(QColor(colour), index, QColor(Settings::instance().selected_graph_color)));
-    return pen;
 }
 
 } // namespace
@@ -71,24 +51,29 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
     initAppIcons();
     ui = new Ui::ContourAnalisisWidget;
     ui->setupUi(this);
-    ui->plot->installEventFilter(this);
-    for (QFrame* panel : toolPanels()) {
-        panelTops.insert(panel, panel->y());
-        arrangeToolPanel(panel);
-    }
-    hideToolPanels();
+    QList<QFrame*> frames;
+    for (const auto& p : contourToolPanels(ui))
+        frames << p.second;
+    panels = new ToolPanelPlacer(ui->plot, frames, this);
 
     Settings& s = Settings::instance();
     if (calibrationMode) {
         savedAnglesInDeg = s.angles_in_deg;
         s.changeUnsaved([](Settings& changed) { changed.angles_in_deg = true; });
     }
+    // Curves and the unit change on them; a unit change's end fits a tab in sight and draws it.
+    curves = new ContourCurves(
+        ui->plot, &session,
+        [this] {
+            if (isVisible())
+                resetScale();
+        },
+        this);
     createPlot();
-    heldInput = new HeldInput(ui->plot);
-    createUnitChange();
     // The plot shows the session's drawings; the measurements reach them through its store.
     DrawingStore::forPlot(ui->plot).attach(&session.drawings());
     manager = new MeasurementsManager(ui->plot, this);
+    curves->setManager(manager);
     rows = new MeasurementRows(ui->measurementTree, manager, this);
 
     connect(manager, &MeasurementsManager::enableButton, ui->pushButtonErrorPlane, &QWidget::setEnabled);
@@ -176,13 +161,6 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
 ContourAnalisisWidget::~ContourAnalisisWidget()
 {
     // Each measurement that goes with the tab logs its own deletion, its number and last value.
-    // A conversion under way reads the traces this window holds: it ends first. Nothing is
-    // drawn any more.
-    delete unitChange;
-    unitChange = nullptr;
-    if (unitBatch)
-        unitBatch->dismiss();
-    unitBatch.reset();
     // The tree's rows go with the form after the manager: their signals reach nothing here.
     ui->measurementTree->disconnect(this);
     // The manager and its measurements go before the plot they draw on.
@@ -192,6 +170,10 @@ ContourAnalisisWidget::~ContourAnalisisWidget()
     // the plot still gets events while the window's children are taken down.
     delete view;
     view = nullptr;
+    // Every conversion still under way reads the traces this window holds: they end first.
+    // Nothing is drawn any more.
+    delete curves;
+    curves = nullptr;
     delete ui;
     ui = nullptr;
     if (calibrationMode) {
@@ -227,7 +209,7 @@ QString ContourAnalisisWidget::comment() const
 
 void ContourAnalisisWidget::createPlot()
 {
-    view = new ContourViewControl(ui, &curves, this);
+    view = new ContourViewControl(ui, &curves->curves(), this);
     connect(ui->pushButtonRST, &QPushButton::clicked, this, [this]() {
         logInfo(QStringLiteral("PushButtonRST was clicked"));
         resetLevelling();
@@ -247,22 +229,12 @@ void ContourAnalisisWidget::createPlot()
 
 QList<QFrame*> ContourAnalisisWidget::toolPanels() const
 {
-    QList<QFrame*> frames;
-    for (const auto& p : contourToolPanels(ui))
-        frames << p.second;
-    return frames;
+    return panels->panels();
 }
 
 void ContourAnalisisWidget::hideToolPanels()
 {
-    for (QFrame* f : toolPanels())
-        f->hide();
-}
-
-void ContourAnalisisWidget::placeToolPanels()
-{
-    for (QFrame* f : toolPanels())
-        placeToolPanel(f, panelTops.value(f), ui->plot->size());
+    panels->hideAll();
 }
 
 void ContourAnalisisWidget::resetToolPanels(QAction* keep)
@@ -281,13 +253,11 @@ void ContourAnalisisWidget::resetToolPanels(QAction* keep)
 
 void ContourAnalisisWidget::onPanelToggled(QAction* action, QFrame* panel, bool checked)
 {
-    hideToolPanels();
+    panels->hideAll();
     if (checked) {
         resetToolPanels(action);
         logInfo(action->objectName() + QStringLiteral(" open"));
-        placeToolPanel(panel, panelTops.value(panel), ui->plot->size());
-        panel->show();
-        panel->raise();
+        panels->showOnly(panel);
     } else {
         logInfo(action->objectName() + QStringLiteral(" close"));
     }
@@ -339,14 +309,6 @@ void ContourAnalisisWidget::resetScale(bool drawLater)
     view->resetScale(drawLater);
 }
 
-bool ContourAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
-{
-    // A lower plot (a small screen) raises the panels so they show whole.
-    if (ui && watched == ui->plot && event->type() == QEvent::Resize)
-        placeToolPanels();
-    return AnalisysWidget::eventFilter(watched, event);
-}
-
 void ContourAnalisisWidget::keyPressEvent(QKeyEvent* event)
 {
     // Esc stops a drawing's read or fit; the plot and the tree pass it on to the window.
@@ -395,24 +357,7 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
     session.setTraces(shown);
     holdTraces(shown);
     manager->setTraces(shown);
-    const Settings& s = Settings::instance();
-    // Several traces: each its own colour, named in a legend (the measurements' plottables stay
-    // out of it).
-    ui->plot->setAutoAddPlottableToLegend(false);
-    for (int i = 0; i < shown.size(); ++i) {
-        auto* curve = new TraceCurve(ui->plot->xAxis, ui->plot->yAxis);
-        curves.append(curve);
-        if (AbstractTrace* trace = shown.at(i)) {
-            curve->setName(trace->getName().isEmpty() ? QStringLiteral("Трасса %1").arg(trace->id + 1)
-                                                      : trace->getName());
-            curve->addToLegend();
-        }
-        auto* decorator = new QCPSelectionDecorator;
-        decorator->setPen(curvePen(s.selected_graph_color));
-        curve->setSelectionDecorator(decorator);
-    }
-    reloadCurves();
-    ui->plot->legend->setVisible(shown.size() > 1);
+    curves->create(shown);
     if (calibration)
         calibration->setTraces(shown);
     // A window not yet shown is fitted again when it is, and drawn then.
@@ -421,17 +366,7 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
 
 void ContourAnalisisWidget::reloadCurves()
 {
-    unitChange->curvesReloaded();
-    const Settings& s = Settings::instance();
-    for (int i = 0; i < curves.size(); ++i) {
-        const ViewPoints points = session.viewPoints(i);
-        QVector<double> t(points.x.size());
-        std::iota(t.begin(), t.end(), 0.0);
-        curves[i]->setData(t, points.x, points.y, true);
-        markPointsChanged(curves[i]);
-        curves[i]->setPen(traceCurvePen(s.graph_color, i));
-    }
-    DrawingStore::forPlot(ui->plot).refresh();
+    curves->reload();
 }
 
 void ContourAnalisisWidget::redrawTraces()
@@ -445,7 +380,7 @@ void ContourAnalisisWidget::redrawTraces()
 void ContourAnalisisWidget::applyAxisUnit()
 {
     // Done here whole: a change under way in steps has nothing left to do.
-    unitChange->drop();
+    curves->dropUnitChange();
     session.setUnit(DisplayUnit::current());
     setAxisLabelSuffix(ui->plot->xAxis, session.unit().tickSuffix());
     setAxisLabelSuffix(ui->plot->yAxis, session.unit().tickSuffix());
@@ -453,7 +388,7 @@ void ContourAnalisisWidget::applyAxisUnit()
     // The measurements take the unit (and the other settings) before they are measured again.
     manager->refreshAll(true);
     resetScale();
-    heldInput->release();
+    curves->releaseInput();
 }
 
 void ContourAnalisisWidget::recalcAllMeasurements()
@@ -463,59 +398,17 @@ void ContourAnalisisWidget::recalcAllMeasurements()
     session.setUnit(DisplayUnit::current());
     setAxisLabelSuffix(ui->plot->xAxis, session.unit().tickSuffix());
     setAxisLabelSuffix(ui->plot->yAxis, session.unit().tickSuffix());
-    unitChange->start(session);
+    curves->changeUnit();
 }
 
 bool ContourAnalisisWidget::unitPending() const
 {
-    return unitChange->pending();
+    return curves->unitPending();
 }
 
-void ContourAnalisisWidget::createUnitChange()
+const QVector<QCPCurve*>& ContourAnalisisWidget::traceCurves() const
 {
-    using CurvePoints = QVector<QCPCurveData>;
-    ContourUnitChange::View steps;
-    steps.shape = [](const ViewPoints& points) {
-        CurvePoints data(points.x.size());
-        for (int j = 0; j < data.size(); ++j)
-            data[j] = QCPCurveData(j, points.x[j], points.y[j]);
-        return std::any(data);
-    };
-    // Nothing is drawn, and the plot's input waits, until the change is shown.
-    steps.begin = [this] {
-        unitBatch.reset(new PlotWidget::ReplotBatch({ui->plot}));
-        heldInput->hold();
-    };
-    steps.showCurves = [this](const QVector<std::any>& points) {
-        const Settings& s = Settings::instance();
-        for (int i = 0; i < curves.size() && i < points.size(); ++i) {
-            curves[i]->data()->set(std::any_cast<const CurvePoints&>(points.at(i)), true);
-            markPointsChanged(curves[i]);
-            curves[i]->setPen(traceCurvePen(s.graph_color, i));
-        }
-        DrawingStore::forPlot(ui->plot).refresh();
-    };
-    steps.measurements = [this] {
-        QList<int> ids;
-        for (Measurement* m : manager->kept())
-            ids.append(m->id());
-        return ids;
-    };
-    steps.refresh = [this](int id) { manager->refreshOne(id, true); };
-    steps.end = [this](bool finished) {
-        if (finished)
-            manager->finishRefresh();
-        // The fit draws the plot: the held replots are not made first. A tab out of sight is
-        // fitted and drawn when it is shown; a dropped change is shown by its caller.
-        if (unitBatch)
-            unitBatch->dismiss();
-        unitBatch.reset();
-        if (finished && isVisible())
-            resetScale();
-        if (finished)
-            heldInput->release();
-    };
-    unitChange = new ContourUnitChange(std::move(steps), this);
+    return curves->curves();
 }
 
 // --- rows ---
@@ -571,7 +464,7 @@ void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
 // window is not drawn in between, so the long traces are not drawn twice for nothing.
 void ContourAnalisisWidget::saveReport(QWidget* parent)
 {
-    unitChange->settle();
+    curves->settleUnit();
     const QString file = askContourReportFile(parent, !session.traces().isEmpty());
     if (file.isEmpty())
         return;
@@ -594,7 +487,7 @@ nlohmann::json ContourAnalisisWidget::reportData() const
 void ContourAnalisisWidget::enterReportMode()
 {
     // The report shows every value in the unit in force.
-    unitChange->settle();
+    curves->settleUnit();
     rows->applyReportLabels(true);
     ui->plot->setSelectionMarkerVisible(false);
 }

@@ -7,7 +7,6 @@
 
 #include "plotwidget.h"
 
-#include <QMap>
 #include <QVector>
 
 #include <functional>
@@ -21,9 +20,8 @@ class ContourAnalisisWidget;
 class AbstractTrace;
 class Measurement;
 class ContourCalibration;
-class ContourUnitChange;
+class ContourCurves;
 class ContourViewControl;
-class HeldInput;
 class MeasurementRows;
 class MeasurementTreeWidget;
 class MeasurementsManager;
@@ -31,6 +29,7 @@ class QAction;
 class QCPCurve;
 class QFrame;
 class QProgressBar;
+class ToolPanelPlacer;
 
 // The window of one contour tab, and in calibration mode the window inside the calibration
 // dialog: the traces handed over by the profile window as one curve each, the tool bar with its
@@ -70,7 +69,7 @@ public:
     MeasurementTreeWidget* tree() const;
     MeasurementsManager* measurementsManager() const { return manager; }
     const QVector<AbstractTrace*>& shownTraces() const { return session.traces(); }
-    const QVector<QCPCurve*>& traceCurves() const { return curves; }
+    const QVector<QCPCurve*>& traceCurves() const;
     // A unit change is still being taken by the curves and the measurements.
     bool unitPending() const;
     QString partName() const;
@@ -122,7 +121,6 @@ public slots:
     void discardCalibration();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // A tab with measurements closes only when the operator lets them go.
@@ -133,7 +131,6 @@ private slots:
 
 private:
     void createPlot();
-    void placeToolPanels();
     void onPanelToggled(QAction* action, QFrame* panel, bool checked);
     void onToolActionToggled(QAction* action, E_MEASUREMENTS type, bool checked);
     void onToolClicked(const ToolBinding& binding, bool checked);
@@ -141,9 +138,6 @@ private:
     // Every curve takes its trace's points again as the session has them in the view (the unit
     // and the levelling in force), and so do the drawings' outlines.
     void reloadCurves();
-    // The unit change in steps, showing its steps here.
-    void createUnitChange();
-
     Ui::ContourAnalisisWidget* ui = nullptr;
     QProgressBar* workProgress = nullptr; // in the status bar while a drawing's read or fit runs
     ContourSession session;
@@ -153,12 +147,7 @@ private:
     ContourViewControl* view = nullptr;
     bool calibrationMode = false;
     bool savedAnglesInDeg = false;
-    QVector<QCPCurve*> curves;
-    ContourUnitChange* unitChange = nullptr;
-    std::unique_ptr<PlotWidget::ReplotBatch> unitBatch; // the replots held while it runs
-    HeldInput* heldInput = nullptr;                     // the plot's input held meanwhile
-
+    ContourCurves* curves = nullptr; // the trace curves and the unit change on them
     QList<ToolBinding> bindings;
-    // Where each tool panel sits below the plot's top when the plot is high enough.
-    QMap<QFrame*, int> panelTops;
+    ToolPanelPlacer* panels = nullptr;
 };
