@@ -382,13 +382,13 @@ void ContourAnalisisWidget::applyAxisUnit()
     // Done here whole: a change under way in steps has nothing left to do.
     curves->dropUnitChange();
     session.setUnit(DisplayUnit::current());
+    curves->axesTakeUnit();
     setAxisLabelSuffix(ui->plot->xAxis, session.unit().tickSuffix());
     setAxisLabelSuffix(ui->plot->yAxis, session.unit().tickSuffix());
     reloadCurves();
     // The measurements take the unit (and the other settings) before they are measured again.
     manager->refreshAll(true);
     resetScale();
-    curves->releaseInput();
 }
 
 void ContourAnalisisWidget::recalcAllMeasurements()

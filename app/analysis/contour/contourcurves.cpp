@@ -71,6 +71,18 @@ void ContourCurves::reload()
 void ContourCurves::changeUnit()
 {
     unitChange->start(*session);
+    axesTakeUnit();
+}
+
+void ContourCurves::axesTakeUnit()
+{
+    const double perMicrometre = session->unit().perMicrometre();
+    if (axesPerMicrometre > 0.0 && perMicrometre != axesPerMicrometre) {
+        const double factor = perMicrometre / axesPerMicrometre;
+        for (QCPAxis* axis : {plot->xAxis, plot->yAxis})
+            axis->setRange(axis->range().lower * factor, axis->range().upper * factor);
+    }
+    axesPerMicrometre = perMicrometre;
 }
 
 void ContourCurves::settleUnit()
@@ -81,11 +93,6 @@ void ContourCurves::settleUnit()
 void ContourCurves::dropUnitChange()
 {
     unitChange->drop();
-}
-
-void ContourCurves::releaseInput()
-{
-    heldInput->release();
 }
 
 bool ContourCurves::unitPending() const
@@ -128,15 +135,18 @@ void ContourCurves::createUnitChange()
     steps.end = [this](bool finished) {
         if (finished && manager)
             manager->finishRefresh();
-        // The fit draws the plot: the held replots are not made first. A dropped change is
-        // shown by its caller.
+        // The held clicks land where the operator saw them, before the view is fitted anew; a
+        // dropped change's are dropped with it (its caller draws everything anew).
+        if (finished)
+            heldInput->release();
+        else
+            heldInput->discard();
+        // The fit draws the plot: the held replots are not made first.
         if (unitBatch)
             unitBatch->dismiss();
         unitBatch.reset();
-        if (finished) {
+        if (finished)
             fit();
-            heldInput->release();
-        }
     };
     unitChange = new ContourUnitChange(std::move(steps), this);
 }

@@ -17,10 +17,11 @@ class QCPCurve;
 
 // The contour window's trace curves, one per trace, drawn from its `ContourSession` (the unit
 // and the levelling in force), and how a unit change in steps (`ContourUnitChange`) is shown on
-// them: the plot's replots and its mouse input held from its start, the curves taking the
-// points converted on a worker, the measurements taking the unit, then the view fitted and
-// drawn and the held input handed on, so a click during a change is mapped onto the curves and
-// through the axes of one unit.
+// them: the plot's replots and its mouse input held from its start and its axes' ranges taking
+// the new unit (the same view: a pixel stays on the same point of the part), the curves taking
+// the points converted on a worker, the measurements taking the unit, then the held input
+// handed on and the view fitted and drawn. A click during a change is so mapped through the
+// axes and onto the curves of one unit, at the point of the part the operator saw under it.
 class ContourCurves : public QObject
 {
 public:
@@ -42,10 +43,12 @@ public:
     void changeUnit();
     // What is left of a change under way done at once (a report shows the unit in force).
     void settleUnit();
-    // The unit set and drawn whole by the caller: a change under way is given up. Call
-    // `releaseInput` once the view is shown again.
+    // The unit set and drawn whole by the caller: a change under way is given up, and the input
+    // it held dropped.
     void dropUnitChange();
-    void releaseInput();
+    // The axes' ranges scaled from the unit they were last in to the session's (first: only
+    // that unit noted).
+    void axesTakeUnit();
     bool unitPending() const;
 
 private:
@@ -59,4 +62,5 @@ private:
     ContourUnitChange* unitChange = nullptr;
     std::unique_ptr<PlotWidget::ReplotBatch> unitBatch; // the replots held while a change runs
     HeldInput* heldInput = nullptr;                     // the plot's input held meanwhile
+    double axesPerMicrometre = 0.0;                     // the unit the axes' ranges are in
 };

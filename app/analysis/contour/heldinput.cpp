@@ -26,6 +26,12 @@ void HeldInput::release()
     }
 }
 
+void HeldInput::discard()
+{
+    holding = false;
+    held.clear();
+}
+
 bool HeldInput::eventFilter(QObject* watched, QEvent* event)
 {
     if (!holding || watched != target)

@@ -21,6 +21,8 @@ public:
     void hold() { holding = true; }
     // Stops holding and delivers what was held (nothing when the target went meanwhile).
     void release();
+    // Stops holding and drops what was held (what it was aimed at is no longer shown).
+    void discard();
     bool isHolding() const { return holding; }
 
 protected:
