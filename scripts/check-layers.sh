@@ -346,10 +346,12 @@ for folder, classes in doors:
                  % (s, number, m.group(1), line, folder, m.group(1)))
 
 # --- One door for pool tasks: a task for a thread pool is started through app/core/threadhandoff.h
-# alone (ThreadHandOff::run or ::start), never by QtConcurrent::run or a pool's own start.
+# alone (ThreadHandOff::run or ::start), never by QtConcurrent::run or a pool's own start (the
+# global pool's, or one held under a name ending in "pool").
 pool_door = "app/core/threadhandoff.h"
 raw_start = re.compile(r"\bQtConcurrent\s*::\s*run\b|\bQThreadPool\s*::\s*(?:start|tryStart)\b|"
-                       r"\bglobalInstance\s*\(\s*\)\s*->\s*(?:start|tryStart)\b")
+                       r"\bglobalInstance\s*\(\s*\)\s*->\s*(?:start|tryStart)\b|"
+                       r"\b\w*[pP]ool\s*(?:\.|->)\s*(?:start|tryStart)\s*\(")
 for s in sources:
     if s == pool_door:
         continue
@@ -359,7 +361,7 @@ for s in sources:
         number = code.count("\n", 0, m.start()) + 1
         fail("%s:%d starts a pool task by %s: every pool task starts through %s "
              "(ThreadHandOff::run or ThreadHandOff::start)"
-             % (s, number, re.sub(r"\s+", "", m.group(0)), pool_door))
+             % (s, number, re.sub(r"\s+|\($", "", m.group(0)), pool_door))
 
 if problems:
     for p in problems:

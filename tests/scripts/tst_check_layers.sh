@@ -118,6 +118,8 @@ with app/device/devicecommands.cpp 'static void planted(QRunnable* r) { QThreadP
   'starts a pool task by globalInstance()->start: every pool task starts through app/core/threadhandoff.h'
 with app/analysis/session/tracejoin.cpp 'static void planted(QThreadPool& p, QRunnable* r) { p.QThreadPool::start(r); }' \
   "QThreadPool::start" 'starts a pool task by QThreadPool::start'
+with app/analysis/session/tracefilegate.cpp 'static void planted(TraceFileGate& g, QRunnable* r) { g.m_pool.start(r); }' \
+  "a pool member's own start" 'starts a pool task by m_pool.start'
 cp "$copy/app/device/devicecommands.cpp" "$copy/devicecommands.cpp.orig"
 printf '%s\n' '// not QtConcurrent::run: ThreadHandOff::run' >> "$copy/app/device/devicecommands.cpp"
 check "a pool start named in a comment" 0 "keep README.md's 14 layers"
