@@ -310,12 +310,12 @@ BENCHMARK(BM_FitThroughSecondClick)
     ->UseRealTime()
     ->Iterations(2);
 
-// While the fit runs (half a second after the second click; the trace waves 0.3 mm about the
+// While the fit runs (0.1 s after the second click; the trace waves 0.5 mm about the
 // drawing, so the fit takes many seconds), the operator chooses another tool (`escape` false)
 // or presses Esc: from then until the fit's task has ended and the window is idle.
 void stopDuringFit(benchmark::State& state, bool escape)
 {
-    DrawingTab tab(int(state.range(0)), int(state.range(1)), 0.3);
+    DrawingTab tab(int(state.range(0)), int(state.range(1)), 0.5);
     Longest longest;
     for (auto _ : state) {
         state.PauseTiming();
@@ -325,7 +325,7 @@ void stopDuringFit(benchmark::State& state, bool escape)
             break;
         }
         tab.click(drawingCorner(tab));
-        tab.runFor(500);
+        tab.runFor(100);
         if (!m->isFitting()) {
             state.SkipWithError("the fit was over before the stop");
             break;

@@ -10,9 +10,11 @@
 // 10^6 points with one "Отклонение от прямой" over 80 % of it and 26 "Высота" along it, 27
 // measurements with their labels, all made with the mouse as an operator makes them. Then the
 // operator adds one more height (three clicks), moves the pointer with the height tool chosen,
-// or the tab is replotted. "longest_ms" is the longest piece of work the window's thread did
-// for one event (the queued replots included), "longest_cpu_ms" the same in that thread's CPU
-// time, which a loaded machine does not stretch.
+// or the tab is replotted; a height is deleted again; the pointer sweeps over the labels with a
+// height half drawn (its value following the pointer). "longest_ms" is the longest piece of work
+// the window's thread did for one event (the queued replots included), "longest_cpu_ms" the same
+// in that thread's CPU time, and "longest_own_ms" its wall time less the time the thread waited
+// for a core, which a loaded machine does not stretch.
 #include "abstracttrace.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
@@ -247,10 +249,22 @@ CrowdedTab& crowdedTab(int points)
     return *tabInUse;
 }
 
-void reportLongest(benchmark::State& state, double longest, double longestCpu, const CrowdedTab& tab)
+// The longest event of the timed stretches so far, kept across iterations.
+struct Longest {
+    double wall = 0, cpu = 0, own = 0;
+    void takeApp()
+    {
+        wall = std::max(wall, app()->maxEventMs);
+        cpu = std::max(cpu, app()->maxEventCpuMs);
+        own = std::max(own, app()->maxEventOwnMs);
+    }
+};
+
+void reportLongest(benchmark::State& state, const Longest& l, const CrowdedTab& tab)
 {
-    state.counters["longest_ms"] = longest;
-    state.counters["longest_cpu_ms"] = longestCpu;
+    state.counters["longest_ms"] = l.wall;
+    state.counters["longest_cpu_ms"] = l.cpu;
+    state.counters["longest_own_ms"] = l.own;
     state.counters["measurements"] = double(tab.manager->kept().size());
 }
 
@@ -259,14 +273,13 @@ void reportLongest(benchmark::State& state, double longest, double longestCpu, c
 void BM_LabelPlacementAddMeasurement(benchmark::State& state)
 {
     CrowdedTab& tab = crowdedTab(int(state.range(0)));
-    double longest = 0, longestCpu = 0;
+    Longest longest;
     int round = 0;
     for (auto _ : state) {
         app()->start();
         tab.addHeight(13.4 + 2.9 * (round++ % 25));
         app()->timing = false;
-        longest = std::max(longest, app()->maxEventMs);
-        longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
+        longest.takeApp();
         state.PauseTiming();
         Measurement* added = tab.manager->current();
         if (!added || !added->isFinished())
@@ -276,7 +289,7 @@ void BM_LabelPlacementAddMeasurement(benchmark::State& state)
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    reportLongest(state, longest, longestCpu, tab);
+    reportLongest(state, longest, tab);
 }
 BENCHMARK(BM_LabelPlacementAddMeasurement)
     ->Arg(1000)
@@ -292,7 +305,7 @@ void BM_LabelPlacementPointerMove(benchmark::State& state)
 {
     CrowdedTab& tab = crowdedTab(int(state.range(0)));
     tab.manager->setMode(M_VERTICAL_DISTANCE, true, false, QString());
-    double longest = 0, longestCpu = 0;
+    Longest longest;
     int step = 0;
     for (auto _ : state) {
         const QPoint at = tab.pixelOf(11.0 + 0.37 * (step % 200), 2.5 - 0.05 * (step % 97));
@@ -301,10 +314,9 @@ void BM_LabelPlacementPointerMove(benchmark::State& state)
         send(tab.plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
         QApplication::processEvents();
         app()->timing = false;
-        longest = std::max(longest, app()->maxEventMs);
-        longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
+        longest.takeApp();
     }
-    reportLongest(state, longest, longestCpu, tab);
+    reportLongest(state, longest, tab);
 }
 BENCHMARK(BM_LabelPlacementPointerMove)
     ->Arg(1000)
@@ -318,16 +330,15 @@ BENCHMARK(BM_LabelPlacementPointerMove)
 void BM_LabelPlacementReplot(benchmark::State& state)
 {
     CrowdedTab& tab = crowdedTab(int(state.range(0)));
-    double longest = 0, longestCpu = 0;
+    Longest longest;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const double cpu = TimingApp::threadCpuMs();
+        const OwnTimer t;
         tab.plot->replot();
-        longest = std::max(longest, t.nsecsElapsed() / 1e6);
-        longestCpu = std::max(longestCpu, TimingApp::threadCpuMs() - cpu);
+        longest.wall = std::max(longest.wall, t.wallMs());
+        longest.cpu = std::max(longest.cpu, t.cpuMs());
+        longest.own = std::max(longest.own, t.ownMs());
     }
-    reportLongest(state, longest, longestCpu, tab);
+    reportLongest(state, longest, tab);
 }
 BENCHMARK(BM_LabelPlacementReplot)
     ->Arg(1000)
@@ -336,6 +347,82 @@ BENCHMARK(BM_LabelPlacementReplot)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);
+
+// One height added outside the timing, then deleted from the crowded tab (its row, its items,
+// the labels near it placed again and the replot): the longest figures are those of the whole
+// deletion, which is at least its longest event.
+void BM_LabelPlacementDeleteMeasurement(benchmark::State& state)
+{
+    CrowdedTab& tab = crowdedTab(int(state.range(0)));
+    Longest longest;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tab.addHeight(13.4 + 2.9 * (round++ % 25));
+        Measurement* added = tab.manager->current();
+        if (!added || !added->isFinished()) {
+            state.SkipWithError("the height was not finished");
+            break;
+        }
+        QApplication::processEvents();
+        state.ResumeTiming();
+        // The removal and what it leaves to the event loop (the measurement deleted later, the
+        // queued replot), timed as one piece as well as event by event.
+        const OwnTimer whole;
+        app()->start();
+        tab.manager->removeMeasurement(added->id());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        tab.plot->replot();
+        app()->timing = false;
+        longest.takeApp();
+        longest.wall = std::max(longest.wall, whole.wallMs());
+        longest.cpu = std::max(longest.cpu, whole.cpuMs());
+        longest.own = std::max(longest.own, whole.ownMs());
+    }
+    reportLongest(state, longest, tab);
+}
+BENCHMARK(BM_LabelPlacementDeleteMeasurement)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+// A pointer sweep over the 27 labels with a measurement half drawn: a height whose two points
+// are taken, its value following the pointer (the label placed again at every move among the
+// others), each move and the replot it queues.
+void BM_LabelPlacementSweepHalfDrawn(benchmark::State& state)
+{
+    CrowdedTab& tab = crowdedTab(int(state.range(0)));
+    tab.manager->setMode(M_VERTICAL_DISTANCE, true, false, QString());
+    tab.click(tab.pixelOf(40.0, traceHeight(40.0)));
+    tab.click(tab.pixelOf(41.4, traceHeight(41.4)));
+    Measurement* drawn = tab.manager->current();
+    Longest longest;
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint at = tab.pixelOf(11.0 + 0.4 * (step % 200), 2.5 - 0.05 * (step % 97));
+        ++step;
+        app()->start();
+        send(tab.plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        QApplication::processEvents();
+        app()->timing = false;
+        longest.takeApp();
+    }
+    reportLongest(state, longest, tab);
+    // Taken away again: the tool change settles it, then it goes.
+    tab.manager->setMode(M_NONE, true, false, QString());
+    if (drawn && tab.manager->kept().contains(drawn))
+        tab.manager->removeMeasurement(drawn->id());
+    QApplication::processEvents();
+}
+BENCHMARK(BM_LabelPlacementSweepHalfDrawn)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200);
 
 } // namespace
 

@@ -62,19 +62,28 @@ QString readText(const QSettings& s, const QString& key, const QString& def)
     return s.value(key, def).toString();
 }
 
+// Every QSettings of a settings file lives under this lock: Qt keeps one cache of each INI file
+// for all of them, shared with the writer thread, and orders it with a lock of its own that the
+// thread checker cannot see.
+std::mutex& qsettingsMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 // Changes requested within this long of each other are written once.
 constexpr std::chrono::milliseconds kCoalesce(150);
 
 } // namespace
 
 struct Settings::Writer {
-    std::mutex mutex; // guards `pending` and `stopping`
+    std::mutex mutex; // guards `pending`, `keys` and `stopping`
     std::condition_variable wake;
     bool pending = false;
+    Keys keys; // the newest keys asked to be written, read on the asking thread
     bool stopping = false;
     std::thread thread;
-    std::mutex fileMutex; // one write of the file at a time; guards `written`
-    quint64 written = 0;  // generation of the keys last written
+    quint64 written = 0; // generation of the keys last written; under qsettingsMutex()
 };
 
 Settings::Lock::Lock(const Settings& settings) : m_locker(&settings.mutex), m_mutex(&settings.mutex)
@@ -127,6 +136,7 @@ Settings::Settings(const QString& path) : m_path(path), m_writer(std::make_uniqu
 
 void Settings::load()
 {
+    const std::lock_guard<std::mutex> cache(qsettingsMutex());
     QSettings s(m_path, QSettings::IniFormat);
 
     alternative_managment = readBool(s, "device/alternative_managment", false);
@@ -300,7 +310,13 @@ Settings::Keys Settings::keys() const
     set("preferenses/graph_color", graph_color);
     set("preferenses/selected_graph_color", selected_graph_color);
     set("preferenses/visual_objects_color", visual_objects_color);
+    appendListKeys(k);
+    return k;
+}
 
+void Settings::appendListKeys(Keys& k) const
+{
+    const auto set = [&k](const QString& key, const QVariant& value) { k.values.append({key, value}); };
     set("preferenses/enabled_params_count", enabled_params_count);
     set("preferenses/disabled_params_count", disabled_params_count);
     for (int i = 0; i < enabled_params_count; ++i)
@@ -326,12 +342,12 @@ Settings::Keys Settings::keys() const
         for (int k = 0; k < 5; ++k)
             set(prefix + QLatin1String(consoleSuffixes[k]), values[k]);
     }
-    return k;
 }
 
 void Settings::write(const Keys& keys)
 {
-    const std::lock_guard<std::mutex> file(m_writer->fileMutex);
+    // One write of the file at a time, the newest values last.
+    const std::lock_guard<std::mutex> cache(qsettingsMutex());
     if (keys.generation <= m_writer->written)
         return; // newer values are on disk already
     QSettings s(m_path, QSettings::IniFormat);
@@ -349,9 +365,13 @@ void Settings::save()
 
 void Settings::saveSoon()
 {
+    // The values are read here, under the lock, where they were changed: the writer thread
+    // never reads a field.
+    Keys now = keys();
     {
         const std::lock_guard<std::mutex> lock(m_writer->mutex);
         m_writer->pending = true;
+        m_writer->keys = std::move(now);
         if (!m_writer->thread.joinable())
             m_writer->thread = std::thread([this] { writeSoon(); });
     }
@@ -370,8 +390,10 @@ void Settings::writeSoon()
         if (!m_writer->pending)
             continue; // flushed meanwhile
         m_writer->pending = false;
+        const Keys due = std::move(m_writer->keys);
+        m_writer->keys = Keys();
         lock.unlock();
-        write(keys());
+        write(due);
         lock.lock();
     }
 }

@@ -52,9 +52,10 @@ public:
     // Writes every key back to the file, holding `mutex` for the whole write.
     void save();
     // Writes every key back to the file soon, on the store's own writer thread: the caller never
-    // waits for the disk. Requests that follow within a short while are written once; the
-    // values are those of the moment of the write, read under `mutex`, and a later write (this
-    // or save()) never loses to an earlier one. The destructor writes what is still pending.
+    // waits for the disk. The values are read now, under `mutex`, on the caller's thread;
+    // requests that follow within a short while are written once, with the newest values, and a
+    // later write (this or save()) never loses to an earlier one. The destructor writes what is
+    // still pending.
     void saveSoon();
     // Writes every key back now, so a pending saveSoon() is on disk when it returns.
     void flush();
@@ -174,6 +175,8 @@ private:
         QVector<QPair<QString, QVariant>> values;
     };
     Keys keys() const;
+    // The keys of the lists (parameters, inspectors, consoles), into `keys`; `mutex` held.
+    void appendListKeys(Keys& keys) const;
     // Writes `keys` to the file unless keys read later were written already.
     void write(const Keys& keys);
     // The writer thread's loop (saveSoon).

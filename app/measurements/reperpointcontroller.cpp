@@ -40,11 +40,12 @@ void ReperPointController::mouseMove(QMouseEvent* e)
         return;
     bool changed = false;
     const QPoint m = e->pos();
-    // Every point within reach is highlighted, and the pointer goes once, onto the last of them.
-    // Moving it onto each in turn sent it back and forth for ever between two points within
-    // reach of each other (every move of the pointer comes back as a mouse move).
-    bool snapped = false;
-    QPoint snapPixel;
+    // The nearest finished point within reach takes the cursor, the others are let go: snapping
+    // to each in turn would move the cursor back and forth between two near points (each move
+    // to one brings the pointer's event within reach of the other), without end.
+    ReperPoint* nearest = nullptr;
+    QPoint nearestPixel;
+    double nearestDistance = snapDistance;
     for (ReperPoint* p : qAsConst(points)) {
         const QPointF c = p->position();
         // Truncated to whole pixels but kept in doubles: a point far off the plot (a fitted
@@ -54,20 +55,22 @@ void ReperPointController::mouseMove(QMouseEvent* e)
         const double py = std::trunc(parentPlot->yAxis->coordToPixel(c.y()));
         const double d = std::abs(m.x() - px) + std::abs(m.y() - py);
         const Measurement* owner = p->measurement();
-        if (d < snapDistance && owner && owner->isFinished()) {
-            snapped = true;
-            snapPixel = QPoint(int(px), int(py));
-            const bool was = p->setHighlighted(true);
-            changed = changed || !was;
-        } else {
-            const bool was = p->setHighlighted(false);
-            changed = changed || was;
+        if (d < nearestDistance && owner && owner->isFinished()) {
+            nearest = p;
+            nearestPixel = QPoint{int(px), int(py)};
+            nearestDistance = d;
         }
     }
-    if (snapped) {
-        if (snapPixel != m)
-            QCursor::setPos(parentPlot->mapToGlobal(snapPixel));
-        emit cursorSnapped(snapPixel);
+    for (ReperPoint* p : qAsConst(points)) {
+        const bool on = p == nearest;
+        const bool was = p->setHighlighted(on);
+        changed = changed || was != on;
+    }
+    if (nearest) {
+        // The pointer already there needs no move (its own event would come back here).
+        if (m != nearestPixel)
+            QCursor::setPos(parentPlot->mapToGlobal(nearestPixel));
+        emit cursorSnapped(nearestPixel);
     }
     if (changed)
         parentPlot->replot(QCustomPlot::rpRefreshHint);

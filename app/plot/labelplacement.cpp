@@ -647,6 +647,19 @@ struct LabelPlacer::Search {
     bool withElement = false;
     QPointF elementPixel;
     QVector<QPointF> otherElements; // other measurements' elements near the places looked at (pixels)
+    // A place more than kNearPixels from the element needs a leader line to it, a given spot
+    // (past a short line's end, say) as well: the label reads as its element's only next to it.
+    bool needsLeader(double fromElement) const { return withElement && fromElement > kNearPixels; }
+    // Whether text standing `fromElement` from its own element stands nearer another one.
+    bool nearerAnother(const QPolygonF& corners, double fromElement) const
+    {
+        for (QPointF e : otherElements) {
+            const QPointF q = nearestOnPolygon(corners, e);
+            if (std::hypot(q.x() - e.x(), q.y() - e.y()) + 0.5 < fromElement)
+                return true;
+        }
+        return false;
+    }
     QPointF pixelOf(QPointF c) const
     {
         return QPointF(xAxis->coordToPixel(c.x()), yAxis->coordToPixel(c.y()));
@@ -722,17 +735,17 @@ void LabelPlacer::place()
 QVector<LabelSpot> LabelPlacer::farSpots(const Search& search) const
 {
     QVector<LabelSpot> out;
-    for (double radius : {1.5 * kLeaderReach, 2.0 * kLeaderReach, 3.0 * kLeaderReach, 4.0 * kLeaderReach})
-        out += ringSpots(search, radius);
+    for (double reach : {1.5, 2.0, 2.5, 3.0, 4.0, 5.0})
+        out += ringSpots(search, reach * kLeaderReach, 24);
     return out;
 }
 
-QVector<LabelSpot> LabelPlacer::ringSpots(const Search& search, double radius) const
+QVector<LabelSpot> LabelPlacer::ringSpots(const Search& search, double radius, int count) const
 {
-    // Twelve places around the element, the text on the side away from it.
+    // Places evenly around the element, the text on the side away from it.
     QVector<LabelSpot> out;
-    for (int j = 0; j < 12; ++j) {
-        const double a = j * kPi / 6.0;
+    for (int j = 0; j < count; ++j) {
+        const double a = j * 2.0 * kPi / count;
         const QPointF dir(std::cos(a), std::sin(a));
         const QPointF local = turned(dir, -search.rotation); // in the text's own frame
         const Qt::Alignment h = local.x() > 0.38    ? Qt::AlignLeft
@@ -774,7 +787,7 @@ QVector<LabelSpot> LabelPlacer::candidateSpots(const Search& search) const
     if (!search.withElement)
         return candidates;
     for (double radius : {8.0, 14.0, 20.0, 28.0, 38.0, 50.0, kLeaderReach})
-        candidates += ringSpots(search, radius);
+        candidates += ringSpots(search, radius, 12);
     return candidates;
 }
 
@@ -873,23 +886,11 @@ bool LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidat
         search->otherElements = board->otherElements(this, region);
     const NearObstacles others(found);
 
-    // A place more than kNearPixels from the element needs a leader line to it, a given spot
-    // (past a short line's end, say) as well: the label reads as its element's only next to it.
-    auto needsLeader = [&](const Trial& t) { return search->withElement && t.fromElement > kNearPixels; };
+    auto needsLeader = [&](const Trial& t) { return search->needsLeader(t.fromElement); };
     // Its leader would run through another label.
     auto misleads = [&](const Trial& t) {
         return needsLeader(t) &&
                others.crossesText(search->elementPixel, nearestOnPolygon(t.corners, search->elementPixel));
-    };
-    // It would stand nearer another label's element than its own: taken only when no clear place
-    // around its own element is free of that, and then joined to its own by a leader.
-    auto nearerAnother = [&](const Trial& t) {
-        for (QPointF e : qAsConst(search->otherElements)) {
-            const QPointF q = nearestOnPolygon(t.corners, e);
-            if (std::hypot(q.x() - e.x(), q.y() - e.y()) + 0.5 < t.fromElement)
-                return true;
-        }
-        return false;
     };
 
     // The first clear place; the room is looked at in full only when none is clear.
@@ -901,7 +902,9 @@ bool LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidat
         if (ownRooms.at(i) < kLabelGap || others.room(t.corners, t.box, kRoomCap, kLabelGap) < kLabelGap ||
             misleads(t))
             continue;
-        if (search->withElement && nearerAnother(t)) {
+        // Nearer another label's element than its own: taken only when no clear place around its
+        // own element is free of that, and then joined to its own by a leader.
+        if (search->withElement && search->nearerAnother(t.corners, t.fromElement)) {
             if (clearButNearer < 0)
                 clearButNearer = i;
             continue;

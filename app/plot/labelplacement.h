@@ -118,7 +118,7 @@ class LabelBoard;
 // middle or the point on an angle's arc where the label was put), the label stays next to it:
 // places within kNearPixels of it come first in their order, then free places around it out to
 // kLeaderReach pixels, nearest first, then (only when none of those is free) free places out to
-// four times as far, and a label standing farther than kNearPixels from it gets a thin leader
+// five times as far, and a label standing farther than kNearPixels from it gets a thin leader
 // line from the element to the text; a place over something is the last resort.
 //
 // A label never stands nearer another label's element than its own (labels of one group, the
@@ -205,7 +205,7 @@ private:
     // `lastResort`, else nothing. True when a place was taken.
     bool chooseAmong(Search* search, const QVector<LabelSpot>& candidates, const QVector<Trial>& trials,
                      bool lastResort);
-    QVector<LabelSpot> ringSpots(const Search& search, double radius) const;
+    QVector<LabelSpot> ringSpots(const Search& search, double radius, int count) const;
     QVector<LabelSpot> farSpots(const Search& search) const;
     void take(const Search& search, const QVector<LabelSpot>& candidates, const Trial& t, bool overlaps,
               bool withLeader);

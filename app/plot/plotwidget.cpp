@@ -365,6 +365,13 @@ void PlotWidget::wheelEvent(QWheelEvent* event)
     }
 }
 
+void PlotWidget::resizeEvent(QResizeEvent* event)
+{
+    Q_UNUSED(event)
+    setViewport(rect());
+    replot(rpQueuedReplot);
+}
+
 void PlotWidget::snapSelectionMarker(const QPoint& pos)
 {
     syncCurves();

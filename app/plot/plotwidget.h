@@ -102,6 +102,11 @@ public:
     };
     bool replotsHeld() const { return mReplotHolds > 0; }
 
+    // The axes and their tick labels laid out as a replot lays them out, without drawing and
+    // without anyone's after-layout work (labels, scales: the replot that follows does it), so
+    // that ranges fitted to the axis rectangle take several rounds for one drawing.
+    void layOutAxesOnly();
+
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     // The library's zoom about the pointer, then the point zoomed at brought back to its place
@@ -110,6 +115,10 @@ protected:
     // tick labels narrow the axis rectangle), which would otherwise carry the view away from it
     // step by step. The plot is drawn once per step, after the corrections.
     void wheelEvent(QWheelEvent* event) override;
+    // The library draws the whole plot inside every resize (a new tab being shown, a window
+    // resized step by step); here the new size is taken at once and the plot drawn in an event of
+    // its own, once for a run of resizes.
+    void resizeEvent(QResizeEvent* event) override;
     // The marker goes with the pointer: it is not drawn while the pointer is off the plot.
     void leaveEvent(QEvent* event) override;
     void processRectSelection(QRect rect, QMouseEvent* event) override;
@@ -117,9 +126,6 @@ protected:
 private:
     // The ticks of an axis that came out shorter or longer than its ticker assumed, made again.
     void refreshStaleTicks();
-    // The axes and their tick labels laid out without anyone's after-layout work (the replot
-    // that follows does it).
-    void layOutAxesOnly();
     void applySystemFlags();
     void createSelectionMarker();
     void deleteSelectionMarker();

@@ -215,13 +215,16 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
     LineLook look = lineLook(painter);
     // The points are summed only when all else looks the same: a zoom, a pan or a selection
     // being dragged changes the look anyway, and a sum over a million points costs more than
-    // the rest of the look. A line drawn without its sum is kept as a picture from the second
-    // replot that finds it unchanged.
+    // the rest of the look. A line last drawn without its sum was drawn directly: its picture is
+    // made now, from the points as they are, and later replots compare their sums with this one.
     bool same = mHasLastLook && look == mLastLook;
     if (same) {
         look.checksum = pointsChecksum();
         look.summed = true;
-        same = mLastLook.summed && look.checksum == mLastLook.checksum;
+        if (!mLastLook.summed)
+            mPicture = QImage();
+        else
+            same = look.checksum == mLastLook.checksum;
     }
     mLastLook = look;
     mHasLastLook = true;

@@ -341,6 +341,12 @@ void TstFileDataProvider::profileFixtureWithSections()
     QCOMPARE(a->postProcessorNames(),
              (QStringList{"Median3", "Filter " + QString::number(a->filter), "YZeronator"}));
     QCOMPARE(b->postProcessorNames(), (QStringList{"Median3", "Filter 250", "YZeronator"}));
+    // Their chains ran on the reader's task: the working set is what a run of the chain gives.
+    for (ProfileTrace* repeat : {a, b}) {
+        TraceData expected = *repeat->getRawDataUnlocked();
+        runProcessingChain(installedChain(repeat), expected);
+        QCOMPARE(*repeat->getData(), expected);
+    }
     deleteAdditional(t.get());
 }
 

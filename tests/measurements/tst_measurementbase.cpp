@@ -276,9 +276,9 @@ private slots:
         p.move(p.pixelOf(5, 5));
     }
 
-    // Two points of finished measurements within reach of each other: both are highlighted and
-    // the pointer goes once, onto one of them; it never goes back and forth between them (each
-    // move of the pointer comes back as a mouse move, which held the window for ever).
+    // Two points of finished measurements within reach of each other: the nearer is highlighted
+    // and the pointer goes once, onto it; it never goes back and forth between them (each move
+    // of the pointer comes back as a mouse move, which held the window for ever).
     void snappingBetweenTwoPointsEnds()
     {
         ContourPlot p;
@@ -295,8 +295,8 @@ private slots:
         QSignalSpy snapped(&controller, &ReperPointController::cursorSnapped);
         p.move(a + QPoint(1, 0));
         QTest::qWait(300); // the window system's moves, if any, come meanwhile
-        QVERIFY(m.reperPointList().at(0)->isHighlighted());
-        QVERIFY(m.reperPointList().at(1)->isHighlighted());
+        // One of the two, the nearer in whole pixels.
+        QVERIFY(m.reperPointList().at(0)->isHighlighted() != m.reperPointList().at(1)->isHighlighted());
         QVERIFY2(snapped.count() >= 1 && snapped.count() <= 3, qPrintable(QString::number(snapped.count())));
     }
 

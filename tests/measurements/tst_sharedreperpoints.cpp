@@ -1,7 +1,8 @@
 // Guards the reference points that share one plottable (a drawing's): they must snap, highlight,
 // hide, move, take the selection marker and go away with their measurement exactly like points
 // with their own tracer and curve, without leaving marks or plottables behind; and snapping that
-// must pass over points whose pixels lie beyond the int range.
+// must pass over points whose pixels lie beyond the int range, or bounce the cursor between two
+// near points.
 #include "measurementtestkit.h"
 
 #include "emeasurements.h"
@@ -10,6 +11,7 @@
 #include "reperpoint.h"
 #include "reperpointcontroller.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -143,6 +145,32 @@ private slots:
         QVERIFY(!controller.contains(point));
         p.move(at);
         QCOMPARE(snapped.count(), 1);
+    }
+
+    // Two finished points 4 px apart, the pointer between them: the nearer one alone takes the
+    // cursor. Snapping to each in turn moved the cursor back and forth between them without end
+    // (each move's own pointer event came back within reach of the other point).
+    void nearPointsSnapToTheNearerOnly()
+    {
+        ContourPlot p;
+        p.plot.show();
+        ReperPointController controller(&p.plot);
+        connect(&p.plot, &QCustomPlot::mouseMove, &controller, &ReperPointController::mouseMove);
+        const QPoint a = p.pixelOf(5, 5);
+        const QPointF second = p.coordOf(a + QPoint(4, 0));
+        SharedPointsMeasurement m(&p.plot, {p.coordOf(a), second});
+        for (ReperPoint* pt : m.reperPointList())
+            controller.reperPointChanged(pt);
+        m.finish();
+        QSignalSpy snapped(&controller, &ReperPointController::cursorSnapped);
+        p.move(a + QPoint(3, 0));
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300)
+            QCoreApplication::processEvents();
+        QVERIFY2(snapped.count() >= 1 && snapped.count() <= 3, qPrintable(QString::number(snapped.count())));
+        QVERIFY(m.reperPointList().at(1)->isHighlighted());
+        QVERIFY(!m.reperPointList().at(0)->isHighlighted());
     }
 
     // Points whose pixels lie far beyond the int range (a fitted centre of a nearly straight

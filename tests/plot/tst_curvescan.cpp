@@ -47,6 +47,7 @@ class TstCurveScan : public QObject
 private slots:
     void sameAsOneThread_data();
     void sameAsOneThread();
+    void summaryKeptWithTheCurve();
 };
 
 void TstCurveScan::sameAsOneThread_data()
@@ -106,5 +107,38 @@ void TstCurveScan::sameAsOneThread()
     }
 }
 
-QTEST_GUILESS_MAIN(TstCurveScan)
+// A curve given its points with their summary (worked out where they were built) answers from
+// it while it keeps those points, the same as the passes; points set otherwise, or changed in
+// count, are passed over again.
+void TstCurveScan::summaryKeptWithTheCurve()
+{
+    QCustomPlot plot;
+    auto* curve = new TraceCurve(plot.xAxis, plot.yAxis);
+    QVector<QCPCurveData> points;
+    for (int i = 0; i < 200000; ++i)
+        points << QCPCurveData(i, i * 0.5, std::sin(i * 0.01));
+    auto data = QSharedPointer<QCPCurveDataContainer>::create();
+    data->set(points, true);
+    const CurveScan::Summary summary = CurveScan::summarize(*data);
+    QCOMPARE(summary.checksum, oneThreadChecksum(*data));
+    curve->setData(data, summary);
+    QCOMPARE(curve->pointsChecksum(), oneThreadChecksum(*curve->data()));
+    bool found = false;
+    QCPRange r = curve->getKeyRange(found);
+    QVERIFY(found && sameBits(r.lower, 0.0) && sameBits(r.upper, 199999 * 0.5));
+    r = curve->getValueRange(found);
+    QVERIFY(found && r.lower >= -1.0 && r.upper <= 1.0);
+
+    // A summary that is not of these points is not taken once the points change in count.
+    CurveScan::Summary wrong = summary;
+    wrong.checksum ^= 1;
+    wrong.keyRange = QCPRange(-7, 7);
+    curve->setData(data, wrong);
+    curve->data()->removeAfter(99999.5);
+    QCOMPARE(curve->pointsChecksum(), oneThreadChecksum(*curve->data()));
+    r = curve->getKeyRange(found);
+    QVERIFY(found && sameBits(r.lower, 0.0) && sameBits(r.upper, 99999 * 0.5));
+}
+
+QTEST_MAIN(TstCurveScan)
 #include "tst_curvescan.moc"

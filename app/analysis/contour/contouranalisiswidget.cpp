@@ -331,9 +331,9 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
 
 // --- view ---
 
-void ContourAnalisisWidget::resetScale()
+void ContourAnalisisWidget::resetScale(bool drawLater)
 {
-    view->resetScale();
+    view->resetScale(drawLater);
 }
 
 bool ContourAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
@@ -373,7 +373,8 @@ void ContourAnalisisWidget::closeEvent(QCloseEvent* event)
 void ContourAnalisisWidget::showEvent(QShowEvent* event)
 {
     AnalisysWidget::showEvent(event);
-    resetScale();
+    // A new tab on a long trace: made and shown in one piece of work, its plot drawn in the next.
+    resetScale(true);
 }
 
 void ContourAnalisisWidget::resetLevelling()
@@ -411,7 +412,8 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
     ui->plot->legend->setVisible(shown.size() > 1);
     if (calibration)
         calibration->setTraces(shown);
-    resetScale();
+    // A window not yet shown is fitted again when it is, and drawn then.
+    resetScale(!isVisible());
 }
 
 void ContourAnalisisWidget::reloadCurves()

@@ -49,7 +49,8 @@ public:
     void setTraces(const QVector<AbstractTrace*>& shown);
     void redrawTraces();
     void applyAxisUnit();
-    void resetScale();
+    // The curves' full view at equal scale, drawn now (or in an event of its own: `drawLater`).
+    void resetScale(bool drawLater = false);
     void hideToolPanels();
     // The ten tool panels (frames over the plot), in the form's order.
     QList<QFrame*> toolPanels() const;

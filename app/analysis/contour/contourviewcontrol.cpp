@@ -102,7 +102,7 @@ void ContourViewControl::scaleAxesByWheel(bool xAxis, int delta)
     ui->plot->replot(QCustomPlot::rpRefreshHint);
 }
 
-void ContourViewControl::resetScale()
+void ContourViewControl::resetScale(bool drawLater)
 {
     const std::optional<Extent> extent = curvesExtent(ui->plot);
     const std::optional<SquareView> view = extent ? squareView(*extent) : std::nullopt;
@@ -111,17 +111,19 @@ void ContourViewControl::resetScale()
         ui->plot->xAxis->setRange(view->centreX - view->halfSpan, view->centreX + view->halfSpan);
         ui->plot->yAxis->setRange(view->centreY - view->halfSpan, view->centreY + view->halfSpan);
     }
-    ui->plot->replot(QCustomPlot::rpRefreshHint);
-    // The replot lays the axes out anew (tick labels of another unit are wider or narrower):
-    // the equal scale is set again on the rectangle they leave, until the rectangle stays.
+    // The layout places the axes anew (tick labels of another unit are wider or narrower): the
+    // equal scale is set again on the rectangle they leave, until the rectangle stays; the plot
+    // is drawn once, at the end.
+    ui->plot->layOutAxesOnly();
     for (int round = 0; round < 4 && view; ++round) {
         const QSize laidOut = ui->plot->axisRect()->size();
         if (!fitEqualScale(ui->plot->xAxis, ui->plot->yAxis, *extent))
             break;
-        ui->plot->replot(QCustomPlot::rpRefreshHint);
+        ui->plot->layOutAxesOnly();
         if (ui->plot->axisRect()->size() == laidOut)
             break;
     }
+    ui->plot->replot(drawLater ? QCustomPlot::rpQueuedReplot : QCustomPlot::rpRefreshHint);
 }
 
 bool ContourViewControl::eventFilter(QObject* watched, QEvent* event)

@@ -25,8 +25,10 @@ public:
     // `curves` are the window's trace curves (read at every wheel step).
     ContourViewControl(Ui::ContourAnalisisWidget* ui, const QVector<QCPCurve*>* curves, QObject* parent);
 
-    // The curves' full view at equal scale; the ranges stay without points to show.
-    void resetScale();
+    // The curves' full view at equal scale; the ranges stay without points to show. The plot is
+    // drawn now, or with `drawLater` in an event of its own (a window being shown draws a long
+    // trace apart from the work that made and showed it).
+    void resetScale(bool drawLater = false);
 
 protected:
     // Middle-button panning on the plot.

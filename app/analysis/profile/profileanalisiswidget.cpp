@@ -5,7 +5,6 @@
 #include "appicons.h"
 #include "closingcheck.h"
 #include "constants.h"
-#include "curvesaway.h"
 #include "cutoffquestion.h"
 #include "dataprovider.h"
 #include "devicecontrolwidget.h"
@@ -18,6 +17,7 @@
 #include "profileboxes.h"
 #include "profilepanels.h"
 #include "profileplots.h"
+#include "profilereadhost.h"
 #include "profiletoolbar.h"
 #include "profiletrace.h"
 #include "rerunview.h"
@@ -28,7 +28,6 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
-#include <QLineEdit>
 #include <QSpinBox>
 
 #include <utility>
@@ -122,28 +121,17 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     asks.critical = [this](const QString& title, const QString& text) { showCritical(title, text); };
     m_session.setWindowPrompts(asks);
 
-    const auto lockChanged = [this](bool locked) {
-        if (locked) {
-            emit lockButtons();
-        } else {
-            emit unlockButtons();
-            focusAfterRead();
-        }
-    };
-    m_readDisplay = std::make_unique<ReadDisplay>(
-        ReadDisplay::Window{&m_session, &m_graphs, &m_follower, m_toolbar, traceList(), plotMain, plotHist,
-                            plotRMR, [this](AbstractTrace* trace) { return makeHolder(trace); },
-                            [this](TraceGraphsHolder* holder) { drawCurve(holder); },
-                            [this](const QVector<int>& ids, std::function<void()> shown) {
-                                for (int id : ids)
-                                    if (TraceGraphsHolder* holder = m_graphs.holder(id))
-                                        holder->setScatterMode(ui->actionPTS->isChecked());
-                                drawCurvesAway(m_graphs, ids, ui->actionRLine->isChecked(),
-                                               ui->actionRFit->isChecked(), this, std::move(shown));
-                            },
-                            lockChanged, [this] { settingsChanged(); }, [this] { resetView(); },
-                            [this] { return processingControls(); }, [this](int id) { discardTrace(id); },
-                            [this](const QString& title, const QString& text) { showWarning(title, text); }});
+    ReadDisplay::Parts parts;
+    parts.session = &m_session;
+    parts.graphs = &m_graphs;
+    parts.follower = &m_follower;
+    parts.toolbar = m_toolbar;
+    parts.list = traceList();
+    parts.plotMain = plotMain;
+    parts.plotHist = plotHist;
+    parts.plotRMR = plotRMR;
+    m_readHost = std::make_unique<ProfileReadHost>(*this);
+    m_readDisplay = std::make_unique<ReadDisplay>(parts, *m_readHost);
     connect(&m_follower, &ReadFollower::frameShown, this, &ProfileAnalisisWidget::resetView);
     followChainReruns(m_session, m_graphs, this, [this] { resetView(); });
     // A main trace's entry names the file it is written to.
@@ -229,22 +217,6 @@ bool ProfileAnalisisWidget::startReading(int type)
     if (built != before && p && p->trace() && p->trace()->id == built)
         m_session.setReading(built);
     return started;
-}
-
-void ProfileAnalisisWidget::focusAfterRead()
-{
-    // The keys go to the trace list, where the trace read is selected: a box of the processing
-    // controls that got the focus meanwhile, its text selected, would change with the next key.
-    QWidget* focus = QApplication::focusWidget();
-    const QList<QAbstractSpinBox*> boxes{histogramDensitySpinBox, medianFilterSpinBox, threadAngleSpinBox};
-    auto* box = qobject_cast<QAbstractSpinBox*>(focus);
-    if (box && boxes.contains(box)) {
-        if (auto* edit = box->findChild<QLineEdit*>())
-            edit->deselect();
-    } else if (focus || !isActiveWindow()) {
-        return;
-    }
-    traceList()->focusEntries();
 }
 
 void ProfileAnalisisWidget::rebuildProcessing()

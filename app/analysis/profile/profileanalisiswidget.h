@@ -110,9 +110,6 @@ public:
     void rerunChain(int id);
     // The state of the processing controls.
     ProcessingControls processingControls() const;
-    // At a read's end: the keyboard focus goes to the trace list when it is nowhere or in a box
-    // of the processing controls (whose selected text a key would replace).
-    void focusAfterRead();
 
     // Drops the plot objects of trace `id` and deletes the trace (the list has let it go).
     void deleteTrace(int id);
@@ -185,6 +182,9 @@ protected:
     virtual CutoffChoice::Answer askCutoffChange(int cutoffUm);
 
 private:
+    // Its side of a read's display reaches the window's parts.
+    friend class ProfileReadHost;
+
     void construct(DeviceControlWidget* panel);
     void connectPanels();
     void createProcessingControls();
@@ -209,7 +209,8 @@ private:
     ReportWriter m_reportWriter;
     // The curve of the trace being read follows its points once per frame.
     ReadFollower m_follower{m_session.store(), m_graphs};
-    // What the window shows of a read.
+    // What the window shows of a read, and the window's side of it.
+    std::unique_ptr<ReadDisplay::Host> m_readHost;
     std::unique_ptr<ReadDisplay> m_readDisplay;
     // The top-level window whose closing ends the writes under way and asks about the work left.
     CloseGuard m_closeGuard{m_session};

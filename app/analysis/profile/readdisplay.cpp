@@ -35,8 +35,8 @@ void ReadDisplay::started(DataProvider* p)
         w.toolbar->keepView();
     w.toolbar->lock();
     w.list->uncheckProfileTraces();
-    w.lockChanged(true);
-    w.makeHolder(trace);
+    m_host.setLocked(true);
+    m_host.makeHolder(trace);
     w.follower->begin(trace->id);
     if (trace->getType() == AT_ADDITIONAL_TRACE) {
         // The session decides whose repeat it is; the list shows it under that trace.
@@ -75,7 +75,7 @@ void ReadDisplay::error(DataProvider* p, const QString& text)
     // when its read ends.
     if (p && !p->isLive() && p->trace())
         w.session->readFailed(p->trace()->id);
-    w.warning(QStringLiteral("Ошибка чтения трассы"), text);
+    m_host.warning(QStringLiteral("Ошибка чтения трассы"), text);
 }
 
 void ReadDisplay::finished(DataProvider* p)
@@ -90,11 +90,11 @@ void ReadDisplay::finished(DataProvider* p)
     const int id = read.id;
     if (id < 0 || read.failed) {
         w.toolbar->unlock();
-        w.lockChanged(false);
+        m_host.setLocked(false);
         if (read.failed) {
-            w.discard(id);
+            m_host.discard(id);
             if (!w.toolbar->restoreView())
-                w.resetView();
+                m_host.resetView();
         }
         return;
     }
@@ -105,45 +105,45 @@ void ReadDisplay::finished(DataProvider* p)
         w.list->nameMainEntries();
     if (!trace) {
         w.toolbar->unlock();
-        w.lockChanged(false);
+        m_host.setLocked(false);
         return;
     }
     // Curves, axes, the info panel's layout and the selection all change below: the plots are
     // drawn once, at the end, instead of after each change (a million points per drawing).
     std::optional<PlotWidget::ReplotBatch> batch(std::in_place, {w.plotMain, w.plotHist, w.plotRMR});
-    const QVector<AbstractTrace*> repeats = w.session->adoptRepeats(id, w.controls());
+    const QVector<AbstractTrace*> repeats = w.session->adoptRepeats(id, m_host.controls());
     // A switch of the profile mode or the median made while the trace was read: its chain is
     // the controls' now, at its file's cut-off (a profile's curve follows when its run ends).
-    w.session->applyControls(id, w.controls());
+    w.session->applyControls(id, m_host.controls());
     if (!live)
         w.session->startParamsAtReadEnd(id);
     QVector<int> drawn;
     for (AbstractTrace* child : repeats) {
-        TraceGraphsHolder* holder = w.makeHolder(child);
+        TraceGraphsHolder* holder = m_host.makeHolder(child);
         if (live)
-            w.draw(holder);
+            m_host.draw(holder);
         w.list->addAdditionalTrace(child, true);
         w.graphs->holder(child->id)->setVisible(false);
         // A chain that changed while the file was read runs on a worker, which builds its curve.
-        w.session->applyControls(child->id, w.controls());
+        w.session->applyControls(child->id, m_host.controls());
         if (!w.session->chainRerun().isRunning(child->id))
             drawn.append(child->id);
     }
     drawn.append(id);
     if (live)
-        w.draw(w.graphs->holder(id));
-    w.settingsChanged();
+        m_host.draw(w.graphs->holder(id));
+    m_host.refreshAfterRead();
     if (live) {
         // The operator sees the trace while the automatic cut-off choice may ask about it; the
         // curve follows the cut-off chosen.
         batch.reset();
         if (w.graphs->holder(id) && w.session->chooseCutoff(id, read.end))
-            w.session->rerunCutoff(id, w.controls());
+            w.session->rerunCutoff(id, m_host.controls());
         batch.emplace({w.plotMain, w.plotHist, w.plotRMR});
     }
-    const auto fit = [plot = w.plotMain, resetView = w.resetView] {
+    const auto fit = [plot = w.plotMain, host = &m_host] {
         plot->rescaleAxes(true);
-        resetView();
+        host->resetView();
     };
     if (live) {
         fit();
@@ -151,7 +151,7 @@ void ReadDisplay::finished(DataProvider* p)
         // The plots stay as they are (the points read so far) until the curves are shown.
         auto held = std::make_shared<PlotWidget::ReplotBatch>(
             std::initializer_list<PlotWidget*>{w.plotMain, w.plotHist, w.plotRMR});
-        w.drawAway(drawn, [fit, held]() mutable {
+        m_host.drawAway(drawn, [fit, held]() mutable {
             if (held) {
                 fit();
                 held.reset(); // drawn here, or at the end of this read's end
@@ -159,6 +159,6 @@ void ReadDisplay::finished(DataProvider* p)
         });
     }
     w.toolbar->unlock();
-    w.lockChanged(false);
+    m_host.setLocked(false);
     w.list->selectTrace(id);
 }

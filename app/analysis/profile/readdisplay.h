@@ -29,8 +29,8 @@ class TraceList;
 class ReadDisplay
 {
 public:
-    // The window's parts and steps a read uses.
-    struct Window {
+    // The window's parts a read uses.
+    struct Parts {
         ProfileSession* session = nullptr;
         TraceGraphs* graphs = nullptr;
         ReadFollower* follower = nullptr;
@@ -39,19 +39,30 @@ public:
         PlotWidget* plotMain = nullptr;
         PlotWidget* plotHist = nullptr;
         PlotWidget* plotRMR = nullptr;
-        std::function<TraceGraphsHolder*(AbstractTrace*)> makeHolder;
-        std::function<void(TraceGraphsHolder*)> draw; // the curve with the toolbar's options
+    };
+    // The steps of a read only the window can take.
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        // The plot objects of a new trace.
+        virtual TraceGraphsHolder* makeHolder(AbstractTrace* trace) = 0;
+        // The curve with the toolbar's options.
+        virtual void draw(TraceGraphsHolder* holder) = 0;
         // The curves of traces `ids` with the toolbar's options, a long one built on a worker;
         // `shown` runs once all are shown (at once without a long one).
-        std::function<void(const QVector<int>& ids, std::function<void()> shown)> drawAway;
-        std::function<void(bool locked)> lockChanged; // the window's lockButtons / unlockButtons
-        std::function<void()> settingsChanged;        // the settings applied again
-        std::function<void()> resetView;
-        std::function<ProcessingControls()> controls;
-        std::function<void(int id)> discard; // a trace whose file could not be read
-        std::function<void(const QString& title, const QString& text)> warning;
+        virtual void drawAway(const QVector<int>& ids, std::function<void()> shown) = 0;
+        // The window's controls locked while a trace is read, unlocked at its end.
+        virtual void setLocked(bool locked) = 0;
+        // What a read's end changes besides its curves: the trace list's values.
+        virtual void refreshAfterRead() = 0;
+        virtual void resetView() = 0;
+        virtual ProcessingControls controls() const = 0;
+        // A trace whose file could not be read goes.
+        virtual void discard(int id) = 0;
+        virtual void warning(const QString& title, const QString& text) = 0;
     };
-    explicit ReadDisplay(Window window) : w(std::move(window)) {}
+    ReadDisplay(const Parts& parts, Host& host) : w(parts), m_host(host) {}
 
     // The source `p`'s signals.
     void started(DataProvider* p);
@@ -63,5 +74,6 @@ public:
 private:
     TraceGraphsHolder* holderOf(DataProvider* p) const;
 
-    Window w;
+    Parts w;
+    Host& m_host;
 };

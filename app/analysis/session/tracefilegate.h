@@ -85,6 +85,8 @@ public:
 
     // Writes still under way (their result not handled yet).
     int pendingWrites() const { return m_pending; }
+    // What the gate knows of the files it read and wrote.
+    const TraceFiles& files() const { return m_files; }
     // Blocks until the writes under way have ended and their results were handled.
     void waitForWrites();
     // Runs on the writing thread before each write (tests hold a write there).

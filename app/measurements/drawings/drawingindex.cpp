@@ -161,55 +161,51 @@ void DrawingIndex::buildGrid()
     }
 }
 
-template <bool Collect>
-double DrawingIndex::search(const QPointF& p, double bound, double beyond,
-                            std::vector<std::pair<double, int>>* out) const
-{
-    const QVector<DrawingEntity>& entities = m_drawing.entities;
-    double best = std::min(bound, noDistance);
-    // Collecting (out given): every entity within best + beyond is looked at, and taken.
-    const auto look = [&](int k) {
-        const Item& item = m_items[size_t(k)];
+// One search for the entities nearest to a point: the best distance found so far and, when
+// collecting, every entity within best + `beyond` taken into `out`.
+template <bool Collect> struct DrawingIndex::Search {
+    const DrawingIndex& index;
+    QPointF p;
+    double px, py;
+    double best;
+    double beyond;
+    std::vector<std::pair<double, int>>* out;
+
+    // Entity k of the tree's order measured; taken when collecting and near enough.
+    void look(int k)
+    {
+        const Item& item = index.m_items[size_t(k)];
         const double d = entityDistance(item.kind, item.values, item.count, p);
         if (d < best)
             best = d;
         if (Collect && d <= best + beyond)
-            out->emplace_back(d, m_order[size_t(k)]);
-    };
-    for (int i : m_always) {
-        const double d = entities[i].distanceTo(p);
-        if (d < best)
-            best = d;
+            out->emplace_back(d, index.m_order[size_t(k)]);
     }
-    if (m_nodes.empty())
-        return best;
-    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
-        for (int k = 0; k < int(m_order.size()); ++k)
-            look(k);
-        return best;
-    }
-    const double px = p.x();
-    const double py = p.y();
     // The box test: can an entity whose box is that far (squared) hold anything that counts?
-    const auto within = [&](double distance2) {
+    bool within(double distance2) const
+    {
         const double reach = best + beyond;
         return distance2 <= reach * reach * (1 + 1e-9);
-    };
-    const auto lookInBox = [&](int k) {
-        const Item& item = m_items[size_t(k)];
+    }
+    void lookInBox(int k)
+    {
+        const Item& item = index.m_items[size_t(k)];
         if (within(boxDistance2(px, py, item.x0, item.y0, item.x1, item.y1)))
             look(k);
-    };
+    }
+    double boxOf(const Node& n) const { return boxDistance2(px, py, n.x0, n.y0, n.x1, n.y1); }
 
-    if (m_grid.nx > 0) {
-        // The cells around p, when the disc of the best distance (plus `beyond`) reaches into
-        // a few of them only: every entity that counts has a point in that disc, so it is
-        // listed in one of those cells. Without a bound the point's own cell (the nearest to
-        // it when it lies outside the grid) gives a first one. An entity listed in several of
-        // the cells is looked at in the first of them, and not again when the own cell had it.
-        const Grid& g = m_grid;
+    // The cells around p, when the disc of the best distance (plus `beyond`) reaches into a few
+    // of them only: every entity that counts has a point in that disc, so it is listed in one
+    // of those cells. Without a bound the point's own cell (the nearest to it when it lies
+    // outside the grid) gives a first one. An entity listed in several of the cells is looked
+    // at in the first of them, and not again when the own cell had it. False when the disc is
+    // too wide for the grid: the tree then answers, what was taken meanwhile dropped.
+    bool throughGrid()
+    {
+        const Grid& g = index.m_grid;
         const size_t collected = Collect ? out->size() : 0;
-        const int ox = cellX(px), oy = cellY(py);
+        const int ox = index.cellX(px), oy = index.cellY(py);
         const bool ownFirst = !(best < noDistance);
         if (ownFirst) {
             const size_t own = size_t(oy) * size_t(g.nx) + size_t(ox);
@@ -218,71 +214,100 @@ double DrawingIndex::search(const QPointF& p, double bound, double beyond,
         }
         if (best < noDistance) {
             const double r = (best + beyond) * (1 + 1e-9) + g.pad;
-            const int qx0 = cellX(px - r), qx1 = cellX(px + r);
-            const int qy0 = cellY(py - r), qy1 = cellY(py + r);
+            const int qx0 = index.cellX(px - r), qx1 = index.cellX(px + r);
+            const int qy0 = index.cellY(py - r), qy1 = index.cellY(py + r);
             if ((qx1 - qx0 + 1) * (qy1 - qy0 + 1) <= maxGridCells) {
                 for (int cy = qy0; cy <= qy1; ++cy)
-                    for (int cx = qx0; cx <= qx1; ++cx) {
-                        if (ownFirst && cx == ox && cy == oy)
-                            continue;
-                        const size_t cell = size_t(cy) * size_t(g.nx) + size_t(cx);
-                        for (int j = g.start[cell]; j < g.start[cell + 1]; ++j) {
-                            const int k = g.items[size_t(j)];
-                            const Item& item = m_items[size_t(k)];
-                            if (cx != std::max(item.cx0, qx0) || cy != std::max(item.cy0, qy0))
-                                continue;
-                            if (ownFirst && item.cx0 <= ox && ox <= item.cx1 && item.cy0 <= oy &&
-                                oy <= item.cy1)
-                                continue;
-                            lookInBox(k);
-                        }
-                    }
-                return best;
+                    for (int cx = qx0; cx <= qx1; ++cx)
+                        throughCell(cx, cy, qx0, qy0, ownFirst ? ox : -1, oy);
+                return true;
             }
         }
-        // The tree looks at the entities taken so far again.
         if (Collect)
             out->resize(collected);
+        return false;
     }
-
+    // The entities of cell (cx, cy) whose first cell in the query (from qx0, qy0) it is, but
+    // those the own cell (ox, oy; ox < 0: none) had.
+    void throughCell(int cx, int cy, int qx0, int qy0, int ox, int oy)
+    {
+        if (cx == ox && cy == oy)
+            return;
+        const Grid& g = index.m_grid;
+        const size_t cell = size_t(cy) * size_t(g.nx) + size_t(cx);
+        for (int j = g.start[cell]; j < g.start[cell + 1]; ++j) {
+            const int k = g.items[size_t(j)];
+            const Item& item = index.m_items[size_t(k)];
+            if (cx != std::max(item.cx0, qx0) || cy != std::max(item.cy0, qy0))
+                continue;
+            if (ox >= 0 && item.cx0 <= ox && ox <= item.cx1 && item.cy0 <= oy && oy <= item.cy1)
+                continue;
+            lookInBox(k);
+        }
+    }
     // Depth-first, nearer child first; a box no nearer than the best distance (plus `beyond`)
     // is skipped (every entity lies inside its box, so none in it can be nearer). Each node
     // waits on the stack with its box's squared distance.
-    const auto boxOf = [&](const Node& n) { return boxDistance2(px, py, n.x0, n.y0, n.x1, n.y1); };
-    struct Waiting {
-        int node;
-        double distance2;
-    };
-    Waiting stack[128];
-    int top = 0;
-    stack[top++] = {0, boxOf(m_nodes[0])};
-    while (top > 0) {
-        const Waiting w = stack[--top];
-        if (!within(w.distance2))
-            continue;
-        const Node& node = m_nodes[size_t(w.node)];
-        if (node.count > 0) {
-            // The same test for each entity's own box.
-            for (int k = node.first; k < node.first + node.count; ++k)
-                lookInBox(k);
-            continue;
-        }
-        const double dl = boxOf(m_nodes[size_t(node.left)]);
-        const double dr = boxOf(m_nodes[size_t(node.right)]);
-        if (top + 2 > 128) { // never for a balanced tree; stay exact regardless
-            for (int k = node.first; k < int(m_order.size()); ++k)
-                look(k);
-            continue;
-        }
-        if (dl <= dr) {
-            stack[top++] = {node.right, dr};
-            stack[top++] = {node.left, dl};
-        } else {
-            stack[top++] = {node.left, dl};
-            stack[top++] = {node.right, dr};
+    void throughTree()
+    {
+        struct Waiting {
+            int node;
+            double distance2;
+        };
+        Waiting stack[128];
+        int top = 0;
+        stack[top++] = {0, boxOf(index.m_nodes[0])};
+        while (top > 0) {
+            const Waiting w = stack[--top];
+            if (!within(w.distance2))
+                continue;
+            const Node& node = index.m_nodes[size_t(w.node)];
+            if (node.count > 0) {
+                // The same test for each entity's own box.
+                for (int k = node.first; k < node.first + node.count; ++k)
+                    lookInBox(k);
+                continue;
+            }
+            const double dl = boxOf(index.m_nodes[size_t(node.left)]);
+            const double dr = boxOf(index.m_nodes[size_t(node.right)]);
+            if (top + 2 > 128) { // never for a balanced tree; stay exact regardless
+                for (int k = node.first; k < int(index.m_order.size()); ++k)
+                    look(k);
+                continue;
+            }
+            if (dl <= dr) {
+                stack[top++] = {node.right, dr};
+                stack[top++] = {node.left, dl};
+            } else {
+                stack[top++] = {node.left, dl};
+                stack[top++] = {node.right, dr};
+            }
         }
     }
-    return best;
+};
+
+template <bool Collect>
+double DrawingIndex::search(const QPointF& p, double bound, double beyond,
+                            std::vector<std::pair<double, int>>* out) const
+{
+    const QVector<DrawingEntity>& entities = m_drawing.entities;
+    Search<Collect> s{*this, p, p.x(), p.y(), std::min(bound, noDistance), beyond, out};
+    for (int i : m_always) {
+        const double d = entities[i].distanceTo(p);
+        if (d < s.best)
+            s.best = d;
+    }
+    if (m_nodes.empty())
+        return s.best;
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+        for (int k = 0; k < int(m_order.size()); ++k)
+            s.look(k);
+        return s.best;
+    }
+    if (m_grid.nx > 0 && s.throughGrid())
+        return s.best;
+    s.throughTree();
+    return s.best;
 }
 
 double DrawingIndex::distanceTo(const QPointF& p, double bound) const

@@ -27,6 +27,7 @@ public:
 
 private:
     // The one search behind both: `out` is used when Collect.
+    template <bool Collect> struct Search;
     template <bool Collect>
     double search(const QPointF& p, double bound, double beyond,
                   std::vector<std::pair<double, int>>* out) const;

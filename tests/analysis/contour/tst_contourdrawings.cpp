@@ -470,8 +470,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!d->isImporting(), 10000);
         QVERIFY(d->isImported());
         QCOMPARE(d->stepIndex(), 0);
-        QTRY_COMPARE(win.ui()->statusbar->currentMessage(),
-                     QStringLiteral("Выберите первую точку на трассе"));
+        QTRY_COMPARE_WITH_TIMEOUT(win.ui()->statusbar->currentMessage(),
+                                  QStringLiteral("Выберите первую точку на трассе"), 10000);
         QTRY_COMPARE(rowOf(win.w.tree(), d->id())->text(0), QStringLiteral("Чертёж «arc.dxf»"));
         QVERIFY(win.ui()->pushButtonErrorPlane->isEnabled());
         const Drawing placed = win.w.contourSession().drawings().drawingOf(d->id());

@@ -380,6 +380,19 @@ private slots:
         manager.reset(); // the tab closes with the line still on it
         const QStringList deletions = log.infoTexts().filter("Delete measurment");
         QCOMPARE(deletions, expected);
+
+        // One dropped before it had a value (a middle point after its first click) says so.
+        MeasurementsManager again(&cp.plot, &window);
+        again.setTraces({nullptr});
+        again.setMode(M_MIDDLE_POINT, true, true, QString());
+        cp.click(cp.pixelOf(0, 2));
+        Measurement* half = again.current();
+        QVERIFY(half && !half->isFinished());
+        const QString dropped =
+            QString("Delete measurment #%1 %2 with value: неизвестно").arg(half->id()).arg(half->name());
+        LogTail dropLog;
+        again.setMode(M_NONE, false, false, QString());
+        QVERIFY2(dropLog.infoTexts().contains(dropped), qPrintable(dropLog.infoTexts().join(" | ")));
     }
 
     void changesForwardedForTheirMeasurement()

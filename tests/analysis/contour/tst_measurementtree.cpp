@@ -132,6 +132,27 @@ private slots:
         QVERIFY(!(row->flags() & Qt::ItemIsDropEnabled));
     }
 
+    // A drawing deviation's long name in a tree as narrow as at 1024 px: the value column stays
+    // whole in view (the name is shortened, whole in its tooltip).
+    void longNameLeavesTheValueInView()
+    {
+        PlotWidget plot;
+        MeasurementTreeWidget tree;
+        tree.resize(300, 400);
+        tree.show();
+        const QString name = "Отклонение от чертежа «длинное имя файла чертежа детали.dxf» (2)";
+        FixedMeasurement m(&plot, M_ERROR_PLANE, name, 0.012345);
+        QTreeWidgetItem* row = tree.insertMeasurement(&m);
+        tree.expandAll();
+        QApplication::processEvents();
+        QHeaderView* header = tree.header();
+        const int valueRight = header->sectionViewportPosition(1) + header->sectionSize(1);
+        QVERIFY2(valueRight <= tree.viewport()->width(),
+                 qPrintable(QString("%1 > %2").arg(valueRight).arg(tree.viewport()->width())));
+        QVERIFY(header->sectionSize(1) >= tree.fontMetrics().horizontalAdvance(row->text(1)));
+        QCOMPARE(row->toolTip(0), name);
+    }
+
     void groupMeans()
     {
         PlotWidget plot;

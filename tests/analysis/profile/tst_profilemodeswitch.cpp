@@ -169,20 +169,22 @@ void TstProfileModeSwitch::initTestCase()
 
 void TstProfileModeSwitch::init()
 {
-    Settings& s = Settings::instance();
-    s.device_type = AT_PROFILE;
-    s.axis_unit = 0;
-    s.spinbox_filter_length_index = 1; // 2500 µm
-    s.profile_filter_mode = 0;
-    s.meadian_filter = false;
-    s.meadian_filter_value = 5;
-    s.thread_angle_compensation = false;
-    s.histogramm_density_value = 10;
-    s.is_ask_before_change_filter = false;
-    s.is_accept_filter = false;
-    s.enabledParams = {{0, QStringLiteral("Ra")}, {1, QStringLiteral("Rz")}, {2, QStringLiteral("Wa")}};
-    s.enabled_params_count = 3;
-    s.save();
+    // The settings' writer thread may still be saving the last test's switches: a change holds
+    // the settings' lock.
+    Settings::instance().changeAndSave([](Settings& s) {
+        s.device_type = AT_PROFILE;
+        s.axis_unit = 0;
+        s.spinbox_filter_length_index = 1; // 2500 µm
+        s.profile_filter_mode = 0;
+        s.meadian_filter = false;
+        s.meadian_filter_value = 5;
+        s.thread_angle_compensation = false;
+        s.histogramm_density_value = 10;
+        s.is_ask_before_change_filter = false;
+        s.is_accept_filter = false;
+        s.enabledParams = {{0, QStringLiteral("Ra")}, {1, QStringLiteral("Rz")}, {2, QStringLiteral("Wa")}};
+        s.enabled_params_count = 3;
+    });
 }
 
 void TstProfileModeSwitch::switchMatchesAFreshOpen_data()
@@ -230,8 +232,11 @@ void TstProfileModeSwitch::switchMatchesAFreshOpen()
         QTRY_COMPARE_WITH_TIMEOUT(installedChain(t), chainFor(t, {toMode, toMedian}), kWait);
     QCoreApplication::processEvents(); // the view's fit, queued after the last curve
 
-    Settings::instance().profile_filter_mode = toMode;
-    Settings::instance().meadian_filter = toMedian;
+    // The controls' writer thread may be saving meanwhile: a change holds the settings' lock.
+    Settings::instance().changeUnsaved([&](Settings& s) {
+        s.profile_filter_mode = toMode;
+        s.meadian_filter = toMedian;
+    });
     Window fresh;
     QVERIFY(open(fresh, path));
     compareWindows(w, fresh);
@@ -254,8 +259,10 @@ void TstProfileModeSwitch::latestSwitchWins()
     for (AbstractTrace* t : traces)
         QCOMPARE(installedChain(t), chainFor(t, {2, true}));
 
-    Settings::instance().profile_filter_mode = 2;
-    Settings::instance().meadian_filter = true;
+    Settings::instance().changeUnsaved([](Settings& s) {
+        s.profile_filter_mode = 2;
+        s.meadian_filter = true;
+    });
     Window fresh;
     QVERIFY(open(fresh, path));
     QCoreApplication::processEvents();
@@ -301,7 +308,7 @@ void TstProfileModeSwitch::switchDuringAReadTakesEffectAtItsEnd()
     QFETCH(bool, toMedian);
     // The panel's cut-off (0.8 mm) is not the file's (2.5 mm): the reader gives the trace its
     // file's cut-off while it reads.
-    Settings::instance().spinbox_filter_length_index = 2;
+    Settings::instance().changeUnsaved([](Settings& s) { s.spinbox_filter_length_index = 2; });
     const QString path = QDir::current().filePath("during.txt");
     writeProfile(path, 150000);
 
@@ -329,8 +336,11 @@ void TstProfileModeSwitch::switchDuringAReadTakesEffectAtItsEnd()
         QTRY_COMPARE_WITH_TIMEOUT(installedChain(t), chainFor(t, {toMode, toMedian}), kWait);
     QCoreApplication::processEvents(); // the view's fit, queued after the last curve
 
-    Settings::instance().profile_filter_mode = toMode;
-    Settings::instance().meadian_filter = toMedian;
+    // The controls' writer thread may be saving meanwhile: a change holds the settings' lock.
+    Settings::instance().changeUnsaved([&](Settings& s) {
+        s.profile_filter_mode = toMode;
+        s.meadian_filter = toMedian;
+    });
     Window fresh;
     QVERIFY(open(fresh, path));
     QCoreApplication::processEvents();

@@ -323,10 +323,11 @@ private slots:
         QVERIFY(rig.params->viewport()->rect().contains(cell));
     }
 
-    // With repeats a value reads "mean±sd(spread%) мкм": at the width the profile window gives
-    // the list on a 1024 px screen it is read whole, its unit included, over two lines; the
-    // row keeps the value's text as the trace gives it.
-    void repeatValueReadWholeWithItsUnit()
+    // With repeats a value reads "mean±sd(spread%) мкм": it breaks only where its column cannot
+    // hold it whole. Narrow (the list at its smallest) it is read whole, its unit included, over
+    // two lines or more; as wide as a 1600 px screen gives the list, on one line. The row keeps
+    // the value's text as the trace gives it.
+    void repeatValueBreaksOnlyWhereItMust()
     {
         Rig rig;
         auto* t = rig.own(profileTrace("a.txt"));
@@ -336,33 +337,40 @@ private slots:
             t->addAdditionalTrace(repeat);
             rig.list.addAdditionalTrace(repeat, false);
         }
-        rig.list.resize(300, 400);
         rig.list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&rig.list));
         rig.list.selectTrace(t->id);
-        QCoreApplication::processEvents();
-        QCOMPARE(rig.params->topLevelItemCount(), 2);
-        const QFontMetrics metrics = rig.params->fontMetrics();
-        for (int row = 0; row < 2; ++row) {
-            const QString value = rig.params->topLevelItem(row)->text(1);
-            QCOMPARE(value, t->paramText(row == 0 ? "Rz" : "Ra"));
-            QVERIFY2(value.contains(QChar(0x00B1)) && value.endsWith(" мкм"), qPrintable(value));
-            const QModelIndex index = rig.params->model()->index(row, 1);
-            QStyleOptionViewItem option;
-            option.initFrom(rig.params->viewport());
-            option.font = rig.params->font();
-            option.fontMetrics = metrics;
-            const QSize drawn = rig.params->itemDelegate()->sizeHint(option, index);
-            const QRect cell = rig.params->visualRect(index);
-            const QString seen = QString("%1: cell %2x%3, text %4x%5")
-                                     .arg(value)
-                                     .arg(cell.width())
-                                     .arg(cell.height())
-                                     .arg(drawn.width())
-                                     .arg(drawn.height());
-            QVERIFY2(drawn.height() >= 2 * metrics.height(), qPrintable(seen)); // two lines
-            QVERIFY2(cell.width() >= drawn.width() && cell.height() >= drawn.height(), qPrintable(seen));
-            QVERIFY(rig.params->viewport()->rect().contains(cell));
+        for (const int width : {300, 800}) {
+            rig.list.resize(width, 400);
+            QCoreApplication::processEvents();
+            QCOMPARE(rig.params->topLevelItemCount(), 2);
+            const QFontMetrics metrics = rig.params->fontMetrics();
+            for (int row = 0; row < 2; ++row) {
+                const QString value = rig.params->topLevelItem(row)->text(1);
+                QCOMPARE(value, t->paramText(row == 0 ? "Rz" : "Ra"));
+                QVERIFY2(value.contains(QChar(0x00B1)) && value.endsWith(" мкм"), qPrintable(value));
+                const QModelIndex index = rig.params->model()->index(row, 1);
+                QStyleOptionViewItem option;
+                option.initFrom(rig.params->viewport());
+                option.font = rig.params->font();
+                option.fontMetrics = metrics;
+                const QSize drawn = rig.params->itemDelegate()->sizeHint(option, index);
+                const QRect cell = rig.params->visualRect(index);
+                const QString seen = QString("%1 at %2: cell %3x%4, text %5x%6")
+                                         .arg(value)
+                                         .arg(width)
+                                         .arg(cell.width())
+                                         .arg(cell.height())
+                                         .arg(drawn.width())
+                                         .arg(drawn.height());
+                const bool whole = metrics.horizontalAdvance(value) <= cell.width() - 6;
+                if (width == 300)
+                    QVERIFY2(!whole && drawn.height() >= 2 * metrics.height(), qPrintable(seen));
+                else
+                    QVERIFY2(whole && drawn.height() < 2 * metrics.height(), qPrintable(seen)); // one line
+                QVERIFY2(cell.width() >= drawn.width() && cell.height() >= drawn.height(), qPrintable(seen));
+                QVERIFY(rig.params->viewport()->rect().contains(cell));
+            }
         }
     }
 

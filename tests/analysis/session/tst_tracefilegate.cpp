@@ -521,6 +521,41 @@ private slots:
     // one entry wrote it (other points, or only another cut-off), the other's rewrite asks and
     // says so, naming the entry that wrote it as the list does ("no" keeps the file), ending by
     // what that rewrite changes.
+    // The gate does not wait for the file's change time to move after a write: a change another
+    // program makes right after it, within that clock's step and at the same length, is still
+    // seen by the next write, and a file left alone takes its identity once the step is over.
+    void changeRightAfterAWriteSeen()
+    {
+        const QString path = here("right-after.txt");
+        Rig rig;
+        ProfileTrace* main = rig.profile(path, 2000, 1);
+        rig.onDisk(main);
+        main->filter = 250;
+        QCOMPARE(rig.gate.write(main->id, Road::CutoffChange), Result::Queued);
+        rig.gate.waitForWrites();
+        QByteArray changed = bytesOf(path);
+        const int at = changed.indexOf("\n1\t0.25\t\n");
+        QVERIFY(at > 0);
+        changed[at + 1] = '7'; // one point's x, the length unchanged
+        writeBytes(path, changed);
+        QTest::qWait(4 * FileBytes::kChangeTickMs); // the identity's later look meanwhile
+        main->filter = 800;
+        QCOMPARE(rig.gate.write(main->id, Road::CutoffChange), Result::Kept);
+        QCOMPARE(rig.questions.size(), 1);
+        QVERIFY2(rig.questions.last().contains("изменён другой программой"),
+                 qPrintable(rig.questions.last()));
+        QCOMPARE(bytesOf(path), changed);
+
+        // Left alone after a write, the file is known by its identity.
+        const QString quiet = here("quiet.txt");
+        ProfileTrace* other = rig.profile(quiet, 2000, 1);
+        rig.onDisk(other);
+        other->filter = 250;
+        QCOMPARE(rig.gate.write(other->id, Road::CutoffChange), Result::Queued);
+        rig.gate.waitForWrites();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.gate.files().known(quiet).disk.hasIdentity(), 10000);
+    }
+
     void fileOpenedTwice()
     {
         Rig rig;
