@@ -176,7 +176,13 @@ void Settings::load()
     developer_code_hash = readText(s, "servise/developer_code_hash", QString()).trimmed();
     if (developer_code_hash.isEmpty())
         developer_code_hash = defaultDeveloperCodeHash();
+    loadViewKeys(s);
+    loadParamLists(s);
+    loadPeopleAndConsoles(s);
+}
 
+void Settings::loadViewKeys(const QSettings& s)
+{
     needle_pressing = readInt(s, "movement/needle_pressing", MovementSettings::NP_DOWN,
                               MovementSettings::NP_UP, MovementSettings::NP_DOWN);
     current_speed = readInt(s, "movement/current_speed", 0, 0, 1000);
@@ -201,7 +207,10 @@ void Settings::load()
     graph_color = readText(s, "preferenses/graph_color", defaultGraphColor);
     selected_graph_color = readText(s, "preferenses/selected_graph_color", defaultSelectedGraphColor);
     visual_objects_color = readText(s, "preferenses/visual_objects_color", defaultVisualObjectsColor);
+}
 
+void Settings::loadParamLists(const QSettings& s)
+{
     // Parameter lists, then every name missing from both goes to the hidden list.
     enabled_params_count = readInt(s, "preferenses/enabled_params_count", 0, 0, maxListCount);
     disabled_params_count =
@@ -224,7 +233,10 @@ void Settings::load()
             disabledParams.insert(next++, it.value());
     enabled_params_count = enabledParams.size();
     disabled_params_count = disabledParams.size();
+}
 
+void Settings::loadPeopleAndConsoles(const QSettings& s)
+{
     controllers.clear();
     const int controllerCount = readInt(s, "controllers/count", 0, 0, maxListCount);
     for (int i = 0; i < controllerCount; ++i)

@@ -20,6 +20,8 @@
 // - a thread other than the window's (the reader task, a trace source's task) reads every field
 //   under the lock.
 // Other fields are read without a lock on the window's thread, the only one that changes them.
+class QSettings;
+
 class Settings
 {
 public:
@@ -175,6 +177,11 @@ private:
         QVector<QPair<QString, QVariant>> values;
     };
     Keys keys() const;
+    // The parts of load(): movement, view and preferences; the parameter lists; the inspectors
+    // and the consoles with their calibrations.
+    void loadViewKeys(const QSettings& s);
+    void loadParamLists(const QSettings& s);
+    void loadPeopleAndConsoles(const QSettings& s);
     // The keys of the lists (parameters, inspectors, consoles), into `keys`; `mutex` held.
     void appendListKeys(Keys& keys) const;
     // Writes `keys` to the file unless keys read later were written already.

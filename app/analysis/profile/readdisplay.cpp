@@ -117,18 +117,7 @@ void ReadDisplay::finished(DataProvider* p)
     w.session->applyControls(id, m_host.controls());
     if (!live)
         w.session->startParamsAtReadEnd(id);
-    QVector<int> drawn;
-    for (AbstractTrace* child : repeats) {
-        TraceGraphsHolder* holder = m_host.makeHolder(child);
-        if (live)
-            m_host.draw(holder);
-        w.list->addAdditionalTrace(child, true);
-        w.graphs->holder(child->id)->setVisible(false);
-        // A chain that changed while the file was read runs on a worker, which builds its curve.
-        w.session->applyControls(child->id, m_host.controls());
-        if (!w.session->chainRerun().isRunning(child->id))
-            drawn.append(child->id);
-    }
+    QVector<int> drawn = showRepeats(repeats, live);
     drawn.append(id);
     if (live)
         m_host.draw(w.graphs->holder(id));
@@ -141,24 +130,46 @@ void ReadDisplay::finished(DataProvider* p)
             w.session->rerunCutoff(id, m_host.controls());
         batch.emplace({w.plotMain, w.plotHist, w.plotRMR});
     }
+    fitWhenShown(drawn, live);
+    w.toolbar->unlock();
+    m_host.setLocked(false);
+    w.list->selectTrace(id);
+}
+
+QVector<int> ReadDisplay::showRepeats(const QVector<AbstractTrace*>& repeats, bool live)
+{
+    QVector<int> drawn;
+    for (AbstractTrace* child : repeats) {
+        TraceGraphsHolder* holder = m_host.makeHolder(child);
+        if (live)
+            m_host.draw(holder);
+        w.list->addAdditionalTrace(child, true);
+        w.graphs->holder(child->id)->setVisible(false);
+        // A chain that changed while the file was read runs on a worker, which builds its curve.
+        w.session->applyControls(child->id, m_host.controls());
+        if (!w.session->chainRerun().isRunning(child->id))
+            drawn.append(child->id);
+    }
+    return drawn;
+}
+
+void ReadDisplay::fitWhenShown(const QVector<int>& drawn, bool live)
+{
     const auto fit = [plot = w.plotMain, host = &m_host] {
         plot->rescaleAxes(true);
         host->resetView();
     };
     if (live) {
         fit();
-    } else {
-        // The plots stay as they are (the points read so far) until the curves are shown.
-        auto held = std::make_shared<PlotWidget::ReplotBatch>(
-            std::initializer_list<PlotWidget*>{w.plotMain, w.plotHist, w.plotRMR});
-        m_host.drawAway(drawn, [fit, held]() mutable {
-            if (held) {
-                fit();
-                held.reset(); // drawn here, or at the end of this read's end
-            }
-        });
+        return;
     }
-    w.toolbar->unlock();
-    m_host.setLocked(false);
-    w.list->selectTrace(id);
+    // The plots stay as they are (the points read so far) until the curves are shown.
+    auto held = std::make_shared<PlotWidget::ReplotBatch>(
+        std::initializer_list<PlotWidget*>{w.plotMain, w.plotHist, w.plotRMR});
+    m_host.drawAway(drawn, [fit, held]() mutable {
+        if (held) {
+            fit();
+            held.reset(); // drawn here, or at the end of this read's end
+        }
+    });
 }

@@ -73,6 +73,12 @@ public:
 
 private:
     TraceGraphsHolder* holderOf(DataProvider* p) const;
+    // The repeats a read's end took in, listed and hidden (drawn at once after a recording);
+    // the ids whose curves are to be drawn (a chain rerun draws its own).
+    QVector<int> showRepeats(const QVector<AbstractTrace*>& repeats, bool live);
+    // The view fitted to the curves: at once after a recording, once the curves of `drawn` are
+    // shown after a file's read (the plots keep their picture meanwhile).
+    void fitWhenShown(const QVector<int>& drawn, bool live);
 
     Parts w;
     Host& m_host;

@@ -55,6 +55,12 @@ private:
     }
 
     void takeEntity(const QByteArray& type, const std::vector<Group>& groups);
+    // An empty or binary file, refused before any line is read; true when refused.
+    bool refusedWhole(DxfImport& result) const;
+    // The entity gathered taken, every coordinate finite; false when it failed.
+    bool takeFinite(const QByteArray& type, const std::vector<Group>& groups);
+    // The file as a whole: its ENTITIES section there, ended, and something in it to draw.
+    void checkWhole(bool inEntities, bool entitiesDone);
     bool number(const Group& g, double* out);
     bool integer(const Group& g, qint64* out);
 
@@ -204,16 +210,8 @@ bool Reader::integer(const Group& g, qint64* out)
 DxfImport Reader::run()
 {
     DxfImport result;
-    if (m_text.isEmpty()) {
-        result.error = QStringLiteral("файл пуст");
+    if (refusedWhole(result))
         return result;
-    }
-    if (m_text.startsWith("AutoCAD Binary DXF")) {
-        result.line = 1;
-        result.error =
-            QStringLiteral("строка 1: двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF");
-        return result;
-    }
     bool inSection = false;
     bool expectSectionName = false;
     bool inEntities = false;
@@ -236,17 +234,8 @@ DxfImport Reader::run()
             continue;
         }
         // Code 0 ends the entity being gathered.
-        if (inEntities && !entityType.isEmpty()) {
-            const int before = m_drawing.size();
-            takeEntity(entityType, groups);
-            for (int i = before; i < m_drawing.size() && m_error.isEmpty(); ++i)
-                for (double v : m_drawing.entities[i].params)
-                    if (!std::isfinite(v))
-                        fail(m_entityLine, QStringLiteral("координаты объекта %1 вне допустимого диапазона")
-                                               .arg(QString::fromLatin1(entityType)));
-            if (!m_error.isEmpty())
-                break;
-        }
+        if (inEntities && !entityType.isEmpty() && !takeFinite(entityType, groups))
+            break;
         entityType.clear();
         groups.clear();
         if (value == "SECTION") {
@@ -267,6 +256,45 @@ DxfImport Reader::run()
         }
     }
     Q_UNUSED(inSection);
+    checkWhole(inEntities, entitiesDone);
+    if (!m_error.isEmpty()) {
+        result.error = m_error;
+        result.line = m_errorLine;
+        return result;
+    }
+    result.drawing = std::move(m_drawing);
+    return result;
+}
+
+bool Reader::refusedWhole(DxfImport& result) const
+{
+    if (m_text.isEmpty()) {
+        result.error = QStringLiteral("файл пуст");
+        return true;
+    }
+    if (m_text.startsWith("AutoCAD Binary DXF")) {
+        result.line = 1;
+        result.error =
+            QStringLiteral("строка 1: двоичный DXF не поддерживается, сохраните чертёж как ASCII DXF");
+        return true;
+    }
+    return false;
+}
+
+bool Reader::takeFinite(const QByteArray& type, const std::vector<Group>& groups)
+{
+    const int before = m_drawing.size();
+    takeEntity(type, groups);
+    for (int i = before; i < m_drawing.size() && m_error.isEmpty(); ++i)
+        for (double v : m_drawing.entities[i].params)
+            if (!std::isfinite(v))
+                fail(m_entityLine, QStringLiteral("координаты объекта %1 вне допустимого диапазона")
+                                       .arg(QString::fromLatin1(type)));
+    return m_error.isEmpty();
+}
+
+void Reader::checkWhole(bool inEntities, bool entitiesDone)
+{
     if (m_error.isEmpty() && inEntities && !entitiesDone)
         fail(m_lineNo, QStringLiteral("файл обрывается в разделе ENTITIES (нет ENDSEC)"));
     // A drawing with nothing to draw is no drawing to compare with.
@@ -277,13 +305,6 @@ DxfImport Reader::run()
                     ? QStringLiteral("раздел ENTITIES пуст: чертить нечего")
                     : QStringLiteral("в разделе ENTITIES нет ничего, что можно начертить (читаются "
                                      "отрезки, окружности, дуги, эллипсы и полилинии)"));
-    if (!m_error.isEmpty()) {
-        result.error = m_error;
-        result.line = m_errorLine;
-        return result;
-    }
-    result.drawing = std::move(m_drawing);
-    return result;
 }
 
 bool Reader::hasCodes(const std::vector<Group>& groups, std::initializer_list<int> required)
