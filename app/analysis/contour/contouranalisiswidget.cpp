@@ -15,6 +15,7 @@
 #include "measurementrows.h"
 #include "measurementsmanager.h"
 #include "measurementtreewidget.h"
+#include "parallelfor.h"
 #include "plotwidget.h"
 #include "settings.h"
 #include "suffixaxisticker.h"
@@ -29,8 +30,6 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QtConcurrent>
-
-#include <numeric>
 
 namespace
 {
@@ -416,6 +415,24 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
     resetScale(!isVisible());
 }
 
+namespace
+{
+// The curve's points: point j at t = j, filled on several threads for a long trace.
+QVector<QCPCurveData> curvePointsOf(const ViewPoints& points)
+{
+    const int n = std::min(points.x.size(), points.y.size());
+    QVector<QCPCurveData> data(n);
+    QCPCurveData* out = data.data();
+    const double* xs = points.x.constData();
+    const double* ys = points.y.constData();
+    Algos::parallelFor(n, 65536, [&](int begin, int end) {
+        for (int j = begin; j < end; ++j)
+            out[j] = QCPCurveData(j, xs[j], ys[j]);
+    });
+    return data;
+}
+} // namespace
+
 void ContourAnalisisWidget::reloadCurves()
 {
     // The points a unit change under way converted are no newer than these.
@@ -423,9 +440,13 @@ void ContourAnalisisWidget::reloadCurves()
     const Settings& s = Settings::instance();
     for (int i = 0; i < curves.size(); ++i) {
         const ViewPoints points = session.viewPoints(i);
-        QVector<double> t(points.x.size());
-        std::iota(t.begin(), t.end(), 0.0);
-        curves[i]->setData(t, points.x, points.y, true);
+        auto data = QSharedPointer<QCPCurveDataContainer>::create();
+        data->set(curvePointsOf(points), true);
+        // With their summary: a replot then never sums a long trace's points to see them unchanged.
+        if (auto* trace = qobject_cast<TraceCurve*>(curves[i]))
+            trace->setData(data, CurveScan::summarize(*data));
+        else
+            curves[i]->setData(data);
         markPointsChanged(curves[i]);
         curves[i]->setPen(traceCurvePen(s.graph_color, i));
     }
