@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "benchscratch.h"
+
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -42,20 +44,10 @@ double secondsSince(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The benchmark's files; with ZN_BENCH_KEEP_FILES set they stay (named in the log) for other
-// readers to be timed on the same bytes.
+// The benchmark's files (benchscratch.h).
 QTemporaryDir& scratch()
 {
-    static QTemporaryDir dir;
-    static const bool keep = [] {
-        if (qEnvironmentVariableIsEmpty("ZN_BENCH_KEEP_FILES"))
-            return false;
-        dir.setAutoRemove(false);
-        std::fprintf(stderr, "files kept in %s\n", qPrintable(dir.path()));
-        return true;
-    }();
-    (void)keep;
-    return dir;
+    return benchScratch();
 }
 
 // A contour file (x, probe, console) as the instrument writes one: about 25 MB.

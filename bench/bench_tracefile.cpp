@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "benchscratch.h"
+
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -41,20 +43,10 @@ std::unique_ptr<ContourTrace> makeTrace()
     return t;
 }
 
-// The benchmark's files; with ZN_BENCH_KEEP_FILES set they stay (named in the log) for other
-// readers to be timed on the same bytes.
+// The benchmark's files (benchscratch.h).
 QTemporaryDir& scratch()
 {
-    static QTemporaryDir dir;
-    static const bool keep = [] {
-        if (qEnvironmentVariableIsEmpty("ZN_BENCH_KEEP_FILES"))
-            return false;
-        dir.setAutoRemove(false);
-        std::fprintf(stderr, "files kept in %s\n", qPrintable(dir.path()));
-        return true;
-    }();
-    (void)keep;
-    return dir;
+    return benchScratch();
 }
 
 void BM_WriteContour1e6(benchmark::State& state)

@@ -8,7 +8,9 @@
 # it, and a folder the README says "reaches no instrument" must not link nor include the serial
 # port library or the folders that sentence names after it, and no file outside a folder the
 # README calls "the only door" to the classes that sentence names may hold one of them that it
-# can change (a member, a reference or a pointer, not to const). The layer list is read from
+# can change (a member, a reference or a pointer, not to const), and no file under app/ but
+# app/core/threadhandoff.h may start a pool task itself (QtConcurrent::run, QThreadPool::start or
+# the global pool's start): every one goes through ThreadHandOff. The layer list is read from
 # README.md itself, so the two cannot drift apart; a folder under app/ that the list does not
 # name fails the check too.
 # Run from the repository root without arguments. It configures (nothing is built) the folder
@@ -342,6 +344,24 @@ for folder, classes in doors:
             line = code.splitlines()[number - 1].strip()
             fail("%s:%d holds a %s it may change (%s): only %s may; ask it, or hold a const %s"
                  % (s, number, m.group(1), line, folder, m.group(1)))
+
+# --- One door for pool tasks: a task for a thread pool is started through app/core/threadhandoff.h
+# alone (ThreadHandOff::run or ::start), never by QtConcurrent::run or a pool's own start (the
+# global pool's, or one held under a name ending in "pool").
+pool_door = "app/core/threadhandoff.h"
+raw_start = re.compile(r"\bQtConcurrent\s*::\s*run\b|\bQThreadPool\s*::\s*(?:start|tryStart)\b|"
+                       r"\bglobalInstance\s*\(\s*\)\s*->\s*(?:start|tryStart)\b|"
+                       r"\b\w*[pP]ool\s*(?:\.|->)\s*(?:start|tryStart)\s*\(")
+for s in sources:
+    if s == pool_door:
+        continue
+    with open(os.path.join(root, s), encoding="utf-8", errors="replace") as fh:
+        code = code_only(fh.read())
+    for m in raw_start.finditer(code):
+        number = code.count("\n", 0, m.start()) + 1
+        fail("%s:%d starts a pool task by %s: every pool task starts through %s "
+             "(ThreadHandOff::run or ThreadHandOff::start)"
+             % (s, number, re.sub(r"\s+|\($", "", m.group(0)), pool_door))
 
 if problems:
     for p in problems:

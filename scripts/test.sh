@@ -64,9 +64,15 @@ if [ -n "$lane" ]; then
   echo "test: the ThreadSanitizer lane ($tsan):"
   cat "$lane_log"
 fi
-if [ "$build_status" -ne 0 ] || [ "$lane_status" -ne 0 ]; then
-  if [ "$build_status" -ne 0 ]; then echo "test: the build failed" >&2; fi
-  if [ "$lane_status" -ne 0 ]; then echo "test: the ThreadSanitizer lane failed" >&2; fi
+if [ "$build_status" -ne 0 ]; then
+  echo "test: the build failed" >&2
   exit 1
 fi
-phase tests ctest --test-dir "$build" --output-on-failure -j "$test_jobs"
+# A failed lane does not keep the suite from running: both verdicts are seen at once.
+suite_status=0
+phase tests ctest --test-dir "$build" --output-on-failure -j "$test_jobs" || suite_status=$?
+if [ "$lane_status" -ne 0 ]; then
+  echo "test: the ThreadSanitizer lane failed (its output above, after the build)" >&2
+  exit 1
+fi
+exit "$suite_status"

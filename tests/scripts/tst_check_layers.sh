@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Guards against the layer check letting an upward link or include, a window reaching the other
 # window, a widget or the instrument reaching the session, a file outside the session holding one
-# of its parts it may change, a library declared by hand or a folder missing from README.md's list
-# pass unseen.
+# of its parts it may change, a pool task started outside ThreadHandOff, a library declared by
+# hand or a folder missing from README.md's list pass unseen.
 # Runs scripts/check-layers.sh on a copy of the sources (in the current directory), first as it is,
 # then with one fault put in at a time; each fault must fail the check with a message naming it.
 set -uo pipefail
@@ -107,6 +107,23 @@ sed -i 's/`ParamJobs` or `ChainRerun`/or `ParamJobs`/' "$copy/README.md"
 check "a class README.md does not name" 0 "keep README.md's 14 layers"
 mv "$copy/README.md.orig" "$copy/README.md"
 mv "$copy/tracelist.h.orig" "$copy/app/analysis/profile/tracelist.h"
+
+# Every pool task starts through ThreadHandOff: QtConcurrent::run and a pool's own start fail
+# anywhere else, named with file and line; a mention in a comment passes.
+with app/analysis/contour/contourview.cpp 'static auto planted = QtConcurrent::run([] {});' \
+  "QtConcurrent::run outside the pool door" \
+  'app/analysis/contour/contourview.cpp:'
+with app/device/devicecommands.cpp 'static void planted(QRunnable* r) { QThreadPool::globalInstance()->start(r); }' \
+  "the global pool's own start" \
+  'starts a pool task by globalInstance()->start: every pool task starts through app/core/threadhandoff.h'
+with app/analysis/session/tracejoin.cpp 'static void planted(QThreadPool& p, QRunnable* r) { p.QThreadPool::start(r); }' \
+  "QThreadPool::start" 'starts a pool task by QThreadPool::start'
+with app/analysis/session/tracefilegate.cpp 'static void planted(TraceFileGate& g, QRunnable* r) { g.m_pool.start(r); }' \
+  "a pool member's own start" 'starts a pool task by m_pool.start'
+cp "$copy/app/device/devicecommands.cpp" "$copy/devicecommands.cpp.orig"
+printf '%s\n' '// not QtConcurrent::run: ThreadHandOff::run' >> "$copy/app/device/devicecommands.cpp"
+check "a pool start named in a comment" 0 "keep README.md's 14 layers"
+mv "$copy/devicecommands.cpp.orig" "$copy/app/device/devicecommands.cpp"
 
 with app/device/CMakeLists.txt 'add_library(zn_by_hand STATIC devicecommands.cpp)' "library declared by hand" \
   'target zn_by_hand in app/device is declared by hand'

@@ -4,6 +4,7 @@
 #include "abstracttrace.h"
 #include "appicons.h"
 #include "contourcalibration.h"
+#include "contourcurves.h"
 #include "contourquestions.h"
 #include "contourreport.h"
 #include "contourtoolrules.h"
@@ -15,21 +16,15 @@
 #include "measurementrows.h"
 #include "measurementsmanager.h"
 #include "measurementtreewidget.h"
-#include "parallelfor.h"
 #include "plotwidget.h"
 #include "settings.h"
 #include "suffixaxisticker.h"
 #include "toolpanels.h"
-#include "tracecurve.h"
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QProgressBar>
-#include <QTimer>
-#include <QtConcurrent>
 
 namespace
 {
@@ -37,20 +32,6 @@ namespace
 void logInfo(const QString& text)
 {
     logger.log(LogLevel::INFO, text.toStdString());
-}
-
-QPen curvePen(const QString& colour)
-{
-    QPen pen(QBrush(QColor(colour)), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    return pen;
-}
-
-// The pen of the i-th trace curve: the configured colour for the first, another for each next.
-QPen traceCurvePen(const QString& colour, int index)
-{
-    QPen pen = curvePen(colour);
-    pen.setColor(traceCurveColour(QColor(colour), index, QColor(Settings::instance().selected_graph_color)));
-    return pen;
 }
 
 } // namespace
@@ -70,22 +51,29 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
     initAppIcons();
     ui = new Ui::ContourAnalisisWidget;
     ui->setupUi(this);
-    ui->plot->installEventFilter(this);
-    for (QFrame* panel : toolPanels()) {
-        panelTops.insert(panel, panel->y());
-        arrangeToolPanel(panel);
-    }
-    hideToolPanels();
+    QList<QFrame*> frames;
+    for (const auto& p : contourToolPanels(ui))
+        frames << p.second;
+    panels = new ToolPanelPlacer(ui->plot, frames, this);
 
     Settings& s = Settings::instance();
     if (calibrationMode) {
         savedAnglesInDeg = s.angles_in_deg;
         s.changeUnsaved([](Settings& changed) { changed.angles_in_deg = true; });
     }
+    // Curves and the unit change on them; a unit change's end fits a tab in sight and draws it.
+    curves = new ContourCurves(
+        ui->plot, &session,
+        [this] {
+            if (isVisible())
+                resetScale();
+        },
+        this);
     createPlot();
     // The plot shows the session's drawings; the measurements reach them through its store.
     DrawingStore::forPlot(ui->plot).attach(&session.drawings());
     manager = new MeasurementsManager(ui->plot, this);
+    curves->setManager(manager);
     rows = new MeasurementRows(ui->measurementTree, manager, this);
 
     connect(manager, &MeasurementsManager::enableButton, ui->pushButtonErrorPlane, &QWidget::setEnabled);
@@ -173,12 +161,6 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
 ContourAnalisisWidget::~ContourAnalisisWidget()
 {
     // Each measurement that goes with the tab logs its own deletion, its number and last value.
-    // A conversion under way reads the traces this window holds: it ends first. Nothing is
-    // drawn any more.
-    unitPoints.waitForFinished();
-    if (unitBatch)
-        unitBatch->dismiss();
-    unitBatch.reset();
     // The tree's rows go with the form after the manager: their signals reach nothing here.
     ui->measurementTree->disconnect(this);
     // The manager and its measurements go before the plot they draw on.
@@ -188,6 +170,10 @@ ContourAnalisisWidget::~ContourAnalisisWidget()
     // the plot still gets events while the window's children are taken down.
     delete view;
     view = nullptr;
+    // Every conversion still under way reads the traces this window holds: they end first.
+    // Nothing is drawn any more.
+    delete curves;
+    curves = nullptr;
     delete ui;
     ui = nullptr;
     if (calibrationMode) {
@@ -223,7 +209,7 @@ QString ContourAnalisisWidget::comment() const
 
 void ContourAnalisisWidget::createPlot()
 {
-    view = new ContourViewControl(ui, &curves, this);
+    view = new ContourViewControl(ui, &curves->curves(), this);
     connect(ui->pushButtonRST, &QPushButton::clicked, this, [this]() {
         logInfo(QStringLiteral("PushButtonRST was clicked"));
         resetLevelling();
@@ -243,22 +229,12 @@ void ContourAnalisisWidget::createPlot()
 
 QList<QFrame*> ContourAnalisisWidget::toolPanels() const
 {
-    QList<QFrame*> frames;
-    for (const auto& p : contourToolPanels(ui))
-        frames << p.second;
-    return frames;
+    return panels->panels();
 }
 
 void ContourAnalisisWidget::hideToolPanels()
 {
-    for (QFrame* f : toolPanels())
-        f->hide();
-}
-
-void ContourAnalisisWidget::placeToolPanels()
-{
-    for (QFrame* f : toolPanels())
-        placeToolPanel(f, panelTops.value(f), ui->plot->size());
+    panels->hideAll();
 }
 
 void ContourAnalisisWidget::resetToolPanels(QAction* keep)
@@ -277,13 +253,11 @@ void ContourAnalisisWidget::resetToolPanels(QAction* keep)
 
 void ContourAnalisisWidget::onPanelToggled(QAction* action, QFrame* panel, bool checked)
 {
-    hideToolPanels();
+    panels->hideAll();
     if (checked) {
         resetToolPanels(action);
         logInfo(action->objectName() + QStringLiteral(" open"));
-        placeToolPanel(panel, panelTops.value(panel), ui->plot->size());
-        panel->show();
-        panel->raise();
+        panels->showOnly(panel);
     } else {
         logInfo(action->objectName() + QStringLiteral(" close"));
     }
@@ -335,14 +309,6 @@ void ContourAnalisisWidget::resetScale(bool drawLater)
     view->resetScale(drawLater);
 }
 
-bool ContourAnalisisWidget::eventFilter(QObject* watched, QEvent* event)
-{
-    // A lower plot (a small screen) raises the panels so they show whole.
-    if (ui && watched == ui->plot && event->type() == QEvent::Resize)
-        placeToolPanels();
-    return AnalisysWidget::eventFilter(watched, event);
-}
-
 void ContourAnalisisWidget::keyPressEvent(QKeyEvent* event)
 {
     // Esc stops a drawing's read or fit; the plot and the tree pass it on to the window.
@@ -391,66 +357,16 @@ void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
     session.setTraces(shown);
     holdTraces(shown);
     manager->setTraces(shown);
-    const Settings& s = Settings::instance();
-    // Several traces: each its own colour, named in a legend (the measurements' plottables stay
-    // out of it).
-    ui->plot->setAutoAddPlottableToLegend(false);
-    for (int i = 0; i < shown.size(); ++i) {
-        auto* curve = new TraceCurve(ui->plot->xAxis, ui->plot->yAxis);
-        curves.append(curve);
-        if (AbstractTrace* trace = shown.at(i)) {
-            curve->setName(trace->getName().isEmpty() ? QStringLiteral("Трасса %1").arg(trace->id + 1)
-                                                      : trace->getName());
-            curve->addToLegend();
-        }
-        auto* decorator = new QCPSelectionDecorator;
-        decorator->setPen(curvePen(s.selected_graph_color));
-        curve->setSelectionDecorator(decorator);
-    }
-    reloadCurves();
-    ui->plot->legend->setVisible(shown.size() > 1);
+    curves->create(shown);
     if (calibration)
         calibration->setTraces(shown);
     // A window not yet shown is fitted again when it is, and drawn then.
     resetScale(!isVisible());
 }
 
-namespace
-{
-// The curve's points: point j at t = j, filled on several threads for a long trace.
-QVector<QCPCurveData> curvePointsOf(const ViewPoints& points)
-{
-    const int n = std::min(points.x.size(), points.y.size());
-    QVector<QCPCurveData> data(n);
-    QCPCurveData* out = data.data();
-    const double* xs = points.x.constData();
-    const double* ys = points.y.constData();
-    Algos::parallelFor(n, 65536, [&](int begin, int end) {
-        for (int j = begin; j < end; ++j)
-            out[j] = QCPCurveData(j, xs[j], ys[j]);
-    });
-    return data;
-}
-} // namespace
-
 void ContourAnalisisWidget::reloadCurves()
 {
-    // The points a unit change under way converted are no newer than these.
-    curvesReloadedIn = unitGeneration;
-    const Settings& s = Settings::instance();
-    for (int i = 0; i < curves.size(); ++i) {
-        const ViewPoints points = session.viewPoints(i);
-        auto data = QSharedPointer<QCPCurveDataContainer>::create();
-        data->set(curvePointsOf(points), true);
-        // With their summary: a replot then never sums a long trace's points to see them unchanged.
-        if (auto* trace = qobject_cast<TraceCurve*>(curves[i]))
-            trace->setData(data, CurveScan::summarize(*data));
-        else
-            curves[i]->setData(data);
-        markPointsChanged(curves[i]);
-        curves[i]->setPen(traceCurvePen(s.graph_color, i));
-    }
-    DrawingStore::forPlot(ui->plot).refresh();
+    curves->reload();
 }
 
 void ContourAnalisisWidget::redrawTraces()
@@ -464,13 +380,9 @@ void ContourAnalisisWidget::redrawTraces()
 void ContourAnalisisWidget::applyAxisUnit()
 {
     // Done here whole: a change under way in steps has nothing left to do.
-    ++unitGeneration;
-    unitWork = false;
-    unitQueue.clear();
-    if (unitBatch)
-        unitBatch->dismiss();
-    unitBatch.reset();
+    curves->dropUnitChange();
     session.setUnit(DisplayUnit::current());
+    curves->axesTakeUnit();
     setAxisLabelSuffix(ui->plot->xAxis, session.unit().tickSuffix());
     setAxisLabelSuffix(ui->plot->yAxis, session.unit().tickSuffix());
     reloadCurves();
@@ -482,108 +394,21 @@ void ContourAnalisisWidget::applyAxisUnit()
 void ContourAnalisisWidget::recalcAllMeasurements()
 {
     // Every tab takes a settings change at once: the unit and the tick labels now, the rest in
-    // steps, so that several tabs with long traces and many measurements never hold the window.
-    // The plot is drawn again only once it is all done.
+    // steps (ContourUnitChange); the plot is drawn again only once it is all done.
     session.setUnit(DisplayUnit::current());
     setAxisLabelSuffix(ui->plot->xAxis, session.unit().tickSuffix());
     setAxisLabelSuffix(ui->plot->yAxis, session.unit().tickSuffix());
-    const int generation = ++unitGeneration;
-    unitWork = true;
-    unitQueue.clear();
-    if (!unitBatch)
-        unitBatch.reset(new PlotWidget::ReplotBatch({ui->plot}));
-    const QVector<AbstractTrace*> traces = session.traces();
-    const LevellingTransform levelling = session.levelling();
-    const DisplayUnit unit = session.unit();
-    unitPoints = QtConcurrent::run([traces, levelling, unit] {
-        QVector<QVector<QCPCurveData>> all;
-        for (AbstractTrace* trace : traces) {
-            const ViewPoints points = ContourSession::viewPointsOf(trace, levelling, unit);
-            QVector<QCPCurveData> data(points.x.size());
-            for (int j = 0; j < data.size(); ++j)
-                data[j] = QCPCurveData(j, points.x[j], points.y[j]);
-            all.append(data);
-        }
-        return all;
-    });
-    auto* watcher = new QFutureWatcher<QVector<QVector<QCPCurveData>>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        installUnitCurves(generation, watcher->result(), true);
-    });
-    watcher->setFuture(unitPoints);
+    curves->changeUnit();
 }
 
-void ContourAnalisisWidget::settleUnitChange()
+bool ContourAnalisisWidget::unitPending() const
 {
-    if (!unitWork)
-        return;
-    const int generation = unitGeneration;
-    unitPoints.waitForFinished();
-    installUnitCurves(generation, unitPoints.result(), false);
-    while (!unitQueue.isEmpty())
-        manager->refreshOne(unitQueue.takeFirst(), true);
-    finishUnitChange();
+    return curves->unitPending();
 }
 
-void ContourAnalisisWidget::installUnitCurves(int generation, const QVector<QVector<QCPCurveData>>& points,
-                                              bool continueInSteps)
+const QVector<QCPCurve*>& ContourAnalisisWidget::traceCurves() const
 {
-    if (generation != unitGeneration || curvesInstalledIn == generation)
-        return; // a newer change converts them again, or they are in already
-    curvesInstalledIn = generation;
-    // A levelling meanwhile drew the curves from the session already.
-    if (curvesReloadedIn != generation) {
-        const Settings& s = Settings::instance();
-        for (int i = 0; i < curves.size() && i < points.size(); ++i) {
-            curves[i]->data()->set(points.at(i), true);
-            markPointsChanged(curves[i]);
-            curves[i]->setPen(traceCurvePen(s.graph_color, i));
-        }
-        DrawingStore::forPlot(ui->plot).refresh();
-    }
-    for (Measurement* m : manager->kept())
-        unitQueue.append(m->id());
-    if (continueInSteps)
-        refreshUnitStep(generation);
-}
-
-void ContourAnalisisWidget::refreshUnitStep(int generation)
-{
-    if (generation != unitGeneration)
-        return;
-    // A few measurements at a time: one is measured again whatever it costs, more while the
-    // step stays short; the next step waits for the window's other work.
-    QElapsedTimer step;
-    step.start();
-    do {
-        if (unitQueue.isEmpty())
-            break;
-        manager->refreshOne(unitQueue.takeFirst(), true);
-    } while (step.elapsed() < 20);
-    if (!unitQueue.isEmpty()) {
-        QTimer::singleShot(0, this, [this, generation] { refreshUnitStep(generation); });
-        return;
-    }
-    QTimer::singleShot(0, this, [this, generation] {
-        if (generation == unitGeneration)
-            finishUnitChange();
-    });
-}
-
-void ContourAnalisisWidget::finishUnitChange()
-{
-    if (!unitWork)
-        return;
-    manager->finishRefresh();
-    unitWork = false;
-    // The fit draws the plot: the held replots are not made first. A tab out of sight is
-    // fitted and drawn when it is shown.
-    if (unitBatch)
-        unitBatch->dismiss();
-    unitBatch.reset();
-    if (isVisible())
-        resetScale();
+    return curves->curves();
 }
 
 // --- rows ---
@@ -639,7 +464,7 @@ void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
 // window is not drawn in between, so the long traces are not drawn twice for nothing.
 void ContourAnalisisWidget::saveReport(QWidget* parent)
 {
-    settleUnitChange();
+    curves->settleUnit();
     const QString file = askContourReportFile(parent, !session.traces().isEmpty());
     if (file.isEmpty())
         return;
@@ -662,7 +487,7 @@ nlohmann::json ContourAnalisisWidget::reportData() const
 void ContourAnalisisWidget::enterReportMode()
 {
     // The report shows every value in the unit in force.
-    settleUnitChange();
+    curves->settleUnit();
     rows->applyReportLabels(true);
     ui->plot->setSelectionMarkerVisible(false);
 }

@@ -7,8 +7,6 @@
 
 #include "plotwidget.h"
 
-#include <QFuture>
-#include <QMap>
 #include <QVector>
 
 #include <functional>
@@ -22,6 +20,7 @@ class ContourAnalisisWidget;
 class AbstractTrace;
 class Measurement;
 class ContourCalibration;
+class ContourCurves;
 class ContourViewControl;
 class MeasurementRows;
 class MeasurementTreeWidget;
@@ -30,6 +29,7 @@ class QAction;
 class QCPCurve;
 class QFrame;
 class QProgressBar;
+class ToolPanelPlacer;
 
 // The window of one contour tab, and in calibration mode the window inside the calibration
 // dialog: the traces handed over by the profile window as one curve each, the tool bar with its
@@ -69,9 +69,9 @@ public:
     MeasurementTreeWidget* tree() const;
     MeasurementsManager* measurementsManager() const { return manager; }
     const QVector<AbstractTrace*>& shownTraces() const { return session.traces(); }
-    const QVector<QCPCurve*>& traceCurves() const { return curves; }
+    const QVector<QCPCurve*>& traceCurves() const;
     // A unit change is still being taken by the curves and the measurements.
-    bool unitPending() const { return unitWork; }
+    bool unitPending() const;
     QString partName() const;
     QString comment() const;
     // The unit the traces are drawn in (micrometres times its factor).
@@ -121,7 +121,6 @@ public slots:
     void discardCalibration();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // A tab with measurements closes only when the operator lets them go.
@@ -132,7 +131,6 @@ private slots:
 
 private:
     void createPlot();
-    void placeToolPanels();
     void onPanelToggled(QAction* action, QFrame* panel, bool checked);
     void onToolActionToggled(QAction* action, E_MEASUREMENTS type, bool checked);
     void onToolClicked(const ToolBinding& binding, bool checked);
@@ -140,16 +138,6 @@ private:
     // Every curve takes its trace's points again as the session has them in the view (the unit
     // and the levelling in force), and so do the drawings' outlines.
     void reloadCurves();
-    // The steps of a unit change (recalcAllMeasurements), each its own piece of the window
-    // thread's work: the curves take the points converted on a worker, then the measurements
-    // take the unit a few at a time, then the plot is fitted and drawn once.
-    void installUnitCurves(int generation, const QVector<QVector<QCPCurveData>>& points,
-                           bool continueInSteps);
-    // What is left of a change under way done at once (a report shows the unit in force).
-    void settleUnitChange();
-    void refreshUnitStep(int generation);
-    void finishUnitChange();
-
     Ui::ContourAnalisisWidget* ui = nullptr;
     QProgressBar* workProgress = nullptr; // in the status bar while a drawing's read or fit runs
     ContourSession session;
@@ -159,19 +147,7 @@ private:
     ContourViewControl* view = nullptr;
     bool calibrationMode = false;
     bool savedAnglesInDeg = false;
-    QVector<QCPCurve*> curves;
-    // The unit change under way: its number (a newer one drops the older's steps), the
-    // measurements still to take the unit, the replots held until it is done and the worker's
-    // conversion of the curves.
-    int unitGeneration = 0;
-    int curvesReloadedIn = -1;  // the change in whose course the curves were drawn from the session
-    int curvesInstalledIn = -1; // the change whose converted points the curves took
-    bool unitWork = false;
-    QList<int> unitQueue;
-    std::unique_ptr<PlotWidget::ReplotBatch> unitBatch;
-    QFuture<QVector<QVector<QCPCurveData>>> unitPoints;
-
+    ContourCurves* curves = nullptr; // the trace curves and the unit change on them
     QList<ToolBinding> bindings;
-    // Where each tool panel sits below the plot's top when the plot is high enough.
-    QMap<QFrame*, int> panelTops;
+    ToolPanelPlacer* panels = nullptr;
 };

@@ -111,3 +111,15 @@ QColor traceCurveColour(const QColor& base, int index, const QColor& avoid)
     }
     return QColor::fromHsv(hue, saturation, value);
 }
+
+QPen contourCurvePen(const QString& colour)
+{
+    return QPen(QBrush(QColor(colour)), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+QPen traceCurvePen(const QString& colour, int index, const QString& selected)
+{
+    QPen pen = contourCurvePen(colour);
+    pen.setColor(traceCurveColour(QColor(colour), index, QColor(selected)));
+    return pen;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPen>
 #include <QPointF>
 #include <QString>
 
@@ -53,3 +54,7 @@ QString numberedRowText(int n, const QString& name);
 // `avoid` (the selection's colour) is passed over, so a stretch selected on a trace shows. An
 // invalid base counts as black.
 QColor traceCurveColour(const QColor& base, int index, const QColor& avoid = QColor(255, 0, 0));
+// The pen of a contour curve in `colour`, and that of the i-th trace curve (traceCurveColour,
+// clear of the selection's colour `selected`).
+QPen contourCurvePen(const QString& colour);
+QPen traceCurvePen(const QString& colour, int index, const QString& selected);

@@ -1,5 +1,6 @@
 #include "toolpanels.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QPushButton>
@@ -97,4 +98,38 @@ void placeToolPanel(QFrame* panel, int preferredY, const QSize& area)
     }
     const int y = std::max(0, std::min(preferredY, area.height() - panel->height()));
     panel->move(0, y);
+}
+
+ToolPanelPlacer::ToolPanelPlacer(QWidget* plot, const QList<QFrame*>& panels, QObject* parent)
+    : QObject(parent), plot(plot), list(panels)
+{
+    for (QFrame* panel : list) {
+        tops.insert(panel, panel->y());
+        arrangeToolPanel(panel);
+    }
+    hideAll();
+    plot->installEventFilter(this);
+}
+
+void ToolPanelPlacer::hideAll()
+{
+    for (QFrame* panel : list)
+        panel->hide();
+}
+
+void ToolPanelPlacer::showOnly(QFrame* panel)
+{
+    hideAll();
+    placeToolPanel(panel, tops.value(panel), plot->size());
+    panel->show();
+    panel->raise();
+}
+
+bool ToolPanelPlacer::eventFilter(QObject* watched, QEvent* event)
+{
+    // A lower plot (a small screen) raises the panels so they show whole.
+    if (watched == plot && event->type() == QEvent::Resize)
+        for (QFrame* panel : list)
+            placeToolPanel(panel, tops.value(panel), plot->size());
+    return QObject::eventFilter(watched, event);
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
+#include <QObject>
+
 class QFrame;
 class QSize;
+class QWidget;
 
 // The tool panels of the contour window: each a small frame over the plot's left edge holding
 // the buttons of one tool group. Every button shows its icon and its whole caption on one line,
@@ -18,3 +23,25 @@ void arrangeToolPanel(QFrame* panel);
 // A panel wider than the area shows its captions shortened with "…" to fit; the tool tips keep
 // them whole, and a wider area gives them back whole.
 void placeToolPanel(QFrame* panel, int preferredY, const QSize& area);
+
+// The tool panels of a window over its plot, each laid out (arrangeToolPanel) and kept at the
+// height the form gave it (placeToolPanel), again whenever the plot is resized; at most one is
+// shown.
+class ToolPanelPlacer : public QObject
+{
+public:
+    // The panels start hidden.
+    ToolPanelPlacer(QWidget* plot, const QList<QFrame*>& panels, QObject* parent);
+    const QList<QFrame*>& panels() const { return list; }
+    void hideAll();
+    // Hides the others and shows `panel` in its place, raised.
+    void showOnly(QFrame* panel);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* plot;
+    QList<QFrame*> list;
+    QMap<QFrame*, int> tops; // where each panel sits below the plot's top when the plot is high enough
+};

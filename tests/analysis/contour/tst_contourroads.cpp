@@ -226,6 +226,57 @@ private slots:
         QTest::qWait(50); // the steps it had asked for find nothing to do
     }
 
+    // A click during a unit change waits until the curves and the measurements are in the new
+    // unit: it is then mapped through the axes and onto the curve of that unit alike, and
+    // measures the point of the part that was under it.
+    void clickDuringUnitChangeMeasuresInTheNewUnit()
+    {
+        ScopedUnit mm(0);
+        Tab tab;
+        QVERIFY(QTest::qWaitForWindowExposed(&tab.w));
+        Measurement* before = tab.horizontalLine(7.5);
+        QVERIFY(before);
+        tab.choose(tab.ui()->actionLineAdditionalGeometry, tab.ui()->pushButtonAddGeomHorizontalLine);
+        const QPoint at = tab.px({2.5, 1.0});
+        Settings::instance().axis_unit = 1;
+        tab.w.recalcAllMeasurements();
+        QVERIFY(tab.w.unitPending());
+        tab.clickPx(at);
+        // Held: nothing was measured through the axes of one unit onto curves of another.
+        QCOMPARE(tab.manager()->kept().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.w.unitPending(), 30000);
+        QTRY_COMPARE(tab.manager()->kept().size(), 2);
+        Measurement* line = tab.manager()->current();
+        QVERIFY(line && line != before && line->isFinished());
+        QCOMPARE(line->reading().text, QString("y = 1000.0мкм"));
+        QCOMPARE(before->reading().text, QString("y = 1000.0мкм"));
+        QCOMPARE((tab.w.traceCurves().at(0)->data()->constEnd() - 1)->key, 10000.0);
+
+        // Two changes in a row: the click lands on the point under it in the last unit.
+        tab.choose(tab.ui()->actionLineAdditionalGeometry, tab.ui()->pushButtonAddGeomHorizontalLine);
+        const QPoint onPeak = tab.px({5000.0, 2000.0});
+        Settings::instance().axis_unit = 2;
+        tab.w.recalcAllMeasurements();
+        Settings::instance().axis_unit = 0;
+        tab.w.recalcAllMeasurements();
+        tab.clickPx(onPeak);
+        QCOMPARE(tab.manager()->kept().size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.w.unitPending(), 30000);
+        QTRY_COMPARE(tab.manager()->kept().size(), 3);
+        QCOMPARE(tab.manager()->current()->reading().text, QString("y = 2.0000мм"));
+
+        // A change given up for a unit set whole drops the click held meanwhile: what it was
+        // aimed at is drawn anew.
+        tab.choose(tab.ui()->actionLineAdditionalGeometry, tab.ui()->pushButtonAddGeomHorizontalLine);
+        Settings::instance().axis_unit = 1;
+        tab.w.recalcAllMeasurements();
+        tab.clickPx(tab.px({2.5, 1.0}));
+        tab.w.applyAxisUnit();
+        QVERIFY(!tab.w.unitPending());
+        QTest::qWait(50);
+        QCOMPARE(tab.manager()->kept().size(), 3);
+    }
+
     // After a drawing's fit the status bar names the drawing (it was left blank); a levelling's
     // text follows a unit change (it went blank).
     void statusAfterFitAndLevelling()
