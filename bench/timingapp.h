@@ -72,7 +72,13 @@ public:
             maxEventMs = std::max(maxEventMs, ms);
             maxEventCpuMs = std::max(maxEventCpuMs, cpu);
             maxEventOwnMs = std::max(maxEventOwnMs, own);
-            if (ms > 50 && qEnvironmentVariableIsSet("ZN_BENCH_TRACE"))
+            // ZN_BENCH_TRACE set: every event over 50 ms is told (over N ms with ZN_BENCH_TRACE=N).
+            static const int traceOver = [] {
+                bool ok = false;
+                const int n = qEnvironmentVariableIntValue("ZN_BENCH_TRACE", &ok);
+                return ok && n > 0 ? n : 50;
+            }();
+            if (ms > traceOver && qEnvironmentVariableIsSet("ZN_BENCH_TRACE"))
                 qInfo("slow event %d to %s: %.1f ms (%.1f ms CPU, %.1f ms own)", int(event->type()),
                       receiver->metaObject()->className(), ms, cpu, own);
         }

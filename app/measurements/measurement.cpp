@@ -204,7 +204,7 @@ void Measurement::onMouseMove(QMouseEvent* event)
     const double x = toSingle(parentPlot->xAxis->pixelToCoord(pos.x()));
     cursor = QPointF(x, y) * DisplayUnit::current().millimetresPer();
     recalculate();
-    parentPlot->replot(QCustomPlot::rpRefreshHint);
+    parentPlot->replot(QCustomPlot::rpQueuedReplot);
     emit measumentChanged();
 }
 

@@ -72,6 +72,8 @@ void ReperPointController::mouseMove(QMouseEvent* e)
             QCursor::setPos(parentPlot->mapToGlobal(nearestPixel));
         emit cursorSnapped(nearestPixel);
     }
+    // During a drag the replot the drag queues draws it too, once for the move.
     if (changed)
-        parentPlot->replot(QCustomPlot::rpRefreshHint);
+        parentPlot->replot(e->buttons() != Qt::NoButton ? QCustomPlot::rpQueuedReplot
+                                                        : QCustomPlot::rpRefreshHint);
 }

@@ -83,6 +83,15 @@ LabelBoard::LabelBoard(QCustomPlot* plot) : QObject(plot), plot(plot)
     connect(plot, &QCustomPlot::afterLayout, this, &LabelBoard::relayout);
 }
 
+void LabelBoard::setHeld(bool on, bool replot)
+{
+    if (held == on)
+        return;
+    held = on;
+    if (!held && replot)
+        plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void LabelBoard::add(LabelPlacer* placer)
 {
     if (!placers.contains(placer))
@@ -273,6 +282,10 @@ void LabelBoard::relayout()
         if (layoutSteps.contains(key))
             layoutSteps.value(key)();
 
+    if (held) {
+        inRound = false;
+        return;
+    }
     const QVector<double> view = viewLook();
     const bool viewChanged = view != lastView;
     QVector<Changed> changed;

@@ -37,6 +37,14 @@ public:
     // The elements (pixels) of the other groups' shown labels near `region`.
     QVector<QPointF> otherElements(const LabelPlacer* placer, const QRectF& region) const;
 
+    // While held (a drag over the plot under way) no label looks for a place: one placed
+    // meanwhile stands at its first place, and the rounds only run the layout steps. The round
+    // after the hold (queued when it ends) places every label that needs it, with all that
+    // changed during the hold, so a drag's moves cost no label search.
+    // Ending it queues that round unless `replot` is false (the plot is going).
+    void setHeld(bool on, bool replot = true);
+    bool isHeld() const { return held; }
+
     // Work that lays items out at the plot's present scale (a deviation band's scale), run at
     // every layout before any label is placed, in the order added; the key removes it.
     int addLayoutStep(std::function<void()> step);
@@ -84,6 +92,7 @@ private:
     QHash<const QCPAbstractPlottable*, CurveEntry> curves;
     int round = 0;
     bool inRound = false;
+    bool held = false;
     QVector<double> lastView;
     QHash<QCPAbstractItem*, ItemLook> lastItems;
     QHash<const QCPAbstractPlottable*, QPair<quint64, QRectF>> lastCurves;

@@ -694,6 +694,16 @@ void LabelPlacer::place()
         showLeader(false);
         return;
     }
+    if (board && board->isHeld()) {
+        // A drag under way: the label stands at its first place (an optional one not at all)
+        // and is placed for good at the round that ends the hold.
+        if (optional && label->visible())
+            label->setVisible(false);
+        apply(spots.first());
+        showLeader(false);
+        chosen = -1;
+        return;
+    }
     ++placementCount;
     Search search;
     search.xAxis = label->position->keyAxis();

@@ -390,6 +390,10 @@ void PlotWidget::snapSelectionMarker(const QPoint& pos)
         mSelectionMarkerSnapped = false;
         mSelectionMarker->setVisible(false);
     }
+    // A replot queued already draws the marker too; its layer drawn now would often be the
+    // whole plot drawn (a layer given new items since its last drawing is drawn with the rest).
+    if (mReplotQueued)
+        return;
     if (QCPLayer* l = layer(QStringLiteral("overlay2")))
         l->replot();
 }

@@ -101,6 +101,8 @@ public:
         QList<QPointer<PlotWidget>> mPlots;
     };
     bool replotsHeld() const { return mReplotHolds > 0; }
+    // Whether a queued replot (rpQueuedReplot) is still to come.
+    bool replotQueued() const { return mReplotQueued; }
 
     // The axes and their tick labels laid out as a replot lays them out, without drawing and
     // without anyone's after-layout work (labels, scales: the replot that follows does it), so

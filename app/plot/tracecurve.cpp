@@ -209,10 +209,16 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
     if (!plainScreen) {
         mPicture = QImage();
         mHasLastLook = false;
-        drawReducedLine(painter);
+        drawReducedLine(painter, selection());
         return;
     }
     LineLook look = lineLook(painter);
+    // A selection whose pen covers the line's own is drawn over the picture of the line without
+    // it: a range being dragged then costs its own points, not the whole line's.
+    const QCPDataSelection shownSelection = look.selection;
+    const bool overSelection = !shownSelection.isEmpty() && selectionCoversLine(look);
+    if (overSelection)
+        look.selection = QCPDataSelection();
     // The points are summed only when all else looks the same: a zoom, a pan or a selection
     // being dragged changes the look anyway, and a sum over a million points costs more than
     // the rest of the look. A line last drawn without its sum was drawn directly: its picture is
@@ -231,8 +237,11 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
     if (!same) {
         // Changed since the last draw (or never drawn): drawn directly; a line that changes on
         // every replot (a band following the cursor) is never copied into a picture.
+        // A selection drawn over the line is drawn so here too: the picture shows the same.
         mPicture = QImage();
-        drawReducedLine(painter);
+        drawReducedLine(painter, look.selection);
+        if (overSelection)
+            drawSelectedPieces(painter, shownSelection);
         return;
     }
     // The layer clips one pixel above the clip rectangle; the picture holds that strip too.
@@ -242,7 +251,9 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
         QImage picture(QSize(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio))),
                        QImage::Format_ARGB32_Premultiplied);
         if (picture.isNull()) { // no memory for it: draw the line itself
-            drawReducedLine(painter);
+            drawReducedLine(painter, look.selection);
+            if (overSelection)
+                drawSelectedPieces(painter, shownSelection);
             return;
         }
         picture.setDevicePixelRatio(ratio);
@@ -255,7 +266,7 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
             p.setModes(painter->modes());
             p.setAntialiasing(look.antialiased);
             p.setTransform(QTransform::fromTranslate(look.shiftX - rect.left(), look.shiftY - rect.top()));
-            drawReducedLine(&p);
+            drawReducedLine(&p, look.selection);
         }
         mPicture = picture;
         mPictureRect = rect;
@@ -265,10 +276,58 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
     painter->resetTransform();
     painter->drawImage(mPictureRect.topLeft(), mPicture);
     painter->restore();
+    if (overSelection)
+        drawSelectedPieces(painter, shownSelection);
 }
 
-void TraceCurve::drawReducedLine(QCPPainter* painter)
+bool TraceCurve::selectionCoversLine(const LineLook& look) const
 {
+    // Opaque, solid and no thinner than the line (a cosmetic pen of width 0 is one pixel).
+    const auto width = [](const QPen& pen) { return pen.widthF() > 0 ? pen.widthF() : 1.0; };
+    return mSelectionDecorator && look.selectedPen.style() == Qt::SolidLine &&
+           look.selectedPen.brush().style() == Qt::SolidPattern && look.selectedPen.color().alpha() == 255 &&
+           width(look.selectedPen) >= width(look.pen) &&
+           look.selectedPen.isCosmetic() == look.pen.isCosmetic();
+}
+
+QCPDataSelection TraceCurve::selectedPart(const QCPDataSelection& shown) const
+{
+    // As the library's getDataSegments: a curve selectable only whole is selected whole.
+    if (mSelectable == QCP::stWhole)
+        return shown.isEmpty() ? QCPDataSelection()
+                               : QCPDataSelection(QCPDataRange(0, mDataContainer->size()));
+    QCPDataSelection selected = shown;
+    selected.simplify();
+    return selected;
+}
+
+void TraceCurve::drawReducedLine(QCPPainter* painter, const QCPDataSelection& shown)
+{
+    const int count = mDataContainer->size();
+    const QCPDataRange whole(0, count);
+    // As the library splits a selection: the unselected stretches each reach one point into
+    // their neighbours, so the line stays joined.
+    const QCPDataSelection selected = selectedPart(shown);
+    const QList<QCPDataRange> unselected = selected.inverse(whole).dataRanges();
+    for (const QCPDataRange& r : unselected)
+        drawPieces(painter, r.adjusted(-1, 1).bounded(whole), mPen);
+    drawSelectedPieces(painter, shown);
+}
+
+void TraceCurve::drawSelectedPieces(QCPPainter* painter, const QCPDataSelection& shown)
+{
+    const QCPDataRange whole(0, mDataContainer->size());
+    const QCPDataSelection selected = selectedPart(shown);
+    for (const QCPDataRange& r : selected.dataRanges())
+        drawPieces(painter, r.bounded(whole), mSelectionDecorator ? mSelectionDecorator->pen() : mPen);
+    if (mSelectionDecorator)
+        mSelectionDecorator->drawDecoration(painter, shown);
+}
+
+void TraceCurve::drawPieces(QCPPainter* painter, const QCPDataRange& range, const QPen& pen)
+{
+    if (range.isEmpty() || pen.style() == Qt::NoPen || pen.color().alpha() == 0)
+        return;
     const AxisMap keyMap(mKeyAxis.data()), valueMap(mValueAxis.data());
     const bool vertical = mKeyAxis->orientation() == Qt::Vertical;
     const QCPCurveData* points = &*mDataContainer->constBegin();
@@ -279,27 +338,12 @@ void TraceCurve::drawReducedLine(QCPPainter* painter)
     const QRect clip = clipRect();
     const double lo = (vertical ? clip.top() : clip.left()) - 1;
     const double hi = (vertical ? clip.bottom() : clip.right()) + 1;
-
-    QList<QCPDataRange> selected, unselected;
-    getDataSegments(selected, unselected);
-    const QList<QCPDataRange> all = unselected + selected;
-    const int count = mDataContainer->size();
-    for (int s = 0; s < all.size(); ++s) {
-        const bool isSelected = s >= unselected.size();
-        QCPDataRange range = isSelected ? all.at(s) : all.at(s).adjusted(-1, 1);
-        range = range.bounded(QCPDataRange(0, count));
-        const QPen pen = isSelected && mSelectionDecorator ? mSelectionDecorator->pen() : mPen;
-        if (pen.style() == Qt::NoPen || pen.color().alpha() == 0)
-            continue;
-        painter->setPen(pen);
-        painter->setBrush(Qt::NoBrush);
-        applyDefaultAntialiasingHint(painter);
-        for (const QPolygonF& piece :
-             PolylineDecimation::decimate(range.begin(), range.end(), pointAt, vertical, lo, hi))
-            strokePolyline(painter, piece);
-    }
-    if (mSelectionDecorator)
-        mSelectionDecorator->drawDecoration(painter, selection());
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    applyDefaultAntialiasingHint(painter);
+    for (const QPolygonF& piece :
+         PolylineDecimation::decimate(range.begin(), range.end(), pointAt, vertical, lo, hi))
+        strokePolyline(painter, piece);
 }
 
 double TraceCurve::selectTest(const QPointF& pos, bool onlySelectable, QVariant* details) const

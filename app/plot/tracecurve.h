@@ -73,7 +73,13 @@ private:
     void drawLineWithPicture(QCPPainter* painter);
 
     bool manyPoints() const;
-    void drawReducedLine(QCPPainter* painter);
+    // The line with `shown` drawn selected, and only the selected stretches of it.
+    void drawReducedLine(QCPPainter* painter, const QCPDataSelection& shown);
+    QCPDataSelection selectedPart(const QCPDataSelection& shown) const;
+    void drawSelectedPieces(QCPPainter* painter, const QCPDataSelection& shown);
+    void drawPieces(QCPPainter* painter, const QCPDataRange& range, const QPen& pen);
+    // Whether the selection's pen hides the line's own where it is drawn over it.
+    bool selectionCoversLine(const LineLook& look) const;
     void drawReducedScatters(QCPPainter* painter);
 
     // The summary given with the points, and the points it is of.

@@ -264,6 +264,12 @@ private slots:
         QVERIFY(afterLeave > afterSnap);
         p.move(p.pixelOf(8.5, 8)); // nothing changes: no replot
         QCOMPARE(replots.count(), afterLeave);
+        // During a drag the change is drawn by the replot the move queues, not within the move.
+        p.move(p.pixelOf(5, 5), Qt::LeftButton);
+        QVERIFY(m->reperPointList().at(0)->isHighlighted());
+        QCOMPARE(replots.count(), afterLeave);
+        QTRY_VERIFY(replots.count() > afterLeave);
+        p.move(p.pixelOf(8, 8));
         // A removed point is no longer snapped to; deleting the owner announces the rest.
         ReperPoint* second = m->reperPointList().at(1);
         m->removeLastReperPoint();

@@ -7,8 +7,10 @@
 // place every label again for a change far from it (or for an item standing nowhere), labels
 // placing each other in turn; a label far from its element with nothing joining them; a rough
 // long curve seen only in part by a label's region, a curve's change missed between two sampled
-// points, and a label standing nearer another measurement's element than its own.
+// points, and a label standing nearer another measurement's element than its own; labels searched
+// a place at every move of a drag.
 #include "curveindex.h"
+#include "labelboard.h"
 #include "labelplacement.h"
 #include "plottesthelpers.h"
 #include "plotwidget.h"
@@ -282,6 +284,50 @@ private slots:
         plot.replot();
         placer.place();
         QCOMPARE(placer.chosenSpot(), 1);
+    }
+
+    // While a selection is dragged no label looks for a place (each move would cost the search
+    // for every label near what moved); the drag's end places them among all it changed, and a
+    // drag called off does too.
+    void labelsWaitForTheEndOfADrag()
+    {
+        for (bool cancelled : {false, true}) {
+            PlotWidget plot;
+            PlotTest::layOut(plot);
+            plot.setInteractions(QCP::iSelectPlottables);
+            plot.setSelectionRectMode(int(PlotWidget::srmSelectRealtime));
+            auto* label = new QCPItemText(&plot);
+            label->setText("Длина\n20.0000мм");
+            LabelPlacer placer(label, {});
+            const QVector<LabelSpot> spots{
+                {QPointF(30, 50), Qt::AlignHCenter | Qt::AlignBottom, QPointF(0, -4)},
+                {QPointF(30, 50), Qt::AlignHCenter | Qt::AlignTop, QPointF(0, 4)}};
+            placer.setSpots(spots);
+            QCOMPARE(placer.chosenSpot(), 0);
+            LabelBoard* board = LabelBoard::of(&plot);
+            const QPoint from = PlotTest::pixelOf(plot, 60, 20);
+            PlotTest::press(&plot, from);
+            PlotTest::move(&plot, from + QPoint(30, 10), Qt::LeftButton);
+            QVERIFY(board->isHeld());
+            // A line drawn meanwhile through the label's first place: the label stays there.
+            const QRectF box = textItemCorners(label).boundingRect();
+            auto* line = new QCPItemLine(&plot);
+            const double y = plot.yAxis->pixelToCoord(box.center().y());
+            line->start->setCoords(0, y);
+            line->end->setCoords(100, y);
+            plot.replot();
+            QCOMPARE(placer.chosenSpot(), 0);
+            placer.place(); // as a measurement moved by the drag asks: its first place, for now
+            QCOMPARE(placer.chosenSpot(), -1);
+            QVERIFY(labelClearance(label, {line}) < 0);
+            if (cancelled)
+                plot.setSelectionRectMode(int(PlotWidget::srmNone));
+            else
+                PlotTest::release(&plot, from + QPoint(30, 10));
+            QVERIFY(!board->isHeld());
+            QTRY_COMPARE(placer.chosenSpot(), 1);
+            QVERIFY(labelClearance(label, {line}) >= LabelPlacer::kLabelGap);
+        }
     }
 
     // Where the placer computes a text's corners without moving it, they are where the library

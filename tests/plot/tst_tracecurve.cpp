@@ -240,10 +240,12 @@ private slots:
 
         int renders = curve->pictureRenders();
         QImage previous;
-        const auto check = [&](const char* what) {
+        // A selection is drawn over the picture of the line without it: a new one is no new
+        // picture.
+        const auto check = [&](const char* what, int newPictures = 1) {
             const QImage direct = onScreen(plot);
             const QImage kept = onScreen(plot);
-            QVERIFY2(curve->pictureRenders() == renders + 1, what);
+            QVERIFY2(curve->pictureRenders() == renders + newPictures, what);
             renders = curve->pictureRenders();
             QVERIFY2(largestChannelDifference(direct, kept) <= 2, what);
             QCOMPARE(onScreen(plot), kept); // the same picture again
@@ -258,7 +260,9 @@ private slots:
         plot.xAxis->setRange(10, 60);
         check("axis range");
         curve->setSelection(QCPDataSelection(QCPDataRange(n / 4, n / 2)));
-        check("selection");
+        check("selection", 0);
+        curve->setSelection(QCPDataSelection(QCPDataRange(n / 8, n / 2 + n / 8))); // a drag moves it
+        check("selection moved", 0);
         curve->setPen(QPen(Qt::red, 2));
         check("pen");
         plot.resize(500, 300);

@@ -8,10 +8,11 @@
 #include "heldinput.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
+#include "parallelfor.h"
 #include "settings.h"
 #include "tracecurve.h"
 
-#include <numeric>
+#include <algorithm>
 
 ContourCurves::ContourCurves(PlotWidget* plot, const ContourSession* session, std::function<void()> fit,
                              QObject* parent)
@@ -53,15 +54,37 @@ void ContourCurves::create(const QVector<AbstractTrace*>& shown)
     plot->legend->setVisible(shown.size() > 1);
 }
 
+namespace
+{
+// The curve's points: point j at t = j, filled on several threads for a long trace.
+QVector<QCPCurveData> curvePointsOf(const ViewPoints& points)
+{
+    const int n = std::min(points.x.size(), points.y.size());
+    QVector<QCPCurveData> data(n);
+    QCPCurveData* out = data.data();
+    const double* xs = points.x.constData();
+    const double* ys = points.y.constData();
+    Algos::parallelFor(n, 65536, [&](int begin, int end) {
+        for (int j = begin; j < end; ++j)
+            out[j] = QCPCurveData(j, xs[j], ys[j]);
+    });
+    return data;
+}
+} // namespace
+
 void ContourCurves::reload()
 {
     unitChange->curvesReloaded();
     const Settings& s = Settings::instance();
     for (int i = 0; i < list.size(); ++i) {
         const ViewPoints points = session->viewPoints(i);
-        QVector<double> t(points.x.size());
-        std::iota(t.begin(), t.end(), 0.0);
-        list[i]->setData(t, points.x, points.y, true);
+        auto data = QSharedPointer<QCPCurveDataContainer>::create();
+        data->set(curvePointsOf(points), true);
+        // With their summary: a replot then never sums a long trace's points to see them unchanged.
+        if (auto* trace = qobject_cast<TraceCurve*>(list[i]))
+            trace->setData(data, CurveScan::summarize(*data));
+        else
+            list[i]->setData(data);
         markPointsChanged(list[i]);
         list[i]->setPen(traceCurvePen(s.graph_color, i, s.selected_graph_color));
     }
