@@ -113,4 +113,9 @@ function(zn_add_script_test)
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT} LABELS ${T_KIND}
     ENVIRONMENT "ZN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # A script that runs one of the test programs runs it with the same leak suppressions.
+  if(ZN_SANITIZE STREQUAL "address")
+    set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT
+                 "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-qt.supp")
+  endif()
 endfunction()
