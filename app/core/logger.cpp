@@ -1,5 +1,7 @@
 #include "logger.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -109,4 +111,9 @@ void Logger::log(int level, const std::string& text)
         return;
     m_out << line;
     m_out.flush();
+}
+
+void logInfo(const QString& text)
+{
+    logger.log(LogLevel::INFO, text.toStdString());
 }

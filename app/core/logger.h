@@ -41,3 +41,7 @@ private:
 
 // The process's log writer, built before main runs.
 extern Logger logger;
+
+class QString;
+// An INFO line of the log (an operator's action, a result).
+void logInfo(const QString& text);

@@ -32,10 +32,6 @@ bool finite(QVector2D v)
     return std::isfinite(v.x()) && std::isfinite(v.y());
 }
 
-void logInfo(const QString& text)
-{
-    logger.log(LogLevel::INFO, text.toStdString());
-}
 // Pixels between the value label's corner and the cursor.
 constexpr double kLabelShift = 4.0;
 

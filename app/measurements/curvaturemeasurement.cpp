@@ -16,11 +16,6 @@
 
 namespace
 {
-void logInfo(const QString& text)
-{
-    logger.log(LogLevel::INFO, text.toStdString());
-}
-
 bool finite(QPointF p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());

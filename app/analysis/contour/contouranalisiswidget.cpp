@@ -26,16 +26,6 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 
-namespace
-{
-
-void logInfo(const QString& text)
-{
-    logger.log(LogLevel::INFO, text.toStdString());
-}
-
-} // namespace
-
 ContourAnalisisWidget::CountQuestion ContourAnalisisWidget::askSelectionCount = askSelectionCountWithDialog;
 ContourAnalisisWidget::RadiusQuestion ContourAnalisisWidget::askInscribedRadius =
     askInscribedRadiusWithDialog;

@@ -10,16 +10,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-void logInfo(const QString& text)
-{
-    logger.log(LogLevel::INFO, text.toStdString());
-}
-
-} // namespace
-
 ContourViewControl::ContourViewControl(Ui::ContourAnalisisWidget* form, const QVector<QCPCurve*>* curves,
                                        QObject* parent)
     : QObject(parent), ui(form), curves(curves)

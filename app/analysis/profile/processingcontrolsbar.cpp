@@ -14,16 +14,6 @@
 
 #include <utility>
 
-namespace
-{
-
-void logInfo(const QString& text)
-{
-    logger.log(LogLevel::INFO, text.toStdString());
-}
-
-} // namespace
-
 ProcessingControlsBar::ProcessingControlsBar(QWidget* parent) : QWidget(parent)
 {
     const Settings& s = Settings::instance();

@@ -32,16 +32,6 @@
 
 #include <utility>
 
-namespace
-{
-
-void logInfo(const QString& text)
-{
-    logger.log(LogLevel::INFO, text.toStdString());
-}
-
-} // namespace
-
 ProfileAnalisisWidget::ProfileAnalisisWidget(QWidget* mainWindow) : AnalisysWidget(QStringLiteral("ПРОФИЛЬ"))
 {
     Q_UNUSED(mainWindow)
@@ -221,17 +211,8 @@ bool ProfileAnalisisWidget::startReading(int type)
 
 void ProfileAnalisisWidget::rebuildProcessing()
 {
-    QList<int> shown;
-    for (auto it = graphHolders.constBegin(); it != graphHolders.constEnd(); ++it)
-        if (it.value() && it.value()->trace)
-            shown.append(it.key());
-    // A profile keeps its curve until its new one is ready (the rerun's `applied` draws it).
-    const QList<int> now = m_session.rebuildChains(shown, processingControls());
-    if (now.isEmpty())
+    if (!rebuildShownChains(m_session, m_graphs, processingControls()))
         return;
-    for (int id : now)
-        if (TraceGraphsHolder* holder = m_graphs.holder(id))
-            holder->refresh();
     plotMain->replot(QCustomPlot::rpRefreshHint);
     resetView();
 }
@@ -270,12 +251,7 @@ void ProfileAnalisisWidget::cutoffChanged()
     // rebuilding its curve would only hold the window up. Otherwise only the trace whose
     // cut-off changed (the selected one) gets its chain run anew, away from the window's thread.
     if (AbstractTrace* trace = store().selected())
-        rerunChain(trace->id);
-}
-
-void ProfileAnalisisWidget::rerunChain(int id)
-{
-    m_session.rerunCutoff(id, processingControls());
+        m_session.rerunCutoff(trace->id, processingControls());
 }
 
 TraceGraphsHolder* ProfileAnalisisWidget::makeHolder(AbstractTrace* trace)

@@ -105,9 +105,6 @@ public:
     // A trace's cut-off changed: its processing is rebuilt only when the shown profile depends
     // on the cut-off (roughness or waviness); the parameter table follows by itself.
     void cutoffChanged();
-    // Runs the chain of trace `id` anew at its own cut-off, away from the window's thread, when
-    // the shown profile depends on the cut-off.
-    void rerunChain(int id);
     // The state of the processing controls.
     ProcessingControls processingControls() const;
 

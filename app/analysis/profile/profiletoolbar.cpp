@@ -15,11 +15,6 @@
 namespace
 {
 
-void logInfo(const QString& text)
-{
-    logger.log(LogLevel::INFO, text.toStdString());
-}
-
 QString onOff(bool on)
 {
     return on ? QStringLiteral("enabled") : QStringLiteral("disabled");

@@ -16,16 +16,6 @@
 
 #include <QTreeWidgetItem>
 
-namespace
-{
-
-void logInfo(const QString& text)
-{
-    logger.log(LogLevel::INFO, text.toStdString());
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Reading: what the window shows of it is the read display's
 

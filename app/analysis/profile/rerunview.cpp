@@ -29,3 +29,17 @@ void followChainReruns(ProfileSession& session, const TraceGraphs& graphs, QObje
                      });
     QObject::connect(&rerun, &ChainRerun::settled, context, std::move(fitView), Qt::QueuedConnection);
 }
+
+bool rebuildShownChains(ProfileSession& session, const TraceGraphs& graphs,
+                        const ProcessingControls& controls)
+{
+    QList<int> shown;
+    for (auto it = graphs.holders().constBegin(); it != graphs.holders().constEnd(); ++it)
+        if (it.value() && it.value()->trace)
+            shown.append(it.key());
+    const QList<int> now = session.rebuildChains(shown, controls);
+    for (int id : now)
+        if (TraceGraphsHolder* holder = graphs.holder(id))
+            holder->refresh();
+    return !now.isEmpty();
+}

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
+
 #include <functional>
 
 class ProfileSession;
+struct ProcessingControls;
 class QObject;
 class TraceGraphs;
 
@@ -12,3 +15,10 @@ class TraceGraphs;
 // run has ended, as an event of its own. `context` ends the connections.
 void followChainReruns(ProfileSession& session, const TraceGraphs& graphs, QObject* context,
                        std::function<void()> fitView);
+
+// The chains of the traces shown (`graphs`' holders with a trace) built anew for `controls`: a
+// profile keeps its curve until its new one is ready (the rerun's `applied` draws it); a trace
+// reprocessed now has its curve refreshed here. True when one was (the plot is then to be drawn
+// and fitted).
+bool rebuildShownChains(ProfileSession& session, const TraceGraphs& graphs,
+                        const ProcessingControls& controls);
