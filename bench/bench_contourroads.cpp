@@ -15,6 +15,7 @@
 #include "abstracttrace.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
+#include "crowdedtab.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
 #include "plotwidget.h"
@@ -47,39 +48,14 @@ TimingApp* app()
     return static_cast<TimingApp*>(QCoreApplication::instance());
 }
 
-std::unique_ptr<ContourTrace> makeTrace(int points)
-{
-    auto t = std::make_unique<ContourTrace>();
-    t->preparedPoints = true;
-    for (int i = 0; i < points; ++i) {
-        const double x = 100000.0 * i / (points - 1); // 0 … 100 mm in µm
-        QVector<double> row = {x, 2000.0 * std::sin(x / 7000.0) + 5.0 * std::sin(x / 13.0), 0.0};
-        t->appendPoint(row);
-    }
-    t->postProcess();
-    return t;
-}
-
 // One trace of each length, kept for the whole run.
 ContourTrace* traceOf(int points)
 {
     static std::map<int, std::unique_ptr<ContourTrace>> traces;
     auto& t = traces[points];
     if (!t)
-        t = makeTrace(points);
+        t = makeWaveTrace(points);
     return t.get();
-}
-
-// The trace's height in mm at x mm.
-double traceHeight(double x)
-{
-    return 2.0 * std::sin(x * 1000.0 / 7000.0) + 0.005 * std::sin(x * 1000.0 / 13.0);
-}
-
-void send(QWidget* to, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(pos), QPointF(to->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(to, &e);
 }
 
 void runFor(int ms)
@@ -90,97 +66,24 @@ void runFor(int ms)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
 }
 
-// The tab with its 27 measurements (as the label benchmarks of bench_contourwindow make them).
-struct CrowdedTab {
-    CrowdedTab(int points, QWidget* parent = nullptr) : points(points)
+// The tab with its 27 measurements (crowdedtab.h) at 1024x768.
+struct RoadTab : CrowdedTab {
+    explicit RoadTab(int points, QWidget* parent = nullptr)
+        : CrowdedTab(traceOf(points), QSize(1024, 768), parent), points(points)
     {
-        window = new ContourAnalisisWidget(nullptr, false);
-        if (parent)
-            window->setParent(parent);
-        window->resize(1024, 768);
-        window->setTraces({traceOf(points)});
-        window->show();
-        QApplication::processEvents();
-        plot = window->plot();
-        manager = window->measurementsManager();
-        plot->replot();
-        manager->setMode(M_RMSE, true, false, QString());
-        drag(10, 90);
-        QApplication::processEvents();
-        click(pixelOf(50, -2.6));
-        for (int i = 0; i < 26; ++i)
-            addHeight(12.0 + 2.9 * i);
-        QApplication::processEvents();
     }
-    ~CrowdedTab() { delete window; }
-    QPoint pixelOf(double x, double y) const
-    {
-        return QPoint(qRound(plot->xAxis->coordToPixel(x)), qRound(plot->yAxis->coordToPixel(y)));
-    }
-    void settle(QPoint at)
-    {
-        send(plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-        send(plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-        QApplication::processEvents();
-    }
-    void click(QPoint at)
-    {
-        settle(at);
-        send(plot, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        send(plot, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-        QApplication::processEvents();
-    }
-    // A drag along the trace from x `a` to `b` (mm) in 16 moves; `timed` starts the timing
-    // after the press and ends it before the release.
-    void drag(double a, double b, bool timed = false)
-    {
-        const QPoint from = pixelOf(a, traceHeight(a));
-        const QPoint to = pixelOf(b, traceHeight(b));
-        settle(from);
-        send(plot, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        QApplication::processEvents();
-        if (timed)
-            app()->start();
-        for (int i = 1; i <= 16; ++i) {
-            send(plot, QEvent::MouseMove, from + (to - from) * i / 16, Qt::NoButton, Qt::LeftButton);
-            QApplication::processEvents();
-        }
-        if (timed)
-            app()->timing = false;
-        send(plot, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-        QApplication::processEvents();
-    }
-    void addHeight(double x)
-    {
-        manager->setMode(M_VERTICAL_DISTANCE, true, false, QString());
-        click(pixelOf(x, traceHeight(x)));
-        click(pixelOf(x + 1.4, traceHeight(x + 1.4)));
-        click(pixelOf(x + 2.0, (traceHeight(x) + traceHeight(x + 1.4)) / 2));
-    }
-    // The measurement in progress or last made, deleted as the operator does it.
-    void removeCurrent()
-    {
-        if (Measurement* m = manager->current())
-            window->deleteMeasurement(m->id());
-        manager->setMode(M_NONE, true, false, QString());
-        QApplication::processEvents();
-    }
-
     int points;
-    ContourAnalisisWidget* window = nullptr;
-    PlotWidget* plot = nullptr;
-    MeasurementsManager* manager = nullptr;
 };
 
 // One crowded tab at a time, gone before the application.
-std::unique_ptr<CrowdedTab> tabInUse;
+std::unique_ptr<RoadTab> tabInUse;
 
-CrowdedTab& crowdedTab(int points)
+RoadTab& crowdedTab(int points)
 {
     if (!tabInUse || tabInUse->points != points) {
         tabInUse.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        tabInUse = std::make_unique<CrowdedTab>(points);
+        tabInUse = std::make_unique<RoadTab>(points);
     }
     tabInUse->window->resetScale();
     QApplication::processEvents();
@@ -194,7 +97,7 @@ struct Longest {
         wall = std::max(wall, app()->maxEventMs);
         own = std::max(own, app()->maxEventOwnMs);
     }
-    void report(benchmark::State& state, const CrowdedTab* tab = nullptr) const
+    void report(benchmark::State& state, const RoadTab* tab = nullptr) const
     {
         state.counters["longest_ms"] = wall;
         state.counters["longest_own_ms"] = own;
@@ -205,11 +108,11 @@ struct Longest {
 
 void BM_RangeDrag(benchmark::State& state)
 {
-    CrowdedTab& tab = crowdedTab(int(state.range(0)));
+    RoadTab& tab = crowdedTab(int(state.range(0)));
     Longest longest;
     for (auto _ : state) {
         tab.manager->setMode(M_RMSE, true, false, QString());
-        tab.drag(30, 50, true);
+        tab.drag(30, 50, app());
         longest.take();
         state.PauseTiming();
         tab.removeCurrent();
@@ -226,7 +129,7 @@ BENCHMARK(BM_RangeDrag)
 
 void BM_Zoom(benchmark::State& state)
 {
-    CrowdedTab& tab = crowdedTab(int(state.range(0)));
+    RoadTab& tab = crowdedTab(int(state.range(0)));
     // The wheel zooms with the hand tool chosen.
     tab.manager->setMode(M_NONE, true, false, QString());
     tab.window->form()->actionScale->setChecked(true);
@@ -254,7 +157,7 @@ BENCHMARK(BM_Zoom)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Us
 
 void BM_Pan(benchmark::State& state)
 {
-    CrowdedTab& tab = crowdedTab(int(state.range(0)));
+    RoadTab& tab = crowdedTab(int(state.range(0)));
     tab.manager->setMode(M_NONE, true, false, QString());
     tab.window->form()->actionScale->setChecked(true);
     tab.window->form()->pushButtonPAN->click();
@@ -282,7 +185,7 @@ BENCHMARK(BM_Pan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Use
 // A height's first point clicked, then the pointer swept over the labels along the trace.
 void BM_PointerSweepHalfDrawn(benchmark::State& state)
 {
-    CrowdedTab& tab = crowdedTab(int(state.range(0)));
+    RoadTab& tab = crowdedTab(int(state.range(0)));
     Longest longest;
     for (auto _ : state) {
         state.PauseTiming();
@@ -356,9 +259,9 @@ void BM_UnitChangeSevenTabs(benchmark::State& state)
     QTabWidget tabs;
     tabs.resize(1024, 768);
     tabs.show();
-    std::vector<std::unique_ptr<CrowdedTab>> crowded;
+    std::vector<std::unique_ptr<RoadTab>> crowded;
     for (int i = 0; i < 7; ++i) {
-        crowded.push_back(std::make_unique<CrowdedTab>(points));
+        crowded.push_back(std::make_unique<RoadTab>(points));
         tabs.addTab(crowded.back()->window, QStringLiteral("ИЗМЕРЕНИЯ #%1").arg(i + 1));
         tabs.setCurrentWidget(crowded.back()->window);
         QApplication::processEvents();

@@ -18,6 +18,7 @@
 #include "abstracttrace.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
+#include "crowdedtab.h"
 #include "desktopintegration.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
@@ -52,15 +53,7 @@ const int kPoints = 100000;
 
 std::unique_ptr<ContourTrace> makeTrace(double shift, int points = kPoints)
 {
-    auto t = std::make_unique<ContourTrace>();
-    t->preparedPoints = true;
-    for (int i = 0; i < points; ++i) {
-        const double x = 100000.0 * i / (points - 1); // 0 … 100 mm in µm
-        QVector<double> row = {x, shift + 2000.0 * std::sin(x / 7000.0) + 5.0 * std::sin(x / 13.0), 0.0};
-        t->appendPoint(row);
-    }
-    t->postProcess();
-    return t;
+    return makeWaveTrace(points, shift);
 }
 
 std::vector<std::unique_ptr<ContourTrace>>& traces()
@@ -78,12 +71,6 @@ QVector<AbstractTrace*> shown()
     for (auto& t : traces())
         v.append(t.get());
     return v;
-}
-
-void send(PlotWidget* plot, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(pos), QPointF(plot->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(plot, &e);
 }
 
 void BM_OpenWindowThreeTraces(benchmark::State& state)
@@ -171,71 +158,21 @@ TimingApp* app()
 }
 
 // The trace's height in mm at x mm (makeTrace without its shift).
-double traceHeight(double x)
-{
-    return 2.0 * std::sin(x * 1000.0 / 7000.0) + 0.005 * std::sin(x * 1000.0 / 13.0);
-}
-
-// A contour tab on one trace of a given length with the 27 measurements of the label benchmarks.
-struct CrowdedTab {
-    explicit CrowdedTab(int points) : points(points), trace(makeTrace(0.0, points))
-    {
-        window.resize(1400, 900);
-        window.setTraces({trace.get()});
-        window.show();
-        QApplication::processEvents();
-        plot = window.plot();
-        manager = window.measurementsManager();
-        plot->replot();
-        // "Отклонение от прямой" over 10 … 90 mm, its band placed under the trace.
-        manager->setMode(M_RMSE, true, false, QString());
-        const QPoint from = pixelOf(10, traceHeight(10));
-        const QPoint to = pixelOf(90, traceHeight(90));
-        settle(from);
-        send(plot, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= 16; ++i)
-            send(plot, QEvent::MouseMove, from + (to - from) * i / 16, Qt::NoButton, Qt::LeftButton);
-        send(plot, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-        QApplication::processEvents();
-        click(pixelOf(50, -2.6));
-        for (int i = 0; i < 26; ++i)
-            addHeight(12.0 + 2.9 * i);
-    }
-    QPoint pixelOf(double x, double y) const
-    {
-        return QPoint(qRound(plot->xAxis->coordToPixel(x)), qRound(plot->yAxis->coordToPixel(y)));
-    }
-    void settle(QPoint at)
-    {
-        send(plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-        send(plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-        QApplication::processEvents();
-    }
-    void click(QPoint at)
-    {
-        settle(at);
-        send(plot, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        send(plot, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-        QApplication::processEvents();
-    }
-    // A height from the trace at x to the trace 1.4 mm on, its value placed right of both.
-    void addHeight(double x)
-    {
-        manager->setMode(M_VERTICAL_DISTANCE, true, false, QString());
-        click(pixelOf(x, traceHeight(x)));
-        click(pixelOf(x + 1.4, traceHeight(x + 1.4)));
-        click(pixelOf(x + 2.0, (traceHeight(x) + traceHeight(x + 1.4)) / 2));
-    }
-
-    int points;
+// A contour tab on one trace of a given length with the 27 measurements of the label benchmarks
+// (crowdedtab.h), the trace its own.
+struct OwnedTrace {
     std::unique_ptr<ContourTrace> trace;
-    ContourAnalisisWidget window{nullptr, false};
-    PlotWidget* plot = nullptr;
-    MeasurementsManager* manager = nullptr;
+};
+struct LabelTab : OwnedTrace, CrowdedTab {
+    explicit LabelTab(int points)
+        : OwnedTrace{makeWaveTrace(points)}, CrowdedTab(trace.get(), QSize(1400, 900)), points(points)
+    {
+    }
+    int points;
 };
 
 // One tab at a time (a long trace each), gone before the application.
-std::unique_ptr<CrowdedTab> tabInUse;
+std::unique_ptr<LabelTab> tabInUse;
 
 CrowdedTab& crowdedTab(int points)
 {
@@ -243,7 +180,7 @@ CrowdedTab& crowdedTab(int points)
         tabInUse.reset();
         // What the tab gone left to be deleted goes now, not inside a timed event.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        tabInUse = std::make_unique<CrowdedTab>(points);
+        tabInUse = std::make_unique<LabelTab>(points);
         QApplication::processEvents();
     }
     return *tabInUse;

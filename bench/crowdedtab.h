@@ -1,0 +1,132 @@
+#pragma once
+
+// A crowded contour tab for the benchmarks, as an operator makes it with the mouse: one trace
+// (0 … 100 mm, a slow wave with a fine ripple) with one "Отклонение от прямой" over 10 … 90 mm,
+// its band placed under the trace, and 26 "Высота" along it: 27 measurements with their labels.
+
+#include "contouranalisiswidget.h"
+#include "contourtrace.h"
+#include "measurement.h"
+#include "measurementsmanager.h"
+#include "plotwidget.h"
+#include "timingapp.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSize>
+
+#include <cmath>
+#include <memory>
+
+// The benchmarks' contour trace of `points` points, raised by `shift` µm.
+inline std::unique_ptr<ContourTrace> makeWaveTrace(int points, double shift = 0.0)
+{
+    auto t = std::make_unique<ContourTrace>();
+    t->preparedPoints = true;
+    for (int i = 0; i < points; ++i) {
+        const double x = 100000.0 * i / (points - 1); // 0 … 100 mm in µm
+        QVector<double> row = {x, shift + 2000.0 * std::sin(x / 7000.0) + 5.0 * std::sin(x / 13.0), 0.0};
+        t->appendPoint(row);
+    }
+    t->postProcess();
+    return t;
+}
+
+// The trace's height in mm at x mm (unshifted).
+inline double traceHeight(double x)
+{
+    return 2.0 * std::sin(x * 1000.0 / 7000.0) + 0.005 * std::sin(x * 1000.0 / 13.0);
+}
+
+inline void send(QWidget* to, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), QPointF(to->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+}
+
+class CrowdedTab
+{
+public:
+    // The tab on `trace` (which outlives it) at `size`, in `parent` when given; it owns its window.
+    CrowdedTab(ContourTrace* trace, QSize size, QWidget* parent = nullptr)
+    {
+        window = new ContourAnalisisWidget(nullptr, false);
+        if (parent)
+            window->setParent(parent);
+        window->resize(size);
+        window->setTraces({trace});
+        window->show();
+        QApplication::processEvents();
+        plot = window->plot();
+        manager = window->measurementsManager();
+        plot->replot();
+        manager->setMode(M_RMSE, true, false, QString());
+        drag(10, 90);
+        QApplication::processEvents();
+        click(pixelOf(50, -2.6));
+        for (int i = 0; i < 26; ++i)
+            addHeight(12.0 + 2.9 * i);
+        QApplication::processEvents();
+    }
+    ~CrowdedTab() { delete window; }
+    CrowdedTab(const CrowdedTab&) = delete;
+    CrowdedTab& operator=(const CrowdedTab&) = delete;
+
+    QPoint pixelOf(double x, double y) const
+    {
+        return QPoint(qRound(plot->xAxis->coordToPixel(x)), qRound(plot->yAxis->coordToPixel(y)));
+    }
+    void settle(QPoint at)
+    {
+        send(plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        send(plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    void click(QPoint at)
+    {
+        settle(at);
+        send(plot, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        send(plot, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    // A drag along the trace from x `a` to `b` (mm) in 16 moves; with `timing` the application's
+    // timing runs from after the press to before the release.
+    void drag(double a, double b, TimingApp* timing = nullptr)
+    {
+        const QPoint from = pixelOf(a, traceHeight(a));
+        const QPoint to = pixelOf(b, traceHeight(b));
+        settle(from);
+        send(plot, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        QApplication::processEvents();
+        if (timing)
+            timing->start();
+        for (int i = 1; i <= 16; ++i) {
+            send(plot, QEvent::MouseMove, from + (to - from) * i / 16, Qt::NoButton, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        if (timing)
+            timing->timing = false;
+        send(plot, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    // A height from the trace at x to the trace 1.4 mm on, its value placed right of both.
+    void addHeight(double x)
+    {
+        manager->setMode(M_VERTICAL_DISTANCE, true, false, QString());
+        click(pixelOf(x, traceHeight(x)));
+        click(pixelOf(x + 1.4, traceHeight(x + 1.4)));
+        click(pixelOf(x + 2.0, (traceHeight(x) + traceHeight(x + 1.4)) / 2));
+    }
+    // The measurement in progress or last made, deleted as the operator does it.
+    void removeCurrent()
+    {
+        if (Measurement* m = manager->current())
+            window->deleteMeasurement(m->id());
+        manager->setMode(M_NONE, true, false, QString());
+        QApplication::processEvents();
+    }
+
+    ContourAnalisisWidget* window = nullptr;
+    PlotWidget* plot = nullptr;
+    MeasurementsManager* manager = nullptr;
+};
