@@ -18,7 +18,10 @@ code of system headers (Qt's and the standard library's templates):
     another thread (a column freed by Qt), or one our code allocated and Qt reads elsewhere (an
     event of ours posted to another thread);
   - a frame of Qt or of another system library: the access is theirs.
-A report whose two accesses are both Qt's (or the system's) passes. A report of another kind
+A report whose two accesses are both Qt's (or the system's) passes, and so does one whose only
+access of ours is an event filter or event handler of ours reading an event's type (two bytes)
+that Qt wrote on another thread: an event Qt posted there (a queued signal's call) and delivers
+here, through the same queue. A report of another kind
 (a thread leak, a lock order) fails when the project's code is the first frame of its stack.
 Each report is named with its accesses' file and line.
 
@@ -91,6 +94,30 @@ def owner(frames):
     return "system", "a stack TSan no longer had"
 
 
+def owning_function(frames):
+    """The function of the frame that made a stack's access (past interceptors and headers)."""
+    for function, where, module in frames:
+        if kind_of(function, where, module) not in ("interceptor", "header"):
+            return function
+    return ""
+
+
+POSTED_EVENT_READ = re.compile(r"^(Previous )?[Rr]ead of size 2 ")
+EVENT_HANDLER = re.compile(r"::(eventFilter|event)\(")
+
+
+def posted_event_type_read(accesses):
+    """Whether a report's only access of ours is a filter or handler reading the type of an
+    event Qt posted from another thread (the other access Qt's own)."""
+    if len(accesses) != 2:
+        return False
+    ours = [(line, frames) for line, frames in accesses if owner(frames)[0] == "project"]
+    if len(ours) != 1:
+        return False
+    line, frames = ours[0]
+    return bool(POSTED_EVENT_READ.match(line)) and bool(EVENT_HANDLER.search(owning_function(frames)))
+
+
 def reports(text):
     """(title, [(access line, [frames])], [frames of the first stack]) of each report."""
     for block in text.split("==================\n"):
@@ -128,6 +155,10 @@ def judge(paths):
                 sides = [(line, owner(frames)) for line, frames in accesses]
                 ours = [s for s in sides if s[1][0] == "project"]
                 named = "; ".join("%s at %s" % (line, where) for line, (_, where) in sides)
+                if ours and posted_event_type_read(accesses):
+                    print("tsan-judge: pass: %s, a posted event's type read where Qt delivers it: %s"
+                          % (title, named))
+                    continue
             else:
                 kind, where = owner(stack)
                 ours = [where] if kind == "project" else []
