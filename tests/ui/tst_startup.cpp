@@ -78,7 +78,8 @@ private slots:
         QVERIFY(listed.waitForReceived("CP", 60000));
         app.terminate();
         QVERIFY(app.waitForFinished(30000));
-        QCOMPARE(app.exitCode(), 0);
+        // What the program said on its way out (a sanitizer's report) names the fault.
+        QVERIFY2(app.exitCode() == 0, app.readAllStandardError().right(20000).constData());
     }
 };
 
