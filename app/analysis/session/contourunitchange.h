@@ -15,7 +15,8 @@
 // many measurements never hold the window's thread: the curves' points are converted to the
 // unit in force on a worker, then the view's curves take them, then the measurements take the
 // unit a few at a time (each step its own piece of the window thread's work), then the view is
-// shown once. A newer change drops the older's steps; the view holds its drawing (and the
+// shown once. A new tab's first curves of long traces are made the same way (a change with no
+// measurements yet). A newer change drops the older's steps; the view holds its drawing (and the
 // operator's input) from `start` until `View::end`, so nothing is ever drawn or clicked with the
 // curves in one unit and the axes or measurements in another.
 //
