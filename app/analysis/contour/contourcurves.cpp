@@ -35,11 +35,12 @@ ContourCurves::~ContourCurves()
 namespace
 {
 // A curve's points made ready for it: point j at t = j, with their summary (so that a replot
-// never sums a long trace's points to see them unchanged). Made on any thread, several at once
-// for a long trace.
+// never sums a long trace's points to see them unchanged) and their index (so that neither the
+// first pointer move nor the first label placed goes over them). Made on any thread.
 struct PreparedCurve {
     QSharedPointer<QCPCurveDataContainer> data;
     CurveScan::Summary summary;
+    CurveIndex index; // for the hit test and the labels' obstacles
 };
 
 PreparedCurve prepareCurve(const ViewPoints& points)
@@ -57,6 +58,8 @@ PreparedCurve prepareCurve(const ViewPoints& points)
     prepared.data = QSharedPointer<QCPCurveDataContainer>::create();
     prepared.data->set(data, true);
     prepared.summary = CurveScan::summarize(*prepared.data);
+    prepared.index =
+        CurveIndex::of(*prepared.data, [](const QCPCurveData& d) { return QPointF(d.key, d.value); });
     return prepared;
 }
 
@@ -64,7 +67,7 @@ PreparedCurve prepareCurve(const ViewPoints& points)
 void takeCurve(QCPCurve* curve, const PreparedCurve& prepared, int index)
 {
     if (auto* trace = qobject_cast<TraceCurve*>(curve))
-        trace->setData(prepared.data, prepared.summary);
+        trace->setData(prepared.data, prepared.summary, prepared.index);
     else
         curve->setData(prepared.data);
     markPointsChanged(curve);
