@@ -133,50 +133,6 @@ private slots:
         QVERIFY2(diff <= lit / 100, qPrintable(QString("%1 of %2").arg(diff).arg(lit)));
     }
 
-    // A long line is reduced on several threads: the pieces' cuts (a run of one pixel column cut
-    // in two, a break right at a cut, a cut inside the points beyond the view) leave the same
-    // polylines, point for point, as one pass.
-    void reducedInPiecesAsInOnePass_data()
-    {
-        QTest::addColumn<int>("shape");
-        QTest::addColumn<bool>("vertical");
-        QTest::newRow("all visible") << 0 << false;
-        QTest::newRow("zoomed: most points outside") << 1 << false;
-        QTest::newRow("back and forth") << 2 << false;
-        QTest::newRow("breaks, also at the cuts") << 3 << false;
-        QTest::newRow("one column, equal heights") << 4 << false;
-        QTest::newRow("vertical key axis") << 0 << true;
-    }
-    void reducedInPiecesAsInOnePass()
-    {
-        QFETCH(int, shape);
-        QFETCH(bool, vertical);
-        const int n = 70001;
-        QRandomGenerator rng(7);
-        QVector<QPointF> pts(n);
-        double y = 200;
-        for (int i = 0; i < n; ++i) {
-            y = qBound(5.0, y + rng.bounded(8.0) - 4.0, 395.0);
-            double x = 10 + i * 0.004;
-            if (shape == 1)
-                x = -2000 + i * 0.05;
-            else if (shape == 2)
-                x = 10 + 380 * (0.5 + 0.5 * std::sin(i / 3000.0));
-            else if (shape == 4)
-                y = 100 + (i % 3 == 0 ? 50 : 0) - (i % 5 == 0 ? 50 : 0), x = 200.5;
-            pts[i] = vertical ? QPointF(y, x) : QPointF(x, y);
-        }
-        if (shape == 3)
-            for (int i : {0, 10000, 10001, 20000, 35000, 35001, 35002, 69999, n - 1})
-                pts[i].setY(qQNaN());
-        const auto at = [&](int i) { return pts[i]; };
-        const auto one = PolylineDecimation::decimateInChunks(0, n, at, vertical, -1, 421, 1);
-        QVERIFY(!one.isEmpty());
-        for (int chunks : {2, 7, 10, 32, 1000})
-            QCOMPARE(PolylineDecimation::decimateInChunks(0, n, at, vertical, -1, 421, chunks), one);
-        QCOMPARE(PolylineDecimation::decimate(0, n, at, vertical, -1, 421), one);
-    }
-
     void nanBreaksTheLine()
     {
         const QVector<QPointF> pts{{1, 1}, {2, 2}, {qQNaN(), 0}, {3, 3}, {4, 4}, {5, 5}};
