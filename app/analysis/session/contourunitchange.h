@@ -3,6 +3,7 @@
 #include "contoursession.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QVector>
@@ -73,7 +74,8 @@ private:
     int reloadedIn = -1;  // the change in whose course the curves were drawn from the session
     int installedIn = -1; // the change whose converted points the curves took
     bool under = false;
-    QList<int> queue; // the measurements still to take the unit
+    QList<int> queue;              // the measurements still to take the unit
+    QHash<int, qint64> lastCostNs; // what each took the last time it took a unit
     std::shared_ptr<Conversion> newest;
     QFuture<void> newestDone;
     QList<QFuture<void>> running; // every conversion not known to have ended
