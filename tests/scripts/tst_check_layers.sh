@@ -153,7 +153,7 @@ done
 # The homes and the classes are README.md's own: a folder no longer named a home fails where it
 # changes a trace; a class no longer named may be held.
 cp "$copy/README.md" "$copy/README.md.orig"
-sed -i 's/the trace file formats, `app\/tracefiles` (a file/the trace file formats (a file/' "$copy/README.md"
+sed -i 's/^`app\/tracefiles\/texttraceheader.h` and `app\/tracefiles\/texttraceheader.cpp`, and/and/' "$copy/README.md"
 check "trace homes read from README.md" 1 'app/tracefiles/texttraceheader.cpp:'
 cp "$copy/README.md.orig" "$copy/README.md"
 cp "$copy/app/ui/mainwindow.cpp" "$copy/mainwindow.cpp.orig"
