@@ -14,7 +14,8 @@ class TraceRef
 {
 public:
     TraceRef() = default;
-    TraceRef(AbstractTrace* trace) : m_trace(trace) {} // NOLINT: made wherever a trace may change
+    // Implicit: whoever may change a trace may pass it on.
+    TraceRef(AbstractTrace* trace) : m_trace(trace) {}
 
     const AbstractTrace* get() const { return m_trace; }
     const AbstractTrace* operator->() const { return m_trace; }
