@@ -76,13 +76,13 @@ void takeCurve(QCPCurve* curve, const PreparedCurve& prepared, int index)
 }
 
 // How many points the traces have in all.
-qint64 pointCount(const QVector<AbstractTrace*>& traces)
+qint64 pointCount(const QVector<const AbstractTrace*>& traces)
 {
     qint64 n = 0;
-    for (AbstractTrace* trace : traces) {
+    for (const AbstractTrace* trace : traces) {
         if (!trace)
             continue;
-        TraceDataView data = trace->getData();
+        ConstTraceDataView data = trace->getData();
         if (!data->isEmpty())
             n += data->first().size();
     }
@@ -90,13 +90,13 @@ qint64 pointCount(const QVector<AbstractTrace*>& traces)
 }
 } // namespace
 
-void ContourCurves::create(const QVector<AbstractTrace*>& shown)
+void ContourCurves::create(const QVector<const AbstractTrace*>& shown)
 {
     const Settings& s = Settings::instance();
     // Several traces: each its own colour, named in a legend (the measurements' plottables stay
     // out of it).
     plot->setAutoAddPlottableToLegend(false);
-    for (AbstractTrace* trace : shown) {
+    for (const AbstractTrace* trace : shown) {
         auto* curve = new TraceCurve(plot->xAxis, plot->yAxis);
         list.append(curve);
         if (trace) {

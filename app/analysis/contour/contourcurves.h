@@ -35,7 +35,7 @@ public:
     // One curve for each trace (named in the legend), then drawn from the session: at once, or
     // for traces of more than `kPreparedAtOnce` points in all, once a worker has made their
     // points (`unitPending` meanwhile).
-    void create(const QVector<AbstractTrace*>& shown);
+    void create(const QVector<const AbstractTrace*>& shown);
     static constexpr int kPreparedAtOnce = 50000;
     // Every curve takes its trace's points again as the session has them in the view, and so
     // do the drawings' outlines.

@@ -39,7 +39,7 @@ ViewPoints ContourSession::viewPoints(int i) const
     return viewPointsOf(shown.value(i, nullptr), levellingTransform, displayUnit);
 }
 
-ViewPoints ContourSession::viewPointsOf(AbstractTrace* trace, const LevellingTransform& levelling,
+ViewPoints ContourSession::viewPointsOf(const AbstractTrace* trace, const LevellingTransform& levelling,
                                         DisplayUnit unit)
 {
     ViewPoints out;
@@ -49,7 +49,7 @@ ViewPoints ContourSession::viewPointsOf(AbstractTrace* trace, const LevellingTra
     // converted after it, on several threads for a long trace, into columns of their own.
     QVector<double> xs, ys;
     {
-        TraceDataView data = trace->getData();
+        ConstTraceDataView data = trace->getData();
         if (data->size() >= 2) {
             xs = (*data)[0];
             ys = (*data)[1];
