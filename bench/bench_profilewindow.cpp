@@ -187,7 +187,13 @@ struct Fixture {
     {
         TraceList* list = window->traceList();
         auto* trace = dynamic_cast<const ProfileTrace*>(window->store().selected());
-        return trace && list->form() && trace->paramsCurrent();
+        if (!trace || !list->form())
+            return false;
+        // Asking for one value computes them all when they are not at hand.
+        const Settings& s = Settings::instance();
+        const bool named = s.enabled_params_count > 0 &&
+                           !window->session().paramText(trace->id, s.enabledParams.value(0)).isEmpty();
+        return (named || s.enabled_params_count == 0) && trace->paramsCurrent();
     }
     // Removes every trace once the file writes of cut-off changes have ended: the next open
     // reads the file as written, so the gate finds no change made behind its back to ask about.

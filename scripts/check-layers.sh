@@ -350,8 +350,9 @@ for folder, classes in doors:
 # --- Trace homes: outside the folders a "changed only in their homes" sentence names, a trace
 # class that sentence names is held only through const pointers and references, and neither a
 # locked view that may change the points (TraceDataView, or getData()/getRawData() held as a
-# plain `auto`: the reading view is ConstTraceDataView or `const auto`) nor the changeable trace
-# of a TraceRef (its writable()) is taken. A use of the class is judged as the doors' are, and a
+# plain `auto`: the reading view is ConstTraceDataView or `const auto`), the changeable trace of
+# a TraceRef (its writable()) nor a trace's fields that hand out changeable traces or steps even
+# from a const trace (a profile's links, its repeats, the chains' steps) are taken. A use of the class is judged as the doors' are, and a
 # trace made with `new` fails too.
 homes = []  # (home folders, trace class names) of each "changed only in their homes" sentence
 for paragraph in re.split(r"\n\s*\n", section.group(1)):
@@ -361,6 +362,8 @@ for paragraph in re.split(r"\n\s*\n", section.group(1)):
         if named and classes:
             homes.append((named, classes))
 changer = re.compile(r"(?<![\w:])TraceDataView\b|(?:\.|->)\s*writable\s*\(|"
+                     r"(?:\.|->)\s*(?:parentTrace|additionalTraces|finishedRepeats|singlePointProcessors|"
+                     r"postProcessors)\b|"
                      r"(?<!const )\bauto\s+\w+\s*=[^;{}]*?\bget(?:Raw)?Data\s*\(\s*\)\s*;")
 for folders_, classes in homes:
     use = re.compile(r"(?<![\w:])(%s)\b(?!\s*::)" % "|".join(map(re.escape, classes)))
@@ -384,8 +387,11 @@ for folders_, classes in homes:
             found.append((m.start(), "%s %s %s" % ("makes" if made else "holds", article, m.group(1)) +
                           ("" if made else " it may change")))
         for m in changer.finditer(code):
+            link = re.search(r"parentTrace|additionalTraces|finishedRepeats|\w+Processors", m.group(0))
             what = ("TraceDataView" if "TraceDataView" in m.group(0) else
-                    "TraceRef::writable" if "writable" in m.group(0) else "a view held as auto, not const auto")
+                    "TraceRef::writable" if "writable" in m.group(0) else
+                    "%s, which hands out what a const trace may not change: read parent() or repeats()"
+                    % link.group(0) if link else "a view held as auto, not const auto")
             found.append((m.start(), "takes a trace's points or the trace to change them (%s)" % what))
         for start, what in sorted(found):
             number = code.count("\n", 0, start) + 1

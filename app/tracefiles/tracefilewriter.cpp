@@ -199,7 +199,7 @@ TraceFileImage traceFileImage(const AbstractTrace* trace)
     image.withRepeatCount = profile != nullptr;
     QVector<const AbstractTrace*> traces{trace};
     if (profile)
-        for (const AbstractTrace* child : profile->additionalTraces)
+        for (const AbstractTrace* child : profile->repeats())
             if (child && child != trace)
                 traces.append(child);
     for (const AbstractTrace* t : traces) {

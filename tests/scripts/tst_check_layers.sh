@@ -132,6 +132,12 @@ with app/analysis/contour/contourcurves.cpp 'static void planted(TraceRef r) { a
   "takes a trace's points or the trace to change them (a view held as auto, not const auto)"
 with app/ui/settingsdialog.cpp 'static void planted(TraceRef r) { r.writable()->setName("x"); }' \
   "the trace a TraceRef carries" "takes a trace's points or the trace to change them (TraceRef::writable)"
+with app/analysis/profile/profilereport.cpp \
+  'static void planted(const ProfileTrace* p) { if (p->parentTrace) p->parentTrace->setName("x"); }' \
+  "a const trace's link to a changeable parent" \
+  'takes a trace'"'"'s points or the trace to change them (parentTrace, which hands out what a const trace may not change'
+with app/ui/mainwindow.cpp 'static int planted(const ProfileTrace& p) { return p.additionalTraces.size(); }' \
+  "a const trace's changeable repeats" 'app/ui/mainwindow.cpp:'
 # Const pointers, references and views, names in comments and strings, and the homes' own files
 # pass.
 for f in app/analysis/profile/tracelist.cpp app/analysis/session/tracejoin.cpp app/dataproviders/dataprovider.cpp; do
@@ -140,6 +146,7 @@ done
 printf '%s\n' \
   'struct Reads { const AbstractTrace* a; AbstractTrace const* b; const ProfileTrace& c; QVector<const ContourTrace*> d; };' \
   'static int planted(const AbstractTrace* t) { ConstTraceDataView v = t->getData(); const auto w = t->getRawData(); return v->size() + w->size() + ProfileTrace::Roughness; }' \
+  'static bool linked(const ProfileTrace* p) { return p->parent() && p->repeats().contains(p->parent()); }' \
   '// an AbstractTrace* and a TraceDataView in a comment, r.writable() too' \
   'static const char* text = "ContourTrace& text";' >> "$copy/app/analysis/profile/tracelist.cpp"
 printf '%s\n' 'static void planted(AbstractTrace* t) { TraceDataView v = t->getData(); }' \

@@ -13,8 +13,6 @@
 
 #include <QMap>
 
-#include <algorithm>
-
 namespace
 {
 
@@ -35,8 +33,7 @@ bool groupIsIncomplete(ProfileAnalisisWidget* window, const AbstractTrace* head)
     if (reading == head)
         return true;
     if (auto* p = dynamic_cast<const ProfileTrace*>(head))
-        return std::find(p->additionalTraces.cbegin(), p->additionalTraces.cend(), reading) !=
-               p->additionalTraces.cend();
+        return p->repeats().contains(reading);
     return false;
 }
 
@@ -55,7 +52,7 @@ QPixmap profileReportImage(ProfileAnalisisWidget* window, const AbstractTrace* t
         own->setVisible(true);
     if (trace->getType() == AT_PROFILE) {
         if (auto* p = dynamic_cast<const ProfileTrace*>(trace)) {
-            for (const AbstractTrace* extra : p->additionalTraces)
+            for (const AbstractTrace* extra : p->repeats())
                 if (extra)
                     if (TraceGraphsHolder* h = window->graphHolders.value(extra->id))
                         h->setVisible(remembered.value(extra->id, true));
@@ -91,7 +88,7 @@ void writeProfileReports(ProfileAnalisisWidget* window, QWidget* parent)
             continue;
         if (trace->getType() == AT_ADDITIONAL_TRACE) {
             auto* p = dynamic_cast<const ProfileTrace*>(trace);
-            if (p && p->parentTrace && holderVisible(window, p->parentTrace))
+            if (p && p->parent() && holderVisible(window, p->parent()))
                 continue;
         }
         if (!holderVisible(window, trace))

@@ -260,7 +260,7 @@ bool TraceList::listAgain(const AbstractTrace* trace)
     if (!trace || findEntry(trace->id))
         return false;
     auto* profile = dynamic_cast<const ProfileTrace*>(trace);
-    auto* parent = profile ? dynamic_cast<const ProfileTrace*>(profile->parentTrace) : nullptr;
+    auto* parent = profile ? dynamic_cast<const ProfileTrace*>(profile->parent()) : nullptr;
     QTreeWidgetItem* parentEntry = parent ? findEntry(parent->id) : nullptr;
     if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
         if (m_session)
@@ -280,8 +280,7 @@ void TraceList::addAdditionalTrace(const AbstractTrace* trace, bool unchecked)
         return;
     QTreeWidget* tree = ui->tracesListTreeWidget;
     auto* profile = dynamic_cast<const ProfileTrace*>(trace);
-    QTreeWidgetItem* parentEntry =
-        profile && profile->parentTrace ? findEntry(profile->parentTrace->id) : nullptr;
+    QTreeWidgetItem* parentEntry = profile && profile->parent() ? findEntry(profile->parent()->id) : nullptr;
     if (parentEntry && parentEntry->parent())
         parentEntry = nullptr;
     if (!parentEntry && tree->topLevelItemCount() > 0) {
