@@ -10,6 +10,7 @@
 #include "compareplanedxf.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
+#include "curvesready.h"
 #include "drawingmodel.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
@@ -102,7 +103,7 @@ struct DrawingTab {
         window.resize(1024, 768);
         window.setTraces({trace.get()});
         window.show();
-        QApplication::processEvents();
+        waitForCurves(window);
         plot = window.plot();
         manager = window.measurementsManager();
         plot->replot();

@@ -6,8 +6,8 @@
 // - BM_Zoom: a wheel step in or out at the trace, every label placed again;
 // - BM_Pan: a drag of the view with the hand tool, every label placed again;
 // - BM_PointerSweepHalfDrawn: the pointer swept over the labels with a height half drawn;
-// - BM_SendToTab: the trace sent to a new tab ("В ИЗМЕРЕНИЯ": the window made, its curve, the
-//   first paint);
+// - BM_SendToTab: the trace sent to a new tab ("В ИЗМЕРЕНИЯ": the window made and shown, its
+//   curve made, the first paint with it);
 // - BM_UnitChangeSevenTabs: a unit change over seven such tabs, until each shows the new unit.
 // "longest_ms" is the longest piece of work the window's thread did for one event (the queued
 // replots included), "longest_own_ms" the same less the time that thread waited for a core (a
@@ -231,9 +231,17 @@ void BM_SendToTab(benchmark::State& state)
             tabs.addTab(w, QStringLiteral("ИЗМЕРЕНИЯ #1"));
             tabs.setCurrentWidget(w);
         });
-        runFor(400);
+        // Until its curve is there (made on a worker for a long trace), then its paint.
+        QElapsedTimer t;
+        t.start();
+        QApplication::processEvents();
+        while ((!w || w->unitPending()) && t.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        runFor(200);
         app()->timing = false;
         longest.take();
+        if (!w || w->traceCurves().value(0)->data()->size() != state.range(0))
+            state.SkipWithError("the tab shows no whole curve");
         state.PauseTiming();
         tabs.clear();
         delete w;

@@ -9,6 +9,7 @@
 #include "abstracttrace.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
+#include "curvesready.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
 #include "plotwidget.h"
@@ -123,7 +124,7 @@ void BM_UnitChangeSevenTabs(benchmark::State& state)
         tabs.setCurrentWidget(w);
         tabs.show();
         w->setTraces({trace.get()});
-        QApplication::processEvents();
+        waitForCurves(*w);
         measure(*w);
         kept += w->measurementsManager()->kept().size();
         windows.push_back(w);

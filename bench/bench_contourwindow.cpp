@@ -19,6 +19,7 @@
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
 #include "crowdedtab.h"
+#include "curvesready.h"
 #include "desktopintegration.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
@@ -81,7 +82,7 @@ void BM_OpenWindowThreeTraces(benchmark::State& state)
         w.resize(1400, 900);
         w.setTraces(shown());
         w.show();
-        QApplication::processEvents();
+        waitForCurves(w);
         w.plot()->replot();
         benchmark::DoNotOptimize(w.traceCurves().size());
     }
@@ -94,7 +95,7 @@ void BM_MouseMoveThirtyMeasurements(benchmark::State& state)
     w.resize(1400, 900);
     w.setTraces(shown());
     w.show();
-    QApplication::processEvents();
+    waitForCurves(w);
     PlotWidget* plot = w.plot();
     MeasurementsManager* m = w.measurementsManager();
     // 30 finished click points and lines along the first trace.
@@ -139,7 +140,7 @@ void BM_ContourProtocolOnTheWindowThread(benchmark::State& state)
     w.resize(1400, 900);
     w.setTraces(shown());
     w.show();
-    QApplication::processEvents();
+    waitForCurves(w);
     MeasurementTreeWidget* tree = w.tree();
     for (int i = 0; i < 9; ++i) {
         auto* row = new QTreeWidgetItem(i % 2 ? tree->radiiGroup : tree->lengthsGroup);

@@ -6,6 +6,7 @@
 
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
+#include "curvesready.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
 #include "plotwidget.h"
@@ -56,7 +57,7 @@ public:
         window->resize(size);
         window->setTraces({trace});
         window->show();
-        QApplication::processEvents();
+        waitForCurves(*window);
         plot = window->plot();
         manager = window->measurementsManager();
         plot->replot();

@@ -2,6 +2,7 @@
 
 #include "plotwidget.h"
 #include "qcpitemarc.h"
+#include "tracecurve.h"
 
 #include <QSet>
 
@@ -124,7 +125,11 @@ const CurveIndex& LabelBoard::indexOf(QCPAbstractPlottable* plottable)
         const quint64 fingerprint = curveFingerprint(plottable);
         if (fingerprint != entry.fingerprint || entry.checkedInRound < 0) {
             entry.fingerprint = fingerprint;
-            if (auto* curve = qobject_cast<QCPCurve*>(plottable))
+            // A trace's curve keeps the index of its points (made with them, or once for its hit
+            // test too).
+            if (auto* trace = qobject_cast<TraceCurve*>(plottable))
+                entry.index = trace->pointIndex();
+            else if (auto* curve = qobject_cast<QCPCurve*>(plottable))
                 entry.index = CurveIndex::of(*curve->data(),
                                              [](const QCPCurveData& d) { return QPointF(d.key, d.value); });
             else if (auto* graph = qobject_cast<QCPGraph*>(plottable))

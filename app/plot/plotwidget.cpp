@@ -96,6 +96,13 @@ void PlotWidget::layOutAxesOnly()
     refreshStaleTicks();
 }
 
+void PlotWidget::layOutWithoutDrawing()
+{
+    if (replotsHeld())
+        return;
+    updateLayout();
+}
+
 PlotWidget::~PlotWidget() = default;
 
 // ---------------------------------------------------------------- replot batches

@@ -108,6 +108,10 @@ public:
     // without anyone's after-layout work (labels, scales: the replot that follows does it), so
     // that ranges fitted to the axis rectangle take several rounds for one drawing.
     void layOutAxesOnly();
+    // Laid out as a replot lays it out, with the work of those who place things after a layout
+    // (labels, scales), but not drawn: a replot that follows finds them in place and only draws,
+    // so a long fit's labels and its drawing can go in two events. Nothing while replots are held.
+    void layOutWithoutDrawing();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -60,6 +60,31 @@ void TraceCurve::setData(QSharedPointer<QCPCurveDataContainer> data, const Curve
     mSummaryContainer = mDataContainer.data();
     mSummaryCount = mDataContainer->size();
     mSummaryPoints = mSummaryCount > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr;
+    mGivenIndex = CurveIndex();
+    mIndexGiven = false;
+}
+
+void TraceCurve::setData(QSharedPointer<QCPCurveDataContainer> data, const CurveScan::Summary& summary,
+                         const CurveIndex& index)
+{
+    setData(std::move(data), summary);
+    mGivenIndex = index;
+    mIndexGiven = index.pointCount() == mDataContainer->size();
+}
+
+const CurveIndex& TraceCurve::pointIndex() const
+{
+    const quint64 fingerprint = curveFingerprint(this);
+    if (!mHitIndexBuilt || fingerprint != mHitFingerprint) {
+        if (mIndexGiven && summaryHolds())
+            mHitIndex = mGivenIndex;
+        else
+            mHitIndex = CurveIndex::of(*mDataContainer,
+                                       [](const QCPCurveData& d) { return QPointF(d.key, d.value); });
+        mHitFingerprint = fingerprint;
+        mHitIndexBuilt = true;
+    }
+    return mHitIndex;
 }
 
 bool TraceCurve::summaryHolds() const
@@ -366,14 +391,7 @@ double TraceCurve::selectTest(const QPointF& pos, bool onlySelectable, QVariant*
 
     // The nearest data point, and the nearest line segment (which may be nearer still), found
     // through the index of the points: a pointer move costs what lies near the pointer.
-    const quint64 fingerprint = curveFingerprint(this);
-    if (!mHitIndexBuilt || fingerprint != mHitFingerprint) {
-        mHitIndex =
-            CurveIndex::of(*mDataContainer, [](const QCPCurveData& d) { return QPointF(d.key, d.value); });
-        mHitFingerprint = fingerprint;
-        mHitIndexBuilt = true;
-    }
-    const CurveIndex::Nearest nearest = mHitIndex.nearest(pos, toPixel, withLine);
+    const CurveIndex::Nearest nearest = pointIndex().nearest(pos, toPixel, withLine);
     const int bestIndex = std::max(0, nearest.index);
     if (details)
         details->setValue(QCPDataSelection(QCPDataRange(bestIndex, bestIndex + 1)));

@@ -35,6 +35,13 @@ public:
     // checksum and ranges come from the summary instead of a pass over the points. Whoever
     // changes the points in place sets them again.
     void setData(QSharedPointer<QCPCurveDataContainer> data, const CurveScan::Summary& summary);
+    // The same with the points' index made there too: the hit test and the labels' obstacles take
+    // it while the summary holds, instead of indexing a long trace's points on the window's thread.
+    void setData(QSharedPointer<QCPCurveDataContainer> data, const CurveScan::Summary& summary,
+                 const CurveIndex& index);
+    // The index of the points as they are now: the one given with them, or made at the first
+    // use after they changed.
+    const CurveIndex& pointIndex() const;
     // The checksum of the points (curvePointsChecksum), from the summary when it holds.
     quint64 pointsChecksum() const;
 
@@ -88,6 +95,8 @@ private:
     const void* mSummaryContainer = nullptr;
     const void* mSummaryPoints = nullptr;
     int mSummaryCount = -1;
+    CurveIndex mGivenIndex; // given with the points of the summary
+    bool mIndexGiven = false;
 
     LineLook mLastLook;
     bool mHasLastLook = false;

@@ -339,6 +339,30 @@ private slots:
         }
         QVERIFY(!a.replotsHeld());
     }
+
+    // Laid out without drawing: the after-layout work is done (labels placed), nothing is drawn;
+    // while replots are held, not even that.
+    void layOutWithoutDrawing()
+    {
+        PlotWidget plot;
+        plot.setViewport(QRect(0, 0, 400, 300));
+        plot.replot();
+        int layouts = 0, replots = 0;
+        connect(&plot, &QCustomPlot::afterLayout, [&] { ++layouts; });
+        connect(&plot, &QCustomPlot::afterReplot, [&] { ++replots; });
+        const int widthBefore = plot.axisRect()->width();
+        plot.setViewport(QRect(0, 0, 480, 300));
+        plot.layOutWithoutDrawing();
+        QCOMPARE(layouts, 1);
+        QCOMPARE(replots, 0);
+        QCOMPARE(plot.axisRect()->width(), widthBefore + 80);
+        {
+            PlotWidget::ReplotBatch batch({&plot});
+            plot.layOutWithoutDrawing();
+            QCOMPARE(layouts, 1);
+        }
+        QCOMPARE(replots, 1);
+    }
 };
 
 QTEST_MAIN(TestPlotWidget)

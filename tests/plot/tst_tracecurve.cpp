@@ -191,6 +191,37 @@ private slots:
         QCOMPARE(fast->selectTest(QPointF(2, 2), false), -1.0);
     }
 
+    // The index given with the points serves the hit test while they stay; points set anew
+    // (even in the same container) are indexed anew, never hit-tested through the old index.
+    void givenIndexOnlyForItsPoints()
+    {
+        PlotWidget plot;
+        layOut(plot);
+        auto* curve = new TraceCurve(plot.xAxis, plot.yAxis);
+        const int n = TraceCurve::kDecimationThreshold + 1000;
+        const auto line = [n](double height) {
+            QVector<QCPCurveData> points(n);
+            for (int i = 0; i < n; ++i)
+                points[i] = QCPCurveData(i, i * 100.0 / n, height);
+            return points;
+        };
+        auto data = QSharedPointer<QCPCurveDataContainer>::create();
+        data->set(line(50), true);
+        const CurveIndex index =
+            CurveIndex::of(*data, [](const QCPCurveData& d) { return QPointF(d.key, d.value); });
+        curve->setData(data, CurveScan::summarize(*data), index);
+        markPointsChanged(curve);
+        plot.replot();
+        QCOMPARE(curve->pointIndex().pointCount(), n);
+        QVERIFY(curve->selectTest(pixelOf(plot, 40, 50), false) < 1.0);
+
+        curve->data()->set(line(20), true);
+        markPointsChanged(curve);
+        plot.replot();
+        QVERIFY(curve->selectTest(pixelOf(plot, 40, 20), false) < 1.0);
+        QVERIFY(curve->selectTest(pixelOf(plot, 40, 50), false) > 10.0);
+    }
+
     void pointsDrawnLikeTheLibrary()
     {
         PlotWidget plot;

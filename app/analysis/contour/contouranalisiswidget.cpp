@@ -51,12 +51,13 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
         savedAnglesInDeg = s.angles_in_deg;
         s.changeUnsaved([](Settings& changed) { changed.angles_in_deg = true; });
     }
-    // Curves and the unit change on them; a unit change's end fits a tab in sight and draws it.
+    // Curves and the unit change on them; a unit change's end fits a tab in sight (its labels
+    // placed then) and draws it in the next event.
     curves = new ContourCurves(
         ui->plot, &session,
         [this] {
             if (isVisible())
-                resetScale();
+                resetScale(true);
         },
         this);
     createPlot();

@@ -70,7 +70,8 @@ public:
     MeasurementsManager* measurementsManager() const { return manager; }
     const QVector<const AbstractTrace*>& shownTraces() const { return session.traces(); }
     const QVector<QCPCurve*>& traceCurves() const;
-    // A unit change is still being taken by the curves and the measurements.
+    // A unit change is still being taken by the curves and the measurements, or the first
+    // curves of long traces are still being made.
     bool unitPending() const;
     QString partName() const;
     QString comment() const;

@@ -32,6 +32,64 @@ ContourCurves::~ContourCurves()
         unitBatch->dismiss();
 }
 
+namespace
+{
+// A curve's points made ready for it: point j at t = j, with their summary (so that a replot
+// never sums a long trace's points to see them unchanged) and their index (so that neither the
+// first pointer move nor the first label placed goes over them). Made on any thread.
+struct PreparedCurve {
+    QSharedPointer<QCPCurveDataContainer> data;
+    CurveScan::Summary summary;
+    CurveIndex index; // for the hit test and the labels' obstacles
+};
+
+PreparedCurve prepareCurve(const ViewPoints& points)
+{
+    const int n = std::min(points.x.size(), points.y.size());
+    QVector<QCPCurveData> data(n);
+    QCPCurveData* out = data.data();
+    const double* xs = points.x.constData();
+    const double* ys = points.y.constData();
+    Algos::parallelFor(n, 65536, [&](int begin, int end) {
+        for (int j = begin; j < end; ++j)
+            out[j] = QCPCurveData(j, xs[j], ys[j]);
+    });
+    PreparedCurve prepared;
+    prepared.data = QSharedPointer<QCPCurveDataContainer>::create();
+    prepared.data->set(data, true);
+    prepared.summary = CurveScan::summarize(*prepared.data);
+    prepared.index =
+        CurveIndex::of(*prepared.data, [](const QCPCurveData& d) { return QPointF(d.key, d.value); });
+    return prepared;
+}
+
+// The curve takes the prepared points (shared, not copied) and its pen.
+void takeCurve(QCPCurve* curve, const PreparedCurve& prepared, int index)
+{
+    if (auto* trace = qobject_cast<TraceCurve*>(curve))
+        trace->setData(prepared.data, prepared.summary, prepared.index);
+    else
+        curve->setData(prepared.data);
+    markPointsChanged(curve);
+    const Settings& s = Settings::instance();
+    curve->setPen(traceCurvePen(s.graph_color, index, s.selected_graph_color));
+}
+
+// How many points the traces have in all.
+qint64 pointCount(const QVector<const AbstractTrace*>& traces)
+{
+    qint64 n = 0;
+    for (const AbstractTrace* trace : traces) {
+        if (!trace)
+            continue;
+        ConstTraceDataView data = trace->getData();
+        if (!data->isEmpty())
+            n += data->first().size();
+    }
+    return n;
+}
+} // namespace
+
 void ContourCurves::create(const QVector<const AbstractTrace*>& shown)
 {
     const Settings& s = Settings::instance();
@@ -50,44 +108,23 @@ void ContourCurves::create(const QVector<const AbstractTrace*>& shown)
         decorator->setPen(contourCurvePen(s.selected_graph_color));
         curve->setSelectionDecorator(decorator);
     }
-    reload();
     plot->legend->setVisible(shown.size() > 1);
+    // Long traces become curves on a worker: the tab is shown at once, its curves when they are
+    // ready. Until then its plot is not drawn and the clicks on it are dropped (they were aimed
+    // at an empty plot), so nothing is measured on a curve without its points.
+    if (pointCount(shown) > kPreparedAtOnce) {
+        preparing = true;
+        unitChange->start(*session);
+    } else {
+        reload();
+    }
 }
-
-namespace
-{
-// The curve's points: point j at t = j, filled on several threads for a long trace.
-QVector<QCPCurveData> curvePointsOf(const ViewPoints& points)
-{
-    const int n = std::min(points.x.size(), points.y.size());
-    QVector<QCPCurveData> data(n);
-    QCPCurveData* out = data.data();
-    const double* xs = points.x.constData();
-    const double* ys = points.y.constData();
-    Algos::parallelFor(n, 65536, [&](int begin, int end) {
-        for (int j = begin; j < end; ++j)
-            out[j] = QCPCurveData(j, xs[j], ys[j]);
-    });
-    return data;
-}
-} // namespace
 
 void ContourCurves::reload()
 {
     unitChange->curvesReloaded();
-    const Settings& s = Settings::instance();
-    for (int i = 0; i < list.size(); ++i) {
-        const ViewPoints points = session->viewPoints(i);
-        auto data = QSharedPointer<QCPCurveDataContainer>::create();
-        data->set(curvePointsOf(points), true);
-        // With their summary: a replot then never sums a long trace's points to see them unchanged.
-        if (auto* trace = qobject_cast<TraceCurve*>(list[i]))
-            trace->setData(data, CurveScan::summarize(*data));
-        else
-            list[i]->setData(data);
-        markPointsChanged(list[i]);
-        list[i]->setPen(traceCurvePen(s.graph_color, i, s.selected_graph_color));
-    }
+    for (int i = 0; i < list.size(); ++i)
+        takeCurve(list[i], prepareCurve(session->viewPoints(i)), i);
     DrawingStore::forPlot(plot).refresh();
 }
 
@@ -125,26 +162,16 @@ bool ContourCurves::unitPending() const
 
 void ContourCurves::createUnitChange()
 {
-    using CurvePoints = QVector<QCPCurveData>;
     ContourUnitChange::View steps;
-    steps.shape = [](const ViewPoints& points) {
-        CurvePoints data(points.x.size());
-        for (int j = 0; j < data.size(); ++j)
-            data[j] = QCPCurveData(j, points.x[j], points.y[j]);
-        return std::any(data);
-    };
+    steps.shape = [](const ViewPoints& points) { return std::any(prepareCurve(points)); };
     // Nothing is drawn, and the plot's input waits, until the change is shown.
     steps.begin = [this] {
         unitBatch.reset(new PlotWidget::ReplotBatch({plot}));
         heldInput->hold();
     };
     steps.showCurves = [this](const QVector<std::any>& points) {
-        const Settings& s = Settings::instance();
-        for (int i = 0; i < list.size() && i < points.size(); ++i) {
-            list[i]->data()->set(std::any_cast<const CurvePoints&>(points.at(i)), true);
-            markPointsChanged(list[i]);
-            list[i]->setPen(traceCurvePen(s.graph_color, i, s.selected_graph_color));
-        }
+        for (int i = 0; i < list.size() && i < points.size(); ++i)
+            takeCurve(list[i], std::any_cast<const PreparedCurve&>(points.at(i)), i);
         DrawingStore::forPlot(plot).refresh();
     };
     steps.measurements = [this] {
@@ -159,11 +186,13 @@ void ContourCurves::createUnitChange()
         if (finished && manager)
             manager->finishRefresh();
         // The held clicks land where the operator saw them, before the view is fitted anew; a
-        // dropped change's are dropped with it (its caller draws everything anew).
-        if (finished)
+        // dropped change's are dropped with it (its caller draws everything anew), and so are
+        // those made before the tab ever showed its curves.
+        if (finished && !preparing)
             heldInput->release();
         else
             heldInput->discard();
+        preparing = false;
         // The fit draws the plot: the held replots are not made first.
         if (unitBatch)
             unitBatch->dismiss();

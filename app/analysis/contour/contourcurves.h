@@ -32,8 +32,11 @@ public:
 
     // The manager whose kept measurements take a changed unit.
     void setManager(MeasurementsManager* manager) { this->manager = manager; }
-    // One curve for each trace (named in the legend), then drawn from the session.
+    // One curve for each trace (named in the legend), then drawn from the session: at once, or
+    // for traces of more than `kPreparedAtOnce` points in all, once a worker has made their
+    // points (`unitPending` meanwhile).
     void create(const QVector<const AbstractTrace*>& shown);
+    static constexpr int kPreparedAtOnce = 50000;
     // Every curve takes its trace's points again as the session has them in the view, and so
     // do the drawings' outlines.
     void reload();
@@ -63,4 +66,5 @@ private:
     std::unique_ptr<PlotWidget::ReplotBatch> unitBatch; // the replots held while a change runs
     HeldInput* heldInput = nullptr;                     // the plot's input held meanwhile
     double axesPerMicrometre = 0.0;                     // the unit the axes' ranges are in
+    bool preparing = false; // the first curves are being made: nothing was shown yet
 };

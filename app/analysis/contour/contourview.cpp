@@ -1,35 +1,78 @@
 #include "contourview.h"
 
+#include "parallelfor.h"
+
 #include <qcustomplot.h>
 
 #include <algorithm>
 #include <cmath>
 
-std::optional<Extent> curvesExtent(QCustomPlot* plot)
+namespace
 {
+// The extent of the finite points among `count` points from `points`, found on several threads
+// for a long curve (a fit of a new tab or after a unit change never passes over a million points
+// on one thread).
+struct PartExtent {
     bool any = false;
     Extent e;
+    void take(double x, double y)
+    {
+        if (!any) {
+            e = {x, x, y, y};
+            any = true;
+            return;
+        }
+        e.minX = std::min(e.minX, x);
+        e.maxX = std::max(e.maxX, x);
+        e.minY = std::min(e.minY, y);
+        e.maxY = std::max(e.maxY, y);
+    }
+    void take(const PartExtent& o)
+    {
+        if (!o.any)
+            return;
+        take(o.e.minX, o.e.minY);
+        take(o.e.maxX, o.e.maxY);
+    }
+};
+
+PartExtent extentOf(const QCPCurveData* points, int count)
+{
+    constexpr int kChunks = 32;
+    constexpr int kParallelFrom = 1 << 16;
+    const auto scan = [points](int begin, int end) {
+        PartExtent part;
+        for (int i = begin; i < end; ++i)
+            if (std::isfinite(points[i].key) && std::isfinite(points[i].value))
+                part.take(points[i].key, points[i].value);
+        return part;
+    };
+    if (count < kParallelFrom)
+        return scan(0, count);
+    PartExtent parts[kChunks];
+    Algos::parallelFor(kChunks, 1, [&](int first, int last) {
+        for (int c = first; c < last; ++c)
+            parts[c] = scan(int(qint64(count) * c / kChunks), int(qint64(count) * (c + 1) / kChunks));
+    });
+    PartExtent all;
+    for (const PartExtent& part : parts)
+        all.take(part);
+    return all;
+}
+} // namespace
+
+std::optional<Extent> curvesExtent(QCustomPlot* plot)
+{
+    PartExtent all;
     for (int i = 0; i < plot->plottableCount(); ++i) {
         auto* curve = qobject_cast<QCPCurve*>(plot->plottable(i));
-        if (!curve)
+        if (!curve || curve->data()->isEmpty())
             continue;
-        for (const QCPCurveData& p : *curve->data()) {
-            if (!std::isfinite(p.key) || !std::isfinite(p.value))
-                continue;
-            if (!any) {
-                e = {p.key, p.key, p.value, p.value};
-                any = true;
-                continue;
-            }
-            e.minX = std::min(e.minX, p.key);
-            e.maxX = std::max(e.maxX, p.key);
-            e.minY = std::min(e.minY, p.value);
-            e.maxY = std::max(e.maxY, p.value);
-        }
+        all.take(extentOf(&*curve->data()->constBegin(), curve->data()->size()));
     }
-    if (!any)
+    if (!all.any)
         return std::nullopt;
-    return e;
+    return all.e;
 }
 
 std::optional<SquareView> squareView(const Extent& e)

@@ -113,6 +113,9 @@ void ContourViewControl::resetScale(bool drawLater)
         if (ui->plot->axisRect()->size() == laidOut)
             break;
     }
+    // Drawn later: the labels find their places now, the drawing comes in an event of its own.
+    if (drawLater && ui->plot->isVisible())
+        ui->plot->layOutWithoutDrawing();
     ui->plot->replot(drawLater ? QCustomPlot::rpQueuedReplot : QCustomPlot::rpRefreshHint);
 }
 

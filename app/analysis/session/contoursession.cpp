@@ -1,6 +1,7 @@
 #include "contoursession.h"
 
 #include <abstracttrace.h>
+#include <parallelfor.h>
 #include <settings.h>
 
 #include <algorithm>
@@ -44,25 +45,34 @@ ViewPoints ContourSession::viewPointsOf(const AbstractTrace* trace, const Levell
     ViewPoints out;
     if (!trace)
         return out;
+    // The columns as they stand (shared, not copied) while the lock is held; their points are
+    // converted after it, on several threads for a long trace, into columns of their own.
+    QVector<double> xs, ys;
     {
         ConstTraceDataView data = trace->getData();
         if (data->size() >= 2) {
-            out.x = (*data)[0];
-            out.y = (*data)[1];
+            xs = (*data)[0];
+            ys = (*data)[1];
         }
     }
-    const int n = std::min(out.x.size(), out.y.size());
+    const int n = std::min(xs.size(), ys.size());
     out.x.resize(n);
     out.y.resize(n);
     const double factor = unit.perMicrometre();
     const bool level = !levelling.isIdentity();
-    for (int j = 0; j < n; ++j) {
-        QPointF p(out.x[j], out.y[j]);
-        if (level)
-            p = applyLevelling(levelling, p);
-        out.x[j] = p.x() * factor;
-        out.y[j] = p.y() * factor;
-    }
+    const double* inX = xs.constData();
+    const double* inY = ys.constData();
+    double* outX = out.x.data();
+    double* outY = out.y.data();
+    Algos::parallelFor(n, 65536, [&](int begin, int end) {
+        for (int j = begin; j < end; ++j) {
+            QPointF p(inX[j], inY[j]);
+            if (level)
+                p = applyLevelling(levelling, p);
+            outX[j] = p.x() * factor;
+            outY[j] = p.y() * factor;
+        }
+    });
     return out;
 }
 

@@ -97,14 +97,20 @@ void ContourUnitChange::step(int change)
     if (change != generation)
         return;
     // A few measurements at a time: one is measured again whatever it costs, more while the
-    // step stays short; the next step waits for the window's other work.
+    // step stays short, and one that took long the last time waits for a step of its own; the
+    // next step waits for the window's other work.
+    constexpr qint64 kStepNs = 20 * 1000 * 1000;
     QElapsedTimer clock;
     clock.start();
-    do {
-        if (queue.isEmpty())
+    for (bool first = true; !queue.isEmpty(); first = false) {
+        const int id = queue.first();
+        if (!first && clock.nsecsElapsed() + lastCostNs.value(id, 0) >= kStepNs)
             break;
-        view.refresh(queue.takeFirst());
-    } while (clock.elapsed() < 20);
+        queue.removeFirst();
+        const qint64 before = clock.nsecsElapsed();
+        view.refresh(id);
+        lastCostNs.insert(id, clock.nsecsElapsed() - before);
+    }
     if (!queue.isEmpty()) {
         QTimer::singleShot(0, this, [this, change] { step(change); });
         return;

@@ -3,6 +3,7 @@
 #include "contoursession.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QVector>
@@ -15,7 +16,8 @@
 // many measurements never hold the window's thread: the curves' points are converted to the
 // unit in force on a worker, then the view's curves take them, then the measurements take the
 // unit a few at a time (each step its own piece of the window thread's work), then the view is
-// shown once. A newer change drops the older's steps; the view holds its drawing (and the
+// shown once. A new tab's first curves of long traces are made the same way (a change with no
+// measurements yet). A newer change drops the older's steps; the view holds its drawing (and the
 // operator's input) from `start` until `View::end`, so nothing is ever drawn or clicked with the
 // curves in one unit and the axes or measurements in another.
 //
@@ -72,7 +74,8 @@ private:
     int reloadedIn = -1;  // the change in whose course the curves were drawn from the session
     int installedIn = -1; // the change whose converted points the curves took
     bool under = false;
-    QList<int> queue; // the measurements still to take the unit
+    QList<int> queue;              // the measurements still to take the unit
+    QHash<int, qint64> lastCostNs; // what each took the last time it took a unit
     std::shared_ptr<Conversion> newest;
     QFuture<void> newestDone;
     QList<QFuture<void>> running; // every conversion not known to have ended

@@ -2,10 +2,12 @@
 // second Delete removing a row nobody chose, the part name taking the keyboard focus (with its
 // text selected) after a view action, the status bar showing an older measurement or another
 // unit, the extra geometry showing nothing or a stale unit, "Сохранить трассы" saying nothing,
-// and the tab's close question not naming the tab; a click that measured nothing leaving a row.
+// and the tab's close question not naming the tab; a click that measured nothing leaving a row;
+// a long trace's new tab measuring before its curve is there, or losing the trace.
 #include "compareplanedxf.h"
 #include "constants.h"
 #include "contouranalisiswidget.h"
+#include "contourcurves.h"
 #include "contourquestions.h"
 #include "contourtab.h"
 #include "contourtrace.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -275,6 +278,67 @@ private slots:
         QVERIFY(!tab.w.unitPending());
         QTest::qWait(50);
         QCOMPARE(tab.manager()->kept().size(), 3);
+    }
+
+    // A long trace sent to a tab: the tab is there at once, its curve once a worker made it. A
+    // click before that is dropped (no curve was under it), one after measures; a unit change or
+    // a report meanwhile ends with the curve whole in the last unit; a tab closed meanwhile waits
+    // for the worker reading its trace.
+    void longTraceTabTakesClicksOnceItsCurveShows()
+    {
+        ScopedUnit mm(0);
+        const int n = ContourCurves::kPreparedAtOnce * 3;
+        ContourTab tab(contourTrace(roofMm(n)));
+        const QCPCurve* curve = tab.w.traceCurves().at(0);
+        QVERIFY(tab.w.unitPending());
+        QCOMPARE(curve->data()->size(), 0);
+        tab.choose(tab.ui()->actionLineAdditionalGeometry, tab.ui()->pushButtonAddGeomHorizontalLine);
+        tab.clickPx(QPoint(600, 400));
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.w.unitPending(), 30000);
+        QCOMPARE(curve->data()->size(), n + 1);
+        QCOMPARE((curve->data()->constEnd() - 1)->key, 10.0);
+        QVERIFY(QTest::qWaitForWindowExposed(&tab.w));
+        QTest::qWait(50);
+        QVERIFY(tab.manager()->kept().isEmpty());
+        QVERIFY(tab.plot()->xAxis->range().lower < 0.0 && tab.plot()->xAxis->range().upper > 10.0);
+        tab.clickAt({2.5, 1.0});
+        QCOMPARE(tab.manager()->kept().size(), 1);
+        // The curve's point under the pixel.
+        const QString text = tab.manager()->current()->reading().text;
+        const QRegularExpressionMatch height = QRegularExpression("^y = (\\d\\.\\d{4})мм$").match(text);
+        QVERIFY2(height.hasMatch() && std::abs(height.captured(1).toDouble() - 1.0) < 0.02, qPrintable(text));
+
+        ContourTab changed(contourTrace(roofMm(n)));
+        Settings::instance().axis_unit = 1;
+        changed.w.recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!changed.w.unitPending(), 30000);
+        QCOMPARE(changed.w.traceCurves().at(0)->data()->size(), n + 1);
+        QCOMPARE((changed.w.traceCurves().at(0)->data()->constEnd() - 1)->key, 10000.0);
+
+        ContourTab reported(contourTrace(roofMm(n)));
+        reported.w.enterReportMode();
+        QVERIFY(!reported.w.unitPending());
+        QCOMPARE(reported.w.traceCurves().at(0)->data()->size(), n + 1);
+        reported.w.leaveReportMode();
+
+        // Closed as the main window closes a tab, and gone with its trace right after.
+        auto trace = contourTrace(roofMm(n));
+        QTabWidget tabs;
+        auto* closing = new ContourAnalisisWidget(nullptr, false);
+        closing->setTraces({trace.get()});
+        tabs.addTab(closing, QStringLiteral("ИЗМЕРЕНИЯ #1"));
+        tabs.show();
+        QVERIFY(closing->unitPending());
+        QVERIFY(closing->close());
+        closing->deleteLater();
+        tabs.removeTab(0);
+        QPointer<ContourAnalisisWidget> gone(closing);
+        QTRY_VERIFY_WITH_TIMEOUT(!gone, 5000);
+        trace.reset();
+        auto* dropped = new ContourAnalisisWidget(nullptr, false);
+        dropped->setTraces({tab.trace.get()});
+        delete dropped;
+        QTest::qWait(50);
     }
 
     // After a drawing's fit the status bar names the drawing (it was left blank); a levelling's

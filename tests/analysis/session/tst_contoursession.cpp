@@ -244,6 +244,30 @@ private slots:
             QVERIFY(std::abs(turned.x[i] + ys[i] * 0.001) < 1e-12);
             QVERIFY(std::abs(turned.y[i] - xs[i] * 0.001) < 1e-12);
         }
+
+        // A long trace (converted on several threads): every point as one point alone gives it.
+        auto longTrace = std::make_unique<ContourTrace>();
+        longTrace->preparedPoints = true;
+        const int n = 150001;
+        for (int i = 0; i < n; ++i) {
+            QVector<double> row = {i * 0.1, 500.0 * std::sin(i / 900.0), 0.0};
+            longTrace->appendPoint(row);
+        }
+        longTrace->postProcess();
+        ContourSession many;
+        many.setTraces({longTrace.get()});
+        many.setUnit(DisplayUnit::Nanometre);
+        many.level(0.3, QPointF(2000000.0, 100000.0));
+        const ViewPoints all = many.viewPoints(0);
+        QCOMPARE(all.x.size(), n);
+        TraceDataView data = longTrace->getData();
+        int wrong = 0;
+        for (int i = 0; i < n; ++i) {
+            const QPointF p =
+                applyLevelling(many.levelling(), QPointF((*data)[0][i], (*data)[1][i])) * 1000.0;
+            wrong += all.x[i] != p.x() || all.y[i] != p.y();
+        }
+        QCOMPARE(wrong, 0);
     }
 };
 

@@ -36,6 +36,10 @@ struct Record {
     QList<int> ids{7, 3, 9};
     std::atomic<int> shaped{0};
     int shapeMs = 0;
+    QMap<int, int> refreshMs; // what a measurement's refresh takes
+    // In order: the refreshes by id, and 0 where the window's thread got back to its other work
+    // after a refresh.
+    QList<int> order;
 
     ContourUnitChange::View view()
     {
@@ -51,7 +55,16 @@ struct Record {
             lastXShown.append(std::any_cast<double>(c.at(0)));
         };
         v.measurements = [this] { return ids; };
-        v.refresh = [this](int id) { refreshed.append(id); };
+        v.refresh = [this](int id) {
+            refreshed.append(id);
+            order.append(id);
+            if (refreshMs.value(id))
+                std::this_thread::sleep_for(std::chrono::milliseconds(refreshMs.value(id)));
+            QTimer::singleShot(0, [this] {
+                if (!order.isEmpty() && order.last() != 0)
+                    order.append(0);
+            });
+        };
         v.end = [this](bool finished) { ends.append(finished); };
         return v;
     }
@@ -119,6 +132,27 @@ private slots:
         QCOMPARE(r.lastXShown.size(), 1);
         QCOMPARE(r.refreshed.size(), 3);
         QCOMPARE(r.ends.size(), 2);
+    }
+
+    // A measurement that took long to take the unit the last time takes the next in a step of its
+    // own, not after others in one long step.
+    void longRefreshInAStepOfItsOwn()
+    {
+        auto trace = line(11);
+        ContourSession session;
+        session.setTraces({trace.get()});
+        Record r;
+        r.refreshMs = {{7, 5}, {3, 40}};
+        ContourUnitChange change(r.view());
+        session.setUnit(DisplayUnit::Micrometre);
+        change.start(session);
+        QTRY_VERIFY_WITH_TIMEOUT(!change.pending(), 30000);
+        QCOMPARE(r.refreshed, r.ids);
+        r.order.clear();
+        session.setUnit(DisplayUnit::Nanometre);
+        change.start(session);
+        QTRY_VERIFY_WITH_TIMEOUT(!change.pending(), 30000);
+        QCOMPARE(r.order, (QList<int>{7, 0, 3, 0, 9, 0}));
     }
 
     // The object goes while two conversions still read the traces: both end before it is gone.

@@ -1,0 +1,18 @@
+#pragma once
+
+// A contour window's curves of long traces are made on a worker after `setTraces`: a benchmark
+// that measures on them first waits until they are there.
+
+#include "contouranalisiswidget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+inline void waitForCurves(ContourAnalisisWidget& window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QApplication::processEvents();
+    while (window.unitPending() && waited.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
