@@ -106,6 +106,20 @@ double magnitudeOf(const QCPCurveData* first, const QCPCurveData* last)
     return m;
 }
 
+// A run's least-squares line, fitted point by point in order; a line that is no finite line (every
+// key the same: the points lie on one vertical) gives residuals of exactly 0.
+LineResiduals fittedLine(const QCPCurveData* first, const QCPCurveData* last)
+{
+    LineResiduals line;
+    line.first = first;
+    line.count = int(last - first);
+    const Algos::RMS fit(first, last);
+    line.c0 = fit.getCoeff(0);
+    line.c1 = fit.getCoeff(1);
+    line.zero = !std::isfinite(line.c0) || !std::isfinite(line.c1);
+    return line;
+}
+
 } // namespace
 
 DeviationSeries lineDeviations(const QCPCurveData* first, const QCPCurveData* last)
@@ -113,20 +127,48 @@ DeviationSeries lineDeviations(const QCPCurveData* first, const QCPCurveData* la
     DeviationSeries series;
     if (!validRange(first, last))
         return series;
-    const Algos::RMS line(first, last);
-    const double c0 = line.getCoeff(0);
-    const double c1 = line.getCoeff(1);
-    // No finite line: every key is the same, so the points lie on one vertical.
-    const bool onVertical = !std::isfinite(c0) || !std::isfinite(c1);
-    const int n = int(last - first);
-    series.xs.resize(n);
-    series.ds.resize(n);
-    for (int i = 0; i < n; ++i) {
-        series.xs[i] = first[i].key;
-        series.ds[i] = onVertical ? 0.0 : first[i].value - line.evaluate(first[i].key);
+    const LineResiduals line = fittedLine(first, last);
+    series.xs.resize(line.count);
+    series.ds.resize(line.count);
+    for (int i = 0; i < line.count; ++i) {
+        series.xs[i] = line.key(i);
+        series.ds[i] = line.residual(i);
     }
     dropRoundingNoise(series.ds, magnitudeOf(first, last));
     return series;
+}
+
+bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResiduals* out)
+{
+    if (!validRange(first, last) || !out)
+        return false;
+    LineResiduals line = fittedLine(first, last);
+    // The range as std::minmax_element finds it (the first smallest, the last largest), and the
+    // coordinates' magnitude for the rounding-noise rule. One thread: a pass over a stretch the
+    // operator drags is quicker done than handed out, and waits for no other thread.
+    double magnitude = 0.0;
+    line.low = line.high = line.residual(0);
+    for (int i = 0; i < line.count; ++i) {
+        const QCPCurveData& p = first[i];
+        const double d = line.residual(i);
+        if (!std::isfinite(p.key) || !std::isfinite(p.value) || !std::isfinite(d))
+            return false;
+        if (d < line.low)
+            line.low = d;
+        if (!(d < line.high))
+            line.high = d;
+        magnitude = std::max(magnitude, std::max(std::abs(p.key), std::abs(p.value)));
+    }
+    const double spread = line.high - line.low;
+    if (!std::isfinite(spread))
+        return false;
+    // The rule of dropRoundingNoise.
+    if (spread <= 1e-10 * magnitude) {
+        line.zero = true;
+        line.low = line.high = 0.0;
+    }
+    *out = line;
+    return true;
 }
 
 DeviationSeries radialDeviations(const QCPCurveData* first, const QCPCurveData* last, QPointF centre,

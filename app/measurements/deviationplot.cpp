@@ -39,7 +39,10 @@ DeviationPlot::DeviationPlot(PlotWidget* plot) : plot(plot)
         guide->setSelectable(false);
     }
     board = LabelBoard::of(plot);
-    layoutStep = board->addLayoutStep([this] { layoutScale(); });
+    layoutStep = board->addLayoutStep([this] {
+        refreshCurve();
+        layoutScale();
+    });
 }
 
 DeviationPlot::~DeviationPlot()
@@ -81,22 +84,61 @@ void DeviationPlot::setAnchors(QPointF bs, QPointF be, QPointF cs, QPointF ce)
     endGuide->setVisible(true);
 }
 
-void DeviationPlot::setCurve(const QVector<double>& xs, const QVector<double>& ys)
+bool DeviationPlot::View::operator==(const View& o) const
+{
+    return folds == o.folds && xOffset == o.xOffset && xScale == o.xScale && yOffset == o.yOffset &&
+           yScale == o.yScale && lo == o.lo && hi == o.hi;
+}
+
+DeviationPlot::View DeviationPlot::currentView() const
+{
+    // As the curve maps its points when it draws them (tracecurve.cpp).
+    View view;
+    if (!plot)
+        return view;
+    const QCPAxis* x = deviationCurve->keyAxis();
+    const QCPAxis* y = deviationCurve->valueAxis();
+    if (!x || !y || x->scaleType() != QCPAxis::stLinear || y->scaleType() != QCPAxis::stLinear ||
+        x->orientation() != Qt::Horizontal || !x->axisRect())
+        return view;
+    const QRect clip = x->axisRect()->rect();
+    if (clip.width() <= 0 || clip.height() <= 0)
+        return view;
+    view.folds = true;
+    view.xOffset = x->coordToPixel(0.0);
+    view.xScale = x->coordToPixel(1.0) - view.xOffset;
+    view.yOffset = y->coordToPixel(0.0);
+    view.yScale = y->coordToPixel(1.0) - view.yOffset;
+    view.lo = clip.left() - 1;
+    view.hi = clip.right() + 1;
+    return view;
+}
+
+void DeviationPlot::setCurve(Builder build)
 {
     if (!plot)
         return;
-    const int n = std::min(xs.size(), ys.size());
-    QVector<QCPCurveData> data(n);
-    curveMinX = std::numeric_limits<double>::quiet_NaN();
-    curveMaxX = std::numeric_limits<double>::quiet_NaN();
-    for (int i = 0; i < n; ++i) {
-        data[i] = QCPCurveData(i, xs[i], ys[i]);
-        if (std::isfinite(xs[i]) && std::isfinite(ys[i])) {
-            curveMinX = std::isnan(curveMinX) ? xs[i] : std::min(curveMinX, xs[i]);
-            curveMaxX = std::isnan(curveMaxX) ? xs[i] : std::max(curveMaxX, xs[i]);
-        }
-    }
-    deviationCurve->data()->set(data, true);
+    builder = std::move(build);
+    builtFor = currentView();
+    showPoints(builder ? builder(builtFor) : Points());
+}
+
+void DeviationPlot::refreshCurve()
+{
+    if (!plot || !builder)
+        return;
+    const View view = currentView();
+    if (view == builtFor)
+        return;
+    builtFor = view;
+    showPoints(builder(view));
+}
+
+void DeviationPlot::showPoints(const Points& band)
+{
+    curveMinX = band.minX;
+    curveMaxX = band.maxX;
+    deviationCurve->data()->set(band.points, true);
     markPointsChanged(deviationCurve);
 }
 
@@ -104,6 +146,7 @@ void DeviationPlot::clearBand()
 {
     if (!plot)
         return;
+    builder = nullptr;
     deviationCurve->data()->clear();
     markPointsChanged(deviationCurve);
     curveMinX = std::numeric_limits<double>::quiet_NaN();

@@ -10,6 +10,7 @@
 #include <memory>
 
 struct DeviationSeries;
+struct LineResiduals;
 class DeviationPlot;
 class LabelPlacer;
 class QCPCurve;
@@ -96,6 +97,9 @@ protected:
     CurveRange lineStretch(double* height);
     // The value as the result, the series drawn into the band, label and status text shown.
     void showLineResult(double value, const DeviationSeries& series, double height);
+    // The same for a line's residuals on `curve`'s points, drawn from the points without a
+    // series of their own.
+    void showLineResult(double value, const LineResiduals& residuals, QCPCurve* curve, double height);
 
     // Sets the result (a measured value: the value text shows it from now on).
     void setResult(double value);
@@ -119,4 +123,9 @@ protected:
 
 private slots:
     void onMouseRelease(QMouseEvent* event);
+
+private:
+    // showDeviations for any series that tells its count, each point's x and deviation, and its
+    // range (errormeasurement.cpp).
+    template <class Series> void drawBand(const Series& series, double height);
 };

@@ -17,6 +17,13 @@ void RMSEMeasurement::recalculate()
     const CurveRange run = lineStretch(&height);
     if (run.isEmpty())
         return;
+    // The residuals straight from the points; a stretch with a coordinate that is no number
+    // goes the long way, as a series.
+    LineResiduals residuals;
+    if (lineResiduals(run.first, run.last, &residuals)) {
+        showLineResult(residuals.high - residuals.low, residuals, run.curve, height);
+        return;
+    }
     const DeviationSeries series = lineDeviations(run.first, run.last);
     double spread = 0.0;
     if (!deviationSpread(series.ds, &spread))

@@ -16,38 +16,35 @@
 namespace PolylineDecimation
 {
 
-// `pointAt(i)` gives the pixel point of data point i (i in [begin, end)); `vertical` tells that
-// the key direction is the pixel y axis. Columns outside [lo, hi] count as outside.
-template <class PointAt>
-QVector<QPolygonF> decimate(int begin, int end, PointAt pointAt, bool vertical, double lo, double hi)
+// The points the reduction keeps, in order: `keep(i, p)` for each kept data point i with its
+// pixel point p (a point may come twice in a row, as the first and the lowest of its run), and
+// `cut()` where a NaN breaks the polyline. `pointAt(i)` gives the pixel point of data point i
+// (i in [begin, end)); `vertical` tells that the key direction is the pixel y axis. Columns
+// outside [lo, hi] count as outside.
+template <class PointAt, class Keep, class Cut>
+void keptPoints(int begin, int end, PointAt pointAt, bool vertical, double lo, double hi, Keep keep, Cut cut)
 {
-    QVector<QPolygonF> pieces;
-    QPolygonF piece;
     const int kLeft = INT_MIN, kRight = INT_MAX;
     int column = 0;
     bool inRun = false;
     QPointF first, low, high, last;
-    int lowIndex = 0, highIndex = 0;
+    int firstIndex = 0, lowIndex = 0, highIndex = 0, lastIndex = 0;
 
     auto other = [vertical](const QPointF& p) { return vertical ? p.x() : p.y(); };
-    auto put = [&piece](const QPointF& p) {
-        if (piece.isEmpty() || piece.last() != p)
-            piece << p;
-    };
     auto flush = [&]() {
         if (!inRun)
             return;
-        put(first);
+        keep(firstIndex, first);
         if (column != kLeft && column != kRight) {
             if (lowIndex <= highIndex) {
-                put(low);
-                put(high);
+                keep(lowIndex, low);
+                keep(highIndex, high);
             } else {
-                put(high);
-                put(low);
+                keep(highIndex, high);
+                keep(lowIndex, low);
             }
         }
-        put(last);
+        keep(lastIndex, last);
         inRun = false;
     };
 
@@ -56,14 +53,13 @@ QVector<QPolygonF> decimate(int begin, int end, PointAt pointAt, bool vertical, 
         const double c = vertical ? p.y() : p.x();
         if (std::isnan(p.x()) || std::isnan(p.y())) {
             flush();
-            if (piece.size() > 1)
-                pieces << piece;
-            piece.clear();
+            cut();
             continue;
         }
         const int col = c < lo ? kLeft : (c > hi ? kRight : int(std::floor(c)));
         if (inRun && col == column) {
             last = p;
+            lastIndex = i;
             const double o = other(p);
             if (o < other(low)) {
                 low = p;
@@ -79,9 +75,29 @@ QVector<QPolygonF> decimate(int begin, int end, PointAt pointAt, bool vertical, 
         inRun = true;
         column = col;
         first = low = high = last = p;
-        lowIndex = highIndex = i;
+        firstIndex = lowIndex = highIndex = lastIndex = i;
     }
     flush();
+}
+
+// The reduced polyline as pixel points, in pieces between the NaN breaks (a piece of fewer
+// than two points is dropped).
+template <class PointAt>
+QVector<QPolygonF> decimate(int begin, int end, PointAt pointAt, bool vertical, double lo, double hi)
+{
+    QVector<QPolygonF> pieces;
+    QPolygonF piece;
+    keptPoints(
+        begin, end, pointAt, vertical, lo, hi,
+        [&piece](int, const QPointF& p) {
+            if (piece.isEmpty() || piece.last() != p)
+                piece << p;
+        },
+        [&]() {
+            if (piece.size() > 1)
+                pieces << piece;
+            piece.clear();
+        });
     if (piece.size() > 1)
         pieces << piece;
     return pieces;
