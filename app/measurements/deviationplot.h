@@ -62,10 +62,12 @@ public:
     // points: the scale then stands past the outermost.
     void setCurve(Builder build);
     // The points of a band of `count` points, pointOf(i) giving point i (plot x and y): every
-    // point, or for a long band seen in a view that folds, per pixel column the first, the
-    // lowest, the highest and the last point in their order, as the curve would draw the whole
-    // band (PolylineDecimation): the same strokes, from a few points per column.
+    // point, or for a band of kFoldFrom points or more seen in a view that folds, per pixel column the first,
+    // the lowest, the highest and the last point in their order, as the curve would draw the whole band
+    // (PolylineDecimation): the same strokes, from a few points per column.
     template <class PointOf> static Points bandPoints(const View& view, int count, const PointOf& pointOf);
+    // A band of fewer points keeps them all.
+    static constexpr int kFoldFrom = 1024;
     // No band: the curve emptied and the scale removed (the guides stay).
     void clearBand();
     // Nothing at all: no band, no scale and no guide lines, until the anchors are set again.
@@ -163,8 +165,8 @@ DeviationPlot::Points DeviationPlot::bandPoints(const View& view, int count, con
             out[i].value = p.y();
         }
     };
-    // A short band the library draws point by point anyway.
-    if (!view.folds || count < TraceCurve::kDecimationThreshold) {
+    // A short band keeps every point (the library draws a few points quicker than they are sorted).
+    if (!view.folds || count < kFoldFrom) {
         every();
         return band;
     }
