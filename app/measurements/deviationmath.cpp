@@ -148,6 +148,7 @@ bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResi
     // operator drags is quicker done than handed out, and waits for no other thread.
     double magnitude = 0.0;
     line.low = line.high = line.residual(0);
+    line.lowest = std::numeric_limits<double>::max();
     for (int i = 0; i < line.count; ++i) {
         const QCPCurveData& p = first[i];
         const double d = line.residual(i);
@@ -157,6 +158,8 @@ bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResi
             line.low = d;
         if (!(d < line.high))
             line.high = d;
+        if (p.value < line.lowest)
+            line.lowest = p.value;
         magnitude = std::max(magnitude, std::max(std::abs(p.key), std::abs(p.value)));
     }
     const double spread = line.high - line.low;

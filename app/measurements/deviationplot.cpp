@@ -167,33 +167,45 @@ void DeviationPlot::drawDeviationScale(double low, double high, double height, c
 {
     if (!plot)
         return;
-    removeTicks();
     const TickScale scale = tickScale(low, high);
     const double range = high - low;
     bandHeight = height;
+    // As many ticks as shown, with the unit as shown (a band following the cursor): the same
+    // items take the new values, their placers stay.
+    const bool sameItems = !tickLines.isEmpty() && tickLines.size() == scale.ticks.size() &&
+                           (unitText != nullptr) == !unit.isEmpty() &&
+                           int(tickPlacers.size()) == tickLabels.size();
+    if (!sameItems)
+        removeTicks();
+    tickHeights.clear();
     for (int i = 0; i < scale.ticks.size(); ++i) {
         const double g = scale.ticks[i];
         const double y = (g - low) / range * height + baseEnd.y();
-        auto* line = new QCPItemLine(plot);
-        line->setSelectable(false);
+        QCPItemLine* line = sameItems ? tickLines.at(i) : new QCPItemLine(plot);
+        QCPItemText* label = sameItems ? tickLabels.at(i) : new QCPItemText(plot);
+        if (!sameItems) {
+            line->setSelectable(false);
+            label->setSelectable(false);
+            label->setLayer(QStringLiteral("overlay"));
+            tickLines.append(line);
+            tickLabels.append(label);
+        }
         line->start->setCoords(baseEnd.x(), y);
         line->end->setCoords(baseEnd.x() - 0.02 * height, y);
-        tickLines.append(line);
-        auto* label = new QCPItemText(plot);
-        label->setSelectable(false);
-        label->setLayer(QStringLiteral("overlay"));
         label->setText(tickLabel(g, scale.step));
-        tickLabels.append(label);
         tickHeights.append(y);
     }
     tickValues = scale.ticks;
-    if (!tickLines.isEmpty() && !unit.isEmpty()) {
-        unitText = new QCPItemText(plot);
-        unitText->setSelectable(false);
-        unitText->setLayer(QStringLiteral("overlay"));
-        unitText->setText(unit);
+    if (!sameItems) {
+        if (!tickLines.isEmpty() && !unit.isEmpty()) {
+            unitText = new QCPItemText(plot);
+            unitText->setSelectable(false);
+            unitText->setLayer(QStringLiteral("overlay"));
+        }
+        makePlacers();
     }
-    makePlacers();
+    if (unitText)
+        unitText->setText(unit);
     layoutScale();
     applyCurvePen();
     plot->replot(QCustomPlot::rpQueuedReplot);

@@ -114,14 +114,17 @@ void ErrorMeasurement::applySettings()
     displayUnit = DisplayUnit::current();
 }
 
-double ErrorMeasurement::updateAnchors(QCPCurve* curve, qint64 first, qint64 last)
+double ErrorMeasurement::updateAnchors(QCPCurve* curve, qint64 first, qint64 last,
+                                       std::optional<double> given)
 {
     curveStart = toSingle(QPointF(curvePointKey(curve, int(first)), curvePointValue(curve, int(first))));
     curveEnd = toSingle(QPointF(curvePointKey(curve, int(last)), curvePointValue(curve, int(last))));
 
     // The lowest of the stretch's points first … last, every one of them examined.
     double lowest = lowestValue(nullptr, nullptr);
-    if (curve && !curve->data()->isEmpty() && first <= last) {
+    if (given) {
+        lowest = *given;
+    } else if (curve && !curve->data()->isEmpty() && first <= last) {
         const qint64 count = curve->data()->size();
         const qint64 b = std::clamp<qint64>(first, 0, count);
         const qint64 e = std::clamp<qint64>(last + 1, 0, count);
@@ -301,7 +304,7 @@ CurveRange ErrorMeasurement::stepRange(int i) const
     return step ? curveRange(*step) : CurveRange();
 }
 
-CurveRange ErrorMeasurement::lineStretch(double* height)
+CurveRange ErrorMeasurement::lineStretch(double* height, std::optional<double> lowest)
 {
     const SelectionStep* step = selection(0);
     if (!step || !step->plottable)
@@ -309,7 +312,7 @@ CurveRange ErrorMeasurement::lineStretch(double* height)
     if (parentPlot)
         parentPlot->setSelectionMarkerVisible(false);
     const CurveRange run = curveRange(*step);
-    *height = updateAnchors(run.curve, step->begin, step->end - 1);
+    *height = updateAnchors(run.curve, step->begin, step->end - 1, lowest);
     return run;
 }
 

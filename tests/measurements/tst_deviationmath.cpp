@@ -262,6 +262,7 @@ private slots:
         double spread = -1;
         QVERIFY(deviationSpread(s.ds, &spread));
         QCOMPARE(r.high - r.low, spread);
+        QCOMPARE(r.lowest, lowestValue(data.constBegin(), data.constEnd()));
     }
 
     void radialDeviationsSign()
