@@ -149,6 +149,7 @@ bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResi
     double magnitude = 0.0;
     line.low = line.high = line.residual(0);
     line.lowest = std::numeric_limits<double>::max();
+    line.minKey = line.maxKey = first->key;
     for (int i = 0; i < line.count; ++i) {
         const QCPCurveData& p = first[i];
         const double d = line.residual(i);
@@ -160,6 +161,8 @@ bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResi
             line.high = d;
         if (p.value < line.lowest)
             line.lowest = p.value;
+        line.minKey = std::min(line.minKey, p.key);
+        line.maxKey = std::max(line.maxKey, p.key);
         magnitude = std::max(magnitude, std::max(std::abs(p.key), std::abs(p.value)));
     }
     const double spread = line.high - line.low;

@@ -36,19 +36,20 @@ DeviationSeries lineDeviations(const QCPCurveData* first, const QCPCurveData* la
 struct LineResiduals {
     const QCPCurveData* first = nullptr;
     int count = 0;
-    double c0 = 0.0, c1 = 0.0; // the line c0 + c1·x
-    bool zero = false;         // every residual is exactly 0 (a vertical, or rounding noise)
-    double low = 0.0;          // the smallest residual (the first of equal ones)
-    double high = 0.0;         // the largest residual (the last of equal ones)
-    double lowest = 0.0;       // the lowest value among the points (lowestValue's)
+    double c0 = 0.0, c1 = 0.0;         // the line c0 + c1·x
+    bool zero = false;                 // every residual is exactly 0 (a vertical, or rounding noise)
+    double low = 0.0;                  // the smallest residual (the first of equal ones)
+    double high = 0.0;                 // the largest residual (the last of equal ones)
+    double lowest = 0.0;               // the lowest value among the points (lowestValue's)
+    double minKey = 0.0, maxKey = 0.0; // the points' extent along x
 
     double key(int i) const { return first[i].key; }
     double residual(int i) const { return zero ? 0.0 : first[i].value - (c0 + c1 * first[i].key); }
 };
 
 // Fits the line through the points (as lineDeviations, point by point in order) and finds the
-// residuals' range, and the points' lowest value, in one more pass. False for no points, a coordinate that is
-// not finite or a spread beyond the doubles: lineDeviations then tells what there is.
+// residuals' range, the points' lowest value and their extent along x, in one more pass. False for no points,
+// a coordinate that is not finite or a spread beyond the doubles: lineDeviations then tells what there is.
 bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResiduals* out);
 
 // radius − distance from the centre for each point (positive inside the circle).

@@ -13,6 +13,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class LabelBoard;
@@ -65,7 +67,10 @@ public:
     // point, or for a band of kFoldFrom points or more seen in a view that folds, per pixel column the first,
     // the lowest, the highest and the last point in their order, as the curve would draw the whole band
     // (PolylineDecimation): the same strokes, from a few points per column.
-    template <class PointOf> static Points bandPoints(const View& view, int count, const PointOf& pointOf);
+    // `extent`, when given, is the points' extent along x (every point finite), known already.
+    template <class PointOf>
+    static Points bandPoints(const View& view, int count, const PointOf& pointOf,
+                             std::optional<std::pair<double, double>> extent = {});
     // A band of fewer points keeps them all.
     static constexpr int kFoldFrom = 1024;
     // No band: the curve emptied and the scale removed (the guides stay).
@@ -144,11 +149,12 @@ private:
 };
 
 template <class PointOf>
-DeviationPlot::Points DeviationPlot::bandPoints(const View& view, int count, const PointOf& pointOf)
+DeviationPlot::Points DeviationPlot::bandPoints(const View& view, int count, const PointOf& pointOf,
+                                                std::optional<std::pair<double, double>> known)
 {
     Points band;
-    auto extent = [&band](const QPointF& p) {
-        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+    auto extent = [&band, &known](const QPointF& p) {
+        if (known || !std::isfinite(p.x()) || !std::isfinite(p.y()))
             return;
         band.minX = std::isnan(band.minX) ? p.x() : std::min(band.minX, p.x());
         band.maxX = std::isnan(band.maxX) ? p.x() : std::max(band.maxX, p.x());
@@ -168,6 +174,10 @@ DeviationPlot::Points DeviationPlot::bandPoints(const View& view, int count, con
     // A short band keeps every point (the library draws a few points quicker than they are sorted).
     if (!view.folds || count < kFoldFrom) {
         every();
+        if (known && count > 0) {
+            band.minX = known->first;
+            band.maxX = known->second;
+        }
         return band;
     }
     bool broken = false;
@@ -191,5 +201,9 @@ DeviationPlot::Points DeviationPlot::bandPoints(const View& view, int count, con
     // A point that is no number breaks the line: the library draws such a band, every point.
     if (broken)
         every();
+    if (known && count > 0) {
+        band.minX = known->first;
+        band.maxX = known->second;
+    }
     return band;
 }

@@ -174,6 +174,8 @@ struct ListedSeries {
     QVector<double> xs;
     QVector<double> ds;
     bool open() { return true; }
+    // Not known: found point by point.
+    std::optional<std::pair<double, double>> extent() const { return {}; }
     int count() const { return std::min(xs.size(), ds.size()); }
     double x(int i) const { return xs.constData()[i]; }
     double deviation(int i) const { return ds.constData()[i]; }
@@ -205,6 +207,11 @@ struct ResidualSeries {
             return false;
         line.first = &*data->constBegin() + offset;
         return true;
+    }
+    // The keys' extent (every point finite).
+    std::optional<std::pair<double, double>> extent() const
+    {
+        return std::make_pair(line.minKey, line.maxKey);
     }
     int count() const { return line.count; }
     double x(int i) const { return line.key(i); }
@@ -243,10 +250,12 @@ template <class Series> void ErrorMeasurement::drawBand(const Series& series, do
         if (!points.open())
             return DeviationPlot::Points();
         return DeviationPlot::bandPoints(
-            view, points.count(), [&points, low, spread, height, baseY, flat](int i) {
+            view, points.count(),
+            [&points, low, spread, height, baseY, flat](int i) {
                 return QPointF(points.x(i),
                                flat ? baseY : (points.deviation(i) - low) / spread * height + baseY);
-            });
+            },
+            points.extent());
     });
     if (!flat)
         band->drawDeviationScale(low, high, height, displayUnit.suffix());

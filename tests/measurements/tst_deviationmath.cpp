@@ -263,6 +263,9 @@ private slots:
         QVERIFY(deviationSpread(s.ds, &spread));
         QCOMPARE(r.high - r.low, spread);
         QCOMPARE(r.lowest, lowestValue(data.constBegin(), data.constEnd()));
+        const auto keys = std::minmax_element(s.xs.begin(), s.xs.end());
+        QCOMPARE(r.minKey, *keys.first);
+        QCOMPARE(r.maxKey, *keys.second);
     }
 
     void radialDeviationsSign()
