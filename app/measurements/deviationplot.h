@@ -68,6 +68,7 @@ public:
     // the lowest, the highest and the last point in their order, as the curve would draw the whole band
     // (PolylineDecimation): the same strokes, from a few points per column.
     // `extent`, when given, is the points' extent along x (every point finite), known already.
+    // A long band is scanned on several threads (polylinedecimation.h): pointOf must only read.
     template <class PointOf>
     static Points bandPoints(const View& view, int count, const PointOf& pointOf,
                              std::optional<std::pair<double, double>> extent = {});
@@ -153,43 +154,46 @@ DeviationPlot::Points DeviationPlot::bandPoints(const View& view, int count, con
                                                 std::optional<std::pair<double, double>> known)
 {
     Points band;
-    auto extent = [&band, &known](const QPointF& p) {
-        if (known || !std::isfinite(p.x()) || !std::isfinite(p.y()))
-            return;
-        band.minX = std::isnan(band.minX) ? p.x() : std::min(band.minX, p.x());
-        band.maxX = std::isnan(band.maxX) ? p.x() : std::max(band.maxX, p.x());
-    };
+    if (count <= 0)
+        return band;
+    if (known) {
+        band.minX = known->first;
+        band.maxX = known->second;
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const QPointF p = pointOf(i);
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                continue;
+            band.minX = std::isnan(band.minX) ? p.x() : std::min(band.minX, p.x());
+            band.maxX = std::isnan(band.maxX) ? p.x() : std::max(band.maxX, p.x());
+        }
+    }
     auto every = [&]() {
-        band = Points();
-        band.points.resize(std::max(0, count));
+        band.points.resize(count);
         QCPCurveData* out = band.points.data();
         for (int i = 0; i < count; ++i) {
             const QPointF p = pointOf(i);
-            extent(p);
             out[i].t = i;
             out[i].key = p.x();
             out[i].value = p.y();
         }
     };
-    // A short band keeps every point (the library draws a few points quicker than they are sorted).
+    // A short band keeps every point (the library draws a few points quicker than they are
+    // sorted).
     if (!view.folds || count < kFoldFrom) {
         every();
-        if (known && count > 0) {
-            band.minX = known->first;
-            band.maxX = known->second;
-        }
         return band;
     }
+    const auto pixelOf = [&](int i) {
+        const QPointF p = pointOf(i);
+        return QPointF(view.xOffset + p.x() * view.xScale, view.yOffset + p.y() * view.yScale);
+    };
+    const PolylineDecimation::Runs runs =
+        PolylineDecimation::Runs::of(count, pixelOf, false, view.lo, view.hi);
     bool broken = false;
     int lastKept = -1;
-    PolylineDecimation::keptPoints(
-        0, count,
-        [&](int i) {
-            const QPointF p = pointOf(i);
-            extent(p);
-            return QPointF(view.xOffset + p.x() * view.xScale, view.yOffset + p.y() * view.yScale);
-        },
-        false, view.lo, view.hi,
+    runs.keptPoints(
+        0, count, pixelOf, false, view.lo, view.hi,
         [&](int i, const QPointF&) {
             if (i == lastKept)
                 return;
@@ -199,11 +203,9 @@ DeviationPlot::Points DeviationPlot::bandPoints(const View& view, int count, con
         },
         [&]() { broken = true; });
     // A point that is no number breaks the line: the library draws such a band, every point.
-    if (broken)
+    if (broken) {
+        band.points.clear();
         every();
-    if (known && count > 0) {
-        band.minX = known->first;
-        band.maxX = known->second;
     }
     return band;
 }

@@ -4,9 +4,12 @@
 #include <QPolygonF>
 #include <QVector>
 
+#include "parallelfor.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 // Reduces a polyline of many pixel points to what can be seen: consecutive points that fall
 // into the same pixel column (along the key direction) are replaced by the run's first point,
@@ -23,6 +26,7 @@ namespace PolylineDecimation
 struct Run {
     int begin = 0, end = 0;
     int first = 0, low = 0, high = 0, last = 0;
+    int column = 0; // INT_MIN and INT_MAX beyond the left and the right end of the view
     bool inView = false;
     bool isBreak() const { return begin == end; }
 };
@@ -44,6 +48,7 @@ void scanRuns(int begin, int end, PointAt pointAt, bool vertical, double lo, dou
         if (!inRun)
             return;
         r.end = at;
+        r.column = column;
         r.inView = column != kLeft && column != kRight;
         run(r);
         inRun = false;
@@ -153,11 +158,53 @@ QVector<QPolygonF> decimate(int begin, int end, PointAt pointAt, bool vertical, 
 class Runs
 {
 public:
-    template <class PointAt> static Runs of(int count, PointAt pointAt, bool vertical, double lo, double hi)
+    // Below this many points per piece the runs are found on the calling thread alone.
+    static constexpr int kParallelPiece = 1 << 17;
+
+    // The runs of points [0, count). A long line is scanned in pieces on parallelFor's threads
+    // (pointAt must then only read), and the runs that a piece's end cut in two joined again
+    // as one scan finds them.
+    template <class PointAt>
+    static Runs of(int count, PointAt pointAt, bool vertical, double lo, double hi,
+                   int piece = kParallelPiece)
     {
         Runs runs;
         runs.count = count;
-        scanRuns(0, count, pointAt, vertical, lo, hi, [&runs](const Run& r) { runs.list.append(r); });
+        const int pieces = piece > 0 ? std::min(64, count / piece) : 1;
+        if (pieces < 2) {
+            scanRuns(0, count, pointAt, vertical, lo, hi, [&runs](const Run& r) { runs.list.append(r); });
+            return runs;
+        }
+        std::vector<QVector<Run>> parts(static_cast<std::size_t>(pieces));
+        Algos::parallelFor(pieces, 1, [&](int from, int to) {
+            for (int c = from; c < to; ++c) {
+                QVector<Run>& part = parts[std::size_t(c)];
+                scanRuns(int(qint64(count) * c / pieces), int(qint64(count) * (c + 1) / pieces), pointAt,
+                         vertical, lo, hi, [&part](const Run& r) { part.append(r); });
+            }
+        });
+        auto other = [&](int i) {
+            const QPointF p = pointAt(i);
+            return vertical ? p.x() : p.y();
+        };
+        for (const QVector<Run>& part : parts) {
+            for (int k = 0; k < part.size(); ++k) {
+                const Run& r = part.at(k);
+                Run* left = runs.list.isEmpty() ? nullptr : &runs.list.last();
+                // A run the piece's start cut off the one before it: the same column, no break.
+                if (k == 0 && left && !left->isBreak() && !r.isBreak() && left->end == r.begin &&
+                    left->column == r.column) {
+                    left->end = r.end;
+                    left->last = r.last;
+                    if (other(r.low) < other(left->low))
+                        left->low = r.low;
+                    if (other(r.high) > other(left->high))
+                        left->high = r.high;
+                    continue;
+                }
+                runs.list.append(r);
+            }
+        }
         return runs;
     }
     // The number of points the runs were made of (0 for none made).

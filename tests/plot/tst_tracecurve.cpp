@@ -147,7 +147,7 @@ private slots:
 
     // Any stretch reduced from the kept runs of the whole line is the stretch reduced on its own,
     // point for point: stretches that start or end inside a column, beyond the columns in view,
-    // at a break, or hold nothing.
+    // at a break, or hold nothing; runs found in pieces on several threads are the same runs.
     void runsReduceAnyStretchAsItself()
     {
         const int n = 20000;
@@ -159,13 +159,22 @@ private slots:
                              : i < 12000 ? (i - 2000) * 0.04
                              : i < 16000 ? 200 + 150 * std::sin(i / 300.0)
                                          : 410 + (i - 16000) * 0.02;
-            pts[i] = QPointF(x, rng.bounded(400.0));
+            pts[i] = QPointF(x, 50.0 * rng.bounded(8)); // few heights: many equal ones in a column
             if (i % 4999 == 4998)
                 pts[i].setY(qQNaN());
         }
         const auto pointAt = [&](int i) { return pts[i]; };
+        // Found on one thread, and in pieces on several (pieces whose ends cut runs, a break
+        // and the columns beyond the view).
         const auto runs = PolylineDecimation::Runs::of(n, pointAt, false, -1, 401);
         QCOMPARE(runs.points(), n);
+        for (int piece : {1538, 2857}) { // 13 and 7 pieces, cutting runs
+            const auto parallel = PolylineDecimation::Runs::of(n, pointAt, false, -1, 401, piece);
+            QVERIFY(parallel.decimate(0, n, pointAt, false, -1, 401) ==
+                    PolylineDecimation::decimate(0, n, pointAt, false, -1, 401));
+            QVERIFY(parallel.decimate(1234, 17777, pointAt, false, -1, 401) ==
+                    PolylineDecimation::decimate(1234, 17777, pointAt, false, -1, 401));
+        }
         QVector<QPair<int, int>> stretches{{0, n},       {0, 0},       {100, 2500},    {1999, 2001},
                                            {4998, 4999}, {4998, 5003}, {5000, 5001},   {11990, 16010},
                                            {n - 1, n},   {-5, 40},     {n - 40, n + 5}};
