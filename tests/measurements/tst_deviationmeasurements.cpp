@@ -689,20 +689,22 @@ private slots:
     // every residual's point; so again once the plot is zoomed.
     void longBandIsTheWholeSeries()
     {
+        // Long enough for the band to be scanned on several threads.
+        const int n = 320000;
         QVector<QPointF> wave;
-        for (int i = 0; i < 60000; ++i) {
-            const double x = 10.0 * i / 59999;
+        for (int i = 0; i < n; ++i) {
+            const double x = 10.0 * i / (n - 1);
             wave << QPointF(x, 5 + 2 * std::sin(x) + 0.01 * std::sin(x * 300));
         }
         ContourPlot p(wave);
         RMSEMeasurement m(&p.plot, 1);
         p.move(p.pixelOf(5, 1));
-        for (int end : {20000, 45000, 30000, 50001})
-            selectRange(p.curve, 5000, end);
+        for (int end : {100000, 250000, 150000, 300001})
+            selectRange(p.curve, 20000, end);
         p.move(p.pixelOf(5, 1)); // below the stretch: the band's base at the cursor
 
-        const QCPCurveData* first = &*p.curve->data()->constBegin() + 5000;
-        const QCPCurveData* last = first + 45001;
+        const QCPCurveData* first = &*p.curve->data()->constBegin() + 20000;
+        const QCPCurveData* last = first + 280001;
         const DeviationSeries s = lineDeviations(first, last);
         double spread = 0;
         QVERIFY(deviationSpread(s.ds, &spread));
