@@ -65,9 +65,9 @@ std::vector<std::unique_ptr<ContourTrace>>& traces()
     return all;
 }
 
-QVector<AbstractTrace*> shown()
+QVector<TraceRef> shown()
 {
-    QVector<AbstractTrace*> v;
+    QVector<TraceRef> v;
     for (auto& t : traces())
         v.append(t.get());
     return v;

@@ -186,15 +186,21 @@ struct Fixture {
     bool opened() const
     {
         TraceList* list = window->traceList();
-        auto* trace = dynamic_cast<ProfileTrace*>(window->store().selected());
-        return trace && list->form() && trace->params().size() == Settings::instance().enabled_params_count;
+        auto* trace = dynamic_cast<const ProfileTrace*>(window->store().selected());
+        if (!trace || !list->form())
+            return false;
+        // Asking for one value computes them all when they are not at hand.
+        const Settings& s = Settings::instance();
+        const bool named = s.enabled_params_count > 0 &&
+                           !window->session().paramText(trace->id, s.enabledParams.value(0)).isEmpty();
+        return (named || s.enabled_params_count == 0) && trace->paramsCurrent();
     }
     // Removes every trace once the file writes of cut-off changes have ended: the next open
     // reads the file as written, so the gate finds no change made behind its back to ask about.
     void clear()
     {
         window->session().waitForWrites();
-        for (AbstractTrace* t : window->traces())
+        for (const AbstractTrace* t : window->traces())
             window->traceList()->removeTrace(t);
     }
 };
@@ -385,7 +391,7 @@ void BM_OpenHold(benchmark::State& state)
         longestOwn = std::max(longestOwn, app()->maxEventOwnMs);
         state.PauseTiming();
         const bool ok = f.opened() && chainsShown(f, mode, false) && !f.window->curvesPending();
-        AbstractTrace* opened = f.window->store().selected();
+        const AbstractTrace* opened = f.window->store().selected();
         f.window->session().waitForWrites();
         if (opened)
             f.window->traceList()->removeTrace(opened);
@@ -502,7 +508,7 @@ void BM_CutoffChangeOnTheWindowThread(benchmark::State& state)
     f.window->medianFilterCheckBox->setChecked(median);
     f.open();
     auto* combo = f.window->traceList()->findChild<QComboBox*>(QStringLiteral("filterComboBox"));
-    auto* trace = dynamic_cast<ProfileTrace*>(f.window->store().selected());
+    auto* trace = dynamic_cast<const ProfileTrace*>(f.window->store().selected());
     if (!combo || combo->count() < 2 || !trace) {
         state.SkipWithError("no cut-off list or no trace");
         return;
@@ -578,12 +584,12 @@ void setChainControls(Fixture& f, const ChainControls& c)
 
 bool chainsShown(Fixture& f, int mode, bool median)
 {
-    for (AbstractTrace* t : f.window->traces()) {
+    for (const AbstractTrace* t : f.window->traces()) {
         ProcessingControls controls;
         controls.profileMode = mode;
         controls.median = median;
         controls.medianWindow = f.window->medianFilterSpinBox->value();
-        const double cutoff = static_cast<ProfileTrace*>(t)->filter;
+        const double cutoff = static_cast<const ProfileTrace*>(t)->filter;
         if (installedChain(t) != processingChain(t->getType(), controls, cutoff))
             return false;
     }

@@ -8,11 +8,13 @@
 # it, and a folder the README says "reaches no instrument" must not link nor include the serial
 # port library or the folders that sentence names after it, and no file outside a folder the
 # README calls "the only door" to the classes that sentence names may hold one of them that it
-# can change (a member, a reference or a pointer, not to const), and no file under app/ but
-# app/core/threadhandoff.h may start a pool task itself (QtConcurrent::run, QThreadPool::start or
-# the global pool's start): every one goes through ThreadHandOff. The layer list is read from
-# README.md itself, so the two cannot drift apart; a folder under app/ that the list does not
-# name fails the check too.
+# can change (a member, a reference or a pointer, not to const), and no file outside the folders
+# a "changed only in their homes" sentence names may hold a trace class it names that it can
+# change, make one, take a locked view that may change its points or take the changeable trace a
+# TraceRef carries, and no file under app/ but app/core/threadhandoff.h may start a pool task
+# itself (QtConcurrent::run, QThreadPool::start or the global pool's start): every one goes
+# through ThreadHandOff. The layer list is read from README.md itself, so the two cannot drift
+# apart; a folder under app/ that the list does not name fails the check too.
 # Run from the repository root without arguments. It configures (nothing is built) the folder
 # build-layers/ (or $ZN_LAYERS_BUILD_DIR) without tests and benchmarks.
 set -euo pipefail
@@ -344,6 +346,58 @@ for folder, classes in doors:
             line = code.splitlines()[number - 1].strip()
             fail("%s:%d holds a %s it may change (%s): only %s may; ask it, or hold a const %s"
                  % (s, number, m.group(1), line, folder, m.group(1)))
+
+# --- Trace homes: outside the folders a "changed only in their homes" sentence names, a trace
+# class that sentence names is held only through const pointers and references, and neither a
+# locked view that may change the points (TraceDataView, or getData()/getRawData() held as a
+# plain `auto`: the reading view is ConstTraceDataView or `const auto`), the changeable trace of
+# a TraceRef (its writable()) nor a trace's fields that hand out changeable traces or steps even
+# from a const trace (a profile's links, its repeats, the chains' steps) are taken. A use of the class is judged as the doors' are, and a
+# trace made with `new` fails too.
+homes = []  # (home folders, trace class names) of each "changed only in their homes" sentence
+for paragraph in re.split(r"\n\s*\n", section.group(1)):
+    if re.search(r"changed\s+only\s+in\s+their\s+homes", paragraph) and not re.match(r"\s*\d+\.", paragraph):
+        named = re.findall(r"`(app/[^`]*?)/?`", paragraph)
+        classes = re.findall(r"`([A-Z]\w*Trace)`", paragraph)
+        if named and classes:
+            homes.append((named, classes))
+changer = re.compile(r"(?<![\w:])TraceDataView\b|(?:\.|->)\s*writable\s*\(|"
+                     r"(?:\.|->)\s*(?:parentTrace|additionalTraces|finishedRepeats|singlePointProcessors|"
+                     r"postProcessors)\b|"
+                     r"(?<!const )\bauto\s+\w+\s*=[^;{}]*?\bget(?:Raw)?Data\s*\(\s*\)\s*;")
+for folders_, classes in homes:
+    use = re.compile(r"(?<![\w:])(%s)\b(?!\s*::)" % "|".join(map(re.escape, classes)))
+    for s in sources:
+        if in_folders(s, folders_):
+            continue
+        with open(os.path.join(root, s), encoding="utf-8", errors="replace") as fh:
+            text = fh.read()
+        code = code_only(text)
+        found = []
+        for m in use.finditer(code):
+            before = code[max(0, m.start() - 40):m.start()]
+            after = code[m.end():m.end() + 80]
+            made = re.search(r"\bnew\s+$", before)
+            if not made:
+                if re.search(r"\b(const|class|struct|friend)\s+$", before) or re.match(r"\s*const\b", after):
+                    continue
+                if not re.match(r"\s*(&|\*|>|\w+\s*[;{=(,)\[])", after):
+                    continue
+            article = "an" if m.group(1)[0] in "AEIOU" else "a"
+            found.append((m.start(), "%s %s %s" % ("makes" if made else "holds", article, m.group(1)) +
+                          ("" if made else " it may change")))
+        for m in changer.finditer(code):
+            link = re.search(r"parentTrace|additionalTraces|finishedRepeats|\w+Processors", m.group(0))
+            what = ("TraceDataView" if "TraceDataView" in m.group(0) else
+                    "TraceRef::writable" if "writable" in m.group(0) else
+                    "%s, which hands out what a const trace may not change: read parent() or repeats()"
+                    % link.group(0) if link else "a view held as auto, not const auto")
+            found.append((m.start(), "takes a trace's points or the trace to change them (%s)" % what))
+        for start, what in sorted(found):
+            number = code.count("\n", 0, start) + 1
+            line = text.splitlines()[number - 1].strip()
+            fail("%s:%d %s (%s): traces are changed only in %s; read a const one and ask the session"
+                 % (s, number, what, line, ", ".join(folders_)))
 
 # --- One door for pool tasks: a task for a thread pool is started through app/core/threadhandoff.h
 # alone (ThreadHandOff::run or ::start), never by QtConcurrent::run or a pool's own start (the

@@ -15,13 +15,13 @@ DataProvider::~DataProvider()
     stopAndWait();
 }
 
-void DataProvider::start(AbstractTrace* trace)
+void DataProvider::start(TraceRef trace)
 {
-    assert(trace != nullptr);
+    assert(trace);
     // A source fills one trace: a second start while the first task runs is ignored.
     if (!trace || !m_future.isFinished())
         return;
-    m_trace = trace;
+    m_trace = trace.writable();
     describeTrace();
     // The task is announced: it takes the trace and what describeTrace set.
     m_future = ThreadHandOff::run(QThreadPool::globalInstance(), [this] { run(); });

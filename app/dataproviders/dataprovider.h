@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "traceref.h"
+
 class AbstractTrace;
 
 // Base of the trace sources. start() describes the trace (describeTrace(), on the caller's
@@ -32,8 +34,9 @@ public:
 
     // Stores the trace (not owned; it must outlive the source) and queues the task. Ignored for
     // a null trace and while an earlier task still runs.
-    void start(AbstractTrace* trace);
-    AbstractTrace* trace() const { return m_trace; }
+    void start(TraceRef trace);
+    // The trace the source fills, as its owner reads it.
+    const AbstractTrace* trace() const { return m_trace; }
 
     // True before start() and after the task has returned.
     bool isFinished() const;
@@ -69,6 +72,8 @@ protected:
     virtual void requestStop() {}
     // Derived destructors call this first, so the task never runs into a half-destroyed source.
     void stopAndWait();
+    // The trace the source fills, to fill it.
+    AbstractTrace* traceToFill() const { return m_trace; }
 
     std::atomic<bool> m_cancelled{false};
 

@@ -162,12 +162,12 @@ void DeviceDataProvider::requestStop()
 
 void DeviceDataProvider::describeTrace()
 {
-    trace()->setName(name);
+    traceToFill()->setName(name);
 }
 
 void DeviceDataProvider::prepare()
 {
-    AbstractTrace* t = trace();
+    AbstractTrace* t = traceToFill();
     t->clearSinglePointProcessors();
     const int type = t->getType();
     if (type == AT_CONTOUR || type == AT_CONTOUR_PROFILE) {

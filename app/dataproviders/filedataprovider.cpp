@@ -50,7 +50,7 @@ void FileDataProvider::describeTrace()
     // the one it names (a contour trace when it names none) from the start of the read.
     if (!m_kindKnown)
         m_kindKnown = readTraceFileKind(path, &m_kind);
-    AbstractTrace* t = trace();
+    AbstractTrace* t = traceToFill();
     if (m_kindKnown)
         t->setType(m_kind.traceType);
     t->setName(QFileInfo(path).fileName());
@@ -59,7 +59,7 @@ void FileDataProvider::describeTrace()
 
 void FileDataProvider::prepare()
 {
-    trace()->clearSinglePointProcessors();
+    traceToFill()->clearSinglePointProcessors();
 }
 
 void FileDataProvider::reportCantOpen(const QString& p)
@@ -83,7 +83,7 @@ void FileDataProvider::reportError(const QString& p, const QString& text)
 
 void FileDataProvider::reservePoints(int count)
 {
-    trace()->reservePoints(count);
+    traceToFill()->reservePoints(count);
 }
 
 bool FileDataProvider::appendCounted(QVector<double>& point, int& appended)
@@ -153,7 +153,7 @@ void FileDataProvider::flushPending()
         return;
     for (QVector<double>& column : m_pending)
         column.resize(m_pendingCount); // keeps the capacity
-    trace()->appendPoints(m_pending);
+    traceToFill()->appendPoints(m_pending);
     m_pendingCount = 0;
     m_pendingAt.clear();
     for (QVector<double>& column : m_pending) {
@@ -184,7 +184,7 @@ bool FileDataProvider::obtainData()
 
 bool FileDataProvider::readContourTextTrace(QString p)
 {
-    trace()->addSinglePointProcessor(new ContourConversionPointProcessor());
+    traceToFill()->addSinglePointProcessor(new ContourConversionPointProcessor());
     return readTextTrace(p);
 }
 
@@ -238,8 +238,8 @@ bool FileDataProvider::readTextTrace(QString p)
     flushPending();
     // The profile window records what a file held by its points' hash: made here, not on the
     // window's thread.
-    if (dynamic_cast<ProfileTrace*>(trace()))
-        trace()->rawHash();
+    if (dynamic_cast<ProfileTrace*>(traceToFill()))
+        traceToFill()->rawHash();
     addTextRepeats(p, file, rows.repeats);
     return true;
 }
@@ -248,7 +248,7 @@ bool FileDataProvider::fitsTrace(const QString& p, const TraceTextFormat::File& 
 {
     // The trace was built from the first line; a header that names another kind of trace
     // (a later "trace_type" line) cannot be read into it.
-    AbstractTrace* t = trace();
+    AbstractTrace* t = traceToFill();
     const bool wantsProfile = file.type == AT_PROFILE || file.type == AT_ADDITIONAL_TRACE;
     const bool fits = wantsProfile ? dynamic_cast<ProfileTrace*>(t) != nullptr
                                    : dynamic_cast<ContourTrace*>(t) != nullptr && t->columnCount() >= 3;
@@ -283,7 +283,7 @@ bool FileDataProvider::refuseDamage(const QString& p, const TraceTextFormat::Dam
 
 bool FileDataProvider::readTextRows(const QString& p, const TraceTextFormat::File& file, TextRows& rows)
 {
-    const int columns = trace()->columnCount();
+    const int columns = traceToFill()->columnCount();
     const auto refuseRow = [&](const TraceTextFormat::Section& section, int row) {
         LineCursor cur(section.rowsBegin, section.rowsSize);
         const char* b = section.rowsBegin;
@@ -318,7 +318,7 @@ bool FileDataProvider::readTextRows(const QString& p, const TraceTextFormat::Fil
 
 void FileDataProvider::applyTextHeader(const TraceTextFormat::File& file)
 {
-    AbstractTrace* t = trace();
+    AbstractTrace* t = traceToFill();
     if (auto* profile = dynamic_cast<ProfileTrace*>(t)) {
         TextTraceHeader::applyProfile(profile, file.main.header);
         // The trace is processed with the file's cut-off, not the one it was built with.
@@ -335,7 +335,7 @@ void FileDataProvider::applyTextHeader(const TraceTextFormat::File& file)
 void FileDataProvider::addTextRepeats(const QString& p, const TraceTextFormat::File& file,
                                       QVector<TraceData>& repeats)
 {
-    auto* profile = dynamic_cast<ProfileTrace*>(trace());
+    auto* profile = dynamic_cast<ProfileTrace*>(traceToFill());
     if (!profile)
         return;
     for (int i = 0; i < file.additional.size(); ++i) {
@@ -365,7 +365,7 @@ void FileDataProvider::addTextRepeats(const QString& p, const TraceTextFormat::F
 
 ContourTrace* FileDataProvider::beginContourRead(const QString& p, const FileBytes& bytes)
 {
-    AbstractTrace* t = trace();
+    AbstractTrace* t = traceToFill();
     t->addSinglePointProcessor(new ContourConversionPointProcessor());
     if (!bytes.isOpen()) {
         reportCantOpen(p);

@@ -79,7 +79,7 @@ void removeItem(QPointer<QCPItemStraightLine>& item)
 
 } // namespace
 
-TraceGraphsHolder::TraceGraphsHolder(IProfileWindow* ownerWindow, int id, AbstractTrace* t,
+TraceGraphsHolder::TraceGraphsHolder(IProfileWindow* ownerWindow, int id, const AbstractTrace* t,
                                      QCustomPlot* profilePlot, QCustomPlot* histogramPlot,
                                      QCustomPlot* ratioPlot)
     : QObject(nullptr), trace(t), owner(ownerWindow), traceId(id)
@@ -281,11 +281,11 @@ namespace
 
 // The trace's working columns (x, height) as a shared copy, both empty unless there are two of
 // equal length.
-void workingColumns(AbstractTrace* trace, QVector<double>& x, QVector<double>& y)
+void workingColumns(const AbstractTrace* trace, QVector<double>& x, QVector<double>& y)
 {
     if (!trace)
         return;
-    TraceDataView view = trace->getData();
+    ConstTraceDataView view = trace->getData();
     if (view->size() >= 2 && view->at(0).size() == view->at(1).size()) {
         x = view->at(0);
         y = view->at(1);
@@ -590,7 +590,7 @@ int TraceGraphsHolder::appendFromTrace(int from, int count)
     forgetBuilt();
     QVector<double> keys, values;
     {
-        TraceDataView view = trace->getData();
+        ConstTraceDataView view = trace->getData();
         if (view->size() < 2)
             return 0;
         const QVector<double>& xs = view->at(0);

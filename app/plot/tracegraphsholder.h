@@ -25,8 +25,8 @@ class TraceGraphsHolder : public QObject
 {
     Q_OBJECT
 public:
-    TraceGraphsHolder(IProfileWindow* owner, int traceId, AbstractTrace* trace, QCustomPlot* profilePlot,
-                      QCustomPlot* histogramPlot, QCustomPlot* ratioPlot);
+    TraceGraphsHolder(IProfileWindow* owner, int traceId, const AbstractTrace* trace,
+                      QCustomPlot* profilePlot, QCustomPlot* histogramPlot, QCustomPlot* ratioPlot);
     ~TraceGraphsHolder() override;
 
     // The holder a plottable belongs to (its "gholder" property), or null.
@@ -103,7 +103,7 @@ public:
     // points changed).
     void dropSelection();
 
-    AbstractTrace* trace = nullptr;
+    const AbstractTrace* trace = nullptr;
     QVector<QPointer<QCustomPlot>> plots;
     QPointer<QCPCurve> traceCurve;
     QPointer<QCPGraph> fitGraph;

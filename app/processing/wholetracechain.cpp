@@ -59,7 +59,7 @@ void installProcessingChain(AbstractTrace* trace, const QVector<ProcessingStep>&
             trace->addPostProcessor(step);
 }
 
-QVector<ProcessingStep> installedChain(AbstractTrace* trace)
+QVector<ProcessingStep> installedChain(const AbstractTrace* trace)
 {
     QVector<ProcessingStep> chain;
     if (!trace)

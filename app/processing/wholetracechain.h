@@ -40,7 +40,7 @@ QVector<ProcessingStep> processingChain(int traceType, const ProcessingControls&
 void installProcessingChain(AbstractTrace* trace, const QVector<ProcessingStep>& chain);
 
 // The chain installed on `trace`, read back from its whole-trace steps in order.
-QVector<ProcessingStep> installedChain(AbstractTrace* trace);
+QVector<ProcessingStep> installedChain(const AbstractTrace* trace);
 
 // A trace is processed with its own cut-off: installs the trace's chain again with `cutoff`
 // (µm) in its roughness or waviness step, the other steps as they are (a cut-off of 0 or less drops the

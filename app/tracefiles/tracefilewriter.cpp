@@ -146,17 +146,17 @@ bool writeImage(QSaveFile& file, const TraceFileImage& image)
 
 } // namespace
 
-QString traceHeaderText(AbstractTrace* trace)
+QString traceHeaderText(const AbstractTrace* trace)
 {
     QString out;
     const int type = trace->getType();
     addLine(out, "trace_type", traceTypeName(type));
     if (type == AT_PROFILE || type == AT_ADDITIONAL_TRACE) {
-        if (auto* p = dynamic_cast<ProfileTrace*>(trace)) {
+        if (auto* p = dynamic_cast<const ProfileTrace*>(trace)) {
             addLine(out, "speed", number(p->speed));
             addLine(out, "filter", number(p->filter));
         }
-    } else if (auto* c = dynamic_cast<ContourTrace*>(trace)) {
+    } else if (auto* c = dynamic_cast<const ContourTrace*>(trace)) {
         addLine(out, "needle_pressing", c->needlePressing != 0 ? QStringLiteral("d") : QStringLiteral("u"));
         addLine(out, "tool_head_radius_down", number(c->toolHeadRadiusDown));
         addLine(out, "tool_head_radius_up", number(c->toolHeadRadiusUp));
@@ -190,24 +190,24 @@ void appendTraceRows(QByteArray& out, const TraceData& data, int columns, int fr
     }
 }
 
-TraceFileImage traceFileImage(AbstractTrace* trace)
+TraceFileImage traceFileImage(const AbstractTrace* trace)
 {
     TraceFileImage image;
     if (!trace)
         return image;
-    auto* profile = trace->getType() == AT_PROFILE ? dynamic_cast<ProfileTrace*>(trace) : nullptr;
+    auto* profile = trace->getType() == AT_PROFILE ? dynamic_cast<const ProfileTrace*>(trace) : nullptr;
     image.withRepeatCount = profile != nullptr;
-    QVector<AbstractTrace*> traces{trace};
+    QVector<const AbstractTrace*> traces{trace};
     if (profile)
-        for (AbstractTrace* child : profile->additionalTraces)
+        for (const AbstractTrace* child : profile->repeats())
             if (child && child != trace)
                 traces.append(child);
-    for (AbstractTrace* t : traces) {
+    for (const AbstractTrace* t : traces) {
         TraceFileImage::Section section;
         section.traceId = t->id;
         section.header = traceHeaderText(t);
         {
-            TraceDataView raw = t->getRawData();
+            ConstTraceDataView raw = t->getRawData();
             section.raw = *raw; // shares the columns; the trace copies them when it changes them
             // Under the lock too: a reading task sets the working set under it.
             if (t == trace)
@@ -240,7 +240,7 @@ bool writeTraceFile(const QString& path, const TraceFileImage& image, QString* r
     return ok;
 }
 
-bool saveTraceToFile(QString path, AbstractTrace* trace)
+bool saveTraceToFile(QString path, const AbstractTrace* trace)
 {
     if (!trace)
         return false;

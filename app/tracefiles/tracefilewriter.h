@@ -12,7 +12,7 @@ class AbstractTrace;
 // then "speed" and "filter" for a profile trace (types 2, 3) or the contour calibration keys
 // for a contour trace (types 0, 1), then "controler_name" and "creation_date". Numbers are
 // written with 6 significant digits; a line break inside a value is written as a blank.
-QString traceHeaderText(AbstractTrace* trace);
+QString traceHeaderText(const AbstractTrace* trace);
 
 // Appends `rows` rows of `columns` values each ("v\t" per value, then "\n"), every value as
 // the shortest text that reads back to the same double; a column the data lacks is written 0.
@@ -34,7 +34,7 @@ struct TraceFileImage {
 };
 
 // The image of `trace` (with a main profile trace's repeats), each trace read under its lock.
-TraceFileImage traceFileImage(AbstractTrace* trace);
+TraceFileImage traceFileImage(const AbstractTrace* trace);
 
 // Writes `image` to `path` through a temporary file beside it that replaces `path` only when
 // everything was written, so a failed write leaves an existing file as it was. A file that
@@ -46,4 +46,4 @@ bool writeTraceFile(const QString& path, const TraceFileImage& image, QString* r
 
 // writeTraceFile(path, traceFileImage(trace)): the trace as it is now. Returns false when
 // anything failed.
-bool saveTraceToFile(QString path, AbstractTrace* trace);
+bool saveTraceToFile(QString path, const AbstractTrace* trace);

@@ -56,6 +56,18 @@ TraceDataView AbstractTrace::getRawData()
     return TraceDataView(&rawData, [this](TraceData*) { mutex.unlock(); });
 }
 
+ConstTraceDataView AbstractTrace::getData() const
+{
+    mutex.lock();
+    return ConstTraceDataView(&data, [this](const TraceData*) { mutex.unlock(); });
+}
+
+ConstTraceDataView AbstractTrace::getRawData() const
+{
+    mutex.lock();
+    return ConstTraceDataView(&rawData, [this](const TraceData*) { mutex.unlock(); });
+}
+
 TraceData AbstractTrace::rawCopy() const
 {
     if (mutex.isHeldByCurrentThread())
@@ -94,7 +106,7 @@ void AbstractTrace::clearPostProcessors()
     postProcessors.clear();
 }
 
-QStringList AbstractTrace::postProcessorNames()
+QStringList AbstractTrace::postProcessorNames() const
 {
     std::lock_guard<TraceMutex> lock(mutex);
     QStringList names;

@@ -19,6 +19,8 @@
 // pointer or any copy of it lives. Release it on the thread that took it, and before calling
 // any locking operation of the same trace (the lock is not recursive).
 using TraceDataView = std::shared_ptr<TraceData>;
+// The same view for reading: it holds the same lock, and the points cannot be changed through it.
+using ConstTraceDataView = std::shared_ptr<const TraceData>;
 
 // Base of every trace. Points are kept three times: as received (rawData), after the per-point
 // chain (pointData) and after the whole-trace chain and prepareData (data, the working set that
@@ -56,8 +58,10 @@ public:
 
     // Working set, locked while the view lives.
     TraceDataView getData();
+    ConstTraceDataView getData() const;
     // Raw set, locked while the view lives.
     TraceDataView getRawData();
+    ConstTraceDataView getRawData() const;
     // Raw set without locking: for callers holding a view of this trace, or traces no task fills.
     TraceData* getRawDataUnlocked() { return &rawData; }
     const TraceData* getRawDataUnlocked() const { return &rawData; }
@@ -69,7 +73,7 @@ public:
     void clearSinglePointProcessors();
     void clearPostProcessors();
     // Names of the whole-trace steps in chain order.
-    QStringList postProcessorNames();
+    QStringList postProcessorNames() const;
 
     // Appends one point: raw values, then the per-point chain (changing `point` in place), then
     // the processed values to the point-processed and working sets. A point with fewer values

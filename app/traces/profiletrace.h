@@ -77,6 +77,14 @@ public:
     static void runParams(ParamJob& job);
     bool finishParams(const ParamJob& job);
 
+    // The links as a reader outside the traces' homes sees them (the fields below hand out
+    // traces that may be changed, also from a const trace): the parent, the linked repeats.
+    const AbstractTrace* parent() const { return parentTrace; }
+    QVector<const AbstractTrace*> repeats() const
+    {
+        return QVector<const AbstractTrace*>(additionalTraces.cbegin(), additionalTraces.cend());
+    }
+
     QVector<AbstractTrace*> additionalTraces;
     AbstractTrace* parentTrace = nullptr;
     double speed = 0.0;

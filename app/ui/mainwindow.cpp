@@ -59,8 +59,8 @@ void MainWindow::construct(ProfileAnalisisWidget* profile)
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::saveAction);
     m_saveShortcut = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_S), this);
     connect(m_saveShortcut, &QShortcut::activated, ui->actionSave, &QAction::trigger);
-    connect(m_profile, SIGNAL(readyForMeasurment(QVector<AbstractTrace*>)), this,
-            SLOT(createMeasurmentWidget(QVector<AbstractTrace*>)));
+    connect(m_profile, SIGNAL(readyForMeasurment(QVector<TraceRef>)), this,
+            SLOT(createMeasurmentWidget(QVector<TraceRef>)));
     connect(ui->tabWidget, &QTabWidget::tabCloseRequested, this, &MainWindow::closeTab);
     ui->tabWidget->setTabsClosable(true);
     if (QWidget* button = ui->tabWidget->tabBar()->tabButton(0, QTabBar::RightSide))
@@ -87,7 +87,7 @@ void MainWindow::construct(ProfileAnalisisWidget* profile)
     connect(this, &MainWindow::settingsChanged, this, uploadCoefficients);
     connect(&m_profile->session(), &ProfileSession::readEnded, this, uploadCoefficients);
     services.openContourCalibration = openContourCalibrationDialog;
-    services.createContourWindow = [](QWidget* mainWindow, const QVector<AbstractTrace*>& traces) {
+    services.createContourWindow = [](QWidget* mainWindow, const QVector<TraceRef>& traces) {
         auto* window = new ContourAnalisisWidget(mainWindow, false);
         window->setTraces(traces);
         return static_cast<AnalisysWidget*>(window);
@@ -157,7 +157,7 @@ void MainWindow::openNewTrace()
     m_profile->startReading(type);
 }
 
-void MainWindow::createMeasurmentWidget(QVector<AbstractTrace*> t)
+void MainWindow::createMeasurmentWidget(QVector<TraceRef> t)
 {
     // Numbers rise from 1: one past the last given, so a tab closed before never lends its number
     // to a new one and no two tabs share a name.

@@ -2,11 +2,11 @@
 
 #include "devicetiming.h"
 #include "portenumerator.h"
+#include "traceref.h"
 
 #include <QMainWindow>
 #include <QVector>
 
-class AbstractTrace;
 class KeyReceiver;
 class ProfileAnalisisWidget;
 class QShortcut;
@@ -41,7 +41,7 @@ signals:
 
 public slots:
     void openNewTrace();
-    void createMeasurmentWidget(QVector<AbstractTrace*> t);
+    void createMeasurmentWidget(QVector<TraceRef> t);
 
 protected:
     // One question names every contour tab holding measurements or drawings; "Да" closes every

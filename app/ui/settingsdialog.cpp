@@ -33,9 +33,9 @@ void showWrongPassword(QWidget* parent)
                        QStringLiteral("Пароль указан в руководстве по эксплуатации"));
 }
 
-QList<AbstractTrace*> currentTraces(const SettingsDialog::TraceLookup& lookup)
+QList<TraceRef> currentTraces(const SettingsDialog::TraceLookup& lookup)
 {
-    return lookup ? lookup() : QList<AbstractTrace*>();
+    return lookup ? lookup() : QList<TraceRef>();
 }
 
 bool isProfileInstrument()
@@ -226,7 +226,7 @@ void SettingsDialog::calibrate()
         return;
     }
     // Looked up again after the password question: a trace may have gone meanwhile.
-    const QList<AbstractTrace*> traces = currentTraces(m_traces);
+    const QList<TraceRef> traces = currentTraces(m_traces);
     if (traces.isEmpty()) {
         prompts().warning(this, QStringLiteral("Ошибка"), noTraceText);
         return;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "traceref.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-class AbstractTrace;
 
 namespace Ui
 {
@@ -24,7 +24,7 @@ class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    using TraceLookup = std::function<QList<AbstractTrace*>()>;
+    using TraceLookup = std::function<QList<TraceRef>()>;
     SettingsDialog(QWidget* parent, TraceLookup traces);
     ~SettingsDialog() override;
 

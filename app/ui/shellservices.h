@@ -1,11 +1,12 @@
 #pragma once
 
+#include "traceref.h"
+
 #include <QList>
 #include <QVector>
 
 #include <functional>
 
-class AbstractTrace;
 class AnalisysWidget;
 class Device;
 class QWidget;
@@ -17,13 +18,12 @@ struct ShellServices {
     // The instrument panel's Device (the one of the application), or null.
     std::function<Device*()> device;
     // Opens the contour calibration dialog modally on the traces, with `parent` as parent.
-    std::function<void(QWidget* parent, const QList<AbstractTrace*>& traces)> openContourCalibration;
+    std::function<void(QWidget* parent, const QList<TraceRef>& traces)> openContourCalibration;
     // Opens the parameter choice dialog modally with `parent` as parent.
     std::function<void(QWidget* parent)> openParamsDialog;
     // Creates the contour window (normal mode) of a new measurement tab showing `traces`;
     // `mainWindow` is the parent argument. Without it no measurement tab can be opened.
-    std::function<AnalisysWidget*(QWidget* mainWindow, const QVector<AbstractTrace*>& traces)>
-        createContourWindow;
+    std::function<AnalisysWidget*(QWidget* mainWindow, const QVector<TraceRef>& traces)> createContourWindow;
 };
 
 ShellServices& shellServices();

@@ -189,7 +189,7 @@ void UsersDialog::calibrateSelectedConsole()
     if (selected.isEmpty())
         return;
     const QString name = selected.first()->text();
-    const QList<AbstractTrace*> traces = m_traces ? m_traces() : QList<AbstractTrace*>();
+    const QList<TraceRef> traces = m_traces ? m_traces() : QList<TraceRef>();
     if (traces.isEmpty()) {
         prompts().warning(
             this, QStringLiteral("Ошибка"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "traceref.h"
+
 #include <QDialog>
 #include <QList>
 #include <QMap>
@@ -7,7 +9,6 @@
 
 #include <functional>
 
-class AbstractTrace;
 class QAction;
 class QListWidgetItem;
 
@@ -27,7 +28,7 @@ class UsersDialog : public QDialog
 {
     Q_OBJECT
 public:
-    using TraceLookup = std::function<QList<AbstractTrace*>()>;
+    using TraceLookup = std::function<QList<TraceRef>()>;
     UsersDialog(int mode, TraceLookup traces, QWidget* parent);
     ~UsersDialog() override;
 

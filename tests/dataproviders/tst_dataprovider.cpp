@@ -75,7 +75,7 @@ protected:
             return DataProvider::obtainData();
         for (int i = 0; i < points; ++i) {
             QVector<double> p{double(i), 1, 2};
-            trace()->appendPoint(p);
+            traceToFill()->appendPoint(p);
             if ((i + 1) % 4 == 0)
                 emit dataBatchReady(i + 1 - 4, 4);
         }

@@ -50,19 +50,20 @@ public:
     // Records `p`, starts it on `t` and waits until its task has prepared the trace.
     bool start(DataProvider* p, AbstractTrace* t)
     {
-        attach(p);
+        attach(p, t);
         p->start(t);
         return QTest::qWaitFor([this] { return events.contains("started"); }, kWait);
     }
 
-    void attach(DataProvider* p)
+    // `t`: the trace `p` fills, owned by the test.
+    void attach(DataProvider* p, AbstractTrace* t)
     {
         connect(p, &DataProvider::dataReadStarted, this, [this] { events << "started"; });
         connect(p, &DataProvider::dataBatchReady, this,
                 [this](int f, int c) { events << QString("batch %1 %2").arg(f).arg(c); });
-        connect(p, &DataProvider::dataReset, this, [this, p] {
+        connect(p, &DataProvider::dataReset, this, [this, t] {
             events << "reset";
-            p->trace()->clearPoints();
+            t->clearPoints();
         });
         connect(p, &DataProvider::dataReadFinished, this, [this] {
             events << "finished";

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Guards against the layer check letting an upward link or include, a window reaching the other
 # window, a widget or the instrument reaching the session, a file outside the session holding one
-# of its parts it may change, a pool task started outside ThreadHandOff, a library declared by
-# hand or a folder missing from README.md's list pass unseen.
+# of its parts it may change, a trace changed outside its homes, a pool task started outside
+# ThreadHandOff, a library declared by hand or a folder missing from README.md's list pass unseen.
 # Runs scripts/check-layers.sh on a copy of the sources (in the current directory), first as it is,
 # then with one fault put in at a time; each fault must fail the check with a message naming it.
 set -uo pipefail
@@ -107,6 +107,69 @@ sed -i 's/`ParamJobs` or `ChainRerun`/or `ParamJobs`/' "$copy/README.md"
 check "a class README.md does not name" 0 "keep README.md's 14 layers"
 mv "$copy/README.md.orig" "$copy/README.md"
 mv "$copy/tracelist.h.orig" "$copy/app/analysis/profile/tracelist.h"
+
+# Traces are changed only in their homes: elsewhere they are held through const pointers and
+# references, read through const views, and neither made nor taken out of a TraceRef to change.
+with app/analysis/profile/tracelist.cpp 'static void planted(AbstractTrace* t) { t->setName("x"); }' \
+  "a pointer to a changeable trace" \
+  'holds an AbstractTrace it may change (static void planted(AbstractTrace* t) { t->setName("x"); })'
+with app/plot/tracegraphsholder.h 'void planted(ProfileTrace& trace);' "a reference to a changeable profile trace" \
+  'app/plot/tracegraphsholder.h:'
+with app/ui/mainwindow.cpp 'static AbstractTrace* const planted = nullptr;' "a const pointer to a changeable trace" \
+  'app/ui/mainwindow.cpp:'
+with app/analysis/contour/contourcurves.cpp \
+  'static auto* planted(const AbstractTrace* t) { return dynamic_cast<ContourTrace*>(const_cast<AbstractTrace*>(t)); }' \
+  "a cast to a changeable trace" 'holds a ContourTrace it may change'
+with app/analysis/base/analisyswidget.h 'struct Planted { QVector<AbstractTrace*> traces; };' \
+  "a changeable trace as a template argument" 'app/analysis/base/analisyswidget.h:'
+with app/measurements/clickpoint.cpp 'static void* planted() { return new ContourTrace(); }' \
+  "a trace made outside its homes" 'makes a ContourTrace'
+with app/plot/tracegraphsholder.cpp \
+  'static void planted(const AbstractTrace* t) { TraceDataView v = const_cast<AbstractTrace*>(t)->getData(); }' \
+  "a changing view of the points" "takes a trace's points or the trace to change them (TraceDataView)"
+with app/analysis/contour/contourcurves.cpp 'static void planted(TraceRef r) { auto v = r.get()->getData(); }' \
+  "a view held as plain auto" \
+  "takes a trace's points or the trace to change them (a view held as auto, not const auto)"
+with app/ui/settingsdialog.cpp 'static void planted(TraceRef r) { r.writable()->setName("x"); }' \
+  "the trace a TraceRef carries" "takes a trace's points or the trace to change them (TraceRef::writable)"
+with app/analysis/profile/profilereport.cpp \
+  'static void planted(const ProfileTrace* p) { if (p->parentTrace) p->parentTrace->setName("x"); }' \
+  "a const trace's link to a changeable parent" \
+  'takes a trace'"'"'s points or the trace to change them (parentTrace, which hands out what a const trace may not change'
+with app/ui/mainwindow.cpp 'static int planted(const ProfileTrace& p) { return p.additionalTraces.size(); }' \
+  "a const trace's changeable repeats" 'app/ui/mainwindow.cpp:'
+# Const pointers, references and views, names in comments and strings, and the homes' own files
+# pass.
+for f in app/analysis/profile/tracelist.cpp app/analysis/session/tracejoin.cpp app/dataproviders/dataprovider.cpp; do
+  cp "$copy/$f" "$copy/$f.orig"
+done
+printf '%s\n' \
+  'struct Reads { const AbstractTrace* a; AbstractTrace const* b; const ProfileTrace& c; QVector<const ContourTrace*> d; };' \
+  'static int planted(const AbstractTrace* t) { ConstTraceDataView v = t->getData(); const auto w = t->getRawData(); return v->size() + w->size() + ProfileTrace::Roughness; }' \
+  'static bool linked(const ProfileTrace* p) { return p->parent() && p->repeats().contains(p->parent()); }' \
+  '// an AbstractTrace* and a TraceDataView in a comment, r.writable() too' \
+  'static const char* text = "ContourTrace& text";' >> "$copy/app/analysis/profile/tracelist.cpp"
+printf '%s\n' 'static void planted(AbstractTrace* t) { TraceDataView v = t->getData(); }' \
+  >> "$copy/app/analysis/session/tracejoin.cpp"
+printf '%s\n' 'static AbstractTrace* planted(TraceRef r) { return r.writable(); }' \
+  >> "$copy/app/dataproviders/dataprovider.cpp"
+check "const traces and the traces' homes" 0 "keep README.md's 14 layers"
+for f in app/analysis/profile/tracelist.cpp app/analysis/session/tracejoin.cpp app/dataproviders/dataprovider.cpp; do
+  mv "$copy/$f.orig" "$copy/$f"
+done
+# The homes and the classes are README.md's own: a folder no longer named a home fails where it
+# changes a trace; a class no longer named may be held.
+cp "$copy/README.md" "$copy/README.md.orig"
+sed -i 's/^`app\/tracefiles\/texttraceheader.h` and `app\/tracefiles\/texttraceheader.cpp`, and/and/' "$copy/README.md"
+check "trace homes read from README.md" 1 'app/tracefiles/texttraceheader.cpp:'
+cp "$copy/README.md.orig" "$copy/README.md"
+cp "$copy/app/ui/mainwindow.cpp" "$copy/mainwindow.cpp.orig"
+printf '%s\n' 'static ContourTrace* planted = nullptr;' >> "$copy/app/ui/mainwindow.cpp"
+check "trace classes read from README.md" 1 'holds a ContourTrace it may change'
+sed -i 's/^or `ContourTrace` it may change/it may change/' "$copy/README.md"
+check "a trace class README.md does not name" 0 "keep README.md's 14 layers"
+mv "$copy/README.md.orig" "$copy/README.md"
+mv "$copy/mainwindow.cpp.orig" "$copy/app/ui/mainwindow.cpp"
 
 # Every pool task starts through ThreadHandOff: QtConcurrent::run and a pool's own start fail
 # anywhere else, named with file and line; a mention in a comment passes.

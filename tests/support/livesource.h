@@ -39,7 +39,7 @@ protected:
         int i = 0;
         auto append = [&] {
             QVector<double> v{double(i), 5 + 2 * std::sin(i / 300.0 * 2 * M_PI + m_phase) + 0.001 * i};
-            trace()->appendPoint(v);
+            traceToFill()->appendPoint(v);
             ++i;
         };
         while (i < m_first)

@@ -10,4 +10,10 @@ class SessionInsides
 public:
     static TraceStore& store(ProfileSession& session) { return session.m_store; }
     static TraceFileGate& gate(ProfileSession& session) { return session.m_gate; }
+    // The traces themselves, to set a scene up or to look at what the window cannot show.
+    static AbstractTrace* trace(ProfileSession& session, int id) { return session.m_store.trace(id); }
+    static const QMap<int, AbstractTrace*>& traces(ProfileSession& session)
+    {
+        return session.m_store.traces();
+    }
 };

@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -294,16 +296,30 @@ private slots:
 
     void viewHoldsLockUntilLastCopyDies()
     {
-        ProfileTrace t;
-        TraceDataView copy;
-        {
-            TraceDataView v = t.getData();
-            copy = v;
+        // Every view, the reading ones of a const trace too, holds the same lock while any copy
+        // of it lives, and shows the set it is of.
+        std::unique_ptr<ProfileTrace> t(tenPoints());
+        const AbstractTrace& reader = *t;
+        const std::vector<std::pair<const char*, std::function<ConstTraceDataView()>>> views{
+            {"working", [&] { return ConstTraceDataView(t->getData()); }},
+            {"raw", [&] { return ConstTraceDataView(t->getRawData()); }},
+            {"const working", [&] { return reader.getData(); }},
+            {"const raw", [&] { return reader.getRawData(); }},
+        };
+        for (const auto& [name, take] : views) {
+            ConstTraceDataView copy;
+            {
+                ConstTraceDataView v = take();
+                copy = v;
+            }
+            QVERIFY2(!t->mutex.try_lock(), name);
+            QCOMPARE(copy->value(0).size(), 10);
+            copy.reset();
+            QVERIFY2(t->mutex.try_lock(), name);
+            t->mutex.unlock();
         }
-        QVERIFY(!t.mutex.try_lock());
-        copy.reset();
-        QVERIFY(t.mutex.try_lock());
-        t.mutex.unlock();
+        QCOMPARE(reader.getData().get(), &t->data);
+        QCOMPARE(reader.getRawData().get(), &t->rawData);
     }
 
     void creationDateString()

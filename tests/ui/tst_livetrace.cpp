@@ -62,7 +62,7 @@ private slots:
         QVERIFY(w.saveShortcut()->isEnabled());
         QVERIFY(w.printShortcut()->isEnabled());
         QCOMPARE(profile->traces().size(), 1);
-        AbstractTrace* trace = profile->traces().first();
+        const AbstractTrace* trace = profile->traces().first();
         QCOMPARE(trace->type, int(AT_CONTOUR));
         QVERIFY(trace->getRawData()->at(0).size() > 0);
         // The live trace has its automatic copy.

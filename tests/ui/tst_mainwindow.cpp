@@ -15,6 +15,7 @@
 #include "plotwidget.h"
 #include "profileanalisiswidget.h"
 #include "prompts.h"
+#include "sessioninsides.h"
 #include "settings.h"
 #include "settingsdialog.h"
 #include "shellservices.h"
@@ -49,7 +50,7 @@ class StubContourWindow : public AnalisysWidget
 {
     Q_OBJECT
 public:
-    StubContourWindow(KeyReceiver* keys, QVector<AbstractTrace*> traces)
+    StubContourWindow(KeyReceiver* keys, QVector<TraceRef> traces)
         : AnalisysWidget("stub"), shown(traces), m_keys(keys)
     {
     }
@@ -61,7 +62,7 @@ public:
     void saveData() override { savesWithFilterBlocked << m_keys->signalsBlocked(); }
     int unsavedWorkCount() const override { return work; }
 
-    QVector<AbstractTrace*> shown;
+    QVector<TraceRef> shown;
     // Measurements and drawings held; the tab's own question (counted) is answered "Нет".
     int work = 0;
     int ownQuestions = 0;
@@ -86,6 +87,12 @@ protected:
 private:
     KeyReceiver* m_keys;
 };
+
+// Every trace of the profile window, as a measurement tab gets them.
+QVector<TraceRef> handed(ProfileAnalisisWidget* profile)
+{
+    return profile->session().shareTraces(profile->store().ids()).toVector();
+}
 
 class TestMainWindow : public QObject
 {
@@ -148,7 +155,7 @@ private slots:
         });
         w.reset(new MainWindow(
             nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
-        shellServices().createContourWindow = [this](QWidget*, const QVector<AbstractTrace*>& t) {
+        shellServices().createContourWindow = [this](QWidget*, const QVector<TraceRef>& t) {
             return new StubContourWindow(keys(), t);
         };
     }
@@ -287,7 +294,7 @@ private slots:
     void quitAsksOnceForEveryTab()
     {
         addTrace();
-        const QVector<AbstractTrace*> traces = w->profileWindow()->traces().toVector();
+        const QVector<TraceRef> traces = handed(w->profileWindow());
         const QList<int> work{1, 1, 0, 2, 0, 1};
         for (int i = 0; i < work.size(); ++i) {
             w->createMeasurmentWidget(traces);
@@ -329,7 +336,7 @@ private slots:
         w.reset(new MainWindow(
             nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
         addTrace();
-        w->createMeasurmentWidget(w->profileWindow()->traces().toVector());
+        w->createMeasurmentWidget(handed(w->profileWindow()));
         answer = false;
         QVERIFY(!w->close());
         QCOMPARE(questions.size(), 3);
@@ -432,7 +439,7 @@ private slots:
     void tabsNumberedAndClosed()
     {
         addTrace();
-        const QVector<AbstractTrace*> traces = w->profileWindow()->traces().toVector();
+        const QVector<TraceRef> traces = handed(w->profileWindow());
         emit w->profileWindow()->readyForMeasurment(traces);
         QCOMPARE(tabs()->count(), 2);
         QCOMPARE(tabs()->tabText(1), QString("ИЗМЕРЕНИЯ #1"));
@@ -451,7 +458,8 @@ private slots:
         QCOMPARE(tabs()->count(), 2);
         QVERIFY(first);
         QTRY_VERIFY_WITH_TIMEOUT(!first, 5000);
-        QVERIFY(w->profileWindow()->tracesMap.contains(traces.first()->id)); // traces stay
+        QVERIFY(SessionInsides::traces(w->profileWindow()->session())
+                    .contains(traces.first()->id)); // traces stay
 
         // Never a name a tab still open carries.
         w->createMeasurmentWidget(traces);
@@ -490,7 +498,7 @@ private slots:
     void tabNumbersKeepRising()
     {
         addTrace();
-        const QVector<AbstractTrace*> traces = w->profileWindow()->traces().toVector();
+        const QVector<TraceRef> traces = handed(w->profileWindow());
         for (int i = 0; i < 10; ++i)
             w->createMeasurmentWidget(traces);
         for (int i = 0; i < 8; ++i)
@@ -548,7 +556,7 @@ private slots:
     void endLineIsLast()
     {
         addTrace();
-        w->createMeasurmentWidget(w->profileWindow()->traces().toVector());
+        w->createMeasurmentWidget(handed(w->profileWindow()));
         w.reset();
         QStringList lines = logLines();
         lines.removeAll(QString());
@@ -561,7 +569,7 @@ private slots:
     {
         addTrace();
         QVERIFY(!keys()->signalsBlocked());
-        w->createMeasurmentWidget(w->profileWindow()->traces().toVector());
+        w->createMeasurmentWidget(handed(w->profileWindow()));
         QVERIFY(keys()->signalsBlocked());
         tabs()->setCurrentIndex(0);
         QVERIFY(!keys()->signalsBlocked());
@@ -636,7 +644,7 @@ private slots:
             c.current_controller_name = "No name";
         });
         addTrace();
-        w->createMeasurmentWidget(w->profileWindow()->traces().toVector());
+        w->createMeasurmentWidget(handed(w->profileWindow()));
         int asked = 0;
         QStringList questions;
         prompts().item = [&](QWidget*, const QString& title, const QString& label, const QStringList&, int,

@@ -9,6 +9,7 @@
 #include "profileanalisiswidget.h"
 #include "prompts.h"
 #include "referenceradialog.h"
+#include "sessioninsides.h"
 #include "settings.h"
 #include "settingsdialog.h"
 #include "shellservices.h"
@@ -301,11 +302,11 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, opens);
         ContourTrace trace;
-        QList<AbstractTrace*> traces;
+        QList<TraceRef> traces;
         if (withTrace)
             traces << &trace;
-        QList<QList<AbstractTrace*>> calibrations;
-        shellServices().openContourCalibration = [&](QWidget*, const QList<AbstractTrace*>& t) {
+        QList<QList<TraceRef>> calibrations;
+        shellServices().openContourCalibration = [&](QWidget*, const QList<TraceRef>& t) {
             calibrations << t;
             // The calibration saves its own values; the dialog shows what is stored afterwards.
             Settings::instance().changeUnsaved([](Settings& s) { s.axis_unit = 2; });
@@ -343,10 +344,10 @@ private slots:
         }
         window.addJoinedTrace({x, y});
         window.addJoinedTrace({x, y});
-        const QList<int> ids = window.tracesMap.keys();
+        const QList<int> ids = SessionInsides::traces(window.session()).keys();
         QList<int> calibrated;
-        shellServices().openContourCalibration = [&](QWidget*, const QList<AbstractTrace*>& t) {
-            for (AbstractTrace* trace : t)
+        shellServices().openContourCalibration = [&](QWidget*, const QList<TraceRef>& t) {
+            for (const TraceRef& trace : t)
                 calibrated << trace->id << int(trace->getData()->at(0).size());
         };
         prompts().password = [&](QWidget*, const QString&, const QString&, Qt::WindowFlags, QString* typed) {
@@ -357,13 +358,13 @@ private slots:
 
         SettingsDialog d(nullptr, window.visibleTraceLookup());
         QTest::mouseClick(d.form()->consoleSettingsButton, Qt::LeftButton);
-        QCOMPARE(window.tracesMap.keys(), QList<int>{ids.at(1)});
+        QCOMPARE(SessionInsides::traces(window.session()).keys(), QList<int>{ids.at(1)});
         QCOMPARE(calibrated, (QList<int>{ids.at(1), 200}));
         QVERIFY(m_messages.isEmpty());
 
         calibrated.clear();
         QTest::mouseClick(d.form()->consoleSettingsButton, Qt::LeftButton);
-        QVERIFY(window.tracesMap.isEmpty());
+        QVERIFY(SessionInsides::traces(window.session()).isEmpty());
         QVERIFY(calibrated.isEmpty());
         QCOMPARE(m_messages,
                  QStringList{"Ошибка|Нет трассы для калибровки. Откройте или запишите хотя бы одну трассу"});

@@ -6,6 +6,7 @@
 #include "devicecontrolwidget.h"
 #include "profileanalisiswidget.h"
 #include "prompts.h"
+#include "sessioninsides.h"
 #include "settings.h"
 #include "shellservices.h"
 #include "ui_usersdialog.h"
@@ -212,8 +213,8 @@ private slots:
         QStringList warnings;
         prompts().warning = [&](QWidget*, const QString& t, const QString& x) { warnings << t + "|" + x; };
         int opened = 0;
-        shellServices().openContourCalibration = [&](QWidget*, const QList<AbstractTrace*>& t) {
-            for (AbstractTrace* trace : t)
+        shellServices().openContourCalibration = [&](QWidget*, const QList<TraceRef>& t) {
+            for (const TraceRef& trace : t)
                 opened += trace->id >= 0 ? 1 : 0;
         };
         DeviceTiming quiet;
@@ -223,7 +224,7 @@ private slots:
         window.addJoinedTrace({{0, 10, 20, 30}, {1, 2, 1, 2}});
         UsersDialog d(0, window.visibleTraceLookup(), nullptr);
         emit window.deviceControlWidget()->deleteAllTrace();
-        QVERIFY(window.tracesMap.isEmpty());
+        QVERIFY(SessionInsides::traces(window.session()).isEmpty());
         d.form()->listWidget->setCurrentRow(1);
         d.calibrateSelectedConsole();
         QCOMPARE(opened, 0);
@@ -236,8 +237,8 @@ private slots:
         QStringList warnings;
         prompts().warning = [&](QWidget*, const QString& t, const QString& x) { warnings << t + "|" + x; };
         int opened = 0;
-        QList<AbstractTrace*> shown;
-        shellServices().openContourCalibration = [&](QWidget*, const QList<AbstractTrace*>& t) {
+        QList<TraceRef> shown;
+        shellServices().openContourCalibration = [&](QWidget*, const QList<TraceRef>& t) {
             ++opened;
             shown = t;
         };
@@ -256,7 +257,7 @@ private slots:
         }
         ContourTrace trace;
         UsersDialog d(
-            0, [&] { return QList<AbstractTrace*>{&trace}; }, nullptr);
+            0, [&] { return QList<TraceRef>{&trace}; }, nullptr);
         d.calibrateSelectedConsole(); // nothing selected: nothing happens
         QCOMPARE(opened, 0);
         d.form()->listWidget->setCurrentRow(1);
@@ -264,7 +265,7 @@ private slots:
             .first()
             ->trigger();
         QCOMPARE(opened, 1);
-        QCOMPARE(shown, QList<AbstractTrace*>{&trace});
+        QCOMPARE(shown, QList<TraceRef>{&trace});
         QCOMPARE(s.current_console, QString("B"));
         QCOMPARE((QVector<double>{s.tool_head_radius_down, s.tool_head_radius_up, s.double_sided_probe_high,
                                   s.needle_bias, s.roughness_ratio}),

@@ -24,9 +24,9 @@ void AnalisysWidget::stopDataProvider()
     provider = nullptr;
 }
 
-void AnalisysWidget::holdTraces(const QVector<AbstractTrace*>& traces)
+void AnalisysWidget::holdTraces(const QVector<const AbstractTrace*>& traces)
 {
-    for (AbstractTrace* t : traces) {
+    for (const AbstractTrace* t : traces) {
         if (!t || m_heldTraces.contains(t))
             continue;
         m_heldTraces.append(t);
@@ -37,8 +37,8 @@ void AnalisysWidget::holdTraces(const QVector<AbstractTrace*>& traces)
 void AnalisysWidget::releaseTraces()
 {
     // The list is emptied first: releasing the last hold may delete a trace.
-    const QVector<AbstractTrace*> held = std::exchange(m_heldTraces, {});
-    for (AbstractTrace* t : held)
+    const QVector<const AbstractTrace*> held = std::exchange(m_heldTraces, {});
+    for (const AbstractTrace* t : held)
         TraceStore::release(t);
 }
 
@@ -74,15 +74,15 @@ bool AnalisysWidget::startReading(int type)
 {
     if (!provider)
         return true;
-    if (AbstractTrace* trace = buildTrace(type))
+    if (TraceRef trace = buildTrace(type))
         provider->start(trace);
     return true;
 }
 
-AbstractTrace* AnalisysWidget::buildTrace(int type)
+TraceRef AnalisysWidget::buildTrace(int type)
 {
     Q_UNUSED(type)
-    return nullptr;
+    return TraceRef();
 }
 
 DataProvider* AnalisysWidget::sendingProvider() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "traceref.h"
 #include "tracesourceconsumer.h"
 
 #include <QMainWindow>
@@ -39,13 +40,13 @@ public:
     // window): while any window holds a trace, the profile window refuses to delete it. A
     // window releases its traces when it is destroyed or calls releaseTraces; a trace the profile
     // window has let go meanwhile is deleted with its last hold.
-    void holdTraces(const QVector<AbstractTrace*>& traces);
+    void holdTraces(const QVector<const AbstractTrace*>& traces);
     void releaseTraces();
     // True while some analysis window holds the trace.
     static bool isTraceHeld(const AbstractTrace* trace);
 
     // The empty trace that a read of this E_ANALISIS_TYPE fills; the base makes none.
-    virtual AbstractTrace* buildTrace(int type);
+    virtual TraceRef buildTrace(int type);
     // Prepares the plots for report pictures, and undoes it.
     virtual void enterReportMode() = 0;
     virtual void leaveReportMode() = 0;
@@ -93,5 +94,5 @@ private:
     QString m_title;
     bool m_discardAgreed = false;
     DataProvider* provider = nullptr;
-    QVector<AbstractTrace*> m_heldTraces;
+    QVector<const AbstractTrace*> m_heldTraces;
 };

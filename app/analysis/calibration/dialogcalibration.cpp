@@ -54,7 +54,7 @@ void DialogCalibration::reject()
     (save ? form->savePushButton : form->discardChangesPushButton)->click();
 }
 
-void openContourCalibrationDialog(QWidget* parent, const QList<AbstractTrace*>& traces)
+void openContourCalibrationDialog(QWidget* parent, const QList<TraceRef>& traces)
 {
     if (traces.isEmpty())
         return;
@@ -67,7 +67,7 @@ void openContourCalibrationDialog(QWidget* parent, const QList<AbstractTrace*>& 
     }
     auto* layout = new QVBoxLayout;
     auto* window = new ContourAnalisisWidget(dialog, true);
-    window->setTraces(QVector<AbstractTrace*>(traces.begin(), traces.end()));
+    window->setTraces(QVector<TraceRef>(traces.begin(), traces.end()));
     layout->addWidget(window);
     dialog->setWidget(window);
     dialog->setLayout(layout);

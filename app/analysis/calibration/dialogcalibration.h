@@ -1,12 +1,13 @@
 #pragma once
 
+#include "traceref.h"
+
 #include <QDialog>
 #include <QList>
 #include <QMessageBox>
 
 #include <functional>
 
-class AbstractTrace;
 class ContourAnalisisWidget;
 
 // "Калибровка": hosts a contour window in calibration mode. It closes by the window's save,
@@ -36,7 +37,7 @@ private:
 // Opens the calibration dialog over `traces` modally with `parent`, sized to 70 % of the
 // screen's available area; nothing without traces. The shell's dialogs reach it through their
 // service entry.
-void openContourCalibrationDialog(QWidget* parent, const QList<AbstractTrace*>& traces);
+void openContourCalibrationDialog(QWidget* parent, const QList<TraceRef>& traces);
 
 // Called with the dialog just before it runs (tests drive it from here); empty by default.
 extern std::function<void(DialogCalibration*)> calibrationDialogOpened;

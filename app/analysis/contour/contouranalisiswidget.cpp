@@ -342,12 +342,13 @@ void ContourAnalisisWidget::resetLevelling()
 
 // --- traces and unit ---
 
-void ContourAnalisisWidget::setTraces(const QVector<AbstractTrace*>& shown)
+void ContourAnalisisWidget::setTraces(const QVector<TraceRef>& shown)
 {
-    session.setTraces(shown);
-    holdTraces(shown);
-    manager->setTraces(shown);
-    curves->create(shown);
+    const QVector<const AbstractTrace*> read = readOnly(shown);
+    session.setTraces(read);
+    holdTraces(read);
+    manager->setTraces(read);
+    curves->create(read);
     if (calibration)
         calibration->setTraces(shown);
     // A window not yet shown is fitted again when it is, and drawn then.

@@ -46,7 +46,7 @@ public:
 
     using ToolBinding = ContourToolBinding;
 
-    void setTraces(const QVector<AbstractTrace*>& shown);
+    void setTraces(const QVector<TraceRef>& shown);
     void redrawTraces();
     void applyAxisUnit();
     // The curves' full view at equal scale, drawn now (or in an event of its own: `drawLater`).
@@ -68,7 +68,7 @@ public:
     PlotWidget* plot() const;
     MeasurementTreeWidget* tree() const;
     MeasurementsManager* measurementsManager() const { return manager; }
-    const QVector<AbstractTrace*>& shownTraces() const { return session.traces(); }
+    const QVector<const AbstractTrace*>& shownTraces() const { return session.traces(); }
     const QVector<QCPCurve*>& traceCurves() const;
     // A unit change is still being taken by the curves and the measurements.
     bool unitPending() const;

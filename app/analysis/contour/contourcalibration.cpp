@@ -36,14 +36,14 @@ void ContourCalibration::setUpForm(bool developerMode)
     connectFields();
 }
 
-void ContourCalibration::setTraces(const QVector<AbstractTrace*>& shown)
+void ContourCalibration::setTraces(const QVector<TraceRef>& shown)
 {
     edit.setTraces(shown);
     if (shown.isEmpty() || !shown.first() || shown.first()->getType() == AT_PROFILE)
         return;
     bool down = false, up = false;
-    for (AbstractTrace* trace : shown) {
-        auto* contour = dynamic_cast<ContourTrace*>(trace);
+    for (const TraceRef& trace : shown) {
+        auto* contour = dynamic_cast<const ContourTrace*>(trace.get());
         if (!contour)
             continue;
         if (contour->needlePressing == 1) {

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPair>
 
-class AbstractTrace;
 class QDoubleSpinBox;
 class QWidget;
 
@@ -37,7 +36,7 @@ public:
     // The shown traces an edit reaches; the probe arm's rows they need are shown (a tip radius
     // per needle side, the double-sided rows for both sides, the roughness ratio for a contour
     // with profile).
-    void setTraces(const QVector<AbstractTrace*>& shown);
+    void setTraces(const QVector<TraceRef>& shown);
 
     // No edit since the start or the last save or discard.
     bool isSaved() const { return edit.isSaved(); }

@@ -32,13 +32,13 @@ ContourCurves::~ContourCurves()
         unitBatch->dismiss();
 }
 
-void ContourCurves::create(const QVector<AbstractTrace*>& shown)
+void ContourCurves::create(const QVector<const AbstractTrace*>& shown)
 {
     const Settings& s = Settings::instance();
     // Several traces: each its own colour, named in a legend (the measurements' plottables stay
     // out of it).
     plot->setAutoAddPlottableToLegend(false);
-    for (AbstractTrace* trace : shown) {
+    for (const AbstractTrace* trace : shown) {
         auto* curve = new TraceCurve(plot->xAxis, plot->yAxis);
         list.append(curve);
         if (trace) {

@@ -33,7 +33,7 @@ public:
     // The manager whose kept measurements take a changed unit.
     void setManager(MeasurementsManager* manager) { this->manager = manager; }
     // One curve for each trace (named in the legend), then drawn from the session.
-    void create(const QVector<AbstractTrace*>& shown);
+    void create(const QVector<const AbstractTrace*>& shown);
     // Every curve takes its trace's points again as the session has them in the view, and so
     // do the drawings' outlines.
     void reload();

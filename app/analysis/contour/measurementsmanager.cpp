@@ -38,7 +38,7 @@ MeasurementsManager::~MeasurementsManager()
     delete reperPointController;
 }
 
-void MeasurementsManager::setTraces(const QVector<AbstractTrace*>& shown)
+void MeasurementsManager::setTraces(const QVector<const AbstractTrace*>& shown)
 {
     traces = shown;
     traceCount = shown.size();

@@ -31,7 +31,7 @@ public:
     MeasurementsManager(PlotWidget* plot, QWidget* window);
     ~MeasurementsManager() override;
 
-    void setTraces(const QVector<AbstractTrace*>& shown);
+    void setTraces(const QVector<const AbstractTrace*>& shown);
     void setMode(int type, bool keep, bool snap, const QString& parameter);
     void createMeasurement(QWidget* window);
     void connectMeasurement();
@@ -49,7 +49,7 @@ public:
     PlotWidget* plot() const { return parentPlot; }
 
     int traceCount = 0;
-    QVector<AbstractTrace*> traces;
+    QVector<const AbstractTrace*> traces;
     double layFlatAngle = 0.0;
     QPointF layFlatCenter;
 

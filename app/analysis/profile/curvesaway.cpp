@@ -35,7 +35,7 @@ void drawCurvesAway(const TraceGraphs& graphs, const QVector<int>& ids, bool rLi
         holder->setOptions(rLine, straighten);
         TraceData working;
         {
-            TraceDataView view = holder->trace->getData();
+            ConstTraceDataView view = holder->trace->getData();
             working = *view;
         }
         if (working.value(0).size() < kCurveAwayFrom) {

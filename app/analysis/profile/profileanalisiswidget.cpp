@@ -126,7 +126,7 @@ void ProfileAnalisisWidget::construct(DeviceControlWidget* panel)
     followChainReruns(m_session, m_graphs, this, [this] { resetView(); });
     // A main trace's entry names the file it is written to.
     connect(&m_session.gate(), &TraceFileGate::fileChanged, this, [this](int id, const QString&) {
-        AbstractTrace* t = store().trace(id);
+        const AbstractTrace* t = store().trace(id);
         if (t && t->getType() != AT_ADDITIONAL_TRACE)
             traceList()->nameMainEntries();
     });
@@ -191,7 +191,7 @@ void ProfileAnalisisWidget::connectPanels()
 // ---------------------------------------------------------------------------------------------
 // Traces and their chains
 
-AbstractTrace* ProfileAnalisisWidget::buildTrace(int type)
+TraceRef ProfileAnalisisWidget::buildTrace(int type)
 {
     return m_session.buildTrace(type, processingControls(), m_deviceControl->currentSpeed());
 }
@@ -250,11 +250,11 @@ void ProfileAnalisisWidget::cutoffChanged()
     // The primary profile is the same at every cut-off: reprocessing a long trace and
     // rebuilding its curve would only hold the window up. Otherwise only the trace whose
     // cut-off changed (the selected one) gets its chain run anew, away from the window's thread.
-    if (AbstractTrace* trace = store().selected())
+    if (const AbstractTrace* trace = store().selected())
         m_session.rerunCutoff(trace->id, processingControls());
 }
 
-TraceGraphsHolder* ProfileAnalisisWidget::makeHolder(AbstractTrace* trace)
+TraceGraphsHolder* ProfileAnalisisWidget::makeHolder(const AbstractTrace* trace)
 {
     auto* holder = new TraceGraphsHolder(this, trace->id, trace, plotMain, plotHist, plotRMR);
     m_graphs.set(trace->id, holder);

@@ -69,7 +69,7 @@ public:
     ProfileAnalisisWidget(QWidget* mainWindow, PortEnumerator enumerator, DeviceTiming timing);
     ~ProfileAnalisisWidget() override;
 
-    AbstractTrace* buildTrace(int type) override;
+    TraceRef buildTrace(int type) override;
     // Starts the current source on a new trace, which counts as being read from this moment on.
     bool startReading(int type) override;
     void enterReportMode() override {}
@@ -113,11 +113,12 @@ public:
     // A new contour trace of two columns (x, height in µm) of equal length, already prepared.
     void addJoinedTrace(const QVector<QVector<double>>& data);
     // Every trace, resp. every trace with visible plot objects, in ascending id.
-    QList<AbstractTrace*> traces() const;
-    QList<AbstractTrace*> visibleTraces() const;
+    QList<const AbstractTrace*> traces() const;
+    QList<const AbstractTrace*> visibleTraces() const;
     // The traces visible now, to be looked up again by id at each call: a dialog that waits for
-    // the operator gets this instead of pointers (the traces may go while it is open).
-    std::function<QList<AbstractTrace*>()> visibleTraceLookup() const;
+    // the operator gets this instead of pointers (the traces may go while it is open); the
+    // calibration it opens changes them through its own session part.
+    std::function<QList<TraceRef>()> visibleTraceLookup();
     // What the traces go through: the only way to change them, and the signals of their reads,
     // files and runs.
     ProfileSession& session() { return m_session; }
@@ -134,8 +135,7 @@ public:
     // naming these traces among its tabs): closing it asks nothing more here.
     void setClosingAskedByShell(bool asked) { m_closeGuard.setAskedByShell(asked); }
 
-    // Views of the store: every trace, and the plot objects of the traces that have them, by id.
-    const QMap<int, AbstractTrace*>& tracesMap = m_session.store().traces();
+    // The plot objects of the traces that have them, by id.
     PlotWidget* plotMain = nullptr;
     PlotWidget* plotHist = nullptr;
     PlotWidget* plotRMR = nullptr;
@@ -150,7 +150,7 @@ public:
     bool isReading() const { return store().isReading(); }
 
 signals:
-    void readyForMeasurment(QVector<AbstractTrace*> traces);
+    void readyForMeasurment(QVector<TraceRef> traces);
     void lockButtons();
     void unlockButtons();
 
@@ -185,7 +185,7 @@ private:
     void construct(DeviceControlWidget* panel);
     void connectPanels();
     void createProcessingControls();
-    TraceGraphsHolder* makeHolder(AbstractTrace* trace);
+    TraceGraphsHolder* makeHolder(const AbstractTrace* trace);
     // The store's deletion rule for an operator's request; a refusal is explained in a box.
     bool mayRemove(int id);
     // Removes a trace whose file could not be read, with its entry and whatever the reader made.

@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
-TraceGraphsHolder* ProfileReadHost::makeHolder(AbstractTrace* trace)
+TraceGraphsHolder* ProfileReadHost::makeHolder(const AbstractTrace* trace)
 {
     return w.makeHolder(trace);
 }

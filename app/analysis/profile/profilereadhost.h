@@ -11,7 +11,7 @@ class ProfileReadHost : public ReadDisplay::Host
 public:
     explicit ProfileReadHost(ProfileAnalisisWidget& window) : w(window) {}
 
-    TraceGraphsHolder* makeHolder(AbstractTrace* trace) override;
+    TraceGraphsHolder* makeHolder(const AbstractTrace* trace) override;
     void draw(TraceGraphsHolder* holder) override;
     void drawAway(const QVector<int>& ids, std::function<void()> shown) override;
     void setLocked(bool locked) override;

@@ -23,7 +23,7 @@ bool holderVisible(ProfileAnalisisWidget* window, const AbstractTrace* trace)
 }
 
 // True when a trace of `head`'s group is the one being read or recorded.
-bool groupIsIncomplete(ProfileAnalisisWidget* window, AbstractTrace* head)
+bool groupIsIncomplete(ProfileAnalisisWidget* window, const AbstractTrace* head)
 {
     if (!window->isReading())
         return false;
@@ -32,14 +32,14 @@ bool groupIsIncomplete(ProfileAnalisisWidget* window, AbstractTrace* head)
         return true; // a read runs but its trace is not known: nothing is safe to report
     if (reading == head)
         return true;
-    if (auto* p = dynamic_cast<ProfileTrace*>(head))
-        return p->additionalTraces.contains(const_cast<AbstractTrace*>(reading));
+    if (auto* p = dynamic_cast<const ProfileTrace*>(head))
+        return p->repeats().contains(reading);
     return false;
 }
 
 } // namespace
 
-QPixmap profileReportImage(ProfileAnalisisWidget* window, AbstractTrace* trace)
+QPixmap profileReportImage(ProfileAnalisisWidget* window, const AbstractTrace* trace)
 {
     QMap<int, bool> remembered;
     for (auto it = window->graphHolders.cbegin(); it != window->graphHolders.cend(); ++it)
@@ -51,8 +51,8 @@ QPixmap profileReportImage(ProfileAnalisisWidget* window, AbstractTrace* trace)
     if (TraceGraphsHolder* own = window->graphHolders.value(trace->id))
         own->setVisible(true);
     if (trace->getType() == AT_PROFILE) {
-        if (auto* p = dynamic_cast<ProfileTrace*>(trace)) {
-            for (AbstractTrace* extra : p->additionalTraces)
+        if (auto* p = dynamic_cast<const ProfileTrace*>(trace)) {
+            for (const AbstractTrace* extra : p->repeats())
                 if (extra)
                     if (TraceGraphsHolder* h = window->graphHolders.value(extra->id))
                         h->setVisible(remembered.value(extra->id, true));
@@ -75,25 +75,25 @@ QPixmap profileReportImage(ProfileAnalisisWidget* window, AbstractTrace* trace)
 
 void writeProfileReports(ProfileAnalisisWidget* window, QWidget* parent)
 {
-    if (window->tracesMap.isEmpty()) {
+    if (window->store().isEmpty()) {
         warnNoTracesForReport(parent);
         return;
     }
     // By id: every question and every report's conversion waits, and a trace may go meanwhile
     // (the demonstration cycle removes the oldest one).
-    const QList<int> ids = window->tracesMap.keys();
+    const QList<int> ids = window->store().ids();
     for (int id : ids) {
-        AbstractTrace* trace = window->store().trace(id);
+        const AbstractTrace* trace = window->store().trace(id);
         if (!trace)
             continue;
         if (trace->getType() == AT_ADDITIONAL_TRACE) {
-            auto* p = dynamic_cast<ProfileTrace*>(trace);
-            if (p && p->parentTrace && holderVisible(window, p->parentTrace))
+            auto* p = dynamic_cast<const ProfileTrace*>(trace);
+            if (p && p->parent() && holderVisible(window, p->parent()))
                 continue;
         }
         if (!holderVisible(window, trace))
             continue;
-        AbstractTrace* head = reportHeadTrace(trace);
+        const AbstractTrace* head = reportHeadTrace(trace);
         if (groupIsIncomplete(window, head)) {
             reportPrompts().warn(
                 parent, QStringLiteral("Ошибка печати отчёта"),
@@ -117,7 +117,7 @@ void writeProfileReports(ProfileAnalisisWidget* window, QWidget* parent)
         }
 
         // Data and picture are taken here, on the window's thread; the report is made of them.
-        nlohmann::json data = profileReportData(profileReportInput(trace));
+        nlohmann::json data = profileReportData(window->session().reportInput(id));
         const QList<QPixmap> pictures{profileReportImage(window, trace)};
         const bool contour = trace->getType() == AT_CONTOUR || trace->getType() == AT_CONTOUR_PROFILE;
         const QString templ = contour ? QStringLiteral("reports/contour_trace_profile.md")

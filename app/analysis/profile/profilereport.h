@@ -15,4 +15,4 @@ void writeProfileReports(ProfileAnalisisWidget* window, QWidget* parent);
 
 // The profile plot showing only `trace` (and, for a profile trace, its additional traces as they
 // were shown), at its current size; every trace's visibility is restored afterwards.
-QPixmap profileReportImage(ProfileAnalisisWidget* window, AbstractTrace* trace);
+QPixmap profileReportImage(ProfileAnalisisWidget* window, const AbstractTrace* trace);

@@ -55,18 +55,18 @@ void ProfileAnalisisWidget::drawCurve(TraceGraphsHolder* holder)
 // ---------------------------------------------------------------------------------------------
 // Hand-over, deletion, joining, saving
 
-QList<AbstractTrace*> ProfileAnalisisWidget::traces() const
+QList<const AbstractTrace*> ProfileAnalisisWidget::traces() const
 {
     return store().traces().values();
 }
 
-std::function<QList<AbstractTrace*>()> ProfileAnalisisWidget::visibleTraceLookup() const
+std::function<QList<TraceRef>()> ProfileAnalisisWidget::visibleTraceLookup()
 {
-    const TraceStore* store = &this->store();
-    return [store, ids = m_graphs.visibleIds()] { return store->lookup(ids); };
+    ProfileSession* session = &m_session;
+    return [session, ids = m_graphs.visibleIds()] { return session->shareTraces(ids); };
 }
 
-QList<AbstractTrace*> ProfileAnalisisWidget::visibleTraces() const
+QList<const AbstractTrace*> ProfileAnalisisWidget::visibleTraces() const
 {
     return store().lookup(m_graphs.visibleIds());
 }
@@ -74,7 +74,7 @@ QList<AbstractTrace*> ProfileAnalisisWidget::visibleTraces() const
 void ProfileAnalisisWidget::onHandOver()
 {
     logInfo(QStringLiteral("actionToMeasurement was pressed"));
-    const QVector<AbstractTrace*> chosen = m_session.handOver(m_graphs.visibleIds(), graphHolders.size());
+    const QVector<TraceRef> chosen = m_session.handOver(m_graphs.visibleIds(), graphHolders.size());
     if (!chosen.isEmpty())
         emit readyForMeasurment(chosen);
 }
@@ -92,13 +92,13 @@ bool ProfileAnalisisWidget::mayRemove(int id)
 void ProfileAnalisisWidget::discardTrace(int id)
 {
     m_session.discard(id, [this, id] { traceList()->removeTrace(store().trace(id)); });
-    if (store().traces().isEmpty())
+    if (store().isEmpty())
         m_deviceControl->setEnableAdditionalTraceButton(false);
 }
 
 void ProfileAnalisisWidget::deleteTrace(int id)
 {
-    AbstractTrace* trace = store().trace(id);
+    const AbstractTrace* trace = store().trace(id);
     if (m_session.keeps(id)) {
         // The list asks mayRemove before it lets a trace go; a direct call for a trace that
         // is shown or read leaves the trace, and it is listed again.
@@ -116,7 +116,7 @@ void ProfileAnalisisWidget::deleteTrace(int id)
         h->refresh();
     if (!isReading())
         updateParamPlots();
-    if (store().traces().isEmpty())
+    if (store().isEmpty())
         m_deviceControl->setEnableAdditionalTraceButton(false);
 }
 
@@ -138,7 +138,7 @@ void ProfileAnalisisWidget::onRemoveOldestTrace()
 
 void ProfileAnalisisWidget::addJoinedTrace(const QVector<QVector<double>>& data)
 {
-    AbstractTrace* trace = m_session.addJoinedTrace(data);
+    const AbstractTrace* trace = m_session.addJoinedTrace(data);
     if (!trace)
         return;
     TraceGraphsHolder* holder = makeHolder(trace);

@@ -21,13 +21,13 @@
 
 TraceGraphsHolder* ReadDisplay::holderOf(DataProvider* p) const
 {
-    AbstractTrace* trace = p ? p->trace() : nullptr;
+    const AbstractTrace* trace = p ? p->trace() : nullptr;
     return trace ? w.graphs->holder(trace->id) : nullptr;
 }
 
 void ReadDisplay::started(DataProvider* p)
 {
-    AbstractTrace* trace = p ? p->trace() : nullptr;
+    const AbstractTrace* trace = p ? p->trace() : nullptr;
     if (!trace)
         return;
     // A file that turns out unreadable leaves the window as it was before its read.
@@ -100,7 +100,7 @@ void ReadDisplay::finished(DataProvider* p)
     }
     w.toolbar->forgetView();
     // A question may have waited for the operator.
-    AbstractTrace* trace = w.session->store().trace(id);
+    const AbstractTrace* trace = w.session->store().trace(id);
     if (trace && trace->getType() != AT_ADDITIONAL_TRACE)
         w.list->nameMainEntries();
     if (!trace) {
@@ -111,7 +111,7 @@ void ReadDisplay::finished(DataProvider* p)
     // Curves, axes, the info panel's layout and the selection all change below: the plots are
     // drawn once, at the end, instead of after each change (a million points per drawing).
     std::optional<PlotWidget::ReplotBatch> batch(std::in_place, {w.plotMain, w.plotHist, w.plotRMR});
-    const QVector<AbstractTrace*> repeats = w.session->adoptRepeats(id, m_host.controls());
+    const QVector<const AbstractTrace*> repeats = w.session->adoptRepeats(id, m_host.controls());
     // A switch of the profile mode or the median made while the trace was read: its chain is
     // the controls' now, at its file's cut-off (a profile's curve follows when its run ends).
     w.session->applyControls(id, m_host.controls());
@@ -136,10 +136,10 @@ void ReadDisplay::finished(DataProvider* p)
     w.list->selectTrace(id);
 }
 
-QVector<int> ReadDisplay::showRepeats(const QVector<AbstractTrace*>& repeats, bool live)
+QVector<int> ReadDisplay::showRepeats(const QVector<const AbstractTrace*>& repeats, bool live)
 {
     QVector<int> drawn;
-    for (AbstractTrace* child : repeats) {
+    for (const AbstractTrace* child : repeats) {
         TraceGraphsHolder* holder = m_host.makeHolder(child);
         if (live)
             m_host.draw(holder);

@@ -46,7 +46,7 @@ public:
     public:
         virtual ~Host() = default;
         // The plot objects of a new trace.
-        virtual TraceGraphsHolder* makeHolder(AbstractTrace* trace) = 0;
+        virtual TraceGraphsHolder* makeHolder(const AbstractTrace* trace) = 0;
         // The curve with the toolbar's options.
         virtual void draw(TraceGraphsHolder* holder) = 0;
         // The curves of traces `ids` with the toolbar's options, a long one built on a worker;
@@ -75,7 +75,7 @@ private:
     TraceGraphsHolder* holderOf(DataProvider* p) const;
     // The repeats a read's end took in, listed and hidden (drawn at once after a recording);
     // the ids whose curves are to be drawn (a chain rerun draws its own).
-    QVector<int> showRepeats(const QVector<AbstractTrace*>& repeats, bool live);
+    QVector<int> showRepeats(const QVector<const AbstractTrace*>& repeats, bool live);
     // The view fitted to the curves: at once after a recording, once the curves of `drawn` are
     // shown after a file's read (the plots keep their picture meanwhile).
     void fitWhenShown(const QVector<int>& drawn, bool live);

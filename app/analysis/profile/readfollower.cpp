@@ -69,7 +69,7 @@ void ReadFollower::showFrame()
         if (it->announced > keys.size()) {
             // The reading task takes the lock for every point it appends; waiting for it here
             // could stall the window, so the copy waits for the next frame instead.
-            AbstractTrace* trace = holder->trace;
+            const AbstractTrace* trace = holder->trace;
             if (!trace->mutex.try_lock()) {
                 pending = true;
                 continue;

@@ -152,19 +152,19 @@ void showEntryToolTip(QTreeWidgetItem* entry)
     entry->setToolTip(0, date.isEmpty() ? entry->text(0) : entry->text(0) + QLatin1Char('\n') + date);
 }
 
-ProfileTrace* asProfile(AbstractTrace* trace)
+const ProfileTrace* asProfile(const AbstractTrace* trace)
 {
-    return dynamic_cast<ProfileTrace*>(trace);
+    return dynamic_cast<const ProfileTrace*>(trace);
 }
 
 // The profile traces of the store, in id order.
-QVector<ProfileTrace*> profileTraces(const TraceStore& store)
+QVector<const ProfileTrace*> profileTraces(const TraceStore& store)
 {
-    QVector<ProfileTrace*> result;
-    for (AbstractTrace* t : store.traces()) {
+    QVector<const ProfileTrace*> result;
+    for (const AbstractTrace* t : store.traces()) {
         if (!isProfileTraceType(t->getType()))
             continue;
-        if (ProfileTrace* trace = asProfile(t))
+        if (const ProfileTrace* trace = asProfile(t))
             result.append(trace);
     }
     return result;
@@ -220,7 +220,7 @@ void TraceList::setSession(ProfileSession* session)
         connect(&m_session->paramJobs(), &ParamJobs::done, this, &TraceList::onParamsDone);
 }
 
-AbstractTrace* TraceList::traceOf(int id) const
+const AbstractTrace* TraceList::traceOf(int id) const
 {
     return m_session ? m_session->store().trace(id) : nullptr;
 }
@@ -230,7 +230,7 @@ bool TraceList::isReading(int id) const
     return m_session && id >= 0 && m_session->store().readingId() == id;
 }
 
-QTreeWidgetItem* TraceList::createTraceItem(AbstractTrace* trace, const QString& name, bool checked)
+QTreeWidgetItem* TraceList::createTraceItem(const AbstractTrace* trace, const QString& name, bool checked)
 {
     auto* entry = new QTreeWidgetItem();
     entry->setText(0, name);
@@ -245,7 +245,7 @@ QTreeWidgetItem* TraceList::createTraceItem(AbstractTrace* trace, const QString&
     return entry;
 }
 
-void TraceList::addMainTrace(AbstractTrace* trace)
+void TraceList::addMainTrace(const AbstractTrace* trace)
 {
     if (!trace)
         return;
@@ -255,16 +255,16 @@ void TraceList::addMainTrace(AbstractTrace* trace)
     logger.log(LogLevel::INFO, "End of adding new trace");
 }
 
-bool TraceList::listAgain(AbstractTrace* trace)
+bool TraceList::listAgain(const AbstractTrace* trace)
 {
     if (!trace || findEntry(trace->id))
         return false;
-    auto* profile = dynamic_cast<ProfileTrace*>(trace);
-    ProfileTrace* parent = profile ? dynamic_cast<ProfileTrace*>(profile->parentTrace) : nullptr;
+    auto* profile = dynamic_cast<const ProfileTrace*>(trace);
+    auto* parent = profile ? dynamic_cast<const ProfileTrace*>(profile->parent()) : nullptr;
     QTreeWidgetItem* parentEntry = parent ? findEntry(parent->id) : nullptr;
     if (trace->getType() == AT_ADDITIONAL_TRACE && parent && parentEntry) {
         if (m_session)
-            m_session->joinGroup(parent->id, trace);
+            m_session->joinGroup(parent->id, trace->id);
         parentEntry->addChild(
             createTraceItem(trace, additionalTraceEntryName(parentEntry->childCount()), true));
         fitEntries();
@@ -274,14 +274,13 @@ bool TraceList::listAgain(AbstractTrace* trace)
     return true;
 }
 
-void TraceList::addAdditionalTrace(AbstractTrace* trace, bool unchecked)
+void TraceList::addAdditionalTrace(const AbstractTrace* trace, bool unchecked)
 {
     if (!trace)
         return;
     QTreeWidget* tree = ui->tracesListTreeWidget;
-    auto* profile = dynamic_cast<ProfileTrace*>(trace);
-    QTreeWidgetItem* parentEntry =
-        profile && profile->parentTrace ? findEntry(profile->parentTrace->id) : nullptr;
+    auto* profile = dynamic_cast<const ProfileTrace*>(trace);
+    QTreeWidgetItem* parentEntry = profile && profile->parent() ? findEntry(profile->parent()->id) : nullptr;
     if (parentEntry && parentEntry->parent())
         parentEntry = nullptr;
     if (!parentEntry && tree->topLevelItemCount() > 0) {
@@ -296,7 +295,7 @@ void TraceList::addAdditionalTrace(AbstractTrace* trace, bool unchecked)
         parentEntry->addChild(entry);
         fitEntries();
         if (!unchecked && m_session)
-            m_session->joinGroup(entryId(parentEntry), trace);
+            m_session->joinGroup(entryId(parentEntry), trace->id);
     } else {
         // Without a main entry the trace is listed on its own.
         tree->addTopLevelItem(entry);
@@ -318,7 +317,7 @@ void TraceList::uncheckProfileTraces()
     QTreeWidget* tree = ui->tracesListTreeWidget;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = tree->topLevelItem(i);
-        AbstractTrace* trace = traceOf(entryId(top));
+        const AbstractTrace* trace = traceOf(entryId(top));
         if (trace && trace->getType() == AT_PROFILE)
             top->setCheckState(0, Qt::Unchecked);
         for (int c = 0; c < top->childCount(); ++c) {
@@ -345,7 +344,7 @@ void TraceList::onSelectionChanged()
             m_session->select(-1);
         setInfoVisible(false);
     }
-    const QList<int> ids = m_session ? m_session->store().traces().keys() : QList<int>();
+    const QList<int> ids = m_session ? m_session->store().ids() : QList<int>();
     for (int other : ids) {
         emit setGraphSelected(other, false);
         if (!deleteShortcuts.isEmpty())
@@ -355,7 +354,7 @@ void TraceList::onSelectionChanged()
         return;
     QTreeWidgetItem* entry = selected.first();
     const int id = entryId(entry);
-    AbstractTrace* trace = traceOf(id);
+    const AbstractTrace* trace = traceOf(id);
     if (!trace)
         return;
     m_session->select(id);
@@ -407,7 +406,7 @@ void TraceList::setEntryName(int id, const QString& name)
     if (QTreeWidgetItem* entry = findEntry(id)) {
         entry->setText(0, name);
         // A file's reader sets the trace's creation date only after its entry was made.
-        if (AbstractTrace* trace = traceOf(id))
+        if (const AbstractTrace* trace = traceOf(id))
             entry->setText(1, QString::fromStdString(trace->creationDateString()));
         showEntryToolTip(entry);
     }
@@ -456,7 +455,7 @@ void TraceList::setInfoVisible(bool visible)
 
 void TraceList::showTraceInfo(int id)
 {
-    ProfileTrace* trace = asProfile(traceOf(id));
+    const ProfileTrace* trace = asProfile(traceOf(id));
     if (!trace)
         return;
     ui->paramsListTreeWidget->clear();
@@ -482,7 +481,7 @@ void TraceList::showTraceInfo(int id)
         const QString name = settings.enabledParams.value(i);
         auto* row = new QTreeWidgetItem();
         row->setText(0, name);
-        row->setText(1, values ? trace->paramText(name) : QString());
+        row->setText(1, values ? m_session->paramText(id, name) : QString());
         row->setToolTip(0, row->text(0));
         row->setToolTip(1, row->text(1));
         ui->paramsListTreeWidget->addTopLevelItem(row);
@@ -501,7 +500,7 @@ void TraceList::onParamsDone(int id, bool newest)
 
 void TraceList::onCutoffChosen(int index)
 {
-    ProfileTrace* trace = m_session ? asProfile(m_session->store().selected()) : nullptr;
+    const ProfileTrace* trace = m_session ? asProfile(m_session->store().selected()) : nullptr;
     if (!trace || !isProfileTraceType(trace->getType()) || index < 0 || index >= cutoffLengths.size())
         return;
     const int id = trace->id;
@@ -519,7 +518,7 @@ void TraceList::showParamsAgain()
 {
     if (!m_session)
         return;
-    for (ProfileTrace* trace : profileTraces(m_session->store()))
+    for (const ProfileTrace* trace : profileTraces(m_session->store()))
         if (trace->id == m_session->store().selectedId())
             showTraceInfo(trace->id);
 }
@@ -544,7 +543,7 @@ void TraceList::onTraceMenu(const QPoint& pos)
         return;
 
     QList<int> types;
-    for (AbstractTrace* t : m_session->store().traces())
+    for (const AbstractTrace* t : m_session->store().traces())
         types.append(t->getType());
 
     QMenu menu(this);
@@ -586,7 +585,7 @@ void TraceList::onParamsMenu(const QPoint& pos)
 
 void TraceList::showTraceFile(int id)
 {
-    AbstractTrace* trace = traceOf(id);
+    const AbstractTrace* trace = traceOf(id);
     if (!trace)
         return;
     const QString path = trace->getFilePath();
@@ -653,7 +652,7 @@ void TraceList::removeTraceItem(QTreeWidgetItem* entry, int id)
     nameMainEntries();
 }
 
-void TraceList::removeTrace(AbstractTrace* trace)
+void TraceList::removeTrace(const AbstractTrace* trace)
 {
     if (!trace || traceOf(trace->id) != trace)
         return;
@@ -666,22 +665,22 @@ void TraceList::showJoinDialog(int leftId)
     if (!traceOf(leftId))
         return;
     QMap<int, int> types;
-    const QMap<int, AbstractTrace*>& traces = m_session->store().traces();
+    const QMap<int, const AbstractTrace*>& traces = m_session->store().traces();
     for (auto it = traces.cbegin(); it != traces.cend(); ++it)
         types.insert(it.key(), it.value()->getType());
 
     JoinDialog dialog(
         joinCandidates(types, leftId), m_prompts, [this](int id) { return traceOf(id) != nullptr; },
         [this, leftId](int rightId, double overlapMm) {
-            AbstractTrace* left = traceOf(leftId);
-            AbstractTrace* right = traceOf(rightId);
+            const AbstractTrace* left = traceOf(leftId);
+            const AbstractTrace* right = traceOf(rightId);
             return left && right && joinTraces(left, right, overlapMm);
         },
         this);
     m_prompts.execDialog(&dialog);
 }
 
-bool TraceList::joinTraces(AbstractTrace* left, AbstractTrace* right, double overlapMm)
+bool TraceList::joinTraces(const AbstractTrace* left, const AbstractTrace* right, double overlapMm)
 {
     if (!left || !right || left == right)
         return false;
@@ -689,11 +688,11 @@ bool TraceList::joinTraces(AbstractTrace* left, AbstractTrace* right, double ove
     // anything is emitted: the receivers delete these traces.
     TraceData l, r;
     {
-        TraceDataView view = left->getData();
+        ConstTraceDataView view = left->getData();
         l = *view;
     }
     {
-        TraceDataView view = right->getData();
+        ConstTraceDataView view = right->getData();
         r = *view;
     }
     TraceJoin::Result result = TraceJoin::join(l, r, overlapMm);
@@ -704,9 +703,9 @@ bool TraceList::joinTraces(AbstractTrace* left, AbstractTrace* right, double ove
     const int leftId = left->id, rightId = right->id;
     emit createTrace(result.joined);
     // By id: the receivers may have deleted either trace meanwhile.
-    if (AbstractTrace* r = traceOf(rightId))
+    if (const AbstractTrace* r = traceOf(rightId))
         removeTrace(r);
-    if (AbstractTrace* l = traceOf(leftId))
+    if (const AbstractTrace* l = traceOf(leftId))
         removeTrace(l);
     return true;
 }

@@ -45,18 +45,18 @@ public:
     bool isListed(int id) const { return findEntry(id) != nullptr; }
     // Adds a top-level entry, check box on, named after the trace file's base name (see
     // nameMainEntries).
-    void addMainTrace(AbstractTrace* trace);
+    void addMainTrace(const AbstractTrace* trace);
     // Lists a trace again whose entry was dropped although the trace stays: a repeat under its
     // parent's entry (back in its parent's group), any other trace, or a repeat whose parent is
     // not listed, on its own so it stays reachable. False when it is listed already.
-    bool listAgain(AbstractTrace* trace);
+    bool listAgain(const AbstractTrace* trace);
     // Adds a child entry "Доп. трасса n" under the entry of the trace's parent when it is linked
     // to a listed one (the session or the file's reader linked it), otherwise under the last
     // top-level entry unless that lists a repeat (a repeat listed on its own is nobody's parent;
     // without a parent entry the trace is listed on its own). unchecked: the trace was read from
     // a file (box off, no link made); otherwise the box is on and an unlinked trace is linked to
     // the profile trace of its parent entry.
-    void addAdditionalTrace(AbstractTrace* trace, bool unchecked);
+    void addAdditionalTrace(const AbstractTrace* trace, bool unchecked);
     // Turns off the boxes of profile main traces and of every additional trace.
     void uncheckProfileTraces();
     // Renames the entry of trace `id` and shows its trace's creation date again; an unknown id
@@ -71,7 +71,7 @@ public:
     // Gives the keyboard focus to the entries (the selected one takes the keys).
     void focusEntries();
     // Removes the entry of `trace` (with its additional traces for a main trace).
-    void removeTrace(AbstractTrace* trace);
+    void removeTrace(const AbstractTrace* trace);
     // Recalculates the parameters of every profile trace (the settings changed).
     void applySettings();
     // New median settings for every profile trace; the selected one is recalculated at once.
@@ -79,7 +79,7 @@ public:
     // Joins `right` onto the tail of `left` (overlap in mm): emits createTrace with the joined
     // columns, then removes right and left. A join without enough points is refused with a
     // warning and changes nothing; returns whether the join was made.
-    bool joinTraces(AbstractTrace* left, AbstractTrace* right, double overlapMm);
+    bool joinTraces(const AbstractTrace* left, const AbstractTrace* right, double overlapMm);
 
     // Asked before an entry's trace (with its repeats, for a main trace) leaves the list:
     // false keeps everything as it is. The profile window applies its deletion rule here; without
@@ -107,7 +107,7 @@ signals:
 
 public:
     // Used inside the list; public for the profile window's tests and the join dialog.
-    QTreeWidgetItem* createTraceItem(AbstractTrace* trace, const QString& name, bool checked);
+    QTreeWidgetItem* createTraceItem(const AbstractTrace* trace, const QString& name, bool checked);
     void removeTraceItem(QTreeWidgetItem* entry, int id);
     void showTraceInfo(int id);
     // Shows the selected trace's information again; its parameter values follow the settings,
@@ -129,7 +129,7 @@ private:
     void onParamsMenu(const QPoint& pos);
     void dropShortcut(QShortcut* shortcut);
     // The trace of `id` in the store, or null.
-    AbstractTrace* traceOf(int id) const;
+    const AbstractTrace* traceOf(int id) const;
     bool isReading(int id) const;
     // A long trace's values computed on a worker are shown when that trace is still the one
     // shown (the table shows the names meanwhile).

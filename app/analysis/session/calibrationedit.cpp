@@ -57,7 +57,8 @@ void ContourCalibrationEdit::edit(Field field, double value, bool gaussFilterDis
     if (field) {
         values.*field = value;
         if (const TraceField traceField = traceFieldOf(field)) {
-            for (AbstractTrace* t : traces) {
+            for (const TraceRef& ref : traces) {
+                AbstractTrace* t = ref.writable();
                 if (!t || (t->getType() != AT_CONTOUR && t->getType() != AT_CONTOUR_PROFILE))
                     continue;
                 if (auto* c = dynamic_cast<ContourTrace*>(t))
@@ -70,9 +71,9 @@ void ContourCalibrationEdit::edit(Field field, double value, bool gaussFilterDis
     values.radiusEliminationDisabled = radiusEliminationDisabled;
     s.changeUnsaved([&values](Settings& changed) { values.writeTo(changed); });
 
-    for (AbstractTrace* t : traces)
+    for (const TraceRef& t : traces)
         if (t)
-            t->reprocess();
+            t.writable()->reprocess();
 }
 
 bool ContourCalibrationEdit::needsConsole(bool askForConsole)

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "calibrationvalues.h"
+#include "traceref.h"
 
 #include <QString>
 #include <QVector>
-
-class AbstractTrace;
 
 // The edit of a contour calibration, free of widgets: every value changed is written into the
 // settings (unsaved) and into the shown contour traces it concerns, which are reprocessed; the
@@ -24,8 +23,8 @@ public:
     static ContourCalibrationValues shownValues();
 
     // The shown traces an edit reaches.
-    void setTraces(const QVector<AbstractTrace*>& shown) { traces = shown; }
-    const QVector<AbstractTrace*>& shownTraces() const { return traces; }
+    void setTraces(const QVector<TraceRef>& shown) { traces = shown; }
+    const QVector<TraceRef>& shownTraces() const { return traces; }
 
     // One value edited (`field` null: only a switch), the two switches as they stand: into the
     // settings (unsaved) and, for a value the traces carry, into the shown contour traces; every
@@ -44,7 +43,7 @@ public:
     void discard();
 
 private:
-    QVector<AbstractTrace*> traces;
+    QVector<TraceRef> traces;
     ContourCalibrationValues baseline;
     bool saved = true;
 };

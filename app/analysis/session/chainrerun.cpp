@@ -24,7 +24,7 @@ struct ChainRerun::Run {
     Product product;
 };
 
-ChainRerun::ChainRerun(const TraceStore& store, QObject* parent) : QObject(parent), m_store(store) {}
+ChainRerun::ChainRerun(TraceStore& store, QObject* parent) : QObject(parent), m_store(store) {}
 
 void ChainRerun::start(int id, const QVector<ProcessingStep>& chain)
 {

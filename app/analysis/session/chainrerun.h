@@ -23,7 +23,7 @@ class ChainRerun : public QObject
 {
     Q_OBJECT
 public:
-    explicit ChainRerun(const TraceStore& store, QObject* parent = nullptr);
+    explicit ChainRerun(TraceStore& store, QObject* parent = nullptr);
 
     void start(int id, const QVector<ProcessingStep>& chain);
 
@@ -50,7 +50,7 @@ private:
     // A run's end: its result becomes the trace's when it still fits (see above).
     void handle(const Run& run);
 
-    const TraceStore& m_store;
+    TraceStore& m_store;
     QHash<int, quint64> m_latest; // per trace: the serial of its latest run
     quint64 m_serial = 0;
     std::function<FollowUp(int id)> m_prepare;

@@ -38,14 +38,14 @@ ViewPoints ContourSession::viewPoints(int i) const
     return viewPointsOf(shown.value(i, nullptr), levellingTransform, displayUnit);
 }
 
-ViewPoints ContourSession::viewPointsOf(AbstractTrace* trace, const LevellingTransform& levelling,
+ViewPoints ContourSession::viewPointsOf(const AbstractTrace* trace, const LevellingTransform& levelling,
                                         DisplayUnit unit)
 {
     ViewPoints out;
     if (!trace)
         return out;
     {
-        TraceDataView data = trace->getData();
+        ConstTraceDataView data = trace->getData();
         if (data->size() >= 2) {
             out.x = (*data)[0];
             out.y = (*data)[1];

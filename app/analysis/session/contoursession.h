@@ -27,8 +27,8 @@ struct ViewPoints {
 class ContourSession
 {
 public:
-    void setTraces(const QVector<AbstractTrace*>& traces) { shown = traces; }
-    const QVector<AbstractTrace*>& traces() const { return shown; }
+    void setTraces(const QVector<const AbstractTrace*>& traces) { shown = traces; }
+    const QVector<const AbstractTrace*>& traces() const { return shown; }
 
     DisplayUnit unit() const { return displayUnit; }
     void setUnit(DisplayUnit unit);
@@ -47,7 +47,7 @@ public:
     ViewPoints viewPoints(int i) const;
     // The same for a trace and a copy of the levelling and the unit: callable on any thread
     // (the trace's lock is held while its columns are copied).
-    static ViewPoints viewPointsOf(AbstractTrace* trace, const LevellingTransform& levelling,
+    static ViewPoints viewPointsOf(const AbstractTrace* trace, const LevellingTransform& levelling,
                                    DisplayUnit unit);
     // A point of the view in the traces' frame in millimetres, and back.
     QPointF toFrame(QPointF view) const;
@@ -73,7 +73,7 @@ private:
     // The drawings' view follows the unit and the levelling.
     void updateDrawingView();
 
-    QVector<AbstractTrace*> shown;
+    QVector<const AbstractTrace*> shown;
     DisplayUnit displayUnit;
     LevellingTransform levellingTransform;
     DrawingSet drawingSet;

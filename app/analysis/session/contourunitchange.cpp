@@ -30,14 +30,14 @@ void ContourUnitChange::start(const ContourSession& session)
     if (!under && view.begin)
         view.begin();
     under = true;
-    const QVector<AbstractTrace*> traces = session.traces();
+    const QVector<const AbstractTrace*> traces = session.traces();
     const LevellingTransform levelling = session.levelling();
     const DisplayUnit unit = session.unit();
     auto points = std::make_shared<Conversion>();
     const std::function<std::any(const ViewPoints&)> shape = view.shape;
     newest = points;
     newestDone = ThreadHandOff::run(QThreadPool::globalInstance(), [traces, levelling, unit, shape, points] {
-        for (AbstractTrace* trace : traces) {
+        for (const AbstractTrace* trace : traces) {
             const ViewPoints converted = ContourSession::viewPointsOf(trace, levelling, unit);
             points->curves.append(shape ? shape(converted) : std::any(converted));
         }

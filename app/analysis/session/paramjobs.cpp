@@ -7,7 +7,7 @@
 #include <QFutureWatcher>
 #include <QThreadPool>
 
-ParamJobs::ParamJobs(const TraceStore& store, QObject* parent) : QObject(parent), m_store(store) {}
+ParamJobs::ParamJobs(TraceStore& store, QObject* parent) : QObject(parent), m_store(store) {}
 
 struct ParamJobs::Running {
     std::shared_ptr<ProfileTrace::ParamJob> job;

@@ -16,7 +16,7 @@ class ParamJobs : public QObject
 {
     Q_OBJECT
 public:
-    explicit ParamJobs(const TraceStore& store, QObject* parent = nullptr);
+    explicit ParamJobs(TraceStore& store, QObject* parent = nullptr);
 
     // From this many points on, a trace's values take longer than the window may wait for them.
     static constexpr int kAwayFrom = 100000;
@@ -33,7 +33,7 @@ signals:
 
 private:
     struct Running;
-    const TraceStore& m_store;
+    TraceStore& m_store;
     int m_serial = 0;
     QHash<int, std::shared_ptr<Running>> m_running; // by trace: its latest job under way
 };

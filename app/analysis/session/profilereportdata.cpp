@@ -72,6 +72,15 @@ AbstractTrace* reportHeadTrace(AbstractTrace* trace)
     return trace;
 }
 
+const AbstractTrace* reportHeadTrace(const AbstractTrace* trace)
+{
+    if (trace && trace->getType() == AT_ADDITIONAL_TRACE) {
+        if (auto* p = dynamic_cast<const ProfileTrace*>(trace); p && p->parentTrace)
+            return p->parentTrace;
+    }
+    return trace;
+}
+
 namespace
 {
 

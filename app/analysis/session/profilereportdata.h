@@ -56,6 +56,7 @@ QString medianFilterText(int window);
 // The head of a trace group: the trace, or for an additional trace the profile trace it
 // belongs to (the trace itself when that is gone).
 AbstractTrace* reportHeadTrace(AbstractTrace* trace);
+const AbstractTrace* reportHeadTrace(const AbstractTrace* trace);
 
 // The input read from the settings and the head of `trace`'s group. The parameters are recomputed
 // with the head's own cut-off and median settings, so the protocol states exactly the settings

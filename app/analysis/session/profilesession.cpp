@@ -2,6 +2,8 @@
 
 #include "abstracttrace.h"
 #include "processingchain.h"
+#include "profilereportdata.h"
+#include "profiletrace.h"
 #include "tracelistrules.h"
 
 ProfileSession::ProfileSession(QObject* parent) : QObject(parent) {}
@@ -33,12 +35,12 @@ void ProfileSession::shutDown()
     m_store.clear();
 }
 
-QVector<AbstractTrace*> ProfileSession::handOver(const QList<int>& visibleIds, int shownCount)
+QVector<TraceRef> ProfileSession::handOver(const QList<int>& visibleIds, int shownCount)
 {
-    QVector<AbstractTrace*> chosen;
+    QVector<TraceRef> chosen;
     QVector<int> types;
     for (AbstractTrace* t : m_store.lookup(visibleIds)) {
-        chosen.append(t);
+        chosen.append(TraceRef(t));
         types.append(t->getType());
     }
     const TraceFileGate::Prompts& prompts = m_gate.prompts();
@@ -62,4 +64,36 @@ QVector<AbstractTrace*> ProfileSession::handOver(const QList<int>& visibleIds, i
         break;
     }
     return chosen;
+}
+
+QList<TraceRef> ProfileSession::shareTraces(const QList<int>& ids)
+{
+    QList<TraceRef> out;
+    for (AbstractTrace* t : m_store.lookup(ids))
+        out.append(TraceRef(t));
+    return out;
+}
+
+void ProfileSession::joinGroup(int parentId, int repeatId)
+{
+    if (AbstractTrace* repeat = m_store.trace(repeatId))
+        m_groups.joinGroup(parentId, repeat);
+}
+
+QVector<const AbstractTrace*> ProfileSession::adoptRepeats(int id, const ProcessingControls& controls)
+{
+    const QVector<AbstractTrace*> adopted = m_groups.adoptRepeats(id, controls);
+    return QVector<const AbstractTrace*>(adopted.begin(), adopted.end());
+}
+
+QString ProfileSession::paramText(int id, const QString& name)
+{
+    auto* trace = dynamic_cast<ProfileTrace*>(m_store.trace(id));
+    return trace ? trace->paramText(name) : QString();
+}
+
+ProfileReportInput ProfileSession::reportInput(int id)
+{
+    AbstractTrace* trace = m_store.trace(id);
+    return trace ? profileReportInput(trace) : ProfileReportInput();
 }

@@ -8,6 +8,7 @@
 #include "sessionparts.h"
 #include "tracechains.h"
 #include "tracefilegate.h"
+#include "traceref.h"
 #include "traceremoval.h"
 #include "tracesaving.h"
 #include "tracestore.h"
@@ -23,6 +24,7 @@
 #include <functional>
 
 class AbstractTrace;
+struct ProfileReportInput;
 
 // What a trace of the profile window goes through, without any widget: it is built with its
 // processing chain, read or recorded (being read from the moment its read starts until it has
@@ -79,6 +81,12 @@ public:
     // at hand gets them computed on a worker (paramJobs' `done` tells when). True when they are
     // being computed; false when they may be asked for at once.
     bool computeParamsAway(int id) { return m_chains.computeParamsAway(id); }
+    // The text of enabled parameter `name` of profile trace `id` as the parameter table shows
+    // it, computed first when what it comes from changed; empty for another trace or name.
+    QString paramText(int id, const QString& name);
+    // The profile report's input of trace `id` (profileReportInput: the parameters computed
+    // anew where what they come from changed); empty for no trace.
+    ProfileReportInput reportInput(int id);
     // Work that follows each chain run on its worker (ChainRerun::setFollowUp).
     void setRerunFollowUp(std::function<ChainRerun::FollowUp(int id)> prepare)
     {
@@ -98,10 +106,10 @@ public:
 
     // A new trace of `type` in the store, with the chain of `controls`, the cut-off of the
     // settings, `speed`, the current median settings for a profile trace, and the automatic
-    // copy's path under the current directory.
-    AbstractTrace* buildTrace(int type, const ProcessingControls& controls, double speed)
+    // copy's path under the current directory. The window hands it to the source that fills it.
+    TraceRef buildTrace(int type, const ProcessingControls& controls, double speed)
     {
-        return m_chains.buildTrace(type, controls, speed);
+        return TraceRef(m_chains.buildTrace(type, controls, speed));
     }
     // The trace buildTrace made last (-1: none).
     int lastBuilt() const { return m_chains.lastBuilt(); }
@@ -115,9 +123,9 @@ public:
     // Links repeat `id` to its repeatParent (its file path becomes the parent's) and returns the
     // parent's id; -1 when it has none and stays on its own.
     int linkRepeat(int id) { return m_groups.linkRepeat(id); }
-    // Repeat `repeat` joins the group of profile trace `parentId` (its file path becomes the
-    // parent's); nothing when the store holds no such profile trace.
-    void joinGroup(int parentId, AbstractTrace* repeat) { m_groups.joinGroup(parentId, repeat); }
+    // Repeat `repeatId` joins the group of profile trace `parentId` (its file path becomes the
+    // parent's); nothing when the store holds no such profile trace or no such repeat.
+    void joinGroup(int parentId, int repeatId);
     // Repeat `repeatId` leaves the group of profile trace `parentId` (its file stays as it is).
     void leaveGroup(int parentId, int repeatId) { m_groups.leaveGroup(parentId, repeatId); }
 
@@ -163,10 +171,7 @@ public:
     // The repeats the reader linked to trace `id` and the store does not hold yet, now held
     // with the median of `controls`. Their chains ran on the reader's task; applyControls on
     // each runs the chain of controls changed since on a worker.
-    QVector<AbstractTrace*> adoptRepeats(int id, const ProcessingControls& controls)
-    {
-        return m_groups.adoptRepeats(id, controls);
-    }
+    QVector<const AbstractTrace*> adoptRepeats(int id, const ProcessingControls& controls);
     // The parameter values of the long profile trace `id` just read from a file (its repeats
     // adopted), started on a worker at once: the table asks for them only once the curves are
     // drawn, and then takes this job's. Nothing for a short trace, values at hand or none shown.
@@ -174,8 +179,12 @@ public:
 
     // The traces that go to measurement together: the visible ones (`visibleIds`, in ascending
     // id), all of one kind. None, the operator told why, when no trace is shown (`shownCount`
-    // traces have plot objects), none is visible or their kinds differ.
-    QVector<AbstractTrace*> handOver(const QList<int>& visibleIds, int shownCount);
+    // traces have plot objects), none is visible or their kinds differ. The tab they go to
+    // changes them through its own session part (a calibration reprocesses contours).
+    QVector<TraceRef> handOver(const QList<int>& visibleIds, int shownCount);
+    // The traces of `ids` that still exist, in that order, for a window part that changes them
+    // in the session layer (the contour calibration reprocesses them).
+    QList<TraceRef> shareTraces(const QList<int>& ids);
     // Whether trace `id` stays whatever asks for its removal: it is being read or shown on a
     // measurement tab (never while a trace is discarded).
     bool keeps(int id) const { return m_removal.keeps(id); }
@@ -219,7 +228,7 @@ public:
     // A new contour trace holding the joined contour `columns` (x, height in µm; equal, non-zero
     // lengths) as its final points: no chain, no preparation, now or later. Null for columns
     // that are no such contour.
-    AbstractTrace* addJoinedTrace(const QVector<QVector<double>>& columns)
+    const AbstractTrace* addJoinedTrace(const QVector<QVector<double>>& columns)
     {
         return m_chains.addJoinedTrace(columns);
     }

@@ -25,7 +25,7 @@ QString shown(const QString& path)
 
 } // namespace
 
-TraceFileGate::TraceFileGate(const TraceStore& store, QObject* parent) : QObject(parent), m_store(store)
+TraceFileGate::TraceFileGate(TraceStore& store, QObject* parent) : QObject(parent), m_store(store)
 {
     // One writer: writes of one file end in the order they were asked for.
     m_pool.setMaxThreadCount(1);

@@ -55,7 +55,7 @@ public:
         std::function<void(const QString& title, const QString& text)> warning;
     };
 
-    explicit TraceFileGate(const TraceStore& store, QObject* parent = nullptr);
+    explicit TraceFileGate(TraceStore& store, QObject* parent = nullptr);
     // Waits for the writes under way.
     ~TraceFileGate() override;
 
@@ -119,7 +119,7 @@ private:
                   bool existed, const QString& previousPath, bool ok, const QString& reason,
                   const FileFacts& facts);
 
-    const TraceStore& m_store;
+    TraceStore& m_store;
     Prompts m_prompts;
     TraceFiles m_files;
     QThreadPool m_pool;

@@ -21,9 +21,9 @@ QHash<const AbstractTrace*, int>& holdCounts()
     return counts;
 }
 
-QSet<AbstractTrace*>& letGo()
+QSet<const AbstractTrace*>& letGo()
 {
-    static QSet<AbstractTrace*> traces;
+    static QSet<const AbstractTrace*> traces;
     return traces;
 }
 
@@ -44,13 +44,23 @@ void TraceStore::add(AbstractTrace* trace)
         remove(trace->id);
     }
     m_traces.insert(trace->id, trace);
+    m_readView.insert(trace->id, trace);
 }
 
-QList<AbstractTrace*> TraceStore::lookup(const QList<int>& ids) const
+QList<AbstractTrace*> TraceStore::lookup(const QList<int>& ids)
 {
     QList<AbstractTrace*> out;
     for (int id : ids)
         if (AbstractTrace* t = trace(id))
+            out.append(t);
+    return out;
+}
+
+QList<const AbstractTrace*> TraceStore::lookup(const QList<int>& ids) const
+{
+    QList<const AbstractTrace*> out;
+    for (int id : ids)
+        if (const AbstractTrace* t = trace(id))
             out.append(t);
     return out;
 }
@@ -66,7 +76,7 @@ void TraceStore::setReading(int id)
 
 bool TraceStore::isBeingRead(int id) const
 {
-    AbstractTrace* t = trace(id);
+    const AbstractTrace* t = trace(id);
     if (!t)
         return false;
     return id == m_readingId || (m_readCheck && m_readCheck(t));
@@ -81,13 +91,13 @@ bool TraceStore::isRepeatOfStored(int id) const
 
 QList<int> TraceStore::group(int id) const
 {
-    AbstractTrace* t = trace(id);
+    const AbstractTrace* t = trace(id);
     if (!t)
         return {};
     QList<int> out;
     const ProfileTrace* p = asProfile(t);
     if (p && t->getType() != AT_ADDITIONAL_TRACE) {
-        for (AbstractTrace* repeat : p->additionalTraces)
+        for (const AbstractTrace* repeat : p->additionalTraces)
             if (repeat && trace(repeat->id) == repeat && !out.contains(repeat->id))
                 out.append(repeat->id);
     }
@@ -122,6 +132,7 @@ void TraceStore::remove(int id)
     if (m_departure)
         m_departure(id);
     AbstractTrace* t = m_traces.take(id);
+    m_readView.remove(id);
     if (m_readingId == id)
         m_readingId = -1;
     if (m_selectedId == id)
@@ -137,6 +148,7 @@ void TraceStore::clear()
             m_departure(id);
     const QList<AbstractTrace*> all = m_traces.values();
     m_traces.clear();
+    m_readView.clear();
     m_readingId = -1;
     m_selectedId = -1;
     for (AbstractTrace* t : all) {
@@ -147,13 +159,13 @@ void TraceStore::clear()
     }
 }
 
-void TraceStore::hold(AbstractTrace* trace)
+void TraceStore::hold(const AbstractTrace* trace)
 {
     if (trace)
         ++holdCounts()[trace];
 }
 
-void TraceStore::release(AbstractTrace* trace)
+void TraceStore::release(const AbstractTrace* trace)
 {
     auto it = holdCounts().find(trace);
     if (it == holdCounts().end())

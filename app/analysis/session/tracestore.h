@@ -39,13 +39,19 @@ public:
 
     // Takes `trace` over under its id.
     void add(AbstractTrace* trace);
-    // The trace of `id`, or null when it is gone.
-    AbstractTrace* trace(int id) const { return m_traces.value(id, nullptr); }
+    // The trace of `id`, or null when it is gone. A const store (the session's view) hands out
+    // const traces: they are changed through the session alone.
+    AbstractTrace* trace(int id) { return m_traces.value(id, nullptr); }
+    const AbstractTrace* trace(int id) const { return m_traces.value(id, nullptr); }
     bool contains(int id) const { return m_traces.contains(id); }
     // Every trace by id (ascending).
-    const QMap<int, AbstractTrace*>& traces() const { return m_traces; }
+    const QMap<int, AbstractTrace*>& traces() { return m_traces; }
+    const QMap<int, const AbstractTrace*>& traces() const { return m_readView; }
+    bool isEmpty() const { return m_traces.isEmpty(); }
+    QList<int> ids() const { return m_traces.keys(); }
     // The traces of `ids` that still exist, in the order of `ids`.
-    QList<AbstractTrace*> lookup(const QList<int>& ids) const;
+    QList<AbstractTrace*> lookup(const QList<int>& ids);
+    QList<const AbstractTrace*> lookup(const QList<int>& ids) const;
 
     // Called with the id of every trace about to leave the store (by `remove` or `clear`),
     // before any trace is deleted: what shows a trace (the window's plot objects) drops it first.
@@ -54,7 +60,8 @@ public:
     // The trace selected in the trace list (-1: none).
     void setSelected(int id) { m_selectedId = id; }
     int selectedId() const { return m_selectedId; }
-    AbstractTrace* selected() const { return trace(m_selectedId); }
+    AbstractTrace* selected() { return trace(m_selectedId); }
+    const AbstractTrace* selected() const { return trace(m_selectedId); }
 
     // The trace being read or recorded now (-1: none), from the moment its read is started until
     // it has ended. The trace is marked growing meanwhile (AbstractTrace::isGrowing): its parent's
@@ -86,12 +93,14 @@ public:
 
     // A window shows `trace` without owning it (counted per call); `release` undoes one hold
     // and deletes a trace its store has let go once nothing holds it any more.
-    static void hold(AbstractTrace* trace);
-    static void release(AbstractTrace* trace);
+    static void hold(const AbstractTrace* trace);
+    static void release(const AbstractTrace* trace);
     static bool isHeld(const AbstractTrace* trace);
 
 private:
     QMap<int, AbstractTrace*> m_traces;
+    // The same traces as a const store hands them out; changed with m_traces.
+    QMap<int, const AbstractTrace*> m_readView;
     std::function<void(int)> m_departure;
     int m_readingId = -1;
     int m_selectedId = -1;

@@ -12,6 +12,7 @@
 #include "processingchain.h"
 #include "profileanalisiswidget.h"
 #include "profiletrace.h"
+#include "sessioninsides.h"
 #include "settings.h"
 #include "tracegraphsholder.h"
 #include "tracelist.h"
@@ -127,8 +128,8 @@ QVector<QPointF> curvePoints(Window& w, AbstractTrace* t)
 // The picture and the values of every trace of `w` equal those of `fresh`, trace by trace.
 void compareWindows(Window& w, Window& fresh)
 {
-    const QList<AbstractTrace*> mine = w.traces();
-    const QList<AbstractTrace*> theirs = fresh.traces();
+    const QList<AbstractTrace*> mine = SessionInsides::traces(w.session()).values();
+    const QList<AbstractTrace*> theirs = SessionInsides::traces(fresh.session()).values();
     QCOMPARE(mine.size(), theirs.size());
     for (int i = 0; i < mine.size(); ++i) {
         QCOMPARE(mine[i]->postProcessorNames(), theirs[i]->postProcessorNames());
@@ -212,7 +213,7 @@ void TstProfileModeSwitch::switchMatchesAFreshOpen()
     Window w;
     setControls(w, {fromMode, fromMedian});
     QVERIFY(open(w, path));
-    const QList<AbstractTrace*> traces = w.traces();
+    const QList<AbstractTrace*> traces = SessionInsides::traces(w.session()).values();
     QCOMPARE(traces.size(), 2);
     QVector<TraceData> before;
     QVector<QVector<QPointF>> shownBefore;
@@ -248,7 +249,7 @@ void TstProfileModeSwitch::latestSwitchWins()
     writeProfile(path, 200000);
     Window w;
     QVERIFY(open(w, path));
-    const QList<AbstractTrace*> traces = w.traces();
+    const QList<AbstractTrace*> traces = SessionInsides::traces(w.session()).values();
     // Three changes before the first run can end: the last controls decide.
     setControls(w, {1, false});
     setControls(w, {2, false});
@@ -275,7 +276,7 @@ void TstProfileModeSwitch::cutDuringASwitchEndsInTheNewMode()
     writeProfile(path, 100000);
     Window w;
     QVERIFY(open(w, path));
-    AbstractTrace* t = w.traces().first();
+    AbstractTrace* t = SessionInsides::traces(w.session()).values().first();
     setControls(w, {1, false});
     // A cut made while the run is under way, under the old chain.
     t->crop(1000, 60000);
@@ -329,7 +330,7 @@ void TstProfileModeSwitch::switchDuringAReadTakesEffectAtItsEnd()
     QThread::msleep(300);
     QVERIFY(done.wait(kWait) || !done.isEmpty());
 
-    const QList<AbstractTrace*> traces = w.traces();
+    const QList<AbstractTrace*> traces = SessionInsides::traces(w.session()).values();
     QCOMPARE(traces.size(), 2);
     QCOMPARE(static_cast<ProfileTrace*>(traces.first())->filter, 2500.0);
     for (AbstractTrace* t : traces)
@@ -363,7 +364,7 @@ void TstProfileModeSwitch::longFileShowsTheCurveOfItsProfile()
     Window w;
     setControls(w, {mode, false});
     QVERIFY(open(w, path));
-    for (AbstractTrace* t : w.traces()) {
+    for (AbstractTrace* t : SessionInsides::traces(w.session()).values()) {
         TraceGraphsHolder* h = w.graphHolders.value(t->id);
         QVERIFY(h);
         const TraceData set = working(t);
@@ -377,7 +378,7 @@ void TstProfileModeSwitch::longFileShowsTheCurveOfItsProfile()
     }
     // The view is fitted to the curve shown: a roughness or waviness profile lies around zero,
     // far below the heights read (5 µm and rising by a micrometre every thousand points).
-    AbstractTrace* main = w.traces().first();
+    AbstractTrace* main = SessionInsides::traces(w.session()).values().first();
     double low = 0, high = 0;
     const TraceData set = working(main);
     const auto extremes = std::minmax_element(set.at(1).begin(), set.at(1).end());
@@ -403,11 +404,11 @@ void TstProfileModeSwitch::traceRemovedWhileItsCurveIsBuilt()
             removedWhileBuilt = w.plotMain->replotsHeld();
             // A main trace leaves with its repeats: each is looked up again before it is removed.
             QList<int> profiles;
-            for (AbstractTrace* t : w.traces())
+            for (AbstractTrace* t : SessionInsides::traces(w.session()).values())
                 if (t->getType() == AT_PROFILE)
                     profiles << t->id;
             for (int id : profiles)
-                for (AbstractTrace* t : w.traces())
+                for (AbstractTrace* t : SessionInsides::traces(w.session()).values())
                     if (t->id == id) {
                         w.traceList()->removeTrace(t);
                         break;
@@ -421,7 +422,7 @@ void TstProfileModeSwitch::traceRemovedWhileItsCurveIsBuilt()
     QTRY_VERIFY_WITH_TIMEOUT(!w.plotMain->replotsHeld(), kWait);
     if (!removedWhileBuilt)
         QSKIP("the curves were shown before the trace could be removed");
-    QVERIFY(w.traces().isEmpty());
+    QVERIFY(SessionInsides::traces(w.session()).values().isEmpty());
     QVERIFY(w.graphHolders.isEmpty());
     QCOMPARE(w.plotMain->curveCount(), 0);
 }

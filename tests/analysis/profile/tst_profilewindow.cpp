@@ -64,6 +64,7 @@
 #include <thread>
 
 Q_DECLARE_METATYPE(AbstractTrace*)
+Q_DECLARE_METATYPE(TraceRef)
 
 namespace
 {
@@ -136,6 +137,8 @@ public:
         stopAndWait();
     }
     bool isLive() const override { return m_live; }
+    // The script fills the trace as a source does.
+    using DataProvider::traceToFill;
 
     std::function<void(ScriptedProvider*)> onPrepare;
     std::function<void(ScriptedProvider*)> body;
@@ -230,7 +233,7 @@ ScriptedProvider* liveProfile(int points, double phase = 0)
     p->body = [points, phase](ScriptedProvider* s) {
         for (int i = 0; i < points; ++i) {
             QVector<double> v{double(i), 5 + 2 * std::sin(i / 300.0 * 2 * M_PI + phase)};
-            s->trace()->appendPoint(v);
+            s->traceToFill()->appendPoint(v);
         }
     };
     return p;
@@ -382,6 +385,7 @@ void TstProfileWindow::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     qRegisterMetaType<QVector<AbstractTrace*>>();
+    qRegisterMetaType<QVector<TraceRef>>();
 }
 
 void TstProfileWindow::init()
@@ -413,7 +417,7 @@ void TstProfileWindow::rebuildKeepsTheCreationOrder()
     Window w;
     w.profileModeComboBox->setCurrentIndex(1);
     QVERIFY(readFile(w, path, AT_PROFILE));
-    AbstractTrace* t = w.tracesMap.first();
+    AbstractTrace* t = SessionInsides::traces(w.session()).first();
     const TraceData before = working(t);
     QVERIFY(before[1].size() > 100);
     QCOMPARE(*std::min_element(before[1].begin(), before[1].end()), 0.0);
@@ -434,8 +438,8 @@ void TstProfileWindow::cutoffChangedByTheListFiltersThatTrace()
     const QString otherPath = QDir::current().filePath("other.txt");
     writeFile(otherPath, profileFile(8000, 0));
     QVERIFY(readFile(w, otherPath, AT_PROFILE));
-    auto* p = static_cast<ProfileTrace*>(w.tracesMap.first());
-    AbstractTrace* other = w.tracesMap.last();
+    auto* p = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
+    AbstractTrace* other = SessionInsides::traces(w.session()).last();
     const TraceData otherBefore = working(other);
     w.session().select(p->id);
     p->filter = 800;
@@ -479,16 +483,16 @@ void TstProfileWindow::fileWithRepeats()
     writeFile(path, profileFile(6000, 2));
     Window w;
     QVERIFY(readFile(w, path, AT_PROFILE));
-    QCOMPARE(w.tracesMap.size(), 3);
+    QCOMPARE(SessionInsides::traces(w.session()).size(), 3);
     QCOMPARE(w.graphHolders.size(), 3);
-    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
     QCOMPARE(main->additionalTraces.size(), 2);
     QVERIFY(w.graphHolders.value(main->id)->isVisible());
     QVERIFY(!main->paramText("Ra").isEmpty());
     QTreeWidgetItem* mainEntry = w.traceList()->findEntry(main->id);
     QVERIFY(mainEntry);
     for (AbstractTrace* repeat : main->additionalTraces) {
-        QVERIFY(w.tracesMap.contains(repeat->id));
+        QVERIFY(SessionInsides::traces(w.session()).contains(repeat->id));
         QVERIFY(!w.graphHolders.value(repeat->id)->isVisible());
         QVERIFY(!static_cast<ProfileTrace*>(repeat)->paramText("Ra").isEmpty());
         QCOMPARE(w.traceList()->findEntry(repeat->id)->parent(), mainEntry);
@@ -524,14 +528,15 @@ void TstProfileWindow::emptyMainWithRepeatsOpens()
     const QCPRange beforeX = w.plotMain->xAxis->range();
     QVERIFY(readFile(w, path, AT_PROFILE));
     QCOMPARE(w.boxes, QStringList());
-    QCOMPARE(w.tracesMap.size(), 4);
+    QCOMPARE(SessionInsides::traces(w.session()).size(), 4);
     // Nothing is shown (the trace before unchecked, the repeats hidden): the axes are no longer
     // those of the trace before, but a window's without traces.
     Window fresh;
     QVERIFY(w.plotMain->xAxis->range() != beforeX);
     QCOMPARE(w.plotMain->xAxis->range(), fresh.plotMain->xAxis->range());
     QCOMPARE(w.plotMain->yAxis->range(), fresh.plotMain->yAxis->range());
-    auto* main = static_cast<ProfileTrace*>(w.tracesMap.values().at(1)); // after the trace before
+    auto* main = static_cast<ProfileTrace*>(
+        SessionInsides::traces(w.session()).values().at(1)); // after the trace before
     QVERIFY(main->rawCopy().value(0).isEmpty());
     QCOMPARE(main->additionalTraces.size(), 2);
     for (AbstractTrace* repeat : main->additionalTraces)
@@ -580,19 +585,19 @@ void TstProfileWindow::batchesScaledClampedAndEarlyBatchIgnored()
     p->onPrepare = [](ScriptedProvider* s) { emit s->dataBatchReady(0, 10); };
     p->body = [](ScriptedProvider* s) {
         QVector<double> a{1.5, 0.2}, b{2.5, 0.4};
-        s->trace()->appendPoint(a);
-        s->trace()->appendPoint(b);
+        s->traceToFill()->appendPoint(a);
+        s->traceToFill()->appendPoint(b);
         emit s->dataBatchReady(0, 5); // passes the end
         s->gate.acquire();
         QVector<double> c{3.5, 0.6};
-        s->trace()->appendPoint(c);
+        s->traceToFill()->appendPoint(c);
         emit s->dataBatchReady(2, 1);
         s->gate.acquire();
     };
     w.setDataProvider(p);
     w.startReading(AT_PROFILE);
     QTRY_VERIFY_WITH_TIMEOUT(w.isReading() && w.graphHolders.contains(w.store().readingId()), kWait);
-    AbstractTrace* t = w.tracesMap.first();
+    AbstractTrace* t = SessionInsides::traces(w.session()).first();
     TraceGraphsHolder* h = w.graphHolders.value(t->id);
     QVERIFY(h);
     QTRY_COMPARE_WITH_TIMEOUT(h->traceCurve->dataCount(), 2, kWait);
@@ -639,7 +644,7 @@ void TstProfileWindow::liveTraceSavedAndFileTraceNot()
     device->startTrace(false);
     QVERIFY(done.wait(kWait));
     settle(w);
-    AbstractTrace* main = w.tracesMap.first();
+    AbstractTrace* main = SessionInsides::traces(w.session()).first();
     const QString saved = main->getFilePath();
     // The copies go under the current directory (beside logs/ and settings.ini), not beside
     // the executable.
@@ -658,7 +663,7 @@ void TstProfileWindow::liveTraceSavedAndFileTraceNot()
     device->startTrace(false);
     QVERIFY(done.wait(kWait));
     settle(w);
-    QCOMPARE(w.tracesMap.size(), 2);
+    QCOMPARE(SessionInsides::traces(w.session()).size(), 2);
     QVERIFY(fileBytes(saved).contains("addittional_trace_count:1\n"));
 
     // A trace file whose path contains "COM" is a file all the same: never rewritten.
@@ -666,7 +671,7 @@ void TstProfileWindow::liveTraceSavedAndFileTraceNot()
     const QByteArray original = "trace_type:PROFILE\nspeed:1\nfilter:800\npoint_count:3\n0 1\n1 2\n2 3\n";
     writeFile(comPath, original);
     QVERIFY(readFile(w, comPath, AT_PROFILE));
-    QCOMPARE(w.tracesMap.size(), 3);
+    QCOMPARE(SessionInsides::traces(w.session()).size(), 3);
     QCOMPARE(fileBytes(comPath), original);
     QVERIFY(w.boxes.isEmpty());
 }
@@ -712,7 +717,7 @@ void TstProfileWindow::liveTraceWithThePlugPulled()
     QVERIFY(!w.isReading());
     QVERIFY(w.form()->actionToMeasurement->isEnabled());
     QCOMPARE(w.traces().size(), 1);
-    AbstractTrace* trace = w.traces().first();
+    AbstractTrace* trace = SessionInsides::traces(w.session()).first();
     QCOMPARE(trace->getRawDataUnlocked()->at(0).size(), 64);
     QCOMPARE(w.graphHolders.value(trace->id)->traceCurve->dataCount(), working(trace)[0].size());
     QVERIFY(fileBytes(trace->getFilePath()).contains("point_count:64\n"));
@@ -743,11 +748,11 @@ void TstProfileWindow::handOver()
     w.addJoinedTrace(contourColumns(200));
     w.addJoinedTrace(contourColumns(300));
     w.addJoinedTrace(contourColumns(400));
-    const QList<int> ids = w.tracesMap.keys();
+    const QList<int> ids = SessionInsides::traces(w.session()).keys();
     w.boxes.clear();
     w.form()->actionToMeasurement->trigger();
     QCOMPARE(sent.count(), 1);
-    const auto traces = sent.at(0).at(0).value<QVector<AbstractTrace*>>();
+    const auto traces = sent.at(0).at(0).value<QVector<TraceRef>>();
     QCOMPARE(traces.size(), 3);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(traces.at(i)->id, ids.at(i));
@@ -778,7 +783,7 @@ void TstProfileWindow::deletionRewritesTheParentFile()
     writeFile(path, profileFile(3000, 2));
     Window w;
     QVERIFY(readFile(w, path, AT_PROFILE));
-    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
     AbstractTrace* second = main->additionalTraces.at(1);
     const int secondId = second->id;
     // The file changes on disk: asked once; "Отмена" changes nothing.
@@ -791,7 +796,7 @@ void TstProfileWindow::deletionRewritesTheParentFile()
                  "Удаление трассы|«Доп. трасса 2» трассы «parent» будет удалена и из файла")),
              qPrintable(w.questions.first()));
     QVERIFY(w.questions.first().endsWith(QString::fromUtf8("|Удалить|Отмена")));
-    QVERIFY(w.tracesMap.contains(secondId));
+    QVERIFY(SessionInsides::traces(w.session()).contains(secondId));
     QCOMPARE(main->additionalTraces.size(), 2);
     QVERIFY(w.traceList()->findEntry(secondId));
     QCOMPARE(fileBytes(path), before);
@@ -799,7 +804,7 @@ void TstProfileWindow::deletionRewritesTheParentFile()
     w.traceList()->removeTrace(second);
     settle(w);
     QCOMPARE(w.questions.size(), 2);
-    QVERIFY(!w.tracesMap.contains(secondId));
+    QVERIFY(!SessionInsides::traces(w.session()).contains(secondId));
     QVERIFY(!w.graphHolders.contains(secondId));
     const QByteArray rewritten = fileBytes(path);
     QVERIFY(rewritten.contains("addittional_trace_count:1\n"));
@@ -809,7 +814,7 @@ void TstProfileWindow::deletionRewritesTheParentFile()
     w.deviceControlWidget()->setEnableAdditionalTraceButton(true);
     w.traceList()->removeTrace(main);
     QCOMPARE(w.questions.size(), 2);
-    QVERIFY(w.tracesMap.isEmpty());
+    QVERIFY(SessionInsides::traces(w.session()).isEmpty());
     QVERIFY(w.graphHolders.isEmpty());
     QCOMPARE(fileBytes(path), rewritten);
     QVERIFY(!w.deviceControlWidget()->form()->additionalTracePushButton->isEnabled());
@@ -821,10 +826,10 @@ void TstProfileWindow::oldestTraceRemovedByTheDemonstrationCycle()
     emit w.deviceControlWidget()->deleteAllTrace(); // no traces: nothing
     w.addJoinedTrace(contourColumns(100));
     w.addJoinedTrace(contourColumns(100));
-    const int oldest = w.tracesMap.firstKey();
+    const int oldest = SessionInsides::traces(w.session()).firstKey();
     emit w.deviceControlWidget()->deleteAllTrace();
-    QCOMPARE(w.tracesMap.size(), 1);
-    QVERIFY(!w.tracesMap.contains(oldest));
+    QCOMPARE(SessionInsides::traces(w.session()).size(), 1);
+    QVERIFY(!SessionInsides::traces(w.session()).contains(oldest));
     QFile log(QString::fromStdString(logger.fileName()));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains(
@@ -832,22 +837,22 @@ void TstProfileWindow::oldestTraceRemovedByTheDemonstrationCycle()
 
     // A trace that a source still fills is never removed under it.
     emit w.deviceControlWidget()->deleteAllTrace();
-    QVERIFY(w.tracesMap.isEmpty());
+    QVERIFY(SessionInsides::traces(w.session()).isEmpty());
     auto* p = new ScriptedProvider("live", true);
     p->body = [](ScriptedProvider* s) { s->gate.acquire(); };
     w.setDataProvider(p);
     w.startReading(AT_CONTOUR);
     QTRY_VERIFY_WITH_TIMEOUT(w.isReading() && w.graphHolders.contains(w.store().readingId()), kWait);
-    AbstractTrace* reading = w.tracesMap.first();
+    AbstractTrace* reading = SessionInsides::traces(w.session()).first();
     emit w.deviceControlWidget()->deleteAllTrace();
     w.traceList()->removeTrace(reading);
-    QCOMPARE(w.tracesMap.size(), 1);
+    QCOMPARE(SessionInsides::traces(w.session()).size(), 1);
     QVERIFY(w.graphHolders.contains(reading->id));
     QVERIFY(w.boxes.isEmpty());
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
     p->gate.release();
     QVERIFY(done.wait(kWait) || !done.isEmpty());
-    QCOMPARE(w.tracesMap.size(), 1);
+    QCOMPARE(SessionInsides::traces(w.session()).size(), 1);
 }
 
 void TstProfileWindow::saveDialogsPerMainTrace()
@@ -871,11 +876,11 @@ void TstProfileWindow::saveDialogsPerMainTrace()
     w.saveData();
     settle(w);
     QCOMPARE(w.saveCaptions.size(), 2);
-    AbstractTrace* joined = w.tracesMap.last();
+    AbstractTrace* joined = SessionInsides::traces(w.session()).last();
     QCOMPARE(joined->getFilePath(), target + ".txt");
     QVERIFY(!QFile::exists(target));
     QVERIFY(fileBytes(target + ".txt").startsWith("trace_type:CONTOUR\n"));
-    QCOMPARE(w.tracesMap.first()->getFilePath(), path);
+    QCOMPARE(SessionInsides::traces(w.session()).first()->getFilePath(), path);
 }
 
 void TstProfileWindow::toolbarModes()
@@ -1076,7 +1081,7 @@ void TstProfileWindow::settingsWrittenAndLogged()
     writeFile(path, profileFile(3000, 0));
     Window w;
     QVERIFY(readFile(w, path, AT_PROFILE));
-    AbstractTrace* t = w.tracesMap.first();
+    AbstractTrace* t = SessionInsides::traces(w.session()).first();
     w.medianFilterCheckBox->setChecked(true);
     QVERIFY(w.medianFilterSpinBox->isEnabled());
     QCOMPARE(w.medianFilterSpinBox->value(), 5);
@@ -1145,8 +1150,8 @@ void TstProfileWindow::joinedTraceKeepsItsPoints()
     Window w;
     const QVector<QVector<double>> columns = contourColumns(1000);
     w.addJoinedTrace(columns);
-    QCOMPARE(w.tracesMap.size(), 1);
-    AbstractTrace* t = w.tracesMap.first();
+    QCOMPARE(SessionInsides::traces(w.session()).size(), 1);
+    AbstractTrace* t = SessionInsides::traces(w.session()).first();
     QCOMPARE(t->getType(), int(AT_CONTOUR));
     const TraceData raw = *t->getRawDataUnlocked();
     QCOMPARE(raw[0], columns[0]);
@@ -1168,7 +1173,7 @@ void TstProfileWindow::joinedTraceKeepsItsPoints()
     w.saveData();
     settle(w);
     QVERIFY(readFile(w, path, AT_CONTOUR));
-    AbstractTrace* back = w.tracesMap.last();
+    AbstractTrace* back = SessionInsides::traces(w.session()).last();
     QVERIFY(back != t);
     QCOMPARE(working(back)[0], columns[0]);
     QCOMPARE(working(back)[1], columns[1]);
@@ -1180,22 +1185,22 @@ void TstProfileWindow::heldTraceIsNotDeleted()
     Window w;
     w.addJoinedTrace(contourColumns(100));
     w.addJoinedTrace(contourColumns(100));
-    AbstractTrace* shown = w.tracesMap.first();
+    AbstractTrace* shown = SessionInsides::traces(w.session()).first();
     const int id = shown->id;
     auto* tab = new HoldingTab;
     tab->holdTraces({shown});
     w.traceList()->removeTrace(shown);
     QCOMPARE(w.boxes.size(), 1);
     QVERIFY(w.boxes.at(0).startsWith("warning|Ошибка|"));
-    QVERIFY(w.tracesMap.contains(id));
+    QVERIFY(SessionInsides::traces(w.session()).contains(id));
     QVERIFY(w.graphHolders.contains(id));
     QVERIFY(w.traceList()->findEntry(id));
 
     delete tab; // the tab closes: the trace may go
     w.traceList()->removeTrace(shown);
-    QVERIFY(!w.tracesMap.contains(id));
+    QVERIFY(!SessionInsides::traces(w.session()).contains(id));
     QVERIFY(!w.traceList()->findEntry(id));
-    QCOMPARE(w.tracesMap.size(), 1);
+    QCOMPARE(SessionInsides::traces(w.session()).size(), 1);
 }
 
 // The demonstration cycle's removal of the oldest trace, queued while a save dialog is open.
@@ -1211,7 +1216,7 @@ void TstProfileWindow::saveDialogOutlivesItsTrace()
     Window w;
     w.addJoinedTrace(contourColumns(100));
     w.addJoinedTrace(contourColumns(120));
-    const QList<int> ids = w.tracesMap.keys();
+    const QList<int> ids = SessionInsides::traces(w.session()).keys();
     const QString first = QDir::current().filePath("first.txt");
     const QString second = QDir::current().filePath("second.txt");
     w.saveAnswers = QStringList{first, second};
@@ -1220,10 +1225,10 @@ void TstProfileWindow::saveDialogOutlivesItsTrace()
     w.saveData();
     settle(w);
     QCOMPARE(w.saveCaptions.size(), 2);
-    QCOMPARE(w.tracesMap.keys(), QList<int>{ids.at(1)});
+    QCOMPARE(SessionInsides::traces(w.session()).keys(), QList<int>{ids.at(1)});
     QVERIFY(!QFile::exists(first));
     QVERIFY(fileBytes(second).contains("point_count:120\n"));
-    QCOMPARE(w.tracesMap.first()->getFilePath(), second);
+    QCOMPARE(SessionInsides::traces(w.session()).first()->getFilePath(), second);
 }
 
 void TstProfileWindow::heldTraceKeepsItsRepeats()
@@ -1233,7 +1238,7 @@ void TstProfileWindow::heldTraceKeepsItsRepeats()
     Window w;
     QVERIFY(readFile(w, path, AT_PROFILE));
     const QByteArray before = fileBytes(path);
-    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
     HoldingTab tab;
     tab.holdTraces({main});
     w.traceList()->removeTrace(main);
@@ -1241,7 +1246,7 @@ void TstProfileWindow::heldTraceKeepsItsRepeats()
     QVERIFY(
         w.boxes.at(0).startsWith(QString::fromUtf8("warning|Ошибка|Трасса открыта на вкладке измерений")));
     // A refused deletion changes nothing: traces, links, entries, plot objects, the file.
-    QCOMPARE(w.tracesMap.size(), 3);
+    QCOMPARE(SessionInsides::traces(w.session()).size(), 3);
     QCOMPARE(main->additionalTraces.size(), 2);
     QCOMPARE(w.graphHolders.size(), 3);
     QCOMPARE(w.traceList()->findEntry(main->id)->childCount(), 2);
@@ -1262,7 +1267,7 @@ void TstProfileWindow::heldRepeatKeepsItsParent()
     writeFile(path, profileFile(3000, 2));
     Window w;
     QVERIFY(readFile(w, path, AT_PROFILE));
-    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
     AbstractTrace* shown = main->additionalTraces.at(0);
     auto* tab = new HoldingTab;
     tab->holdTraces({shown});
@@ -1270,7 +1275,7 @@ void TstProfileWindow::heldRepeatKeepsItsParent()
     // The parent stays with its repeats: the shown repeat keeps its entry under it, can be
     // hidden and is saved with it.
     QCOMPARE(w.boxes.size(), 1);
-    QCOMPARE(w.tracesMap.size(), 3);
+    QCOMPARE(SessionInsides::traces(w.session()).size(), 3);
     QCOMPARE(static_cast<ProfileTrace*>(shown)->parentTrace, static_cast<AbstractTrace*>(main));
     QTreeWidgetItem* entry = w.traceList()->findEntry(shown->id);
     QVERIFY(entry);
@@ -1287,7 +1292,7 @@ void TstProfileWindow::heldRepeatKeepsItsParent()
 
     delete tab; // the tab closes: the group may go
     w.traceList()->removeTrace(main);
-    QVERIFY(w.tracesMap.isEmpty());
+    QVERIFY(SessionInsides::traces(w.session()).isEmpty());
     QVERIFY(w.graphHolders.isEmpty());
 }
 
@@ -1297,15 +1302,15 @@ void TstProfileWindow::demonstrationCycleSkipsHeldTraces()
     w.addJoinedTrace(contourColumns(100));
     w.addJoinedTrace(contourColumns(100));
     w.addJoinedTrace(contourColumns(100));
-    const QList<int> ids = w.tracesMap.keys();
+    const QList<int> ids = SessionInsides::traces(w.session()).keys();
     HoldingTab tab;
-    tab.holdTraces({w.tracesMap.first()});
+    tab.holdTraces({SessionInsides::traces(w.session()).first()});
     emit w.deviceControlWidget()->deleteAllTrace();
-    QCOMPARE(w.tracesMap.keys(), (QList<int>{ids.at(0), ids.at(2)}));
+    QCOMPARE(SessionInsides::traces(w.session()).keys(), (QList<int>{ids.at(0), ids.at(2)}));
     emit w.deviceControlWidget()->deleteAllTrace();
-    QCOMPARE(w.tracesMap.keys(), QList<int>{ids.at(0)});
+    QCOMPARE(SessionInsides::traces(w.session()).keys(), QList<int>{ids.at(0)});
     emit w.deviceControlWidget()->deleteAllTrace(); // only the held trace is left
-    QCOMPARE(w.tracesMap.keys(), QList<int>{ids.at(0)});
+    QCOMPARE(SessionInsides::traces(w.session()).keys(), QList<int>{ids.at(0)});
     QVERIFY(w.boxes.isEmpty());
     QFile log(QString::fromStdString(logger.fileName()));
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -1323,7 +1328,7 @@ void TstProfileWindow::cutTraceAsksBeforeItsFileIsRewritten()
     const QByteArray original = fileBytes(path);
     Window w;
     QVERIFY(readFile(w, path, AT_PROFILE));
-    auto* trace = static_cast<ProfileTrace*>(w.tracesMap.first());
+    auto* trace = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
     const QStringList& asked = w.questions;
     QList<bool>& overwrite = w.answers;
     auto* cutoff = w.traceList()->findChild<QComboBox*>("filterComboBox");
@@ -1381,8 +1386,8 @@ void TstProfileWindow::closingAsksAboutWindowOnlyWork()
     QVERIFY(readFile(w, cut, AT_PROFILE));
     QVERIFY(readFile(w, other, AT_PROFILE));
     QVERIFY(readFile(w, same, AT_PROFILE));
-    auto* main = static_cast<ProfileTrace*>(w.store().trace(w.tracesMap.firstKey()));
-    const int otherId = w.tracesMap.keys().at(2); // after the first file's repeat
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
+    const int otherId = SessionInsides::traces(w.session()).keys().at(2); // after the first file's repeat
     QCOMPARE(w.store().trace(otherId)->getFilePath(), other);
     w.close();
     QVERIFY(w.questions.isEmpty()); // every file holds its trace: nothing is asked
@@ -1407,7 +1412,7 @@ void TstProfileWindow::closingAsksAboutWindowOnlyWork()
     QCOMPARE(w.questions.size(), 2);
     const QByteArray cutBytes = fileBytes(cut);
     const QByteArray otherBytes = fileBytes(other);
-    QCOMPARE(static_cast<ProfileTrace*>(w.store().trace(otherId))->filter, 250.0);
+    QCOMPARE(static_cast<const ProfileTrace*>(w.store().trace(otherId))->filter, 250.0);
     w.questions.clear();
 
     w.answers = {false};
@@ -1419,7 +1424,7 @@ void TstProfileWindow::closingAsksAboutWindowOnlyWork()
                  QString::fromUtf8("Закрытие программы|Трассы «cut_kept», «cutoff_kept» есть только в окне")),
              qPrintable(q));
     QVERIFY(q.endsWith(QString::fromUtf8("|Закрыть|Не закрывать")));
-    QCOMPARE(w.tracesMap.size(), 4);
+    QCOMPARE(SessionInsides::traces(w.session()).size(), 4);
     QCOMPARE(main->rawCopy().value(0).size(), 1000);
     QCOMPARE(fileBytes(cut), cutBytes);
     QCOMPARE(fileBytes(other), otherBytes);
@@ -1437,7 +1442,7 @@ void TstProfileWindow::entryNamedByItsFile()
     writeFile(path, profileFile(300000, 0));
     Window w;
     QVERIFY(readFile(w, path, AT_PROFILE));
-    QTreeWidgetItem* entry = w.traceList()->findEntry(w.tracesMap.firstKey());
+    QTreeWidgetItem* entry = w.traceList()->findEntry(SessionInsides::traces(w.session()).firstKey());
     QVERIFY(entry);
     QCOMPARE(entry->text(0), QString("long_profile"));
     // The date is the file's, read after the entry was made, not the time of opening.
@@ -1476,11 +1481,11 @@ void TstProfileWindow::unreadableFileLeavesNothing()
         writeFile(path, bytes);
     Window w;
     w.addJoinedTrace(contourColumns(50)); // a trace that stays
-    const int kept = w.tracesMap.firstKey();
+    const int kept = SessionInsides::traces(w.session()).firstKey();
     QVERIFY(readFile(w, path, type));
     QCOMPARE(w.boxes.size(), 1);
     QVERIFY2(w.boxes.first().startsWith(message), qPrintable(w.boxes.first()));
-    QCOMPARE(w.tracesMap.keys(), QList<int>{kept});
+    QCOMPARE(SessionInsides::traces(w.session()).keys(), QList<int>{kept});
     QCOMPARE(w.graphHolders.keys(), QList<int>{kept});
     QCOMPARE(w.traceList()->form()->tracesListTreeWidget->topLevelItemCount(), 1);
     QVERIFY(w.form()->actionToMeasurement->isEnabled());
@@ -1506,7 +1511,7 @@ void TstProfileWindow::replacedSourceDeletedAfterItsTask()
     QTRY_VERIFY_WITH_TIMEOUT(!first, kWait);
     w.startReading(AT_PROFILE);
     QVERIFY(done.wait(kWait) || !done.isEmpty());
-    QCOMPARE(w.tracesMap.size(), 2);
+    QCOMPARE(SessionInsides::traces(w.session()).size(), 2);
 }
 
 void TstProfileWindow::repeatRecordedOntoACutTraceAsksFirst()
@@ -1514,7 +1519,7 @@ void TstProfileWindow::repeatRecordedOntoACutTraceAsksFirst()
     Window w;
     QVERIFY(read(w, liveProfile(8001), AT_PROFILE));
     settle(w);
-    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
     const QString path = main->getFilePath();
     const QByteArray original = fileBytes(path);
     QVERIFY(original.contains("point_count:8001\n"));
@@ -1549,7 +1554,7 @@ void TstProfileWindow::automaticCopyStatesTheChosenCutoff()
     Window w;
     QVERIFY(read(w, liveProfile(5001), AT_PROFILE));
     settle(w);
-    auto* trace = static_cast<ProfileTrace*>(w.tracesMap.first());
+    auto* trace = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
     // Ra of a 2 µm wave calls for 0.8 mm; the copy says so, as the protocol does.
     QCOMPARE(trace->filter, 800.0);
     const QByteArray copy = fileBytes(trace->getFilePath());
@@ -1562,7 +1567,7 @@ void TstProfileWindow::saveAsksAboutThePathWritten()
 {
     Window w;
     w.addJoinedTrace(contourColumns(100));
-    AbstractTrace* joined = w.tracesMap.first();
+    AbstractTrace* joined = SessionInsides::traces(w.session()).first();
     const QString automatic = joined->getFilePath();
     const QString written = QDir::current().filePath("x.130.txt");
     writeFile(written, "keep me\n");
@@ -1601,7 +1606,7 @@ void TstProfileWindow::failedWritesAreReported()
         QVERIFY(read(w, liveProfile(300), AT_PROFILE));
         settle(w);
         QCOMPARE(w.boxes.size(), 1);
-        const QString copy = w.tracesMap.first()->getFilePath();
+        const QString copy = SessionInsides::traces(w.session()).first()->getFilePath();
         QVERIFY2(w.boxes.first().startsWith(
                      QString::fromUtf8("warning|Ошибка записи трассы|Файл трассы «%1» не записан: "
                                        "«%2» — это файл, а не папка.")
@@ -1620,7 +1625,7 @@ void TstProfileWindow::failedWritesAreReported()
     QVERIFY(readFile(w, path, AT_PROFILE));
     QVERIFY(QDir(dir).removeRecursively());
     writeFile(dir, "plain\n");
-    w.traceList()->selectTrace(w.tracesMap.firstKey());
+    w.traceList()->selectTrace(SessionInsides::traces(w.session()).firstKey());
     w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(0);
     settle(w);
     QCOMPARE(w.boxes.size(), 1);
@@ -1645,7 +1650,7 @@ void TstProfileWindow::failedOpenLeavesTheWindowAsItWas()
     writeFile(shown, profileFile(3000, 0));
     Window w;
     QVERIFY(readFile(w, shown, AT_PROFILE));
-    const int id = w.tracesMap.firstKey();
+    const int id = SessionInsides::traces(w.session()).firstKey();
     w.form()->actionPAN->setChecked(true);
     w.resetView();
     const QCPRange x = w.plotMain->xAxis->range(), y = w.plotMain->yAxis->range();
@@ -1654,7 +1659,7 @@ void TstProfileWindow::failedOpenLeavesTheWindowAsItWas()
     writeFile(bad, bytes);
     QVERIFY(readFile(w, bad, AT_PROFILE));
     QCOMPARE(w.boxes.size(), 1);
-    QCOMPARE(w.tracesMap.keys(), QList<int>{id});
+    QCOMPARE(SessionInsides::traces(w.session()).keys(), QList<int>{id});
     QCOMPARE(w.traceList()->findEntry(id)->checkState(0), Qt::Checked);
     QVERIFY(w.graphHolders.value(id)->isVisible());
     QVERIFY(w.form()->actionPAN->isChecked());
@@ -1690,7 +1695,7 @@ void TstProfileWindow::fileContentBeyondWhatWasReadIsAsked()
         writeFile(path, profileFile(3000, 1) + "\n");
     const QByteArray before = fileBytes(path);
     auto* cutoff = w.traceList()->findChild<QComboBox*>("filterComboBox");
-    w.traceList()->selectTrace(w.tracesMap.firstKey());
+    w.traceList()->selectTrace(SessionInsides::traces(w.session()).firstKey());
 
     w.answers = {false}; // "Оставить файл как есть"
     cutoff->setCurrentIndex(0);
@@ -1723,7 +1728,7 @@ void TstProfileWindow::failedWriteAtClosingIsReported()
     // The write is held on its thread until the folder is gone and the window closes.
     QSemaphore held;
     SessionInsides::gate(w.session()).setWriteHook([&held] { held.acquire(); });
-    w.traceList()->selectTrace(w.tracesMap.firstKey());
+    w.traceList()->selectTrace(SessionInsides::traces(w.session()).firstKey());
     w.traceList()->findChild<QComboBox*>("filterComboBox")->setCurrentIndex(0);
     QCOMPARE(w.session().gate().pendingWrites(), 1);
     QVERIFY(QDir(dir).removeRecursively());
@@ -1756,8 +1761,8 @@ void TstProfileWindow::cutActsOnVisibleCurvesOnly()
     w.show();
     QVERIFY(readFile(w, a, AT_PROFILE));
     QVERIFY(readFile(w, b, AT_PROFILE));
-    AbstractTrace* ta = w.tracesMap.first();
-    AbstractTrace* tb = w.tracesMap.last();
+    AbstractTrace* ta = SessionInsides::traces(w.session()).first();
+    AbstractTrace* tb = SessionInsides::traces(w.session()).last();
     QVERIFY(!w.graphHolders.value(ta->id)->isVisible()); // hidden under B
     QVERIFY(w.graphHolders.value(tb->id)->isVisible());
 
@@ -1805,8 +1810,8 @@ void TstProfileWindow::cutLandsOnTheSelectedOfOverlappingCurves()
     w.show();
     QVERIFY(readFile(w, a, AT_PROFILE));
     QVERIFY(readFile(w, b, AT_PROFILE));
-    AbstractTrace* ta = w.tracesMap.first();
-    AbstractTrace* tb = w.tracesMap.last();
+    AbstractTrace* ta = SessionInsides::traces(w.session()).first();
+    AbstractTrace* tb = SessionInsides::traces(w.session()).last();
     w.traceList()->findEntry(ta->id)->setCheckState(0, Qt::Checked);
     QVERIFY(w.graphHolders.value(ta->id)->isVisible());
     w.traceList()->selectTrace(tb->id);
@@ -1845,7 +1850,7 @@ void TstProfileWindow::cutTakesTheRepeatsAlong()
     writeFile(path, profileFile(4001, 2));
     Window w;
     QVERIFY(readFile(w, path, AT_PROFILE));
-    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
     QCOMPARE(main->additionalTraces.size(), 2);
     main->filter = 250;
     w.form()->actionMarkers->setChecked(true);
@@ -1870,7 +1875,7 @@ void TstProfileWindow::entryNamesTheFileWrittenTo()
     Window w;
     QVERIFY(read(w, liveProfile(300), AT_PROFILE));
     settle(w);
-    const int id = w.tracesMap.firstKey();
+    const int id = SessionInsides::traces(w.session()).firstKey();
     const QString saved = QDir::current().filePath(QString::fromUtf8("вал 1.5"));
     w.saveAnswers = QStringList{saved};
     w.saveData();
@@ -1878,7 +1883,7 @@ void TstProfileWindow::entryNamesTheFileWrittenTo()
     QTreeWidgetItem* entry = w.traceList()->findEntry(id);
     QCOMPARE(entry->text(0), QString::fromUtf8("вал 1.5"));
     QVERIFY(entry->toolTip(0).startsWith(QString::fromUtf8("вал 1.5\n")));
-    QCOMPARE(w.tracesMap.first()->getFilePath(), saved + ".txt");
+    QCOMPARE(SessionInsides::traces(w.session()).first()->getFilePath(), saved + ".txt");
     // The next save dialog names the file the trace belongs to now.
     QVERIFY(w.saveCaptions.first().contains(QString::fromUtf8("Профили")));
     w.saveData();
@@ -1968,11 +1973,11 @@ void TstProfileWindow::traceCountsAsReadFromItsStart()
     auto* p = new ScriptedProvider("live", true);
     p->body = [](ScriptedProvider* s) {
         QVector<double> v{0, 1};
-        s->trace()->appendPoint(v);
+        s->traceToFill()->appendPoint(v);
     };
     w.setDataProvider(p);
     w.startReading(AT_CONTOUR);
-    const int id = w.tracesMap.lastKey();
+    const int id = SessionInsides::traces(w.session()).lastKey();
     QVERIFY(w.isReading());
     QVERIFY(w.store().isBeingRead(id));
     QElapsedTimer waited;
@@ -1981,15 +1986,15 @@ void TstProfileWindow::traceCountsAsReadFromItsStart()
         QThread::msleep(5);
     QVERIFY(p->isFinished());
     emit w.deviceControlWidget()->deleteAllTrace();
-    QVERIFY(w.tracesMap.contains(id));
+    QVERIFY(SessionInsides::traces(w.session()).contains(id));
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
     QVERIFY(done.wait(kWait) || !done.isEmpty());
     settle(w);
-    QVERIFY(w.tracesMap.contains(id));
+    QVERIFY(SessionInsides::traces(w.session()).contains(id));
     QVERIFY(!w.isReading());
     QVERIFY(!w.store().isBeingRead(id));
     emit w.deviceControlWidget()->deleteAllTrace();
-    QVERIFY(!w.tracesMap.contains(id));
+    QVERIFY(!SessionInsides::traces(w.session()).contains(id));
 }
 
 void TstProfileWindow::curveFilteredAtTheFilesOwnCutoff()
@@ -2000,7 +2005,7 @@ void TstProfileWindow::curveFilteredAtTheFilesOwnCutoff()
     Window w;
     w.profileModeComboBox->setCurrentIndex(2); // "Профиль волнистости"
     QVERIFY(readFile(w, path, AT_PROFILE));
-    auto* t = static_cast<ProfileTrace*>(w.tracesMap.first());
+    auto* t = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
     QCOMPARE(t->filter, 250.0);
     QCOMPARE(t->postProcessorNames(), (QStringList{"Filter 250", "YZeronator"}));
     const QCPCurve* curve = w.graphHolders.value(t->id)->traceCurve;
@@ -2035,7 +2040,7 @@ void TstProfileWindow::repeatsFilteredAtTheirOwnCutoff()
     Window w;
     w.profileModeComboBox->setCurrentIndex(2);
     QVERIFY(readFile(w, path, AT_PROFILE));
-    auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
     auto* repeat = static_cast<ProfileTrace*>(main->additionalTraces.value(0));
     QVERIFY(repeat);
     QCOMPARE(repeat->filter, 800.0);
@@ -2063,7 +2068,7 @@ void TstProfileWindow::chosenCutoffRedrawsTheCurve()
     w.profileModeComboBox->setCurrentIndex(2);
     QVERIFY(read(w, liveProfile(5001), AT_PROFILE));
     settle(w);
-    auto* trace = static_cast<ProfileTrace*>(w.tracesMap.first());
+    auto* trace = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
     QCOMPARE(trace->filter, 800.0); // chosen over the panel's 2.5 mm
     QTRY_COMPARE_WITH_TIMEOUT(trace->postProcessorNames(), (QStringList{"Filter 800", "YZeronator"}), kWait);
     const QCPCurve* curve = w.graphHolders.value(trace->id)->traceCurve;
@@ -2073,7 +2078,7 @@ void TstProfileWindow::chosenCutoffRedrawsTheCurve()
     const QString path = QDir::current().filePath("kept_cutoff.txt");
     writeFile(path, profileFile(5001, 0));
     QVERIFY(readFile(w, path, AT_PROFILE));
-    auto* opened = static_cast<ProfileTrace*>(w.tracesMap.last());
+    auto* opened = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).last());
     QCOMPARE(opened->filter, 2500.0);
     QCOMPARE(opened->postProcessorNames(), (QStringList{"Filter 2500", "YZeronator"}));
     QVERIFY(w.questions.isEmpty());

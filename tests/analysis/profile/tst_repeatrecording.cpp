@@ -115,7 +115,7 @@ void TstRepeatRecording::repeatBeingRecordedStaysOutOfValuesAndFile()
 {
     Window w;
     QVERIFY(record(w, AT_PROFILE, 6000, 0));
-    auto* main = static_cast<ProfileTrace*>(w.store().traces().first());
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
     const int mainId = main->id;
     QVERIFY(record(w, AT_ADDITIONAL_TRACE, 6000, 1));
     QCOMPARE(main->additionalTraces.size(), 1);
@@ -189,7 +189,7 @@ void TstRepeatRecording::repeatBelongsToItsMainTraceWhateverIsListedLast()
 {
     Window w;
     QVERIFY(record(w, AT_PROFILE, 3000, 0));
-    auto* main = static_cast<ProfileTrace*>(w.store().traces().first());
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
     // A joined contour is listed after it, and a repeat on its own after that.
     w.addJoinedTrace({{0.0, 1.0, 2.0}, {0.0, 0.5, 0.0}});
     auto* lone = new ProfileTrace();

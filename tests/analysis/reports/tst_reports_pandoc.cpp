@@ -17,6 +17,7 @@
 #include "profiletrace.h"
 #include "reportgenerator.h"
 #include "reportsaving.h"
+#include "sessioninsides.h"
 #include "settings.h"
 #include "tracegraphsholder.h"
 #include "tracelist.h"
@@ -285,8 +286,8 @@ private slots:
         w.setDataProvider(new FileDataProvider(path));
         w.startReading(AT_PROFILE);
         QVERIFY(done.wait(15000) || !done.isEmpty());
-        QCOMPARE(w.tracesMap.size(), 3);
-        auto* main = static_cast<ProfileTrace*>(w.tracesMap.first());
+        QCOMPARE(SessionInsides::traces(w.session()).size(), 3);
+        auto* main = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
         for (AbstractTrace* r : main->additionalTraces)
             w.graphHolders.value(r->id)->setVisible(true);
 
@@ -345,7 +346,7 @@ private slots:
         }
         w.addJoinedTrace({x, y});
         w.addJoinedTrace({x, y});
-        const QList<int> ids = w.tracesMap.keys();
+        const QList<int> ids = SessionInsides::traces(w.session()).keys();
 
         Recorder rec;
         const QString gone = QDir::current().filePath("gone");
@@ -359,7 +360,7 @@ private slots:
             return rec.answers.isEmpty() ? QString() : rec.answers.takeFirst();
         };
         writeProfileReports(&w, nullptr);
-        QCOMPARE(w.tracesMap.keys(), QList<int>{ids.at(1)});
+        QCOMPARE(SessionInsides::traces(w.session()).keys(), QList<int>{ids.at(1)});
         QVERIFY(!QFile::exists(gone + ".html"));
         QVERIFY(rec.notes.first().startsWith(
             QString::fromUtf8("Ошибка печати отчёта|Трасса %1 удалена").arg(ids.at(0) + 1)));

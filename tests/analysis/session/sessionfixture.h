@@ -10,6 +10,7 @@
 #include "livesource.h"
 #include "profilesession.h"
 #include "profiletrace.h"
+#include "sessioninsides.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -21,7 +22,7 @@
 inline int readFile(ProfileSession& session, const QString& path, int type,
                     const ProcessingControls& controls = ProcessingControls())
 {
-    AbstractTrace* trace = session.buildTrace(type, controls, 0.5);
+    AbstractTrace* trace = session.buildTrace(type, controls, 0.5).writable();
     const int id = trace->id;
     session.setReading(id);
     FileDataProvider reader(path);
@@ -29,7 +30,7 @@ inline int readFile(ProfileSession& session, const QString& path, int type,
     reader.waitForFinished();
     session.endRead(id, false, reader.facts());
     // The repeats' chains of controls changed since the read run on a worker, as in the window.
-    for (AbstractTrace* repeat : session.adoptRepeats(id, controls))
+    for (const AbstractTrace* repeat : session.adoptRepeats(id, controls))
         session.applyControls(repeat->id, controls);
     QElapsedTimer waited;
     waited.start();
@@ -43,9 +44,9 @@ inline int readFile(ProfileSession& session, const QString& path, int type,
 inline AbstractTrace* startRecording(ProfileSession& session, DataProvider* source, int type,
                                      int parentId = -1)
 {
-    AbstractTrace* trace = session.buildTrace(type, ProcessingControls(), 0.5);
+    AbstractTrace* trace = session.buildTrace(type, ProcessingControls(), 0.5).writable();
     session.setReading(trace->id);
-    if (auto* parent = dynamic_cast<ProfileTrace*>(session.store().trace(parentId)))
+    if (auto* parent = dynamic_cast<ProfileTrace*>(SessionInsides::trace(session, parentId)))
         parent->addAdditionalTrace(trace);
     source->start(trace);
     return trace;

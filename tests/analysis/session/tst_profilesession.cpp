@@ -228,7 +228,7 @@ void TstProfileSession::builtTraceFieldsAndChains()
     c.threadAngleDeg = 30;
     c.profileMode = 1;
 
-    AbstractTrace* contour = session.buildTrace(AT_CONTOUR, c, 0.5);
+    AbstractTrace* contour = session.buildTrace(AT_CONTOUR, c, 0.5).writable();
     QVERIFY(dynamic_cast<ContourTrace*>(contour));
     QCOMPARE(contour->postProcessorNames(), QStringList{"Angle 30"});
     QCOMPARE(static_cast<ContourTrace*>(contour)->toolHeadRadiusDown, 33.0);
@@ -243,7 +243,7 @@ void TstProfileSession::builtTraceFieldsAndChains()
     c.profileMode = 0;
     c.median = true;
     c.medianWindow = 5;
-    auto* p = dynamic_cast<ProfileTrace*>(session.buildTrace(AT_PROFILE, c, 0.5));
+    auto* p = dynamic_cast<ProfileTrace*>(session.buildTrace(AT_PROFILE, c, 0.5).writable());
     QVERIFY(p);
     QCOMPARE(p->postProcessorNames(), (QStringList{"Median5", "YZeronator"}));
     QCOMPARE(p->filter, 800.0);
@@ -263,7 +263,7 @@ void TstProfileSession::fileTracesAtTheirOwnCutoff()
     ProcessingControls waviness;
     waviness.profileMode = 2;
     const int id = readFile(session, path, AT_PROFILE, waviness);
-    auto* main = dynamic_cast<ProfileTrace*>(session.store().trace(id));
+    auto* main = dynamic_cast<ProfileTrace*>(SessionInsides::trace(session, id));
     QVERIFY(main);
     QCOMPARE(main->filter, 250.0);
     QCOMPARE(main->postProcessorNames(), (QStringList{"Filter 250", "YZeronator"}));
@@ -322,7 +322,7 @@ void TstProfileSession::cutTakesTheRepeatsAlong()
     writeFile(path, file);
     ProfileSession session;
     const int id = readFile(session, path, AT_PROFILE);
-    auto* main = static_cast<ProfileTrace*>(session.store().trace(id));
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::trace(session, id));
     QCOMPARE(main->additionalTraces.size(), 3);
     main->filter = 250;
     const int farId = main->additionalTraces.last()->id;
@@ -351,7 +351,7 @@ void TstProfileSession::joinedTraceKeepsItsPoints()
     QVERIFY(!session.addJoinedTrace({{1, 2}, {3}}));
     QVERIFY(!session.addJoinedTrace({{}, {}}));
     const QVector<double> xs = steps(50, 10), ys = steps(50, 2);
-    AbstractTrace* joined = session.addJoinedTrace({xs, ys});
+    const AbstractTrace* joined = session.addJoinedTrace({xs, ys});
     QVERIFY(joined);
     QVERIFY(session.store().contains(joined->id));
     QVERIFY(ProfileSession::isJoinedTrace(joined));
@@ -374,7 +374,7 @@ void TstProfileSession::removalOfARepeatAskedOnce()
     ProfileSession session;
     Answers answers(session);
     const int id = readFile(session, path, AT_PROFILE);
-    auto* main = static_cast<ProfileTrace*>(session.store().trace(id));
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::trace(session, id));
     const int second = main->additionalTraces.at(1)->id;
     const QByteArray before = fileBytes(path);
 
@@ -424,7 +424,7 @@ void TstProfileSession::saveAllAsksPerMainTrace()
     const QString path = QDir::current().filePath("two.txt");
     writeFile(path, profileFile(3000, 1));
     const int fileId = readFile(session, path, AT_PROFILE);
-    AbstractTrace* joined = session.addJoinedTrace({steps(100, 10), steps(100, 1)});
+    const AbstractTrace* joined = session.addJoinedTrace({steps(100, 10), steps(100, 1)});
     // A dialog per main trace (the repeat goes with its file); the first is cancelled, a name
     // typed without a suffix is saved with the one the open dialog shows.
     const QString target = QDir::current().filePath("saved_second");
@@ -468,17 +468,17 @@ void TstProfileSession::repeatBelongsToTheNewestMainTrace()
     // Newer than both, a contour and a repeat on its own are nobody's parent.
     session.buildTrace(AT_CONTOUR, ProcessingControls(), 0.0);
     const int lone = session.buildTrace(AT_ADDITIONAL_TRACE, ProcessingControls(), 0.5)->id;
-    AbstractTrace* repeat = session.buildTrace(AT_ADDITIONAL_TRACE, ProcessingControls(), 0.5);
+    AbstractTrace* repeat = session.buildTrace(AT_ADDITIONAL_TRACE, ProcessingControls(), 0.5).writable();
     QCOMPARE(session.repeatParent(repeat->id), second);
     QCOMPARE(session.linkRepeat(repeat->id), second);
-    auto* main = static_cast<ProfileTrace*>(session.store().trace(second));
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::trace(session, second));
     QCOMPARE(static_cast<ProfileTrace*>(repeat)->parentTrace, static_cast<AbstractTrace*>(main));
     QCOMPARE(main->additionalTraces, QVector<AbstractTrace*>{repeat});
     QCOMPARE(repeat->getFilePath(), main->getFilePath());
     QCOMPARE(session.parentOf(repeat->id), second);
     QCOMPARE(session.parentOf(second), -1);
     QCOMPARE(session.parentOf(lone), -1);
-    QVERIFY(static_cast<ProfileTrace*>(session.store().trace(lone))->additionalTraces.isEmpty());
+    QVERIFY(static_cast<ProfileTrace*>(SessionInsides::trace(session, lone))->additionalTraces.isEmpty());
     // A main trace is no repeat; once the newest main trace is gone, the one before it is.
     QCOMPARE(session.repeatParent(first), -1);
     QVERIFY(session.remove(second, false));

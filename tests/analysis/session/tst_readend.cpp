@@ -4,6 +4,7 @@
 #include "processingchain.h"
 #include "profilesession.h"
 #include "profiletrace.h"
+#include "sessioninsides.h"
 #include "settings.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ private slots:
         session.setPrompts(prompts);
         const QString folder = automaticTraceFolder(QDir::currentPath());
 
-        AbstractTrace* empty = session.buildTrace(AT_PROFILE, ProcessingControls(), 1.0);
+        AbstractTrace* empty = session.buildTrace(AT_PROFILE, ProcessingControls(), 1.0).writable();
         session.setReading(empty->id);
         const ProfileSession::ReadEnd none = session.endRead(empty->id, true, FileFacts());
         session.waitForWrites();
@@ -39,7 +40,7 @@ private slots:
 
         // A trace with points gets its copy, unasked.
         warnings.clear();
-        AbstractTrace* full = session.buildTrace(AT_PROFILE, ProcessingControls(), 1.0);
+        AbstractTrace* full = session.buildTrace(AT_PROFILE, ProcessingControls(), 1.0).writable();
         session.setReading(full->id);
         for (int i = 0; i < 10; ++i) {
             QVector<double> p{double(i), double(i % 3)};

@@ -45,7 +45,7 @@ void TstSessionThreads::repeatBeingRecordedStaysOutOfValuesAndFile()
     session.setPrompts(prompts);
 
     const int mainId = record(session, AT_PROFILE, 6000, 0);
-    auto* main = static_cast<ProfileTrace*>(session.store().trace(mainId));
+    auto* main = static_cast<ProfileTrace*>(SessionInsides::trace(session, mainId));
     const int siblingId = record(session, AT_ADDITIONAL_TRACE, 6000, 1, mainId);
     QCOMPARE(main->additionalTraces.size(), 1);
     const QString path = main->getFilePath();
