@@ -143,27 +143,66 @@ bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResi
     if (!validRange(first, last) || !out)
         return false;
     LineResiduals line = fittedLine(first, last);
-    // The range as std::minmax_element finds it (the first smallest, the last largest), and the
-    // coordinates' magnitude for the rounding-noise rule. One thread: a pass over a stretch the
-    // operator drags is quicker done than handed out, and waits for no other thread.
+    // The range as std::minmax_element finds it (the first smallest, the last largest), the
+    // lowest value, the keys' extent and the coordinates' magnitude for the rounding-noise rule.
+    // A stretch an operator drags is done on this thread (quicker than handed out, and waiting
+    // for no other thread); a very long one in pieces on several, each piece's answers joined
+    // in order the same way, so the answers are the one pass's.
+    struct Part {
+        double low = 0.0, high = 0.0, lowest = 0.0, minKey = 0.0, maxKey = 0.0, magnitude = 0.0;
+        bool finite = true;
+    };
+    auto scan = [&line, first](int begin, int end) {
+        Part part;
+        part.low = part.high = line.residual(begin);
+        part.lowest = std::numeric_limits<double>::max();
+        part.minKey = part.maxKey = first[begin].key;
+        for (int i = begin; i < end; ++i) {
+            const QCPCurveData& p = first[i];
+            const double d = line.residual(i);
+            if (!std::isfinite(p.key) || !std::isfinite(p.value) || !std::isfinite(d)) {
+                part.finite = false;
+                break;
+            }
+            if (d < part.low)
+                part.low = d;
+            if (!(d < part.high))
+                part.high = d;
+            if (p.value < part.lowest)
+                part.lowest = p.value;
+            part.minKey = std::min(part.minKey, p.key);
+            part.maxKey = std::max(part.maxKey, p.key);
+            part.magnitude = std::max(part.magnitude, std::max(std::abs(p.key), std::abs(p.value)));
+        }
+        return part;
+    };
+    constexpr int kPiece = 1 << 17;
+    constexpr int kMostPieces = 64;
+    const int pieces = std::min(kMostPieces, line.count / kPiece);
+    Part parts[kMostPieces];
+    if (pieces < 2) {
+        parts[0] = scan(0, line.count);
+    } else {
+        const int n = line.count;
+        Algos::parallelFor(pieces, 1, [&](int from, int to) {
+            for (int c = from; c < to; ++c)
+                parts[c] = scan(int(qint64(n) * c / pieces), int(qint64(n) * (c + 1) / pieces));
+        });
+    }
     double magnitude = 0.0;
-    line.low = line.high = line.residual(0);
-    line.lowest = std::numeric_limits<double>::max();
-    line.minKey = line.maxKey = first->key;
-    for (int i = 0; i < line.count; ++i) {
-        const QCPCurveData& p = first[i];
-        const double d = line.residual(i);
-        if (!std::isfinite(p.key) || !std::isfinite(p.value) || !std::isfinite(d))
+    for (int c = 0; c < std::max(pieces, 1); ++c) {
+        const Part& part = parts[c];
+        if (!part.finite)
             return false;
-        if (d < line.low)
-            line.low = d;
-        if (!(d < line.high))
-            line.high = d;
-        if (p.value < line.lowest)
-            line.lowest = p.value;
-        line.minKey = std::min(line.minKey, p.key);
-        line.maxKey = std::max(line.maxKey, p.key);
-        magnitude = std::max(magnitude, std::max(std::abs(p.key), std::abs(p.value)));
+        if (c == 0 || part.low < line.low)
+            line.low = part.low;
+        if (c == 0 || !(part.high < line.high))
+            line.high = part.high;
+        if (c == 0 || part.lowest < line.lowest)
+            line.lowest = part.lowest;
+        line.minKey = c == 0 ? part.minKey : std::min(line.minKey, part.minKey);
+        line.maxKey = c == 0 ? part.maxKey : std::max(line.maxKey, part.maxKey);
+        magnitude = std::max(magnitude, part.magnitude);
     }
     const double spread = line.high - line.low;
     if (!std::isfinite(spread))

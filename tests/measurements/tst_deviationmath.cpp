@@ -229,6 +229,12 @@ private slots:
             farOut << QPointF(1e6 + x, 1e6 - 0.5 * x + (i == 2500 ? 1e-3 : 0.0));
         }
         QTest::newRow("rough wave") << rough << true;
+        QVector<QPointF> longRough;
+        for (int i = 0; i < 300000; ++i) {
+            const double x = 0.001 * i;
+            longRough << QPointF(x, std::sin(x / 3) + 1e-3 * (i * 7919LL % 17) - (i == 211111 ? 0.5 : 0.0));
+        }
+        QTest::newRow("long, in pieces on several threads") << longRough << true;
         QTest::newRow("exact line: zeros") << tilted << true;
         QTest::newRow("far from the origin") << farOut << true;
         QTest::newRow("three points") << QVector<QPointF>{{0, 0}, {1, 1}, {2, 0}} << true;
@@ -251,11 +257,13 @@ private slots:
             return;
         const DeviationSeries s = ::lineDeviations(data.constBegin(), data.constEnd());
         QCOMPARE(r.count, s.ds.size());
-        for (int i = 0; i < r.count; ++i) {
-            QCOMPARE(r.key(i), s.xs[i]);
+        int differing = -1; // the first point whose key or residual differs
+        for (int i = 0; i < r.count && differing < 0; ++i) {
             const double d = r.residual(i);
-            QVERIFY2(std::memcmp(&d, &s.ds[i], sizeof d) == 0, qPrintable(QString::number(i)));
+            if (r.key(i) != s.xs[i] || std::memcmp(&d, &s.ds[i], sizeof d) != 0)
+                differing = i;
         }
+        QCOMPARE(differing, -1);
         const auto range = std::minmax_element(s.ds.begin(), s.ds.end());
         QVERIFY(std::memcmp(&r.low, &*range.first, sizeof r.low) == 0);
         QVERIFY(std::memcmp(&r.high, &*range.second, sizeof r.high) == 0);
