@@ -194,8 +194,9 @@ struct ListedSeries {
 };
 
 // A line's residuals, each worked out from its point of the trace when the band is made: the
-// band keeps the trace's points (not a copy) and finds them again in them each time, so a trace
-// changed since (before the measurement is recalculated) is read where it still has the points.
+// band keeps the trace's points themselves (no copy) and finds the stretch in them again each
+// time; points that no longer hold the stretch make no band until the measurement is
+// recalculated.
 struct ResidualSeries {
     LineResiduals line;
     QSharedPointer<QCPCurveDataContainer> data;
