@@ -11,7 +11,8 @@
 // - BM_UnitChangeSevenTabs: a unit change over seven such tabs, until each shows the new unit.
 // "longest_ms" is the longest piece of work the window's thread did for one event (the queued
 // replots included), "longest_own_ms" the same less the time that thread waited for a core (a
-// loaded machine does not stretch it).
+// loaded machine does not stretch it), "longest_cpu_ms" the most processor time the thread
+// spent on one event.
 #include "abstracttrace.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
@@ -91,16 +92,20 @@ RoadTab& crowdedTab(int points)
 }
 
 struct Longest {
-    double wall = 0, own = 0;
+    double wall = 0, own = 0, cpu = 0;
     void take()
     {
         wall = std::max(wall, app()->maxEventMs);
         own = std::max(own, app()->maxEventOwnMs);
+        cpu = std::max(cpu, app()->maxEventCpuMs);
     }
     void report(benchmark::State& state, const RoadTab* tab = nullptr) const
     {
         state.counters["longest_ms"] = wall;
         state.counters["longest_own_ms"] = own;
+        // The thread's processor time in its longest event (by that measure): off the processor
+        // for any reason (not only waiting for a core) it does not grow.
+        state.counters["longest_cpu_ms"] = cpu;
         if (tab)
             state.counters["measurements"] = double(tab->manager->kept().size());
     }

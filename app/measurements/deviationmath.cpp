@@ -106,6 +106,20 @@ double magnitudeOf(const QCPCurveData* first, const QCPCurveData* last)
     return m;
 }
 
+// A run's least-squares line, fitted point by point in order; a line that is no finite line (every
+// key the same: the points lie on one vertical) gives residuals of exactly 0.
+LineResiduals fittedLine(const QCPCurveData* first, const QCPCurveData* last)
+{
+    LineResiduals line;
+    line.first = first;
+    line.count = int(last - first);
+    const Algos::RMS fit(first, last);
+    line.c0 = fit.getCoeff(0);
+    line.c1 = fit.getCoeff(1);
+    line.zero = !std::isfinite(line.c0) || !std::isfinite(line.c1);
+    return line;
+}
+
 } // namespace
 
 DeviationSeries lineDeviations(const QCPCurveData* first, const QCPCurveData* last)
@@ -113,20 +127,93 @@ DeviationSeries lineDeviations(const QCPCurveData* first, const QCPCurveData* la
     DeviationSeries series;
     if (!validRange(first, last))
         return series;
-    const Algos::RMS line(first, last);
-    const double c0 = line.getCoeff(0);
-    const double c1 = line.getCoeff(1);
-    // No finite line: every key is the same, so the points lie on one vertical.
-    const bool onVertical = !std::isfinite(c0) || !std::isfinite(c1);
-    const int n = int(last - first);
-    series.xs.resize(n);
-    series.ds.resize(n);
-    for (int i = 0; i < n; ++i) {
-        series.xs[i] = first[i].key;
-        series.ds[i] = onVertical ? 0.0 : first[i].value - line.evaluate(first[i].key);
+    const LineResiduals line = fittedLine(first, last);
+    series.xs.resize(line.count);
+    series.ds.resize(line.count);
+    for (int i = 0; i < line.count; ++i) {
+        series.xs[i] = line.key(i);
+        series.ds[i] = line.residual(i);
     }
     dropRoundingNoise(series.ds, magnitudeOf(first, last));
     return series;
+}
+
+bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResiduals* out)
+{
+    if (!validRange(first, last) || !out)
+        return false;
+    LineResiduals line = fittedLine(first, last);
+    // The range as std::minmax_element finds it (the first smallest, the last largest), the
+    // lowest value, the keys' extent and the coordinates' magnitude for the rounding-noise rule.
+    // A stretch an operator drags is done on this thread (quicker than handed out, and waiting
+    // for no other thread); a very long one in pieces on several, each piece's answers joined
+    // in order the same way, so the answers are the one pass's.
+    struct Part {
+        double low = 0.0, high = 0.0, lowest = 0.0, minKey = 0.0, maxKey = 0.0, magnitude = 0.0;
+        bool finite = true;
+    };
+    auto scan = [&line, first](int begin, int end) {
+        Part part;
+        part.low = part.high = line.residual(begin);
+        part.lowest = std::numeric_limits<double>::max();
+        part.minKey = part.maxKey = first[begin].key;
+        for (int i = begin; i < end; ++i) {
+            const QCPCurveData& p = first[i];
+            const double d = line.residual(i);
+            if (!std::isfinite(p.key) || !std::isfinite(p.value) || !std::isfinite(d)) {
+                part.finite = false;
+                break;
+            }
+            if (d < part.low)
+                part.low = d;
+            if (!(d < part.high))
+                part.high = d;
+            if (p.value < part.lowest)
+                part.lowest = p.value;
+            part.minKey = std::min(part.minKey, p.key);
+            part.maxKey = std::max(part.maxKey, p.key);
+            part.magnitude = std::max(part.magnitude, std::max(std::abs(p.key), std::abs(p.value)));
+        }
+        return part;
+    };
+    constexpr int kPiece = 1 << 17;
+    constexpr int kMostPieces = 64;
+    const int pieces = std::min(kMostPieces, line.count / kPiece);
+    Part parts[kMostPieces];
+    if (pieces < 2) {
+        parts[0] = scan(0, line.count);
+    } else {
+        const int n = line.count;
+        Algos::parallelFor(pieces, 1, [&](int from, int to) {
+            for (int c = from; c < to; ++c)
+                parts[c] = scan(int(qint64(n) * c / pieces), int(qint64(n) * (c + 1) / pieces));
+        });
+    }
+    double magnitude = 0.0;
+    for (int c = 0; c < std::max(pieces, 1); ++c) {
+        const Part& part = parts[c];
+        if (!part.finite)
+            return false;
+        if (c == 0 || part.low < line.low)
+            line.low = part.low;
+        if (c == 0 || !(part.high < line.high))
+            line.high = part.high;
+        if (c == 0 || part.lowest < line.lowest)
+            line.lowest = part.lowest;
+        line.minKey = c == 0 ? part.minKey : std::min(line.minKey, part.minKey);
+        line.maxKey = c == 0 ? part.maxKey : std::max(line.maxKey, part.maxKey);
+        magnitude = std::max(magnitude, part.magnitude);
+    }
+    const double spread = line.high - line.low;
+    if (!std::isfinite(spread))
+        return false;
+    // The rule of dropRoundingNoise.
+    if (spread <= 1e-10 * magnitude) {
+        line.zero = true;
+        line.low = line.high = 0.0;
+    }
+    *out = line;
+    return true;
 }
 
 DeviationSeries radialDeviations(const QCPCurveData* first, const QCPCurveData* last, QPointF centre,

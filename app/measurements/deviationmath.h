@@ -2,10 +2,10 @@
 
 #include <displayunit.h>
 
+#include <qcustomplot.h>
+
 #include <QPointF>
 #include <QVector>
-
-class QCPCurveData;
 
 // Point-by-point deviations of selected curve points from a reference shape, and the numbers
 // the deviation band is drawn from. Plain functions over curve points; ranges are [first, last)
@@ -30,6 +30,27 @@ struct CurveRun {
 // Residuals value − f(key) from the least-squares line f through the points. Points on one
 // vertical (a single point, every key equal) lie on their line exactly: residuals 0.
 DeviationSeries lineDeviations(const QCPCurveData* first, const QCPCurveData* last);
+
+// The residuals of lineDeviations without the copies: the line, and each residual worked out
+// from its point where it is needed (the same number, bit for bit), with their range.
+struct LineResiduals {
+    const QCPCurveData* first = nullptr;
+    int count = 0;
+    double c0 = 0.0, c1 = 0.0;         // the line c0 + c1·x
+    bool zero = false;                 // every residual is exactly 0 (a vertical, or rounding noise)
+    double low = 0.0;                  // the smallest residual (the first of equal ones)
+    double high = 0.0;                 // the largest residual (the last of equal ones)
+    double lowest = 0.0;               // the lowest value among the points (lowestValue's)
+    double minKey = 0.0, maxKey = 0.0; // the points' extent along x
+
+    double key(int i) const { return first[i].key; }
+    double residual(int i) const { return zero ? 0.0 : first[i].value - (c0 + c1 * first[i].key); }
+};
+
+// Fits the line through the points (as lineDeviations, point by point in order) and finds the
+// residuals' range, the points' lowest value and their extent along x, in one more pass. False for no points,
+// a coordinate that is not finite or a spread beyond the doubles: lineDeviations then tells what there is.
+bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResiduals* out);
 
 // radius − distance from the centre for each point (positive inside the circle).
 DeviationSeries radialDeviations(const QCPCurveData* first, const QCPCurveData* last, QPointF centre,

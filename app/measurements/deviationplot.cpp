@@ -39,7 +39,10 @@ DeviationPlot::DeviationPlot(PlotWidget* plot) : plot(plot)
         guide->setSelectable(false);
     }
     board = LabelBoard::of(plot);
-    layoutStep = board->addLayoutStep([this] { layoutScale(); });
+    layoutStep = board->addLayoutStep([this] {
+        refreshCurve();
+        layoutScale();
+    });
 }
 
 DeviationPlot::~DeviationPlot()
@@ -81,22 +84,61 @@ void DeviationPlot::setAnchors(QPointF bs, QPointF be, QPointF cs, QPointF ce)
     endGuide->setVisible(true);
 }
 
-void DeviationPlot::setCurve(const QVector<double>& xs, const QVector<double>& ys)
+bool DeviationPlot::View::operator==(const View& o) const
+{
+    return folds == o.folds && xOffset == o.xOffset && xScale == o.xScale && yOffset == o.yOffset &&
+           yScale == o.yScale && lo == o.lo && hi == o.hi;
+}
+
+DeviationPlot::View DeviationPlot::currentView() const
+{
+    // As the curve maps its points when it draws them (tracecurve.cpp).
+    View view;
+    if (!plot)
+        return view;
+    const QCPAxis* x = deviationCurve->keyAxis();
+    const QCPAxis* y = deviationCurve->valueAxis();
+    if (!x || !y || x->scaleType() != QCPAxis::stLinear || y->scaleType() != QCPAxis::stLinear ||
+        x->orientation() != Qt::Horizontal || !x->axisRect())
+        return view;
+    const QRect clip = x->axisRect()->rect();
+    if (clip.width() <= 0 || clip.height() <= 0)
+        return view;
+    view.folds = true;
+    view.xOffset = x->coordToPixel(0.0);
+    view.xScale = x->coordToPixel(1.0) - view.xOffset;
+    view.yOffset = y->coordToPixel(0.0);
+    view.yScale = y->coordToPixel(1.0) - view.yOffset;
+    view.lo = clip.left() - 1;
+    view.hi = clip.right() + 1;
+    return view;
+}
+
+void DeviationPlot::setCurve(Builder build)
 {
     if (!plot)
         return;
-    const int n = std::min(xs.size(), ys.size());
-    QVector<QCPCurveData> data(n);
-    curveMinX = std::numeric_limits<double>::quiet_NaN();
-    curveMaxX = std::numeric_limits<double>::quiet_NaN();
-    for (int i = 0; i < n; ++i) {
-        data[i] = QCPCurveData(i, xs[i], ys[i]);
-        if (std::isfinite(xs[i]) && std::isfinite(ys[i])) {
-            curveMinX = std::isnan(curveMinX) ? xs[i] : std::min(curveMinX, xs[i]);
-            curveMaxX = std::isnan(curveMaxX) ? xs[i] : std::max(curveMaxX, xs[i]);
-        }
-    }
-    deviationCurve->data()->set(data, true);
+    builder = std::move(build);
+    builtFor = currentView();
+    showPoints(builder ? builder(builtFor) : Points());
+}
+
+void DeviationPlot::refreshCurve()
+{
+    if (!plot || !builder)
+        return;
+    const View view = currentView();
+    if (view == builtFor)
+        return;
+    builtFor = view;
+    showPoints(builder(view));
+}
+
+void DeviationPlot::showPoints(const Points& band)
+{
+    curveMinX = band.minX;
+    curveMaxX = band.maxX;
+    deviationCurve->data()->set(band.points, true);
     markPointsChanged(deviationCurve);
 }
 
@@ -104,6 +146,7 @@ void DeviationPlot::clearBand()
 {
     if (!plot)
         return;
+    builder = nullptr;
     deviationCurve->data()->clear();
     markPointsChanged(deviationCurve);
     curveMinX = std::numeric_limits<double>::quiet_NaN();
@@ -124,33 +167,45 @@ void DeviationPlot::drawDeviationScale(double low, double high, double height, c
 {
     if (!plot)
         return;
-    removeTicks();
     const TickScale scale = tickScale(low, high);
     const double range = high - low;
     bandHeight = height;
+    // As many ticks as shown, with the unit as shown (a band following the cursor): the same
+    // items take the new values, their placers stay.
+    const bool sameItems = !tickLines.isEmpty() && tickLines.size() == scale.ticks.size() &&
+                           (unitText != nullptr) == !unit.isEmpty() &&
+                           int(tickPlacers.size()) == tickLabels.size();
+    if (!sameItems)
+        removeTicks();
+    tickHeights.clear();
     for (int i = 0; i < scale.ticks.size(); ++i) {
         const double g = scale.ticks[i];
         const double y = (g - low) / range * height + baseEnd.y();
-        auto* line = new QCPItemLine(plot);
-        line->setSelectable(false);
+        QCPItemLine* line = sameItems ? tickLines.at(i) : new QCPItemLine(plot);
+        QCPItemText* label = sameItems ? tickLabels.at(i) : new QCPItemText(plot);
+        if (!sameItems) {
+            line->setSelectable(false);
+            label->setSelectable(false);
+            label->setLayer(QStringLiteral("overlay"));
+            tickLines.append(line);
+            tickLabels.append(label);
+        }
         line->start->setCoords(baseEnd.x(), y);
         line->end->setCoords(baseEnd.x() - 0.02 * height, y);
-        tickLines.append(line);
-        auto* label = new QCPItemText(plot);
-        label->setSelectable(false);
-        label->setLayer(QStringLiteral("overlay"));
         label->setText(tickLabel(g, scale.step));
-        tickLabels.append(label);
         tickHeights.append(y);
     }
     tickValues = scale.ticks;
-    if (!tickLines.isEmpty() && !unit.isEmpty()) {
-        unitText = new QCPItemText(plot);
-        unitText->setSelectable(false);
-        unitText->setLayer(QStringLiteral("overlay"));
-        unitText->setText(unit);
+    if (!sameItems) {
+        if (!tickLines.isEmpty() && !unit.isEmpty()) {
+            unitText = new QCPItemText(plot);
+            unitText->setSelectable(false);
+            unitText->setLayer(QStringLiteral("overlay"));
+        }
+        makePlacers();
     }
-    makePlacers();
+    if (unitText)
+        unitText->setText(unit);
     layoutScale();
     applyCurvePen();
     plot->replot(QCustomPlot::rpQueuedReplot);

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "polylinedecimation.h"
+#include "tracecurve.h"
+
 #include <QList>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QVector>
 
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class LabelBoard;
 class LabelPlacer;
 class PlotWidget;
-class QCPCurve;
 class QCPItemLine;
 class QCPItemText;
 
@@ -35,9 +41,39 @@ public:
 
     // The band's base line ends and the stretch's end points; the guides join them (shown).
     void setAnchors(QPointF baseStart, QPointF baseEnd, QPointF curveStart, QPointF curveEnd);
-    // The deviation curve's points (the shorter list decides the count). A stretch that runs back
-    // on itself has points beyond its end points: the scale then stands past the outermost.
-    void setCurve(const QVector<double>& xs, const QVector<double>& ys);
+    // How x and y of the plot become pixels at its present scale, as the band's curve draws
+    // them, when they do so linearly along a horizontal x axis (`folds`): a long band then keeps
+    // only the points drawn at this scale.
+    struct View {
+        bool folds = false;
+        double xOffset = 0.0, xScale = 1.0, yOffset = 0.0, yScale = 1.0;
+        double lo = 0.0, hi = 0.0; // the pixel columns drawn (the curve's clip, a column wider)
+        bool operator==(const View& o) const;
+        bool operator!=(const View& o) const { return !(*this == o); }
+    };
+    // A band's points as made for one view, and the extent along x of all its points with
+    // finite coordinates (NaN without such a point).
+    struct Points {
+        QVector<QCPCurveData> points;
+        double minX = std::numeric_limits<double>::quiet_NaN();
+        double maxX = std::numeric_limits<double>::quiet_NaN();
+    };
+    using Builder = std::function<Points(const View& view)>;
+    // The band's points, made by `build` now and again whenever the plot's scale changes (so the
+    // builder keeps what it reads). A stretch that runs back on itself has points beyond its end
+    // points: the scale then stands past the outermost.
+    void setCurve(Builder build);
+    // The points of a band of `count` points, pointOf(i) giving point i (plot x and y): every
+    // point, or for a band of kFoldFrom points or more seen in a view that folds, per pixel column the first,
+    // the lowest, the highest and the last point in their order, as the curve would draw the whole band
+    // (PolylineDecimation): the same strokes, from a few points per column.
+    // `extent`, when given, is the points' extent along x (every point finite), known already.
+    // A long band is scanned on several threads (polylinedecimation.h): pointOf must only read.
+    template <class PointOf>
+    static Points bandPoints(const View& view, int count, const PointOf& pointOf,
+                             std::optional<std::pair<double, double>> extent = {});
+    // A band of fewer points keeps them all.
+    static constexpr int kFoldFrom = 1024;
     // No band: the curve emptied and the scale removed (the guides stay).
     void clearBand();
     // Nothing at all: no band, no scale and no guide lines, until the anchors are set again.
@@ -67,6 +103,11 @@ public:
     QCPItemText* unitLabel() const { return unitText; }
 
 private:
+    View currentView() const;
+    // The band made again when the plot's scale changed since it was made.
+    void refreshCurve();
+    void showPoints(const Points& points);
+
     // The edge of the band the scale stands on (plot x) and whether it is the right one.
     struct ScaleSide {
         double edge;
@@ -90,7 +131,9 @@ private:
     // The deviation curve's extent along x (plot coordinates); NaN without points.
     double curveMinX = std::numeric_limits<double>::quiet_NaN();
     double curveMaxX = std::numeric_limits<double>::quiet_NaN();
-    QCPCurve* deviationCurve = nullptr;
+    TraceCurve* deviationCurve = nullptr;
+    Builder builder; // what makes the band's points (none without a band)
+    View builtFor;   // the view its points were made for
     QCPItemLine* startGuide = nullptr;
     QCPItemLine* endGuide = nullptr;
     // Null once the plot is gone (with everything put on it): nothing is touched then.
@@ -105,3 +148,64 @@ private:
     QPointer<LabelBoard> board;
     int layoutStep = 0;
 };
+
+template <class PointOf>
+DeviationPlot::Points DeviationPlot::bandPoints(const View& view, int count, const PointOf& pointOf,
+                                                std::optional<std::pair<double, double>> known)
+{
+    Points band;
+    if (count <= 0)
+        return band;
+    if (known) {
+        band.minX = known->first;
+        band.maxX = known->second;
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const QPointF p = pointOf(i);
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                continue;
+            band.minX = std::isnan(band.minX) ? p.x() : std::min(band.minX, p.x());
+            band.maxX = std::isnan(band.maxX) ? p.x() : std::max(band.maxX, p.x());
+        }
+    }
+    auto every = [&]() {
+        band.points.resize(count);
+        QCPCurveData* out = band.points.data();
+        for (int i = 0; i < count; ++i) {
+            const QPointF p = pointOf(i);
+            out[i].t = i;
+            out[i].key = p.x();
+            out[i].value = p.y();
+        }
+    };
+    // A short band keeps every point (the library draws a few points quicker than they are
+    // sorted).
+    if (!view.folds || count < kFoldFrom) {
+        every();
+        return band;
+    }
+    const auto pixelOf = [&](int i) {
+        const QPointF p = pointOf(i);
+        return QPointF(view.xOffset + p.x() * view.xScale, view.yOffset + p.y() * view.yScale);
+    };
+    const PolylineDecimation::Runs runs =
+        PolylineDecimation::Runs::of(count, pixelOf, false, view.lo, view.hi);
+    bool broken = false;
+    int lastKept = -1;
+    runs.keptPoints(
+        0, count, pixelOf, false, view.lo, view.hi,
+        [&](int i, const QPointF&) {
+            if (i == lastKept)
+                return;
+            lastKept = i;
+            const QPointF p = pointOf(i);
+            band.points.append(QCPCurveData(i, p.x(), p.y()));
+        },
+        [&]() { broken = true; });
+    // A point that is no number breaks the line: the library draws such a band, every point.
+    if (broken) {
+        band.points.clear();
+        every();
+    }
+    return band;
+}

@@ -114,14 +114,17 @@ void ErrorMeasurement::applySettings()
     displayUnit = DisplayUnit::current();
 }
 
-double ErrorMeasurement::updateAnchors(QCPCurve* curve, qint64 first, qint64 last)
+double ErrorMeasurement::updateAnchors(QCPCurve* curve, qint64 first, qint64 last,
+                                       std::optional<double> given)
 {
     curveStart = toSingle(QPointF(curvePointKey(curve, int(first)), curvePointValue(curve, int(first))));
     curveEnd = toSingle(QPointF(curvePointKey(curve, int(last)), curvePointValue(curve, int(last))));
 
     // The lowest of the stretch's points first … last, every one of them examined.
     double lowest = lowestValue(nullptr, nullptr);
-    if (curve && !curve->data()->isEmpty() && first <= last) {
+    if (given) {
+        lowest = *given;
+    } else if (curve && !curve->data()->isEmpty() && first <= last) {
         const qint64 count = curve->data()->size();
         const qint64 b = std::clamp<qint64>(first, 0, count);
         const qint64 e = std::clamp<qint64>(last + 1, 0, count);
@@ -162,27 +165,107 @@ void ErrorMeasurement::showResult()
         label->setVisible(true);
 }
 
-void ErrorMeasurement::showDeviations(const QVector<double>& xs, const QVector<double>& deviations,
-                                      double height)
+namespace
+{
+
+// A series held as two lists (the shorter one decides the count), kept by the band as long as
+// it shows them (the lists are shared, not copied).
+struct ListedSeries {
+    QVector<double> xs;
+    QVector<double> ds;
+    bool open() { return true; }
+    // Not known: found point by point.
+    std::optional<std::pair<double, double>> extent() const { return {}; }
+    int count() const { return std::min(xs.size(), ds.size()); }
+    double x(int i) const { return xs.constData()[i]; }
+    double deviation(int i) const { return ds.constData()[i]; }
+    // The smallest and the largest deviation as std::minmax_element finds them; false for no
+    // deviations, a NaN among them or a spread beyond the doubles.
+    bool range(double* low, double* high) const
+    {
+        double spread = 0.0;
+        if (!deviationSpread(ds, &spread))
+            return false;
+        const auto r = std::minmax_element(ds.begin(), ds.end());
+        *low = *r.first;
+        *high = *r.second;
+        return true;
+    }
+};
+
+// A line's residuals, each worked out from its point of the trace when the band is made: the
+// band keeps the trace's points themselves (no copy) and finds the stretch in them again each
+// time; points that no longer hold the stretch make no band until the measurement is
+// recalculated.
+struct ResidualSeries {
+    LineResiduals line;
+    QSharedPointer<QCPCurveDataContainer> data;
+    qint64 offset = 0; // of the stretch's first point in the data
+    // False when the data no longer holds the stretch.
+    bool open()
+    {
+        if (!data || offset < 0 || data->size() < offset + line.count)
+            return false;
+        line.first = &*data->constBegin() + offset;
+        return true;
+    }
+    // The keys' extent (every point finite).
+    std::optional<std::pair<double, double>> extent() const
+    {
+        return std::make_pair(line.minKey, line.maxKey);
+    }
+    int count() const { return line.count; }
+    double x(int i) const { return line.key(i); }
+    double deviation(int i) const { return line.residual(i); }
+    bool range(double* low, double* high) const
+    {
+        *low = line.low;
+        *high = line.high;
+        return true;
+    }
+};
+
+} // namespace
+
+template <class Series> void ErrorMeasurement::drawBand(const Series& series, double height)
 {
     band->setAnchors(baseStart, baseEnd, curveStart, curveEnd);
-    const QVector<double> ys = bandHeights(deviations, baseStart.y(), height);
-    if (ys.isEmpty()) {
+    // Deviations low … high map onto the band's base … base + height.
+    const double baseY = baseStart.y();
+    double low = 0.0;
+    double high = 0.0;
+    if (!series.range(&low, &high) || !std::isfinite(height) || !std::isfinite(baseY)) {
         band->clearBand();
         return;
     }
-    const auto range = std::minmax_element(deviations.begin(), deviations.end());
+    const double spread = high - low;
     // A spread below the value's last decimal (a perfect circle's rounding noise) is drawn flat
     // on the band's base, with no scale: at full height it would look like a large deviation,
     // and its labels would be digits the value itself does not show.
     const double resolution = std::pow(10.0, -lengthDecimals(displayUnit, kDeviationDecimals));
-    if (!(*range.second - *range.first >= resolution)) {
+    const bool flat = !(spread >= resolution);
+    if (flat)
         band->clearBand();
-        band->setCurve(xs, QVector<double>(ys.size(), baseStart.y()));
-        return;
-    }
-    band->setCurve(xs, ys);
-    band->drawDeviationScale(*range.first, *range.second, height, displayUnit.suffix());
+    band->setCurve([series, low, spread, height, baseY, flat](const DeviationPlot::View& view) {
+        Series points = series;
+        if (!points.open())
+            return DeviationPlot::Points();
+        return DeviationPlot::bandPoints(
+            view, points.count(),
+            [&points, low, spread, height, baseY, flat](int i) {
+                return QPointF(points.x(i),
+                               flat ? baseY : (points.deviation(i) - low) / spread * height + baseY);
+            },
+            points.extent());
+    });
+    if (!flat)
+        band->drawDeviationScale(low, high, height, displayUnit.suffix());
+}
+
+void ErrorMeasurement::showDeviations(const QVector<double>& xs, const QVector<double>& deviations,
+                                      double height)
+{
+    drawBand(ListedSeries{xs, deviations}, height);
 }
 
 void ErrorMeasurement::showCircle(QPointF centre, double radius)
@@ -231,7 +314,7 @@ CurveRange ErrorMeasurement::stepRange(int i) const
     return step ? curveRange(*step) : CurveRange();
 }
 
-CurveRange ErrorMeasurement::lineStretch(double* height)
+CurveRange ErrorMeasurement::lineStretch(double* height, std::optional<double> lowest)
 {
     const SelectionStep* step = selection(0);
     if (!step || !step->plottable)
@@ -239,7 +322,7 @@ CurveRange ErrorMeasurement::lineStretch(double* height)
     if (parentPlot)
         parentPlot->setSelectionMarkerVisible(false);
     const CurveRange run = curveRange(*step);
-    *height = updateAnchors(run.curve, step->begin, step->end - 1);
+    *height = updateAnchors(run.curve, step->begin, step->end - 1, lowest);
     return run;
 }
 
@@ -247,6 +330,17 @@ void ErrorMeasurement::showLineResult(double value, const DeviationSeries& serie
 {
     setResult(value);
     showDeviations(series.xs, series.ds, height);
+    showResult();
+}
+
+void ErrorMeasurement::showLineResult(double value, const LineResiduals& residuals, QCPCurve* curve,
+                                      double height)
+{
+    setResult(value);
+    ResidualSeries series{residuals, curve ? curve->data() : QSharedPointer<QCPCurveDataContainer>(), 0};
+    if (series.data && !series.data->isEmpty())
+        series.offset = residuals.first - &*series.data->constBegin();
+    drawBand(series, height);
     showResult();
 }
 

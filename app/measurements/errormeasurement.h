@@ -8,8 +8,10 @@
 #include <QString>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 struct DeviationSeries;
+struct LineResiduals;
 class DeviationPlot;
 class LabelPlacer;
 class QCPCurve;
@@ -69,8 +71,9 @@ protected:
     void finishConstruction(const char* startLine, bool withCircle);
 
     // The stretch's end points (data points first and last of curve) and the band's base under
-    // it at the cursor's height; returns the band's height.
-    double updateAnchors(QCPCurve* curve, qint64 first, qint64 last);
+    // it at the cursor's height; returns the band's height. `lowest`, when given, is the lowest
+    // value of the points first … last, found already.
+    double updateAnchors(QCPCurve* curve, qint64 first, qint64 last, std::optional<double> lowest = {});
     // Label text with the designation under it (or above it for a bottom alignment).
     void placeLabel(const QString& text, QPointF position, double rotation, Qt::Alignment alignment);
     // What the label says above the designation (the drawing a deviation is measured against);
@@ -92,10 +95,13 @@ protected:
     CurveRange stepRange(int i) const;
     // Step 0's points for a deviation from a line: the marker hidden and the anchors moved onto
     // the stretch, *height the band's height; an empty range, nothing touched, while the step is
-    // missing or has no curve.
-    CurveRange lineStretch(double* height);
+    // missing or has no curve. `lowest` as for updateAnchors.
+    CurveRange lineStretch(double* height, std::optional<double> lowest = {});
     // The value as the result, the series drawn into the band, label and status text shown.
     void showLineResult(double value, const DeviationSeries& series, double height);
+    // The same for a line's residuals on `curve`'s points, drawn from the points without a
+    // series of their own.
+    void showLineResult(double value, const LineResiduals& residuals, QCPCurve* curve, double height);
 
     // Sets the result (a measured value: the value text shows it from now on).
     void setResult(double value);
@@ -119,4 +125,9 @@ protected:
 
 private slots:
     void onMouseRelease(QMouseEvent* event);
+
+private:
+    // showDeviations for any series that tells its count, each point's x and deviation, and its
+    // range (errormeasurement.cpp).
+    template <class Series> void drawBand(const Series& series, double height);
 };

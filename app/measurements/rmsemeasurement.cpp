@@ -13,10 +13,21 @@ RMSEMeasurement::RMSEMeasurement(PlotWidget* plot, int curveCount)
 
 void RMSEMeasurement::recalculate()
 {
+    // The residuals straight from the step's points (their pass finds the lowest point that
+    // places the band too); a stretch with a coordinate that is no number goes the long way, as
+    // a series.
+    const CurveRange points = stepRange(0);
+    LineResiduals residuals;
+    const bool direct = lineResiduals(points.first, points.last, &residuals);
     double height = 0.0;
-    const CurveRange run = lineStretch(&height);
+    const CurveRange run =
+        lineStretch(&height, direct ? std::optional<double>(residuals.lowest) : std::nullopt);
     if (run.isEmpty())
         return;
+    if (direct) {
+        showLineResult(residuals.high - residuals.low, residuals, run.curve, height);
+        return;
+    }
     const DeviationSeries series = lineDeviations(run.first, run.last);
     double spread = 0.0;
     if (!deviationSpread(series.ds, &spread))

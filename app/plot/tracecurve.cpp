@@ -9,7 +9,8 @@
 #include <cstring>
 #include <limits>
 
-namespace
+// Shared by the curve's drawing and its kept runs (TraceCurve::PixelPoints holds two).
+namespace TraceCurveDrawing
 {
 
 // Pixel mapping of one axis, linear axes done inline for speed.
@@ -27,6 +28,13 @@ struct AxisMap {
     bool linear;
     double offset = 0, scale = 1;
 };
+
+} // namespace TraceCurveDrawing
+
+using TraceCurveDrawing::AxisMap;
+
+namespace
+{
 
 // Strokes a polyline. A pen wider than a pixel goes in short pieces that share their end
 // points: the painter outlines a wide line as one shape, and the outline of thousands of
@@ -46,12 +54,34 @@ void strokePolyline(QPainter* painter, const QPolygonF& line)
 
 } // namespace
 
+// The pixel point of each data point, as the line is drawn now.
+struct TraceCurve::PixelPoints {
+    AxisMap key, value;
+    bool vertical;
+    const QCPCurveData* points;
+    double lo, hi; // the columns in view (the clip rectangle, a pixel wider each side)
+    QPointF operator()(int i) const
+    {
+        const double k = key(points[i].key), v = value(points[i].value);
+        return vertical ? QPointF(v, k) : QPointF(k, v);
+    }
+    // The same pixel points from the same data points.
+    bool operator==(const PixelPoints& o) const
+    {
+        return key.linear && value.linear && o.key.linear && o.value.linear && key.offset == o.key.offset &&
+               key.scale == o.key.scale && value.offset == o.value.offset && value.scale == o.value.scale &&
+               vertical == o.vertical && points == o.points && lo == o.lo && hi == o.hi;
+    }
+};
+
 quint64 curvePointsChecksum(const QCPCurveDataContainer& data)
 {
     return CurveScan::checksum(data);
 }
 
 TraceCurve::TraceCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPCurve(keyAxis, valueAxis) {}
+
+TraceCurve::~TraceCurve() = default;
 
 void TraceCurve::setData(QSharedPointer<QCPCurveDataContainer> data, const CurveScan::Summary& summary)
 {
@@ -234,6 +264,7 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
     if (!plainScreen) {
         mPicture = QImage();
         mHasLastLook = false;
+        dropRuns();
         drawReducedLine(painter, selection());
         return;
     }
@@ -264,6 +295,7 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
         // every replot (a band following the cursor) is never copied into a picture.
         // A selection drawn over the line is drawn so here too: the picture shows the same.
         mPicture = QImage();
+        dropRuns();
         drawReducedLine(painter, look.selection);
         if (overSelection)
             drawSelectedPieces(painter, shownSelection);
@@ -275,6 +307,12 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
         const qreal ratio = look.pixelRatio;
         QImage picture(QSize(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio))),
                        QImage::Format_ARGB32_Premultiplied);
+        // The line's runs kept with its picture, when it is drawn whole: a selection dragged
+        // over it is then reduced from them.
+        if (look.selection.isEmpty())
+            keepRuns();
+        else
+            dropRuns();
         if (picture.isNull()) { // no memory for it: draw the line itself
             drawReducedLine(painter, look.selection);
             if (overSelection)
@@ -349,25 +387,50 @@ void TraceCurve::drawSelectedPieces(QCPPainter* painter, const QCPDataSelection&
         mSelectionDecorator->drawDecoration(painter, shown);
 }
 
+TraceCurve::PixelPoints TraceCurve::pixelPoints() const
+{
+    PixelPoints map{AxisMap(mKeyAxis.data()),
+                    AxisMap(mValueAxis.data()),
+                    mKeyAxis->orientation() == Qt::Vertical,
+                    &*mDataContainer->constBegin(),
+                    0.0,
+                    0.0};
+    const QRect clip = clipRect();
+    map.lo = (map.vertical ? clip.top() : clip.left()) - 1;
+    map.hi = (map.vertical ? clip.bottom() : clip.right()) + 1;
+    return map;
+}
+
+void TraceCurve::keepRuns()
+{
+    const PixelPoints map = pixelPoints();
+    mRuns = PolylineDecimation::Runs::of(
+        mDataContainer->size(), [&map](int i) { return map(i); }, map.vertical, map.lo, map.hi);
+    mRunsMap = std::make_unique<PixelPoints>(map);
+}
+
+void TraceCurve::dropRuns()
+{
+    mRuns = PolylineDecimation::Runs();
+    mRunsMap.reset();
+}
+
 void TraceCurve::drawPieces(QCPPainter* painter, const QCPDataRange& range, const QPen& pen)
 {
     if (range.isEmpty() || pen.style() == Qt::NoPen || pen.color().alpha() == 0)
         return;
-    const AxisMap keyMap(mKeyAxis.data()), valueMap(mValueAxis.data());
-    const bool vertical = mKeyAxis->orientation() == Qt::Vertical;
-    const QCPCurveData* points = &*mDataContainer->constBegin();
-    auto pointAt = [&](int i) {
-        const double k = keyMap(points[i].key), v = valueMap(points[i].value);
-        return vertical ? QPointF(v, k) : QPointF(k, v);
-    };
-    const QRect clip = clipRect();
-    const double lo = (vertical ? clip.top() : clip.left()) - 1;
-    const double hi = (vertical ? clip.bottom() : clip.right()) + 1;
+    const PixelPoints map = pixelPoints();
+    const auto pointAt = [&map](int i) { return map(i); };
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     applyDefaultAntialiasingHint(painter);
-    for (const QPolygonF& piece :
-         PolylineDecimation::decimate(range.begin(), range.end(), pointAt, vertical, lo, hi))
+    // The runs kept with the picture hold these points at this scale: a stretch of them (a range
+    // being dragged over the line) costs its columns, not its points.
+    const QVector<QPolygonF> pieces =
+        mRunsMap && *mRunsMap == map && mRuns.points() == mDataContainer->size()
+            ? mRuns.decimate(range.begin(), range.end(), pointAt, map.vertical, map.lo, map.hi)
+            : PolylineDecimation::decimate(range.begin(), range.end(), pointAt, map.vertical, map.lo, map.hi);
+    for (const QPolygonF& piece : pieces)
         strokePolyline(painter, piece);
 }
 

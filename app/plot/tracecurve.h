@@ -2,10 +2,13 @@
 
 #include "curveindex.h"
 #include "curvescan.h"
+#include "polylinedecimation.h"
 
 #include <qcustomplot.h>
 
 #include <QImage>
+
+#include <memory>
 
 // A position-dependent sum of the points' bytes (a Fletcher sum over 64-bit words): any change
 // of a value, and any exchange of two points, changes it; 0 without points.
@@ -28,6 +31,7 @@ public:
     static constexpr int kDecimationThreshold = 20000;
 
     TraceCurve(QCPAxis* keyAxis, QCPAxis* valueAxis);
+    ~TraceCurve() override;
 
     using QCPCurve::setData;
     // Sets the points with their summary (CurveScan::summarize), worked out where they were
@@ -80,6 +84,11 @@ private:
     void drawLineWithPicture(QCPPainter* painter);
 
     bool manyPoints() const;
+    struct PixelPoints;
+    PixelPoints pixelPoints() const;
+    // The runs of the whole line at the present scale (kept with the picture), or none.
+    void keepRuns();
+    void dropRuns();
     // The line with `shown` drawn selected, and only the selected stretches of it.
     void drawReducedLine(QCPPainter* painter, const QCPDataSelection& shown);
     QCPDataSelection selectedPart(const QCPDataSelection& shown) const;
@@ -103,6 +112,8 @@ private:
     QImage mPicture; // the line as last drawn with mLastLook, null when not kept
     QRect mPictureRect;
     int mPictureRenders = 0;
+    PolylineDecimation::Runs mRuns;
+    std::unique_ptr<PixelPoints> mRunsMap; // what the runs were made from; null without runs
     // The points' index for the hit test, made again when the points' fingerprint changes.
     mutable CurveIndex mHitIndex;
     mutable quint64 mHitFingerprint = 0;

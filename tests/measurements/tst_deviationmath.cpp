@@ -1,4 +1,5 @@
-// Guards the numbers behind the deviation band: tick steps, line and circle deviations, the
+// Guards the numbers behind the deviation band: tick steps, line and circle deviations (the
+// residuals worked out point by point bit for bit the series' ones), the
 // sliding median, the multi-selection series, the seating of a fixed-radius circle (which must
 // end even when the circle fits between the points), the fixed-radius searches giving bit for bit
 // the centres of the plain one-sum-at-a-time search, and the median window in each unit.
@@ -9,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -211,6 +213,67 @@ private slots:
         QVERIFY(deviationSpread(s.ds, &spread));
         if (pts.size() == 3 && pts[1] == QPointF(1, 1))
             QCOMPARE(QString::number(spread, 'f', 6), QString("1.000000"));
+    }
+
+    // The residuals worked out point by point are the series' numbers bit for bit, with its
+    // range; a stretch with a coordinate that is no number is left to the series.
+    void lineResidualsAreTheSeries_data()
+    {
+        QTest::addColumn<QVector<QPointF>>("pts");
+        QTest::addColumn<bool>("given");
+        QVector<QPointF> rough, tilted, farOut;
+        for (int i = 0; i < 5000; ++i) {
+            const double x = 0.02 * i;
+            rough << QPointF(x, 2 * std::sin(x / 7) + 0.005 * std::sin(x * 77) + 1e-4 * ((i * 7919) % 13));
+            tilted << QPointF(x, 0.3 + 0.7 * x);
+            farOut << QPointF(1e6 + x, 1e6 - 0.5 * x + (i == 2500 ? 1e-3 : 0.0));
+        }
+        QTest::newRow("rough wave") << rough << true;
+        QVector<QPointF> longRough;
+        for (int i = 0; i < 300000; ++i) {
+            const double x = 0.001 * i;
+            longRough << QPointF(x, std::sin(x / 3) + 1e-3 * (i * 7919LL % 17) - (i == 211111 ? 0.5 : 0.0));
+        }
+        QTest::newRow("long, in pieces on several threads") << longRough << true;
+        QTest::newRow("exact line: zeros") << tilted << true;
+        QTest::newRow("far from the origin") << farOut << true;
+        QTest::newRow("three points") << QVector<QPointF>{{0, 0}, {1, 1}, {2, 0}} << true;
+        QTest::newRow("one point") << QVector<QPointF>{{2, 3}} << true;
+        QTest::newRow("vertical") << QVector<QPointF>{{2, 0}, {2, 1}, {2, 5}} << true;
+        QTest::newRow("equal lowest and highest") << QVector<QPointF>{{0, 0}, {1, 1}, {2, 0}, {3, 1}} << true;
+        QTest::newRow("NaN value") << QVector<QPointF>{{0, 0}, {1, std::nan("")}, {2, 0}} << false;
+        QTest::newRow("infinite key")
+            << QVector<QPointF>{{0, 0}, {std::numeric_limits<double>::infinity(), 1}, {2, 0}} << false;
+        QTest::newRow("none") << QVector<QPointF>{} << false;
+    }
+    void lineResidualsAreTheSeries()
+    {
+        QFETCH(QVector<QPointF>, pts);
+        QFETCH(bool, given);
+        const QVector<QCPCurveData> data = points(pts);
+        LineResiduals r;
+        QCOMPARE(lineResiduals(data.constBegin(), data.constEnd(), &r), given);
+        if (!given)
+            return;
+        const DeviationSeries s = ::lineDeviations(data.constBegin(), data.constEnd());
+        QCOMPARE(r.count, s.ds.size());
+        int differing = -1; // the first point whose key or residual differs
+        for (int i = 0; i < r.count && differing < 0; ++i) {
+            const double d = r.residual(i);
+            if (r.key(i) != s.xs[i] || std::memcmp(&d, &s.ds[i], sizeof d) != 0)
+                differing = i;
+        }
+        QCOMPARE(differing, -1);
+        const auto range = std::minmax_element(s.ds.begin(), s.ds.end());
+        QVERIFY(std::memcmp(&r.low, &*range.first, sizeof r.low) == 0);
+        QVERIFY(std::memcmp(&r.high, &*range.second, sizeof r.high) == 0);
+        double spread = -1;
+        QVERIFY(deviationSpread(s.ds, &spread));
+        QCOMPARE(r.high - r.low, spread);
+        QCOMPARE(r.lowest, lowestValue(data.constBegin(), data.constEnd()));
+        const auto keys = std::minmax_element(s.xs.begin(), s.xs.end());
+        QCOMPARE(r.minKey, *keys.first);
+        QCOMPARE(r.maxKey, *keys.second);
     }
 
     void radialDeviationsSign()

@@ -9,9 +9,11 @@
 // band's scale labels piled up on a short band or cut by its guide line, and the designation
 // under the trace; a scale whose unit thinning removed or whose labels the plot's edge cut
 // ("0.") or the band's own curve crossed, and a perfect circle's rounding noise drawn as a
-// full-height band.
+// full-height band; a long stretch's value and band, kept per pixel column, against the whole
+// series measured from scratch, before and after a zoom.
 #include "deviationtestkit.h"
 
+#include "deviationmath.h"
 #include "deviationplot.h"
 #include "drawingstore.h"
 #include "errorplane.h"
@@ -680,6 +682,63 @@ private slots:
         QCOMPARE(m.valueText(), QString("0.000000мм"));
         QVERIFY(m.circleItem()->visible());
         QVERIFY(std::isfinite(filtered.value()));
+    }
+
+    // A long stretch dragged out, back and out again: its value is the stretch's measured from
+    // scratch, and its band, kept as a few points per pixel column, strokes exactly the line of
+    // every residual's point; so again once the plot is zoomed.
+    void longBandIsTheWholeSeries()
+    {
+        // Long enough for the band to be scanned on several threads.
+        const int n = 320000;
+        QVector<QPointF> wave;
+        for (int i = 0; i < n; ++i) {
+            const double x = 10.0 * i / (n - 1);
+            wave << QPointF(x, 5 + 2 * std::sin(x) + 0.01 * std::sin(x * 300));
+        }
+        ContourPlot p(wave);
+        RMSEMeasurement m(&p.plot, 1);
+        p.move(p.pixelOf(5, 1));
+        for (int end : {100000, 250000, 150000, 300001})
+            selectRange(p.curve, 20000, end);
+        p.move(p.pixelOf(5, 1)); // below the stretch: the band's base at the cursor
+
+        const QCPCurveData* first = &*p.curve->data()->constBegin() + 20000;
+        const QCPCurveData* last = first + 280001;
+        const DeviationSeries s = lineDeviations(first, last);
+        double spread = 0;
+        QVERIFY(deviationSpread(s.ds, &spread));
+        QCOMPARE(m.value(), spread);
+        const double baseY = m.bandBaseStart().y();
+        const QVector<double> ys = bandHeights(s.ds, baseY, lowestValue(first, last) - baseY);
+
+        const DeviationPlot* band = m.deviationPlot();
+        auto strokes = [&](const QVector<double>& xs, const QVector<double>& heights) {
+            const QCPAxis* x = p.plot.xAxis;
+            const QCPAxis* y = p.plot.yAxis;
+            const double x0 = x->coordToPixel(0), xs1 = x->coordToPixel(1) - x0;
+            const double y0 = y->coordToPixel(0), ys1 = y->coordToPixel(1) - y0;
+            const QRect clip = x->axisRect()->rect();
+            return PolylineDecimation::decimate(
+                0, xs.size(), [&](int i) { return QPointF(x0 + xs[i] * xs1, y0 + heights[i] * ys1); }, false,
+                clip.left() - 1, clip.right() + 1);
+        };
+        for (int zoom = 0; zoom < 2; ++zoom) {
+            const auto data = band->curve()->data();
+            QVERIFY2(data->size() > 100 && data->size() < 5000, qPrintable(QString::number(data->size())));
+            QVector<double> keptX, keptY;
+            for (const QCPCurveData& d : *data) {
+                const int i = int(d.t);
+                QVERIFY(i >= 0 && i < ys.size());
+                QCOMPARE(d.key, s.xs[i]);
+                QCOMPARE(d.value, ys[i]);
+                keptX << d.key;
+                keptY << d.value;
+            }
+            QCOMPARE(strokes(keptX, keptY), strokes(s.xs, ys));
+            p.plot.xAxis->setRange(3.1, 4.2);
+            p.plot.replot();
+        }
     }
 
     // A selection count that is not a number (0) never freezes and keeps asking.

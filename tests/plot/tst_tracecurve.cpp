@@ -1,7 +1,8 @@
 // Guards the fast drawing and hit test of long traces: the reduced line must look like the full one, the
 // picture kept between replots must look like the line drawn anew and never outlive a change of the points
-// (even one made in place), the pens, the selection or the axes, and hits must find the same point as the
-// library's curve.
+// (even one made in place), the pens, the selection or the axes, a selection dragged over the picture
+// (reduced from the line's kept runs) must look as drawn point by point, and hits must find the same
+// point as the library's curve.
 #include "plottesthelpers.h"
 #include "plotwidget.h"
 #include "polylinedecimation.h"
@@ -142,6 +143,86 @@ private slots:
         QCOMPARE(pieces[0], QPolygonF(QVector<QPointF>{QPointF(1, 1), QPointF(2, 2)}));
         QCOMPARE(pieces[1].first(), QPointF(3, 3));
         QCOMPARE(pieces[1].last(), QPointF(5, 5));
+    }
+
+    // Any stretch reduced from the kept runs of the whole line is the stretch reduced on its own,
+    // point for point: stretches that start or end inside a column, beyond the columns in view,
+    // at a break, or hold nothing; runs found in pieces on several threads are the same runs.
+    void runsReduceAnyStretchAsItself()
+    {
+        const int n = 20000;
+        QRandomGenerator rng(7);
+        QVector<QPointF> pts(n);
+        for (int i = 0; i < n; ++i) {
+            // Out of view on the left, in view, back and forth, out on the right; a few breaks.
+            const double x = i < 2000    ? -50 - i * 0.01
+                             : i < 12000 ? (i - 2000) * 0.04
+                             : i < 16000 ? 200 + 150 * std::sin(i / 300.0)
+                                         : 410 + (i - 16000) * 0.02;
+            pts[i] = QPointF(x, 50.0 * rng.bounded(8)); // few heights: many equal ones in a column
+            if (i % 4999 == 4998)
+                pts[i].setY(qQNaN());
+        }
+        const auto pointAt = [&](int i) { return pts[i]; };
+        // Found on one thread, and in pieces on several (pieces whose ends cut runs, a break
+        // and the columns beyond the view).
+        const auto runs = PolylineDecimation::Runs::of(n, pointAt, false, -1, 401);
+        QCOMPARE(runs.points(), n);
+        for (int piece : {1538, 2857}) { // 13 and 7 pieces, cutting runs
+            const auto parallel = PolylineDecimation::Runs::of(n, pointAt, false, -1, 401, piece);
+            QVERIFY(parallel.decimate(0, n, pointAt, false, -1, 401) ==
+                    PolylineDecimation::decimate(0, n, pointAt, false, -1, 401));
+            QVERIFY(parallel.decimate(1234, 17777, pointAt, false, -1, 401) ==
+                    PolylineDecimation::decimate(1234, 17777, pointAt, false, -1, 401));
+        }
+        QVector<QPair<int, int>> stretches{{0, n},       {0, 0},       {100, 2500},    {1999, 2001},
+                                           {4998, 4999}, {4998, 5003}, {5000, 5001},   {11990, 16010},
+                                           {n - 1, n},   {-5, 40},     {n - 40, n + 5}};
+        for (int k = 0; k < 60; ++k) {
+            const int a = rng.bounded(n);
+            stretches.append({a, a + rng.bounded(n - a + 1)});
+        }
+        for (const auto& s : stretches) {
+            const auto direct = PolylineDecimation::decimate(std::max(s.first, 0), std::min(s.second, n),
+                                                             pointAt, false, -1, 401);
+            QVERIFY2(runs.decimate(s.first, s.second, pointAt, false, -1, 401) == direct,
+                     qPrintable(QString("%1 … %2").arg(s.first).arg(s.second)));
+        }
+    }
+
+    // A selection moved over the kept picture is drawn from the line's kept runs: the screen
+    // shows what the line and its selection drawn point by point show (the first replot after
+    // the points are set again draws them so, with no picture and no runs).
+    void selectionOverThePictureAsDrawnDirectly()
+    {
+        PlotWidget plot;
+        layOut(plot);
+        const int n = TraceCurve::kDecimationThreshold * 3;
+        QVector<double> keys, values;
+        for (int i = 0; i < n; ++i) {
+            keys << i * 100.0 / n;
+            values << 50 + 30 * std::sin(i * 0.0007) + 3 * std::sin(i * 0.9);
+        }
+        auto* curve = new TraceCurve(plot.xAxis, plot.yAxis);
+        curve->setData(keys, values);
+        curve->setPen(QPen(Qt::black, 1));
+        curve->setSelectable(QCP::stDataRange);
+        curve->selectionDecorator()->setPen(QPen(Qt::blue, 2));
+        onScreen(plot);
+        for (const QCPDataRange& r :
+             {QCPDataRange(n / 3 + 17, n / 2 + 5), QCPDataRange(n / 3 + 17, n / 2 + 911),
+              QCPDataRange(101, n - 3), QCPDataRange(n / 2, n / 2 + 1)}) {
+            onScreen(plot); // the picture, and the runs with it
+            const int renders = curve->pictureRenders();
+            curve->setSelection(QCPDataSelection(r));
+            const QImage overPicture = onScreen(plot);
+            QCOMPARE(curve->pictureRenders(), renders);
+            curve->setData(keys, values);
+            const QImage direct = onScreen(plot);
+            QCOMPARE(curve->pictureRenders(), renders);
+            QVERIFY2(largestChannelDifference(overPicture, direct) <= 2,
+                     qPrintable(QString::number(r.end())));
+        }
     }
 
     void hitTestMatchesTheLibrary_data()
