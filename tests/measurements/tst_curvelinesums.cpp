@@ -86,7 +86,8 @@ void compareStretch(QCPCurve* curve, int a, int b)
     const double inOrderSpread = inOrder.high - inOrder.low;
     for (const char* unit : {"mm", "um"}) {
         const DisplayUnit u = DisplayUnit::fromSetting(QByteArray(unit) == "mm" ? 0 : 1);
-        QCOMPARE(lengthText(spread * u.perMillimetre(), u, 6), lengthText(inOrderSpread * u.perMillimetre(), u, 6));
+        QCOMPARE(lengthText(spread * u.perMillimetre(), u, 6),
+                 lengthText(inOrderSpread * u.perMillimetre(), u, 6));
     }
     QCOMPARE(QString::number(spread, 'g', 5), QString::number(inOrderSpread, 'g', 5));
 }
@@ -132,9 +133,17 @@ private slots:
         // Whole blocks and the ends between them, the first and the last point of the curve,
         // stretches inside one or two blocks, a drag growing and shrinking.
         const QVector<QPair<int, int>> stretches = {
-            {0, n},         {1, n - 1},       {4096, 4096 * 40}, {4095, 4096 * 40 + 1},
-            {12345, 77777}, {n / 2, n / 2 + 70000}, {n - 70001, n}, {5000, 5000 + 65536},
-            {20000, 250000}, {20000, 230000}, {20000, 240000},
+            {0, n},
+            {1, n - 1},
+            {4096, 4096 * 40},
+            {4095, 4096 * 40 + 1},
+            {12345, 77777},
+            {n / 2, n / 2 + 70000},
+            {n - 70001, n},
+            {5000, 5000 + 65536},
+            {20000, 250000},
+            {20000, 230000},
+            {20000, 240000},
         };
         for (const auto& s : stretches)
             compareStretch(curve, s.first, s.second);
