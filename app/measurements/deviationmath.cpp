@@ -151,7 +151,10 @@ bool knownLineResiduals(const QCPCurveData* first, const QCPCurveData* last, con
     line.lowest = known.points.lowest;
     line.minKey = known.points.minKey;
     line.maxKey = known.points.maxKey;
-    if (!line.zero) {
+    if (!line.zero && known.ranged) {
+        line.low = known.low;
+        line.high = known.high;
+    } else if (!line.zero) {
         constexpr int kLanes = 4;
         const double c0 = line.c0;
         const double c1 = line.c1;

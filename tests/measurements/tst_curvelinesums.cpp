@@ -105,6 +105,8 @@ private slots:
         QTest::newRow("rough tilted line in mm") << 1;
         QTest::newRow("far from the origin") << 2;
         QTest::newRow("contour that turns back") << 3;
+        QTest::newRow("right to left, rough") << 4;
+        QTest::newRow("circle arc, every point on a hull") << 5;
     }
     void stretchesAsTheInOrderFit()
     {
@@ -125,6 +127,14 @@ private slots:
             [](int i) {
                 const double t = 0.00002 * i;
                 return QPointF(10 * std::cos(t) + 0.001 * std::sin(i * 0.37), 10 * std::sin(t));
+            },
+            [](int i) {
+                const double x = 60.0 - 0.0002 * i;
+                return QPointF(x, 0.7 * x + 2e-3 * ((i * 7919LL) % 31) + 0.05 * std::sin(x * 3));
+            },
+            [](int i) {
+                const double t = 0.3 + 0.000008 * i;
+                return QPointF(4 + 25 * std::cos(t), -3 + 25 * std::sin(t));
             },
         };
         QCustomPlot plot;
