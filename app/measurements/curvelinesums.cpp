@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -154,6 +155,9 @@ bool curveStretch(const QCPCurve* curve, const QCPCurveData* first, const QCPCur
     if (first < base || a < 0 || b > data->size())
         return false;
 
+    // One question at a time: another thread's never meets the kept blocks half made.
+    static std::mutex keeping;
+    const std::lock_guard<std::mutex> lock(keeping);
     CurveBlocks& curveBlocks = blocksOf(curve, data);
     auto block = [&](qint64 k) -> const CurveBlocks::Block& {
         CurveBlocks::Block& kept = curveBlocks.blocks[std::size_t(k)];

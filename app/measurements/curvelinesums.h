@@ -10,7 +10,7 @@
 // worked out the first time a stretch covers it, and a stretch joins the blocks it covers with
 // its two partial ends. What is kept belongs to the curve's points as they were: a change of
 // them (counted by `markPointsChanged`, curveindex.h, or seen in the curve's fingerprint) drops
-// it. Kept for the last few curves asked about; for the window's thread.
+// it. Kept for the last few curves asked about (one thread at a time).
 //
 // The line found is the in-order fit's (Algos::RMS) up to the last bits of its coefficients;
 // the extent is the points' own; the range (`ranged`, for finite points and a finite line) is
