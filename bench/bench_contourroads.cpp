@@ -117,7 +117,8 @@ void BM_RangeDrag(benchmark::State& state)
     Longest longest;
     for (auto _ : state) {
         tab.manager->setMode(M_RMSE, true, false, QString());
-        tab.drag(30, 50, app());
+        tab.drag(
+            30, 50, [] { app()->start(); }, [] { app()->timing = false; });
         longest.take();
         state.PauseTiming();
         tab.removeCurrent();
