@@ -453,8 +453,11 @@ bool LabelBoard::settleNow()
 
 // The labels without a free place look again, thoroughly, among the others as they stand;
 // then, if some still have none, all are placed anew with those first (each label meeting only
-// those placed before it in that pass), and so on, kMostPasses at most. A pass may leave more
-// labels without a free place than before: the labels end where the best pass left them.
+// those placed before it in that pass), and so on, kMostPasses at most. A label found without a
+// free place in any pass stays among the first of every later pass that places all anew, so a
+// label crowded out by another that went first comes first the next time, not after it. A pass
+// may leave more labels without a free place than before: the labels end where the best pass
+// left them.
 void LabelBoard::startPasses()
 {
     settleTimer->stop();
@@ -470,12 +473,20 @@ void LabelBoard::beginPass()
 {
     passes.order.clear();
     passes.next = 0;
+    // Those without a free place now join the ones found without one in the passes before.
     for (LabelPlacer* p : qAsConst(placers))
-        if (p->label && p->chosenOverlaps)
-            passes.order.append(p);
-    if (passes.pass % 2 == 1) {
+        if (p->label && p->chosenOverlaps && !passes.hard.contains(p))
+            passes.hard.append(p);
+    if (passes.pass % 2 == 0) {
         for (LabelPlacer* p : qAsConst(placers))
-            if (p->label && !p->chosenOverlaps)
+            if (p->label && p->chosenOverlaps)
+                passes.order.append(p);
+    } else {
+        for (LabelPlacer* p : qAsConst(passes.hard))
+            if (placers.contains(p) && p->label)
+                passes.order.append(p);
+        for (LabelPlacer* p : qAsConst(placers))
+            if (p->label && !passes.order.contains(p))
                 passes.order.append(p);
         for (LabelPlacer* p : qAsConst(passes.order))
             unplaced << p->label.data() << p->leader.data();

@@ -133,6 +133,7 @@ private:
         int pass = 0;
         int best = 0;
         QList<LabelPlacer*> order;
+        QList<LabelPlacer*> hard; // found without a free place in any pass so far, in that order
         int next = 0;
         QList<LabelPlacer*> keptFor;
         QVector<LabelPlacer::Placed> kept;

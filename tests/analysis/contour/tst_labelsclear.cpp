@@ -293,16 +293,7 @@ private slots:
             QCOMPARE(designations, expected);
             worst.counts << QStringLiteral("%1 of %2 designations smaller").arg(smaller).arg(designations);
             tab.window->leaveReportMode();
-            const LabelJudgement after = tab.judge();
-            if (situation == ProtocolRoughV) {
-                worst.counts << QStringLiteral("after the protocol %1 (expected)").arg(after.faults());
-                // All placed anew at once at the screen's size, the labels of the crowded rough V
-                // leave two without a free place; added one by one they find one.
-                QEXPECT_FAIL("3*10^5 rough V, protocol picture", "two labels without a free place", Continue);
-                QVERIFY2(after.faults() == 0, qPrintable(after.describe()));
-            } else {
-                worst.take(after, "after the protocol");
-            }
+            worst.take(tab.judge(), "after the protocol");
             break;
         }
         case RoughV:
