@@ -121,7 +121,8 @@ void BM_RangeDrag(benchmark::State& state)
     Longest longest;
     for (auto _ : state) {
         tab.manager->setMode(M_RMSE, true, false, QString());
-        tab.drag(from, from + width, app());
+        tab.drag(
+            from, from + width, [] { app()->start(); }, [] { app()->timing = false; });
         longest.take();
         state.PauseTiming();
         tab.removeCurrent();

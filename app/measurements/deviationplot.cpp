@@ -260,7 +260,9 @@ void DeviationPlot::layoutScale()
     const double offset = side.right ? kScaleLabelOffset : -kScaleLabelOffset;
     const Qt::Alignment outward = side.right ? Qt::AlignLeft : Qt::AlignRight;
     const Qt::Alignment inward = side.right ? Qt::AlignRight : Qt::AlignLeft;
-    const double height = QFontMetricsF(tickLabels.first()->font()).height();
+    // The values' own size, not the smaller one a placer may stand a value in: the spots made
+    // from it would otherwise change with the place taken, and the value be placed again.
+    const double height = QFontMetricsF(labelOwnerFont(tickLabels.first())).height();
     for (int i = 0; i < tickLabels.size(); ++i) {
         LabelPlacer* placer = tickPlacers.at(i).get();
         const bool end = i == shown.top || i == shown.bottom;
@@ -345,7 +347,7 @@ DeviationPlot::ShownValues DeviationPlot::shownValues(const ScaleSide& side) con
     double spacing = 0.0;
     if (tickLines.size() > 1)
         spacing = std::abs(y->coordToPixel(tickHeights.at(1)) - y->coordToPixel(tickHeights.at(0)));
-    const double height = QFontMetricsF(tickLabels.first()->font()).height();
+    const double height = QFontMetricsF(labelOwnerFont(tickLabels.first())).height();
     ShownValues shown;
     shown.wanted = shownTickLabels(tickValues, spacing, height);
     const double edge = x->coordToPixel(side.edge);

@@ -1,6 +1,7 @@
 #include "measurement.h"
 
 #include "emeasurements.h"
+#include "labelplacement.h"
 #include "plotwidget.h"
 #include "reperpoint.h"
 #include "singleprecision.h"
@@ -245,7 +246,7 @@ void Measurement::setLabelItemLarge(QCPItemText* label, bool large)
     const QVariant kept = label->property(ownFont);
     if (large) {
         if (!kept.isValid())
-            label->setProperty(ownFont, label->font());
+            label->setProperty(ownFont, labelOwnerFont(label));
         label->setFont(labelFont(true));
     } else if (kept.isValid()) {
         label->setFont(kept.value<QFont>());

@@ -4,7 +4,9 @@
 #include "qcpitemarc.h"
 #include "tracecurve.h"
 
+#include <QElapsedTimer>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -79,9 +81,21 @@ LabelBoard* LabelBoard::of(QCustomPlot* plot)
     return new LabelBoard(plot);
 }
 
-LabelBoard::LabelBoard(QCustomPlot* plot) : QObject(plot), plot(plot)
+LabelBoard::LabelBoard(QCustomPlot* plot)
+    : QObject(plot), plot(plot), settleTimer(new QTimer(this)), sliceTimer(new QTimer(this))
 {
     connect(plot, &QCustomPlot::afterLayout, this, &LabelBoard::relayout);
+    settleTimer->setSingleShot(true);
+    settleTimer->setInterval(kSettleMs);
+    connect(settleTimer, &QTimer::timeout, this, &LabelBoard::settle);
+    sliceTimer->setSingleShot(true);
+    sliceTimer->setInterval(0);
+    connect(sliceTimer, &QTimer::timeout, this, &LabelBoard::settle);
+}
+
+bool LabelBoard::isSettling() const
+{
+    return settleTimer->isActive() || passes.active;
 }
 
 void LabelBoard::setHeld(bool on, bool replot)
@@ -95,13 +109,24 @@ void LabelBoard::setHeld(bool on, bool replot)
 
 void LabelBoard::add(LabelPlacer* placer)
 {
-    if (!placers.contains(placer))
+    if (!placers.contains(placer)) {
+        stopPasses();
         placers.append(placer);
+    }
 }
 
 void LabelBoard::remove(LabelPlacer* placer)
 {
-    placers.removeAll(placer);
+    if (placers.removeAll(placer) > 0)
+        stopPasses();
+}
+
+QList<const LabelPlacer*> LabelBoard::labels() const
+{
+    QList<const LabelPlacer*> out;
+    for (const LabelPlacer* p : placers)
+        out.append(p);
+    return out;
 }
 
 bool LabelBoard::isKept(const QCPAbstractItem* item) const
@@ -168,7 +193,8 @@ PlotObstacles LabelBoard::obstacles(QCPItemText* label, const QList<QCPAbstractI
     const QCPAbstractItem* marker = widget ? widget->selectionMarker() : nullptr;
     for (int i = 0; i < plot->itemCount(); ++i) {
         QCPAbstractItem* item = plot->item(i);
-        if (!item || item == label || item == marker || own.contains(item) || !layerShown(item))
+        if (!item || item == label || item == marker || own.contains(item) || !layerShown(item) ||
+            unplaced.contains(item))
             continue;
         if (auto* text = qobject_cast<QCPItemText*>(item)) {
             if (text->text().trimmed().isEmpty())
@@ -288,6 +314,7 @@ void LabelBoard::relayout()
             layoutSteps.value(key)();
 
     if (held) {
+        stopPasses();
         inRound = false;
         return;
     }
@@ -362,6 +389,7 @@ void LabelBoard::placeAgain(bool viewChanged, const QVector<Changed>& changed)
 {
     // Each label once, in the order they were made.
     QVector<QRectF> moved;
+    int placed = 0;
     const QList<LabelPlacer*> order = placers;
     for (LabelPlacer* p : order) {
         if (!placers.contains(p) || !p->label)
@@ -384,12 +412,162 @@ void LabelBoard::placeAgain(bool viewChanged, const QVector<Changed>& changed)
             p->showLeader(p->chosenWithLeader, p->leaderEnd);
             continue;
         }
+        if (placed == 0)
+            stopPasses();
         const QRectF before = TextBoxShape::corners(p->label).boundingRect();
         p->place();
+        ++placed;
         const QRectF after = TextBoxShape::corners(p->label).boundingRect();
         if (before != after)
             moved << before << after;
     }
+    // A label placed now that found no free place may have one once it looks thoroughly, or
+    // once the labels are placed anew with it first (the passes, startPasses). Only after a
+    // round that placed some (a replot that changes nothing costs none), and once the plot
+    // rests (a label following the pointer, a pan or a zoom does not make every step cost it).
+    if (placed > 0 && overlappingCount() > 0)
+        settleTimer->start();
+}
+
+int LabelBoard::overlappingCount() const
+{
+    return int(std::count_if(placers.cbegin(), placers.cend(), [](const LabelPlacer* p) {
+        return p->label && p->label->visible() && p->chosenOverlaps;
+    }));
+}
+
+bool LabelBoard::settleNow()
+{
+    if (held || (!passes.active && !settleTimer->isActive()))
+        return false;
+    settleTimer->stop();
+    sliceTimer->stop();
+    if (!passes.active) {
+        if (overlappingCount() == 0)
+            return false;
+        startPasses();
+    }
+    finishPasses(-1);
+    return true;
+}
+
+// The labels without a free place look again, thoroughly, among the others as they stand;
+// then, if some still have none, all are placed anew with those first (each label meeting only
+// those placed before it in that pass), and so on, kMostPasses at most. A label found without a
+// free place in any pass stays among the first of every later pass that places all anew, so a
+// label crowded out by another that went first comes first the next time, not after it. A pass
+// may leave more labels without a free place than before: the labels end where the best pass
+// left them.
+void LabelBoard::startPasses()
+{
+    settleTimer->stop();
+    passes = Passes();
+    passes.active = true;
+    passes.best = overlappingCount();
+    passes.keptFor = placers;
+    passes.kept = placedNow();
+    beginPass();
+}
+
+void LabelBoard::beginPass()
+{
+    passes.order.clear();
+    passes.next = 0;
+    // Those without a free place now join the ones found without one in the passes before.
+    for (LabelPlacer* p : qAsConst(placers))
+        if (p->label && p->chosenOverlaps && !passes.hard.contains(p))
+            passes.hard.append(p);
+    if (passes.pass % 2 == 0) {
+        for (LabelPlacer* p : qAsConst(placers))
+            if (p->label && p->chosenOverlaps)
+                passes.order.append(p);
+    } else {
+        for (LabelPlacer* p : qAsConst(passes.hard))
+            if (placers.contains(p) && p->label)
+                passes.order.append(p);
+        for (LabelPlacer* p : qAsConst(placers))
+            if (p->label && !passes.order.contains(p))
+                passes.order.append(p);
+        for (LabelPlacer* p : qAsConst(passes.order))
+            unplaced << p->label.data() << p->leader.data();
+    }
+}
+
+bool LabelBoard::finishPasses(qint64 budgetMs)
+{
+    QElapsedTimer spent;
+    spent.start();
+    while (passes.active) {
+        while (passes.next < passes.order.size()) {
+            LabelPlacer* p = passes.order.at(passes.next++);
+            if (!placers.contains(p) || !p->label)
+                continue;
+            unplaced.remove(p->label.data());
+            unplaced.remove(p->leader.data());
+            p->placeThoroughly();
+            if (budgetMs >= 0 && spent.elapsed() >= budgetMs && passes.next < passes.order.size())
+                return false;
+        }
+        unplaced.clear();
+        const int now = overlappingCount();
+        if (now < passes.best) {
+            passes.best = now;
+            passes.keptFor = placers;
+            passes.kept = placedNow();
+        }
+        if (++passes.pass < kMostPasses && passes.best > 0) {
+            beginPass();
+            if (budgetMs >= 0 && spent.elapsed() >= budgetMs)
+                return false;
+            continue;
+        }
+        passes.active = false;
+    }
+    if (overlappingCount() > passes.best)
+        for (int i = 0; i < passes.keptFor.size() && i < passes.kept.size(); ++i)
+            if (placers.contains(passes.keptFor.at(i)))
+                passes.keptFor.at(i)->restore(passes.kept.at(i));
+    passes = Passes();
+    return true;
+}
+
+void LabelBoard::stopPasses()
+{
+    if (!passes.active)
+        return;
+    // Something changed meanwhile: the labels stand as the passes left them so far, and look
+    // again once the plot rests.
+    passes = Passes();
+    unplaced.clear();
+    sliceTimer->stop();
+    settleTimer->start();
+}
+
+QVector<LabelPlacer::Placed> LabelBoard::placedNow() const
+{
+    QVector<LabelPlacer::Placed> out;
+    for (const LabelPlacer* p : placers)
+        out.append(p->placed());
+    return out;
+}
+
+void LabelBoard::settle()
+{
+    // A slice of the passes at a time, so no event holds the window long; the plot is drawn
+    // when they end.
+    if (held) {
+        stopPasses();
+        return;
+    }
+    if (!passes.active) {
+        if (overlappingCount() == 0)
+            return;
+        startPasses();
+    }
+    if (finishPasses(kSliceMs))
+        plot->replot(QCustomPlot::rpQueuedReplot);
+    else
+        sliceTimer->start();
 }
 
 int LabelBoard::addLayoutStep(std::function<void()> step)

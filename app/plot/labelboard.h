@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QSet>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
@@ -19,7 +21,11 @@
 // first label placed on it). After each layout of the plot it places again only the labels that
 // need it (see LabelPlacer), in the order they were made, once each: a label placed in this
 // round is an obstacle where it now stands to the ones after it, and a label moving never makes
-// another be placed again, unless that one found no free place before. It keeps one `CurveIndex`
+// another be placed again, unless that one found no free place before. When a round leaves a
+// label with no free place, once the plot has rested kSettleMs (so a label following the
+// pointer, a pan or a zoom costs no more), those labels look thoroughly, then all are placed
+// anew with them first, a few passes, the best kept; a slice of kSliceMs at a time, so no
+// event holds the window long (`settleNow` does it at once). It keeps one `CurveIndex`
 // per curve, made again when the curve's points change, so the obstacles near a label cost what
 // its neighbourhood holds.
 class LabelBoard : public QObject
@@ -31,6 +37,8 @@ public:
 
     void add(LabelPlacer* placer);
     void remove(LabelPlacer* placer);
+    // The labels kept, in the order they are placed.
+    QList<const LabelPlacer*> labels() const;
 
     // See plotObstacles (labelplacement.h).
     PlotObstacles obstacles(QCPItemText* label, const QList<QCPAbstractItem*>& own, const QRectF& region);
@@ -44,6 +52,14 @@ public:
     // Ending it queues that round unless `replot` is false (the plot is going).
     void setHeld(bool on, bool replot = true);
     bool isHeld() const { return held; }
+
+    // Whether labels with no free place wait for the plot to rest to look again, or are looking
+    // (a slice at a time; see the class comment).
+    bool isSettling() const;
+    // Their looking done at once, at the plot's last layout (a picture about to be taken); true
+    // when labels were placed again (the plot is then to be drawn again).
+    bool settleNow();
+    static constexpr int kSettleMs = 150;
 
     // Work that lays items out at the plot's present scale (a deviation band's scale), run at
     // every layout before any label is placed, in the order added; the key removes it.
@@ -76,6 +92,18 @@ private:
     void placeAgain(bool viewChanged, const QVector<Changed>& changed);
     QVector<double> viewLook() const;
     bool isKept(const QCPAbstractItem* item) const;
+    // How many shown labels found no free place.
+    int overlappingCount() const;
+    // The passes that place labels with no free place again (see startPasses), once the plot
+    // rests, a slice of kSliceMs at a time.
+    void startPasses();
+    void beginPass();
+    bool finishPasses(qint64 budgetMs); // true when done; budget -1: no limit
+    void stopPasses();
+    void settle();
+    QVector<LabelPlacer::Placed> placedNow() const;
+    static constexpr int kMostPasses = 4;
+    static constexpr qint64 kSliceMs = 12;
 
     struct CurveEntry {
         QPointer<QCPAbstractPlottable> plottable;
@@ -98,4 +126,19 @@ private:
     QHash<const QCPAbstractPlottable*, QPair<quint64, QRectF>> lastCurves;
     QMap<int, std::function<void()>> layoutSteps;
     int lastStepKey = 0;
+    QTimer* settleTimer;
+    QTimer* sliceTimer;
+    struct Passes {
+        bool active = false;
+        int pass = 0;
+        int best = 0;
+        QList<LabelPlacer*> order;
+        QList<LabelPlacer*> hard; // found without a free place in any pass so far, in that order
+        int next = 0;
+        QList<LabelPlacer*> keptFor;
+        QVector<LabelPlacer::Placed> kept;
+    };
+    Passes passes;
+    // The labels (and leaders) a pass of placeAllAgain has not placed yet: no obstacle then.
+    QSet<const QCPAbstractItem*> unplaced;
 };

@@ -447,12 +447,13 @@ struct NearObstacles {
         }
         return r;
     }
-    // Whether the segment a → b runs through another text.
-    bool crossesText(QPointF a, QPointF b) const
+    // Whether a leader from a to b (a hairline) runs through another text or closer to it than
+    // `gap`.
+    bool crossesText(QPointF a, QPointF b, double gap) const
     {
-        const QRectF box = QRectF(a, b).normalized().adjusted(-1, -1, 1, 1);
+        const QRectF box = QRectF(a, b).normalized().adjusted(-gap - 1, -gap - 1, gap + 1, gap + 1);
         for (int i = 0; i < all.texts.size(); ++i)
-            if (textBoxes.at(i).intersects(box) && polygonToSegment(all.texts.at(i), a, b) <= 0.0)
+            if (textBoxes.at(i).intersects(box) && polygonToSegment(all.texts.at(i), a, b) - 0.5 < gap)
                 return true;
         return false;
     }
@@ -460,6 +461,32 @@ struct NearObstacles {
     QVector<QRectF> strokeBoxes;
     QVector<QRectF> textBoxes;
 };
+
+// The cells of a grid over `area` that a long stroke passes within `r` of, marked: walked a cell
+// at a time along its longer extent.
+void markLong(QVector<int>* marked, int columns, int rows, const QRectF& area, const StrokeShape& st,
+              double r)
+{
+    const QPointF d = st.to - st.from;
+    const double cell = LabelPlacer::kFreeCell;
+    const bool alongX = std::abs(d.x()) >= std::abs(d.y());
+    const double from = alongX ? std::max(std::min(st.from.x(), st.to.x()), area.left())
+                               : std::max(std::min(st.from.y(), st.to.y()), area.top());
+    const double to = alongX ? std::min(std::max(st.from.x(), st.to.x()), area.right())
+                             : std::min(std::max(st.from.y(), st.to.y()), area.bottom());
+    for (double v = from; v <= to + cell; v += cell / 2) {
+        const double t =
+            alongX ? (std::min(v, to) - st.from.x()) / d.x() : (std::min(v, to) - st.from.y()) / d.y();
+        const QPointF p = st.from + d * std::clamp(t, 0.0, 1.0);
+        const int c0 = std::clamp(int((p.x() - r - area.left()) / cell), 0, columns - 1);
+        const int c1 = std::clamp(int((p.x() + r - area.left()) / cell), 0, columns - 1);
+        const int r0 = std::clamp(int((p.y() - r - area.top()) / cell), 0, rows - 1);
+        const int r1 = std::clamp(int((p.y() + r - area.top()) / cell), 0, rows - 1);
+        for (int y = r0; y <= r1; ++y)
+            for (int x = c0; x <= c1; ++x)
+                (*marked)[(y + 1) * (columns + 1) + x + 1] = 1;
+    }
+}
 
 // The room looked at around a place beyond the gap: farther obstacles all count as this far.
 constexpr double kRoomCap = 8.0;
@@ -642,11 +669,14 @@ struct LabelPlacer::Search {
     const QCPAxis* xAxis = nullptr;
     const QCPAxis* yAxis = nullptr;
     double rotation = 0.0;
-    QRectF bounds; // the rectangle the text must stay in (the one it is clipped to); none before a layout
+    QRectF rect;   // the rectangle the text is clipped to; none before a layout
+    QRectF bounds; // where the text must stay: inside it, clear of its edges
     QVector<StrokeShape> ownStrokes;
     bool withElement = false;
     QPointF elementPixel;
     QVector<QPointF> otherElements; // other measurements' elements near the places looked at (pixels)
+    QRectF foundIn;                 // the region the obstacles were looked up in
+    PlotObstacles found;
     // A place more than kNearPixels from the element needs a leader line to it, a given spot
     // (past a short line's end, say) as well: the label reads as its element's only next to it.
     bool needsLeader(double fromElement) const { return withElement && fromElement > kNearPixels; }
@@ -687,6 +717,20 @@ void LabelPlacer::place()
         return;
     if (spotSource)
         spots = spotSource();
+    if (!spots.isEmpty() && label->text().trimmed().isEmpty()) {
+        // A blank text shows nothing: it stands at its first spot, takes no room and has no
+        // leader.
+        chosenSpotAsApplied = spots.first();
+        chosenScreenShift = QPointF();
+        apply(chosenSpotAsApplied);
+        chosen = 0;
+        chosenMovedInside = false;
+        chosenOverlaps = false;
+        chosenWithLeader = false;
+        showLeader(false);
+        placedLook = ownLook();
+        return;
+    }
     if (spots.isEmpty()) {
         // Nothing to show it at: an optional label goes, with its leader.
         if (optional && label->visible())
@@ -705,12 +749,109 @@ void LabelPlacer::place()
         return;
     }
     ++placementCount;
+    // The owner's font, unless it is the one this placer shrank it to.
+    if (!shrunk || label->font() != appliedFont)
+        ownerFont = label->font();
+    if (shrunk) {
+        label->setFont(ownerFont);
+        setShrunk(false);
+    }
+    // No free place at the owner's size: a large text (a picture's designations) is tried again
+    // smaller, step by step down to the smallest readable size, and stands at the first size
+    // that has a free place (places tighter than the gap are looked at only at the last size);
+    // free at none, it keeps the owner's size.
+    const double from = ownerFont.pointSizeF();
+    const bool shrinks = thorough && from > kShrinkAbovePoints;
+    if (searchPlace(thorough && !shrinks) || !shrinks)
+        return;
+    double size = from;
+    while (size > kSmallestPoints) {
+        size = std::max(kSmallestPoints, std::round(size * kShrinkStep));
+        QFont smaller = ownerFont;
+        smaller.setPointSizeF(size);
+        label->setFont(smaller);
+        appliedFont = smaller;
+        setShrunk(true);
+        if (searchPlace(size <= kSmallestPoints))
+            return;
+    }
+    // Free at no size: the owner's size, at the place with the most room.
+    label->setFont(ownerFont);
+    setShrunk(false);
+    searchPlace(true);
+}
+
+LabelPlacer::Placed LabelPlacer::placed() const
+{
+    return {chosen,
+            chosenSpotAsApplied,
+            chosenScreenShift,
+            chosenMovedInside,
+            chosenOverlaps,
+            chosenWithLeader,
+            leaderEnd,
+            placedLook,
+            reach,
+            label ? label->font() : QFont(),
+            shrunk,
+            label && label->visible()};
+}
+
+void LabelPlacer::restore(const Placed& p)
+{
+    if (!label)
+        return;
+    chosen = p.chosen;
+    chosenSpotAsApplied = p.spot;
+    chosenScreenShift = p.screenShift;
+    chosenMovedInside = p.movedInside;
+    chosenOverlaps = p.overlaps;
+    chosenWithLeader = p.withLeader;
+    leaderEnd = p.leaderEnd;
+    reach = p.reach;
+    if (label->font() != p.font)
+        label->setFont(p.font);
+    setShrunk(p.shrunk);
+    if (shrunk)
+        appliedFont = p.font;
+    if (optional && label->visible() != p.visible)
+        label->setVisible(p.visible);
+    if (chosen >= 0)
+        apply(chosenSpotAsApplied, chosenScreenShift);
+    showLeader(chosenWithLeader, leaderEnd);
+    placedLook = p.look;
+}
+
+void LabelPlacer::setShrunk(bool on)
+{
+    shrunk = on;
+    if (label)
+        label->setProperty(kOwnerFontProperty, on ? QVariant(ownerFont) : QVariant());
+}
+
+QFont labelOwnerFont(const QCPItemText* label)
+{
+    if (!label)
+        return QFont();
+    const QVariant owner = label->property(LabelPlacer::kOwnerFontProperty);
+    return owner.isValid() ? owner.value<QFont>() : label->font();
+}
+
+void LabelPlacer::placeThoroughly()
+{
+    thorough = true;
+    place();
+    thorough = false;
+}
+
+bool LabelPlacer::searchPlace(bool tight)
+{
     Search search;
     search.xAxis = label->position->keyAxis();
     search.yAxis = label->position->valueAxis();
     if (!search.xAxis || !search.yAxis) {
         apply(spots.first());
-        return;
+        return true;
     }
     prepareSearch(&search);
     const QVector<LabelSpot> candidates = candidateSpots(search);
@@ -719,27 +860,164 @@ void LabelPlacer::place()
     collectTrials(search, candidates, &asTheyStand, &movedIn);
     if (asTheyStand.isEmpty()) {
         apply(spots.first());
-        return;
+        return true;
     }
     if (keepOutOfView(search, candidates, asTheyStand))
-        return;
+        return true;
     const QVector<Trial> trials = orderedTrials(search, asTheyStand, movedIn);
     reach = QRectF();
-    if (chooseAmong(&search, candidates, trials, !search.withElement || optional))
-        return;
+    if (chooseAmong(&search, candidates, trials, false, kLabelGap))
+        return true;
     // Nothing free near the element: free places farther off, joined to it by a leader, come
     // before a place over something (looked for only now, so the usual search stays small; an
     // optional label is hidden instead).
-    const QVector<LabelSpot> far = candidates + farSpots(search);
-    QVector<Trial> farStand;
-    QVector<Trial> farMovedIn;
-    collectTrials(search, far.mid(candidates.size()), &farStand, &farMovedIn);
-    for (QVector<Trial>* list : {&farStand, &farMovedIn})
-        for (Trial& t : *list)
-            t.candidate += candidates.size();
-    if (chooseAmong(&search, far, orderedTrials(search, farStand, farMovedIn), false))
-        return;
-    chooseAmong(&search, candidates, trials, true);
+    const bool looksFar = search.withElement && !optional;
+    QVector<LabelSpot> far;
+    QVector<Trial> farTrials;
+    if (looksFar) {
+        far = candidates + farSpots(search);
+        QVector<Trial> farStand;
+        QVector<Trial> farMovedIn;
+        collectTrials(search, far.mid(candidates.size()), &farStand, &farMovedIn);
+        for (QVector<Trial>* list : {&farStand, &farMovedIn})
+            for (Trial& t : *list)
+                t.candidate += candidates.size();
+        farTrials = orderedTrials(search, farStand, farMovedIn);
+        if (chooseAmong(&search, far, farTrials, false, kLabelGap))
+            return true;
+    }
+    // Looking thoroughly (see placeThoroughly): the free places anywhere in the plot, nearest
+    // first.
+    if (looksFar && thorough) {
+        const QVector<LabelSpot> anywhere = far + freeSpots(&search);
+        QVector<Trial> freeStand;
+        QVector<Trial> freeMovedIn;
+        collectTrials(search, anywhere.mid(far.size()), &freeStand, &freeMovedIn);
+        for (Trial& t : freeStand)
+            t.candidate += far.size();
+        if (chooseAmong(&search, anywhere, orderedTrials(search, freeStand, {}), false, kLabelGap))
+            return true;
+    }
+    // Then places closer to their neighbours than the gap, but clear of them, the same way.
+    if (thorough && tight && !optional) {
+        if (chooseAmong(&search, candidates, trials, false, kTightGap))
+            return true;
+        if (looksFar && chooseAmong(&search, far, farTrials, false, kTightGap))
+            return true;
+    }
+    chooseAmong(&search, candidates, trials, true, kLabelGap);
+    return false;
+}
+
+QVector<LabelSpot> LabelPlacer::freeSpots(Search* search) const
+{
+    // The plot as a grid of cells, those that a stroke or a text (with the gap around it) touches
+    // marked, summed so that whether a box holds a marked cell costs four look-ups; every box of
+    // the text's size that holds none is a free place. The nearest to the element come first,
+    // a few cells apart, so their leaders leave it in many directions.
+    QVector<LabelSpot> out;
+    if (!search->bounded() || !search->withElement)
+        return out;
+    const QRectF area = search->bounds;
+    const int columns = int(std::ceil(area.width() / kFreeCell));
+    const int rows = int(std::ceil(area.height() / kFreeCell));
+    if (columns < 2 || rows < 2)
+        return out;
+    const TextBoxShape shape(label);
+    const QRectF text = shape.cornersAt(QPointF(), Qt::AlignHCenter | Qt::AlignVCenter).boundingRect();
+    const int wide = int(std::ceil((text.width() + 2 * kLabelGap) / kFreeCell)) + 1;
+    const int high = int(std::ceil((text.height() + 2 * kLabelGap) / kFreeCell)) + 1;
+    if (wide >= columns || high >= rows)
+        return out;
+
+    QVector<int> marked((columns + 1) * (rows + 1), 0);
+    auto mark = [&](QRectF box) {
+        box = box.intersected(area);
+        if (box.isEmpty())
+            return;
+        const int c0 = std::clamp(int((box.left() - area.left()) / kFreeCell), 0, columns - 1);
+        const int c1 = std::clamp(int((box.right() - area.left()) / kFreeCell), 0, columns - 1);
+        const int r0 = std::clamp(int((box.top() - area.top()) / kFreeCell), 0, rows - 1);
+        const int r1 = std::clamp(int((box.bottom() - area.top()) / kFreeCell), 0, rows - 1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                marked[(r + 1) * (columns + 1) + c + 1] = 1;
+    };
+    const QRectF all = area.adjusted(-kRoomCap, -kRoomCap, kRoomCap, kRoomCap);
+    if (!search->foundIn.isValid() || !search->foundIn.contains(all)) {
+        search->found = board ? board->obstacles(label, ownItems(), all)
+                              : plotObstacles(label->parentPlot(), label, ownItems(), all);
+        if (board)
+            search->otherElements = board->otherElements(this, all);
+        search->foundIn = all;
+    }
+    const PlotObstacles& found = search->found;
+    auto markStroke = [&](const StrokeShape& st) {
+        const double r = st.halfWidth + kLabelGap;
+        const double length = std::hypot(st.to.x() - st.from.x(), st.to.y() - st.from.y());
+        const int steps = std::max(1, int(std::ceil(length / (kFreeCell / 2))));
+        if (steps > 4 * (columns + rows))
+            return markLong(&marked, columns, rows, area, st, r);
+        for (int i = 0; i <= steps; ++i) {
+            const QPointF p = st.from + (st.to - st.from) * (double(i) / steps);
+            mark(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
+        }
+    };
+    for (const StrokeShape& st : found.strokes)
+        markStroke(st);
+    for (const StrokeShape& st : search->ownStrokes)
+        markStroke(st);
+    for (const QPolygonF& t : found.texts)
+        mark(t.boundingRect().adjusted(-kLabelGap, -kLabelGap, kLabelGap, kLabelGap));
+    // Summed: the count of marked cells above and left of each corner.
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= columns; ++c)
+            marked[r * (columns + 1) + c] += marked[(r - 1) * (columns + 1) + c] +
+                                             marked[r * (columns + 1) + c - 1] -
+                                             marked[(r - 1) * (columns + 1) + c - 1];
+    auto sum = [&](int r0, int c0, int r1, int c1) { // cells r0..r1-1, c0..c1-1
+        return marked[r1 * (columns + 1) + c1] - marked[r0 * (columns + 1) + c1] -
+               marked[r1 * (columns + 1) + c0] + marked[r0 * (columns + 1) + c0];
+    };
+    struct Free {
+        double distance;
+        QPointF centre;
+    };
+    QVector<Free> free;
+    for (int r = 0; r + high <= rows; ++r)
+        for (int c = 0; c + wide <= columns; ++c)
+            if (sum(r, c, r + high, c + wide) == 0) {
+                const QPointF centre(area.left() + (c + wide / 2.0) * kFreeCell,
+                                     area.top() + (r + high / 2.0) * kFreeCell);
+                const QRectF box(centre - QPointF(text.width() / 2, text.height() / 2), text.size());
+                const QPointF q(std::clamp(search->elementPixel.x(), box.left(), box.right()),
+                                std::clamp(search->elementPixel.y(), box.top(), box.bottom()));
+                free.append(
+                    {std::hypot(q.x() - search->elementPixel.x(), q.y() - search->elementPixel.y()), centre});
+            }
+    std::sort(free.begin(), free.end(), [](const Free& a, const Free& b) { return a.distance < b.distance; });
+    // The nearest, a few cells apart, and the nearest in each direction from the element (a
+    // leader may find its way out only one way).
+    QVector<QPointF> taken;
+    QVector<bool> sectorTaken(kFreeSectors, false);
+    for (const Free& f : qAsConst(free)) {
+        const QPointF d = f.centre - search->elementPixel;
+        const int sector =
+            std::clamp(int((std::atan2(d.y(), d.x()) + kPi) / (2 * kPi) * kFreeSectors), 0, kFreeSectors - 1);
+        const bool firstInSector = !sectorTaken.at(sector);
+        if (!firstInSector &&
+            (taken.size() >= kMostFreeSpots || std::any_of(taken.cbegin(), taken.cend(), [&](QPointF p) {
+                 return std::abs(p.x() - f.centre.x()) < 3 * kFreeCell &&
+                        std::abs(p.y() - f.centre.y()) < 3 * kFreeCell;
+             })))
+            continue;
+        sectorTaken[sector] = true;
+        taken.append(f.centre);
+        const QPointF anchor = search->coordOf(f.centre);
+        if (finitePoint(anchor))
+            out.append({anchor, Qt::AlignHCenter | Qt::AlignVCenter, QPointF()});
+    }
+    return out;
 }
 
 QVector<LabelSpot> LabelPlacer::farSpots(const Search& search) const
@@ -777,9 +1055,19 @@ void LabelPlacer::prepareSearch(Search* search) const
         if (item)
             search->ownStrokes += itemStrokes(item.data());
     search->rotation = label->rotation();
-    if (const QCPAxisRect* rect = label->clipAxisRect())
-        if (rect->width() > 0 && rect->height() > 0)
-            search->bounds = QRectF(rect->rect());
+    // Inside the rectangle, kAxisGap clear of each edge an axis is drawn along.
+    if (QCPAxisRect* rect = label->clipAxisRect())
+        if (rect->width() > 4 * kLabelGap && rect->height() > 4 * kLabelGap) {
+            search->rect = QRectF(rect->rect());
+            auto gapAt = [rect](QCPAxis::AxisType type) {
+                for (const QCPAxis* axis : rect->axes(type))
+                    if (axis->visible())
+                        return kAxisGap;
+                return 0.0;
+            };
+            search->bounds = search->rect.adjusted(gapAt(QCPAxis::atLeft), gapAt(QCPAxis::atTop),
+                                                   -gapAt(QCPAxis::atRight), -gapAt(QCPAxis::atBottom));
+        }
     search->elementPixel = hasElement ? search->pixelOf(element) : QPointF();
     search->withElement = hasElement && finitePoint(search->elementPixel);
 }
@@ -840,13 +1128,13 @@ bool LabelPlacer::keepOutOfView(const Search& search, const QVector<LabelSpot>& 
     if (!search.bounded())
         return false;
     for (const LabelSpot& spot : qAsConst(spots))
-        if (search.bounds.contains(search.pixelOf(spot.anchor)))
+        if (search.rect.contains(search.pixelOf(spot.anchor)))
             return false;
     for (const StrokeShape& s : search.ownStrokes)
-        if (QRectF(s.from, s.to).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(search.bounds))
+        if (QRectF(s.from, s.to).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(search.rect))
             return false;
     for (const Trial& t : asTheyStand) {
-        if (!t.box.intersects(search.bounds)) {
+        if (!t.box.intersects(search.rect)) {
             reach = t.box;
             take(search, candidates, t, false, false);
             return true;
@@ -880,7 +1168,7 @@ QVector<LabelPlacer::Trial> LabelPlacer::orderedTrials(const Search& search,
 }
 
 bool LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidates,
-                              const QVector<Trial>& trials, bool lastResort)
+                              const QVector<Trial>& trials, bool lastResort, double gap)
 {
     if (trials.isEmpty())
         return false;
@@ -889,18 +1177,23 @@ bool LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidat
         region = region.united(t.box);
     region.adjust(-kRoomCap, -kRoomCap, kRoomCap, kRoomCap);
     reach = reach.united(region);
-    const QList<QCPAbstractItem*> own = ownItems();
-    const PlotObstacles found =
-        board ? board->obstacles(label, own, region) : plotObstacles(label->parentPlot(), label, own, region);
-    if (board && search->withElement)
-        search->otherElements = board->otherElements(this, region);
-    const NearObstacles others(found);
+    // The obstacles of a region are looked up once a search (its steps look at the same trials
+    // again with a smaller gap, or within the whole plot's).
+    if (!search->foundIn.isValid() || !search->foundIn.contains(region)) {
+        const QList<QCPAbstractItem*> own = ownItems();
+        search->found = board ? board->obstacles(label, own, region)
+                              : plotObstacles(label->parentPlot(), label, own, region);
+        if (board && search->withElement)
+            search->otherElements = board->otherElements(this, region);
+        search->foundIn = region;
+    }
+    const NearObstacles others(search->found);
 
     auto needsLeader = [&](const Trial& t) { return search->needsLeader(t.fromElement); };
     // Its leader would run through another label.
     auto misleads = [&](const Trial& t) {
-        return needsLeader(t) &&
-               others.crossesText(search->elementPixel, nearestOnPolygon(t.corners, search->elementPixel));
+        return needsLeader(t) && others.crossesText(search->elementPixel,
+                                                    nearestOnPolygon(t.corners, search->elementPixel), gap);
     };
 
     // The first clear place; the room is looked at in full only when none is clear.
@@ -909,8 +1202,7 @@ bool LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidat
     for (int i = 0; i < trials.size(); ++i) {
         const Trial& t = trials.at(i);
         ownRooms[i] = strokeClearance(t.corners, search->ownStrokes);
-        if (ownRooms.at(i) < kLabelGap || others.room(t.corners, t.box, kRoomCap, kLabelGap) < kLabelGap ||
-            misleads(t))
+        if (ownRooms.at(i) < gap || others.room(t.corners, t.box, kRoomCap, gap) < gap || misleads(t))
             continue;
         // Nearer another label's element than its own: taken only when no clear place around its
         // own element is free of that, and then joined to its own by a leader.

@@ -2,6 +2,7 @@
 
 #include <qcustomplot.h>
 
+#include <QFont>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -104,6 +105,10 @@ QVector<LabelSpot> dimensionLabelSpots(QCPItemText* label, QCPItemLine* dimensio
 
 class LabelBoard;
 
+// The font a text's owner gave it: its font, unless its placer stands it smaller for want of room
+// (see LabelPlacer::place); what an owner that changes the font for a while keeps to restore.
+QFont labelOwnerFont(const QCPItemText* label);
+
 // Keeps one text item clear of the lines of its measurement and of everything else on the plot,
 // whole inside its axis rectangle: given the spots, it takes the first whose text lies inside the
 // rectangle and keeps kLabelGap pixels clear of its own lines and of the plot's other lines,
@@ -118,8 +123,12 @@ class LabelBoard;
 // middle or the point on an angle's arc where the label was put), the label stays next to it:
 // places within kNearPixels of it come first in their order, then free places around it out to
 // kLeaderReach pixels, nearest first, then (only when none of those is free) free places out to
-// five times as far, and a label standing farther than kNearPixels from it gets a thin leader
-// line from the element to the text; a place over something is the last resort.
+// five times as far, then (placed thoroughly, see placeThoroughly) free places anywhere in the
+// plot, nearest first and in every direction, and places clear of everything by less than the
+// gap (kTightGap), and a label
+// standing farther than kNearPixels from it gets a thin leader line from the element to the
+// text, never through or by another text; a place over something is the last resort. A large
+// text (a picture's designation) that finds no free place is first tried smaller (see place()).
 //
 // A label never stands nearer another label's element than its own (labels of one group, the
 // values of one scale, excepted): such a place counts as taken, like one whose leader would run
@@ -146,10 +155,26 @@ class LabelPlacer
 {
 public:
     static constexpr double kLabelGap = 2.0;
+    // How far a text keeps from an edge of the plot an axis is drawn along (pixels).
+    static constexpr double kAxisGap = 1.0;
+    // Where no place keeps kLabelGap, one this clear is taken before one over something.
+    static constexpr double kTightGap = 1.5;
     // A label within this many pixels of its element needs no leader line.
     static constexpr double kNearPixels = 20.0;
     // How far from its element a label may go to find a free place (pixels).
     static constexpr double kLeaderReach = 64.0;
+    // A text larger than this (points) with no free place is tried again smaller, each step this
+    // much of the one before, down to the smallest size.
+    static constexpr double kShrinkAbovePoints = 10.0;
+    static constexpr double kShrinkStep = 0.8;
+    static constexpr double kSmallestPoints = 8.0;
+    // While the text stands smaller, the owner's font is kept on it under this property name.
+    static constexpr const char* kOwnerFontProperty = "zn_label_owner_font";
+    // With no free place within reach, free places anywhere in the plot are found on a grid of
+    // cells this large (pixels); the nearest ones, this many, are tried.
+    static constexpr double kFreeCell = 4.0;
+    static constexpr int kMostFreeSpots = 48;
+    static constexpr int kFreeSectors = 48;
 
     LabelPlacer(QCPItemText* label, QList<QCPAbstractItem*> lines);
     ~LabelPlacer();
@@ -170,8 +195,35 @@ public:
     // Labels of one group (the values of one scale) may stand nearer each other's elements than
     // their own; by default each label is a group of its own.
     void setGroup(const void* key);
-    // Places the label among the spots at the plot's present scale. No spots: nothing.
+    // Places the label among the spots at the plot's present scale. No spots: nothing. Placed
+    // thoroughly, a text larger than kShrinkAbovePoints with no free place is tried again at
+    // sizes kShrinkStep of the one before, down to kSmallestPoints, and stands at the first size
+    // with a free place (at its owner's size when none has one); the owner's font is kept and
+    // comes back at the next placing that has room for it, and a font the owner sets anew is
+    // taken as its own.
     void place();
+    // The same, looking further where no place near the element is free: at the free places
+    // anywhere in the plot, at places clear by less than the gap, and (a large text) at smaller
+    // sizes. The plot's board does this when a round leaves a label with no free place.
+    void placeThoroughly();
+
+    // Where the label stands as placed last, to put it back there.
+    struct Placed {
+        int chosen;
+        LabelSpot spot;
+        QPointF screenShift;
+        bool movedInside;
+        bool overlaps;
+        bool withLeader;
+        QPointF leaderEnd;
+        QVector<double> look;
+        QRectF reach;
+        QFont font;
+        bool shrunk;
+        bool visible;
+    };
+    Placed placed() const;
+    void restore(const Placed& p);
     // The spot taken last (-1 before any); from the number of spots on, one of the spots moved
     // off: spot i moved k text heights up (-) or down (+) is spots·(2k−1) + 2i (up) or + 2i + 1;
     // from spots·7 on, a place around the element (the farther ones after the near ones). A spot moved back
@@ -186,12 +238,20 @@ public:
     QCPItemLine* leaderLine() const;
     // For tests: how many times the label was placed (each a search among its spots).
     int placements() const { return placementCount; }
+    // The text item kept, and the group it belongs to (see setGroup).
+    QCPItemText* text() const { return label.data(); }
+    const void* groupKey() const { return group; }
+    // The element on screen, while the label shows and has one.
+    bool elementPixel(QPointF* pixel) const;
 
 private:
     friend class LabelBoard;
     struct Search;
     struct Trial;
 
+    // One search among the places at the label's present font, with `tight` among those closer
+    // to their neighbours than the gap too; true when the place taken is free.
+    bool searchPlace(bool tight);
     // The steps of one placing (see place()).
     void prepareSearch(Search* search) const;
     QVector<LabelSpot> candidateSpots(const Search& search) const;
@@ -201,16 +261,15 @@ private:
                        const QVector<Trial>& asTheyStand);
     QVector<Trial> orderedTrials(const Search& search, const QVector<Trial>& asTheyStand,
                                  const QVector<Trial>& movedIn) const;
-    // Takes the first clear place of the trials; with none, the one with the most room when
-    // `lastResort`, else nothing. True when a place was taken.
+    // Takes the first place of the trials `gap` pixels clear of everything; with none, the one
+    // with the most room when `lastResort`, else nothing. True when a place was taken.
     bool chooseAmong(Search* search, const QVector<LabelSpot>& candidates, const QVector<Trial>& trials,
-                     bool lastResort);
+                     bool lastResort, double gap);
     QVector<LabelSpot> ringSpots(const Search& search, double radius, int count) const;
     QVector<LabelSpot> farSpots(const Search& search) const;
+    QVector<LabelSpot> freeSpots(Search* search) const;
     void take(const Search& search, const QVector<LabelSpot>& candidates, const Trial& t, bool overlaps,
               bool withLeader);
-    // The element on screen, while the label shows and has one.
-    bool elementPixel(QPointF* pixel) const;
 
     // What the placing depends on besides the other items: the text, font, rotation and
     // visibility, the spots and the element, the own lines on screen and the plot's scale.
@@ -245,4 +304,9 @@ private:
     int placementCount = 0;
     QPointer<QCPItemLine> leader;
     QPointer<LabelBoard> board;
+    void setShrunk(bool on);
+    bool thorough = false; // within placeThoroughly
+    QFont ownerFont;       // the font its owner gave the text
+    QFont appliedFont;     // the smaller one it stands in, while shrunk
+    bool shrunk = false;
 };

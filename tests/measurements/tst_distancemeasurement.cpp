@@ -185,13 +185,18 @@ private slots:
         p.plot.replot();
         // The label stands a few pixels off the dimension line's middle, for every row: never at
         // one of its ends. The text of a sloping line turns by its angle in plot coordinates,
-        // steeper on this plot than the line on screen: it may stand a little further off.
+        // steeper on this plot than the line on screen: it may stand a little further off, and so
+        // may a text longer than its line by the plot's edge (it keeps off the axis drawn there),
+        // which may then come nearer an end than the middle.
         const QPointF start = m->dimensionLine()->start->coords();
         const QPointF end = m->dimensionLine()->end->coords();
         const double fromMiddle = pixelsApart(p, labelPos(m), (start + end) / 2);
-        QVERIFY2(fromMiddle < 12.5, qPrintable(QString::number(fromMiddle)));
-        QVERIFY(fromMiddle < pixelsApart(p, labelPos(m), start) &&
-                fromMiddle < pixelsApart(p, labelPos(m), end));
+        QVERIFY2(fromMiddle < 14.5, qPrintable(QString::number(fromMiddle)));
+        const QRectF box = textItemCorners(m->valueLabel()).boundingRect();
+        const bool longerThanLine = std::max(box.width(), box.height()) > pixelsApart(p, start, end);
+        if (!longerThanLine)
+            QVERIFY(fromMiddle < pixelsApart(p, labelPos(m), start) &&
+                    fromMiddle < pixelsApart(p, labelPos(m), end));
         if (tool == Horizontal) {
             QVERIFY(pixelsApart(p, labelPos(m), QPointF(2.75, float(k.y()))) < 4.5);
             QCOMPARE(m->valueLabel()->rotation(), 0.0);

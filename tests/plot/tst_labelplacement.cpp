@@ -8,7 +8,7 @@
 // placing each other in turn; a label far from its element with nothing joining them; a rough
 // long curve seen only in part by a label's region, a curve's change missed between two sampled
 // points, and a label standing nearer another measurement's element than its own; labels searched
-// a place at every move of a drag.
+// a place at every move of a drag; a large text with no room drawn over lines instead of smaller.
 #include "curveindex.h"
 #include "labelboard.h"
 #include "labelplacement.h"
@@ -655,6 +655,60 @@ private slots:
                          {QPointF(40, 55), Qt::AlignLeft | Qt::AlignVCenter, QPointF(4, 0)}});
         QCOMPARE(second.chosenSpot(), 1);
         QVERIFY(!second.overlapping());
+    }
+
+    // A large text (a picture's designation) between lines closer than its height: drawn smaller
+    // where a smaller size fits, never over a line; back at its size once there is room; and
+    // where no size fits, at its own size, marked as overlapping. Lines `spacing` pixels apart.
+    void largeTextShrinksWhereNothingElseIsFree_data()
+    {
+        QTest::addColumn<int>("spacing");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("room for a smaller size") << 26 << true;
+        QTest::newRow("room for none") << 7 << false;
+    }
+    void largeTextShrinksWhereNothingElseIsFree()
+    {
+        QFETCH(int, spacing);
+        QFETCH(bool, fits);
+        PlotWidget plot;
+        PlotTest::layOut(plot);
+        const QRectF rect(plot.axisRect()->rect());
+        QList<QCPAbstractItem*> lines;
+        for (double y = rect.top() + spacing / 2.0; y < rect.bottom(); y += spacing) {
+            auto* line = new QCPItemStraightLine(&plot);
+            line->point1->setCoords(0, plot.yAxis->pixelToCoord(y));
+            line->point2->setCoords(100, plot.yAxis->pixelToCoord(y));
+            lines.append(line);
+        }
+        const double middle =
+            plot.yAxis->pixelToCoord(rect.top() + spacing / 2.0 + 4 * spacing + spacing / 2.0);
+        auto* label = new QCPItemText(&plot);
+        label->setText("L_12");
+        const QFont large(label->font().family(), 20);
+        label->setFont(large);
+        LabelPlacer placer(label, {});
+        placer.setElement(QPointF(50, middle));
+        placer.setSpots({{QPointF(50, middle), Qt::AlignHCenter | Qt::AlignVCenter, QPointF()}});
+        plot.replot();
+        // It looks thoroughly once the plot rests.
+        QTRY_VERIFY_WITH_TIMEOUT(!LabelBoard::of(&plot)->isSettling(), 10000);
+        if (!fits) {
+            QVERIFY(placer.overlapping());
+            QCOMPARE(label->font(), large);
+            return;
+        }
+        QVERIFY(!placer.overlapping());
+        QVERIFY2(label->font().pointSizeF() < 20 &&
+                     label->font().pointSizeF() >= LabelPlacer::kSmallestPoints,
+                 qPrintable(QString::number(label->font().pointSizeF())));
+        QVERIFY(labelClearance(label, lines) >= 0.0);
+        // The lines gone, it stands at its own size again.
+        for (QCPAbstractItem* line : lines)
+            plot.removeItem(line);
+        plot.replot();
+        QCOMPARE(label->font(), large);
+        QVERIFY(!placer.overlapping());
     }
 };
 

@@ -1,6 +1,7 @@
 // The contour window's report: its picture, the file question and the writing.
 #include "contourreport.h"
 
+#include "labelboard.h"
 #include "plotwidget.h"
 #include "reportfilename.h"
 #include "reportsaving.h"
@@ -10,7 +11,14 @@
 
 QPixmap contourReportImage(PlotWidget* plot)
 {
-    return plot ? plot->toPixmap(0, 0, 1.0) : QPixmap();
+    if (!plot)
+        return QPixmap();
+    // Drawn at the picture's layout, the labels with no free place look for one at once (not
+    // once the window rests) and the picture is drawn again with them placed.
+    QPixmap picture = plot->toPixmap(0, 0, 1.0);
+    if (LabelBoard::of(plot)->settleNow())
+        picture = plot->toPixmap(0, 0, 1.0);
+    return picture;
 }
 
 QString askContourReportFile(QWidget* parent, bool hasTraces)

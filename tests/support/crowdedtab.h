@@ -1,8 +1,9 @@
 #pragma once
 
-// A crowded contour tab for the benchmarks, as an operator makes it with the mouse: one trace
-// (0 … 100 mm, a slow wave with a fine ripple) with one "Отклонение от прямой" over 10 … 90 mm,
-// its band placed under the trace, and 26 "Высота" along it: 27 measurements with their labels.
+// A crowded contour tab, as an operator makes it with the mouse: one trace (0 … 100 mm, a slow
+// wave with a fine ripple) with one "Отклонение от прямой" over 10 … 90 mm, its band placed under
+// the trace, and 26 "Высота" along it: 27 measurements with their labels. The benchmarks time
+// roads on it; the label tests judge what it shows (header only: link the contour window).
 
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
@@ -10,13 +11,13 @@
 #include "measurement.h"
 #include "measurementsmanager.h"
 #include "plotwidget.h"
-#include "timingapp.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSize>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 // The benchmarks' contour trace of `points` points, raised by `shift` µm.
@@ -49,7 +50,8 @@ class CrowdedTab
 {
 public:
     // The tab on `trace` (which outlives it) at `size`, in `parent` when given; it owns its window.
-    CrowdedTab(ContourTrace* trace, QSize size, QWidget* parent = nullptr)
+    // Without `crowded` the tab is left empty, for a caller that makes its own measurements.
+    CrowdedTab(ContourTrace* trace, QSize size, QWidget* parent = nullptr, bool crowded = true)
     {
         window = new ContourAnalisisWidget(nullptr, false);
         if (parent)
@@ -61,6 +63,8 @@ public:
         plot = window->plot();
         manager = window->measurementsManager();
         plot->replot();
+        if (!crowded)
+            return;
         manager->setMode(M_RMSE, true, false, QString());
         drag(10, 90);
         QApplication::processEvents();
@@ -90,23 +94,28 @@ public:
         send(plot, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
         QApplication::processEvents();
     }
-    // A drag along the trace from x `a` to `b` (mm) in 16 moves; with `timing` the application's
-    // timing runs from after the press to before the release.
-    void drag(double a, double b, TimingApp* timing = nullptr)
+    // A drag along the trace from x `a` to `b` (mm) in 16 moves; `pressed` runs after the press,
+    // `moved` after the last move, before the release (a benchmark's timing of the moves).
+    void drag(double a, double b, const std::function<void()>& pressed = {},
+              const std::function<void()>& moved = {})
     {
-        const QPoint from = pixelOf(a, traceHeight(a));
-        const QPoint to = pixelOf(b, traceHeight(b));
+        dragBetween(pixelOf(a, traceHeight(a)), pixelOf(b, traceHeight(b)), pressed, moved);
+    }
+    // The same drag between two pixels.
+    void dragBetween(QPoint from, QPoint to, const std::function<void()>& pressed = {},
+                     const std::function<void()>& moved = {})
+    {
         settle(from);
         send(plot, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
         QApplication::processEvents();
-        if (timing)
-            timing->start();
+        if (pressed)
+            pressed();
         for (int i = 1; i <= 16; ++i) {
             send(plot, QEvent::MouseMove, from + (to - from) * i / 16, Qt::NoButton, Qt::LeftButton);
             QApplication::processEvents();
         }
-        if (timing)
-            timing->timing = false;
+        if (moved)
+            moved();
         send(plot, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
         QApplication::processEvents();
     }

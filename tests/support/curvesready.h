@@ -1,7 +1,7 @@
 #pragma once
 
-// A contour window's curves of long traces are made on a worker after `setTraces`: a benchmark
-// that measures on them first waits until they are there.
+// A contour window's curves of long traces are made on a worker after `setTraces`: a test or
+// benchmark that measures on them first waits until they are there.
 
 #include "contouranalisiswidget.h"
 

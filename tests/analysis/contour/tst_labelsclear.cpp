@@ -1,0 +1,313 @@
+// Every label of a crowded contour tab at 1024x768, as a reader sees it: clear of every stroke
+// (curve, measurement lines, arcs, leaders, bands, axes) and of every other label, and next to
+// its own element or joined to it by a leader, in the situations an operator meets: many
+// measurements made with the mouse on a long smooth trace and on a rough trace with a crowded V,
+// after a unit change, zoom steps and a tab switch, and in the protocol's picture (large
+// designations, more than the plot holds at that size). The judge walks the curves point by
+// point (labeljudge.h).
+#include "contouranalisiswidget.h"
+#include "contourreport.h"
+#include "contourtrace.h"
+#include "crowdedtab.h"
+#include "labeljudge.h"
+#include "measurement.h"
+#include "measurementsmanager.h"
+#include "plotwidget.h"
+#include "settings.h"
+#include "ui_contouranalisiswidget.h"
+
+#include <QTabWidget>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <memory>
+#include <random>
+
+namespace
+{
+
+// A part with a V groove: flat at 0 to x = 25 mm, down to -30 mm at 50, up again to 0 at 75,
+// flat to 100 (mm).
+double vHeight(double x)
+{
+    if (x <= 25 || x >= 75)
+        return 0.0;
+    return x <= 50 ? -30.0 * (x - 25) / 25 : -30.0 * (75 - x) / 25;
+}
+
+// The V of `points` points, each raised or lowered at random by up to `rough` mm (a rough
+// surface: at 1024x768 0.2 mm is about a pixel).
+std::unique_ptr<ContourTrace> vTrace(int points, double rough)
+{
+    auto t = std::make_unique<ContourTrace>();
+    t->preparedPoints = true;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> noise(-rough, rough);
+    for (int i = 0; i < points; ++i) {
+        const double x = 100.0 * i / (points - 1);
+        QVector<double> row = {x * 1000.0, (vHeight(x) + noise(random)) * 1000.0, 0.0};
+        t->appendPoint(row);
+    }
+    t->postProcess();
+    return t;
+}
+
+enum Situation { Adds, RoughV, UnitChange, Zoom, TabSwitch, Protocol, ProtocolRoughV };
+
+class Tab : public CrowdedTab
+{
+public:
+    Tab(ContourTrace* trace, bool crowded, QWidget* parent = nullptr)
+        : CrowdedTab(trace, QSize(1024, 768), parent, crowded)
+    {
+    }
+    void choose(E_MEASUREMENTS tool) { manager->setMode(tool, true, false, QString()); }
+    QPoint v(double x, double y) const { return pixelOf(x, y); }
+    QPoint onV(double x) const { return pixelOf(x, vHeight(x)); }
+
+    // 27 measurements in and around the V, made with the mouse.
+    void crowdTheV()
+    {
+        // The angle between the flanks, placed inside the V, then each flank's angles.
+        choose(M_REGULAR_ANGLE);
+        dragBetween(onV(30), onV(45));
+        dragBetween(onV(55), onV(70));
+        click(v(50, -14));
+        choose(M_VERTICAL_ANGLE);
+        dragBetween(onV(28), onV(47));
+        click(v(33, -20));
+        choose(M_VERTICAL_ANGLE);
+        dragBetween(onV(53), onV(72));
+        click(v(67, -20));
+        choose(M_HORIZONTAL_ANGLE);
+        dragBetween(onV(30), onV(44));
+        click(v(43, -7));
+        choose(M_HORIZONTAL_ANGLE);
+        dragBetween(onV(56), onV(70));
+        click(v(57, -7));
+        // Widths across the V, their values in the middle.
+        for (double depth : {-5.0, -10.0, -15.0, -20.0, -25.0}) {
+            const double left = 25 - depth * 25 / 30;
+            const double right = 75 + depth * 25 / 30;
+            choose(M_HORIZONTAL_DISTANCE);
+            click(v(left, depth));
+            click(v(right, depth));
+            click(v(50, depth + 1));
+        }
+        // Depths from the bottom to both flanks, and heights along the flats.
+        for (double x : {31.0, 37.0, 43.0, 57.0, 63.0, 69.0}) {
+            choose(M_VERTICAL_DISTANCE);
+            click(onV(50));
+            click(onV(x));
+            click(v((x + 50) / 2 + 2, -12));
+        }
+        for (double x : {4.0, 11.0, 18.0, 78.0, 85.0, 92.0}) {
+            choose(M_VERTICAL_DISTANCE);
+            click(onV(x));
+            click(onV(x + 4));
+            click(v(x + 5, 1));
+        }
+        // Each flank's length, its value outside the V.
+        for (double x : {27.0, 52.0}) {
+            choose(M_DIRECT_DISTANCE);
+            click(onV(x));
+            click(onV(x + 21));
+            click(v(x < 50 ? x + 4 : x + 17, -8));
+        }
+        // A deviation from a line along the left flat, its band under it; two vertical lines.
+        choose(M_RMSE);
+        dragBetween(onV(2), onV(23));
+        click(v(12, -6));
+        choose(M_CLICK_VERTICAL_LINE);
+        click(onV(50));
+        choose(M_CLICK_VERTICAL_LINE);
+        click(onV(1));
+        choose(M_NONE);
+        QApplication::processEvents();
+    }
+
+    // Wheel steps at the plot's pixel `at`, in (`delta` > 0) or out.
+    void wheel(QPoint at, int delta)
+    {
+        QWheelEvent e(QPointF(at), QPointF(plot->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &e);
+        QApplication::processEvents();
+    }
+
+    void settleUnit(int unit)
+    {
+        Settings::instance().axis_unit = unit;
+        window->recalcAllMeasurements();
+    }
+    bool unitSettled() const { return !window->unitPending(); }
+
+    // The plot drawn and judged as the operator sees it now.
+    LabelJudgement judge()
+    {
+        plot->replot();
+        QApplication::processEvents();
+        LabelBoard* board = LabelBoard::of(plot);
+        if (QTest::qWaitFor([board] { return !board->isSettling(); }, 10000))
+            QApplication::processEvents();
+        return judgeLabels(plot);
+    }
+};
+
+// The worst of several judgements, and what each found.
+struct Worst {
+    int faults = 0;
+    int labels = 0;
+    QString found;
+    QStringList counts;
+    void take(const LabelJudgement& j, const QString& when)
+    {
+        counts << QStringLiteral("%1 %2").arg(when).arg(j.faults());
+        labels = std::max(labels, j.labels);
+        if (j.faults() > 0)
+            found += QStringLiteral("%1 (%2):\n%3\n").arg(when).arg(j.faults()).arg(j.describe());
+        faults = std::max(faults, j.faults());
+    }
+};
+
+} // namespace
+
+class TestLabelsClear : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        qRegisterMetaType<Measurement*>("Measurement*");
+        Settings::instance().axis_unit = 0;
+        Settings::instance().angles_in_deg = false;
+        smooth = makeWaveTrace(100000);
+        rough = vTrace(300000, 0.2);
+    }
+    void cleanup() { Settings::instance().axis_unit = 0; }
+
+    void everyLabelClearAndNearItsElement_data()
+    {
+        QTest::addColumn<int>("situation");
+        QTest::newRow("10^5 smooth, 27 added, a line and a wide band added and deleted") << int(Adds);
+        QTest::newRow("3*10^5 rough, a crowded V") << int(RoughV);
+        QTest::newRow("10^5 smooth, mm to micrometres") << int(UnitChange);
+        QTest::newRow("10^5 smooth, zoom steps in and out") << int(Zoom);
+        QTest::newRow("10^5 smooth, micrometres in a hidden tab, then shown") << int(TabSwitch);
+        QTest::newRow("10^5 smooth, protocol picture") << int(Protocol);
+        QTest::newRow("3*10^5 rough V, protocol picture") << int(ProtocolRoughV);
+    }
+
+    void everyLabelClearAndNearItsElement()
+    {
+        QFETCH(int, situation);
+        const bool onV = situation == RoughV || situation == ProtocolRoughV;
+        QTabWidget tabs;
+        tabs.resize(1024, 768);
+        std::unique_ptr<Tab> other;
+        if (situation == TabSwitch) {
+            tabs.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        }
+        Tab tab(onV ? rough.get() : smooth.get(), !onV, situation == TabSwitch ? &tabs : nullptr);
+        if (onV)
+            tab.crowdTheV();
+        QVERIFY2(tab.manager->kept().size() >= 27, qPrintable(QString::number(tab.manager->kept().size())));
+        Worst worst;
+        worst.take(tab.judge(), "made");
+
+        switch (Situation(situation)) {
+        case Adds: {
+            tab.choose(M_CLICK_VERTICAL_LINE);
+            tab.click(tab.pixelOf(11, traceHeight(11)));
+            worst.take(tab.judge(), "a vertical line added");
+            tab.choose(M_RMSE);
+            tab.drag(5, 95);
+            tab.click(tab.pixelOf(50, -4.5));
+            worst.take(tab.judge(), "a wide band added");
+            tab.removeCurrent();
+            worst.take(tab.judge(), "the wide band deleted");
+            break;
+        }
+        case UnitChange:
+            tab.settleUnit(1);
+            QTRY_VERIFY_WITH_TIMEOUT(tab.unitSettled(), 30000);
+            worst.take(tab.judge(), "in micrometres");
+
+            tab.settleUnit(0);
+            QTRY_VERIFY_WITH_TIMEOUT(tab.unitSettled(), 30000);
+            worst.take(tab.judge(), "in millimetres again");
+            break;
+        case Zoom: {
+            tab.window->form()->actionScale->setChecked(true);
+            tab.window->form()->pushButtonPAN->click();
+            const QVector<QPointF> at{{50, traceHeight(50)}, {30, 2.0}, {70, -2.0}};
+            for (int i = 0; i < at.size(); ++i) {
+                tab.wheel(tab.pixelOf(at[i].x(), at[i].y()), 120);
+                worst.take(tab.judge(), QStringLiteral("zoomed in %1").arg(i + 1));
+            }
+            for (int i = 0; i < at.size(); ++i) {
+                tab.wheel(tab.pixelOf(at[i].x(), at[i].y()), -120);
+                worst.take(tab.judge(), QStringLiteral("zoomed out %1").arg(i + 1));
+            }
+            tab.wheel(tab.pixelOf(20, 0), -120);
+            worst.take(tab.judge(), "zoomed out past the start");
+            break;
+        }
+        case TabSwitch: {
+            other = std::make_unique<Tab>(smooth.get(), false, &tabs);
+            tabs.addTab(tab.window, "1");
+            tabs.addTab(other->window, "2");
+            tabs.setCurrentIndex(1);
+            QApplication::processEvents();
+            tab.settleUnit(1);
+            other->window->recalcAllMeasurements();
+            QTRY_VERIFY_WITH_TIMEOUT(tab.unitSettled() && other->unitSettled(), 30000);
+            tabs.setCurrentIndex(0);
+            QApplication::processEvents();
+            worst.take(tab.judge(), "shown again in micrometres");
+            break;
+        }
+        case Protocol:
+        case ProtocolRoughV: {
+            // The picture as the report takes it: the designations large, drawn at the plot's size.
+            tab.window->enterReportMode();
+            const QPixmap picture = contourReportImage(tab.plot);
+            QVERIFY(!picture.isNull());
+            worst.take(judgeLabels(tab.plot), "in the protocol's picture");
+            // Every designation is drawn, those with no room at the large size smaller.
+            int designations = 0;
+            int smaller = 0;
+            for (const LabelPlacer* p : LabelBoard::of(tab.plot)->labels()) {
+                if (!p->text()->visible() || !p->text()->text().contains(QRegularExpression("[LEαRr]_\\d+")))
+                    continue;
+                ++designations;
+                if (p->text()->font().pointSizeF() < Measurement::labelFont(true).pointSizeF())
+                    ++smaller;
+            }
+            int expected = 0;
+            for (const Measurement* m : tab.manager->kept())
+                expected += m->type() == M_CLICK_VERTICAL_LINE ? 0 : 1;
+            QCOMPARE(designations, expected);
+            worst.counts << QStringLiteral("%1 of %2 designations smaller").arg(smaller).arg(designations);
+            tab.window->leaveReportMode();
+            worst.take(tab.judge(), "after the protocol");
+            break;
+        }
+        case RoughV:
+            break;
+        }
+        qInfo("%s: %d labels, faults: %s", QTest::currentDataTag(), worst.labels,
+              qPrintable(worst.counts.join(", ")));
+        QVERIFY2(worst.faults == 0, qPrintable(worst.found));
+    }
+
+private:
+    std::unique_ptr<ContourTrace> smooth;
+    std::unique_ptr<ContourTrace> rough;
+};
+
+QTEST_MAIN(TestLabelsClear)
+#include "tst_labelsclear.moc"
