@@ -1,8 +1,8 @@
 // The roads an operator takes on a crowded contour tab at 1024x768: one trace of 10^5 or 10^6
 // points with one "Отклонение от прямой" over 80 % of it and 26 "Высота" along it (27
 // measurements, all made with the mouse), then
-// - BM_RangeDrag: a drag of "Отклонение от прямой" over 20 % of the trace (each move, and the
-//   replots it queues);
+// - BM_RangeDrag: a drag of "Отклонение от прямой" over 20 % or 80 % of the trace (the second
+//   argument; each move, and the replots it queues);
 // - BM_Zoom: a wheel step in or out at the trace, every label placed again;
 // - BM_Pan: a drag of the view with the hand tool, every label placed again;
 // - BM_PointerSweepHalfDrawn: the pointer swept over the labels with a height half drawn;
@@ -36,6 +36,7 @@
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -114,10 +115,13 @@ struct Longest {
 void BM_RangeDrag(benchmark::State& state)
 {
     RoadTab& tab = crowdedTab(int(state.range(0)));
+    // 20 %: from 30 to 50 mm; 80 %: from 10 to 90 mm (the trace runs from 0 to 100 mm).
+    const double width = double(state.range(1));
+    const double from = std::min(30.0, 50.0 - width / 2);
     Longest longest;
     for (auto _ : state) {
         tab.manager->setMode(M_RMSE, true, false, QString());
-        tab.drag(30, 50, app());
+        tab.drag(from, from + width, app());
         longest.take();
         state.PauseTiming();
         tab.removeCurrent();
@@ -126,8 +130,10 @@ void BM_RangeDrag(benchmark::State& state)
     longest.report(state, &tab);
 }
 BENCHMARK(BM_RangeDrag)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->Args({100000, 20})
+    ->Args({100000, 80})
+    ->Args({1000000, 20})
+    ->Args({1000000, 80})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(4);

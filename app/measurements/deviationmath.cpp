@@ -120,6 +120,73 @@ LineResiduals fittedLine(const QCPCurveData* first, const QCPCurveData* last)
     return line;
 }
 
+// The rule of dropRoundingNoise for a line's residuals low … high among coordinates up to
+// `magnitude`; false for a spread beyond the doubles.
+bool settleRange(LineResiduals& line, double magnitude)
+{
+    const double spread = line.high - line.low;
+    if (!std::isfinite(spread))
+        return false;
+    if (spread <= 1e-10 * magnitude) {
+        line.zero = true;
+        line.low = line.high = 0.0;
+    }
+    return true;
+}
+
+// lineResiduals with the line and the points' extent known: only the residuals' range is
+// looked for, four residuals side by side (each the number LineResiduals::residual gives; the
+// range's values do not depend on the order they are met in).
+bool knownLineResiduals(const QCPCurveData* first, const QCPCurveData* last, const KnownStretch& known,
+                        LineResiduals* out)
+{
+    if (!known.points.finite)
+        return false;
+    LineResiduals line;
+    line.first = first;
+    line.count = int(last - first);
+    line.c0 = known.c0;
+    line.c1 = known.c1;
+    line.zero = !std::isfinite(line.c0) || !std::isfinite(line.c1);
+    line.lowest = known.points.lowest;
+    line.minKey = known.points.minKey;
+    line.maxKey = known.points.maxKey;
+    if (!line.zero && known.ranged) {
+        line.low = known.low;
+        line.high = known.high;
+    } else if (!line.zero) {
+        constexpr int kLanes = 4;
+        const double c0 = line.c0;
+        const double c1 = line.c1;
+        const int n = line.count;
+        double lo[kLanes], hi[kLanes], bad[kLanes] = {};
+        for (int k = 0; k < kLanes; ++k)
+            lo[k] = hi[k] = first->value - (c0 + c1 * first->key);
+        int i = 0;
+        for (; i + kLanes <= n; i += kLanes)
+            for (int k = 0; k < kLanes; ++k) {
+                const double d = first[i + k].value - (c0 + c1 * first[i + k].key);
+                lo[k] = d < lo[k] ? d : lo[k];
+                hi[k] = d > hi[k] ? d : hi[k];
+                bad[k] += d * 0.0; // NaN once a residual is not finite
+            }
+        for (; i < n; ++i) {
+            const double d = first[i].value - (c0 + c1 * first[i].key);
+            lo[0] = d < lo[0] ? d : lo[0];
+            hi[0] = d > hi[0] ? d : hi[0];
+            bad[0] += d * 0.0;
+        }
+        if (!(bad[0] + bad[1] + bad[2] + bad[3] == 0.0))
+            return false;
+        line.low = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+        line.high = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
+    }
+    if (!settleRange(line, known.points.magnitude))
+        return false;
+    *out = line;
+    return true;
+}
+
 } // namespace
 
 DeviationSeries lineDeviations(const QCPCurveData* first, const QCPCurveData* last)
@@ -138,10 +205,13 @@ DeviationSeries lineDeviations(const QCPCurveData* first, const QCPCurveData* la
     return series;
 }
 
-bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResiduals* out)
+bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResiduals* out,
+                   const KnownStretch* known)
 {
     if (!validRange(first, last) || !out)
         return false;
+    if (known)
+        return knownLineResiduals(first, last, *known, out);
     LineResiduals line = fittedLine(first, last);
     // The range as std::minmax_element finds it (the first smallest, the last largest), the
     // lowest value, the keys' extent and the coordinates' magnitude for the rounding-noise rule.
@@ -204,14 +274,8 @@ bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResi
         line.maxKey = c == 0 ? part.maxKey : std::max(line.maxKey, part.maxKey);
         magnitude = std::max(magnitude, part.magnitude);
     }
-    const double spread = line.high - line.low;
-    if (!std::isfinite(spread))
+    if (!settleRange(line, magnitude))
         return false;
-    // The rule of dropRoundingNoise.
-    if (spread <= 1e-10 * magnitude) {
-        line.zero = true;
-        line.low = line.high = 0.0;
-    }
     *out = line;
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "linemoments.h"
+
 #include <displayunit.h>
 
 #include <qcustomplot.h>
@@ -50,7 +52,19 @@ struct LineResiduals {
 // Fits the line through the points (as lineDeviations, point by point in order) and finds the
 // residuals' range, the points' lowest value and their extent along x, in one more pass. False for no points,
 // a coordinate that is not finite or a spread beyond the doubles: lineDeviations then tells what there is.
-bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResiduals* out);
+// With `known` (a long stretch's line and its points' extent, found without a pass over its
+// points: curvelinesums.h) the fit and the extent are taken from there, and the one pass left
+// finds the residuals' range on this thread unless that is known too; a line that is not
+// finite gives residuals of 0.
+struct KnownStretch {
+    double c0 = 0.0, c1 = 0.0;
+    PointExtent points;
+    // The residuals' range, when known too (no pass over the points is left then).
+    bool ranged = false;
+    double low = 0.0, high = 0.0;
+};
+bool lineResiduals(const QCPCurveData* first, const QCPCurveData* last, LineResiduals* out,
+                   const KnownStretch* known = nullptr);
 
 // radius − distance from the centre for each point (positive inside the circle).
 DeviationSeries radialDeviations(const QCPCurveData* first, const QCPCurveData* last, QPointF centre,

@@ -13,5 +13,6 @@ class QCPCurve;
 bool levellingAngle(double c0, double c1, double* angle);
 
 // Rotates every data point of the curve about centre by angle (radians, anticlockwise in plot
-// coordinates) in place; the points' parameters and order stay.
+// coordinates) in place; the points' parameters and order stay. The caller tells the curve's
+// points changed (markPointsChanged, curveindex.h).
 void rotateCurveData(QCPCurve* curve, QPointF centre, double angle);

@@ -1,5 +1,6 @@
 #include "layflatmeasurement.h"
 
+#include "curveindex.h"
 #include "curvepoints.h"
 #include "emeasurements.h"
 #include "layflatgeometry.h"
@@ -58,7 +59,10 @@ bool LayFlatBase::levelCurves(double* angleTarget, QPointF* centreTarget)
         centre = *centreTarget;
     }
     for (int i = 0; i < curveCount && i < parentPlot->curveCount(); ++i)
-        rotateCurveData(parentPlot->curve(i), centre, angle);
+        if (QCPCurve* c = parentPlot->curve(i)) {
+            rotateCurveData(c, centre, angle);
+            markPointsChanged(c);
+        }
     finish();
     for (int i = 0; i < curveCount && i < parentPlot->curveCount(); ++i)
         if (QCPCurve* c = parentPlot->curve(i))

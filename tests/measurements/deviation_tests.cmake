@@ -10,3 +10,4 @@ zn_add_test(NAME tst_layflatmeasurement SOURCES tst_layflatmeasurement.cpp devia
             LIBS zn_meas_deviation TIMEOUT 60)
 zn_add_test(NAME tst_roughnessmeasurement SOURCES tst_roughnessmeasurement.cpp deviationtestkit.h
             LIBS zn_meas_deviation TIMEOUT 60 LABELS threads)
+zn_add_test(NAME tst_curvelinesums SOURCES tst_curvelinesums.cpp LIBS zn_meas_deviation TIMEOUT 60)

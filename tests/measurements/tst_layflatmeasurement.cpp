@@ -1,9 +1,11 @@
 // Guards levelling through the plot: a rising stretch turns every trace curve clockwise about
-// its first point until it is level (and a falling one anticlockwise), the angle and centre go
-// out before graphDataChanged and into the manager's storage, the status shows the fitted line,
-// and a selection without a finite line is refused with a status text, the data untouched.
+// its first point until it is level (and a falling one anticlockwise), each turned curve marks
+// its points changed, the angle and centre go out before graphDataChanged and into the
+// manager's storage, the status shows the fitted line, and a selection without a finite line is
+// refused with a status text, the data untouched.
 #include "deviationtestkit.h"
 
+#include "curveindex.h"
 #include "layflatmeasurement.h"
 
 #include <QSignalSpy>
@@ -50,9 +52,13 @@ private slots:
         QSignalSpy status(&m, &Measurement::statusText);
         QObject::connect(&m, &Measurement::setNewAngleAndCenterRot, [&]() { QCOMPARE(changed.count(), 0); });
         QCOMPARE(p.curve->selectable(), QCP::stDataRange);
+        const quint64 revisions[] = {pointsRevision(p.curve), pointsRevision(other)};
 
         dragAlong(p, {2, 5 + 2 * slope}, {6, 5 + 6 * slope});
         QVERIFY(m.isFinished());
+        // Turned in place, each curve says its points changed (what is kept of them goes).
+        QVERIFY(pointsRevision(p.curve) > revisions[0]);
+        QVERIFY(pointsRevision(other) > revisions[1]);
         QCOMPARE(rotated.count(), 1);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(QString::number(rotated.first().at(0).toDouble(), 'f', 4), angle);

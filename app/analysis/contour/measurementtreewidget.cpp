@@ -14,6 +14,10 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 
 namespace
 {
@@ -75,6 +79,13 @@ MeasurementTreeWidget::MeasurementTreeWidget(QWidget* parent) : QTreeWidget(pare
     setFont(plotFont);
     expandAll();
     invisibleRootItem()->setFlags(invisibleRootItem()->flags() | Qt::ItemIsDropEnabled);
+}
+
+void MeasurementTreeWidget::changeEvent(QEvent* event)
+{
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitValueColumnLater();
 }
 
 QTreeWidgetItem* MeasurementTreeWidget::makeGroupRow(int group)
@@ -139,10 +150,61 @@ void MeasurementTreeWidget::sizeColumns()
 {
     // The values always whole; the names take the width left, a long one (a drawing's file name)
     // shortened in its middle, whole in its tooltip, so it never pushes the values out of view.
+    // The value column is sized here, not by the header: sized to its contents by the header,
+    // every value change (each move of a range drag) measured every row's text again.
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(1, QHeaderView::Fixed);
     setTextElideMode(Qt::ElideMiddle);
+    if (QAbstractItemModel* m = model()) {
+        connect(m, &QAbstractItemModel::rowsInserted, this, &MeasurementTreeWidget::fitValueColumnLater,
+                Qt::UniqueConnection);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, &MeasurementTreeWidget::fitValueColumnLater,
+                Qt::UniqueConnection);
+    }
+    fitValueColumn();
+}
+
+int MeasurementTreeWidget::valueWidth(QTreeWidgetItem* row) const
+{
+    const QModelIndex index = indexFromItem(row, 1);
+    return index.isValid() ? sizeHintForIndex(index).width() : 0;
+}
+
+void MeasurementTreeWidget::fitValueColumn()
+{
+    valueFitPending = false;
+    int widest = header()->isHidden() ? 0 : header()->sectionSizeHint(1);
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        widest = std::max(widest, valueWidth(*it));
+    header()->resizeSection(1, widest);
+}
+
+void MeasurementTreeWidget::fitValueColumnLater()
+{
+    if (valueFitPending)
+        return;
+    valueFitPending = true;
+    QTimer::singleShot(0, this, [this]() {
+        if (valueFitPending)
+            fitValueColumn();
+    });
+}
+
+void MeasurementTreeWidget::setValueText(QTreeWidgetItem* row, const QString& text)
+{
+    if (!row || row->text(1) == text)
+        return;
+    // Only this row is measured: the column grows when it does not fit, and shrinks (to the
+    // widest row, all measured once the events in hand are done) only when this row was the widest.
+    const int before = valueWidth(row);
+    row->setText(1, text);
+    const int after = valueWidth(row);
+    const int width = header()->sectionSize(1);
+    if (after > width)
+        header()->resizeSection(1, after);
+    else if (after < before && before >= width)
+        fitValueColumnLater();
 }
 
 void MeasurementTreeWidget::updateMeasurement(QTreeWidgetItem* row, Measurement* m)
@@ -158,7 +220,7 @@ void MeasurementTreeWidget::updateMeasurement(QTreeWidgetItem* row, Measurement*
     }
     row->setToolTip(0, row->text(0));
     const MeasurementReading r = m->reading();
-    row->setText(1, r.text);
+    setValueText(row, r.text);
     row->setData(1, Qt::UserRole, r.number);
     row->setData(1, KnownRole, r.known);
     row->setData(1, QuantityRole, r.quantity);
@@ -187,7 +249,8 @@ void MeasurementTreeWidget::updateGroupSummaries()
             readings.append(r);
         }
         // The mean with as many decimals as its rows' values.
-        group->setText(1, groupMeanText(readings, groupMeanDecimals(groupOf(group), DisplayUnit::current())));
+        setValueText(group,
+                     groupMeanText(readings, groupMeanDecimals(groupOf(group), DisplayUnit::current())));
     }
 }
 
@@ -233,6 +296,7 @@ void MeasurementTreeWidget::setCalibrationLayout(bool on)
     setItemDelegateForColumn(1, new NoEditDelegate(this));
     for (int i = 0; i < topLevelItemCount(); ++i)
         topLevelItem(i)->setText(1, QString());
+    fitValueColumnLater();
 }
 
 QMenu* MeasurementTreeWidget::buildContextMenu(QTreeWidgetItem* row)

@@ -84,6 +84,8 @@ signals:
 
 protected:
     void dropEvent(QDropEvent* event) override;
+    // A new font or style: the value column fitted again.
+    void changeEvent(QEvent* event) override;
 
 private slots:
     void showContextMenu(const QPoint& pos);
@@ -91,8 +93,17 @@ private slots:
 private:
     // The name column takes the width the values leave (see the .cpp).
     void sizeColumns();
+    // Sets column 1 of `row` to `text`, the value column widened when the text does not fit, and
+    // fitted again to the widest value (later, once) when the widest one became narrower.
+    void setValueText(QTreeWidgetItem* row, const QString& text);
+    // The value column as wide as the widest value of any row, a closed group's too (and the
+    // header's caption).
+    void fitValueColumn();
+    int valueWidth(QTreeWidgetItem* row) const;
+    void fitValueColumnLater();
     QTreeWidgetItem* makeGroupRow(int group);
     QTreeWidgetItem* groupRow(int group) const;
 
     bool calibrationLayout = false;
+    bool valueFitPending = false;
 };

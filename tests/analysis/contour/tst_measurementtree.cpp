@@ -153,6 +153,49 @@ private slots:
         QCOMPARE(row->toolTip(0), name);
     }
 
+    // The value column follows its values without measuring every row at each change: a new
+    // value as wide as before leaves the column alone, a wider one widens it at once, and the
+    // widest one shortened lets it narrow to the widest left.
+    void valueColumnFollowsItsValues()
+    {
+        PlotWidget plot;
+        MeasurementTreeWidget tree;
+        tree.resize(400, 400);
+        tree.show();
+        FixedMeasurement a(&plot, M_RMSE, "Отклонение от прямой", 0.0123);
+        FixedMeasurement b(&plot, M_VERTICAL_DISTANCE, "Высота", 1.5);
+        QTreeWidgetItem* rowA = tree.insertMeasurement(&a);
+        QTreeWidgetItem* rowB = tree.insertMeasurement(&b);
+        tree.updateGroupSummaries();
+        QApplication::processEvents();
+        QHeaderView* header = tree.header();
+        auto fits = [&](QTreeWidgetItem* row) {
+            return header->sectionSize(1) >= tree.fontMetrics().horizontalAdvance(row->text(1));
+        };
+        QVERIFY(fits(rowA) && fits(rowB));
+        const int narrow = header->sectionSize(1);
+        QSignalSpy resized(header, &QHeaderView::sectionResized);
+
+        a.setValue(0.0456);
+        tree.updateMeasurement(rowA, &a);
+        tree.updateGroupSummaries();
+        QApplication::processEvents();
+        QCOMPARE(rowA->text(1), QString("0.0456мм"));
+        QCOMPARE(resized.count(), 0);
+
+        a.setValue(123456.0456);
+        tree.updateMeasurement(rowA, &a);
+        tree.updateGroupSummaries();
+        QVERIFY(fits(rowA) && fits(tree.deviationsGroup));
+        QVERIFY(header->sectionSize(1) > narrow);
+
+        a.setValue(0.0789);
+        tree.updateMeasurement(rowA, &a);
+        tree.updateGroupSummaries();
+        QTRY_COMPARE_WITH_TIMEOUT(header->sectionSize(1), narrow, 5000);
+        QVERIFY(fits(rowA) && fits(rowB));
+    }
+
     void groupMeans()
     {
         PlotWidget plot;
