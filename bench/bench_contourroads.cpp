@@ -176,8 +176,9 @@ void BM_Pan(benchmark::State& state)
     Longest longest;
     int step = 0;
     for (auto _ : state) {
+        // There and back again: the view stays about the trace however many drags are timed.
         const QPoint from(400, 300);
-        const QPoint to = from + QPoint(step++ % 2 == 0 ? 120 : -120, 30);
+        const QPoint to = from + (step++ % 2 == 0 ? QPoint(120, 30) : QPoint(-120, -30));
         send(tab.plot, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
         app()->start();
         for (int i = 1; i <= 8; ++i) {
@@ -192,7 +193,7 @@ void BM_Pan(benchmark::State& state)
     tab.window->form()->actionScale->setChecked(false);
     longest.report(state, &tab);
 }
-BENCHMARK(BM_Pan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_Pan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 // A height's first point clicked, then the pointer swept over the labels along the trace.
 void BM_PointerSweepHalfDrawn(benchmark::State& state)

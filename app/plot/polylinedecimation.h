@@ -158,19 +158,24 @@ QVector<QPolygonF> decimate(int begin, int end, PointAt pointAt, bool vertical, 
 class Runs
 {
 public:
-    // Below this many points per piece the runs are found on the calling thread alone.
-    static constexpr int kParallelPiece = 1 << 17;
+    // Below this many points the runs are found on the calling thread alone.
+    static constexpr int kParallelFrom = 1 << 18;
+    // The points per piece from there on: a few times as many pieces as threads, so that the
+    // calling thread, which waits for the last piece, hardly waits for a late one.
+    static constexpr int kParallelPiece = 1 << 15;
 
     // The runs of points [0, count). A long line is scanned in pieces on parallelFor's threads
     // (pointAt must then only read), and the runs that a piece's end cut in two joined again
-    // as one scan finds them.
+    // as one scan finds them. `piece`, when given, cuts even a short line into pieces of that
+    // many points.
     template <class PointAt>
-    static Runs of(int count, PointAt pointAt, bool vertical, double lo, double hi,
-                   int piece = kParallelPiece)
+    static Runs of(int count, PointAt pointAt, bool vertical, double lo, double hi, int piece = 0)
     {
         Runs runs;
         runs.count = count;
-        const int pieces = piece > 0 ? std::min(64, count / piece) : 1;
+        const int pieces = piece > 0                ? std::min(64, count / piece)
+                           : count >= kParallelFrom ? std::min(64, count / kParallelPiece)
+                                                    : 1;
         if (pieces < 2) {
             scanRuns(0, count, pointAt, vertical, lo, hi, [&runs](const Run& r) { runs.list.append(r); });
             return runs;

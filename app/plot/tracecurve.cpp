@@ -294,8 +294,12 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
         // Changed since the last draw (or never drawn): drawn directly; a line that changes on
         // every replot (a band following the cursor) is never copied into a picture.
         // A selection drawn over the line is drawn so here too: the picture shows the same.
+        // A long line is drawn from its runs, found on several threads; they stay for the
+        // picture made at the next replot, when its points are still these.
         mPicture = QImage();
         dropRuns();
+        if (longLine())
+            keepRuns();
         drawReducedLine(painter, look.selection);
         if (overSelection)
             drawSelectedPieces(painter, shownSelection);
@@ -308,8 +312,8 @@ void TraceCurve::drawLineWithPicture(QCPPainter* painter)
         QImage picture(QSize(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio))),
                        QImage::Format_ARGB32_Premultiplied);
         // The line's runs kept with its picture, when it is drawn whole: a selection dragged
-        // over it is then reduced from them.
-        if (look.selection.isEmpty())
+        // over it is then reduced from them. A long line is drawn from them in any case.
+        if (look.selection.isEmpty() || longLine())
             keepRuns();
         else
             dropRuns();
@@ -401,18 +405,39 @@ TraceCurve::PixelPoints TraceCurve::pixelPoints() const
     return map;
 }
 
+bool TraceCurve::longLine() const
+{
+    // Runs serve only a linear scale (PixelPoints::operator==).
+    return mDataContainer->size() >= kParallelRunsFrom && mKeyAxis->scaleType() == QCPAxis::stLinear &&
+           mValueAxis->scaleType() == QCPAxis::stLinear;
+}
+
+bool TraceCurve::runsFit(const PixelPoints& map) const
+{
+    return mRunsMap && *mRunsMap == map && mRuns.points() == mDataContainer->size();
+}
+
 void TraceCurve::keepRuns()
 {
     const PixelPoints map = pixelPoints();
+    // Runs found at an earlier draw at this scale are taken again only for the same points, as
+    // the summary given with them tells (a pass to sum them would cost as much as the runs).
+    const bool summed = summaryHolds();
+    if (runsFit(map) && mRunsSummed && summed && mRunsChecksum == mSummary.checksum)
+        return;
     mRuns = PolylineDecimation::Runs::of(
         mDataContainer->size(), [&map](int i) { return map(i); }, map.vertical, map.lo, map.hi);
     mRunsMap = std::make_unique<PixelPoints>(map);
+    mRunsSummed = summed;
+    mRunsChecksum = summed ? mSummary.checksum : 0;
 }
 
 void TraceCurve::dropRuns()
 {
     mRuns = PolylineDecimation::Runs();
     mRunsMap.reset();
+    mRunsSummed = false;
+    mRunsChecksum = 0;
 }
 
 void TraceCurve::drawPieces(QCPPainter* painter, const QCPDataRange& range, const QPen& pen)
@@ -427,7 +452,7 @@ void TraceCurve::drawPieces(QCPPainter* painter, const QCPDataRange& range, cons
     // The runs kept with the picture hold these points at this scale: a stretch of them (a range
     // being dragged over the line) costs its columns, not its points.
     const QVector<QPolygonF> pieces =
-        mRunsMap && *mRunsMap == map && mRuns.points() == mDataContainer->size()
+        runsFit(map)
             ? mRuns.decimate(range.begin(), range.end(), pointAt, map.vertical, map.lo, map.hi)
             : PolylineDecimation::decimate(range.begin(), range.end(), pointAt, map.vertical, map.lo, map.hi);
     for (const QPolygonF& piece : pieces)

@@ -29,6 +29,10 @@ class TraceCurve : public QCPCurve
 public:
     // Below this many points the library's own drawing is used.
     static constexpr int kDecimationThreshold = 20000;
+    // From this many points on, the line is drawn from its runs (PolylineDecimation::Runs), found
+    // in pieces on several threads, whenever it is drawn anew (a zoom, a pan): the same strokes
+    // as one pass over the points.
+    static constexpr int kParallelRunsFrom = PolylineDecimation::Runs::kParallelFrom;
 
     TraceCurve(QCPAxis* keyAxis, QCPAxis* valueAxis);
     ~TraceCurve() override;
@@ -86,9 +90,13 @@ private:
     bool manyPoints() const;
     struct PixelPoints;
     PixelPoints pixelPoints() const;
-    // The runs of the whole line at the present scale (kept with the picture), or none.
+    // The runs of the whole line at the present scale (kept with the picture, and drawn from
+    // for a long line), or none.
+    bool longLine() const;
     void keepRuns();
     void dropRuns();
+    // Whether the kept runs are of the points at this scale (kept for the points as they are).
+    bool runsFit(const PixelPoints& map) const;
     // The line with `shown` drawn selected, and only the selected stretches of it.
     void drawReducedLine(QCPPainter* painter, const QCPDataSelection& shown);
     QCPDataSelection selectedPart(const QCPDataSelection& shown) const;
@@ -114,6 +122,9 @@ private:
     int mPictureRenders = 0;
     PolylineDecimation::Runs mRuns;
     std::unique_ptr<PixelPoints> mRunsMap; // what the runs were made from; null without runs
+    // The checksum of the summary the runs' points had, when they had one.
+    quint64 mRunsChecksum = 0;
+    bool mRunsSummed = false;
     // The points' index for the hit test, made again when the points' fingerprint changes.
     mutable CurveIndex mHitIndex;
     mutable quint64 mHitFingerprint = 0;

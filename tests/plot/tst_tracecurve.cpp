@@ -225,6 +225,72 @@ private slots:
         }
     }
 
+    // A line long enough is scanned in pieces on several threads on its own (a few pieces per
+    // thread): its runs reduce the whole line and any stretch of it as one pass does, where a
+    // piece's end cuts a column in view, a run beyond the view or a break.
+    void longLineRunsAsOnePass()
+    {
+        const int n = PolylineDecimation::Runs::kParallelFrom + 54321;
+        QRandomGenerator rng(17);
+        QVector<QPointF> pts(n);
+        for (int i = 0; i < n; ++i) {
+            // From beyond the left end past the right one, then back and forth; rough, so that
+            // a column holds many points.
+            const double x = i < n / 2 ? -60 + 960.0 * i / n : 200 + 250 * std::sin((i - n / 2) * 0.0001);
+            pts[i] = QPointF(x, 200 + 150 * std::sin(i * 0.0002) + rng.bounded(9.0));
+        }
+        for (int i : {n / 7, n / 7 + 1, n / 3, PolylineDecimation::Runs::kParallelPiece * 3, n - 2})
+            pts[i].setY(qQNaN());
+        const auto pointAt = [&](int i) { return pts[i]; };
+        const auto runs = PolylineDecimation::Runs::of(n, pointAt, false, -1, 401);
+        for (const auto& s : {qMakePair(0, n), qMakePair(n / 5 + 3, n / 2 + 77),
+                              qMakePair(PolylineDecimation::Runs::kParallelPiece - 5, n - 1)}) {
+            QVERIFY2(runs.decimate(s.first, s.second, pointAt, false, -1, 401) ==
+                         PolylineDecimation::decimate(s.first, s.second, pointAt, false, -1, 401),
+                     qPrintable(QString("%1 … %2").arg(s.first).arg(s.second)));
+        }
+    }
+
+    // A long line is drawn from runs found anew at a zoom or a pan; the picture made at the next
+    // replot takes them again only while the points are the same: points changed in place and
+    // set again with their new summary in between are reduced anew, as new points are.
+    void longLineRunsKeptOnlyForTheirPoints()
+    {
+        const int n = TraceCurve::kParallelRunsFrom + 1000;
+        const auto pointsOf = [n](double shift) {
+            auto data = QSharedPointer<QCPCurveDataContainer>::create();
+            QVector<QCPCurveData> points(n);
+            for (int i = 0; i < n; ++i)
+                points[i] = QCPCurveData(i, shift + i * 100.0 / n,
+                                         50 + 30 * std::sin(i * 0.0001 + shift) + 8 * std::sin(i * 0.7));
+            data->set(points, true);
+            return data;
+        };
+        PlotWidget plot;
+        layOut(plot);
+        auto* curve = new TraceCurve(plot.xAxis, plot.yAxis);
+        const auto data = pointsOf(0);
+        curve->setData(data, CurveScan::summarize(*data));
+        curve->setPen(QPen(Qt::black, 2));
+        QImage before;
+        for (const QCPRange& view : {QCPRange(25, 55), QCPRange(10, 40)}) {
+            plot.xAxis->setRange(view); // a pan: drawn directly, from runs found now
+            const int renders = curve->pictureRenders();
+            before = onScreen(plot);
+            QVERIFY(largestChannelDifference(onScreen(plot), before) <= 2); // the picture, same runs
+            QCOMPARE(curve->pictureRenders(), renders + 1);
+        }
+        plot.xAxis->setRange(25, 55);
+        before = onScreen(plot); // drawn directly: its runs are kept for the picture
+        const QSharedPointer<QCPCurveDataContainer> moved = pointsOf(3);
+        std::copy(moved->constBegin(), moved->constEnd(), data->begin()); // in place
+        curve->setData(data, CurveScan::summarize(*data));
+        const QImage kept = onScreen(plot);
+        QVERIFY(largestChannelDifference(kept, before) > 100);
+        curve->setData(moved, CurveScan::summarize(*moved));
+        QVERIFY(largestChannelDifference(kept, onScreen(plot)) <= 2);
+    }
+
     void hitTestMatchesTheLibrary_data()
     {
         QTest::addColumn<double>("x");
