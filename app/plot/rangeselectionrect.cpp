@@ -14,7 +14,9 @@ RangeSelectionRect::RangeSelectionRect(QCustomPlot* parentPlot) : QCPSelectionRe
 RangeSelectionRect::~RangeSelectionRect()
 {
     // Gone during a drag (replaced, or with its plot): the labels wait no longer, and the plot,
-    // perhaps going too, is not asked for a replot.
+    // perhaps going too, is not asked for a replot. The base class cancels an active drag as it
+    // goes, when this object is no longer one: its own handlers are cut off first.
+    disconnect(this, nullptr, this, nullptr);
     if (mActive && mParentPlot)
         if (auto* board = mParentPlot->findChild<LabelBoard*>(QString(), Qt::FindDirectChildrenOnly))
             board->setHeld(false, false);
