@@ -170,18 +170,17 @@ struct DrawingTab {
     MeasurementsManager* manager = nullptr;
 };
 
-struct Longest {
-    double wall = 0, own = 0, done = 0;
+// The longest events, and the longest time until the road was done.
+struct Longest : LongestEvents {
+    double done = 0;
     void take(double doneMs)
     {
-        wall = std::max(wall, app()->maxEventMs);
-        own = std::max(own, app()->maxEventOwnMs);
+        LongestEvents::take(*app());
         done = std::max(done, doneMs);
     }
     void report(benchmark::State& state) const
     {
-        state.counters["longest_ms"] = wall;
-        state.counters["longest_own_ms"] = own;
+        LongestEvents::report(state);
         state.counters["done_ms"] = done;
     }
 };

@@ -92,21 +92,11 @@ RoadTab& crowdedTab(int points)
     return *tabInUse;
 }
 
-struct Longest {
-    double wall = 0, own = 0, cpu = 0;
-    void take()
-    {
-        wall = std::max(wall, app()->maxEventMs);
-        own = std::max(own, app()->maxEventOwnMs);
-        cpu = std::max(cpu, app()->maxEventCpuMs);
-    }
+struct Longest : LongestEvents {
+    void take() { LongestEvents::take(*app()); }
     void report(benchmark::State& state, const RoadTab* tab = nullptr) const
     {
-        state.counters["longest_ms"] = wall;
-        state.counters["longest_own_ms"] = own;
-        // The thread's processor time in its longest event (by that measure): off the processor
-        // for any reason (not only waiting for a core) it does not grow.
-        state.counters["longest_cpu_ms"] = cpu;
+        LongestEvents::report(state);
         if (tab)
             state.counters["measurements"] = double(tab->manager->kept().size());
     }

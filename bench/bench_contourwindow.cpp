@@ -188,21 +188,9 @@ CrowdedTab& crowdedTab(int points)
 }
 
 // The longest event of the timed stretches so far, kept across iterations.
-struct Longest {
-    double wall = 0, cpu = 0, own = 0;
-    void takeApp()
-    {
-        wall = std::max(wall, app()->maxEventMs);
-        cpu = std::max(cpu, app()->maxEventCpuMs);
-        own = std::max(own, app()->maxEventOwnMs);
-    }
-};
-
-void reportLongest(benchmark::State& state, const Longest& l, const CrowdedTab& tab)
+void reportLongest(benchmark::State& state, const LongestEvents& l, const CrowdedTab& tab)
 {
-    state.counters["longest_ms"] = l.wall;
-    state.counters["longest_cpu_ms"] = l.cpu;
-    state.counters["longest_own_ms"] = l.own;
+    l.report(state);
     state.counters["measurements"] = double(tab.manager->kept().size());
 }
 
@@ -211,13 +199,13 @@ void reportLongest(benchmark::State& state, const Longest& l, const CrowdedTab& 
 void BM_LabelPlacementAddMeasurement(benchmark::State& state)
 {
     CrowdedTab& tab = crowdedTab(int(state.range(0)));
-    Longest longest;
+    LongestEvents longest;
     int round = 0;
     for (auto _ : state) {
         app()->start();
         tab.addHeight(13.4 + 2.9 * (round++ % 25));
         app()->timing = false;
-        longest.takeApp();
+        longest.take(*app());
         state.PauseTiming();
         Measurement* added = tab.manager->current();
         if (!added || !added->isFinished())
@@ -243,7 +231,7 @@ void BM_LabelPlacementPointerMove(benchmark::State& state)
 {
     CrowdedTab& tab = crowdedTab(int(state.range(0)));
     tab.manager->setMode(M_VERTICAL_DISTANCE, true, false, QString());
-    Longest longest;
+    LongestEvents longest;
     int step = 0;
     for (auto _ : state) {
         const QPoint at = tab.pixelOf(11.0 + 0.37 * (step % 200), 2.5 - 0.05 * (step % 97));
@@ -252,7 +240,7 @@ void BM_LabelPlacementPointerMove(benchmark::State& state)
         send(tab.plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
         QApplication::processEvents();
         app()->timing = false;
-        longest.takeApp();
+        longest.take(*app());
     }
     reportLongest(state, longest, tab);
 }
@@ -268,13 +256,11 @@ BENCHMARK(BM_LabelPlacementPointerMove)
 void BM_LabelPlacementReplot(benchmark::State& state)
 {
     CrowdedTab& tab = crowdedTab(int(state.range(0)));
-    Longest longest;
+    LongestEvents longest;
     for (auto _ : state) {
         const OwnTimer t;
         tab.plot->replot();
-        longest.wall = std::max(longest.wall, t.wallMs());
-        longest.cpu = std::max(longest.cpu, t.cpuMs());
-        longest.own = std::max(longest.own, t.ownMs());
+        longest.take(t);
     }
     reportLongest(state, longest, tab);
 }
@@ -292,7 +278,7 @@ BENCHMARK(BM_LabelPlacementReplot)
 void BM_LabelPlacementDeleteMeasurement(benchmark::State& state)
 {
     CrowdedTab& tab = crowdedTab(int(state.range(0)));
-    Longest longest;
+    LongestEvents longest;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -313,10 +299,8 @@ void BM_LabelPlacementDeleteMeasurement(benchmark::State& state)
         QApplication::processEvents();
         tab.plot->replot();
         app()->timing = false;
-        longest.takeApp();
-        longest.wall = std::max(longest.wall, whole.wallMs());
-        longest.cpu = std::max(longest.cpu, whole.cpuMs());
-        longest.own = std::max(longest.own, whole.ownMs());
+        longest.take(*app());
+        longest.take(whole);
     }
     reportLongest(state, longest, tab);
 }
@@ -337,7 +321,7 @@ void BM_LabelPlacementSweepHalfDrawn(benchmark::State& state)
     tab.click(tab.pixelOf(40.0, traceHeight(40.0)));
     tab.click(tab.pixelOf(41.4, traceHeight(41.4)));
     Measurement* drawn = tab.manager->current();
-    Longest longest;
+    LongestEvents longest;
     int step = 0;
     for (auto _ : state) {
         const QPoint at = tab.pixelOf(11.0 + 0.4 * (step % 200), 2.5 - 0.05 * (step % 97));
@@ -346,7 +330,7 @@ void BM_LabelPlacementSweepHalfDrawn(benchmark::State& state)
         send(tab.plot, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
         QApplication::processEvents();
         app()->timing = false;
-        longest.takeApp();
+        longest.take(*app());
     }
     reportLongest(state, longest, tab);
     // Taken away again: the tool change settles it, then it goes.

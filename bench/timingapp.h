@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -97,4 +99,30 @@ public:
     double maxEventCpuMs = 0;
     // The longest event's wall time less the time the thread waited for a core meanwhile.
     double maxEventOwnMs = 0;
+};
+
+// The longest figures over a benchmark's rounds, taken from the application's event timing or
+// from a stretch timed whole, and reported as "longest_ms", "longest_cpu_ms" and "longest_own_ms".
+struct LongestEvents {
+    double wall = 0, cpu = 0, own = 0;
+    void take(const TimingApp& app)
+    {
+        wall = std::max(wall, app.maxEventMs);
+        cpu = std::max(cpu, app.maxEventCpuMs);
+        own = std::max(own, app.maxEventOwnMs);
+    }
+    void take(const OwnTimer& t)
+    {
+        wall = std::max(wall, t.wallMs());
+        cpu = std::max(cpu, t.cpuMs());
+        own = std::max(own, t.ownMs());
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["longest_ms"] = wall;
+        // The thread's processor time in its longest event (by that measure): off the processor
+        // for any reason (not only waiting for a core) it does not grow.
+        state.counters["longest_cpu_ms"] = cpu;
+        state.counters["longest_own_ms"] = own;
+    }
 };
