@@ -135,8 +135,14 @@ PlotWidget::ReplotBatch::~ReplotBatch()
 void PlotWidget::ReplotBatch::dismiss()
 {
     for (const QPointer<PlotWidget>& p : qAsConst(mPlots))
-        if (p && --p->mReplotHolds == 0 && p->mHoldStoppedReplots)
+        if (p && --p->mReplotHolds == 0 && p->mHoldStoppedReplots) {
             p->mReplotting = false;
+            // A queued replot that came due while held returned at the library's guard and left
+            // its flag set: every later queued replot would then be dropped as already queued
+            // (a tab shown while its curves were made stayed blank until a wheel step). The
+            // caller replots next, queued or at once.
+            p->mReplotQueued = false;
+        }
     mPlots.clear();
 }
 

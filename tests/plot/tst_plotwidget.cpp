@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <memory>
+
 using namespace PlotTest;
 
 class TestPlotWidget : public QObject
@@ -338,6 +340,37 @@ private slots:
             delete gone;
         }
         QVERIFY(!a.replotsHeld());
+    }
+
+    // A batch held across events (a tab's curves made on a worker, a unit change in steps):
+    // a queued replot that comes due meanwhile is left out, and once the batch ends, dismissed
+    // or not, a queued replot asked for draws the plot (it was dropped as already queued, and a
+    // new tab stayed blank until a wheel step).
+    void queuedReplotDrawsAfterABatchHeldAcrossEvents()
+    {
+        for (const bool dismissed : {true, false}) {
+            PlotWidget plot;
+            layOut(plot);
+            plot.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&plot));
+            QCoreApplication::processEvents();
+            int replots = 0;
+            const QMetaObject::Connection counted =
+                connect(&plot, &QCustomPlot::afterReplot, [&] { ++replots; });
+            auto batch = std::make_unique<PlotWidget::ReplotBatch>(std::initializer_list<PlotWidget*>{&plot});
+            plot.resize(plot.width() + 30, plot.height()); // queues a replot
+            plot.replot(QCustomPlot::rpQueuedReplot);
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents(); // it comes due while held
+            QCOMPARE(replots, 0);
+            if (dismissed)
+                batch->dismiss();
+            batch.reset();
+            const int atEnd = replots;
+            plot.replot(QCustomPlot::rpQueuedReplot);
+            QTRY_VERIFY2(replots > atEnd, dismissed ? "dismissed" : "ended");
+            disconnect(counted);
+        }
     }
 
     // Laid out without drawing: the after-layout work is done (labels placed), nothing is drawn;
