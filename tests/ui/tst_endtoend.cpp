@@ -116,7 +116,7 @@ class TestEndToEnd : public QObject
         while (!windowShown(process.processId(), title)) {
             if (process.state() == QProcess::NotRunning)
                 return false;
-            if (timer.elapsed() > timeoutMs)
+            if (timer.elapsed() > zn::test::waitLimit(timeoutMs))
                 return false;
             QTest::qWait(500);
         }
