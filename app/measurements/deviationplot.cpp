@@ -7,6 +7,7 @@
 #include "tracecurve.h"
 
 #include <constants.h>
+#include <numberformat.h>
 #include <settings.h>
 
 #include <QFontMetricsF>
@@ -169,18 +170,40 @@ void DeviationPlot::drawDeviationScale(double low, double high, double height, c
         return;
     const TickScale scale = tickScale(low, high);
     const double range = high - low;
+    QVector<double> heights;
+    QStringList texts;
+    for (double g : scale.ticks) {
+        heights.append((g - low) / range * height + baseEnd.y());
+        texts.append(tickLabel(g, scale.step));
+    }
+    drawScale(scale.ticks, heights, texts, height, unit);
+}
+
+void DeviationPlot::drawFlatScale(double value, int decimals, double height, const QString& unit)
+{
+    if (!plot)
+        return;
+    if (!std::isfinite(value) || !std::isfinite(height)) {
+        removeTicks();
+        return;
+    }
+    drawScale({value}, {baseEnd.y()}, {fixedNumberText(value, decimals)}, height, unit);
+}
+
+void DeviationPlot::drawScale(const QVector<double>& values, const QVector<double>& heights,
+                              const QStringList& texts, double height, const QString& unit)
+{
     bandHeight = height;
     // As many ticks as shown, with the unit as shown (a band following the cursor): the same
     // items take the new values, their placers stay.
-    const bool sameItems = !tickLines.isEmpty() && tickLines.size() == scale.ticks.size() &&
+    const bool sameItems = !tickLines.isEmpty() && tickLines.size() == values.size() &&
                            (unitText != nullptr) == !unit.isEmpty() &&
                            int(tickPlacers.size()) == tickLabels.size();
     if (!sameItems)
         removeTicks();
     tickHeights.clear();
-    for (int i = 0; i < scale.ticks.size(); ++i) {
-        const double g = scale.ticks[i];
-        const double y = (g - low) / range * height + baseEnd.y();
+    for (int i = 0; i < values.size(); ++i) {
+        const double y = heights.at(i);
         QCPItemLine* line = sameItems ? tickLines.at(i) : new QCPItemLine(plot);
         QCPItemText* label = sameItems ? tickLabels.at(i) : new QCPItemText(plot);
         if (!sameItems) {
@@ -192,10 +215,10 @@ void DeviationPlot::drawDeviationScale(double low, double high, double height, c
         }
         line->start->setCoords(baseEnd.x(), y);
         line->end->setCoords(baseEnd.x() - 0.02 * height, y);
-        label->setText(tickLabel(g, scale.step));
+        label->setText(texts.at(i));
         tickHeights.append(y);
     }
-    tickValues = scale.ticks;
+    tickValues = values;
     if (!sameItems) {
         if (!tickLines.isEmpty() && !unit.isEmpty()) {
             unitText = new QCPItemText(plot);

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <cmath>
@@ -83,6 +84,9 @@ public:
     // `height` high from the base, and the unit (when not empty) as a label of its own above the
     // top tick. Replaces the previous ticks; no ticks when low … high has no span.
     void drawDeviationScale(double low, double high, double height, const QString& unit);
+    // The scale of a band with no spread (drawn flat on its base): its one value, written with
+    // `decimals`, on a tick at the base, and the unit.
+    void drawFlatScale(double value, int decimals, double height, const QString& unit);
     // Lays the scale out at the plot's present scale: the ticks on the side of the band with room
     // for the labels (past the band's outermost point on that side), and each value label placed
     // by the plot's label board beside its tick, clear of every stroke and label (the band's own
@@ -113,6 +117,8 @@ private:
         double edge;
         bool right;
     };
+    void drawScale(const QVector<double>& values, const QVector<double>& heights, const QStringList& texts,
+                   double height, const QString& unit);
     void removeTicks();
     void applyCurvePen();
     void makePlacers();

@@ -166,8 +166,8 @@ private slots:
             QString("Delete measurment #%1 Отклонение от прямой with value: 1.000000мм").arg(id)));
     }
 
-    // A perfect line keeps its value 0 and draws its band flat on the base, with no scale; one
-    // point measures 0 too.
+    // A perfect line keeps its value 0 and draws its band flat on the base, its scale the one
+    // value with the value's decimals and the unit; one point measures 0 too.
     void perfectLineDrawsAFlatBand_data()
     {
         QTest::addColumn<int>("begin");
@@ -192,7 +192,12 @@ private slots:
             QCOMPARE(it->value, m.bandBaseStart().y());
             QVERIFY(it->key >= begin && it->key <= end - 1);
         }
-        QVERIFY(m.deviationPlot()->ticks().isEmpty());
+        QCOMPARE(m.deviationPlot()->ticks().size(), 1);
+        QCOMPARE(m.deviationPlot()->ticks().first()->start->coords().y(), m.bandBaseStart().y());
+        QCOMPARE(m.deviationPlot()->labels().first()->text(), QString("0.000"));
+        QVERIFY(m.deviationPlot()->labels().first()->visible());
+        QVERIFY(m.deviationPlot()->unitLabel());
+        QCOMPARE(m.deviationPlot()->unitLabel()->text(), QString("мкм"));
         QVERIFY(m.deviationPlot()->startGuideLine()->visible());
         QVERIFY(m.labelItem()->visible());
     }
@@ -491,7 +496,8 @@ private slots:
         QVERIFY(m.circleItem()->visible());
         QVERIFY(std::abs(m.circleItem()->topLeft->coords().x() - 1) < 1e-9);
         QVERIFY(std::abs(m.circleItem()->bottomRight->coords().y() - 10) < 1e-9);
-        QVERIFY(m.deviationPlot()->ticks().isEmpty());
+        QCOMPARE(m.deviationPlot()->ticks().size(), 1);
+        QCOMPARE(m.deviationPlot()->labels().first()->text(), QString("0.000000"));
         // The rounding noise of the fit lies below the last decimal shown: the band is flat.
         const QCPCurve* noise = m.deviationPlot()->curve();
         for (const QCPCurveData& d : *noise->data())
