@@ -187,7 +187,8 @@ void DeviationPlot::drawFlatScale(double value, int decimals, double height, con
         removeTicks();
         return;
     }
-    drawScale({value}, {baseEnd.y()}, {fixedNumberText(value, decimals)}, height, unit);
+    // One value reads with its unit on one line.
+    drawScale({value}, {baseEnd.y()}, {fixedNumberText(value, decimals) + unit}, height, QString());
 }
 
 void DeviationPlot::drawScale(const QVector<double>& values, const QVector<double>& heights,

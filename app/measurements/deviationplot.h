@@ -85,7 +85,7 @@ public:
     // top tick. Replaces the previous ticks; no ticks when low … high has no span.
     void drawDeviationScale(double low, double high, double height, const QString& unit);
     // The scale of a band with no spread (drawn flat on its base): its one value, written with
-    // `decimals`, on a tick at the base, and the unit.
+    // `decimals` and followed by the unit, on a tick at the base.
     void drawFlatScale(double value, int decimals, double height, const QString& unit);
     // Lays the scale out at the plot's present scale: the ticks on the side of the band with room
     // for the labels (past the band's outermost point on that side), and each value label placed

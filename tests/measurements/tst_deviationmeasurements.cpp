@@ -194,10 +194,8 @@ private slots:
         }
         QCOMPARE(m.deviationPlot()->ticks().size(), 1);
         QCOMPARE(m.deviationPlot()->ticks().first()->start->coords().y(), m.bandBaseStart().y());
-        QCOMPARE(m.deviationPlot()->labels().first()->text(), QString("0.000"));
+        QCOMPARE(m.deviationPlot()->labels().first()->text(), QString("0.000мкм"));
         QVERIFY(m.deviationPlot()->labels().first()->visible());
-        QVERIFY(m.deviationPlot()->unitLabel());
-        QCOMPARE(m.deviationPlot()->unitLabel()->text(), QString("мкм"));
         QVERIFY(m.deviationPlot()->startGuideLine()->visible());
         QVERIFY(m.labelItem()->visible());
     }
@@ -497,7 +495,7 @@ private slots:
         QVERIFY(std::abs(m.circleItem()->topLeft->coords().x() - 1) < 1e-9);
         QVERIFY(std::abs(m.circleItem()->bottomRight->coords().y() - 10) < 1e-9);
         QCOMPARE(m.deviationPlot()->ticks().size(), 1);
-        QCOMPARE(m.deviationPlot()->labels().first()->text(), QString("0.000000"));
+        QCOMPARE(m.deviationPlot()->labels().first()->text(), QString("0.000000мм"));
         // The rounding noise of the fit lies below the last decimal shown: the band is flat.
         const QCPCurve* noise = m.deviationPlot()->curve();
         for (const QCPCurveData& d : *noise->data())
