@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -116,7 +117,13 @@ private:
     struct ScaleSide {
         double edge;
         bool right;
+        double width = 0.0; // pixels the values need beside the edge
     };
+    class PlotBands;
+    // Where a scale on `side` would stand (pixels), and whether no band laid out before this
+    // one has its scale there.
+    QRectF scaleColumn(const ScaleSide& side) const;
+    bool columnFree(const QRectF& column) const;
     void drawScale(const QVector<double>& values, const QVector<double>& heights, const QStringList& texts,
                    double height, const QString& unit);
     void removeTicks();
@@ -153,6 +160,7 @@ private:
     std::unique_ptr<LabelPlacer> unitPlacer;
     QPointer<LabelBoard> board;
     int layoutStep = 0;
+    QRectF laidColumn; // where the scale stood at its last layout (pixels); none without one
 };
 
 template <class PointOf>

@@ -344,6 +344,46 @@ private slots:
             QVERIFY(shown >= 1);
     }
 
+    // Two bands on one stretch, one under the other: each scale stands beside its own band and
+    // the values of the two never share a column (reading down, one band's values and then the
+    // other's, never mixed).
+    void twoBandsKeepTheirScalesApart()
+    {
+        QVector<QPointF> pts;
+        for (int i = 0; i <= 50; ++i)
+            pts << QPointF(1 + i * 0.12, 7 + 0.3 * std::sin(i * 0.9));
+        ContourPlot p(pts);
+        RMSEMeasurement first(&p.plot, 1);
+        selectRange(p.curve, 5, 45);
+        p.click(p.pixelOf(4, 4.5));
+        RMSEMeasurement second(&p.plot, 2);
+        selectRange(p.curve, 5, 45);
+        p.click(p.pixelOf(4, 3.2));
+        p.plot.replot();
+        QApplication::processEvents();
+        auto column = [&](const DeviationPlot* band) {
+            QRectF box;
+            for (QCPItemText* t : band->labels())
+                if (t->visible())
+                    box = box.united(textItemCorners(t).boundingRect());
+            return box;
+        };
+        const QRectF a = column(first.deviationPlot());
+        const QRectF b = column(second.deviationPlot());
+        QVERIFY(a.isValid() && b.isValid());
+        // The columns overlap in height: sharing a side they would interleave.
+        QVERIFY(a.bottom() > b.top() && b.bottom() > a.top());
+        QVERIFY2(!a.intersects(b), qPrintable(QStringLiteral("%1 %2 %3 %4 and %5 %6 %7 %8")
+                                                  .arg(a.x())
+                                                  .arg(a.y())
+                                                  .arg(a.width())
+                                                  .arg(a.height())
+                                                  .arg(b.x())
+                                                  .arg(b.y())
+                                                  .arg(b.width())
+                                                  .arg(b.height())));
+    }
+
     // The band's own lines (its curve, its guide lines) never run through a scale label: a
     // stretch that runs back past its end or its start has its scale past the outermost point,
     // and a band across the whole plot still shows its top and bottom values and its unit, each
