@@ -299,9 +299,15 @@ void DeviationPlot::layoutScale()
         return;
     const ScaleSide side = scaleSide();
     laidColumn = scaleColumn(side);
+    // Past another band's scale the ticks reach out to where the values stand.
+    const double edgePixel = plot->xAxis->coordToPixel(side.edge);
+    const double outset =
+        side.shift > 0.0
+            ? plot->xAxis->pixelToCoord(edgePixel + (side.right ? side.shift : -side.shift)) - side.edge
+            : 0.0;
     for (int i = 0; i < tickLines.size(); ++i) {
         const double tickLength = 0.02 * std::abs(bandHeight);
-        tickLines.at(i)->start->setCoords(side.edge, tickHeights.at(i));
+        tickLines.at(i)->start->setCoords(side.edge + outset, tickHeights.at(i));
         tickLines.at(i)->end->setCoords(side.edge + (side.right ? -tickLength : tickLength),
                                         tickHeights.at(i));
     }
@@ -323,7 +329,7 @@ void DeviationPlot::layoutScale()
         }
         // Beside its tick off the band (an end value also a line further out), else over the
         // band; else where the placer finds room near the tick, joined to it by a leader.
-        const QPointF tick(side.edge, tickHeights.at(i));
+        const QPointF tick(side.edge + outset, tickHeights.at(i));
         QVector<LabelSpot> spots{{tick, outward | Qt::AlignVCenter, QPointF(offset, 0)}};
         if (end && shown.top != shown.bottom)
             spots.append(
@@ -342,8 +348,8 @@ void DeviationPlot::layoutScale()
             return;
         }
         const double half = height / 2.0 + 1.0;
-        const QPointF topTick(side.edge, tickHeights.at(shown.top));
-        const QPointF bottomTick(side.edge, tickHeights.at(shown.bottom));
+        const QPointF topTick(side.edge + outset, tickHeights.at(shown.top));
+        const QPointF bottomTick(side.edge + outset, tickHeights.at(shown.bottom));
         unitPlacer->setElement(topTick);
         unitPlacer->setSpots({{topTick, outward | Qt::AlignBottom, QPointF(offset, -half)},
                               {bottomTick, outward | Qt::AlignTop, QPointF(offset, half)},
@@ -388,11 +394,21 @@ DeviationPlot::ScaleSide DeviationPlot::scaleSide() const
     const ScaleSide second = rightFirst ? left : right;
     // Two bands' values never share a column: a side where a scale laid out before stands
     // across this one's heights gives way to the other side, when that one is free and has
-    // room.
+    // room; else the values stand further out, past the scales there.
+    if (!takenBy(scaleColumn(first)).isValid())
+        return first;
     const double secondRoom = rightFirst ? leftRoom : rightRoom;
-    if (!columnFree(scaleColumn(first)) && columnFree(scaleColumn(second)) && secondRoom >= need)
+    if (!takenBy(scaleColumn(second)).isValid() && secondRoom >= need)
         return second;
-    return first;
+    ScaleSide out = first;
+    const double edge = x->coordToPixel(out.edge);
+    for (int i = 0; i < 4; ++i) {
+        const QRectF taken = takenBy(scaleColumn(out));
+        if (!taken.isValid())
+            break;
+        out.shift = out.right ? taken.right() + 4.0 - edge : edge - taken.left() + 4.0;
+    }
+    return out;
 }
 
 QRectF DeviationPlot::scaleColumn(const ScaleSide& side) const
@@ -409,24 +425,23 @@ QRectF DeviationPlot::scaleColumn(const ScaleSide& side) const
         bottom = std::max(bottom, plot->yAxis->coordToPixel(h));
     }
     const double height = QFontMetricsF(labelOwnerFont(tickLabels.first())).height();
-    const double from = side.right ? edge : edge - side.width;
+    const double from = side.right ? edge + side.shift : edge - side.shift - side.width;
     return QRectF(from, top - 2.0 * height, side.width, bottom - top + 3.0 * height);
 }
 
-bool DeviationPlot::columnFree(const QRectF& column) const
+QRectF DeviationPlot::takenBy(const QRectF& column) const
 {
-    if (!column.isValid())
-        return true;
+    QRectF taken;
     const PlotBands* bands = PlotBands::of(plot, false);
-    if (!bands)
-        return true;
+    if (!column.isValid() || !bands)
+        return taken;
     for (const DeviationPlot* other : bands->list) {
         if (other == this)
             break; // only those laid out before this one
         if (other->laidColumn.isValid() && other->laidColumn.intersects(column))
-            return false;
+            taken = taken.united(other->laidColumn);
     }
-    return true;
+    return taken;
 }
 
 DeviationPlot::ShownValues DeviationPlot::shownValues(const ScaleSide& side) const

@@ -118,12 +118,13 @@ private:
         double edge;
         bool right;
         double width = 0.0; // pixels the values need beside the edge
+        double shift = 0.0; // pixels the values stand further out, past another band's scale
     };
     class PlotBands;
-    // Where a scale on `side` would stand (pixels), and whether no band laid out before this
-    // one has its scale there.
+    // Where a scale on `side` would stand (pixels), and the scales of the bands laid out before
+    // this one that stand there (none: not valid).
     QRectF scaleColumn(const ScaleSide& side) const;
-    bool columnFree(const QRectF& column) const;
+    QRectF takenBy(const QRectF& column) const;
     void drawScale(const QVector<double>& values, const QVector<double>& heights, const QStringList& texts,
                    double height, const QString& unit);
     void removeTicks();

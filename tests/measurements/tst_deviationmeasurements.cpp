@@ -346,19 +346,27 @@ private slots:
 
     // Two bands on one stretch, one under the other: each scale stands beside its own band and
     // the values of the two never share a column (reading down, one band's values and then the
-    // other's, never mixed).
+    // other's, never mixed), also where the plot's edge leaves no room on the band's other side.
+    void twoBandsKeepTheirScalesApart_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::newRow("room on both sides") << 1.0;
+        QTest::newRow("at the plot's right edge") << 4.0;
+    }
     void twoBandsKeepTheirScalesApart()
     {
+        QFETCH(double, start);
         QVector<QPointF> pts;
         for (int i = 0; i <= 50; ++i)
-            pts << QPointF(1 + i * 0.12, 7 + 0.3 * std::sin(i * 0.9));
+            pts << QPointF(start + i * 0.12, 7 + 0.3 * std::sin(i * 0.9));
         ContourPlot p(pts);
         RMSEMeasurement first(&p.plot, 1);
-        selectRange(p.curve, 5, 45);
-        p.click(p.pixelOf(4, 4.5));
+        const int end = start > 1.0 ? 51 : 45;
+        selectRange(p.curve, 5, end);
+        p.click(p.pixelOf(start + 3, 4.5));
         RMSEMeasurement second(&p.plot, 2);
-        selectRange(p.curve, 5, 45);
-        p.click(p.pixelOf(4, 3.2));
+        selectRange(p.curve, 5, end);
+        p.click(p.pixelOf(start + 3, 3.2));
         p.plot.replot();
         QApplication::processEvents();
         auto column = [&](const DeviationPlot* band) {
@@ -373,6 +381,8 @@ private slots:
         QVERIFY(a.isValid() && b.isValid());
         // The columns overlap in height: sharing a side they would interleave.
         QVERIFY(a.bottom() > b.top() && b.bottom() > a.top());
+        const QRectF inside = QRectF(p.plot.axisRect()->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        QVERIFY(inside.contains(a) && inside.contains(b));
         QVERIFY2(!a.intersects(b), qPrintable(QStringLiteral("%1 %2 %3 %4 and %5 %6 %7 %8")
                                                   .arg(a.x())
                                                   .arg(a.y())
