@@ -50,6 +50,7 @@ public:
     void redrawTraces();
     void applyAxisUnit();
     // The curves' full view at equal scale, drawn now (or in an event of its own: `drawLater`).
+    // Until it was fitted in sight, a window shown (a tab) is fitted; then it keeps its view.
     void resetScale(bool drawLater = false);
     void hideToolPanels();
     // The ten tool panels (frames over the plot), in the form's order.
@@ -146,6 +147,8 @@ private:
     MeasurementRows* rows = nullptr;
     ContourCalibration* calibration = nullptr; // calibration mode only
     ContourViewControl* view = nullptr;
+    bool viewFitted = false;   // fitted once in sight; from then on the view is the operator's
+    bool unitViewOwed = false; // a unit change ended out of sight: its view is shown at the show
     bool calibrationMode = false;
     bool savedAnglesInDeg = false;
     ContourCurves* curves = nullptr; // the trace curves and the unit change on them
