@@ -325,6 +325,22 @@ int ContourAnalisisWidget::unsavedWorkCount() const
     return calibrationMode ? 0 : manager->kept().size();
 }
 
+namespace
+{
+QStringList workOf(const QList<Measurement*>& kept)
+{
+    QStringList work;
+    for (const Measurement* m : kept)
+        work << QString::number(m->id()) + QLatin1Char(':') + m->reading().text;
+    return work;
+}
+} // namespace
+
+bool ContourAnalisisWidget::workInProtocol() const
+{
+    return !calibrationMode && !protocolWork.isEmpty() && protocolWork == workOf(manager->kept());
+}
+
 void ContourAnalisisWidget::closeEvent(QCloseEvent* event)
 {
     const int count = discardAgreed() ? 0 : unsavedWorkCount();
@@ -484,6 +500,7 @@ void ContourAnalisisWidget::saveReport(QWidget* parent)
     nlohmann::json data = reportData();
     const QList<QPixmap> pictures{contourReportImage(ui->plot)};
     leaveReportMode();
+    protocolWork = workOf(manager->kept());
     writeContourReport(parent, file, pictures, std::move(data));
 }
 

@@ -7,6 +7,7 @@
 
 #include "plotwidget.h"
 
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -105,6 +106,7 @@ public:
 
     // The measurements and drawings kept (none in calibration mode).
     int unsavedWorkCount() const override;
+    bool workInProtocol() const override;
 
 signals:
     void closeDialogCalibration();
@@ -149,6 +151,7 @@ private:
     ContourViewControl* view = nullptr;
     bool viewFitted = false;   // fitted once in sight; from then on the view is the operator's
     bool unitViewOwed = false; // a unit change ended out of sight: its view is shown at the show
+    QStringList protocolWork;  // the measurements (number and reading) the last protocol took
     bool calibrationMode = false;
     bool savedAnglesInDeg = false;
     ContourCurves* curves = nullptr; // the trace curves and the unit change on them
