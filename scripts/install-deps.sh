@@ -10,7 +10,7 @@ PACKAGES=(
   libqcustomplot-dev nlohmann-json3-dev libcxx-serial-dev pandoc
   cmake make ninja-build g++ pkg-config fonts-dejavu-core clang-format
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool python3
+  xvfb xauth xdotool x11-utils openbox python3
 )
 
 missing=()
