@@ -9,11 +9,24 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace Algos
 {
 
 namespace
 {
+
+// The cores this process may run on (its affinity, as `taskset` or a container sets it), not
+// the machine's: eight threads on the two cores a process is given only take turns.
+int allowedCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 // One job at a time: the chunks of the current parallelFor call.
 struct Job {
@@ -32,7 +45,7 @@ class Pool
 public:
     Pool()
     {
-        const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned hw = unsigned(allowedCores());
         // Seven helpers at most: the sums and transforms here gain little beyond eight threads.
         // ZN_PARALLEL_THREADS (1 … 8) sets the count, for measurements (1: no helpers at all).
         bool given = false;

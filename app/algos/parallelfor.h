@@ -15,8 +15,8 @@ namespace Algos
 // finds the chunks already taken.
 void parallelFor(int count, int grain, const std::function<void(int begin, int end)>& body);
 
-// Number of threads parallelFor may use (workers plus the caller), at least 1: the machine's
-// cores up to 8, or the environment's ZN_PARALLEL_THREADS (1 … 8) when set.
+// Number of threads parallelFor may use (workers plus the caller), at least 1: the cores this
+// process may run on (`taskset`, `nproc`) up to 8, or the environment's ZN_PARALLEL_THREADS (1 … 8) when set.
 int parallelThreads();
 
 } // namespace Algos

@@ -228,7 +228,7 @@ private slots:
         QSignalSpy done(profile, &ProfileAnalisisWidget::unlockButtons);
         profile->setDataProvider(new FileDataProvider(path));
         profile->startReading(AT_PROFILE);
-        QVERIFY(done.wait(15000) || !done.isEmpty());
+        QVERIFY(done.wait(zn::test::waitLimit(15000)) || !done.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(profile->store().selected(), 5000);
 
         w->show();
@@ -421,7 +421,7 @@ private slots:
             QSignalSpy done(profile, &ProfileAnalisisWidget::unlockButtons);
             profile->setDataProvider(new FileDataProvider(path));
             profile->startReading(AT_PROFILE);
-            QVERIFY(done.wait(15000) || !done.isEmpty());
+            QVERIFY(done.wait(zn::test::waitLimit(15000)) || !done.isEmpty());
             QTRY_VERIFY_WITH_TIMEOUT(profile->store().selected(), 5000);
         }
         QCoreApplication::processEvents();

@@ -169,11 +169,11 @@ bool read(Window& w, DataProvider* p, int type)
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
     w.setDataProvider(p);
     w.startReading(type);
-    if (!done.wait(kWait) && done.isEmpty())
+    if (!done.wait(zn::test::waitLimit(kWait)) && done.isEmpty())
         return false;
     QElapsedTimer waited;
     waited.start();
-    while (!p->isFinished() && waited.elapsed() < kWait)
+    while (!p->isFinished() && waited.elapsed() < zn::test::waitLimit(kWait))
         QTest::qWait(5);
     return p->isFinished();
 }
@@ -619,7 +619,7 @@ void TstProfileWindow::batchesScaledClampedAndEarlyBatchIgnored()
 
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
     p->gate.release();
-    QVERIFY(done.wait(kWait));
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)));
     // The processed points (zeroed) replace the raw ones.
     QCOMPARE(h->traceCurve->data()->at(0)->value, 0.0);
 }
@@ -642,7 +642,7 @@ void TstProfileWindow::liveTraceSavedAndFileTraceNot()
             emit device->dataRecieved(1.0 + i, 0.0, 10.0 * i, 8);
     }).join();
     device->startTrace(false);
-    QVERIFY(done.wait(kWait));
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)));
     settle(w);
     AbstractTrace* main = SessionInsides::traces(w.session()).first();
     const QString saved = main->getFilePath();
@@ -661,7 +661,7 @@ void TstProfileWindow::liveTraceSavedAndFileTraceNot()
             emit device->dataRecieved(2.0 + i, 0.0, 10.0 * i, 8);
     }).join();
     device->startTrace(false);
-    QVERIFY(done.wait(kWait));
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)));
     settle(w);
     QCOMPARE(SessionInsides::traces(w.session()).size(), 2);
     QVERIFY(fileBytes(saved).contains("addittional_trace_count:1\n"));
@@ -693,7 +693,7 @@ void TstProfileWindow::liveTraceWithThePlugPulled()
     Window w(sim.enumerator(), timing);
     DeviceControlWidget* panel = w.deviceControlWidget();
     QSignalSpy type(panel, &DeviceControlWidget::newDeviceType);
-    QVERIFY(type.wait(kWait) || !type.isEmpty());
+    QVERIFY(type.wait(zn::test::waitLimit(kWait)) || !type.isEmpty());
     QVERIFY(sim.waitForReceived("CO", kWait));
     QTest::qWait(300);
 
@@ -712,7 +712,7 @@ void TstProfileWindow::liveTraceWithThePlugPulled()
                              kWait);
     sim.unplug(); // mid-trace
 
-    QVERIFY(unlocked.wait(kWait) || !unlocked.isEmpty());
+    QVERIFY(unlocked.wait(zn::test::waitLimit(kWait)) || !unlocked.isEmpty());
     settle(w);
     QVERIFY(!w.isReading());
     QVERIFY(w.form()->actionToMeasurement->isEnabled());
@@ -851,7 +851,7 @@ void TstProfileWindow::oldestTraceRemovedByTheDemonstrationCycle()
     QVERIFY(w.boxes.isEmpty());
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
     p->gate.release();
-    QVERIFY(done.wait(kWait) || !done.isEmpty());
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)) || !done.isEmpty());
     QCOMPARE(SessionInsides::traces(w.session()).size(), 1);
 }
 
@@ -1510,7 +1510,7 @@ void TstProfileWindow::replacedSourceDeletedAfterItsTask()
     first->gate.release();
     QTRY_VERIFY_WITH_TIMEOUT(!first, kWait);
     w.startReading(AT_PROFILE);
-    QVERIFY(done.wait(kWait) || !done.isEmpty());
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)) || !done.isEmpty());
     QCOMPARE(SessionInsides::traces(w.session()).size(), 2);
 }
 
@@ -1913,7 +1913,7 @@ void TstProfileWindow::saveDialogListsTraceFiles()
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        if (since.elapsed() > kWait) { // what it lists stays short of the two: the test fails below
+        if (since.elapsed() > zn::test::waitLimit(kWait)) { // what it lists stays short of the two: the test fails below
             dialog->reject();
             return;
         }
@@ -1982,13 +1982,13 @@ void TstProfileWindow::traceCountsAsReadFromItsStart()
     QVERIFY(w.store().isBeingRead(id));
     QElapsedTimer waited;
     waited.start();
-    while (!p->isFinished() && waited.elapsed() < kWait)
+    while (!p->isFinished() && waited.elapsed() < zn::test::waitLimit(kWait))
         QThread::msleep(5);
     QVERIFY(p->isFinished());
     emit w.deviceControlWidget()->deleteAllTrace();
     QVERIFY(SessionInsides::traces(w.session()).contains(id));
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
-    QVERIFY(done.wait(kWait) || !done.isEmpty());
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)) || !done.isEmpty());
     settle(w);
     QVERIFY(SessionInsides::traces(w.session()).contains(id));
     QVERIFY(!w.isReading());

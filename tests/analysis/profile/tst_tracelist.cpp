@@ -750,7 +750,7 @@ private slots:
         rig.list.addMainTrace(shortTrace);
         // The background computations end and their results reach the list.
         const auto settle = [] {
-            const bool done = QThreadPool::globalInstance()->waitForDone(120000);
+            const bool done = QThreadPool::globalInstance()->waitForDone(zn::test::waitLimit(120000));
             QCoreApplication::processEvents();
             return done;
         };
