@@ -568,6 +568,25 @@ void TstProfileWindow::focusAfterARead()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
         QCOMPARE(w.histogramDensitySpinBox->value(), density);
     }
+    // The read ends while the window is not the active one (a message box open, or just
+    // closed, a box of the controls its focus): once active again the list has the keyboard.
+    QWidget other;
+    other.show();
+    for (const QString& file : {path, QDir::current().filePath("missing.txt")}) {
+        w.histogramDensitySpinBox->setEnabled(true);
+        w.histogramDensitySpinBox->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.histogramDensitySpinBox));
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(!w.isActiveWindow());
+        readFile(w, file, AT_PROFILE);
+        QTRY_VERIFY(!w.isReading());
+        QApplication::setActiveWindow(&w);
+        QTRY_VERIFY(w.isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(entries));
+    }
+    other.hide();
+    QApplication::setActiveWindow(&w);
+    QTRY_VERIFY(w.isActiveWindow());
     // A field the operator types into keeps the focus.
     QLineEdit* name = w.fastSettingsWidget()->findChild<QLineEdit*>("traceFileNameLineEdit");
     name->setEnabled(true);
