@@ -332,6 +332,7 @@ private slots:
     void fileWithRepeats();
     void emptyMainWithRepeatsOpens();
     void focusAfterARead();
+    void busyWhileTheNewPictureIsMade();
     void batchesScaledClampedAndEarlyBatchIgnored();
     void liveTraceSavedAndFileTraceNot();
     void liveTraceWithThePlugPulled();
@@ -426,6 +427,27 @@ void TstProfileWindow::rebuildKeepsTheCreationOrder()
     w.threadAngleSpinBox->setValue(12.5);
     QCOMPARE(t->postProcessorNames(), (QStringList{"Filter 2500", "YZeronator"}));
     QCOMPARE(working(t), before);
+}
+
+void TstProfileWindow::busyWhileTheNewPictureIsMade()
+{
+    // A switch of the processing reruns the chains away from the window: until the new picture
+    // is there (seconds for long traces) the busy cursor says work runs, and then goes.
+    const QString path = QDir::current().filePath("busy.txt");
+    writeFile(path, profileFile(8000, 1));
+    Window w;
+    w.profileModeComboBox->setCurrentIndex(1);
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    QTRY_COMPARE_WITH_TIMEOUT(w.session().chainRerun().pending(), 0, kWait);
+    QVERIFY(!QApplication::overrideCursor());
+    for (const bool on : {true, false}) {
+        w.medianFilterCheckBox->setChecked(on);
+        QVERIFY(w.session().chainRerun().pending() > 0);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), kWait);
+        QCOMPARE(w.session().chainRerun().pending(), 0);
+    }
 }
 
 void TstProfileWindow::cutoffChangedByTheListFiltersThatTrace()
