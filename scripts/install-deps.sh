@@ -11,7 +11,7 @@ PACKAGES=(
   libqcustomplot-dev nlohmann-json3-dev libcxx-serial-dev pandoc
   cmake make ninja-build g++ pkg-config fonts-dejavu-core clang-format
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool python3 libc6-dbg
+  xvfb xauth xdotool x11-utils openbox python3 libc6-dbg
 )
 
 missing=()

@@ -216,18 +216,19 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // One question naming every tab whose work would be lost, before any tab goes: "Нет"
     // leaves every tab as it was.
     QList<QPair<QString, int>> unsaved;
+    QList<QPair<QString, int>> inProtocol;
     QList<AnalisysWidget*> agreed;
     for (int i = 1; i < ui->tabWidget->count(); ++i) {
         auto* window = qobject_cast<AnalisysWidget*>(ui->tabWidget->widget(i));
         const int count = window ? window->unsavedWorkCount() : 0;
         if (count > 0) {
-            unsaved.append({ui->tabWidget->tabText(i), count});
+            (window->workInProtocol() ? inProtocol : unsaved).append({ui->tabWidget->tabText(i), count});
             agreed.append(window);
         }
     }
     const QString traces = m_profile ? m_profile->windowOnlyWork() : QString();
-    if ((!unsaved.isEmpty() || !traces.isEmpty()) &&
-        !prompts().question(this, quitQuestionTitle(), quitQuestionText(unsaved, traces))) {
+    if ((!unsaved.isEmpty() || !inProtocol.isEmpty() || !traces.isEmpty()) &&
+        !prompts().question(this, quitQuestionTitle(), quitQuestionText(unsaved, traces, inProtocol))) {
         event->ignore();
         return;
     }
