@@ -13,7 +13,8 @@ with a window manager (Xvfb and openbox), drives it by synthetic mouse and keybo
   tab-switch  "ПРОФИЛЬ" and back: the tab shows the same view and the same labels;
   unit        mm -> µm: the axes, the labels and the tree change; µm -> mm: the same view again;
   labels      no label's rectangle holds a pixel of another stroke (coarse: the curve's colour,
-              or a line of ink crossing the text).
+              or a line of ink crossing the text);
+  wheel       a wheel step in and one out with the pointer left in place: the same view.
 
 Usage: operator-roads.py [--build DIR] [--out DIR] [--size WxH ...] [--lean] [--timing]
   --lean    one size (1024x768), a few measurements: the part the test command runs;
