@@ -1954,7 +1954,8 @@ void TstProfileWindow::saveDialogListsTraceFiles()
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        if (since.elapsed() > zn::test::waitLimit(kWait)) { // what it lists stays short of the two: the test fails below
+        if (since.elapsed() >
+            zn::test::waitLimit(kWait)) { // what it lists stays short of the two: the test fails below
             dialog->reject();
             return;
         }
