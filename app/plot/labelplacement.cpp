@@ -10,6 +10,8 @@
 #include <QLineF>
 #include <QTransform>
 
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -749,6 +751,8 @@ void LabelPlacer::place()
         return;
     }
     ++placementCount;
+    if (!thorough)
+        progress = Progress();
     // The owner's font, unless it is the one this placer shrank it to.
     if (!shrunk || label->font() != appliedFont)
         ownerFont = label->font();
@@ -762,7 +766,8 @@ void LabelPlacer::place()
     // free at none, it keeps the owner's size.
     const double from = ownerFont.pointSizeF();
     const bool shrinks = thorough && from > kShrinkAbovePoints;
-    if (searchPlace(thorough && !shrinks) || !shrinks)
+    int attempt = 0;
+    if (searchPlace(thorough && !shrinks, attempt++) || !shrinks || progress.interrupted)
         return;
     double size = from;
     while (size > kSmallestPoints) {
@@ -772,13 +777,13 @@ void LabelPlacer::place()
         label->setFont(smaller);
         appliedFont = smaller;
         setShrunk(true);
-        if (searchPlace(size <= kSmallestPoints))
+        if (searchPlace(size <= kSmallestPoints, attempt++) || progress.interrupted)
             return;
     }
     // Free at no size: the owner's size, at the place with the most room.
     label->setFont(ownerFont);
     setShrunk(false);
-    searchPlace(true);
+    searchPlace(true, attempt);
 }
 
 LabelPlacer::Placed LabelPlacer::placed() const
@@ -839,12 +844,66 @@ QFont labelOwnerFont(const QCPItemText* label)
 
 void LabelPlacer::placeThoroughly()
 {
+    forgetThoroughProgress();
     thorough = true;
     place();
     thorough = false;
 }
 
-bool LabelPlacer::searchPlace(bool tight)
+bool LabelPlacer::placeThoroughly(const QDeadlineTimer& deadline, bool* stepped)
+{
+    if (!progress.active) {
+        progress = Progress();
+        progress.active = true;
+        progress.before = {placed()};
+    }
+    progress.interrupted = false;
+    progress.deadline = &deadline;
+    progress.stepped = stepped;
+    thorough = true;
+    place();
+    thorough = false;
+    progress.deadline = nullptr;
+    progress.stepped = nullptr;
+    if (progress.interrupted) {
+        // It stands as before until its search is done.
+        restore(progress.before.constFirst());
+        return false;
+    }
+    progress = Progress();
+    return true;
+}
+
+void LabelPlacer::forgetThoroughProgress()
+{
+    progress = Progress();
+}
+
+bool LabelPlacer::outOfTime() const
+{
+    return progress.deadline && progress.stepped && *progress.stepped && progress.deadline->hasExpired();
+}
+
+bool LabelPlacer::stepRuns(int attempt, int step)
+{
+    if (!progress.active || !progress.deadline)
+        return true;
+    if (progress.interrupted)
+        return false;
+    if (attempt < progress.attempt || (attempt == progress.attempt && step < progress.step))
+        return false; // an earlier slice found no place in it
+    if (outOfTime()) {
+        progress.attempt = attempt;
+        progress.step = step;
+        progress.interrupted = true;
+        return false;
+    }
+    progress.currentAttempt = attempt;
+    progress.currentStep = step;
+    return true;
+}
+
+bool LabelPlacer::searchPlace(bool tight, int attempt)
 {
     Search search;
     search.xAxis = label->position->keyAxis();
@@ -866,7 +925,17 @@ bool LabelPlacer::searchPlace(bool tight)
         return true;
     const QVector<Trial> trials = orderedTrials(search, asTheyStand, movedIn);
     reach = QRectF();
-    if (chooseAmong(&search, candidates, trials, false, kLabelGap))
+    // The steps, each done whole in a slice of time (see placeThoroughly) unless its time runs
+    // out among its places.
+    auto step = [&](int index, const std::function<bool()>& run) {
+        if (!stepRuns(attempt, index))
+            return false;
+        const bool taken = run();
+        if (progress.stepped && !progress.interrupted)
+            *progress.stepped = true;
+        return taken && !progress.interrupted;
+    };
+    if (step(0, [&] { return chooseAmong(&search, candidates, trials, false, kLabelGap); }))
         return true;
     // Nothing free near the element: free places farther off, joined to it by a leader, come
     // before a place over something (looked for only now, so the usual search stays small; an
@@ -883,28 +952,31 @@ bool LabelPlacer::searchPlace(bool tight)
             for (Trial& t : *list)
                 t.candidate += candidates.size();
         farTrials = orderedTrials(search, farStand, farMovedIn);
-        if (chooseAmong(&search, far, farTrials, false, kLabelGap))
+        if (step(1, [&] { return chooseAmong(&search, far, farTrials, false, kLabelGap); }))
             return true;
     }
     // Looking thoroughly (see placeThoroughly): the free places anywhere in the plot, nearest
     // first.
-    if (looksFar && thorough) {
-        const QVector<LabelSpot> anywhere = far + freeSpots(&search);
-        QVector<Trial> freeStand;
-        QVector<Trial> freeMovedIn;
-        collectTrials(search, anywhere.mid(far.size()), &freeStand, &freeMovedIn);
-        for (Trial& t : freeStand)
-            t.candidate += far.size();
-        if (chooseAmong(&search, anywhere, orderedTrials(search, freeStand, {}), false, kLabelGap))
-            return true;
-    }
+    if (looksFar && thorough && step(2, [&] {
+            const QVector<LabelSpot> anywhere = far + freeSpots(&search);
+            QVector<Trial> freeStand;
+            QVector<Trial> freeMovedIn;
+            collectTrials(search, anywhere.mid(far.size()), &freeStand, &freeMovedIn);
+            for (Trial& t : freeStand)
+                t.candidate += far.size();
+            return chooseAmong(&search, anywhere, orderedTrials(search, freeStand, {}), false, kLabelGap);
+        }))
+        return true;
     // Then places closer to their neighbours than the gap, but clear of them, the same way.
     if (thorough && tight && !optional) {
-        if (chooseAmong(&search, candidates, trials, false, kTightGap))
+        if (step(3, [&] { return chooseAmong(&search, candidates, trials, false, kTightGap); }))
             return true;
-        if (looksFar && chooseAmong(&search, far, farTrials, false, kTightGap))
+        if (looksFar && step(4, [&] { return chooseAmong(&search, far, farTrials, false, kTightGap); }))
             return true;
     }
+    if (progress.interrupted)
+        return false;
+    // The last resort is no step of its own: it looks at the places of the first again.
     chooseAmong(&search, candidates, trials, true, kLabelGap);
     return false;
 }
@@ -1200,6 +1272,13 @@ bool LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidat
     QVector<double> ownRooms(trials.size());
     int clearButNearer = -1;
     for (int i = 0; i < trials.size(); ++i) {
+        if (!lastResort && i % 8 == 7 && outOfTime()) {
+            // Out of time among the places of a step: the step is done anew in the next slice.
+            progress.attempt = progress.currentAttempt;
+            progress.step = progress.currentStep;
+            progress.interrupted = true;
+            return false;
+        }
         const Trial& t = trials.at(i);
         ownRooms[i] = strokeClearance(t.corners, search->ownStrokes);
         if (ownRooms.at(i) < gap || others.room(t.corners, t.box, kRoomCap, gap) < gap || misleads(t))

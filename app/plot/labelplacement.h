@@ -2,6 +2,7 @@
 
 #include <qcustomplot.h>
 
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QList>
 #include <QPointF>
@@ -206,6 +207,14 @@ public:
     // anywhere in the plot, at places clear by less than the gap, and (a large text) at smaller
     // sizes. The plot's board does this when a round leaves a label with no free place.
     void placeThoroughly();
+    // The same within a slice of time: the deadline is looked at between the steps of the search
+    // (the places near, far, anywhere, tight; each size) and among a step's places, once
+    // `*stepped` is true (set here when a step was done, so a slice gets on by one step at
+    // least). False when the time ran out first: the label stands as before, and the next call
+    // goes on from the step it had come to (unless forgetThoroughProgress was called, or
+    // another placing came between).
+    bool placeThoroughly(const QDeadlineTimer& deadline, bool* stepped);
+    void forgetThoroughProgress();
 
     // Where the label stands as placed last, to put it back there.
     struct Placed {
@@ -236,6 +245,8 @@ public:
     bool overlapping() const { return chosenOverlaps; }
     // The leader line joining the label to its element; null while none is shown.
     QCPItemLine* leaderLine() const;
+    // The leader line item, shown or not (null before the first leader).
+    QCPItemLine* leaderItem() const { return leader.data(); }
     // For tests: how many times the label was placed (each a search among its spots).
     int placements() const { return placementCount; }
     // The text item kept, and the group it belongs to (see setGroup).
@@ -246,12 +257,17 @@ public:
 
 private:
     friend class LabelBoard;
+    friend class LabelSettling;
     struct Search;
     struct Trial;
 
     // One search among the places at the label's present font, with `tight` among those closer
     // to their neighbours than the gap too; true when the place taken is free.
-    bool searchPlace(bool tight);
+    bool searchPlace(bool tight, int attempt = 0);
+    // Whether a step of a search in a slice of time is to run now: not when an earlier call found
+    // it fails, not when the time is out (then the search stops there, to go on from it).
+    bool stepRuns(int attempt, int step);
+    bool outOfTime() const;
     // The steps of one placing (see place()).
     void prepareSearch(Search* search) const;
     QVector<LabelSpot> candidateSpots(const Search& search) const;
@@ -306,7 +322,20 @@ private:
     QPointer<LabelBoard> board;
     void setShrunk(bool on);
     bool thorough = false; // within placeThoroughly
-    QFont ownerFont;       // the font its owner gave the text
-    QFont appliedFont;     // the smaller one it stands in, while shrunk
+    // A thorough placing within a slice of time (placeThoroughly with a deadline).
+    struct Progress {
+        bool active = false;
+        int attempt = 0; // the size tried (0: the owner's), and the step within it, to go on from
+        int step = 0;
+        bool interrupted = false;
+        int currentAttempt = 0;
+        int currentStep = 0;
+        const QDeadlineTimer* deadline = nullptr;
+        bool* stepped = nullptr;
+        QVector<Placed> before; // how it stood before the first slice (one element)
+    };
+    Progress progress;
+    QFont ownerFont;   // the font its owner gave the text
+    QFont appliedFont; // the smaller one it stands in, while shrunk
     bool shrunk = false;
 };
