@@ -1,5 +1,8 @@
 #pragma once
 
+#include "labelgeometry.h"
+#include "labelspots.h"
+
 #include <qcustomplot.h>
 
 #include <QDeadlineTimer>
@@ -17,92 +20,12 @@
 // operator puts it, on the plot's scale and on what else is drawn there (the other
 // measurements' lines and labels, the curves), so the label is placed on screen (in pixels)
 // among a few spots, the first that keeps its text clear of all of them winning.
+//
+// The geometry (labelgeometry.h) and the spots (labelspots.h) are rooms of their own.
 
-// A stroke on screen: a segment with half its drawn width (pixels).
-struct StrokeShape {
-    QPointF from;
-    QPointF to;
-    double halfWidth = 0.5;
-};
-
-// The strokes of a visible line item (its line, and each arrow head as a stroke as wide as the
-// head back from its end), straight line item (the part inside its axis rectangle), arc item or
-// ellipse item (as polylines); none for a hidden item, another kind, or a position that is not a
-// number.
-QVector<StrokeShape> itemStrokes(QCPAbstractItem* item);
-
-// Where a text item's four corners would stand with its position at `pixel` (screen) and the
-// position alignment `alignment`, as the library lays the text out (see textItemCorners); the
-// text, font, padding and rotation are the item's. Computed without moving the item.
-class TextBoxShape
-{
-public:
-    explicit TextBoxShape(QCPItemText* label);
-    QPolygonF cornersAt(QPointF pixel, Qt::Alignment alignment) const;
-    // The item's corners where it stands (textItemCorners, with the text measured once).
-    static QPolygonF corners(QCPItemText* label);
-
-private:
-    QRectF box; // the text with its padding, its top left corner at (0, 0)
-    double rotation = 0.0;
-};
-
-// The four corners of a text item on screen, as the library lays it out (padding, alignment
-// and rotation included): top left, top right, bottom right, bottom left.
-QPolygonF textItemCorners(QCPItemText* label);
-
-// The room between a convex polygon and the strokes: the smallest distance between the polygon
-// and a stroke's segment less the stroke's half width; negative where they overlap, infinite
-// without strokes.
-double strokeClearance(const QPolygonF& polygon, const QVector<StrokeShape>& strokes);
-
-// The text item's room from the strokes of the items (strokeClearance of its corners).
-double labelClearance(QCPItemText* label, const QList<QCPAbstractItem*>& items);
-
-// The room between two convex polygons: negative (-1) where one overlaps or holds the other.
-double polygonClearance(const QPolygonF& a, const QPolygonF& b);
-
-// What else a label must keep clear of on its plot: the strokes of the visible line, straight
-// line, arc and ellipse items, the corners of the visible text items with text (the label and
-// the `own` items excepted; nothing at a position that is not a number), and the pieces of the
-// visible curves and graphs within `region` (pixels): their segments, and points drawn within a
-// pixel or two of each other as one round piece holding them (found through a `CurveIndex` kept
-// per curve, so the cost follows the region, not the length of the curves).
-struct PlotObstacles {
-    QVector<StrokeShape> strokes;
-    QVector<QPolygonF> texts;
-};
+// What else a label must keep clear of on its plot (see PlotObstacles), from the plot's board.
 PlotObstacles plotObstacles(QCustomPlot* plot, QCPItemText* label, const QList<QCPAbstractItem*>& own,
                             const QRectF& region);
-
-// The room of a text polygon from the obstacles.
-double obstacleClearance(const QPolygonF& text, const PlotObstacles& obstacles);
-
-// One place for a label: its anchor in plot coordinates, the position alignment of the text at
-// it, and a shift of the text from the anchor in pixels, in the text's own frame (x along its
-// lines, y down its lines; turned with the text's rotation).
-struct LabelSpot {
-    QPointF anchor;
-    Qt::Alignment alignment;
-    QPointF shift;
-};
-
-// The four spots at a corner of the text touching the anchor, `gap` pixels off it diagonally,
-// the one facing away from `from` (pixel direction from → anchor) first, then the two beside,
-// then the one facing back.
-QVector<LabelSpot> cornerSpotsAway(QPointF anchor, QPointF awayPixels, double gap);
-
-// The spot past every stroke of the items as seen from `centre` towards `towards` (plot
-// coordinates): anchored `gap` pixels beyond the farthest stroke end in that direction, the text
-// in the corner facing away. Every stroke lies nearer the centre, so the text keeps clear of all.
-LabelSpot spotPastStrokes(QCPItemText* label, QPointF centre, QPointF towards,
-                          const QList<QCPAbstractItem*>& items, double gap);
-
-// The spots of a dimension's label, which stands at the middle of its dimension line with the
-// alignment and rotation set: on that side of the line `gap` pixels off it, then on the other
-// side, the same three times as far off, then past the end of the line ahead along the text,
-// then past the end behind it, and last as it stands.
-QVector<LabelSpot> dimensionLabelSpots(QCPItemText* label, QCPItemLine* dimension, double gap);
 
 class LabelBoard;
 
