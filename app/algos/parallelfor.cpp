@@ -1,5 +1,7 @@
 #include "parallelfor.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -152,6 +154,16 @@ Pool& pool()
     return p;
 }
 
+// The application's thread (the window's) never waits for a worker: a worker that took a chunk
+// and was then put aside by a busy machine's scheduler would hold the window for as long as it
+// waits for a processor (hundreds of milliseconds at a high load), with the window's thread
+// asleep meanwhile. There the loop runs alone, in one call over all indices.
+bool onApplicationThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 } // namespace
 
 int parallelThreads()
@@ -164,7 +176,7 @@ void parallelFor(int count, int grain, const std::function<void(int, int)>& body
     if (count <= 0)
         return;
     grain = std::max(grain, 1);
-    if (count <= grain || insideBody || pool().size() == 1) {
+    if (count <= grain || insideBody || onApplicationThread() || pool().size() == 1) {
         body(0, count);
         return;
     }

@@ -40,10 +40,10 @@ inline int waitLimit(int ms)
 // QtTest's loop behind QTRY_VERIFY, QTRY_COMPARE and their _WITH_TIMEOUT forms, with the limit
 // scaled (it polls every 50 ms and sleeps in between, processing events).
 #undef QTRY_IMPL
-#define QTRY_IMPL(expr, timeout)                                                                         \
-    const int qt_test_timeoutValue = zn::test::waitLimit(timeout);                                       \
-    const int qt_test_step = qt_test_timeoutValue < 350 ? qt_test_timeoutValue / 7 + 1 : 50;            \
-    {                                                                                                    \
-        QTRY_LOOP_IMPL((expr), qt_test_timeoutValue, qt_test_step);                                      \
-    }                                                                                                    \
+#define QTRY_IMPL(expr, timeout)                                                                             \
+    const int qt_test_timeoutValue = zn::test::waitLimit(timeout);                                           \
+    const int qt_test_step = qt_test_timeoutValue < 350 ? qt_test_timeoutValue / 7 + 1 : 50;                 \
+    {                                                                                                        \
+        QTRY_LOOP_IMPL((expr), qt_test_timeoutValue, qt_test_step);                                          \
+    }                                                                                                        \
     QTRY_TIMEOUT_DEBUG_IMPL((expr), qt_test_timeoutValue, qt_test_step)

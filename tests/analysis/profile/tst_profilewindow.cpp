@@ -332,6 +332,7 @@ private slots:
     void fileWithRepeats();
     void emptyMainWithRepeatsOpens();
     void focusAfterARead();
+    void busyWhileTheNewPictureIsMade();
     void batchesScaledClampedAndEarlyBatchIgnored();
     void liveTraceSavedAndFileTraceNot();
     void liveTraceWithThePlugPulled();
@@ -426,6 +427,27 @@ void TstProfileWindow::rebuildKeepsTheCreationOrder()
     w.threadAngleSpinBox->setValue(12.5);
     QCOMPARE(t->postProcessorNames(), (QStringList{"Filter 2500", "YZeronator"}));
     QCOMPARE(working(t), before);
+}
+
+void TstProfileWindow::busyWhileTheNewPictureIsMade()
+{
+    // A switch of the processing reruns the chains away from the window: until the new picture
+    // is there (seconds for long traces) the busy cursor says work runs, and then goes.
+    const QString path = QDir::current().filePath("busy.txt");
+    writeFile(path, profileFile(8000, 1));
+    Window w;
+    w.profileModeComboBox->setCurrentIndex(1);
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    QTRY_COMPARE_WITH_TIMEOUT(w.session().chainRerun().pending(), 0, kWait);
+    QVERIFY(!QApplication::overrideCursor());
+    for (const bool on : {true, false}) {
+        w.medianFilterCheckBox->setChecked(on);
+        QVERIFY(w.session().chainRerun().pending() > 0);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), kWait);
+        QCOMPARE(w.session().chainRerun().pending(), 0);
+    }
 }
 
 void TstProfileWindow::cutoffChangedByTheListFiltersThatTrace()
@@ -568,6 +590,25 @@ void TstProfileWindow::focusAfterARead()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
         QCOMPARE(w.histogramDensitySpinBox->value(), density);
     }
+    // The read ends while the window is not the active one (a message box open, or just
+    // closed, a box of the controls its focus): once active again the list has the keyboard.
+    QWidget other;
+    other.show();
+    for (const QString& file : {path, QDir::current().filePath("missing.txt")}) {
+        w.histogramDensitySpinBox->setEnabled(true);
+        w.histogramDensitySpinBox->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.histogramDensitySpinBox));
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(!w.isActiveWindow());
+        readFile(w, file, AT_PROFILE);
+        QTRY_VERIFY(!w.isReading());
+        QApplication::setActiveWindow(&w);
+        QTRY_VERIFY(w.isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(entries));
+    }
+    other.hide();
+    QApplication::setActiveWindow(&w);
+    QTRY_VERIFY(w.isActiveWindow());
     // A field the operator types into keeps the focus.
     QLineEdit* name = w.fastSettingsWidget()->findChild<QLineEdit*>("traceFileNameLineEdit");
     name->setEnabled(true);
@@ -1913,7 +1954,8 @@ void TstProfileWindow::saveDialogListsTraceFiles()
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        if (since.elapsed() > zn::test::waitLimit(kWait)) { // what it lists stays short of the two: the test fails below
+        if (since.elapsed() >
+            zn::test::waitLimit(kWait)) { // what it lists stays short of the two: the test fails below
             dialog->reject();
             return;
         }
