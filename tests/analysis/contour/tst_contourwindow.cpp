@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <cmath>
@@ -680,6 +681,49 @@ private slots:
         // A wide plot shows every caption whole.
         if (size.width() >= 1600)
             QCOMPARE(shortened, 0);
+    }
+
+    // A unit change reaches a tab behind another when it shows again (seven tabs with long
+    // traces would otherwise all work on it at once); the tab in front takes it at once, and a
+    // report of a hidden tab is made in the unit in force.
+    void hiddenTabTakesTheUnitWhenShown()
+    {
+        ScopedUnit scoped(0);
+        QTabWidget tabs;
+        auto trace = contourTrace(roof(), 1.0);
+        auto* front = new ContourAnalisisWidget(nullptr, false);
+        auto* behind = new ContourAnalisisWidget(nullptr, false);
+        tabs.addTab(behind, "1");
+        tabs.addTab(front, "2");
+        for (ContourAnalisisWidget* w : {behind, front})
+            w->setTraces({trace.get()});
+        tabs.show();
+        tabs.setCurrentWidget(front);
+        QTRY_VERIFY_WITH_TIMEOUT(!front->unitPending() && !behind->unitPending(), 30000);
+        const auto lastKey = [](ContourAnalisisWidget* w) {
+            return (w->traceCurves().at(0)->data()->constEnd() - 1)->key;
+        };
+        const double mm = lastKey(front);
+        QVERIFY(!behind->isVisible());
+        Settings::instance().axis_unit = 1; // µm
+        for (ContourAnalisisWidget* w : {behind, front})
+            w->recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!front->unitPending(), 30000);
+        QCOMPARE(lastKey(front), mm * 1000);
+        QVERIFY(behind->unitPending());
+        QCOMPARE(lastKey(behind), mm);
+        tabs.setCurrentWidget(behind);
+        QTRY_VERIFY_WITH_TIMEOUT(!behind->unitPending(), 30000);
+        QCOMPARE(lastKey(behind), mm * 1000);
+        // Hidden again, a change waits; a report taken of the tab takes it first.
+        tabs.setCurrentWidget(front);
+        Settings::instance().axis_unit = 0;
+        behind->recalcAllMeasurements();
+        QVERIFY(behind->unitPending());
+        behind->enterReportMode();
+        QVERIFY(!behind->unitPending());
+        QCOMPARE(lastKey(behind), mm);
+        behind->leaveReportMode();
     }
 
     void levellingSurvivesSettingsChange()
