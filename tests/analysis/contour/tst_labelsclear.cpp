@@ -323,8 +323,10 @@ private slots:
             QApplication::processEvents();
             tab.settleUnit(1);
             other->window->recalcAllMeasurements();
-            QTRY_VERIFY_WITH_TIMEOUT(tab.unitSettled() && other->unitSettled(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(other->unitSettled(), 30000);
+            // The hidden tab takes the unit once shown again.
             tabs.setCurrentIndex(0);
+            QTRY_VERIFY_WITH_TIMEOUT(tab.unitSettled(), 30000);
             QApplication::processEvents();
             worst.take(tab.judge(), "shown again in micrometres");
             break;
