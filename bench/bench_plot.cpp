@@ -2,6 +2,7 @@
 // and bearing ratio (offscreen). The first replot is done in the set-up.
 #include "iprofilewindow.h"
 #include "plotwidget.h"
+#include "tracecurve.h"
 #include "tracegraphsholder.h"
 
 #include <constants.h>
@@ -125,6 +126,37 @@ void BM_MarkerMove(benchmark::State& state)
     s.profile.setInteractions(QCP::iSelectPlottables);
 }
 BENCHMARK(BM_MarkerMove)->Unit(benchmark::kMillisecond);
+
+// A rough profile of 10^6 points drawn anew (a pan of a pixel each time) with the selected
+// trace's pen (2 px) on a plot of 1600x1000 (the argument 1) or 1024x768 (0): the drawing
+// costs the plot's pixels, not the points' up-and-down strokes.
+void BM_DrawRoughSelectedLine(benchmark::State& state)
+{
+    static PlotWidget plot;
+    const bool large = state.range(0) == 1;
+    plot.setViewport(large ? QRect(0, 0, 1040, 430) : QRect(0, 0, 620, 300));
+    static TraceCurve* curve = nullptr;
+    if (!curve) {
+        curve = new TraceCurve(plot.xAxis, plot.yAxis);
+        QVector<double> keys, values;
+        unsigned seed = 7;
+        for (int i = 0; i < 1000000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            keys << i * 0.5;
+            values << 2 * std::sin(i / 600.0) + 0.3 * std::sin(i / 14.0) + (seed >> 16) % 1000 / 5000.0;
+        }
+        curve->setData(keys, values);
+        curve->setPen(QPen(QBrush(Qt::red), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    }
+    plot.rescaleAxes();
+    plot.replot();
+    int step = 0;
+    for (auto _ : state) {
+        plot.xAxis->moveRange(((step++ % 2) ? 1 : -1) * plot.xAxis->range().size() / 2000);
+        plot.replot();
+    }
+}
+BENCHMARK(BM_DrawRoughSelectedLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

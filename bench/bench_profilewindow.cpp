@@ -161,7 +161,10 @@ struct Fixture {
     explicit Fixture(const QString& file) : path(file)
     {
         window.reset(new Window);
-        window->resize(1400, 900);
+        // ZN_BENCH_WINDOW=1600x1000 (or 1024x768) sizes the window as an operator's screen does.
+        const QStringList size = qEnvironmentVariable("ZN_BENCH_WINDOW", "1400x900").split('x');
+        window->resize(size.value(0).toInt() > 0 ? size.value(0).toInt() : 1400,
+                       size.value(1).toInt() > 0 ? size.value(1).toInt() : 900);
         window->show();
         QCoreApplication::processEvents();
     }

@@ -37,15 +37,32 @@ endfunction()
 # locks), so a column freed by Qt on another thread is seen.
 set(ZN_TSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/tsan-qt.supp halt_on_error=1 exitcode=66")
 
+# zn_test_time(<env var> <backstop var> <seconds>): a test's time. Its own limit is its TIMEOUT
+# (seconds on a quiet machine, built without a sanitizer) times the machine's slowness, which
+# tests/run_in_scratch.sh works out when the test starts: the sanitizer's factor given here
+# (ZN_TEST_SANITIZER_SCALE: ThreadSanitizer 3, AddressSanitizer 2) times the load per core, at
+# most 4. The script ends a test that runs out of it, with every process it started, and removes
+# its scratch folder; CTest's own TIMEOUT is only a backstop behind it. The waits inside a test
+# scale the same way (tests/support/testtime.h).
+set(ZN_TEST_LOAD_SCALE_MAX 4)
+function(zn_test_time env_var backstop_var seconds)
+  set(factor 1)
+  if(ZN_SANITIZE STREQUAL "thread")
+    set(factor 3)
+  elseif(ZN_SANITIZE STREQUAL "address")
+    set(factor 2)
+  endif()
+  math(EXPR backstop "${seconds} * ${factor} * ${ZN_TEST_LOAD_SCALE_MAX} + 60")
+  set(${env_var} "ZN_TEST_TIMEOUT=${seconds};ZN_TEST_SANITIZER_SCALE=${factor};ZN_TEST_LOAD_SCALE_MAX=${ZN_TEST_LOAD_SCALE_MAX}" PARENT_SCOPE)
+  set(${backstop_var} ${backstop} PARENT_SCOPE)
+endfunction()
+
 function(zn_add_test)
   cmake_parse_arguments(T "TSAN_QT_QUEUE" "NAME;TIMEOUT;KIND" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  if(ZN_SANITIZE STREQUAL "thread")
-    # ThreadSanitizer runs a program several times slower, and the lane shares the machine.
-    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
-  endif()
+  zn_test_time(time_env backstop ${T_TIMEOUT})
   if(NOT T_KIND)
     set(T_KIND unit)
     foreach(src IN LISTS T_SOURCES)
@@ -66,11 +83,13 @@ function(zn_add_test)
   zn_warnings(${T_NAME})
   zn_test_build_flags(${T_NAME})
   zn_test_pch(${T_NAME})
+  # Every file of a test starts with the waits' scaled limits (tests/support/testtime.h).
+  target_compile_options(${T_NAME} PRIVATE "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/support/testtime.h")
   add_test(NAME ${T_NAME}
            COMMAND ${CMAKE_SOURCE_DIR}/tests/run_in_scratch.sh $<TARGET_FILE:${T_NAME}>)
   set_tests_properties(${T_NAME} PROPERTIES
-    TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZONDARIS_PORTS=none;ZN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    TIMEOUT ${backstop}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZONDARIS_PORTS=none;ZN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR};${time_env}")
   if(ZN_SANITIZE STREQUAL "address")
     set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT
                  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-qt.supp")
@@ -90,8 +109,8 @@ function(zn_add_test)
              COMMAND ${CMAKE_SOURCE_DIR}/tests/run_in_scratch.sh python3
                      ${CMAKE_SOURCE_DIR}/tests/tsan_judge.py $<TARGET_FILE:${T_NAME}>)
     set_tests_properties(${T_NAME}_judged PROPERTIES
-      TIMEOUT ${T_TIMEOUT} LABELS "${labels}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZONDARIS_PORTS=none;ZN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR};TSAN_OPTIONS=${ZN_TSAN_OPTIONS}")
+      TIMEOUT ${backstop} LABELS "${labels}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZONDARIS_PORTS=none;ZN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR};TSAN_OPTIONS=${ZN_TSAN_OPTIONS};${time_env}")
   endif()
   if("threads" IN_LIST T_LABELS)
     set_property(GLOBAL APPEND PROPERTY ZN_THREAD_TESTS ${T_NAME})
@@ -108,11 +127,12 @@ function(zn_add_script_test)
   if(NOT T_KIND)
     set(T_KIND unit)
   endif()
+  zn_test_time(time_env backstop ${T_TIMEOUT})
   add_test(NAME ${T_NAME}
            COMMAND ${CMAKE_SOURCE_DIR}/tests/run_in_scratch.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/${T_SCRIPT})
   set_tests_properties(${T_NAME} PROPERTIES
-    TIMEOUT ${T_TIMEOUT} LABELS ${T_KIND}
-    ENVIRONMENT "ZN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    TIMEOUT ${backstop} LABELS ${T_KIND}
+    ENVIRONMENT "ZN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZN_BINARY_DIR=${CMAKE_BINARY_DIR};${time_env}")
   # A script that runs one of the test programs runs it with the same leak suppressions.
   if(ZN_SANITIZE STREQUAL "address")
     set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT

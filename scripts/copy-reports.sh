@@ -11,20 +11,40 @@
 # template can come back. A copy that differs from the sources and of which neither knows
 # anything counts as changed: earlier versions of this step copied at every start without
 # keeping either, so the difference was made since.
-# Nothing is ever written through a symbolic link: a link where a copy stands (or on the way to
-# one) is the operator's and is kept and named; a link where the record, .copied/ or one of its
+# Nothing is ever written through a symbolic link: TARGET itself a link (a run/reports/ that
+# points elsewhere) is the operator's, named, and nothing is copied into it; a link where a copy
+# stands (or on the way to one) is the operator's and is kept and named; a link where the record, .copied/ or one of its
 # entries belongs is set aside. Anything else that is no file where a copy or an original belongs
 # (a folder, a pipe) is set aside too and named, and a copy replaces the entry itself: it is written
 # to a temporary file in the same folder and renamed over it.
+# The checksums of every file of SOURCE and TARGET are taken by one process at the start, so a
+# start with the templates unchanged runs a handful of processes, not several per template.
 # Usage: bash scripts/copy-reports.sh SOURCE TARGET
 set -euo pipefail
 src=${1:?source folder}
 dst=${2:?target folder}
 record=$dst/.copied.sha256
 originals=$dst/.copied
+if [ -L "$dst" ]; then
+  echo "run: $dst is a symbolic link and is kept; nothing is written through it, so no template is copied (the sources' versions are in $src)" >&2
+  exit 0
+fi
 mkdir -p "$dst"
 
-sum() { sha256sum < "$1" | cut -d' ' -f1; }
+# Every file's checksum by its path ("$src/…", "$dst/…"), from one sha256sum; sum_of sets REPLY
+# (a file this script placed since, or one the first look missed, is summed then).
+declare -A sums=()
+while IFS= read -r -d '' line; do
+  sums["${line:66}"]=${line:0:64}
+done < <(find "$src" "$dst" -type f -print0 | xargs -0 -r sha256sum --zero)
+sum_of() {
+  if [ -n "${sums[$1]+set}" ]; then
+    REPLY=${sums[$1]}
+  else
+    REPLY=$(sha256sum < "$1" | cut -d' ' -f1)
+    sums["$1"]=$REPLY
+  fi
+}
 
 # Moves a file or folder that stands where this script keeps its own kind of thing out of the way
 # (it may hold something of the operator's), and says so.
@@ -59,6 +79,7 @@ place() {  # place <file> <path>
   tmp=$(mktemp "$(dirname "$2")/.copy.XXXXXX")
   cp -p "$1" "$tmp"
   mv -T "$tmp" "$2"
+  unset 'sums[$2]'
 }
 
 # Every checksum this script is known to have copied to a relative path (space separated), and
@@ -101,7 +122,8 @@ if [ -L "$originals" ] || { [ -e "$originals" ] && [ ! -d "$originals" ]; }; the
 fi
 if [ -d "$originals" ]; then
   while IFS= read -r -d '' kept; do
-    remember "${kept#"$originals"/}" "$(sum "$kept")"
+    sum_of "$kept"
+    remember "${kept#"$originals"/}" "$REPLY"
   done < <(find "$originals" -type f -print0)
 fi
 
@@ -126,7 +148,10 @@ take() {  # take <source file> <relative path> <its checksum> <the copy's checks
   if [ -e "$originals/$2" ] && [ ! -f "$originals/$2" ]; then
     set_aside "$originals/$2" "a copied template's original (a file)" "$dst"
   fi
-  place "$1" "$originals/$2"
+  # An original that is already these bytes (a file, no link) stays as it is.
+  if [ -L "$originals/$2" ] || [ ! -f "$originals/$2" ] || { sum_of "$originals/$2" && [ "$REPLY" != "$3" ]; }; then
+    place "$1" "$originals/$2"
+  fi
   now["$2"]=$3
 }
 
@@ -142,7 +167,8 @@ blocked=
 while IFS= read -r -d '' file; do
   rel=${file#"$src"/}
   seen["$rel"]=1
-  want=$(sum "$file")
+  sum_of "$file"
+  want=$REPLY
   target=$dst/$rel
   # A link on the way or in place of the copy is the operator's: it is kept and not written
   # through; a file where a folder of the way belongs is kept too.
@@ -162,7 +188,8 @@ while IFS= read -r -d '' file; do
     take "$file" "$rel" "$want" ""
     continue
   fi
-  have=$(sum "$target")
+  sum_of "$target"
+  have=$REPLY
   if [ "$have" = "$want" ] || made_here "$rel" "$have"; then
     take "$file" "$rel" "$want" "$have"
   else

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project builds, tests and runs with (python3 for the
 # screenshot script and the reference-document script in reports/, clang-format for
-# scripts/check-format.sh).
+# scripts/check-format.sh, libc6-dbg for the C library's function names in ThreadSanitizer's
+# reports, which tests/tsan-qt.supp's entry for its time-zone code needs; openbox, xdotool and
+# x11-utils for the operator roads on a virtual display, scripts/operator-roads.sh).
 # Idempotent: packages already installed are skipped; nothing is done when all are present.
 set -euo pipefail
 
@@ -10,7 +12,7 @@ PACKAGES=(
   libqcustomplot-dev nlohmann-json3-dev libcxx-serial-dev pandoc
   cmake make ninja-build g++ pkg-config fonts-dejavu-core clang-format
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool python3
+  xvfb xauth xdotool x11-utils openbox python3 libc6-dbg
 )
 
 missing=()

@@ -3,10 +3,14 @@
 # formatting of the C++ files (scripts/check-format.sh), builds the threaded tests with
 # ThreadSanitizer (ZN_TSAN=0 skips that lane), then builds the project with warnings as errors
 # and runs the whole test suite; the lane's tests run while the project builds, and their output
-# follows once they are done. Ends with the time of each phase.
-#   ZN_JOBS       compile jobs (default: the cores this process may use)
+# follows once they are done. Ends with the time of each phase and, when a lane failed, the
+# names of its failed tests. No test is retried: a test fails at its first run.
+#   ZN_JOBS       compile jobs (default: the cores this process may use, `nproc`, which counts
+#                 those `taskset` allows, not the machine's)
 #   ZN_TEST_JOBS  tests run side by side (default: twice that, at most 8; a test mostly waits on
 #                 its threads, its instrument or its program, so one core keeps two busy)
+# A test's time limits grow with the machine's slowness, never its verdict
+# (tests/run_in_scratch.sh: the sanitizer and the load per allowed core at the test's start).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${ZN_JOBS:-$(nproc)}
@@ -26,12 +30,26 @@ phase() {
   return "$status"
 }
 load() { cut -d' ' -f1 /proc/loadavg; }
+# failed_tests <build folder>: the names of the tests that failed in its last ctest run.
+failed_tests() {
+  local log=$1/Testing/Temporary/LastTestsFailed.log
+  [ -s "$log" ] && cut -d: -f2- "$log" | tr '\n' ' '
+}
+lane_status=0
+suite_status=0
 summary() {
   local status=$?
   echo "test: time of each phase (seconds; the lane's tests run beside the project's build):"
   while read -r name seconds; do printf 'test:   %-22s %5s\n' "$name" "$seconds"; done <"$times"
-  printf 'test:   %-22s %5s  (1-minute load at the start %s, at the end %s; %s cores)\n' \
-    total "$(($(date +%s) - started))" "$load_at_start" "$(load)" "$(nproc)"
+  printf 'test:   %-22s %5s  (1-minute load at the start %s, at the end %s; %s cores allowed of %s)\n' \
+    total "$(($(date +%s) - started))" "$load_at_start" "$(load)" "$(nproc)" "$(nproc --all)"
+  echo "test: no test was retried"
+  if [ "$lane_status" -ne 0 ]; then
+    echo "test: the ThreadSanitizer lane failed: $(failed_tests "$tsan")(output above, after the build, and in $tsan/lane.log)" >&2
+  fi
+  if [ "$suite_status" -ne 0 ]; then
+    echo "test: the suite failed: $(failed_tests "$build")" >&2
+  fi
   rm -f "$times"
   exit "$status"
 }
@@ -58,7 +76,6 @@ fi
 build_status=0
 phase build env ZN_BUILD_DIR="$build" bash "$root/scripts/build.sh" -DZN_BUILD_BENCH=OFF \
   -DZN_WERROR=ON || build_status=$?
-lane_status=0
 if [ -n "$lane" ]; then
   wait "$lane" || lane_status=$?
   echo "test: the ThreadSanitizer lane ($tsan):"
@@ -69,10 +86,9 @@ if [ "$build_status" -ne 0 ]; then
   exit 1
 fi
 # A failed lane does not keep the suite from running: both verdicts are seen at once.
-suite_status=0
 phase tests ctest --test-dir "$build" --output-on-failure -j "$test_jobs" || suite_status=$?
+# The failed tests of either lane are named once more at the very end (summary).
 if [ "$lane_status" -ne 0 ]; then
-  echo "test: the ThreadSanitizer lane failed (its output above, after the build)" >&2
   exit 1
 fi
 exit "$suite_status"

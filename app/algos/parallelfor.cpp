@@ -1,5 +1,7 @@
 #include "parallelfor.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -9,11 +11,24 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace Algos
 {
 
 namespace
 {
+
+// The cores this process may run on (its affinity, as `taskset` or a container sets it), not
+// the machine's: eight threads on the two cores a process is given only take turns.
+int allowedCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 // One job at a time: the chunks of the current parallelFor call.
 struct Job {
@@ -32,7 +47,7 @@ class Pool
 public:
     Pool()
     {
-        const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned hw = unsigned(allowedCores());
         // Seven helpers at most: the sums and transforms here gain little beyond eight threads.
         // ZN_PARALLEL_THREADS (1 … 8) sets the count, for measurements (1: no helpers at all).
         bool given = false;
@@ -139,6 +154,16 @@ Pool& pool()
     return p;
 }
 
+// The application's thread (the window's) never waits for a worker: a worker that took a chunk
+// and was then put aside by a busy machine's scheduler would hold the window for as long as it
+// waits for a processor (hundreds of milliseconds at a high load), with the window's thread
+// asleep meanwhile. There the loop runs alone, in one call over all indices.
+bool onApplicationThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 } // namespace
 
 int parallelThreads()
@@ -151,7 +176,7 @@ void parallelFor(int count, int grain, const std::function<void(int, int)>& body
     if (count <= 0)
         return;
     grain = std::max(grain, 1);
-    if (count <= grain || insideBody || pool().size() == 1) {
+    if (count <= grain || insideBody || onApplicationThread() || pool().size() == 1) {
         body(0, count);
         return;
     }

@@ -1,8 +1,12 @@
 #include "settings.h"
 
 #include "constants.h"
+#include "logger.h"
 #include "threadhandoff.h"
+#include "writefailuretext.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 #include <QVariant>
@@ -84,6 +88,9 @@ struct Settings::Writer {
     bool stopping = false;
     std::thread thread;
     quint64 written = 0; // generation of the keys last written; under qsettingsMutex()
+    // Under qsettingsMutex(): the last write's failure (empty: none) and who is told of one.
+    QString failure;
+    std::function<void(const QString&)> listener;
 };
 
 Settings::Lock::Lock(const Settings& settings) : m_locker(&settings.mutex), m_mutex(&settings.mutex)
@@ -366,7 +373,36 @@ void Settings::write(const Keys& keys)
     for (const auto& kv : keys.values)
         s.setValue(kv.first, kv.second);
     s.sync();
-    m_writer->written = keys.generation;
+    if (s.status() == QSettings::NoError) {
+        m_writer->written = keys.generation;
+        m_writer->failure.clear();
+        return;
+    }
+    // Not written: the values stay for the next write, and the operator learns it once.
+    if (!m_writer->failure.isEmpty())
+        return;
+    const QString path = QFileInfo(m_path).absoluteFilePath();
+    QString why = WriteFailureText::fileSystemReason(QFileInfo(path).absolutePath());
+    if (why.isEmpty())
+        why = QStringLiteral("нет прав на запись или файл занят");
+    m_writer->failure = QStringLiteral("Настройки не сохранены в файл «%1» (%2): изменения пропадут при "
+                                       "следующем запуске.")
+                            .arg(QDir::toNativeSeparators(path), why);
+    logger.log(LogLevel::ERROR, m_writer->failure.toStdString());
+    if (m_writer->listener)
+        m_writer->listener(m_writer->failure);
+}
+
+void Settings::setSaveFailureListener(std::function<void(const QString& message)> listener)
+{
+    const std::lock_guard<std::mutex> cache(qsettingsMutex());
+    m_writer->listener = std::move(listener);
+}
+
+QString Settings::saveFailure() const
+{
+    const std::lock_guard<std::mutex> cache(qsettingsMutex());
+    return m_writer->failure;
 }
 
 void Settings::save()

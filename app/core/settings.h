@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 // The process-wide store of every persistent option, backed by an INI file.
@@ -61,6 +62,14 @@ public:
     void saveSoon();
     // Writes every key back now, so a pending saveSoon() is on disk when it returns.
     void flush();
+
+    // Told once when a write of the file fails (read-only, the disk full, no folder), on the
+    // thread that wrote (the writer thread for saveSoon()), with the operator's message naming
+    // the file; the log gets the same line. A write that succeeds again ends the failure, so a
+    // later one is told anew. The window shows it in its status bar; null: the log alone.
+    void setSaveFailureListener(std::function<void(const QString& message)> listener);
+    // The message of the last failed write, empty while the file is written.
+    QString saveFailure() const;
 
     // Runs `change(*this)` and then save(), holding `mutex` across both.
     template <typename Change> void changeAndSave(Change&& change)

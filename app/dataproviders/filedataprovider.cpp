@@ -274,6 +274,9 @@ bool FileDataProvider::refuseDamage(const QString& p, const TraceTextFormat::Dam
     case TraceTextFormat::Damage::Kind::BadCount:
         reportError(p, ReadFailureText::badCount(p, damage.line, damage.key, damage.value));
         break;
+    case TraceTextFormat::Damage::Kind::HugeNumber:
+        reportError(p, ReadFailureText::unreadableRow(p, damage.line, TraceTextFormat::RowFault::TooLarge));
+        break;
     case TraceTextFormat::Damage::Kind::CutHeader:
         reportError(p, ReadFailureText::cutRepeatHeader(p, damage.line, damage.found));
         break;

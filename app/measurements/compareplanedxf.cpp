@@ -5,13 +5,13 @@
 #include "drawingstore.h"
 #include "dxfreader.h"
 #include "emeasurements.h"
+#include "filedialogs.h"
 #include "logger.h"
 #include "plotwidget.h"
 #include "reperpoint.h"
 #include "threadhandoff.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMouseEvent>
@@ -25,7 +25,7 @@ namespace
 
 QString askWithDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return FileDialogs::openFileName(parent, caption, dir, filter);
 }
 
 qint64& fitOnWorkerFrom()

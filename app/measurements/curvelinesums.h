@@ -12,7 +12,8 @@
 // them (counted by `markPointsChanged`, curveindex.h, or seen in the curve's fingerprint) drops
 // it. Kept for the last few curves asked about (one thread at a time).
 //
-// The line found is the in-order fit's (Algos::RMS) up to the last bits of its coefficients;
+// The line found is the one a short stretch's pass finds (sums about the stretch's own means,
+// lineResiduals) up to the last bits of its coefficients;
 // the extent is the points' own; the range (`ranged`, for finite points and a finite line) is
 // the residuals' of the points at the hulls' extremes, each worked out as LineResiduals does.
 // False, with nothing set, when the curve does not hold the points [first, last).

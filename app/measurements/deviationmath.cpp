@@ -1,7 +1,7 @@
 #include "deviationmath.h"
 
+#include "linemoments.h"
 #include "parallelfor.h"
-#include "rms.h"
 #include "singleprecision.h"
 
 #include <qcustomplot.h>
@@ -106,16 +106,17 @@ double magnitudeOf(const QCPCurveData* first, const QCPCurveData* last)
     return m;
 }
 
-// A run's least-squares line, fitted point by point in order; a line that is no finite line (every
-// key the same: the points lie on one vertical) gives residuals of exactly 0.
+// A run's least-squares line from its sums about the run's own means (linemoments.h), as a long
+// stretch's line is joined from its blocks' (curvelinesums.h): a stretch far from the origin or
+// steep loses no digits to its offset either way, so the value shown does not change as a drag
+// crosses from one way to the other. A line that is no finite line (every key the same: the
+// points lie on one vertical) gives residuals of exactly 0.
 LineResiduals fittedLine(const QCPCurveData* first, const QCPCurveData* last)
 {
     LineResiduals line;
     line.first = first;
     line.count = int(last - first);
-    const Algos::RMS fit(first, last);
-    line.c0 = fit.getCoeff(0);
-    line.c1 = fit.getCoeff(1);
+    lineMoments(first, last).line(&line.c0, &line.c1);
     line.zero = !std::isfinite(line.c0) || !std::isfinite(line.c1);
     return line;
 }

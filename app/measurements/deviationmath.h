@@ -49,7 +49,7 @@ struct LineResiduals {
     double residual(int i) const { return zero ? 0.0 : first[i].value - (c0 + c1 * first[i].key); }
 };
 
-// Fits the line through the points (as lineDeviations, point by point in order) and finds the
+// Fits the line through the points (as lineDeviations, from its sums about its own means) and finds the
 // residuals' range, the points' lowest value and their extent along x, in one more pass. False for no points,
 // a coordinate that is not finite or a spread beyond the doubles: lineDeviations then tells what there is.
 // With `known` (a long stretch's line and its points' extent, found without a pass over its

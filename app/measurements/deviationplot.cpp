@@ -7,6 +7,7 @@
 #include "tracecurve.h"
 
 #include <constants.h>
+#include <numberformat.h>
 #include <settings.h>
 
 #include <QFontMetricsF>
@@ -21,6 +22,27 @@ namespace
 constexpr double kScaleLabelOffset = 6.0;
 
 } // namespace
+
+// The deviation bands of one plot in the order they were made (a child of the plot, found by
+// its name): a band's scale keeps clear of the scales of those laid out before it.
+class DeviationPlot::PlotBands : public QObject
+{
+public:
+    static PlotBands* of(QObject* plot, bool make)
+    {
+        if (!plot)
+            return nullptr;
+        auto* found = plot->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly);
+        if (found || !make)
+            return static_cast<PlotBands*>(found);
+        return new PlotBands(plot);
+    }
+    QVector<const DeviationPlot*> list;
+
+private:
+    explicit PlotBands(QObject* plot) : QObject(plot) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("zn-deviation-bands"); }
+};
 
 DeviationPlot::DeviationPlot(PlotWidget* plot) : plot(plot)
 {
@@ -38,6 +60,7 @@ DeviationPlot::DeviationPlot(PlotWidget* plot) : plot(plot)
         guide->setLayer(QStringLiteral("background"));
         guide->setSelectable(false);
     }
+    PlotBands::of(plot, true)->list.append(this);
     board = LabelBoard::of(plot);
     layoutStep = board->addLayoutStep([this] {
         refreshCurve();
@@ -51,6 +74,8 @@ DeviationPlot::~DeviationPlot()
         board->removeLayoutStep(layoutStep);
     if (!plot)
         return;
+    if (PlotBands* bands = PlotBands::of(plot, false))
+        bands->list.removeAll(this);
     removeTicks();
     if (plot->hasItem(startGuide))
         plot->removeItem(startGuide);
@@ -169,18 +194,41 @@ void DeviationPlot::drawDeviationScale(double low, double high, double height, c
         return;
     const TickScale scale = tickScale(low, high);
     const double range = high - low;
+    QVector<double> heights;
+    QStringList texts;
+    for (double g : scale.ticks) {
+        heights.append((g - low) / range * height + baseEnd.y());
+        texts.append(tickLabel(g, scale.step));
+    }
+    drawScale(scale.ticks, heights, texts, height, unit);
+}
+
+void DeviationPlot::drawFlatScale(double value, int decimals, double height, const QString& unit)
+{
+    if (!plot)
+        return;
+    if (!std::isfinite(value) || !std::isfinite(height)) {
+        removeTicks();
+        return;
+    }
+    // One value reads with its unit on one line.
+    drawScale({value}, {baseEnd.y()}, {fixedNumberText(value, decimals) + unit}, height, QString());
+}
+
+void DeviationPlot::drawScale(const QVector<double>& values, const QVector<double>& heights,
+                              const QStringList& texts, double height, const QString& unit)
+{
     bandHeight = height;
     // As many ticks as shown, with the unit as shown (a band following the cursor): the same
     // items take the new values, their placers stay.
-    const bool sameItems = !tickLines.isEmpty() && tickLines.size() == scale.ticks.size() &&
+    const bool sameItems = !tickLines.isEmpty() && tickLines.size() == values.size() &&
                            (unitText != nullptr) == !unit.isEmpty() &&
                            int(tickPlacers.size()) == tickLabels.size();
     if (!sameItems)
         removeTicks();
     tickHeights.clear();
-    for (int i = 0; i < scale.ticks.size(); ++i) {
-        const double g = scale.ticks[i];
-        const double y = (g - low) / range * height + baseEnd.y();
+    for (int i = 0; i < values.size(); ++i) {
+        const double y = heights.at(i);
         QCPItemLine* line = sameItems ? tickLines.at(i) : new QCPItemLine(plot);
         QCPItemText* label = sameItems ? tickLabels.at(i) : new QCPItemText(plot);
         if (!sameItems) {
@@ -192,10 +240,10 @@ void DeviationPlot::drawDeviationScale(double low, double high, double height, c
         }
         line->start->setCoords(baseEnd.x(), y);
         line->end->setCoords(baseEnd.x() - 0.02 * height, y);
-        label->setText(tickLabel(g, scale.step));
+        label->setText(texts.at(i));
         tickHeights.append(y);
     }
-    tickValues = scale.ticks;
+    tickValues = values;
     if (!sameItems) {
         if (!tickLines.isEmpty() && !unit.isEmpty()) {
             unitText = new QCPItemText(plot);
@@ -250,9 +298,16 @@ void DeviationPlot::layoutScale()
     if (!hasScale())
         return;
     const ScaleSide side = scaleSide();
+    laidColumn = scaleColumn(side);
+    // Past another band's scale the ticks reach out to where the values stand.
+    const double edgePixel = plot->xAxis->coordToPixel(side.edge);
+    const double outset =
+        side.shift > 0.0
+            ? plot->xAxis->pixelToCoord(edgePixel + (side.right ? side.shift : -side.shift)) - side.edge
+            : 0.0;
     for (int i = 0; i < tickLines.size(); ++i) {
         const double tickLength = 0.02 * std::abs(bandHeight);
-        tickLines.at(i)->start->setCoords(side.edge, tickHeights.at(i));
+        tickLines.at(i)->start->setCoords(side.edge + outset, tickHeights.at(i));
         tickLines.at(i)->end->setCoords(side.edge + (side.right ? -tickLength : tickLength),
                                         tickHeights.at(i));
     }
@@ -274,7 +329,7 @@ void DeviationPlot::layoutScale()
         }
         // Beside its tick off the band (an end value also a line further out), else over the
         // band; else where the placer finds room near the tick, joined to it by a leader.
-        const QPointF tick(side.edge, tickHeights.at(i));
+        const QPointF tick(side.edge + outset, tickHeights.at(i));
         QVector<LabelSpot> spots{{tick, outward | Qt::AlignVCenter, QPointF(offset, 0)}};
         if (end && shown.top != shown.bottom)
             spots.append(
@@ -293,8 +348,8 @@ void DeviationPlot::layoutScale()
             return;
         }
         const double half = height / 2.0 + 1.0;
-        const QPointF topTick(side.edge, tickHeights.at(shown.top));
-        const QPointF bottomTick(side.edge, tickHeights.at(shown.bottom));
+        const QPointF topTick(side.edge + outset, tickHeights.at(shown.top));
+        const QPointF bottomTick(side.edge + outset, tickHeights.at(shown.bottom));
         unitPlacer->setElement(topTick);
         unitPlacer->setSpots({{topTick, outward | Qt::AlignBottom, QPointF(offset, -half)},
                               {bottomTick, outward | Qt::AlignTop, QPointF(offset, half)},
@@ -332,9 +387,61 @@ DeviationPlot::ScaleSide DeviationPlot::scaleSide() const
     const double need = widest + kScaleLabelOffset + 1.0;
     const double rightRoom = bounds.right() - x->coordToPixel(rightX);
     const double leftRoom = x->coordToPixel(leftX) - bounds.left();
-    if (rightRoom >= need || (leftRoom < need && rightRoom >= leftRoom))
-        return {rightX, true};
-    return {leftX, false};
+    const ScaleSide right{rightX, true, need};
+    const ScaleSide left{leftX, false, need};
+    const bool rightFirst = rightRoom >= need || (leftRoom < need && rightRoom >= leftRoom);
+    const ScaleSide first = rightFirst ? right : left;
+    const ScaleSide second = rightFirst ? left : right;
+    // Two bands' values never share a column: a side where a scale laid out before stands
+    // across this one's heights gives way to the other side, when that one is free and has
+    // room; else the values stand further out, past the scales there.
+    if (!takenBy(scaleColumn(first)).isValid())
+        return first;
+    const double secondRoom = rightFirst ? leftRoom : rightRoom;
+    if (!takenBy(scaleColumn(second)).isValid() && secondRoom >= need)
+        return second;
+    ScaleSide out = first;
+    const double edge = x->coordToPixel(out.edge);
+    for (int i = 0; i < 4; ++i) {
+        const QRectF taken = takenBy(scaleColumn(out));
+        if (!taken.isValid())
+            break;
+        out.shift = out.right ? taken.right() + 4.0 - edge : edge - taken.left() + 4.0;
+    }
+    return out;
+}
+
+QRectF DeviationPlot::scaleColumn(const ScaleSide& side) const
+{
+    // From the tick's end out past the widest value, over the ticks' heights and a value's height
+    // beyond each end (the unit above the top one).
+    if (tickHeights.isEmpty() || tickLabels.isEmpty())
+        return QRectF();
+    const double edge = plot->xAxis->coordToPixel(side.edge);
+    double top = plot->yAxis->coordToPixel(tickHeights.first());
+    double bottom = top;
+    for (double h : tickHeights) {
+        top = std::min(top, plot->yAxis->coordToPixel(h));
+        bottom = std::max(bottom, plot->yAxis->coordToPixel(h));
+    }
+    const double height = QFontMetricsF(labelOwnerFont(tickLabels.first())).height();
+    const double from = side.right ? edge + side.shift : edge - side.shift - side.width;
+    return QRectF(from, top - 2.0 * height, side.width, bottom - top + 3.0 * height);
+}
+
+QRectF DeviationPlot::takenBy(const QRectF& column) const
+{
+    QRectF taken;
+    const PlotBands* bands = PlotBands::of(plot, false);
+    if (!column.isValid() || !bands)
+        return taken;
+    for (const DeviationPlot* other : bands->list) {
+        if (other == this)
+            break; // only those laid out before this one
+        if (other->laidColumn.isValid() && other->laidColumn.intersects(column))
+            taken = taken.united(other->laidColumn);
+    }
+    return taken;
 }
 
 DeviationPlot::ShownValues DeviationPlot::shownValues(const ScaleSide& side) const
@@ -393,6 +500,7 @@ void DeviationPlot::removeTicks()
     tickLabels.clear();
     tickValues.clear();
     tickHeights.clear();
+    laidColumn = QRectF();
 }
 
 void DeviationPlot::applyCurvePen()

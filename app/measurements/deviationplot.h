@@ -6,7 +6,9 @@
 #include <QList>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <cmath>
@@ -83,6 +85,9 @@ public:
     // `height` high from the base, and the unit (when not empty) as a label of its own above the
     // top tick. Replaces the previous ticks; no ticks when low … high has no span.
     void drawDeviationScale(double low, double high, double height, const QString& unit);
+    // The scale of a band with no spread (drawn flat on its base): its one value, written with
+    // `decimals` and followed by the unit, on a tick at the base.
+    void drawFlatScale(double value, int decimals, double height, const QString& unit);
     // Lays the scale out at the plot's present scale: the ticks on the side of the band with room
     // for the labels (past the band's outermost point on that side), and each value label placed
     // by the plot's label board beside its tick, clear of every stroke and label (the band's own
@@ -112,7 +117,16 @@ private:
     struct ScaleSide {
         double edge;
         bool right;
+        double width = 0.0; // pixels the values need beside the edge
+        double shift = 0.0; // pixels the values stand further out, past another band's scale
     };
+    class PlotBands;
+    // Where a scale on `side` would stand (pixels), and the scales of the bands laid out before
+    // this one that stand there (none: not valid).
+    QRectF scaleColumn(const ScaleSide& side) const;
+    QRectF takenBy(const QRectF& column) const;
+    void drawScale(const QVector<double>& values, const QVector<double>& heights, const QStringList& texts,
+                   double height, const QString& unit);
     void removeTicks();
     void applyCurvePen();
     void makePlacers();
@@ -147,6 +161,7 @@ private:
     std::unique_ptr<LabelPlacer> unitPlacer;
     QPointer<LabelBoard> board;
     int layoutStep = 0;
+    QRectF laidColumn; // where the scale stood at its last layout (pixels); none without one
 };
 
 template <class PointOf>

@@ -29,7 +29,7 @@ zn_library(zn_meas_click SOURCES
   threadmeasurement.h threadmeasurement.cpp
   compareplanemeasurement.h compareplanemeasurement.cpp
   compareplanedxf.h compareplanedxf.cpp
-  LINKS zn_measurements zn_meas_drawing Qt5::Widgets)
+  LINKS zn_measurements zn_meas_drawing zn_filedialogs Qt5::Widgets)
 
 # Intersections of finished geometry elements read from the measurement objects (the circles
 # come from the radius family).

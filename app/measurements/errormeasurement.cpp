@@ -240,8 +240,8 @@ template <class Series> void ErrorMeasurement::drawBand(const Series& series, do
     }
     const double spread = high - low;
     // A spread below the value's last decimal (a perfect circle's rounding noise) is drawn flat
-    // on the band's base, with no scale: at full height it would look like a large deviation,
-    // and its labels would be digits the value itself does not show.
+    // on the band's base, its scale one value with the value's own decimals: at full height it
+    // would look like a large deviation, and its labels would be digits the value does not show.
     const double resolution = std::pow(10.0, -lengthDecimals(displayUnit, kDeviationDecimals));
     const bool flat = !(spread >= resolution);
     if (flat)
@@ -258,7 +258,10 @@ template <class Series> void ErrorMeasurement::drawBand(const Series& series, do
             },
             points.extent());
     });
-    if (!flat)
+    if (flat)
+        band->drawFlatScale((low + high) / 2.0, lengthDecimals(displayUnit, kDeviationDecimals), height,
+                            displayUnit.suffix());
+    else
         band->drawDeviationScale(low, high, height, displayUnit.suffix());
 }
 

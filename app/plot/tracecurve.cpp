@@ -52,6 +52,73 @@ void strokePolyline(QPainter* painter, const QPolygonF& line)
         painter->drawPolyline(line.constData() + i, std::min(kPiece + 1, int(line.size()) - i));
 }
 
+// Strokes a polyline with a pen wider than a pixel at the cost of the pixels it covers. A line
+// reduced to its pixel columns is, where it is dense, a zigzag within each column (its first,
+// lowest, highest and last point) and a step to the next column: the painter outlines every
+// such stroke and fills it, which for a rough profile over a large plot costs tens of
+// milliseconds per curve whatever the pixel count. Consecutive segments that stay within one
+// pixel column (`vertical`: row) cover no more than the band of that column between their lowest
+// and highest point, as wide as the pen (half a pen further at the ends, where the joins and caps
+// reach): each such column is filled as one rectangle. What leaves its column (a sparse
+// stretch, a zoom that spreads the points) is stroked as before. Screen drawing only: an export
+// strokes the line itself.
+void strokeByColumns(QPainter* painter, const QPolygonF& line, bool vertical)
+{
+    const QPen pen = painter->pen();
+    const double half = pen.widthF() / 2;
+    // Along the columns (a), across them (b).
+    const auto along = [vertical](const QPointF& p) { return vertical ? p.y() : p.x(); };
+    const auto across = [vertical](const QPointF& p) { return vertical ? p.x() : p.y(); };
+    QVector<QRectF> rects;
+    QVector<QPolygonF> strokes;
+    bool open = false;
+    double a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+    const auto flush = [&] {
+        if (!open)
+            return;
+        open = false;
+        const QRectF r(QPointF(a0 - half, b0 - half), QPointF(a1 + half, b1 + half));
+        rects.append(vertical ? QRectF(r.top(), r.left(), r.height(), r.width()) : r);
+    };
+    for (int i = 0; i + 1 < line.size(); ++i) {
+        const QPointF& p = line.at(i);
+        const QPointF& q = line.at(i + 1);
+        const double pa = along(p), qa = along(q);
+        const double lo = std::min(pa, qa), hi = std::max(pa, qa);
+        if (hi - lo < 1.0) {
+            if (open && std::max(a1, hi) - std::min(a0, lo) < 1.0) {
+                a0 = std::min(a0, lo);
+                a1 = std::max(a1, hi);
+                b0 = std::min({b0, across(p), across(q)});
+                b1 = std::max({b1, across(p), across(q)});
+                continue;
+            }
+            flush();
+            open = true;
+            a0 = lo;
+            a1 = hi;
+            b0 = std::min(across(p), across(q));
+            b1 = std::max(across(p), across(q));
+            continue;
+        }
+        flush();
+        if (!strokes.isEmpty() && strokes.last().last() == p)
+            strokes.last().append(q);
+        else
+            strokes.append(QPolygonF(QVector<QPointF>{p, q}));
+    }
+    flush();
+    if (!rects.isEmpty()) {
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(pen.brush());
+        painter->drawRects(rects);
+        painter->restore();
+    }
+    for (const QPolygonF& stroke : strokes)
+        strokePolyline(painter, stroke);
+}
+
 } // namespace
 
 // The pixel point of each data point, as the line is drawn now.
@@ -455,8 +522,18 @@ void TraceCurve::drawPieces(QCPPainter* painter, const QCPDataRange& range, cons
         runsFit(map)
             ? mRuns.decimate(range.begin(), range.end(), pointAt, map.vertical, map.lo, map.hi)
             : PolylineDecimation::decimate(range.begin(), range.end(), pointAt, map.vertical, map.lo, map.hi);
-    for (const QPolygonF& piece : pieces)
-        strokePolyline(painter, piece);
+    // A wide solid pen on the screen (a translation at most) fills the columns it covers.
+    const bool byColumns = pen.widthF() > 1 && pen.style() == Qt::SolidLine &&
+                           !painter->modes().testFlag(QCPPainter::pmVectorized) &&
+                           painter->transform().type() <= QTransform::TxTranslate && painter->device() &&
+                           painter->device()->devType() != QInternal::Printer &&
+                           painter->device()->devType() != QInternal::Picture;
+    for (const QPolygonF& piece : pieces) {
+        if (byColumns)
+            strokeByColumns(painter, piece, map.vertical);
+        else
+            strokePolyline(painter, piece);
+    }
 }
 
 double TraceCurve::selectTest(const QPointF& pos, bool onlySelectable, QVariant* details) const

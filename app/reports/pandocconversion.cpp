@@ -16,7 +16,10 @@ bool runConversion(const QString& program, const QStringList& arguments, Convers
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForStarted()) {
+    // A start that takes long (a busy machine) is still a start: only a failed one is refused.
+    while (process.state() == QProcess::Starting)
+        process.waitForStarted(30000);
+    if (process.state() != QProcess::Running && process.error() == QProcess::FailedToStart) {
         if (failure) {
             failure->notStarted = true;
             failure->reason = QStringLiteral("программа %1 не запускается").arg(program);

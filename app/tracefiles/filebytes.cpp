@@ -27,6 +27,11 @@ qint64 changeNs(const struct stat& st)
     return qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
 }
 
+qint64 modificationNs(const struct stat& st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
 bool statPath(const QString& path, struct stat& st)
 {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
@@ -45,12 +50,14 @@ FileBytes::FileBytes(const QString& path) : m_file(path)
     if (!isRegularFile(path) || !m_file.open(QIODevice::ReadOnly))
         return;
     m_open = true;
-    m_modified = QFileInfo(path).lastModified();
     // The identity before the bytes are read: a change after this moves the change time. It
     // proves the bytes only when the change time's tick was over before they were read.
     struct stat st {
     };
-    if (::fstat(m_file.handle(), &st) == 0 && st.st_ctim.tv_nsec != 0 && nowNs() - changeNs(st) > kTickNs) {
+    const bool stated = ::fstat(m_file.handle(), &st) == 0;
+    if (stated)
+        m_modifiedNs = modificationNs(st);
+    if (stated && st.st_ctim.tv_nsec != 0 && nowNs() - changeNs(st) > kTickNs) {
         m_device = quint64(st.st_dev);
         m_inode = quint64(st.st_ino);
         m_statusChangeNs = changeNs(st);
@@ -86,7 +93,7 @@ FileFacts FileBytes::facts(const ByteBlocks& blocks) const
     if (!m_open)
         return f;
     f.size = qint64(m_size);
-    f.modified = m_modified;
+    f.modifiedNs = m_modifiedNs;
     f.fingerprint =
         blocks.data == m_data && blocks.size == m_size ? blocks.fingerprint() : fingerprint(m_data, m_size);
     // The identity holds for these bytes only when nothing changed the file while they were read.
@@ -128,7 +135,7 @@ bool FileBytes::stillHolds(const QString& path, const FileFacts& facts)
     const FileFacts now = factsOf(path);
     if (!now.known()) {
         // It cannot be read now (its rights changed): what can be seen of it is as it was.
-        return QFileInfo(path).lastModified() == facts.modified;
+        return facts.modifiedNs != 0 && modificationNs(st) == facts.modifiedNs;
     }
     return now.size == facts.size && now.fingerprint == facts.fingerprint;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QFile>
 #include <QString>
 
@@ -9,12 +8,14 @@
 
 struct ByteBlocks;
 
-// What a file held when it was read or written: its size, modification time and a fingerprint of
-// its bytes, and whether lines with content lay past what its reader took in (rows beyond a
-// section's "point_count", sections beyond "addittional_trace_count").
+// What a file held when it was read or written: its size, modification time (plain nanoseconds
+// since the epoch, as the file system keeps it: no local-time conversion runs on the pool task
+// that reads a file, where the C library's time-zone code would race with the window thread's),
+// a fingerprint of its bytes, and whether lines with content lay past what its reader took in
+// (rows beyond a section's "point_count", sections beyond "addittional_trace_count").
 struct FileFacts {
-    qint64 size = -1; // -1: nothing known
-    QDateTime modified;
+    qint64 size = -1;      // -1: nothing known
+    qint64 modifiedNs = 0; // 0: unknown
     quint64 fingerprint = 0;
     bool unreadContent = false;
     // The file's identity when its bytes were read: device, inode and status change time (ns).
@@ -74,7 +75,7 @@ private:
     const char* m_data = "";
     std::size_t m_size = 0;
     bool m_open = false;
-    QDateTime m_modified;
+    qint64 m_modifiedNs = 0;
     quint64 m_device = 0;
     quint64 m_inode = 0;
     qint64 m_statusChangeNs = 0; // 0: the identity proves nothing (see FileFacts)

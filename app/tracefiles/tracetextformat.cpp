@@ -6,7 +6,9 @@
 #include "parallelfor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -41,6 +43,31 @@ bool isCount(const QString& value)
     return value.toLongLong(&ok) >= 0 && ok;
 }
 
+// The header keys whose values are read as numbers (TextTraceHeader).
+bool isNumberKey(const QString& key)
+{
+    static const char* const keys[] = {"speed",
+                                       "filter",
+                                       "tool_head_radius_down",
+                                       "tool_head_radius_up",
+                                       "double_sided_probe_high",
+                                       "needle_bias",
+                                       "rack_perpendicular",
+                                       "x_axis_compression_ratio",
+                                       "y_axis_compression_ratio",
+                                       "displacement_coefficient",
+                                       "roughness_ratio"};
+    return std::any_of(std::begin(keys), std::end(keys),
+                       [&key](const char* k) { return key == QLatin1String(k); });
+}
+
+// A number the doubles cannot hold: "1e400" (read as infinity, not ok) or "inf" itself.
+bool isHugeNumber(const QString& value)
+{
+    bool ok = false;
+    return std::isinf(value.toDouble(&ok));
+}
+
 // Reads the header lines of `section` into its header; stops before a line without ':' and
 // before a second "trace_type" line. The first count that is no count is noted.
 void readHeader(LineCursor& cur, Section& section)
@@ -61,6 +88,8 @@ void readHeader(LineCursor& cur, Section& section)
             section.badCountKey = key;
             section.badCountValue = value;
         }
+        if (!section.hugeNumberLine && isNumberKey(key) && isHugeNumber(value))
+            section.hugeNumberLine = b;
         section.header.insert(key, value);
         first = false;
     }
@@ -240,6 +269,15 @@ Damage damage(const File& file)
             d.line = lineAt(file, s.badCountLine);
             d.key = s.badCountKey;
             d.value = s.badCountValue;
+            return d;
+        }
+    }
+    // A number beyond the doubles would be taken as infinity without a word.
+    for (int i = -1; i < file.additional.size(); ++i) {
+        const Section& s = i < 0 ? main : file.additional.at(i);
+        if (s.hugeNumberLine) {
+            d.kind = Damage::Kind::HugeNumber;
+            d.line = lineAt(file, s.hugeNumberLine);
             return d;
         }
     }

@@ -31,6 +31,9 @@ struct Section {
     // whole number from 0 (as "-5" or "abc"); null when every count is one.
     const char* badCountLine = nullptr;
     QString badCountKey, badCountValue;
+    // The first header line whose number ("speed", "filter", a calibration value) is beyond the
+    // largest the program holds ("1e400", "inf"); null when there is none.
+    const char* hugeNumberLine = nullptr;
 };
 
 struct File {
@@ -57,6 +60,8 @@ struct Damage {
                        // `key` and `value` its key and value
         CutHeader,     // repeat section `found` (from 1) has a header without "point_count" (the
                        // file was cut inside it); `line`: where its header breaks off
+        HugeNumber,    // a header line's number is beyond the largest the program holds (it
+                       // would be read as infinity); `line`: that line, `key` and `value` its own
     };
     Kind kind = Kind::None;
     int line = 0;

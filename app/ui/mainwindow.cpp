@@ -23,7 +23,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QPointer>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTabBar>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow)
@@ -101,12 +103,26 @@ void MainWindow::construct(ProfileAnalisisWidget* profile)
 
     if (KeyReceiver* keys = m_profile->keyReceiver())
         qApp->installEventFilter(keys);
+
+    // A settings file that cannot be written is told once in the status bar (the store logs it);
+    // the store's writer thread may find it, so the message is shown on this window's thread.
+    const QPointer<MainWindow> window(this);
+    Settings::instance().setSaveFailureListener([window](const QString& message) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [window, message] {
+                if (window)
+                    window->statusBar()->showMessage(message);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 MainWindow::~MainWindow()
 {
     // The dialogs' services point into this window.
     shellServices().device = nullptr;
+    Settings::instance().setSaveFailureListener(nullptr);
     // The tabs go before the last line of the log, so what they log on their way out (the
     // measurements of a contour tab, the instrument's port) comes before it. The last tab
     // first: the contour tabs show traces the profile tab owns.
@@ -200,18 +216,19 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // One question naming every tab whose work would be lost, before any tab goes: "Нет"
     // leaves every tab as it was.
     QList<QPair<QString, int>> unsaved;
+    QList<QPair<QString, int>> inProtocol;
     QList<AnalisysWidget*> agreed;
     for (int i = 1; i < ui->tabWidget->count(); ++i) {
         auto* window = qobject_cast<AnalisysWidget*>(ui->tabWidget->widget(i));
         const int count = window ? window->unsavedWorkCount() : 0;
         if (count > 0) {
-            unsaved.append({ui->tabWidget->tabText(i), count});
+            (window->workInProtocol() ? inProtocol : unsaved).append({ui->tabWidget->tabText(i), count});
             agreed.append(window);
         }
     }
     const QString traces = m_profile ? m_profile->windowOnlyWork() : QString();
-    if ((!unsaved.isEmpty() || !traces.isEmpty()) &&
-        !prompts().question(this, quitQuestionTitle(), quitQuestionText(unsaved, traces))) {
+    if ((!unsaved.isEmpty() || !inProtocol.isEmpty() || !traces.isEmpty()) &&
+        !prompts().question(this, quitQuestionTitle(), quitQuestionText(unsaved, traces, inProtocol))) {
         event->ignore();
         return;
     }

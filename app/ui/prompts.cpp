@@ -1,10 +1,10 @@
 #include "prompts.h"
 
+#include "filedialogs.h"
 #include "inputdialogwidth.h"
 
 #include <QColorDialog>
 #include <QDialog>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,7 +12,7 @@
 void Prompts::reset()
 {
     openFileName = [](QWidget* parent, const QString& caption, const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+        return FileDialogs::openFileName(parent, caption, QString(), filter);
     };
     password = [](QWidget* parent, const QString& title, const QString& label, Qt::WindowFlags flags,
                   QString* text) {

@@ -10,5 +10,9 @@
 // {{"ИЗМЕРЕНИЯ #1", 2}, {"ИЗМЕРЕНИЯ #9", 1}} reads
 // "Измерения и чертежи этих вкладок нигде не сохранены и будут потеряны:\n
 //  «ИЗМЕРЕНИЯ #1» (2)\n«ИЗМЕРЕНИЯ #9» (1)\nЗакрыть программу?".
-QString quitQuestionText(const QList<QPair<QString, int>>& tabs, const QString& traces = QString());
+// Tabs whose last protocol holds their work as it stands (`inProtocol`) are named apart, after
+// them: their protocol is kept, the measurements themselves are lost ("Протокол этой вкладки
+// сохранён, но её измерения и чертежи будут потеряны:").
+QString quitQuestionText(const QList<QPair<QString, int>>& tabs, const QString& traces = QString(),
+                         const QList<QPair<QString, int>>& inProtocol = {});
 QString quitQuestionTitle();

@@ -4,11 +4,13 @@
 #include "parallelfor.h"
 #include "parameters.h"
 
+#include <QCoreApplication>
 #include <QtTest>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -76,6 +78,43 @@ private slots:
             t.join();
         for (const auto& v : out)
             QVERIFY(std::all_of(v.begin(), v.end(), [](int x) { return x == 20; }));
+    }
+
+    // The application's thread (the window's) runs a loop alone: it never sleeps waiting for a
+    // worker's chunk. Another thread of the same process still shares the loop out.
+    void applicationThreadRunsAlone()
+    {
+        if (Algos::parallelThreads() < 2)
+            QSKIP("one thread only: nothing is shared out anywhere");
+        int argc = 1;
+        char name[] = "tst_parallelfor";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        const int n = 1 << 20;
+        const auto threadsOfLoop = [n] {
+            std::mutex m;
+            std::vector<std::thread::id> ids;
+            int calls = 0;
+            Algos::parallelFor(n, 1000, [&](int b, int e) {
+                volatile double sink = 0;
+                for (int i = b; i < e; ++i)
+                    sink = sink + std::sqrt(double(i));
+                std::lock_guard<std::mutex> lock(m);
+                ++calls;
+                if (std::find(ids.begin(), ids.end(), std::this_thread::get_id()) == ids.end())
+                    ids.push_back(std::this_thread::get_id());
+            });
+            return std::make_pair(calls, ids);
+        };
+        const auto here = threadsOfLoop();
+        QCOMPARE(here.first, 1);
+        QCOMPARE(int(here.second.size()), 1);
+        QVERIFY(here.second.front() == std::this_thread::get_id());
+        // Another thread of the process hands chunks out: many calls.
+        int callsElsewhere = 0;
+        std::thread other([&] { callsElsewhere = threadsOfLoop().first; });
+        other.join();
+        QVERIFY(callsElsewhere > 1);
     }
 
     // The parameters of one profile computed side by side (as the profile window does) share

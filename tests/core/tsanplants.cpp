@@ -7,6 +7,10 @@
 //   call     a connected lambda runs on one thread, and its captures are destroyed on the thread
 //            that cuts the connection afterwards
 //   column   the values of a column written on one thread are freed by Qt on another
+//   string   two threads of ours use one QString through Qt's out-of-line members: the race
+//            lies inside Qt's realloc and memcpy, called from this file
+//   freed    a block Qt frees on one thread is read on another by Qt's copy, called from here
+//            (a heap-use-after-free)
 // Each hands over through a relaxed atomic, which orders nothing for TSan.
 #include "threadhandoff.h"
 
@@ -139,12 +143,81 @@ int plantColumn(bool announced)
     return 0;
 }
 
+// Calls of ours into Qt's out-of-line members, each a frame of this file on TSan's stack below
+// Qt's (code inlined into a lambda would leave none: TSan records a frame where an instrumented
+// function is entered).
+__attribute__((noinline)) void grow(QString* text, int count, char c)
+{
+    text->append(QString(count, QLatin1Char(c)));
+}
+
+__attribute__((noinline)) void emptyOut(QByteArray* bytes)
+{
+    bytes->clear();
+}
+
+__attribute__((noinline)) QByteArray copyOf(const char* bytes, int size)
+{
+    return QByteArray(bytes, size);
+}
+
+int plantString(bool announced)
+{
+    // Built here, so the first append allocates a block of its own.
+    QString shared(QStringLiteral("start"));
+    shared.detach();
+    std::atomic<bool> go{false};
+    std::thread other([&] {
+        waitFor(go);
+        if (announced)
+            ThreadHandOff::take(&shared);
+        grow(&shared, 300, 'b');
+    });
+    grow(&shared, 100, 'a');
+    if (announced)
+        ThreadHandOff::give(&shared);
+    go.store(true, std::memory_order_relaxed);
+    other.join();
+    return shared.size() == 405 ? 0 : 1;
+}
+
+int plantFreed(bool announced)
+{
+    auto* text = new QByteArray(4096, 'x');
+    const char* bytes = text->constData();
+    std::atomic<bool> done{false};
+    QByteArray copy;
+    if (announced) {
+        copy = copyOf(bytes, 4096);
+        ThreadHandOff::give(text);
+    }
+    // Qt frees the block on the other thread; Qt's copy reads it on this one.
+    std::thread freer([&] {
+        if (announced) {
+            waitFor(done);
+            ThreadHandOff::take(text);
+        }
+        emptyOut(text);
+        if (!announced)
+            done.store(true, std::memory_order_relaxed);
+    });
+    if (announced) {
+        done.store(true, std::memory_order_relaxed);
+    } else {
+        waitFor(done);
+        copy = copyOf(bytes, 4096);
+    }
+    freer.join();
+    delete text;
+    return copy.size() == 4096 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tsan_plants task|capture|call|column [announced]\n");
+        std::fprintf(stderr, "usage: tsan_plants task|capture|call|column|string|freed [announced]\n");
         return 2;
     }
     const bool announced = argc > 2 && std::strcmp(argv[2], "announced") == 0;
@@ -156,6 +229,10 @@ int main(int argc, char** argv)
         return plantCall(announced);
     if (std::strcmp(argv[1], "column") == 0)
         return plantColumn(announced);
+    if (std::strcmp(argv[1], "string") == 0)
+        return plantString(announced);
+    if (std::strcmp(argv[1], "freed") == 0)
+        return plantFreed(announced);
     std::fprintf(stderr, "unknown plant %s\n", argv[1]);
     return 2;
 }

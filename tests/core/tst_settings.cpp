@@ -1,16 +1,21 @@
 // Guards against lost or mangled settings: keys missing after a save, wrong defaults,
 // damaged values that crash or leak out of range, and saves that interleave.
 #include "constants.h"
+#include "immutablefolder.h"
+#include "logger.h"
 #include "settings.h"
 #include "threadhandoff.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -365,6 +370,57 @@ private slots:
         s.changeAndSave([](Settings& c) { c.profile_filter_mode = 0; });
         QTest::qWait(400);
         QCOMPARE(Settings(path).profile_filter_mode, 0);
+    }
+
+    // A save the file refuses (its folder immutable: not even root writes there) is told once,
+    // naming the file, through the listener and the log, whether saved now or soon on the
+    // writer thread; a save that succeeds ends it, and the next failure is told again.
+    void failedSaveIsToldOnce()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("ro");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/settings.ini";
+        Settings s(path);
+        s.save();
+        std::mutex toldLock;
+        QStringList told;
+        s.setSaveFailureListener([&](const QString& message) {
+            const std::lock_guard<std::mutex> lock(toldLock);
+            told << message;
+        });
+        const auto toldCount = [&] {
+            const std::lock_guard<std::mutex> lock(toldLock);
+            return told.size();
+        };
+        // Writable again whatever the verdict, so the temporary folder goes.
+        struct Release {
+            QString folder;
+            ~Release() { setImmutable(folder, false); }
+        } release{folder};
+        if (!setImmutable(folder, true))
+            QSKIP("the file system does not let this test make a folder immutable");
+        s.changeAndSave([](Settings& c) { c.meadian_filter_value = 7; });
+        s.changeAndSaveSoon([](Settings& c) { c.meadian_filter_value = 9; });
+        s.flush();
+        s.changeAndSave([](Settings& c) { c.profile_filter_mode = 2; });
+        QCOMPARE(toldCount(), 1);
+        QVERIFY2(told.first().contains(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+                 qPrintable(told.first()));
+        QVERIFY(told.first().startsWith(QStringLiteral("Настройки не сохранены")));
+        QCOMPARE(s.saveFailure(), told.first());
+        QFile log(QString::fromStdString(logger.fileName()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()).count(told.first()), 1);
+        QVERIFY(setImmutable(folder, false));
+        s.save();
+        QVERIFY(s.saveFailure().isEmpty());
+        QCOMPARE(Settings(path).meadian_filter_value, 9);
+        QVERIFY(setImmutable(folder, true));
+        s.changeAndSaveSoon([](Settings& c) { c.meadian_filter_value = 3; });
+        QTRY_COMPARE(toldCount(), 2);
+        s.setSaveFailureListener(nullptr);
+        QVERIFY(setImmutable(folder, false));
     }
 
     void instanceIsOneObject()

@@ -52,7 +52,7 @@ public:
     {
         attach(p, t);
         p->start(t);
-        return QTest::qWaitFor([this] { return events.contains("started"); }, kWait);
+        return QTest::qWaitFor([this] { return events.contains("started"); }, zn::test::waitLimit(kWait));
     }
 
     // `t`: the trace `p` fills, owned by the test.

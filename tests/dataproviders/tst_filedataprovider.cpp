@@ -595,6 +595,23 @@ void TstFileDataProvider::badFiles_data()
     QTest::newRow("number too large")
         << "big.txt" << profile + "point_count:2\n0\t1\t\n0.5\t1e400\t\n"
         << damaged("строка 6 не читается (в ней число, слишком большое для программы).") << 0;
+    // A header number beyond the doubles is refused as a row's, naming its line, not read as
+    // infinity: a profile's speed and filter, a repeat's, a contour's calibration values.
+    QTest::newRow("speed too large")
+        << "bigs.txt" << QByteArray("trace_type:PROFILE\nspeed:1e400\nfilter:800\npoint_count:1\n0\t1\t\n")
+        << damaged("строка 2 не читается (в ней число, слишком большое для программы).") << 0;
+    QTest::newRow("filter infinite")
+        << "bigf.txt" << QByteArray("trace_type:PROFILE\nspeed:0.5\nfilter:-inf\npoint_count:1\n0\t1\t\n")
+        << damaged("строка 3 не читается (в ней число, слишком большое для программы).") << 0;
+    QTest::newRow("repeat's filter too large")
+        << "bigr.txt"
+        << oneRepeat + "trace_type:ADDITIONAL_TRACE\nspeed:1\nfilter:1e999\npoint_count:1\n0\t2\t\n"
+        << damaged("строка 9 не читается (в ней число, слишком большое для программы).") << 0;
+    QTest::newRow("contour calibration too large")
+        << "bigc.txt"
+        << QByteArray("trace_type:CONTOUR\ntool_head_radius_down:2\nx_axis_compression_ratio:1e400\n"
+                      "point_count:1\n1 2 3\n")
+        << damaged("строка 3 не читается (в ней число, слишком большое для программы).") << 0;
     QTest::newRow("plain, number too large")
         << "bigp.txt" << QByteArray("1 2 3\n2 -1e400 4\n")
         << damaged("строка 2 не читается (в ней число, слишком большое для программы).") << 1;

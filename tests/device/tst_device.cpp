@@ -32,7 +32,7 @@ bool syncContour(Rig& rig, Sim& sim)
         return false;
     rig.log.events.clear();
     sim.send(Sim::contourPacket(0, 1000, 0, 0, 0));
-    return QTest::qWaitFor([&] { return rig.log.count("normal") > 0; }, kWait);
+    return QTest::qWaitFor([&] { return rig.log.count("normal") > 0; }, zn::test::waitLimit(kWait));
 }
 
 // Lets the reader task's signals still queued to this thread arrive, before a check that an event
@@ -46,7 +46,7 @@ void settleQueuedEvents()
 bool syncProfile(Rig& rig, Sim& sim)
 {
     return sim.waitForReceived("Cq", kWait) &&
-           QTest::qWaitFor([&] { return rig.log.count("bar:65535") > 0; }, kWait);
+           QTest::qWaitFor([&] { return rig.log.count("bar:65535") > 0; }, zn::test::waitLimit(kWait));
 }
 
 } // namespace
@@ -644,7 +644,7 @@ void TestDevice::settingsFreeWhileAWriteWaits()
             pending = sim.pendingBytes();
             return pending > 0 && pending == before;
         },
-        kWait);
+        zn::test::waitLimit(kWait));
     // This test's own line: earlier tests of this program wrote pressing commands to the same log.
     const QByteArray line =
         "changePresingPower to value: " + pressingCommand(MovementSettings::NP_DOWN, power);
@@ -659,8 +659,8 @@ void TestDevice::settingsFreeWhileAWriteWaits()
             d->changePresingPower(MovementSettings::NP_DOWN, power);
     });
     // Logged: the command goes to the port now.
-    const bool sending = full && QTest::qWaitFor(logged, kWait);
-    const bool free = sending && s.mutex.tryLock(10000);
+    const bool sending = full && QTest::qWaitFor(logged, zn::test::waitLimit(kWait));
+    const bool free = sending && s.mutex.tryLock(zn::test::waitLimit(10000));
     if (free)
         s.mutex.unlock();
     sim.setReading(true);
@@ -933,7 +933,7 @@ void TestDevice::destroyWhileReaderBlocks()
     QElapsedTimer clock;
     clock.start();
     rig.reset();
-    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < zn::test::waitLimit(30000), qPrintable(QString::number(clock.elapsed())));
 }
 
 // The search waits a minute for an answer: destroying the Device cancels it instead.
@@ -941,13 +941,13 @@ void TestDevice::destroyDuringSearch()
 {
     Sim silent(Sim::Kind::Silent);
     DeviceTiming t = fastTiming();
-    t.identifyWaitMs = 60000;
+    t.identifyWaitMs = 4 * zn::test::waitLimit(30000);
     auto rig = std::make_unique<Rig>(silent.enumerator(), t);
     QVERIFY(silent.waitForReceived("CP", kWait));
     QElapsedTimer clock;
     clock.start();
     rig.reset();
-    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < zn::test::waitLimit(30000), qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestDevice)

@@ -1,6 +1,7 @@
-// A long stretch's line and extent from a curve's kept block sums: the numbers the in-order fit
-// gives, to the digits a value shows, for stretches that start and end anywhere in a block; a
-// change of the curve's points, once marked, is followed.
+// A long stretch's line and extent from a curve's kept block sums: the numbers a short
+// stretch's own pass gives, both as exact as the doubles allow, to the digits a value shows,
+// for stretches that start and end anywhere in a block; a change of the curve's points, once
+// marked, is followed.
 #include "curveindex.h"
 #include "curvelinesums.h"
 #include "deviationmath.h"
@@ -82,6 +83,11 @@ void compareStretch(QCPCurve* curve, int a, int b)
              qPrintable(QString::number(summed.low - double(low))));
     QVERIFY2(std::abs(summed.high - double(high)) <= 1e-12 * magnitude,
              qPrintable(QString::number(summed.high - double(high))));
+    // A shorter stretch's pass is as exact: the way a value is found never shows in its digits.
+    QVERIFY2(std::abs(inOrder.low - double(low)) <= 1e-12 * magnitude,
+             qPrintable(QString::number(inOrder.low - double(low))));
+    QVERIFY2(std::abs(inOrder.high - double(high)) <= 1e-12 * magnitude,
+             qPrintable(QString::number(inOrder.high - double(high))));
     const double spread = summed.high - summed.low;
     const double inOrderSpread = inOrder.high - inOrder.low;
     for (const char* unit : {"mm", "um"}) {
@@ -157,6 +163,36 @@ private slots:
         };
         for (const auto& s : stretches)
             compareStretch(curve, s.first, s.second);
+    }
+
+    // A drag across 2^16 points, where the deviation's line starts to come from the kept sums
+    // (RMSEMeasurement): on a trace 1,000 mm from the origin in micrometres and on a slope of
+    // 1000, each length shows the same value whichever way it is found.
+    void dragAcrossTheSummedThreshold_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::newRow("1,000 mm from the origin, in µm") << 0;
+        QTest::newRow("slope 1000") << 1;
+    }
+    void dragAcrossTheSummedThreshold()
+    {
+        QFETCH(int, shape);
+        const std::function<QPointF(int)> shapes[] = {
+            [](int i) {
+                const double x = 1e6 + 0.5 * i;
+                return QPointF(x, 4.0 * std::sin(x / 900.0) + 0.003 * ((i * 7919LL) % 17));
+            },
+            [](int i) {
+                const double x = 0.0001 * i;
+                return QPointF(x, 1000.0 * x + 1e-6 * ((i * 7919LL) % 11));
+            },
+        };
+        QCustomPlot plot;
+        QCPCurve* curve = curveOf(plot, 140000, shapes[shape]);
+        constexpr int kThreshold = 1 << 16;
+        for (const int start : {0, 3000, 70001})
+            for (int length = kThreshold - 3; length <= kThreshold + 3; ++length)
+                compareStretch(curve, start, start + length);
     }
 
     // A line measured on a trace levelled in place afterwards: the new points' line, not the kept one.

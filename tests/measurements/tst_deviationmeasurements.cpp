@@ -166,8 +166,8 @@ private slots:
             QString("Delete measurment #%1 Отклонение от прямой with value: 1.000000мм").arg(id)));
     }
 
-    // A perfect line keeps its value 0 and draws its band flat on the base, with no scale; one
-    // point measures 0 too.
+    // A perfect line keeps its value 0 and draws its band flat on the base, its scale the one
+    // value with the value's decimals and the unit; one point measures 0 too.
     void perfectLineDrawsAFlatBand_data()
     {
         QTest::addColumn<int>("begin");
@@ -192,7 +192,10 @@ private slots:
             QCOMPARE(it->value, m.bandBaseStart().y());
             QVERIFY(it->key >= begin && it->key <= end - 1);
         }
-        QVERIFY(m.deviationPlot()->ticks().isEmpty());
+        QCOMPARE(m.deviationPlot()->ticks().size(), 1);
+        QCOMPARE(m.deviationPlot()->ticks().first()->start->coords().y(), m.bandBaseStart().y());
+        QCOMPARE(m.deviationPlot()->labels().first()->text(), QString("0.000мкм"));
+        QVERIFY(m.deviationPlot()->labels().first()->visible());
         QVERIFY(m.deviationPlot()->startGuideLine()->visible());
         QVERIFY(m.labelItem()->visible());
     }
@@ -339,6 +342,56 @@ private slots:
                 QVERIFY2(!textItemCorners(t).boundingRect().intersects(unitBox), qPrintable(t->text()));
         if (zoom >= 1.0)
             QVERIFY(shown >= 1);
+    }
+
+    // Two bands on one stretch, one under the other: each scale stands beside its own band and
+    // the values of the two never share a column (reading down, one band's values and then the
+    // other's, never mixed), also where the plot's edge leaves no room on the band's other side.
+    void twoBandsKeepTheirScalesApart_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::newRow("room on both sides") << 1.0;
+        QTest::newRow("at the plot's right edge") << 4.0;
+    }
+    void twoBandsKeepTheirScalesApart()
+    {
+        QFETCH(double, start);
+        QVector<QPointF> pts;
+        for (int i = 0; i <= 50; ++i)
+            pts << QPointF(start + i * 0.12, 7 + 0.3 * std::sin(i * 0.9));
+        ContourPlot p(pts);
+        RMSEMeasurement first(&p.plot, 1);
+        const int end = start > 1.0 ? 51 : 45;
+        selectRange(p.curve, 5, end);
+        p.click(p.pixelOf(start + 3, 4.5));
+        RMSEMeasurement second(&p.plot, 2);
+        selectRange(p.curve, 5, end);
+        p.click(p.pixelOf(start + 3, 3.2));
+        p.plot.replot();
+        QApplication::processEvents();
+        auto column = [&](const DeviationPlot* band) {
+            QRectF box;
+            for (QCPItemText* t : band->labels())
+                if (t->visible())
+                    box = box.united(textItemCorners(t).boundingRect());
+            return box;
+        };
+        const QRectF a = column(first.deviationPlot());
+        const QRectF b = column(second.deviationPlot());
+        QVERIFY(a.isValid() && b.isValid());
+        // The columns overlap in height: sharing a side they would interleave.
+        QVERIFY(a.bottom() > b.top() && b.bottom() > a.top());
+        const QRectF inside = QRectF(p.plot.axisRect()->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        QVERIFY(inside.contains(a) && inside.contains(b));
+        QVERIFY2(!a.intersects(b), qPrintable(QStringLiteral("%1 %2 %3 %4 and %5 %6 %7 %8")
+                                                  .arg(a.x())
+                                                  .arg(a.y())
+                                                  .arg(a.width())
+                                                  .arg(a.height())
+                                                  .arg(b.x())
+                                                  .arg(b.y())
+                                                  .arg(b.width())
+                                                  .arg(b.height())));
     }
 
     // The band's own lines (its curve, its guide lines) never run through a scale label: a
@@ -491,7 +544,8 @@ private slots:
         QVERIFY(m.circleItem()->visible());
         QVERIFY(std::abs(m.circleItem()->topLeft->coords().x() - 1) < 1e-9);
         QVERIFY(std::abs(m.circleItem()->bottomRight->coords().y() - 10) < 1e-9);
-        QVERIFY(m.deviationPlot()->ticks().isEmpty());
+        QCOMPARE(m.deviationPlot()->ticks().size(), 1);
+        QCOMPARE(m.deviationPlot()->labels().first()->text(), QString("0.000000мм"));
         // The rounding noise of the fit lies below the last decimal shown: the band is flat.
         const QCPCurve* noise = m.deviationPlot()->curve();
         for (const QCPCurveData& d : *noise->data())

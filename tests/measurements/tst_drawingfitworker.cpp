@@ -103,7 +103,7 @@ void compareDrawings(const Drawing& a, const Drawing& b)
 
 bool waitForFit(const ComparePlaneDXF& m)
 {
-    return QTest::qWaitFor([&] { return !m.isFitting(); }, 60000);
+    return QTest::qWaitFor([&] { return !m.isFitting(); }, zn::test::waitLimit(60000));
 }
 
 } // namespace

@@ -164,10 +164,9 @@ private slots:
         m.finish();
         QSignalSpy snapped(&controller, &ReperPointController::cursorSnapped);
         p.move(a + QPoint(3, 0));
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 300)
-            QCoreApplication::processEvents();
+        // The snap comes; a few more moments show that no flood of them follows.
+        QTRY_VERIFY(snapped.count() >= 1);
+        QTest::qWait(300);
         QVERIFY2(snapped.count() >= 1 && snapped.count() <= 3, qPrintable(QString::number(snapped.count())));
         QVERIFY(m.reperPointList().at(1)->isHighlighted());
         QVERIFY(!m.reperPointList().at(0)->isHighlighted());

@@ -423,7 +423,7 @@ private slots:
             spin->setValue(0.25);
             dialog->findChild<QPushButton*>(accept ? "acceptButton" : "cancelButton")->click();
         });
-        QTimer::singleShot(3000, rig.panel.get(), [] {
+        QTimer::singleShot(zn::test::waitLimit(3000), rig.panel.get(), [] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 d->reject();
         });
@@ -504,7 +504,7 @@ private slots:
             else
                 rig.sim.send(closer);
         });
-        QTimer::singleShot(6000, rig.panel.get(), [&] {
+        QTimer::singleShot(zn::test::waitLimit(6000), rig.panel.get(), [&] {
             if (rig.panel->loader())
                 rig.panel->loader()->done(42); // a hang becomes a failure below
         });

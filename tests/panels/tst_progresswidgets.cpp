@@ -70,7 +70,7 @@ private slots:
             dialog.showStatus(maxValue, maxValue, "Идёт поиск максимума на поверхности", "");
         });
         // A watchdog turns a dialog that never closes into a failure instead of a hang.
-        QTimer::singleShot(5000, &dialog, [&] { dialog.done(42); });
+        QTimer::singleShot(zn::test::waitLimit(5000), &dialog, [&] { dialog.done(42); });
         const int result = dialog.exec();
         QVERIFY(result != 42);
         QVERIFY(clock.elapsed() >= 450);

@@ -458,16 +458,21 @@ private slots:
     {
         QTest::addColumn<QPen>("pen");
         QTest::addColumn<bool>("antialiased");
-        QTest::newRow("hairline") << QPen(Qt::black) << false;
-        // The selected trace's pen: a wide line is stroked in short pieces.
+        QTest::addColumn<bool>("rough"); // a rough profile: many points up and down per column
+        QTest::newRow("hairline") << QPen(Qt::black) << false << false;
+        // The selected trace's pen: a wide line fills the columns its dense stretches cover and
+        // strokes the rest in short pieces.
         const QPen wide(QBrush(Qt::black), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        QTest::newRow("wide") << wide << false;
-        QTest::newRow("wide, antialiased") << wide << true;
+        QTest::newRow("wide") << wide << false << false;
+        QTest::newRow("wide, antialiased") << wide << true << false;
+        QTest::newRow("wide, rough") << wide << false << true;
+        QTest::newRow("wide, rough, antialiased") << wide << true << true;
     }
     void drawsLikeTheLibraryAndShowsSelection()
     {
         QFETCH(QPen, pen);
         QFETCH(bool, antialiased);
+        QFETCH(bool, rough);
         PlotWidget plot;
         layOut(plot);
         if (antialiased)
@@ -476,9 +481,10 @@ private slots:
             plot.setAntialiasedElements(QCP::aeNone);
         QVector<double> keys, values;
         const int n = TraceCurve::kDecimationThreshold * 2;
+        QRandomGenerator rng(5);
         for (int i = 0; i < n; ++i) {
             keys << i * 100.0 / n;
-            values << 50 + 30 * std::sin(i * 0.01);
+            values << 50 + 30 * std::sin(i * 0.01) + (rough ? rng.bounded(20.0) - 10 : 0.0);
         }
         auto* fast = new TraceCurve(plot.xAxis, plot.yAxis);
         fast->setData(keys, values);
@@ -493,6 +499,8 @@ private slots:
         QVERIFY(strayPixels(a, b) <= 5);
         QVERIFY(strayPixels(b, a) <= 5);
         plot.removePlottable(plain);
+        if (rough)
+            return; // the selection is judged on the smooth line, whose pixels are its own
 
         // A selected range is drawn with the selection pen.
         fast = new TraceCurve(plot.xAxis, plot.yAxis);

@@ -136,10 +136,11 @@ damage_link_original() { ln -sf "$outside/shared.md" "$run/.copied/contour.md"; 
 damage_link_originals() { rm -r "$run/.copied" && ln -s "$outside/folder" "$run/.copied"; }
 damage_link_record() { rm "$record" && ln -s "$outside/shared.md" "$record"; }
 damage_link_subfolder() { rm -r "$run/imgs" && ln -s "$outside/folder" "$run/imgs"; }
+damage_link_reports() { rm -r "$run" && ln -s "$outside/folder" "$run"; }
 damage_folder_copy() { rm "$run/contour.md" && mkdir "$run/contour.md" && printf 'mine\n' > "$run/contour.md/note"; }
 damage_pipe_copy() { rm "$run/contour.md" && mkfifo "$run/contour.md"; }
 damage_folder_original() { rm "$run/.copied/contour.md" && mkdir "$run/.copied/contour.md"; }
-for damage in link_copy link_original link_originals link_record link_subfolder folder_copy \
+for damage in link_copy link_original link_originals link_record link_subfolder link_reports folder_copy \
   pipe_copy folder_original; do
   rm -rf "$tree/run" "$outside"
   mkdir -p "$outside/folder"
@@ -164,6 +165,10 @@ for damage in link_copy link_original link_originals link_record link_subfolder 
       check "$damage: the link is kept" [ -L "$run/imgs" ]
       check "$damage: the link is named" said "$run/imgs is a symbolic link"
       expect "$damage: the other copies follow" contour.md "contour v$version"
+      ;;
+    link_reports)
+      check "$damage: the link is kept" [ -L "$run" ]
+      check "$damage: the link is named" said "$run is a symbolic link"
       ;;
     link_record)
       check "$damage: the record is a file again" a_file "$record"

@@ -4,6 +4,7 @@
 // benchmark that measures on them first waits until they are there.
 
 #include "contouranalisiswidget.h"
+#include "testtime.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +14,6 @@ inline void waitForCurves(ContourAnalisisWidget& window)
     QElapsedTimer waited;
     waited.start();
     QApplication::processEvents();
-    while (window.unitPending() && waited.elapsed() < 60000)
+    while (window.unitPending() && waited.elapsed() < zn::test::waitLimit(60000))
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
 }

@@ -10,6 +10,7 @@
 #include <QSemaphore>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -45,10 +46,12 @@ protected:
         while (i < m_first)
             append();
         started.release();
+        // A point every few dozen microseconds, as an instrument feeds them: never a processor
+        // kept busy for a test that takes its time.
         while (!stop || i < m_atLeast) {
             append();
             if (i % 16 == 0)
-                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }

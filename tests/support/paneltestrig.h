@@ -6,6 +6,7 @@
 #include "fasttiming.h"
 #include "settings.h"
 #include "simulatedinstrument.h"
+#include "testtime.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -69,7 +70,7 @@ struct PanelRig {
     bool connect(E_ANALISIS_TYPE expected)
     {
         QSignalSpy typeSpy(panel.get(), &DeviceControlWidget::newDeviceType);
-        if (!typeSpy.wait(8000) && typeSpy.isEmpty())
+        if (!typeSpy.wait(zn::test::waitLimit(8000)) && typeSpy.isEmpty())
             return false;
         if (typeSpy.at(0).at(0).toInt() != expected)
             return false;
@@ -88,7 +89,7 @@ struct PanelRig {
         QElapsedTimer clock;
         clock.start();
         while (sim.countReceived(bytes) < count) {
-            if (clock.elapsed() > timeoutMs)
+            if (clock.elapsed() > zn::test::waitLimit(timeoutMs))
                 return false;
             QTest::qWait(10);
         }

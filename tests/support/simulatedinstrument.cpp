@@ -1,6 +1,7 @@
 #include "simulatedinstrument.h"
 
 #include "coefficientblock.h"
+#include "testtime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -145,7 +146,7 @@ bool SimulatedInstrument::writeAll(const QByteArray& bytes, int timeoutMs)
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return false;
-        if (clock.elapsed() > timeoutMs)
+        if (clock.elapsed() > zn::test::waitLimit(timeoutMs))
             return false;
         pollfd p{fd, POLLOUT, 0};
         ::poll(&p, 1, 20);
@@ -200,7 +201,7 @@ bool SimulatedInstrument::waitForReceived(const QByteArray& needle, int timeoutM
                 }))
                 return true;
         }
-        if (clock.elapsed() > timeoutMs)
+        if (clock.elapsed() > zn::test::waitLimit(timeoutMs))
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -226,9 +227,9 @@ bool SimulatedInstrument::waitUntilTaken(int timeoutMs) const
         }
         if (pending == 0)
             return true;
-        if (clock.elapsed() > timeoutMs)
+        if (clock.elapsed() > zn::test::waitLimit(timeoutMs))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 

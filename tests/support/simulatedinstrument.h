@@ -53,7 +53,8 @@ public:
     QByteArray received() const;
     void clearReceived();
     // Waits (running the caller's event loop) until received() contains `needle` `count` times;
-    // false on time-out.
+    // false on time-out. Every time-out of the simulator grows with the machine's slowness
+    // (testtime.h).
     bool waitForReceived(const QByteArray& needle, int timeoutMs, int count = 1) const;
     int countReceived(const QByteArray& needle) const;
 

@@ -38,9 +38,9 @@ class TestEndToEnd : public QObject
         env.insert("LC_ALL", "C.UTF-8");
         p.setProcessEnvironment(env);
         p.start("xdotool", args);
-        if (!p.waitForFinished(30000)) {
+        if (!p.waitForFinished(zn::test::waitLimit(30000))) {
             p.kill();
-            p.waitForFinished(5000);
+            p.waitForFinished(zn::test::waitLimit(5000));
             return std::nullopt;
         }
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
@@ -116,7 +116,7 @@ class TestEndToEnd : public QObject
         while (!windowShown(process.processId(), title)) {
             if (process.state() == QProcess::NotRunning)
                 return false;
-            if (timer.elapsed() > timeoutMs)
+            if (timer.elapsed() > zn::test::waitLimit(timeoutMs))
                 return false;
             QTest::qWait(500);
         }
@@ -180,7 +180,7 @@ class TestEndToEnd : public QObject
     {
         QVERIFY2(m_app.state() == QProcess::Running, "the program ended before it was asked to");
         m_app.terminate();
-        QVERIFY(m_app.waitForFinished(60000));
+        QVERIFY(m_app.waitForFinished(zn::test::waitLimit(60000)));
         QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_app.exitCode(), 0);
         QVERIFY2(log().contains("] INFO: End programm\n"), qPrintable(log().right(300)));
@@ -206,7 +206,7 @@ private slots:
         }
         // -displayfd: the server picks a free display and writes its number.
         m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        QVERIFY(m_xvfb.waitForStarted(10000));
+        QVERIFY(m_xvfb.waitForStarted(zn::test::waitLimit(10000)));
         QTRY_VERIFY_WITH_TIMEOUT(m_xvfb.canReadLine(), 20000);
         m_display = ":" + QString::fromLatin1(m_xvfb.readLine()).trimmed();
 
@@ -249,12 +249,12 @@ private slots:
     {
         if (m_app.state() != QProcess::NotRunning) {
             m_app.terminate();
-            if (!m_app.waitForFinished(10000))
+            if (!m_app.waitForFinished(zn::test::waitLimit(10000)))
                 m_app.kill();
         }
         if (m_xvfb.state() != QProcess::NotRunning) {
             m_xvfb.terminate();
-            m_xvfb.waitForFinished(10000);
+            m_xvfb.waitForFinished(zn::test::waitLimit(10000));
         }
     }
 
@@ -271,7 +271,7 @@ private slots:
         m_app.setWorkingDirectory(m_run);
         m_app.setProcessChannelMode(QProcess::MergedChannels);
         m_app.start(QString(ZN_APP_EXE), QStringList{"--ports=none"});
-        QVERIFY(m_app.waitForStarted(10000));
+        QVERIFY(m_app.waitForStarted(zn::test::waitLimit(10000)));
         QVERIFY(waitForWindow("Зондарис", 60000));
         QTest::qWait(1500);
 
@@ -384,13 +384,13 @@ private slots:
         // The script runs the program as its child and ends with it.
         script.start("bash",
                      {QString(qgetenv("ZN_SOURCE_DIR")) + "/scripts/run.sh", "--no-build", "--ports=none"});
-        QVERIFY(script.waitForStarted(10000));
+        QVERIFY(script.waitForStarted(zn::test::waitLimit(10000)));
         const bool shown = waitForWindow(script, "Зондарис", 90000);
         QVERIFY2(shown, script.readAll().constData());
         QVERIFY(QFileInfo(runDir + "/reports").isDir());
         QVERIFY(QFileInfo(runDir + "/logs").isDir());
         script.terminate();
-        QVERIFY(script.waitForFinished(60000));
+        QVERIFY(script.waitForFinished(zn::test::waitLimit(60000)));
         QCOMPARE(script.exitStatus(), QProcess::NormalExit);
         QCOMPARE(script.exitCode(), 0);
     }
@@ -405,12 +405,12 @@ private slots:
         script.setProcessChannelMode(QProcess::MergedChannels);
         script.start("bash", {QString(qgetenv("ZN_SOURCE_DIR")) + "/scripts/screenshots.sh",
                               QString(qgetenv("ZN_BINARY_DIR")), out});
-        QVERIFY(script.waitForStarted(10000));
-        const bool finished = script.waitForFinished(240000);
+        QVERIFY(script.waitForStarted(zn::test::waitLimit(10000)));
+        const bool finished = script.waitForFinished(zn::test::waitLimit(240000));
         const QByteArray output = script.readAll();
         if (!finished) {
             script.kill();
-            script.waitForFinished(10000);
+            script.waitForFinished(zn::test::waitLimit(10000));
         }
         QVERIFY2(finished, output.constData());
         QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0, output.constData());

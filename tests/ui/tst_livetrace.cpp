@@ -33,7 +33,7 @@ private slots:
         ProfileAnalisisWidget* profile = w.profileWindow();
         DeviceControlWidget* panel = profile->deviceControlWidget();
         QSignalSpy type(panel, &DeviceControlWidget::newDeviceType);
-        QVERIFY(type.wait(10000) || !type.isEmpty());
+        QVERIFY(type.wait(zn::test::waitLimit(10000)) || !type.isEmpty());
         QCOMPARE(type.first().first().toInt(), int(AT_CONTOUR));
         QVERIFY(sim.waitForReceived("CO", 5000));
         QTest::qWait(300);
@@ -57,7 +57,7 @@ private slots:
         QVERIFY(sim.waitUntilTaken(5000));
         QVERIFY(sim.send(SimulatedInstrument::contourPacket(0, 100, 0, 0, 1)));
 
-        QVERIFY(unlocked.wait(15000) || !unlocked.isEmpty());
+        QVERIFY(unlocked.wait(zn::test::waitLimit(15000)) || !unlocked.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(w.form()->menubar->isEnabled(), 5000);
         QVERIFY(w.saveShortcut()->isEnabled());
         QVERIFY(w.printShortcut()->isEnabled());
@@ -90,7 +90,7 @@ private slots:
         MainWindow w(nullptr, sim.enumerator(), PanelRig::fastTiming());
         ProfileAnalisisWidget* profile = w.profileWindow();
         QSignalSpy type(profile->deviceControlWidget(), &DeviceControlWidget::newDeviceType);
-        QVERIFY(type.wait(10000) || !type.isEmpty());
+        QVERIFY(type.wait(zn::test::waitLimit(10000)) || !type.isEmpty());
         QTest::qWait(300);
         s.x_axis_compression_ratio = 1.25;
         s.upload_device_settings = true;
@@ -118,7 +118,7 @@ private slots:
         QSignalSpy unlocked(profile, &ProfileAnalisisWidget::unlockButtons);
         profile->setDataProvider(new FileDataProvider(file.fileName()));
         profile->startReading(AT_PROFILE);
-        QVERIFY(unlocked.wait(15000) || !unlocked.isEmpty());
+        QVERIFY(unlocked.wait(zn::test::waitLimit(15000)) || !unlocked.isEmpty());
         QVERIFY(sim.waitForReceived(next, 10000));
         QTRY_VERIFY_WITH_TIMEOUT(!Settings(s.filePath()).upload_device_settings, 5000);
         s.x_axis_compression_ratio = 1.0;

@@ -61,10 +61,12 @@ public:
     void saveReport(QWidget*) override { reportsWithFilterBlocked << m_keys->signalsBlocked(); }
     void saveData() override { savesWithFilterBlocked << m_keys->signalsBlocked(); }
     int unsavedWorkCount() const override { return work; }
+    bool workInProtocol() const override { return inProtocol; }
 
     QVector<TraceRef> shown;
     // Measurements and drawings held; the tab's own question (counted) is answered "Нет".
     int work = 0;
+    bool inProtocol = false; // its last protocol holds that work
     int ownQuestions = 0;
     QList<bool> savesWithFilterBlocked;
     QList<bool> reportsWithFilterBlocked;
@@ -226,7 +228,7 @@ private slots:
         QSignalSpy done(profile, &ProfileAnalisisWidget::unlockButtons);
         profile->setDataProvider(new FileDataProvider(path));
         profile->startReading(AT_PROFILE);
-        QVERIFY(done.wait(15000) || !done.isEmpty());
+        QVERIFY(done.wait(zn::test::waitLimit(15000)) || !done.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(profile->store().selected(), 5000);
 
         w->show();
@@ -349,6 +351,37 @@ private slots:
             nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
         QVERIFY(w->close());
         QCOMPARE(questions.size(), 3);
+
+        // A tab whose protocol was saved with its work as it stands: the question says the
+        // protocol is kept and what goes is the measurements themselves.
+        w.reset(new MainWindow(
+            nullptr, [] { return std::vector<PortDescription>{}; }, fastTiming()));
+        shellServices().createContourWindow = [this](QWidget*, const QVector<TraceRef>& t) {
+            return new StubContourWindow(keys(), t);
+        };
+        addTrace();
+        w->createMeasurmentWidget(handed(w->profileWindow()));
+        w->createMeasurmentWidget(handed(w->profileWindow()));
+        QVERIFY(tab(1) && tab(2));
+        tab(1)->work = 3;
+        tab(1)->inProtocol = true;
+        tab(2)->work = 1;
+        answer = false;
+        QVERIFY(!w->close());
+        QCOMPARE(questions.size(), 4);
+        // (After the sentence on the joined trace kept only in the window.)
+        QVERIFY2(questions.last().endsWith(
+                     "или файла нет.\n"
+                     "Измерения и чертежи этой вкладки нигде не сохранены и будут потеряны:\n"
+                     "«ИЗМЕРЕНИЯ #2» (1)\n"
+                     "Протокол этой вкладки сохранён, но её измерения и чертежи будут потеряны:\n"
+                     "«ИЗМЕРЕНИЯ #1» (3)\nЗакрыть программу?"),
+                 qPrintable(questions.last()));
+        tab(2)->work = 0;
+        QVERIFY(!w->close());
+        QVERIFY2(!questions.last().contains("нигде не сохранены"), qPrintable(questions.last()));
+        answer = true;
+        QVERIFY(w->close());
     }
 
     // The "%" axes of the histogram and the bearing ratio at 1024×768: at least two labels, whole
@@ -388,7 +421,7 @@ private slots:
             QSignalSpy done(profile, &ProfileAnalisisWidget::unlockButtons);
             profile->setDataProvider(new FileDataProvider(path));
             profile->startReading(AT_PROFILE);
-            QVERIFY(done.wait(15000) || !done.isEmpty());
+            QVERIFY(done.wait(zn::test::waitLimit(15000)) || !done.isEmpty());
             QTRY_VERIFY_WITH_TIMEOUT(profile->store().selected(), 5000);
         }
         QCoreApplication::processEvents();

@@ -22,7 +22,7 @@ private slots:
         env.insert("ZONDARIS_PORTS", "none");
         app.setProcessEnvironment(env);
         app.start(QString(ZN_APP_EXE), QStringList{"--ports=none"});
-        QVERIFY(app.waitForStarted(10000));
+        QVERIFY(app.waitForStarted(zn::test::waitLimit(10000)));
         // Once it runs, the session asks it to end (as at logout): it quits normally.
         const auto logText = [] {
             const QStringList names = QDir("run/logs").entryList({"*.txt"}, QDir::Files);
@@ -31,7 +31,7 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(logText().contains("Start Programm"), 30000);
         app.terminate();
-        QVERIFY(app.waitForFinished(30000));
+        QVERIFY(app.waitForFinished(zn::test::waitLimit(30000)));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
 
@@ -74,10 +74,10 @@ private slots:
         env.insert("ZONDARIS_PORTS", option ? QString("none") : list);
         app.setProcessEnvironment(env);
         app.start(QString(ZN_APP_EXE), option ? QStringList{"--ports=" + list} : QStringList());
-        QVERIFY(app.waitForStarted(10000));
+        QVERIFY(app.waitForStarted(zn::test::waitLimit(10000)));
         QVERIFY(listed.waitForReceived("CP", 60000));
         app.terminate();
-        QVERIFY(app.waitForFinished(30000));
+        QVERIFY(app.waitForFinished(zn::test::waitLimit(30000)));
         // What the program said on its way out (a sanitizer's report) names the fault.
         QVERIFY2(app.exitCode() == 0, app.readAllStandardError().right(20000).constData());
     }

@@ -56,6 +56,9 @@ public:
     // How many things of the window (measurements, drawings) would be lost with it, kept
     // nowhere else; the base keeps none.
     virtual int unsavedWorkCount() const { return 0; }
+    // Whether the last protocol written from the window holds its work as it stands now: the
+    // protocol is kept, only the measurements themselves go with the window.
+    virtual bool workInProtocol() const { return false; }
     // The operator let the window's work go already (the one question on quitting): its next
     // close asks nothing.
     void agreeToDiscard() { m_discardAgreed = true; }

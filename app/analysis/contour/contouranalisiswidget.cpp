@@ -51,12 +51,19 @@ ContourAnalisisWidget::ContourAnalisisWidget(QWidget* parent, bool calibrationMo
         savedAnglesInDeg = s.angles_in_deg;
         s.changeUnsaved([](Settings& changed) { changed.angles_in_deg = true; });
     }
-    // Curves and the unit change on them; a unit change's end fits a tab in sight (its labels
-    // placed then) and draws it in the next event.
+    // Curves and the unit change on them. A unit change's end draws a tab in sight in the next
+    // event (its labels placed then) with the view it had, its ranges in the new unit; a new
+    // tab whose curves have just come is fitted to them first.
     curves = new ContourCurves(
         ui->plot, &session,
         [this] {
-            if (isVisible())
+            if (!isVisible()) {
+                unitViewOwed = viewFitted;
+                return;
+            }
+            if (viewFitted)
+                view->showKeptStretch(session.unit().perMicrometre());
+            else
                 resetScale(true);
         },
         this);
@@ -297,7 +304,9 @@ void ContourAnalisisWidget::onToolClicked(const ToolBinding& binding, bool check
 
 void ContourAnalisisWidget::resetScale(bool drawLater)
 {
-    view->resetScale(drawLater);
+    // Fitted only in sight: a hidden window's plot has no size of its own yet.
+    if (view->resetScale(drawLater) && isVisible())
+        viewFitted = true;
 }
 
 void ContourAnalisisWidget::keyPressEvent(QKeyEvent* event)
@@ -316,6 +325,22 @@ int ContourAnalisisWidget::unsavedWorkCount() const
     return calibrationMode ? 0 : manager->kept().size();
 }
 
+namespace
+{
+QStringList workOf(const QList<Measurement*>& kept)
+{
+    QStringList work;
+    for (const Measurement* m : kept)
+        work << QString::number(m->id()) + QLatin1Char(':') + m->reading().text;
+    return work;
+}
+} // namespace
+
+bool ContourAnalisisWidget::workInProtocol() const
+{
+    return !calibrationMode && !protocolWork.isEmpty() && protocolWork == workOf(manager->kept());
+}
+
 void ContourAnalisisWidget::closeEvent(QCloseEvent* event)
 {
     const int count = discardAgreed() ? 0 : unsavedWorkCount();
@@ -330,7 +355,14 @@ void ContourAnalisisWidget::showEvent(QShowEvent* event)
 {
     AnalisysWidget::showEvent(event);
     // A new tab on a long trace: made and shown in one piece of work, its plot drawn in the next.
-    resetScale(true);
+    // A tab shown again keeps the view it had (zoomed, panned, or in a unit taken while hidden).
+    if (unitViewOwed)
+        view->showKeptStretch(session.unit().perMicrometre());
+    else if (viewFitted)
+        view->redrawLater();
+    else
+        resetScale(true);
+    unitViewOwed = false;
 }
 
 void ContourAnalisisWidget::resetLevelling()
@@ -386,7 +418,10 @@ void ContourAnalisisWidget::applyAxisUnit()
 void ContourAnalisisWidget::recalcAllMeasurements()
 {
     // Every tab takes a settings change at once: the unit and the tick labels now, the rest in
-    // steps (ContourUnitChange); the plot is drawn again only once it is all done.
+    // steps (ContourUnitChange); the plot is drawn again only once it is all done, with the
+    // stretch of the part that was in view.
+    if (viewFitted)
+        view->beginUnitChange(session.unit().perMicrometre());
     session.setUnit(DisplayUnit::current());
     setAxisLabelSuffix(ui->plot->xAxis, session.unit().tickSuffix());
     setAxisLabelSuffix(ui->plot->yAxis, session.unit().tickSuffix());
@@ -465,6 +500,7 @@ void ContourAnalisisWidget::saveReport(QWidget* parent)
     nlohmann::json data = reportData();
     const QList<QPixmap> pictures{contourReportImage(ui->plot)};
     leaveReportMode();
+    protocolWork = workOf(manager->kept());
     writeContourReport(parent, file, pictures, std::move(data));
 }
 

@@ -7,6 +7,7 @@
 
 #include "plotwidget.h"
 
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -50,6 +51,7 @@ public:
     void redrawTraces();
     void applyAxisUnit();
     // The curves' full view at equal scale, drawn now (or in an event of its own: `drawLater`).
+    // Until it was fitted in sight, a window shown (a tab) is fitted; then it keeps its view.
     void resetScale(bool drawLater = false);
     void hideToolPanels();
     // The ten tool panels (frames over the plot), in the form's order.
@@ -104,6 +106,7 @@ public:
 
     // The measurements and drawings kept (none in calibration mode).
     int unsavedWorkCount() const override;
+    bool workInProtocol() const override;
 
 signals:
     void closeDialogCalibration();
@@ -146,6 +149,9 @@ private:
     MeasurementRows* rows = nullptr;
     ContourCalibration* calibration = nullptr; // calibration mode only
     ContourViewControl* view = nullptr;
+    bool viewFitted = false;   // fitted once in sight; from then on the view is the operator's
+    bool unitViewOwed = false; // a unit change ended out of sight: its view is shown at the show
+    QStringList protocolWork;  // the measurements (number and reading) the last protocol took
     bool calibrationMode = false;
     bool savedAnglesInDeg = false;
     ContourCurves* curves = nullptr; // the trace curves and the unit change on them

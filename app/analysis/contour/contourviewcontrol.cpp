@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 ContourViewControl::ContourViewControl(Ui::ContourAnalisisWidget* form, const QVector<QCPCurve*>* curves,
                                        QObject* parent)
@@ -92,7 +93,7 @@ void ContourViewControl::scaleAxesByWheel(bool xAxis, int delta)
     ui->plot->replot(QCustomPlot::rpRefreshHint);
 }
 
-void ContourViewControl::resetScale(bool drawLater)
+bool ContourViewControl::resetScale(bool drawLater)
 {
     const std::optional<Extent> extent = curvesExtent(ui->plot);
     const std::optional<SquareView> view = extent ? squareView(*extent) : std::nullopt;
@@ -117,6 +118,78 @@ void ContourViewControl::resetScale(bool drawLater)
     if (drawLater && ui->plot->isVisible())
         ui->plot->layOutWithoutDrawing();
     ui->plot->replot(drawLater ? QCustomPlot::rpQueuedReplot : QCustomPlot::rpRefreshHint);
+    return view.has_value();
+}
+
+void ContourViewControl::redrawLater()
+{
+    if (ui->plot->isVisible())
+        ui->plot->layOutWithoutDrawing();
+    ui->plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+namespace
+{
+Extent viewOf(const QCPAxis* x, const QCPAxis* y, double perMicrometre)
+{
+    return {x->range().lower / perMicrometre, x->range().upper / perMicrometre,
+            y->range().lower / perMicrometre, y->range().upper / perMicrometre};
+}
+
+bool sameView(const Extent& a, const Extent& b)
+{
+    const double tolerance = 1e-9 * std::max(a.maxX - a.minX, a.maxY - a.minY);
+    return std::abs(a.minX - b.minX) <= tolerance && std::abs(a.maxX - b.maxX) <= tolerance &&
+           std::abs(a.minY - b.minY) <= tolerance && std::abs(a.maxY - b.maxY) <= tolerance;
+}
+} // namespace
+
+void ContourViewControl::beginUnitChange(double perMicrometre)
+{
+    if (!(perMicrometre > 0.0))
+        return;
+    const Extent now = viewOf(ui->plot->xAxis, ui->plot->yAxis, perMicrometre);
+    if (keptStretch && lastShown && sameView(now, *lastShown))
+        return;
+    keptStretch = now;
+    // The scale of y to that of x (1 at equal scale; the x and y wheel modes change it).
+    const QRect r = ui->plot->axisRect()->rect();
+    const double sx = (now.maxX - now.minX) / std::max(1, r.width());
+    const double sy = (now.maxY - now.minY) / std::max(1, r.height());
+    keptAspect = sx > 0.0 && std::isfinite(sy / sx) ? sy / sx : 1.0;
+}
+
+void ContourViewControl::showKeptStretch(double perMicrometre)
+{
+    if (keptStretch && perMicrometre > 0.0) {
+        const Extent e{keptStretch->minX * perMicrometre, keptStretch->maxX * perMicrometre,
+                       keptStretch->minY * perMicrometre, keptStretch->maxY * perMicrometre};
+        // The stretch whole at its scale on the rectangle the new unit's tick labels leave (laid
+        // out again until it stays; a layout takes the ticks the one before it refreshed).
+        const auto layOut = [this] {
+            ui->plot->layOutAxesOnly();
+            ui->plot->layOutAxesOnly();
+        };
+        layOut();
+        for (int round = 0; round < 4; ++round) {
+            const QRect r = ui->plot->axisRect()->rect();
+            if (r.width() <= 0 || r.height() <= 0)
+                break;
+            const double scale =
+                std::max((e.maxX - e.minX) / r.width(), (e.maxY - e.minY) / (keptAspect * r.height()));
+            if (!(scale > 0.0) || !std::isfinite(scale))
+                break;
+            const double cx = (e.minX + e.maxX) / 2, cy = (e.minY + e.maxY) / 2;
+            const double sy = scale * keptAspect;
+            ui->plot->xAxis->setRange(cx - scale * r.width() / 2, cx + scale * r.width() / 2);
+            ui->plot->yAxis->setRange(cy - sy * r.height() / 2, cy + sy * r.height() / 2);
+            layOut();
+            if (ui->plot->axisRect()->rect() == r)
+                break;
+        }
+        lastShown = viewOf(ui->plot->xAxis, ui->plot->yAxis, perMicrometre);
+    }
+    redrawLater();
 }
 
 bool ContourViewControl::eventFilter(QObject* watched, QEvent* event)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "contourview.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPoint>
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 namespace Ui
 {
@@ -27,8 +30,18 @@ public:
 
     // The curves' full view at equal scale; the ranges stay without points to show. The plot is
     // drawn now, or with `drawLater` in an event of its own (a window being shown draws a long
-    // trace apart from the work that made and showed it).
-    void resetScale(bool drawLater = false);
+    // trace apart from the work that made and showed it). Whether there were points to fit.
+    bool resetScale(bool drawLater = false);
+    // The view as it stands, its axes laid out and its labels placed now, drawn in an event of
+    // its own: a tab shown again, or at a unit change's end (its ranges took the new unit).
+    void redrawLater();
+    // A unit change keeps the stretch of the part in view: the view in force when it begins
+    // (ranges in a unit of `perMicrometre` per micrometre), or, when the operator left the view
+    // as the last unit change showed it, the stretch that change kept, so a change there and
+    // back shows the same view. `showKeptStretch` shows it in the unit now in force at equal
+    // scale on the plot's rectangle as laid out then, drawn later as redrawLater.
+    void beginUnitChange(double perMicrometre);
+    void showKeptStretch(double perMicrometre);
 
 protected:
     // Middle-button panning on the plot.
@@ -45,4 +58,7 @@ private:
     bool panActive = false;
     QPoint panLastPos;
     QMetaObject::Connection panWheel, xWheel, yWheel;
+    std::optional<Extent> keptStretch; // micrometres
+    std::optional<Extent> lastShown;   // micrometres: the view the last unit change left
+    double keptAspect = 1.0;           // y's scale to x's in the kept stretch
 };

@@ -6,6 +6,7 @@
 #include "tracegraphsholder.h"
 
 #include <QFutureWatcher>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <memory>
@@ -21,6 +22,28 @@ struct Job {
     QVector<TraceData> working; // shared with the traces' working sets at the start
     QVector<Build> builds;
 };
+
+// Installs the build of `job` at `index`, then the next one in an event of its own (a long curve
+// takes the window tens of milliseconds: three in one event held it well over a tenth of a
+// second), and runs `shown` in one more after the last.
+void installFrom(const TraceGraphs& graphs, std::shared_ptr<Job> job, int index, QObject* context,
+                 std::function<void()> shown)
+{
+    if (index >= job->ids.size()) {
+        job.reset();
+        if (shown)
+            shown();
+        return;
+    }
+    TraceGraphsHolder* holder = graphs.holder(job->ids.at(index));
+    // A curve already built from what the trace holds now stays.
+    if (holder && !holder->install(std::move(job->builds[index])))
+        holder->refresh();
+    QTimer::singleShot(0, context,
+                       [&graphs, job = std::move(job), index, context, shown = std::move(shown)]() mutable {
+                           installFrom(graphs, std::move(job), index + 1, context, std::move(shown));
+                       });
+}
 
 } // namespace
 
@@ -54,19 +77,10 @@ void drawCurvesAway(const TraceGraphs& graphs, const QVector<int>& ids, bool rLi
     }
     auto* watcher = new QFutureWatcher<void>(context);
     QObject::connect(watcher, &QFutureWatcher<void>::finished, context,
-                     [&graphs, watcher, job, shown = std::move(shown)]() mutable {
+                     [&graphs, watcher, job, context, shown = std::move(shown)]() mutable {
                          ThreadHandOff::take(job.get()); // the worker's builds, handed back
                          watcher->deleteLater();
-                         for (int i = 0; i < job->ids.size(); ++i) {
-                             TraceGraphsHolder* holder = graphs.holder(job->ids.at(i));
-                             // A curve already built from what the trace holds now stays.
-                             if (holder && !holder->install(std::move(job->builds[i])))
-                                 holder->refresh();
-                         }
-                         job.reset();
-                         if (shown)
-                             shown();
-                         shown = nullptr; // what it holds ends here, not when the watcher goes
+                         installFrom(graphs, std::move(job), 0, context, std::move(shown));
                      });
     watcher->setFuture(ThreadHandOff::run(QThreadPool::globalInstance(), [job] {
         for (int i = 0; i < job->ids.size(); ++i)

@@ -13,8 +13,8 @@ class TraceGraphs;
 // a trace of `kAwayFrom` points or more on a worker, a shorter one at once. When the builds are
 // done each curve is shown, unless the trace's points, the unit or the options changed
 // meanwhile (it is then brought up to date as a refresh does), and `shown` runs, on the window's
-// thread. Without a long curve `shown` runs before this returns. Once `context` is gone nothing
-// is shown and `shown` never runs. GUI thread.
+// thread: each curve in an event of its own, `shown` in the one after the last. Without a long curve `shown`
+// runs before this returns. Once `context` is gone nothing is shown and `shown` never runs. GUI thread.
 void drawCurvesAway(const TraceGraphs& graphs, const QVector<int>& ids, bool rLine, bool straighten,
                     QObject* context, std::function<void()> shown);
 

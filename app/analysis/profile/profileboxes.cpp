@@ -1,5 +1,7 @@
 #include "profileboxes.h"
 
+#include "filedialogs.h"
+
 #include <QFileDialog>
 #include <QPushButton>
 
@@ -55,12 +57,7 @@ QString savePath(QWidget* parent, QObject* keys, const QString& caption, const Q
                  const QString& filter)
 {
     KeyFilterPause pause(keys);
-    QFileDialog dialog(parent, caption, suggested, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return FileDialogs::saveFileName(parent, caption, suggested, filter, QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace ProfileBoxes

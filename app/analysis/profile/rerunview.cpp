@@ -5,6 +5,35 @@
 #include "tracegraphs.h"
 #include "tracegraphsholder.h"
 
+#include <QApplication>
+#include <QSet>
+
+namespace
+{
+
+// The reruns whose busy cursor is shown: one override each, taken back when they settle.
+QSet<const ChainRerun*>& busyReruns()
+{
+    static QSet<const ChainRerun*> reruns;
+    return reruns;
+}
+
+void showBusy(const ChainRerun& rerun)
+{
+    if (busyReruns().contains(&rerun))
+        return;
+    busyReruns().insert(&rerun);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void hideBusy(const ChainRerun& rerun)
+{
+    if (busyReruns().remove(&rerun))
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
 void followChainReruns(ProfileSession& session, const TraceGraphs& graphs, QObject* context,
                        std::function<void()> fitView)
 {
@@ -28,6 +57,9 @@ void followChainReruns(ProfileSession& session, const TraceGraphs& graphs, QObje
                              holder->refresh();
                      });
     QObject::connect(&rerun, &ChainRerun::settled, context, std::move(fitView), Qt::QueuedConnection);
+    // The new picture of long traces takes seconds: the busy cursor says work runs until then.
+    QObject::connect(&rerun, &ChainRerun::settled, context, [&rerun] { hideBusy(rerun); });
+    QObject::connect(context, &QObject::destroyed, [&rerun] { hideBusy(rerun); });
 }
 
 bool rebuildShownChains(ProfileSession& session, const TraceGraphs& graphs,
@@ -38,6 +70,8 @@ bool rebuildShownChains(ProfileSession& session, const TraceGraphs& graphs,
         if (it.value() && it.value()->trace)
             shown.append(it.key());
     const QList<int> now = session.rebuildChains(shown, controls);
+    if (session.chainRerun().pending() > 0)
+        showBusy(session.chainRerun());
     for (int id : now)
         if (TraceGraphsHolder* holder = graphs.holder(id))
             holder->refresh();

@@ -39,14 +39,6 @@ int entryId(const QTreeWidgetItem* entry)
     return ok ? id : -1;
 }
 
-// Whether a value text is a number (with its unit), as against a message such as
-// "Недостаточная длина измерения".
-bool isNumberText(const QString& text)
-{
-    return !text.isEmpty() && (text.at(0).isDigit() || text.at(0) == QLatin1Char('-') ||
-                               text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('.'));
-}
-
 // The width a value gets in one line: a plain value with its unit ("0.0000 мкм"), so that the
 // window still fits a 1024 px screen.
 int valueLineWidth(const QFontMetrics& metrics)
@@ -54,8 +46,8 @@ int valueLineWidth(const QFontMetrics& metrics)
     return metrics.horizontalAdvance(QStringLiteral("0.0000 мкм"));
 }
 
-// A number value in lines no wider than `width` where it can be broken: after the "±", before
-// the spread's "(" and at the space before the unit ("0.641±0.116(18.11%) мкм" reads
+// A value in lines no wider than `width` where it can be broken: after the "±", before the
+// spread's "(" and at a space (the one before the unit, those of a message) ("0.641±0.116(18.11%) мкм" reads
 // "0.641±0.116", "(18.11%) мкм" where that fits); a part that cannot be broken keeps its line.
 // The lines are joined by line separators, as an item view draws them.
 QString wrappedValue(const QString& text, const QFontMetrics& metrics, int width)
@@ -95,8 +87,8 @@ int valueRoom(const QTreeWidget* table, const QFontMetrics& metrics)
     return std::max(valueLineWidth(metrics), table->columnWidth(1) - textMargins);
 }
 
-// Draws a number value of the parameter table whole, broken over further lines only where the
-// value column cannot hold it in one; the item's text stays as the trace gives it.
+// Draws a value of the parameter table (a number or a message) whole, broken over further lines
+// only where the value column cannot hold it in one; the item's text stays as the trace gives it.
 class ParamValueDelegate : public QStyledItemDelegate
 {
 public:
@@ -106,7 +98,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (index.column() == 1 && isNumberText(option->text))
+        if (index.column() == 1 && !option->text.isEmpty())
             option->text =
                 wrappedValue(option->text, option->fontMetrics, valueRoom(m_table, option->fontMetrics));
     }
@@ -119,8 +111,9 @@ private:
 // every place they can: a value is read whole with its unit, the mean-and-spread form of a
 // trace with repeats ("0.641±0.116(18.11%) мкм", the unit telling µm from degrees) over as
 // many lines as its column needs, in one where the panel gives it the room; a longer message
-// ("Недостаточная длина измерения") is cut at its end and read whole in its tool tip. So the
-// window still fits a 1024 px screen, and a wider one shows every value on one line.
+// ("Недостаточная длина измерения") breaks at its spaces the same way (and is read whole in
+// its tool tip too). So the window still fits a 1024 px screen, and a wider one shows every
+// value on one line.
 void fitParameterTable(QTreeWidget* table)
 {
     table->resizeColumnToContents(0);
@@ -129,10 +122,6 @@ void fitParameterTable(QTreeWidget* table)
     int widest = 0;
     for (int i = 0; i < table->topLevelItemCount(); ++i) {
         const QString text = table->topLevelItem(i)->text(1);
-        if (!isNumberText(text)) {
-            widest = std::max(widest, std::min(metrics.horizontalAdvance(text), lineWidth));
-            continue;
-        }
         for (const QString& line : wrappedValue(text, metrics, lineWidth).split(QChar::LineSeparator))
             widest = std::max(widest, metrics.horizontalAdvance(line));
     }

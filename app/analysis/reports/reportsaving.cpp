@@ -1,6 +1,7 @@
 #include "reportsaving.h"
 
 #include "desktopintegration.h"
+#include "filedialogs.h"
 #include "reportfilename.h"
 #include "reportgenerator.h"
 
@@ -15,8 +16,8 @@ ReportPrompts defaultPrompts()
 {
     ReportPrompts p;
     p.askSaveFileName = [](QWidget* parent, const QString& caption, const QString& proposed) {
-        return QFileDialog::getSaveFileName(parent, caption, proposed, QString(), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        return FileDialogs::saveFileName(parent, caption, proposed, QString(),
+                                         QFileDialog::DontConfirmOverwrite);
     };
     p.ask = [](QWidget* parent, const QString& title, const QString& text) {
         return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,

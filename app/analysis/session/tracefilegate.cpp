@@ -43,12 +43,23 @@ TraceFileGate::Result TraceFileGate::setCutoff(int id, double cutoffUm, bool wri
     if (!trace)
         return Result::Kept;
     trace->filter = cutoffUm;
-    if (!write)
-        return Result::Queued;
-    // A repeat lives in its parent's file, together with its siblings.
+    // A repeat lives in its parent's file, together with its siblings: one file, one cut-off,
+    // so the main trace and every repeat of it take it (each header says the same).
     const bool repeat = trace->getType() == AT_ADDITIONAL_TRACE;
     AbstractTrace* owner = repeat ? trace->parentTrace : trace;
-    if (!owner || m_store.trace(owner->id) != owner)
+    const bool ownerHeld = owner && m_store.trace(owner->id) == owner;
+    if (ownerHeld) {
+        if (auto* main = dynamic_cast<ProfileTrace*>(owner)) {
+            main->filter = cutoffUm;
+            for (AbstractTrace* t : main->additionalTraces)
+                if (auto* sibling = dynamic_cast<ProfileTrace*>(t);
+                    sibling && m_store.trace(sibling->id) == sibling)
+                    sibling->filter = cutoffUm;
+        }
+    }
+    if (!write)
+        return Result::Queued;
+    if (!ownerHeld)
         return Result::Kept;
     return this->write(owner->id, Road::CutoffChange);
 }

@@ -69,8 +69,9 @@ public:
     // file when `path` is empty; a save and an automatic copy make that path the trace's file.
     // `dropping`: repeats being removed from that file (their sections may go unasked).
     Result write(int id, Road road, const QString& path = QString(), const QSet<int>& dropping = {});
-    // The one writer of a profile trace's cut-off: sets it and, with `write`, writes the file the
-    // trace lives in (its parent's for a repeat) on the cut-off change's road. Kept when the
+    // The one writer of a profile trace's cut-off: sets it for the whole file the trace lives in
+    // (the main trace and all its repeats: one file, one cut-off) and, with `write`, writes that
+    // file on the cut-off change's road. Kept when the
     // trace is gone or no profile trace.
     Result setCutoff(int id, double cutoffUm, bool write = true);
     // The trace's file holds its points (and its repeats') as they are now: it was just read,

@@ -7,7 +7,8 @@
 // drawing on the plot without a mouse move, tool captions shown whole at 1024 x 768, and tick
 // labels that repeat on a small part far from the origin, and a full view that cut a trace's
 // ends off on a plot taller than wide (also in calibration mode), and value labels put at the
-// plot's edges that were cut there or left out of the protocol's picture.
+// plot's edges that were cut there or left out of the protocol's picture; a view kept across a
+// tab switch and a unit change there and back.
 #include "abstracttrace.h"
 #include "compareplanedxf.h"
 #include "constants.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <cmath>
@@ -680,6 +682,89 @@ private slots:
         // A wide plot shows every caption whole.
         if (size.width() >= 1600)
             QCOMPARE(shortened, 0);
+    }
+
+    // The operator's view is the tab's own: a zoomed and panned view stays as it is when the tab
+    // is shown again after another tab, and a unit change there and back shows the same stretch
+    // of the trace (on the shown tab, and on a hidden one when it is shown).
+    void viewKeptAcrossTabSwitchAndUnitChange_data()
+    {
+        QTest::addColumn<bool>("hiddenDuringChange");
+        QTest::newRow("shown tab") << false;
+        QTest::newRow("hidden tab") << true;
+    }
+    void viewKeptAcrossTabSwitchAndUnitChange()
+    {
+        QFETCH(bool, hiddenDuringChange);
+        ScopedUnit scoped(0);
+        QTabWidget tabs;
+        auto* other = new QWidget;
+        auto* w = new ContourAnalisisWidget(nullptr, false);
+        tabs.addTab(other, "ПРОФИЛЬ");
+        tabs.addTab(w, "ИЗМЕРЕНИЯ #1");
+        tabs.resize(1024, 700);
+        tabs.setCurrentWidget(w);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        auto trace = contourTrace(roof(), 1.0);
+        w->setTraces({trace.get()});
+        QTest::qWait(50);
+        // The operator's stretch: a zoom onto the left flank, moved a little.
+        w->plot()->xAxis->setRange(1.0, 3.5);
+        w->plot()->yAxis->setRange(0.2, 1.4);
+        // Laid out with its own tick labels (a layout takes the ticks the one before it made).
+        w->plot()->replot();
+        w->plot()->replot();
+        const QCPRange x0 = w->plot()->xAxis->range(), y0 = w->plot()->yAxis->range();
+        auto same = [](const QCPRange& a, const QCPRange& b, double scale) {
+            return std::abs(a.lower - b.lower * scale) < 1e-9 * scale &&
+                   std::abs(a.upper - b.upper * scale) < 1e-9 * scale;
+        };
+        auto seen = [&](const char* when) {
+            return QString("%1: x %2 … %3, y %4 … %5, plot %6x%7")
+                .arg(when)
+                .arg(w->plot()->xAxis->range().lower)
+                .arg(w->plot()->xAxis->range().upper)
+                .arg(w->plot()->yAxis->range().lower)
+                .arg(w->plot()->yAxis->range().upper)
+                .arg(w->plot()->axisRect()->width())
+                .arg(w->plot()->axisRect()->height());
+        };
+
+        tabs.setCurrentWidget(other);
+        QTest::qWait(50);
+        tabs.setCurrentWidget(w);
+        QTest::qWait(50);
+        QVERIFY2(same(w->plot()->xAxis->range(), x0, 1) && same(w->plot()->yAxis->range(), y0, 1),
+                 qPrintable(seen("tab switch")));
+
+        if (hiddenDuringChange)
+            tabs.setCurrentWidget(other);
+        for (int unit : {1, 0}) {
+            Settings::instance().axis_unit = unit;
+            w->recalcAllMeasurements();
+            QTRY_VERIFY_WITH_TIMEOUT(!w->unitPending(), 30000);
+            QTest::qWait(50);
+            // In micrometres the same stretch, about its centre (the wider tick labels leave a
+            // narrower plot, so a little more may show around it).
+            const QCPRange x = w->plot()->xAxis->range(), y = w->plot()->yAxis->range();
+            if (unit == 1 && !hiddenDuringChange)
+                QVERIFY2(std::abs(x.center() - x0.center() * 1000) < 1e-6 * x.size() &&
+                             std::abs(y.center() - y0.center() * 1000) < 1e-6 * y.size() &&
+                             x.size() >= x0.size() * 1000 * (1 - 1e-9) && x.size() < x0.size() * 1000 * 1.3 &&
+                             y.size() >= y0.size() * 1000 * (1 - 1e-9) && y.size() < y0.size() * 1000 * 1.3,
+                         qPrintable(seen("µm")));
+        }
+        // Back in millimetres: that stretch again (the axes laid out anew may leave a pixel or
+        // two more or less for it).
+        tabs.setCurrentWidget(w);
+        QTest::qWait(50);
+        const QCPRange x = w->plot()->xAxis->range(), y = w->plot()->yAxis->range();
+        QVERIFY2(std::abs(x.lower - x0.lower) < 0.01 * x0.size() &&
+                     std::abs(x.upper - x0.upper) < 0.01 * x0.size() &&
+                     std::abs(y.lower - y0.lower) < 0.01 * y0.size() &&
+                     std::abs(y.upper - y0.upper) < 0.01 * y0.size(),
+                 qPrintable(seen("mm, µm, mm")));
     }
 
     void levellingSurvivesSettingsChange()

@@ -80,11 +80,11 @@ bool open(Window& w, const QString& path)
     auto* p = new FileDataProvider(path);
     w.setDataProvider(p);
     w.startReading(AT_PROFILE);
-    if (!done.wait(kWait) && done.isEmpty())
+    if (!done.wait(zn::test::waitLimit(kWait)) && done.isEmpty())
         return false;
     QElapsedTimer waited;
     waited.start();
-    while ((!p->isFinished() || w.plotMain->replotsHeld()) && waited.elapsed() < kWait)
+    while ((!p->isFinished() || w.plotMain->replotsHeld()) && waited.elapsed() < zn::test::waitLimit(kWait))
         QTest::qWait(5);
     return p->isFinished() && !w.plotMain->replotsHeld();
 }
@@ -320,15 +320,15 @@ void TstProfileModeSwitch::switchDuringAReadTakesEffectAtItsEnd()
     auto* p = new FileDataProvider(path);
     w.setDataProvider(p);
     w.startReading(AT_PROFILE);
-    QVERIFY(started.wait(kWait) || !started.isEmpty());
+    QVERIFY(started.wait(zn::test::waitLimit(kWait)) || !started.isEmpty());
     setControls(w, {toMode, toMedian});
     // The window's thread is busy after the switch until the reader is done.
     QElapsedTimer busy;
     busy.start();
-    while (!p->isFinished() && busy.elapsed() < kWait)
+    while (!p->isFinished() && busy.elapsed() < zn::test::waitLimit(kWait))
         QThread::msleep(5);
     QThread::msleep(300);
-    QVERIFY(done.wait(kWait) || !done.isEmpty());
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)) || !done.isEmpty());
 
     const QList<AbstractTrace*> traces = SessionInsides::traces(w.session()).values();
     QCOMPARE(traces.size(), 2);

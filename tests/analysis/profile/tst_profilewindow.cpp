@@ -169,11 +169,11 @@ bool read(Window& w, DataProvider* p, int type)
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
     w.setDataProvider(p);
     w.startReading(type);
-    if (!done.wait(kWait) && done.isEmpty())
+    if (!done.wait(zn::test::waitLimit(kWait)) && done.isEmpty())
         return false;
     QElapsedTimer waited;
     waited.start();
-    while (!p->isFinished() && waited.elapsed() < kWait)
+    while (!p->isFinished() && waited.elapsed() < zn::test::waitLimit(kWait))
         QTest::qWait(5);
     return p->isFinished();
 }
@@ -332,6 +332,7 @@ private slots:
     void fileWithRepeats();
     void emptyMainWithRepeatsOpens();
     void focusAfterARead();
+    void busyWhileTheNewPictureIsMade();
     void batchesScaledClampedAndEarlyBatchIgnored();
     void liveTraceSavedAndFileTraceNot();
     void liveTraceWithThePlugPulled();
@@ -426,6 +427,27 @@ void TstProfileWindow::rebuildKeepsTheCreationOrder()
     w.threadAngleSpinBox->setValue(12.5);
     QCOMPARE(t->postProcessorNames(), (QStringList{"Filter 2500", "YZeronator"}));
     QCOMPARE(working(t), before);
+}
+
+void TstProfileWindow::busyWhileTheNewPictureIsMade()
+{
+    // A switch of the processing reruns the chains away from the window: until the new picture
+    // is there (seconds for long traces) the busy cursor says work runs, and then goes.
+    const QString path = QDir::current().filePath("busy.txt");
+    writeFile(path, profileFile(8000, 1));
+    Window w;
+    w.profileModeComboBox->setCurrentIndex(1);
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    QTRY_COMPARE_WITH_TIMEOUT(w.session().chainRerun().pending(), 0, kWait);
+    QVERIFY(!QApplication::overrideCursor());
+    for (const bool on : {true, false}) {
+        w.medianFilterCheckBox->setChecked(on);
+        QVERIFY(w.session().chainRerun().pending() > 0);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), kWait);
+        QCOMPARE(w.session().chainRerun().pending(), 0);
+    }
 }
 
 void TstProfileWindow::cutoffChangedByTheListFiltersThatTrace()
@@ -568,6 +590,25 @@ void TstProfileWindow::focusAfterARead()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
         QCOMPARE(w.histogramDensitySpinBox->value(), density);
     }
+    // The read ends while the window is not the active one (a message box open, or just
+    // closed, a box of the controls its focus): once active again the list has the keyboard.
+    QWidget other;
+    other.show();
+    for (const QString& file : {path, QDir::current().filePath("missing.txt")}) {
+        w.histogramDensitySpinBox->setEnabled(true);
+        w.histogramDensitySpinBox->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.histogramDensitySpinBox));
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(!w.isActiveWindow());
+        readFile(w, file, AT_PROFILE);
+        QTRY_VERIFY(!w.isReading());
+        QApplication::setActiveWindow(&w);
+        QTRY_VERIFY(w.isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(entries));
+    }
+    other.hide();
+    QApplication::setActiveWindow(&w);
+    QTRY_VERIFY(w.isActiveWindow());
     // A field the operator types into keeps the focus.
     QLineEdit* name = w.fastSettingsWidget()->findChild<QLineEdit*>("traceFileNameLineEdit");
     name->setEnabled(true);
@@ -619,7 +660,7 @@ void TstProfileWindow::batchesScaledClampedAndEarlyBatchIgnored()
 
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
     p->gate.release();
-    QVERIFY(done.wait(kWait));
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)));
     // The processed points (zeroed) replace the raw ones.
     QCOMPARE(h->traceCurve->data()->at(0)->value, 0.0);
 }
@@ -642,7 +683,7 @@ void TstProfileWindow::liveTraceSavedAndFileTraceNot()
             emit device->dataRecieved(1.0 + i, 0.0, 10.0 * i, 8);
     }).join();
     device->startTrace(false);
-    QVERIFY(done.wait(kWait));
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)));
     settle(w);
     AbstractTrace* main = SessionInsides::traces(w.session()).first();
     const QString saved = main->getFilePath();
@@ -661,7 +702,7 @@ void TstProfileWindow::liveTraceSavedAndFileTraceNot()
             emit device->dataRecieved(2.0 + i, 0.0, 10.0 * i, 8);
     }).join();
     device->startTrace(false);
-    QVERIFY(done.wait(kWait));
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)));
     settle(w);
     QCOMPARE(SessionInsides::traces(w.session()).size(), 2);
     QVERIFY(fileBytes(saved).contains("addittional_trace_count:1\n"));
@@ -693,7 +734,7 @@ void TstProfileWindow::liveTraceWithThePlugPulled()
     Window w(sim.enumerator(), timing);
     DeviceControlWidget* panel = w.deviceControlWidget();
     QSignalSpy type(panel, &DeviceControlWidget::newDeviceType);
-    QVERIFY(type.wait(kWait) || !type.isEmpty());
+    QVERIFY(type.wait(zn::test::waitLimit(kWait)) || !type.isEmpty());
     QVERIFY(sim.waitForReceived("CO", kWait));
     QTest::qWait(300);
 
@@ -712,7 +753,7 @@ void TstProfileWindow::liveTraceWithThePlugPulled()
                              kWait);
     sim.unplug(); // mid-trace
 
-    QVERIFY(unlocked.wait(kWait) || !unlocked.isEmpty());
+    QVERIFY(unlocked.wait(zn::test::waitLimit(kWait)) || !unlocked.isEmpty());
     settle(w);
     QVERIFY(!w.isReading());
     QVERIFY(w.form()->actionToMeasurement->isEnabled());
@@ -851,7 +892,7 @@ void TstProfileWindow::oldestTraceRemovedByTheDemonstrationCycle()
     QVERIFY(w.boxes.isEmpty());
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
     p->gate.release();
-    QVERIFY(done.wait(kWait) || !done.isEmpty());
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)) || !done.isEmpty());
     QCOMPARE(SessionInsides::traces(w.session()).size(), 1);
 }
 
@@ -1510,7 +1551,7 @@ void TstProfileWindow::replacedSourceDeletedAfterItsTask()
     first->gate.release();
     QTRY_VERIFY_WITH_TIMEOUT(!first, kWait);
     w.startReading(AT_PROFILE);
-    QVERIFY(done.wait(kWait) || !done.isEmpty());
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)) || !done.isEmpty());
     QCOMPARE(SessionInsides::traces(w.session()).size(), 2);
 }
 
@@ -1913,7 +1954,8 @@ void TstProfileWindow::saveDialogListsTraceFiles()
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        if (since.elapsed() > kWait) { // what it lists stays short of the two: the test fails below
+        if (since.elapsed() >
+            zn::test::waitLimit(kWait)) { // what it lists stays short of the two: the test fails below
             dialog->reject();
             return;
         }
@@ -1982,13 +2024,13 @@ void TstProfileWindow::traceCountsAsReadFromItsStart()
     QVERIFY(w.store().isBeingRead(id));
     QElapsedTimer waited;
     waited.start();
-    while (!p->isFinished() && waited.elapsed() < kWait)
+    while (!p->isFinished() && waited.elapsed() < zn::test::waitLimit(kWait))
         QThread::msleep(5);
     QVERIFY(p->isFinished());
     emit w.deviceControlWidget()->deleteAllTrace();
     QVERIFY(SessionInsides::traces(w.session()).contains(id));
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
-    QVERIFY(done.wait(kWait) || !done.isEmpty());
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)) || !done.isEmpty());
     settle(w);
     QVERIFY(SessionInsides::traces(w.session()).contains(id));
     QVERIFY(!w.isReading());

@@ -68,12 +68,12 @@ bool record(Window& w, int type, int points, double phase)
     QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
     w.setDataProvider(p);
     w.startReading(type);
-    if (!done.wait(kWait) && done.isEmpty())
+    if (!done.wait(zn::test::waitLimit(kWait)) && done.isEmpty())
         return false;
     w.session().waitForWrites();
     QElapsedTimer waited;
     waited.start();
-    while (!p->isFinished() && waited.elapsed() < kWait)
+    while (!p->isFinished() && waited.elapsed() < zn::test::waitLimit(kWait))
         QTest::qWait(5);
     return p->isFinished();
 }
@@ -172,7 +172,7 @@ void TstRepeatRecording::repeatBeingRecordedStaysOutOfValuesAndFile()
 
     // The recording ends: the repeat joins the values and the file whole, unasked.
     source->stop = true;
-    QVERIFY(done.wait(kWait) || !done.isEmpty());
+    QVERIFY(done.wait(zn::test::waitLimit(kWait)) || !done.isEmpty());
     w.session().waitForWrites();
     QVERIFY(!growing->isGrowing());
     const int recorded = growing->getRawDataUnlocked()->at(0).size();

@@ -310,11 +310,20 @@ private slots:
         QCOMPARE(ra->text(1), tooShort);
         QCOMPARE(ra->toolTip(1), tooShort);
         QCOMPARE(rig.params->topLevelItem(0)->toolTip(0), QString("Rz"));
-        // The table does not widen the window for it (the text is cut there, whole in its tool
-        // tip), but shows it whole where the window has the room.
-        const int text = rig.params->fontMetrics().horizontalAdvance(tooShort);
+        // The table does not widen the window for it: the text breaks at its spaces there, each
+        // word whole in the cell, over as many lines; where the window has the room, one line.
+        const QFontMetrics metrics = rig.params->fontMetrics();
+        const int text = metrics.horizontalAdvance(tooShort);
         QVERIFY2(rig.params->minimumWidth() < text,
                  qPrintable(QString("%1 >= %2").arg(rig.params->minimumWidth()).arg(text)));
+        const QRect narrow = rig.params->visualRect(rig.params->model()->index(1, 1));
+        int widestWord = 0;
+        for (const QString& word : tooShort.split(' '))
+            widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+        QVERIFY2(narrow.width() > widestWord,
+                 qPrintable(QString("%1 <= %2").arg(narrow.width()).arg(widestWord)));
+        QVERIFY2(narrow.height() >= 2 * metrics.lineSpacing(),
+                 qPrintable(QString("%1 < two lines").arg(narrow.height())));
         rig.list.resize(900, 400);
         QTRY_VERIFY_WITH_TIMEOUT(rig.list.width() == 900, 5000);
         QCoreApplication::processEvents();
@@ -658,7 +667,8 @@ private slots:
         rig.list.addAdditionalTrace(e2, false);
         QSignalSpy changed(&rig.list, &TraceList::fileterChanged);
 
-        // The additional trace's cut-off rewrites the parent's file with the parent and both repeats.
+        // The additional trace's cut-off rewrites the parent's file with the parent and both
+        // repeats, all at that cut-off (one file, one cut-off).
         rig.list.selectTrace(e2->id);
         rig.combo->setCurrentIndex(0);
         rig.gate.waitForWrites();
@@ -671,7 +681,10 @@ private slots:
         QVERIFY(text.startsWith("trace_type:PROFILE"));
         QVERIFY(text.contains("addittional_trace_count:2"));
         QCOMPARE(text.count("trace_type:ADDITIONAL_TRACE"), 2);
-        QCOMPARE(text.count("filter:8000"), 1);
+        QCOMPARE(text.count("filter:8000"), 3);
+        QCOMPARE(text.count("filter:"), 3);
+        QCOMPARE(p->filter, 8000.0);
+        QCOMPARE(e1->filter, 8000.0);
         // Parameters of the new cut-off shown.
         QCOMPARE(rig.params->topLevelItem(1)->text(1), e2->calculateParamValue("Ra", 8000));
 
@@ -750,7 +763,7 @@ private slots:
         rig.list.addMainTrace(shortTrace);
         // The background computations end and their results reach the list.
         const auto settle = [] {
-            const bool done = QThreadPool::globalInstance()->waitForDone(120000);
+            const bool done = QThreadPool::globalInstance()->waitForDone(zn::test::waitLimit(120000));
             QCoreApplication::processEvents();
             return done;
         };

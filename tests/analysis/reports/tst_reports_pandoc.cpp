@@ -285,7 +285,7 @@ private slots:
         QSignalSpy done(&w, &ProfileAnalisisWidget::unlockButtons);
         w.setDataProvider(new FileDataProvider(path));
         w.startReading(AT_PROFILE);
-        QVERIFY(done.wait(15000) || !done.isEmpty());
+        QVERIFY(done.wait(zn::test::waitLimit(15000)) || !done.isEmpty());
         QCOMPARE(SessionInsides::traces(w.session()).size(), 3);
         auto* main = static_cast<ProfileTrace*>(SessionInsides::traces(w.session()).first());
         for (AbstractTrace* r : main->additionalTraces)

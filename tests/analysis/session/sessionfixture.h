@@ -11,6 +11,7 @@
 #include "profilesession.h"
 #include "profiletrace.h"
 #include "sessioninsides.h"
+#include "testtime.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ inline int readFile(ProfileSession& session, const QString& path, int type,
         session.applyControls(repeat->id, controls);
     QElapsedTimer waited;
     waited.start();
-    while (session.chainRerun().pending() > 0 && waited.elapsed() < 60000)
+    while (session.chainRerun().pending() > 0 && waited.elapsed() < zn::test::waitLimit(60000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return id;
 }

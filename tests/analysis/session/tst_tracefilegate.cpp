@@ -627,6 +627,29 @@ private slots:
                               "того, что с ней сделано (обрезка, отсечка, доп. трасса), или файла нет."));
     }
 
+    // One file, one cut-off: a cut-off chosen for the main trace or for one of its repeats is the
+    // whole file's, in the main header and in every repeat's.
+    void cutoffChangeIsTheWholeFiles()
+    {
+        for (const bool ofRepeat : {false, true}) {
+            Rig rig;
+            const QString path = here(ofRepeat ? "viarepeat.txt" : "viamain.txt");
+            ProfileTrace* main = rig.profile(path, 200, 2);
+            for (AbstractTrace* repeat : main->additionalTraces)
+                repeat->setFilePath(path);
+            rig.onDisk(main);
+            const int id = ofRepeat ? main->additionalTraces.at(1)->id : main->id;
+            QCOMPARE(rig.gate.setCutoff(id, 250), Result::Queued);
+            rig.gate.waitForWrites();
+            const QByteArray file = bytesOf(path);
+            QCOMPARE(file.count("filter:250\n"), 3);
+            QCOMPARE(file.count("filter:"), 3);
+            QCOMPARE(main->filter, 250.0);
+            for (AbstractTrace* repeat : main->additionalTraces)
+                QCOMPARE(static_cast<ProfileTrace*>(repeat)->filter, 250.0);
+        }
+    }
+
     // What exists only in the window is known: a trace never written, a cut-off or a repeat kept
     // out of the file; a trace its file holds, or one without a point, is not. Closing asks once
     // about those, naming them; "no" keeps the window.

@@ -1,0 +1,108 @@
+// The labels of a crowded contour tab judged from the drawn picture alone (pixeljudge.h): the
+// judge itself finds a label moved onto the curve, or onto another label.
+#include "contourtrace.h"
+#include "crowdedtab.h"
+#include "labelboard.h"
+#include "labelplacement.h"
+#include "measurement.h"
+#include "measurementsmanager.h"
+#include "pixeljudge.h"
+#include "plotwidget.h"
+#include "settings.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+class Tab : public CrowdedTab
+{
+public:
+    Tab(ContourTrace* trace, QSize size, bool crowded = true) : CrowdedTab(trace, size, nullptr, crowded) {}
+
+    // The plot as the operator sees it once its labels rest.
+    PixelJudgement judge()
+    {
+        plot->replot();
+        QApplication::processEvents();
+        LabelBoard* board = LabelBoard::of(plot);
+        const bool rested = QTest::qWaitFor(
+            [&] {
+                QApplication::processEvents();
+                return !window->unitPending() && !board->isSettling() && !plot->replotQueued();
+            },
+            120000);
+        if (!rested)
+            qWarning("the labels did not come to rest");
+        return judgeLabelPixels(plot);
+    }
+};
+
+} // namespace
+
+class TestLabelsPixels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        qRegisterMetaType<Measurement*>("Measurement*");
+        Settings::instance().axis_unit = 0;
+        Settings::instance().angles_in_deg = false;
+        smooth = makeWaveTrace(100000);
+    }
+    void cleanup() { Settings::instance().axis_unit = 0; }
+
+    // The judge sees what is drawn: a label moved onto the curve, or onto another label, is a
+    // fault; the same label back where it was is not.
+    void judgeFindsALabelMovedOntoAStroke()
+    {
+        Tab tab(smooth.get(), QSize(1024, 768), false);
+        for (double x : {15.0, 45.0, 75.0})
+            tab.addHeight(x);
+        PixelJudgement before = tab.judge();
+        QVERIFY2(before.overlaps.isEmpty(), qPrintable(before.describe()));
+        const LabelPlacer* placer = nullptr;
+        for (const LabelPlacer* p : LabelBoard::of(tab.plot)->labels())
+            if (p->text() && p->text()->visible() && !p->text()->text().trimmed().isEmpty() &&
+                !p->leaderLine()) {
+                placer = p;
+                break;
+            }
+        QVERIFY(placer);
+        QCPItemText* text = placer->text();
+        const QPointF was = text->position->pixelPosition();
+        const QString name = QStringLiteral("\"%1\"").arg(text->text().simplified());
+
+        // Onto the curve at 50 mm.
+        text->position->setPixelPosition(QPointF(tab.pixelOf(50, traceHeight(50))));
+        PixelJudgement onCurve = judgeLabelPixels(tab.plot);
+        QVERIFY2(onCurve.describe().contains(name + " over"), qPrintable(onCurve.describe()));
+
+        // Onto another label.
+        const LabelPlacer* other = nullptr;
+        for (const LabelPlacer* p : LabelBoard::of(tab.plot)->labels())
+            if (p != placer && p->text() && p->text()->visible() && !p->text()->text().trimmed().isEmpty())
+                other = p;
+        QVERIFY(other);
+        text->position->setPixelPosition(other->text()->position->pixelPosition());
+        PixelJudgement onLabel = judgeLabelPixels(tab.plot);
+        QVERIFY2(onLabel.describe().contains("over \"" + other->text()->text().simplified() + "\"") ||
+                     onLabel.describe().contains(name + " over \""),
+                 qPrintable(onLabel.describe()));
+
+        text->position->setPixelPosition(was);
+        PixelJudgement back = judgeLabelPixels(tab.plot);
+        QVERIFY2(back.overlaps.isEmpty(), qPrintable(back.describe()));
+    }
+
+private:
+    std::unique_ptr<ContourTrace> smooth;
+};
+
+QTEST_MAIN(TestLabelsPixels)
+#include "tst_labelspixels.moc"
