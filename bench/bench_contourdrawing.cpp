@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <limits>
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -190,6 +192,10 @@ struct Longest : LongestEvents {
 void BM_ImportDrawing(benchmark::State& state)
 {
     DrawingTab tab(int(state.range(0)), 100000);
+    // The second argument 1: a file the tool reads on the window's thread (as one just under the
+    // size from which it reads on a worker).
+    const qint64 threshold = ComparePlaneDXF::setImportOnWorkerFrom(
+        state.range(1) ? std::numeric_limits<qint64>::max() : ComparePlaneDXF::kImportOnWorkerFrom);
     Longest longest;
     for (auto _ : state) {
         app()->start();
@@ -210,10 +216,12 @@ void BM_ImportDrawing(benchmark::State& state)
         state.ResumeTiming();
     }
     longest.report(state);
+    ComparePlaneDXF::setImportOnWorkerFrom(threshold);
 }
 BENCHMARK(BM_ImportDrawing)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -261,7 +261,8 @@ BENCHMARK(BM_SendToTab)
     ->Iterations(3);
 
 // Seven crowded tabs in a tab widget; the unit goes mm -> µm -> nm -> mm, each change until every
-// tab shows it.
+// tab shows it: the tab in front takes it at once, each tab behind it when the operator brings
+// it to the front (all six, one after another, are part of the road).
 void BM_UnitChangeSevenTabs(benchmark::State& state)
 {
     tabInUse.reset();
@@ -296,6 +297,15 @@ void BM_UnitChangeSevenTabs(benchmark::State& state)
             return false;
         };
         QApplication::processEvents();
+        const auto settle = [&](ContourAnalisisWidget* w) {
+            while (w->unitPending() && t.elapsed() < 120000)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        };
+        settle(crowded.back()->window);
+        for (auto& tab : crowded) {
+            tabs.setCurrentWidget(tab->window);
+            settle(tab->window);
+        }
         while (pending() && t.elapsed() < 120000)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         runFor(100); // the replots that follow

@@ -3,9 +3,11 @@
 // tab takes the new unit (curves, tick labels, every measurement's value and label). The time is
 // the window thread's for the change itself (the settings' signal reaching every tab);
 // "longest_ms" is the longest piece of work the window's thread did for one event or for the
-// change, from the change until every tab showed the new unit, "longest_cpu_ms" the same in the
-// window thread's CPU time (which a loaded machine does not stretch) and "settled_ms" the
-// longest wait until every tab showed it.
+// change, from the change until every tab showed the new unit (each tab behind the one in front
+// takes it when brought to the front, one after another: part of the road), "longest_cpu_ms" the
+// same in the window thread's CPU time, "longest_own_ms" in its own time (wall time less the
+// wait for a core; a loaded machine stretches neither) and "settled_ms" the longest wait until
+// every tab showed it.
 #include "abstracttrace.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
@@ -133,21 +135,32 @@ void BM_UnitChangeSevenTabs(benchmark::State& state)
     QApplication::processEvents();
     const double factors[] = {0.001, 1.0, 1000.0};
     int unit = 0;
-    double longest = 0, longestCpu = 0, settledAfter = 0;
+    double longest = 0, longestCpu = 0, longestOwn = 0, settledAfter = 0;
     for (auto _ : state) {
         unit = (unit + 1) % 3;
         Settings::instance().axis_unit = unit;
-        app()->maxEventMs = 0;
-        app()->maxEventCpuMs = 0;
-        app()->timing = true;
+        app()->start();
         QElapsedTimer t;
         t.start();
-        const double cpuBefore = TimingApp::threadCpuMs();
+        const OwnTimer change;
         for (ContourAnalisisWidget* w : windows) // as the main window's settingsChanged does
             QMetaObject::invokeMethod(w, "recalcAllMeasurements", Qt::DirectConnection);
-        longest = std::max(longest, t.nsecsElapsed() / 1e6);
-        longestCpu = std::max(longestCpu, TimingApp::threadCpuMs() - cpuBefore);
+        longest = std::max(longest, change.wallMs());
+        longestCpu = std::max(longestCpu, change.cpuMs());
+        longestOwn = std::max(longestOwn, change.ownMs());
         state.PauseTiming();
+        // The tab in front takes the unit at once, each one behind it when brought to the front.
+        const auto settle = [&](ContourAnalisisWidget* w) {
+            while (w->unitPending() && t.elapsed() < 120000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(1);
+            }
+        };
+        settle(windows.back());
+        for (ContourAnalisisWidget* w : windows) {
+            tabs.setCurrentWidget(w);
+            settle(w);
+        }
         while (!settled(windows, trace.get(), factors[unit]) && t.elapsed() < 120000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(1);
@@ -156,6 +169,7 @@ void BM_UnitChangeSevenTabs(benchmark::State& state)
         app()->timing = false;
         longest = std::max(longest, app()->maxEventMs);
         longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
+        longestOwn = std::max(longestOwn, app()->maxEventOwnMs);
         settledAfter = std::max(settledAfter, t.nsecsElapsed() / 1e6);
         if (!settled(windows, trace.get(), factors[unit]))
             state.SkipWithError("a tab did not take the new unit");
@@ -163,6 +177,7 @@ void BM_UnitChangeSevenTabs(benchmark::State& state)
     }
     state.counters["longest_ms"] = longest;
     state.counters["longest_cpu_ms"] = longestCpu;
+    state.counters["longest_own_ms"] = longestOwn;
     state.counters["settled_ms"] = settledAfter;
     tabs.clear();
     for (ContourAnalisisWidget* w : windows)

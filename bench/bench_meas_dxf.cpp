@@ -185,11 +185,15 @@ void BM_PanOverDrawing(benchmark::State& state)
     PlacedScene s(int(state.range(0)));
     auto m = s.place();
     int step = 0;
+    LongestEvents longest;
     for (auto _ : state) {
         const double shift = (step++ % 2) ? 0.5 : -0.5;
+        const OwnTimer pan;
         s.plot.xAxis->setRange(s.plot.xAxis->range().lower + shift, s.plot.xAxis->range().upper + shift);
         s.plot.replot();
+        longest.take(pan);
     }
+    longest.report(state);
 }
 BENCHMARK(BM_PanOverDrawing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -272,7 +276,7 @@ void BM_FitThroughSecondClick(benchmark::State& state)
         send(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
     };
-    double longest = 0, longestCpu = 0;
+    double longest = 0, longestCpu = 0, longestOwn = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto m = s.place();
@@ -291,6 +295,7 @@ void BM_FitThroughSecondClick(benchmark::State& state)
         app()->timing = false;
         longest = std::max(longest, app()->maxEventMs);
         longestCpu = std::max(longestCpu, app()->maxEventCpuMs);
+        longestOwn = std::max(longestOwn, app()->maxEventOwnMs);
         state.PauseTiming();
         if (!m->isFinished())
             state.SkipWithError("the comparison was not finished");
@@ -300,6 +305,7 @@ void BM_FitThroughSecondClick(benchmark::State& state)
     }
     state.counters["longest_ms"] = longest;
     state.counters["longest_cpu_ms"] = longestCpu;
+    state.counters["longest_own_ms"] = longestOwn;
 }
 BENCHMARK(BM_FitThroughSecondClick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the project builds, tests and runs with (python3 for the
 # screenshot script and the reference-document script in reports/, clang-format for
 # scripts/check-format.sh, libc6-dbg for the C library's function names in ThreadSanitizer's
-# reports, which tests/tsan-qt.supp's entry for its time-zone code needs).
+# reports, which tests/tsan-qt.supp's entry for its time-zone code needs; openbox, xdotool and
+# x11-utils for the operator roads on a virtual display, scripts/operator-roads.sh).
 # Idempotent: packages already installed are skipped; nothing is done when all are present.
 set -euo pipefail
 

@@ -13,7 +13,8 @@ with a window manager (Xvfb and openbox), drives it by synthetic mouse and keybo
   tab-switch  "ПРОФИЛЬ" and back: the tab shows the same view and the same labels;
   unit        mm -> µm: the axes, the labels and the tree change; µm -> mm: the same view again;
   labels      no label's rectangle holds a pixel of another stroke (coarse: the curve's colour,
-              or a line of ink crossing the text).
+              or a line of ink crossing the text);
+  wheel       a wheel step in and one out with the pointer left in place: the same view.
 
 Usage: operator-roads.py [--build DIR] [--out DIR] [--size WxH ...] [--lean] [--timing]
   --lean    one size (1024x768), a few measurements: the part the test command runs;
@@ -800,6 +801,34 @@ class Roads:
             before.region(r) == back.region(r) for r in self.axis_band(before))
         self.case("unit: mm -> µm -> mm keeps the view", same,
                   "axes %s then %s" % (self.axes(before), self.axes(back)))
+
+        # A wheel step in and one out with the pointer left where it was, beside the trace and
+        # on open ground: the same view again.
+        x0, x1 = self.curve_span(back)
+        places = []
+        for f in (0.3, 0.7):
+            x = int(x0 + f * (x1 - x0))
+            y = self.curve_at(back, x)
+            if y is not None:
+                places.append((x, y - 3))
+        rin = self.inner(back)
+        places.append(((rin[0] + rin[2]) // 2, rin[1] + 20))
+        moved = []
+        for x, y in places:
+            start = s.quiet()
+            s.xdo("mousemove", x, y)
+            time.sleep(0.4)
+            s.xdo("click", 4)
+            time.sleep(1.0)
+            s.xdo("click", 5)
+            time.sleep(1.0)
+            s.xdo("mousemove", s.w - 200, s.h - 20)
+            end = s.quiet()
+            if not all(start.region(r) == end.region(r) for r in self.axis_band(start)):
+                moved.append((x, y))
+                s.shot("wheel-moved")
+        self.case("wheel: a step in and out gives the view back", not moved,
+                  "%d of %d places moved the view%s" % (len(moved), len(places), (": %s" % moved) if moved else ""))
 
         if self.timing:
             self.timed_roads(back)

@@ -130,7 +130,13 @@ ComparePlaneDXF::ComparePlaneDXF(QWidget* parent, PlotWidget* plot, int curveCou
         return;
     }
     importJob->run();
-    placeImport(false);
+    // Placed by the work it is, whatever the file's size: a drawing of many entities shows at
+    // once and takes its snap points in later pieces of work, so the press costs its parse.
+    const bool large = importJob->read.ok() && importJob->read.drawing.size() > kPlaceAtOnceUpTo;
+    if (large)
+        setPrompt(
+            QStringLiteral("Импорт чертежа «%1»… (Esc — отменить)").arg(QFileInfo(fileName).fileName()));
+    placeImport(large);
 }
 
 void ComparePlaneDXF::startImport()

@@ -95,6 +95,9 @@ public:
     bool isFitting() const { return fitJob != nullptr; }
     // Snap points made in one piece of the window thread's work while a drawing is placed.
     static constexpr int kSnapPointsPerStep = 20000;
+    // A drawing read on the window thread (a small file) of more entities than this is placed
+    // as a drawing read on the pool is: shown at once, its snap points in later pieces of work.
+    static constexpr int kPlaceAtOnceUpTo = 1000;
     // File size (bytes) from which the drawing is read on a pool thread: a smaller file (some
     // 5000 entities) is read and placed at once within a few milliseconds.
     static constexpr qint64 kImportOnWorkerFrom = 400000;

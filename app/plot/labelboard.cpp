@@ -81,21 +81,31 @@ LabelBoard* LabelBoard::of(QCustomPlot* plot)
     return new LabelBoard(plot);
 }
 
-LabelBoard::LabelBoard(QCustomPlot* plot)
-    : QObject(plot), plot(plot), settleTimer(new QTimer(this)), sliceTimer(new QTimer(this))
+LabelBoard::LabelBoard(QCustomPlot* plot) : QObject(plot), plot(plot), settling(new LabelSettling(this))
 {
     connect(plot, &QCustomPlot::afterLayout, this, &LabelBoard::relayout);
-    settleTimer->setSingleShot(true);
-    settleTimer->setInterval(kSettleMs);
-    connect(settleTimer, &QTimer::timeout, this, &LabelBoard::settle);
-    sliceTimer->setSingleShot(true);
-    sliceTimer->setInterval(0);
-    connect(sliceTimer, &QTimer::timeout, this, &LabelBoard::settle);
+    connect(settling, &LabelSettling::rested, this, &LabelBoard::rested);
+    connect(settling, &LabelSettling::unclear, this, &LabelBoard::unclear);
 }
 
 bool LabelBoard::isSettling() const
 {
-    return settleTimer->isActive() || passes.active;
+    return settling->state() != LabelSettling::State::Resting;
+}
+
+bool LabelBoard::isResting() const
+{
+    return settling->state() == LabelSettling::State::Resting;
+}
+
+int LabelBoard::unclearLabels() const
+{
+    return settling->unclearLabels();
+}
+
+bool LabelBoard::settleNow()
+{
+    return settling->finishNow();
 }
 
 void LabelBoard::setHeld(bool on, bool replot)
@@ -110,7 +120,7 @@ void LabelBoard::setHeld(bool on, bool replot)
 void LabelBoard::add(LabelPlacer* placer)
 {
     if (!placers.contains(placer)) {
-        stopPasses();
+        settling->stop(true);
         placers.append(placer);
     }
 }
@@ -118,7 +128,7 @@ void LabelBoard::add(LabelPlacer* placer)
 void LabelBoard::remove(LabelPlacer* placer)
 {
     if (placers.removeAll(placer) > 0)
-        stopPasses();
+        settling->stop(true);
 }
 
 QList<const LabelPlacer*> LabelBoard::labels() const
@@ -314,7 +324,7 @@ void LabelBoard::relayout()
             layoutSteps.value(key)();
 
     if (held) {
-        stopPasses();
+        settling->stop(true);
         inRound = false;
         return;
     }
@@ -324,7 +334,8 @@ void LabelBoard::relayout()
     QHash<QCPAbstractItem*, ItemLook> items = itemsNow(viewChanged, &changed);
     QHash<const QCPAbstractPlottable*, QPair<quint64, QRectF>> curvesNow =
         curvesNowAndChanged(viewChanged, &changed);
-    placeAgain(viewChanged, changed);
+    const int placed = placeAgain(viewChanged, changed);
+    settling->roundDone(placed, viewChanged || !changed.isEmpty());
     lastView = view;
     lastItems = items;
     lastCurves = curvesNow;
@@ -385,16 +396,26 @@ LabelBoard::curvesNowAndChanged(bool viewChanged, QVector<Changed>* changed)
     return curvesNow;
 }
 
-void LabelBoard::placeAgain(bool viewChanged, const QVector<Changed>& changed)
+int LabelBoard::placeAgain(bool viewChanged, const QVector<Changed>& changed)
 {
     // Each label once, in the order they were made.
     QVector<QRectF> moved;
     int placed = 0;
+    bool searched = false;
     const QList<LabelPlacer*> order = placers;
+    // Those whose own look or the view changed stand where they stood first (moved as their
+    // elements moved), so each looks at the others where they are to stay, not where they stood
+    // a moment ago (at another scale, in another font): a label keeps its place while clear.
+    QSet<const LabelPlacer*> ownChange;
+    for (LabelPlacer* p : order)
+        if (p->label && (viewChanged || p->chosen < 0 || p->ownLook() != p->placedLook)) {
+            ownChange.insert(p);
+            p->standAtKept();
+        }
     for (LabelPlacer* p : order) {
         if (!placers.contains(p) || !p->label)
             continue;
-        bool again = viewChanged || p->chosen < 0 || p->ownLook() != p->placedLook;
+        bool again = ownChange.contains(p);
         for (int i = 0; i < changed.size() && !again; ++i) {
             const Changed& c = changed.at(i);
             if (c.item &&
@@ -412,162 +433,23 @@ void LabelBoard::placeAgain(bool viewChanged, const QVector<Changed>& changed)
             p->showLeader(p->chosenWithLeader, p->leaderEnd);
             continue;
         }
-        if (placed == 0)
-            stopPasses();
+        if (!searched)
+            settling->stop(false);
+        searched = true;
         const QRectF before = TextBoxShape::corners(p->label).boundingRect();
         p->place();
-        ++placed;
+        // A label with nowhere to stand (no spot) is looked at again every round, but is no
+        // change that the labels come to rest after.
+        if (p->chosen >= 0)
+            ++placed;
         const QRectF after = TextBoxShape::corners(p->label).boundingRect();
         if (before != after)
             moved << before << after;
     }
     // A label placed now that found no free place may have one once it looks thoroughly, or
-    // once the labels are placed anew with it first (the passes, startPasses). Only after a
-    // round that placed some (a replot that changes nothing costs none), and once the plot
-    // rests (a label following the pointer, a pan or a zoom does not make every step cost it).
-    if (placed > 0 && overlappingCount() > 0)
-        settleTimer->start();
-}
-
-int LabelBoard::overlappingCount() const
-{
-    return int(std::count_if(placers.cbegin(), placers.cend(), [](const LabelPlacer* p) {
-        return p->label && p->label->visible() && p->chosenOverlaps;
-    }));
-}
-
-bool LabelBoard::settleNow()
-{
-    if (held || (!passes.active && !settleTimer->isActive()))
-        return false;
-    settleTimer->stop();
-    sliceTimer->stop();
-    if (!passes.active) {
-        if (overlappingCount() == 0)
-            return false;
-        startPasses();
-    }
-    finishPasses(-1);
-    return true;
-}
-
-// The labels without a free place look again, thoroughly, among the others as they stand;
-// then, if some still have none, all are placed anew with those first (each label meeting only
-// those placed before it in that pass), and so on, kMostPasses at most. A label found without a
-// free place in any pass stays among the first of every later pass that places all anew, so a
-// label crowded out by another that went first comes first the next time, not after it. A pass
-// may leave more labels without a free place than before: the labels end where the best pass
-// left them.
-void LabelBoard::startPasses()
-{
-    settleTimer->stop();
-    passes = Passes();
-    passes.active = true;
-    passes.best = overlappingCount();
-    passes.keptFor = placers;
-    passes.kept = placedNow();
-    beginPass();
-}
-
-void LabelBoard::beginPass()
-{
-    passes.order.clear();
-    passes.next = 0;
-    // Those without a free place now join the ones found without one in the passes before.
-    for (LabelPlacer* p : qAsConst(placers))
-        if (p->label && p->chosenOverlaps && !passes.hard.contains(p))
-            passes.hard.append(p);
-    if (passes.pass % 2 == 0) {
-        for (LabelPlacer* p : qAsConst(placers))
-            if (p->label && p->chosenOverlaps)
-                passes.order.append(p);
-    } else {
-        for (LabelPlacer* p : qAsConst(passes.hard))
-            if (placers.contains(p) && p->label)
-                passes.order.append(p);
-        for (LabelPlacer* p : qAsConst(placers))
-            if (p->label && !passes.order.contains(p))
-                passes.order.append(p);
-        for (LabelPlacer* p : qAsConst(passes.order))
-            unplaced << p->label.data() << p->leader.data();
-    }
-}
-
-bool LabelBoard::finishPasses(qint64 budgetMs)
-{
-    QElapsedTimer spent;
-    spent.start();
-    while (passes.active) {
-        while (passes.next < passes.order.size()) {
-            LabelPlacer* p = passes.order.at(passes.next++);
-            if (!placers.contains(p) || !p->label)
-                continue;
-            unplaced.remove(p->label.data());
-            unplaced.remove(p->leader.data());
-            p->placeThoroughly();
-            if (budgetMs >= 0 && spent.elapsed() >= budgetMs && passes.next < passes.order.size())
-                return false;
-        }
-        unplaced.clear();
-        const int now = overlappingCount();
-        if (now < passes.best) {
-            passes.best = now;
-            passes.keptFor = placers;
-            passes.kept = placedNow();
-        }
-        if (++passes.pass < kMostPasses && passes.best > 0) {
-            beginPass();
-            if (budgetMs >= 0 && spent.elapsed() >= budgetMs)
-                return false;
-            continue;
-        }
-        passes.active = false;
-    }
-    if (overlappingCount() > passes.best)
-        for (int i = 0; i < passes.keptFor.size() && i < passes.kept.size(); ++i)
-            if (placers.contains(passes.keptFor.at(i)))
-                passes.keptFor.at(i)->restore(passes.kept.at(i));
-    passes = Passes();
-    return true;
-}
-
-void LabelBoard::stopPasses()
-{
-    if (!passes.active)
-        return;
-    // Something changed meanwhile: the labels stand as the passes left them so far, and look
-    // again once the plot rests.
-    passes = Passes();
-    unplaced.clear();
-    sliceTimer->stop();
-    settleTimer->start();
-}
-
-QVector<LabelPlacer::Placed> LabelBoard::placedNow() const
-{
-    QVector<LabelPlacer::Placed> out;
-    for (const LabelPlacer* p : placers)
-        out.append(p->placed());
-    return out;
-}
-
-void LabelBoard::settle()
-{
-    // A slice of the passes at a time, so no event holds the window long; the plot is drawn
-    // when they end.
-    if (held) {
-        stopPasses();
-        return;
-    }
-    if (!passes.active) {
-        if (overlappingCount() == 0)
-            return;
-        startPasses();
-    }
-    if (finishPasses(kSliceMs))
-        plot->replot(QCustomPlot::rpQueuedReplot);
-    else
-        sliceTimer->start();
+    // once the labels are placed anew with it first: the board's settling (LabelSettling) takes
+    // it from here. A replot that changes nothing places none and costs none.
+    return placed;
 }
 
 int LabelBoard::addLayoutStep(std::function<void()> step)

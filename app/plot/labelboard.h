@@ -2,6 +2,7 @@
 
 #include "curveindex.h"
 #include "labelplacement.h"
+#include "labelsettling.h"
 
 #include <qcustomplot.h>
 
@@ -22,10 +23,10 @@
 // need it (see LabelPlacer), in the order they were made, once each: a label placed in this
 // round is an obstacle where it now stands to the ones after it, and a label moving never makes
 // another be placed again, unless that one found no free place before. When a round leaves a
-// label with no free place, once the plot has rested kSettleMs (so a label following the
-// pointer, a pan or a zoom costs no more), those labels look thoroughly, then all are placed
-// anew with them first, a few passes, the best kept; a slice of kSliceMs at a time, so no
-// event holds the window long (`settleNow` does it at once). It keeps one `CurveIndex`
+// label with no free place, its settling (LabelSettling: changed -> placing -> placed ->
+// resting) has those labels look thoroughly once the plot rests, a slice at a time, and ends in
+// one drawing; `isResting` and `rested` tell when it is over, `unclearLabels` and `unclear` how
+// many labels it could not clear (`settleNow` does it at once). It keeps one `CurveIndex`
 // per curve, made again when the curve's points change, so the obstacles near a label cost what
 // its neighbourhood holds.
 class LabelBoard : public QObject
@@ -54,8 +55,14 @@ public:
     bool isHeld() const { return held; }
 
     // Whether labels with no free place wait for the plot to rest to look again, or are looking
-    // (a slice at a time; see the class comment).
+    // (a slice at a time), or wait for the drawing that ends their looking (see LabelSettling).
     bool isSettling() const;
+    // Whether the labels rest: nothing changed since they were last placed, or the passes that
+    // followed a change are over and drawn (see LabelSettling); `rested` says when.
+    bool isResting() const;
+    // How many shown labels had no free place when they last came to rest (`unclear` says it
+    // once when they come to rest so, with a log line).
+    int unclearLabels() const;
     // Their looking done at once, at the plot's last layout (a picture about to be taken); true
     // when labels were placed again (the plot is then to be drawn again).
     bool settleNow();
@@ -66,7 +73,12 @@ public:
     int addLayoutStep(std::function<void()> step);
     void removeLayoutStep(int key);
 
+signals:
+    void rested();
+    void unclear(int count);
+
 private:
+    friend class LabelSettling;
     explicit LabelBoard(QCustomPlot* plot);
     void relayout();
 
@@ -89,22 +101,10 @@ private:
     QHash<QCPAbstractItem*, ItemLook> itemsNow(bool viewChanged, QVector<Changed>* changed) const;
     QHash<const QCPAbstractPlottable*, QPair<quint64, QRectF>> curvesNowAndChanged(bool viewChanged,
                                                                                    QVector<Changed>* changed);
-    void placeAgain(bool viewChanged, const QVector<Changed>& changed);
+    // How many labels it placed.
+    int placeAgain(bool viewChanged, const QVector<Changed>& changed);
     QVector<double> viewLook() const;
     bool isKept(const QCPAbstractItem* item) const;
-    // How many shown labels found no free place.
-    int overlappingCount() const;
-    // The passes that place labels with no free place again (see startPasses), once the plot
-    // rests, a slice of kSliceMs at a time.
-    void startPasses();
-    void beginPass();
-    bool finishPasses(qint64 budgetMs); // true when done; budget -1: no limit
-    void stopPasses();
-    void settle();
-    QVector<LabelPlacer::Placed> placedNow() const;
-    static constexpr int kMostPasses = 4;
-    static constexpr qint64 kSliceMs = 12;
-
     struct CurveEntry {
         QPointer<QCPAbstractPlottable> plottable;
         quint64 fingerprint = 0;
@@ -126,19 +126,7 @@ private:
     QHash<const QCPAbstractPlottable*, QPair<quint64, QRectF>> lastCurves;
     QMap<int, std::function<void()>> layoutSteps;
     int lastStepKey = 0;
-    QTimer* settleTimer;
-    QTimer* sliceTimer;
-    struct Passes {
-        bool active = false;
-        int pass = 0;
-        int best = 0;
-        QList<LabelPlacer*> order;
-        QList<LabelPlacer*> hard; // found without a free place in any pass so far, in that order
-        int next = 0;
-        QList<LabelPlacer*> keptFor;
-        QVector<LabelPlacer::Placed> kept;
-    };
-    Passes passes;
+    LabelSettling* settling;
     // The labels (and leaders) a pass of placeAllAgain has not placed yet: no obstacle then.
     QSet<const QCPAbstractItem*> unplaced;
 };

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "labelgeometry.h"
+#include "labelspots.h"
+
 #include <qcustomplot.h>
 
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QList>
+#include <QPair>
 #include <QPointF>
 #include <QPointer>
 #include <QPolygonF>
@@ -16,92 +21,12 @@
 // operator puts it, on the plot's scale and on what else is drawn there (the other
 // measurements' lines and labels, the curves), so the label is placed on screen (in pixels)
 // among a few spots, the first that keeps its text clear of all of them winning.
+//
+// The geometry (labelgeometry.h) and the spots (labelspots.h) are rooms of their own.
 
-// A stroke on screen: a segment with half its drawn width (pixels).
-struct StrokeShape {
-    QPointF from;
-    QPointF to;
-    double halfWidth = 0.5;
-};
-
-// The strokes of a visible line item (its line, and each arrow head as a stroke as wide as the
-// head back from its end), straight line item (the part inside its axis rectangle), arc item or
-// ellipse item (as polylines); none for a hidden item, another kind, or a position that is not a
-// number.
-QVector<StrokeShape> itemStrokes(QCPAbstractItem* item);
-
-// Where a text item's four corners would stand with its position at `pixel` (screen) and the
-// position alignment `alignment`, as the library lays the text out (see textItemCorners); the
-// text, font, padding and rotation are the item's. Computed without moving the item.
-class TextBoxShape
-{
-public:
-    explicit TextBoxShape(QCPItemText* label);
-    QPolygonF cornersAt(QPointF pixel, Qt::Alignment alignment) const;
-    // The item's corners where it stands (textItemCorners, with the text measured once).
-    static QPolygonF corners(QCPItemText* label);
-
-private:
-    QRectF box; // the text with its padding, its top left corner at (0, 0)
-    double rotation = 0.0;
-};
-
-// The four corners of a text item on screen, as the library lays it out (padding, alignment
-// and rotation included): top left, top right, bottom right, bottom left.
-QPolygonF textItemCorners(QCPItemText* label);
-
-// The room between a convex polygon and the strokes: the smallest distance between the polygon
-// and a stroke's segment less the stroke's half width; negative where they overlap, infinite
-// without strokes.
-double strokeClearance(const QPolygonF& polygon, const QVector<StrokeShape>& strokes);
-
-// The text item's room from the strokes of the items (strokeClearance of its corners).
-double labelClearance(QCPItemText* label, const QList<QCPAbstractItem*>& items);
-
-// The room between two convex polygons: negative (-1) where one overlaps or holds the other.
-double polygonClearance(const QPolygonF& a, const QPolygonF& b);
-
-// What else a label must keep clear of on its plot: the strokes of the visible line, straight
-// line, arc and ellipse items, the corners of the visible text items with text (the label and
-// the `own` items excepted; nothing at a position that is not a number), and the pieces of the
-// visible curves and graphs within `region` (pixels): their segments, and points drawn within a
-// pixel or two of each other as one round piece holding them (found through a `CurveIndex` kept
-// per curve, so the cost follows the region, not the length of the curves).
-struct PlotObstacles {
-    QVector<StrokeShape> strokes;
-    QVector<QPolygonF> texts;
-};
+// What else a label must keep clear of on its plot (see PlotObstacles), from the plot's board.
 PlotObstacles plotObstacles(QCustomPlot* plot, QCPItemText* label, const QList<QCPAbstractItem*>& own,
                             const QRectF& region);
-
-// The room of a text polygon from the obstacles.
-double obstacleClearance(const QPolygonF& text, const PlotObstacles& obstacles);
-
-// One place for a label: its anchor in plot coordinates, the position alignment of the text at
-// it, and a shift of the text from the anchor in pixels, in the text's own frame (x along its
-// lines, y down its lines; turned with the text's rotation).
-struct LabelSpot {
-    QPointF anchor;
-    Qt::Alignment alignment;
-    QPointF shift;
-};
-
-// The four spots at a corner of the text touching the anchor, `gap` pixels off it diagonally,
-// the one facing away from `from` (pixel direction from → anchor) first, then the two beside,
-// then the one facing back.
-QVector<LabelSpot> cornerSpotsAway(QPointF anchor, QPointF awayPixels, double gap);
-
-// The spot past every stroke of the items as seen from `centre` towards `towards` (plot
-// coordinates): anchored `gap` pixels beyond the farthest stroke end in that direction, the text
-// in the corner facing away. Every stroke lies nearer the centre, so the text keeps clear of all.
-LabelSpot spotPastStrokes(QCPItemText* label, QPointF centre, QPointF towards,
-                          const QList<QCPAbstractItem*>& items, double gap);
-
-// The spots of a dimension's label, which stands at the middle of its dimension line with the
-// alignment and rotation set: on that side of the line `gap` pixels off it, then on the other
-// side, the same three times as far off, then past the end of the line ahead along the text,
-// then past the end behind it, and last as it stands.
-QVector<LabelSpot> dimensionLabelSpots(QCPItemText* label, QCPItemLine* dimension, double gap);
 
 class LabelBoard;
 
@@ -206,8 +131,29 @@ public:
     // anywhere in the plot, at places clear by less than the gap, and (a large text) at smaller
     // sizes. The plot's board does this when a round leaves a label with no free place.
     void placeThoroughly();
+    // The same within a slice of time: the deadline is looked at between the steps of the search
+    // (the places near, far, anywhere, tight; each size) and among a step's places, once
+    // `*stepped` is true (set here when a step was done, so a slice gets on by one step at
+    // least). False when the time ran out first: the label stands as before, and the next call
+    // goes on from the step it had come to (unless forgetThoroughProgress was called, or
+    // another placing came between).
+    bool placeThoroughly(const QDeadlineTimer& deadline, bool* stepped);
+    void forgetThoroughProgress();
 
     // Where the label stands as placed last, to put it back there.
+    // Where a label stood clear last, from its reference (its element on screen, or its first
+    // spot's anchor) in pixels: a label keeps its place while that place stays clear, whatever
+    // changed elsewhere.
+    struct Kept {
+        bool valid = false;
+        QPointF offset; // its position
+        QPointF centre; // its text's middle
+        Qt::Alignment alignment;
+        // Its spots and its own lines as they stood from the reference then (pixels): kept only
+        // while they stand so (a change elsewhere, of the unit, of the font), not once the
+        // operator moved them (the label is then placed among them anew).
+        QVector<double> spotsThen;
+    };
     struct Placed {
         int chosen;
         LabelSpot spot;
@@ -221,6 +167,7 @@ public:
         QFont font;
         bool shrunk;
         bool visible;
+        QVector<QPair<QString, Kept>> keptFor;
     };
     Placed placed() const;
     void restore(const Placed& p);
@@ -236,6 +183,8 @@ public:
     bool overlapping() const { return chosenOverlaps; }
     // The leader line joining the label to its element; null while none is shown.
     QCPItemLine* leaderLine() const;
+    // The leader line item, shown or not (null before the first leader).
+    QCPItemLine* leaderItem() const { return leader.data(); }
     // For tests: how many times the label was placed (each a search among its spots).
     int placements() const { return placementCount; }
     // The text item kept, and the group it belongs to (see setGroup).
@@ -246,12 +195,17 @@ public:
 
 private:
     friend class LabelBoard;
+    friend class LabelSettling;
     struct Search;
     struct Trial;
 
     // One search among the places at the label's present font, with `tight` among those closer
     // to their neighbours than the gap too; true when the place taken is free.
-    bool searchPlace(bool tight);
+    bool searchPlace(bool tight, int attempt = 0);
+    // Whether a step of a search in a slice of time is to run now: not when an earlier call found
+    // it fails, not when the time is out (then the search stops there, to go on from it).
+    bool stepRuns(int attempt, int step);
+    bool outOfTime() const;
     // The steps of one placing (see place()).
     void prepareSearch(Search* search) const;
     QVector<LabelSpot> candidateSpots(const Search& search) const;
@@ -263,8 +217,17 @@ private:
                                  const QVector<Trial>& movedIn) const;
     // Takes the first place of the trials `gap` pixels clear of everything; with none, the one
     // with the most room when `lastResort`, else nothing. True when a place was taken.
+    // `strict`: a place nearer another label's element is not taken.
     bool chooseAmong(Search* search, const QVector<LabelSpot>& candidates, const QVector<Trial>& trials,
-                     bool lastResort, double gap);
+                     bool lastResort, double gap, bool strict = false);
+    // The place it stood at (see Kept), moved as its reference moved on screen, taken while it
+    // is clear (a place with a leader only while no place next to the element is free).
+    bool keepPlace(Search* search, const QVector<LabelSpot>& candidates, const QVector<Trial>& trials);
+    // The trials in the order that moves it least: those without a leader first, each kind
+    // nearest where it stood first.
+    void nearestToKeptFirst(const Search& search, QVector<Trial>* trials) const;
+    // Its element on screen, or its first spot's anchor without one.
+    QPointF keptReference(const Search& search) const;
     QVector<LabelSpot> ringSpots(const Search& search, double radius, int count) const;
     QVector<LabelSpot> farSpots(const Search& search) const;
     QVector<LabelSpot> freeSpots(Search* search) const;
@@ -306,7 +269,36 @@ private:
     QPointer<LabelBoard> board;
     void setShrunk(bool on);
     bool thorough = false; // within placeThoroughly
-    QFont ownerFont;       // the font its owner gave the text
-    QFont appliedFont;     // the smaller one it stands in, while shrunk
+    // A thorough placing within a slice of time (placeThoroughly with a deadline).
+    struct Progress {
+        bool active = false;
+        int attempt = 0; // the size tried (0: the owner's), and the step within it, to go on from
+        int step = 0;
+        bool interrupted = false;
+        int currentAttempt = 0;
+        int currentStep = 0;
+        const QDeadlineTimer* deadline = nullptr;
+        bool* stepped = nullptr;
+        QVector<Placed> before; // how it stood before the first slice (one element)
+    };
+    Progress progress;
+    QFont ownerFont;   // the font its owner gave the text
+    QFont appliedFont; // the smaller one it stands in, while shrunk
     bool shrunk = false;
+    // Where it stood clear last for each of its last few looks (font, rotation and text; see
+    // Kept), the latest last: a text shown a while otherwise (the report mode's designation)
+    // comes back to the place it had; a text new at a font takes the latest place at that font
+    // (a value in another unit stands where the value stood).
+    QVector<QPair<QString, Kept>> keptFor;
+    static constexpr int kKeptLooks = 8; // a text tried at each smaller size counts once each
+    QString keptKey() const;             // font and rotation
+    // Its spots from the reference on screen (see Kept::spotsThen).
+    QVector<double> spotsFrom(const QCPAxis* x, const QCPAxis* y, QPointF reference,
+                              const QVector<LabelSpot>& spots) const;
+    static bool sameSpots(const QVector<double>& a, const QVector<double>& b);
+    void keep(const Kept& kept);
+    // Stands the label where it was kept at its present look, without looking (the board does
+    // this for every label it is about to place again); false when it has no such place.
+    bool standAtKept();
+    Kept keptAtThisLook() const;
 };

@@ -354,6 +354,8 @@ void ContourAnalisisWidget::closeEvent(QCloseEvent* event)
 void ContourAnalisisWidget::showEvent(QShowEvent* event)
 {
     AnalisysWidget::showEvent(event);
+    shownOnce = true;
+    takeWaitingSettings();
     // A new tab on a long trace: made and shown in one piece of work, its plot drawn in the next.
     // A tab shown again keeps the view it had (zoomed, panned, or in a unit taken while hidden).
     if (unitViewOwed)
@@ -417,9 +419,27 @@ void ContourAnalisisWidget::applyAxisUnit()
 
 void ContourAnalisisWidget::recalcAllMeasurements()
 {
-    // Every tab takes a settings change at once: the unit and the tick labels now, the rest in
-    // steps (ContourUnitChange); the plot is drawn again only once it is all done, with the
-    // stretch of the part that was in view.
+    // A tab behind another takes the change when it shows again: seven tabs with long traces
+    // and many measurements would otherwise all work on it at once, for nothing seen.
+    if (shownOnce && !isVisible()) {
+        settingsWaiting = true;
+        return;
+    }
+    takeSettings();
+}
+
+void ContourAnalisisWidget::takeWaitingSettings()
+{
+    if (!settingsWaiting)
+        return;
+    settingsWaiting = false;
+    takeSettings();
+}
+
+void ContourAnalisisWidget::takeSettings()
+{
+    // The unit and the tick labels now, the rest in steps (ContourUnitChange); the plot is drawn
+    // again only once it is all done, with the stretch of the part that was in view.
     if (viewFitted)
         view->beginUnitChange(session.unit().perMicrometre());
     session.setUnit(DisplayUnit::current());
@@ -430,7 +450,7 @@ void ContourAnalisisWidget::recalcAllMeasurements()
 
 bool ContourAnalisisWidget::unitPending() const
 {
-    return curves->unitPending();
+    return settingsWaiting || curves->unitPending();
 }
 
 const QVector<QCPCurve*>& ContourAnalisisWidget::traceCurves() const
@@ -491,6 +511,7 @@ void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
 // window is not drawn in between, so the long traces are not drawn twice for nothing.
 void ContourAnalisisWidget::saveReport(QWidget* parent)
 {
+    takeWaitingSettings();
     curves->settleUnit();
     const QString file = askContourReportFile(parent, !session.traces().isEmpty());
     if (file.isEmpty())
@@ -515,6 +536,7 @@ nlohmann::json ContourAnalisisWidget::reportData() const
 void ContourAnalisisWidget::enterReportMode()
 {
     // The report shows every value in the unit in force.
+    takeWaitingSettings();
     curves->settleUnit();
     rows->applyReportLabels(true);
     ui->plot->setSelectionMarkerVisible(false);

@@ -73,7 +73,7 @@ public:
     const QVector<const AbstractTrace*>& shownTraces() const { return session.traces(); }
     const QVector<QCPCurve*>& traceCurves() const;
     // A unit change is still being taken by the curves and the measurements, or the first
-    // curves of long traces are still being made.
+    // curves of long traces are still being made, or a hidden tab waits to take it when shown.
     bool unitPending() const;
     QString partName() const;
     QString comment() const;
@@ -134,6 +134,14 @@ private slots:
     void processMeasurementSelection();
 
 private:
+    // A settings change taken now (the unit and the tick labels at once, the rest in steps).
+    void takeSettings();
+    // A settings change came while the tab, shown before, was hidden (another tab in front): it
+    // is taken when the tab shows again, or before a report is made of it.
+    bool settingsWaiting = false;
+    bool shownOnce = false;
+    void takeWaitingSettings();
+
     void createPlot();
     void onPanelToggled(QAction* action, QFrame* panel, bool checked);
     void onToolActionToggled(QAction* action, E_MEASUREMENTS type, bool checked);

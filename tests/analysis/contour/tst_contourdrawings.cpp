@@ -430,6 +430,41 @@ private slots:
         QVERIFY2(!written.contains("Delete measurment"), qPrintable(written));
     }
 
+    // A drawing of many entities in a file small enough to be read at the press is placed by
+    // its work: it shows at once and its snap points follow in later pieces of work (the press
+    // costs its parse), then the first point is asked for as after any import.
+    void manyEntitiesOfASmallFilePlacedInSteps()
+    {
+        ScopedUnit scoped(0);
+        const int lines = ComparePlaneDXF::kPlaceAtOnceUpTo * 3;
+        QByteArray text = "  0\nSECTION\n  2\nENTITIES\n";
+        for (int i = 0; i < lines; ++i)
+            text += "  0\nLINE\n  8\n0\n 10\n" + QByteArray::number(i * 0.001) + "\n 20\n0\n 11\n" +
+                    QByteArray::number(i * 0.001 + 0.0005) + "\n 21\n0.5\n";
+        text += "  0\nENDSEC\n  0\nEOF\n";
+        QVERIFY(text.size() < ComparePlaneDXF::kImportOnWorkerFrom);
+        const QString path = QDir::current().absoluteFilePath("many.dxf");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        Window win;
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        ComparePlaneDXF::setFileChooser(
+            [path](QWidget*, const QString&, const QString&, const QString&) { return path; });
+        win.choose(win.ui()->actionDXF, win.ui()->pushButtonDXFPlane);
+        win.clickAt({2.5, 0.9});
+        auto* d = qobject_cast<ComparePlaneDXF*>(win.manager()->current());
+        QVERIFY(d);
+        QVERIFY(d->isImporting());
+        QCOMPARE(win.w.contourSession().drawings().drawingOf(d->id()).size(), lines);
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isImporting(), 10000);
+        QVERIFY(d->isImported());
+        QTRY_COMPARE_WITH_TIMEOUT(win.ui()->statusbar->currentMessage(),
+                                  QStringLiteral("Выберите первую точку на трассе"), 10000);
+    }
+
     // A long file is read on a pool thread: the status says so and no click is taken until
     // the drawing is placed (its row then named after the file). A fit on a pool thread says so;
     // Esc stops it, the drawing stays where it was before the second click, unfitted, and its

@@ -743,7 +743,9 @@ private slots:
         for (int unit : {1, 0}) {
             Settings::instance().axis_unit = unit;
             w->recalcAllMeasurements();
-            QTRY_VERIFY_WITH_TIMEOUT(!w->unitPending(), 30000);
+            // A hidden tab takes the change when it shows again.
+            if (!hiddenDuringChange)
+                QTRY_VERIFY_WITH_TIMEOUT(!w->unitPending(), 30000);
             QTest::qWait(50);
             // In micrometres the same stretch, about its centre (the wider tick labels leave a
             // narrower plot, so a little more may show around it).
@@ -758,6 +760,7 @@ private slots:
         // Back in millimetres: that stretch again (the axes laid out anew may leave a pixel or
         // two more or less for it).
         tabs.setCurrentWidget(w);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->unitPending(), 30000);
         QTest::qWait(50);
         const QCPRange x = w->plot()->xAxis->range(), y = w->plot()->yAxis->range();
         QVERIFY2(std::abs(x.lower - x0.lower) < 0.01 * x0.size() &&
@@ -765,6 +768,49 @@ private slots:
                      std::abs(y.lower - y0.lower) < 0.01 * y0.size() &&
                      std::abs(y.upper - y0.upper) < 0.01 * y0.size(),
                  qPrintable(seen("mm, µm, mm")));
+    }
+
+    // A unit change reaches a tab behind another when it shows again (seven tabs with long
+    // traces would otherwise all work on it at once); the tab in front takes it at once, and a
+    // report of a hidden tab is made in the unit in force.
+    void hiddenTabTakesTheUnitWhenShown()
+    {
+        ScopedUnit scoped(0);
+        QTabWidget tabs;
+        auto trace = contourTrace(roof(), 1.0);
+        auto* front = new ContourAnalisisWidget(nullptr, false);
+        auto* behind = new ContourAnalisisWidget(nullptr, false);
+        tabs.addTab(behind, "1");
+        tabs.addTab(front, "2");
+        for (ContourAnalisisWidget* w : {behind, front})
+            w->setTraces({trace.get()});
+        tabs.show();
+        tabs.setCurrentWidget(front);
+        QTRY_VERIFY_WITH_TIMEOUT(!front->unitPending() && !behind->unitPending(), 30000);
+        const auto lastKey = [](ContourAnalisisWidget* w) {
+            return (w->traceCurves().at(0)->data()->constEnd() - 1)->key;
+        };
+        const double mm = lastKey(front);
+        QVERIFY(!behind->isVisible());
+        Settings::instance().axis_unit = 1; // µm
+        for (ContourAnalisisWidget* w : {behind, front})
+            w->recalcAllMeasurements();
+        QTRY_VERIFY_WITH_TIMEOUT(!front->unitPending(), 30000);
+        QCOMPARE(lastKey(front), mm * 1000);
+        QVERIFY(behind->unitPending());
+        QCOMPARE(lastKey(behind), mm);
+        tabs.setCurrentWidget(behind);
+        QTRY_VERIFY_WITH_TIMEOUT(!behind->unitPending(), 30000);
+        QCOMPARE(lastKey(behind), mm * 1000);
+        // Hidden again, a change waits; a report taken of the tab takes it first.
+        tabs.setCurrentWidget(front);
+        Settings::instance().axis_unit = 0;
+        behind->recalcAllMeasurements();
+        QVERIFY(behind->unitPending());
+        behind->enterReportMode();
+        QVERIFY(!behind->unitPending());
+        QCOMPARE(lastKey(behind), mm);
+        behind->leaveReportMode();
     }
 
     void levellingSurvivesSettingsChange()

@@ -1,10 +1,9 @@
-// Every label of a crowded contour tab at 1024x768, as a reader sees it: clear of every stroke
-// (curve, measurement lines, arcs, leaders, bands, axes) and of every other label, and next to
-// its own element or joined to it by a leader, in the situations an operator meets: many
-// measurements made with the mouse on a long smooth trace and on a rough trace with a crowded V,
-// after a unit change, zoom steps and a tab switch, and in the protocol's picture (large
-// designations, more than the plot holds at that size). The judge walks the curves point by
-// point (labeljudge.h).
+// Every label of a crowded contour tab at 1024x768 (some at 1600x1000 and 800x600), as a reader sees it:
+// clear of every stroke (curve, measurement lines, arcs, leaders, bands, axes) and of every other label, and
+// next to its own element or joined to it by a leader, in the situations an operator meets: many measurements
+// made with the mouse on a long smooth trace and on a rough trace with a crowded V, after a unit change, zoom
+// steps and a tab switch, and in the protocol's picture (large designations, more than the plot holds at that
+// size). The judge walks the curves point by point (labeljudge.h).
 #include "contouranalisiswidget.h"
 #include "contourreport.h"
 #include "contourtrace.h"
@@ -16,10 +15,14 @@
 #include "settings.h"
 #include "ui_contouranalisiswidget.h"
 
+#include <QHash>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -57,8 +60,8 @@ enum Situation { Adds, RoughV, UnitChange, Zoom, TabSwitch, Protocol, ProtocolRo
 class Tab : public CrowdedTab
 {
 public:
-    Tab(ContourTrace* trace, bool crowded, QWidget* parent = nullptr)
-        : CrowdedTab(trace, QSize(1024, 768), parent, crowded)
+    Tab(ContourTrace* trace, bool crowded, QWidget* parent = nullptr, QSize size = QSize(1024, 768))
+        : CrowdedTab(trace, size, parent, crowded)
     {
     }
     void choose(E_MEASUREMENTS tool) { manager->setMode(tool, true, false, QString()); }
@@ -142,15 +145,71 @@ public:
     }
     bool unitSettled() const { return !window->unitPending(); }
 
-    // The plot drawn and judged as the operator sees it now.
+    // Whether the labels came to rest (their board says so), waiting for it generously.
+    bool rests()
+    {
+        LabelBoard* board = LabelBoard::of(plot);
+        return QTest::qWaitFor([board] { return board->isResting(); }, 60000);
+    }
+
+    // The plot drawn and judged as the operator sees it once its labels rest.
     LabelJudgement judge()
     {
         plot->replot();
         QApplication::processEvents();
-        LabelBoard* board = LabelBoard::of(plot);
-        if (QTest::qWaitFor([board] { return !board->isSettling(); }, 10000))
-            QApplication::processEvents();
+        LabelJudgement j;
+        if (!rests()) {
+            j.overlaps << QStringLiteral("the labels never came to rest");
+            return j;
+        }
         return judgeLabels(plot);
+    }
+    // The judgement less the faults of labels that their board said found no clear place (a
+    // smaller window need not hold them all clear): each fault left names no such label.
+    LabelJudgement unexplained(LabelJudgement j) const
+    {
+        QStringList unclear;
+        for (const LabelPlacer* p : LabelBoard::of(plot)->labels())
+            if (p->text() && p->text()->visible() && p->overlapping())
+                unclear << QStringLiteral("\"%1\"").arg(p->text()->text().simplified());
+        auto explained = [&](const QString& fault) {
+            return std::any_of(unclear.cbegin(), unclear.cend(),
+                               [&](const QString& name) { return fault.contains(name); });
+        };
+        for (QStringList* list : {&j.overlaps, &j.strays})
+            list->erase(std::remove_if(list->begin(), list->end(), explained), list->end());
+        return j;
+    }
+
+    // Where each shown label that found a clear place stands (pixels), and its element (none:
+    // 0, 0): a label moves as its element moves on screen.
+    struct Place {
+        QRectF box;
+        QPointF element;
+        QPointF fromElement() const { return box.topLeft() - element; }
+    };
+    QHash<const LabelPlacer*, Place> places() const
+    {
+        QHash<const LabelPlacer*, Place> out;
+        for (const LabelPlacer* p : LabelBoard::of(plot)->labels()) {
+            // The values of a scale stand at their ticks, as the scale lays them out.
+            if (!p->text() || !p->text()->visible() || p->text()->text().trimmed().isEmpty() ||
+                p->overlapping() || p->groupKey())
+                continue;
+            Place place{TextBoxShape::corners(p->text()).boundingRect(), QPointF()};
+            p->elementPixel(&place.element);
+            out.insert(p, place);
+        }
+        return out;
+    }
+
+    // How many placings the labels have had so far.
+    int placements() const
+    {
+        int n = 0;
+        for (const LabelPlacer* p : LabelBoard::of(plot)->labels())
+            n += p->placements();
+        return n;
     }
 };
 
@@ -160,8 +219,11 @@ struct Worst {
     int labels = 0;
     QString found;
     QStringList counts;
-    void take(const LabelJudgement& j, const QString& when)
+    std::function<LabelJudgement(const LabelJudgement&)> judge;
+    void take(LabelJudgement j, const QString& when)
     {
+        if (judge)
+            j = judge(j);
         counts << QStringLiteral("%1 %2").arg(when).arg(j.faults());
         labels = std::max(labels, j.labels);
         if (j.faults() > 0)
@@ -191,31 +253,51 @@ private slots:
     void everyLabelClearAndNearItsElement_data()
     {
         QTest::addColumn<int>("situation");
-        QTest::newRow("10^5 smooth, 27 added, a line and a wide band added and deleted") << int(Adds);
-        QTest::newRow("3*10^5 rough, a crowded V") << int(RoughV);
-        QTest::newRow("10^5 smooth, mm to micrometres") << int(UnitChange);
-        QTest::newRow("10^5 smooth, zoom steps in and out") << int(Zoom);
-        QTest::newRow("10^5 smooth, micrometres in a hidden tab, then shown") << int(TabSwitch);
-        QTest::newRow("10^5 smooth, protocol picture") << int(Protocol);
-        QTest::newRow("3*10^5 rough V, protocol picture") << int(ProtocolRoughV);
+        QTest::addColumn<QSize>("size");
+        const QSize usual(1024, 768);
+        const QSize large(1600, 1000);
+        const QSize small(800, 600);
+        QTest::newRow("10^5 smooth, 27 added, a line and a wide band added and deleted")
+            << int(Adds) << usual;
+        QTest::newRow("3*10^5 rough, a crowded V") << int(RoughV) << usual;
+        QTest::newRow("10^5 smooth, mm to micrometres") << int(UnitChange) << usual;
+        QTest::newRow("10^5 smooth, zoom steps in and out") << int(Zoom) << usual;
+        QTest::newRow("10^5 smooth, micrometres in a hidden tab, then shown") << int(TabSwitch) << usual;
+        QTest::newRow("10^5 smooth, protocol picture") << int(Protocol) << usual;
+        QTest::newRow("3*10^5 rough V, protocol picture") << int(ProtocolRoughV) << usual;
+        QTest::newRow("1600x1000, 27 added, a line and a wide band") << int(Adds) << large;
+        QTest::newRow("1600x1000, a crowded V") << int(RoughV) << large;
+        QTest::newRow("800x600, 27 added, a line and a wide band") << int(Adds) << small;
+        QTest::newRow("800x600, a crowded V") << int(RoughV) << small;
+        QTest::newRow("800x600, mm to micrometres") << int(UnitChange) << small;
     }
 
     void everyLabelClearAndNearItsElement()
     {
         QFETCH(int, situation);
+        QFETCH(QSize, size);
         const bool onV = situation == RoughV || situation == ProtocolRoughV;
         QTabWidget tabs;
-        tabs.resize(1024, 768);
+        tabs.resize(size);
         std::unique_ptr<Tab> other;
         if (situation == TabSwitch) {
             tabs.show();
             QVERIFY(QTest::qWaitForWindowExposed(&tabs));
         }
-        Tab tab(onV ? rough.get() : smooth.get(), !onV, situation == TabSwitch ? &tabs : nullptr);
+        Tab tab(onV ? rough.get() : smooth.get(), !onV, situation == TabSwitch ? &tabs : nullptr, size);
         if (onV)
             tab.crowdTheV();
         QVERIFY2(tab.manager->kept().size() >= 27, qPrintable(QString::number(tab.manager->kept().size())));
         Worst worst;
+        // A smaller window: the labels the board says found no clear place are all it may get
+        // wrong, and it must have said so.
+        const bool roomy = size.width() >= 1024;
+        worst.judge = [&tab, roomy](const LabelJudgement& j) {
+            if (!roomy && LabelBoard::of(tab.plot)->isResting() &&
+                LabelBoard::of(tab.plot)->unclearLabels() > 0)
+                return tab.unexplained(j);
+            return j;
+        };
         worst.take(tab.judge(), "made");
 
         switch (Situation(situation)) {
@@ -264,8 +346,10 @@ private slots:
             QApplication::processEvents();
             tab.settleUnit(1);
             other->window->recalcAllMeasurements();
-            QTRY_VERIFY_WITH_TIMEOUT(tab.unitSettled() && other->unitSettled(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(other->unitSettled(), 30000);
+            // The hidden tab takes the unit once shown again.
             tabs.setCurrentIndex(0);
+            QTRY_VERIFY_WITH_TIMEOUT(tab.unitSettled(), 30000);
             QApplication::processEvents();
             worst.take(tab.judge(), "shown again in micrometres");
             break;
@@ -302,6 +386,107 @@ private slots:
         qInfo("%s: %d labels, faults: %s", QTest::currentDataTag(), worst.labels,
               qPrintable(worst.counts.join(", ")));
         QVERIFY2(worst.faults == 0, qPrintable(worst.found));
+    }
+
+    // A label keeps its place while that place stays clear: after a change that touches no
+    // label (a vertical line far from them all, a switch to another tab and back, a protocol's
+    // picture taken and the report mode left) every label stands where it stood, to the pixel.
+    void labelsKeepTheirPlaceAfterAnUnrelatedChange_data()
+    {
+        QTest::addColumn<int>("situation");
+        QTest::newRow("a vertical line far off") << int(Adds);
+        QTest::newRow("a tab switch") << int(TabSwitch);
+        QTest::newRow("a protocol's picture") << int(Protocol);
+    }
+    void labelsKeepTheirPlaceAfterAnUnrelatedChange()
+    {
+        QFETCH(int, situation);
+        QTabWidget tabs;
+        tabs.resize(1024, 768);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        Tab tab(smooth.get(), true, &tabs);
+        Tab other(smooth.get(), false, &tabs);
+        tabs.addTab(tab.window, "1");
+        tabs.addTab(other.window, "2");
+        tabs.setCurrentIndex(0);
+        QApplication::processEvents();
+        tab.plot->replot();
+        QVERIFY(tab.rests());
+        const QHash<const LabelPlacer*, Tab::Place> before = tab.places();
+        QVERIFY2(before.size() >= 26, qPrintable(QString::number(before.size())));
+        QRectF touched;
+        switch (Situation(situation)) {
+        case Adds: {
+            tab.choose(M_CLICK_VERTICAL_LINE);
+            const QPoint at = tab.pixelOf(3, traceHeight(3));
+            tab.click(at);
+            tab.choose(M_NONE);
+            // The line's own label, and whatever stands within a label's width of the line.
+            touched = QRectF(at.x() - 120, 0, 240, 10000);
+            break;
+        }
+        case TabSwitch:
+            tabs.setCurrentIndex(1);
+            QApplication::processEvents();
+            QVERIFY(other.rests());
+            tabs.setCurrentIndex(0);
+            QApplication::processEvents();
+            break;
+        case Protocol:
+            tab.window->enterReportMode();
+            QVERIFY(!contourReportImage(tab.plot).isNull());
+            tab.window->leaveReportMode();
+            break;
+        default:
+            break;
+        }
+        tab.plot->replot();
+        QVERIFY(tab.rests());
+        const QHash<const LabelPlacer*, Tab::Place> after = tab.places();
+        QStringList moved;
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+            if (it->box.intersects(touched) || !after.contains(it.key()))
+                continue;
+            // A text is laid out at whole pixels: within a pixel it is the same place.
+            const QPointF d = after.value(it.key()).fromElement() - it->fromElement();
+            if (std::abs(d.x()) > 1.0 || std::abs(d.y()) > 1.0)
+                moved << QStringLiteral("\"%1\" moved by (%2, %3) from its element")
+                             .arg(it.key()->text()->text().simplified())
+                             .arg(d.x())
+                             .arg(d.y());
+        }
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("\n"))));
+    }
+
+    // A crowded tab in a smaller window, left alone: its labels come to rest (placing ends,
+    // however many of them find no clear place), say once how many found none, and place
+    // nothing more while nothing changes.
+    void crowdedSmallWindowComesToRest_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("800x600") << QSize(800, 600);
+        QTest::newRow("700x500") << QSize(700, 500);
+        QTest::newRow("560x420") << QSize(560, 420);
+    }
+    void crowdedSmallWindowComesToRest()
+    {
+        QFETCH(QSize, size);
+        Tab tab(smooth.get(), true, nullptr, size);
+        LabelBoard* board = LabelBoard::of(tab.plot);
+        tab.plot->replot();
+        QVERIFY2(tab.rests(), "the labels never came to rest");
+        const int placed = tab.placements();
+        QSignalSpy told(board, &LabelBoard::unclear);
+        QSignalSpy rested(board, &LabelBoard::rested);
+        // Left alone a while: nothing looks for a place again, and nothing is said again.
+        QTest::qWait(1500);
+        QVERIFY(board->isResting());
+        QCOMPARE(tab.placements(), placed);
+        QCOMPARE(told.size(), 0);
+        QCOMPARE(rested.size(), 0);
+        qInfo("%dx%d: %d labels, %d without a clear place", size.width(), size.height(),
+              int(board->labels().size()), board->unclearLabels());
     }
 
 private:
