@@ -149,7 +149,7 @@ public:
     bool rests()
     {
         LabelBoard* board = LabelBoard::of(plot);
-        return QTest::qWaitFor([board] { return board->isResting(); }, 60000);
+        return QTest::qWaitFor([board] { return board->isResting(); }, zn::test::waitLimit(60000));
     }
 
     // The plot drawn and judged as the operator sees it once its labels rest.

@@ -29,11 +29,8 @@ public:
         QApplication::processEvents();
         LabelBoard* board = LabelBoard::of(plot);
         const bool rested = QTest::qWaitFor(
-            [&] {
-                QApplication::processEvents();
-                return !window->unitPending() && !board->isSettling() && !plot->replotQueued();
-            },
-            120000);
+            [&] { return !window->unitPending() && board->isResting() && !plot->replotQueued(); },
+            zn::test::waitLimit(60000));
         if (!rested)
             qWarning("the labels did not come to rest");
         return judgeLabelPixels(plot);
