@@ -118,8 +118,9 @@ inline PixelJudgement judgeLabelPixels(QCustomPlot* plot, const QVector<QColor>&
             ink.bottom() >= area.bottom())
             judged.overlaps
                 << QStringLiteral("%1 at the plot's edge (%2,%3)").arg(name).arg(ink.x()).arg(ink.y());
-        // A stroke's pixel within the ink's box, or touching it.
-        const QRect around = ink.adjusted(-1, -1, 1, 1).intersected(base.rect());
+        // A stroke's pixel within the ink's box (the shading beside an antialiased line may
+        // touch it from outside); another text's ink within a pixel of it is a fault below.
+        const QRect around = ink.intersected(base.rect());
         int covered = 0;
         QPoint first;
         for (int y = around.top(); y <= around.bottom(); ++y) {

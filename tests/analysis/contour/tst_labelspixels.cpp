@@ -1,5 +1,9 @@
-// The labels of a crowded contour tab judged from the drawn picture alone (pixeljudge.h): the
-// judge itself finds a label moved onto the curve, or onto another label.
+// The labels of a crowded contour tab judged from the drawn picture alone (pixeljudge.h), at the
+// sizes an operator's window has: at 1024x768 and 1600x1000 every label clear of every stroke and
+// of every other label, as made, in micrometres and in millimetres again; in a smaller 800x600,
+// where 27 labels cannot all find room, a fault only where the label board has said it has
+// labels without a clear place. And the judge itself: a label moved onto the curve, or onto
+// another label, is found.
 #include "contourtrace.h"
 #include "crowdedtab.h"
 #include "labelboard.h"
@@ -21,6 +25,12 @@ class Tab : public CrowdedTab
 {
 public:
     Tab(ContourTrace* trace, QSize size, bool crowded = true) : CrowdedTab(trace, size, nullptr, crowded) {}
+
+    void setUnit(int unit)
+    {
+        Settings::instance().axis_unit = unit;
+        window->recalcAllMeasurements();
+    }
 
     // The plot as the operator sees it once its labels rest.
     PixelJudgement judge()
@@ -53,6 +63,37 @@ private slots:
         smooth = makeWaveTrace(100000);
     }
     void cleanup() { Settings::instance().axis_unit = 0; }
+
+    void labelsClearOfStrokesAndOfEachOther_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("roomy");
+        QTest::newRow("1024x768") << QSize(1024, 768) << true;
+        QTest::newRow("1600x1000") << QSize(1600, 1000) << true;
+        QTest::newRow("800x600") << QSize(800, 600) << false;
+    }
+    void labelsClearOfStrokesAndOfEachOther()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, roomy);
+        Tab tab(smooth.get(), size);
+        QVERIFY(tab.manager->kept().size() >= 27);
+        QStringList found;
+        auto take = [&](const PixelJudgement& j, const char* when) {
+            qInfo("%s: %d texts, %d faults, the board says %d unclear", when, j.texts, int(j.overlaps.size()),
+                  LabelBoard::of(tab.plot)->unclearLabels());
+            // Where labels cannot all find room, the board says so: a fault it did not say is one.
+            const bool said = !roomy && LabelBoard::of(tab.plot)->unclearLabels() > 0;
+            if (!j.overlaps.isEmpty() && !said)
+                found << QStringLiteral("%1:\n%2").arg(QLatin1String(when), j.describe());
+        };
+        take(tab.judge(), "made");
+        tab.setUnit(1);
+        take(tab.judge(), "in micrometres");
+        tab.setUnit(0);
+        take(tab.judge(), "in millimetres again");
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
 
     // The judge sees what is drawn: a label moved onto the curve, or onto another label, is a
     // fault; the same label back where it was is not.
