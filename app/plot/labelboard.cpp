@@ -403,10 +403,19 @@ int LabelBoard::placeAgain(bool viewChanged, const QVector<Changed>& changed)
     int placed = 0;
     bool searched = false;
     const QList<LabelPlacer*> order = placers;
+    // Those whose own look or the view changed stand where they stood first (moved as their
+    // elements moved), so each looks at the others where they are to stay, not where they stood
+    // a moment ago (at another scale, in another font): a label keeps its place while clear.
+    QSet<const LabelPlacer*> ownChange;
+    for (LabelPlacer* p : order)
+        if (p->label && (viewChanged || p->chosen < 0 || p->ownLook() != p->placedLook)) {
+            ownChange.insert(p);
+            p->standAtKept();
+        }
     for (LabelPlacer* p : order) {
         if (!placers.contains(p) || !p->label)
             continue;
-        bool again = viewChanged || p->chosen < 0 || p->ownLook() != p->placedLook;
+        bool again = ownChange.contains(p);
         for (int i = 0; i < changed.size() && !again; ++i) {
             const Changed& c = changed.at(i);
             if (c.item &&

@@ -108,6 +108,12 @@ void LabelPlacer::placeOrRestore()
     if (!label)
         return;
     if (chosen < 0 || ownLook() != placedLook) {
+        // Placed before: it stands where it was kept, and looks among the others at the
+        // plot's next round, when they too stand where they are to stay (a measurement's
+        // labels changed one after another, as when the report mode ends, do not push each
+        // other about).
+        if (chosen >= 0 && board && standAtKept())
+            return;
         place();
         return;
     }
@@ -284,7 +290,8 @@ LabelPlacer::Placed LabelPlacer::placed() const
             reach,
             label ? label->font() : QFont(),
             shrunk,
-            label && label->visible()};
+            label && label->visible(),
+            keptFor};
 }
 
 void LabelPlacer::restore(const Placed& p)
@@ -299,6 +306,7 @@ void LabelPlacer::restore(const Placed& p)
     chosenWithLeader = p.withLeader;
     leaderEnd = p.leaderEnd;
     reach = p.reach;
+    keptFor = p.keptFor;
     if (label->font() != p.font)
         label->setFont(p.font);
     setShrunk(p.shrunk);
@@ -310,6 +318,107 @@ void LabelPlacer::restore(const Placed& p)
         apply(chosenSpotAsApplied, chosenScreenShift);
     showLeader(chosenWithLeader, leaderEnd);
     placedLook = p.look;
+}
+
+bool LabelPlacer::standAtKept()
+{
+    if (!label || optional || chosen < 0)
+        return false;
+    const Kept k = keptAtThisLook();
+    if (!k.valid)
+        return false;
+    const QCPAxis* x = label->position->keyAxis();
+    const QCPAxis* y = label->position->valueAxis();
+    if (!x || !y)
+        return false;
+    const QVector<LabelSpot> now = spotSource ? spotSource() : spots;
+    QPointF reference;
+    if (hasElement) {
+        reference = QPointF(x->coordToPixel(element.x()), y->coordToPixel(element.y()));
+    } else {
+        if (now.isEmpty())
+            return false;
+        reference = QPointF(x->coordToPixel(now.first().anchor.x()), y->coordToPixel(now.first().anchor.y()));
+    }
+    if (!sameSpots(spotsFrom(x, y, reference, now), k.spotsThen))
+        return false;
+    const QPointF at = reference + k.offset;
+    if (!finitePoint(at))
+        return false;
+    label->setPositionAlignment(k.alignment);
+    label->position->setPixelPosition(at);
+    // Its leader follows it (from the element to where the text now stands).
+    if (chosenWithLeader && leader && leader->visible()) {
+        const QPolygonF corners = TextBoxShape(label).cornersAt(at, k.alignment);
+        const QPointF e(x->coordToPixel(element.x()), y->coordToPixel(element.y()));
+        const QPointF q = nearestOnPolygon(corners, e);
+        const QPointF d = q - e;
+        const double length = std::hypot(d.x(), d.y());
+        showLeader(true, length > kLabelGap ? q - d / length * kLabelGap : q);
+    }
+    return true;
+}
+
+QVector<double> LabelPlacer::spotsFrom(const QCPAxis* x, const QCPAxis* y, QPointF reference,
+                                       const QVector<LabelSpot>& list) const
+{
+    QVector<double> out;
+    for (const LabelSpot& spot : list) {
+        const QPointF d =
+            QPointF(x->coordToPixel(spot.anchor.x()), y->coordToPixel(spot.anchor.y())) - reference;
+        pushLook(&out, d.x());
+        pushLook(&out, d.y());
+        out << double(spot.alignment) << spot.shift.x() << spot.shift.y();
+    }
+    // And its own lines: a measurement drawn anew (a drag, another point) is placed anew.
+    for (const QPointer<QCPAbstractItem>& item : lines)
+        if (item)
+            for (const StrokeShape& st : itemStrokes(item.data()))
+                for (const QPointF& p : {st.from - reference, st.to - reference}) {
+                    pushLook(&out, p.x());
+                    pushLook(&out, p.y());
+                }
+    return out;
+}
+
+bool LabelPlacer::sameSpots(const QVector<double>& a, const QVector<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    // Within half a pixel: the same spots.
+    for (int i = 0; i < a.size(); ++i)
+        if (!(std::abs(a.at(i) - b.at(i)) <= 0.5))
+            return false;
+    return true;
+}
+
+QString LabelPlacer::keptKey() const
+{
+    return label ? label->font().key() + QChar(0x1f) + QString::number(label->rotation()) : QString();
+}
+
+LabelPlacer::Kept LabelPlacer::keptAtThisLook() const
+{
+    const QString font = keptKey();
+    const QString look = font + QChar(0x1f) + label->text();
+    for (auto it = keptFor.crbegin(); it != keptFor.crend(); ++it)
+        if (it->first == look)
+            return it->second;
+    for (auto it = keptFor.crbegin(); it != keptFor.crend(); ++it)
+        if (it->first.startsWith(font + QChar(0x1f)))
+            return it->second;
+    return Kept();
+}
+
+void LabelPlacer::keep(const Kept& kept)
+{
+    const QString look = keptKey() + QChar(0x1f) + label->text();
+    for (int i = keptFor.size() - 1; i >= 0; --i)
+        if (keptFor.at(i).first == look)
+            keptFor.remove(i);
+    keptFor.append({look, kept});
+    if (keptFor.size() > kKeptLooks)
+        keptFor.removeFirst();
 }
 
 void LabelPlacer::setShrunk(bool on)

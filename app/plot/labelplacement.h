@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QFont>
 #include <QList>
+#include <QPair>
 #include <QPointF>
 #include <QPointer>
 #include <QPolygonF>
@@ -140,6 +141,19 @@ public:
     void forgetThoroughProgress();
 
     // Where the label stands as placed last, to put it back there.
+    // Where a label stood clear last, from its reference (its element on screen, or its first
+    // spot's anchor) in pixels: a label keeps its place while that place stays clear, whatever
+    // changed elsewhere.
+    struct Kept {
+        bool valid = false;
+        QPointF offset; // its position
+        QPointF centre; // its text's middle
+        Qt::Alignment alignment;
+        // Its spots and its own lines as they stood from the reference then (pixels): kept only
+        // while they stand so (a change elsewhere, of the unit, of the font), not once the
+        // operator moved them (the label is then placed among them anew).
+        QVector<double> spotsThen;
+    };
     struct Placed {
         int chosen;
         LabelSpot spot;
@@ -153,6 +167,7 @@ public:
         QFont font;
         bool shrunk;
         bool visible;
+        QVector<QPair<QString, Kept>> keptFor;
     };
     Placed placed() const;
     void restore(const Placed& p);
@@ -202,8 +217,17 @@ private:
                                  const QVector<Trial>& movedIn) const;
     // Takes the first place of the trials `gap` pixels clear of everything; with none, the one
     // with the most room when `lastResort`, else nothing. True when a place was taken.
+    // `strict`: a place nearer another label's element is not taken.
     bool chooseAmong(Search* search, const QVector<LabelSpot>& candidates, const QVector<Trial>& trials,
-                     bool lastResort, double gap);
+                     bool lastResort, double gap, bool strict = false);
+    // The place it stood at (see Kept), moved as its reference moved on screen, taken while it
+    // is clear (a place with a leader only while no place next to the element is free).
+    bool keepPlace(Search* search, const QVector<LabelSpot>& candidates, const QVector<Trial>& trials);
+    // The trials in the order that moves it least: those without a leader first, each kind
+    // nearest where it stood first.
+    void nearestToKeptFirst(const Search& search, QVector<Trial>* trials) const;
+    // Its element on screen, or its first spot's anchor without one.
+    QPointF keptReference(const Search& search) const;
     QVector<LabelSpot> ringSpots(const Search& search, double radius, int count) const;
     QVector<LabelSpot> farSpots(const Search& search) const;
     QVector<LabelSpot> freeSpots(Search* search) const;
@@ -261,4 +285,20 @@ private:
     QFont ownerFont;   // the font its owner gave the text
     QFont appliedFont; // the smaller one it stands in, while shrunk
     bool shrunk = false;
+    // Where it stood clear last for each of its last few looks (font, rotation and text; see
+    // Kept), the latest last: a text shown a while otherwise (the report mode's designation)
+    // comes back to the place it had; a text new at a font takes the latest place at that font
+    // (a value in another unit stands where the value stood).
+    QVector<QPair<QString, Kept>> keptFor;
+    static constexpr int kKeptLooks = 8; // a text tried at each smaller size counts once each
+    QString keptKey() const;             // font and rotation
+    // Its spots from the reference on screen (see Kept::spotsThen).
+    QVector<double> spotsFrom(const QCPAxis* x, const QCPAxis* y, QPointF reference,
+                              const QVector<LabelSpot>& spots) const;
+    static bool sameSpots(const QVector<double>& a, const QVector<double>& b);
+    void keep(const Kept& kept);
+    // Stands the label where it was kept at its present look, without looking (the board does
+    // this for every label it is about to place again); false when it has no such place.
+    bool standAtKept();
+    Kept keptAtThisLook() const;
 };

@@ -105,8 +105,14 @@ bool LabelPlacer::searchPlace(bool tight, int attempt)
     }
     if (keepOutOfView(search, candidates, asTheyStand))
         return true;
-    const QVector<Trial> trials = orderedTrials(search, asTheyStand, movedIn);
+    QVector<Trial> trials = orderedTrials(search, asTheyStand, movedIn);
     reach = QRectF();
+    // Where it stood, moved only as its element moved on screen: kept while clear.
+    if (attempt == 0 && !thorough && keepPlace(&search, candidates, trials))
+        return true;
+    // Else it moves the least it can: among the places near its element, then among those
+    // farther, each kind of place in its turn, those nearest where it stood first.
+    nearestToKeptFirst(search, &trials);
     // The steps, each done whole in a slice of time (see placeThoroughly) unless its time runs
     // out among its places.
     auto step = [&](int index, const std::function<bool()>& run) {
@@ -134,6 +140,7 @@ bool LabelPlacer::searchPlace(bool tight, int attempt)
             for (Trial& t : *list)
                 t.candidate += candidates.size();
         farTrials = orderedTrials(search, farStand, farMovedIn);
+        nearestToKeptFirst(search, &farTrials);
         if (step(1, [&] { return chooseAmong(&search, far, farTrials, false, kLabelGap); }))
             return true;
     }
@@ -281,8 +288,86 @@ QVector<LabelPlacer::Trial> LabelPlacer::orderedTrials(const Search& search,
     return trials;
 }
 
+QPointF LabelPlacer::keptReference(const Search& search) const
+{
+    // The element when it has one, else its first spot's anchor.
+    if (search.withElement)
+        return search.elementPixel;
+    return spots.isEmpty() ? QPointF(qQNaN(), qQNaN()) : search.pixelOf(spots.first().anchor);
+}
+
+bool LabelPlacer::keepPlace(Search* search, const QVector<LabelSpot>& candidates,
+                            const QVector<Trial>& trials)
+{
+    const Kept kept = keptAtThisLook();
+    if (!kept.valid || optional)
+        return false;
+    const QPointF reference = keptReference(*search);
+    if (!sameSpots(spotsFrom(search->xAxis, search->yAxis, reference, spots), kept.spotsThen))
+        return false;
+    const QPointF at = reference + kept.offset;
+    if (!finitePoint(at))
+        return false;
+    const QPolygonF corners = TextBoxShape(label).cornersAt(at, kept.alignment);
+    const QRectF box = corners.boundingRect();
+    if (search->bounded() && !boxInside(box, search->bounds))
+        return false;
+    double fromElement = 0.0;
+    if (search->withElement) {
+        const QPointF q = nearestOnPolygon(corners, search->elementPixel);
+        fromElement = std::hypot(q.x() - search->elementPixel.x(), q.y() - search->elementPixel.y());
+    }
+    const Trial t{0, QPointF(), corners, box, true, fromElement};
+    // A place with a leader yields to a free one next to the element.
+    if (search->needsLeader(fromElement)) {
+        QVector<Trial> near;
+        for (const Trial& n : trials)
+            if (!search->needsLeader(n.fromElement))
+                near.append(n);
+        if (!near.isEmpty() && chooseAmong(search, candidates, near, false, kLabelGap, true))
+            return true;
+    }
+    const int wasChosen = chosen;
+    const bool wasMovedInside = chosenMovedInside;
+    const QVector<LabelSpot> keptSpot{{search->coordOf(at), kept.alignment, QPointF()}};
+    // Once taken, a place is kept while clear by the tighter gap (a neighbour a pixel nearer
+    // after the view moved a little does not move it).
+    if (!chooseAmong(search, keptSpot, {t}, false, kTightGap))
+        return false;
+    chosen = wasChosen;
+    chosenMovedInside = wasMovedInside;
+    return true;
+}
+
+void LabelPlacer::nearestToKeptFirst(const Search& search, QVector<Trial>* trials) const
+{
+    const Kept kept = keptAtThisLook();
+    if (!kept.valid ||
+        !sameSpots(spotsFrom(search.xAxis, search.yAxis, keptReference(search), spots), kept.spotsThen))
+        return;
+    const QPointF centre = keptReference(search) + kept.centre;
+    if (!finitePoint(centre))
+        return;
+    auto leader = [&](const Trial& t) { return search.needsLeader(t.fromElement); };
+    auto away = [&](const Trial& t) {
+        const QPointF d = t.box.center() - centre;
+        return std::hypot(d.x(), d.y());
+    };
+    // The given spots, those moved off them, the places around the element: a kind before the
+    // next, as when placed first; within a kind the nearest where it stood.
+    const int given = spots.size();
+    auto kind = [&](const Trial& t) { return t.candidate < given ? 0 : t.candidate < 7 * given ? 1 : 2; };
+    std::stable_sort(trials->begin(), trials->end(), [&](const Trial& a, const Trial& b) {
+        if (leader(a) != leader(b))
+            return !leader(a);
+        if (kind(a) != kind(b))
+            return kind(a) < kind(b);
+        return away(a) < away(b);
+    });
+}
+
 bool LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidates,
-                              const QVector<Trial>& trials, bool lastResort, double gap)
+                              const QVector<Trial>& trials, bool lastResort, double gap, bool strict)
 {
     if (trials.isEmpty())
         return false;
@@ -335,7 +420,7 @@ bool LabelPlacer::chooseAmong(Search* search, const QVector<LabelSpot>& candidat
         take(*search, candidates, t, false, needsLeader(t));
         return true;
     }
-    if (clearButNearer >= 0) {
+    if (clearButNearer >= 0 && !strict) {
         take(*search, candidates, trials.at(clearButNearer), false, true);
         return true;
     }
@@ -385,4 +470,14 @@ void LabelPlacer::take(const Search& search, const QVector<LabelSpot>& candidate
     }
     showLeader(withLeader, leaderEnd);
     placedLook = ownLook();
+    // Remembered as it stands from its element (or first spot), to keep it there.
+    const QPointF reference = keptReference(search);
+    const QPointF at = label->position->pixelPosition();
+    Kept kept;
+    kept.valid = finitePoint(reference) && finitePoint(at) && !overlaps;
+    kept.offset = at - reference;
+    kept.centre = t.box.center() - reference;
+    kept.alignment = label->positionAlignment();
+    kept.spotsThen = spotsFrom(search.xAxis, search.yAxis, reference, spots);
+    keep(kept);
 }

@@ -15,6 +15,7 @@
 #include "settings.h"
 #include "ui_contouranalisiswidget.h"
 
+#include <QHash>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QWheelEvent>
@@ -178,6 +179,28 @@ public:
         for (QStringList* list : {&j.overlaps, &j.strays})
             list->erase(std::remove_if(list->begin(), list->end(), explained), list->end());
         return j;
+    }
+
+    // Where each shown label that found a clear place stands (pixels), and its element (none:
+    // 0, 0): a label moves as its element moves on screen.
+    struct Place {
+        QRectF box;
+        QPointF element;
+        QPointF fromElement() const { return box.topLeft() - element; }
+    };
+    QHash<const LabelPlacer*, Place> places() const
+    {
+        QHash<const LabelPlacer*, Place> out;
+        for (const LabelPlacer* p : LabelBoard::of(plot)->labels()) {
+            // The values of a scale stand at their ticks, as the scale lays them out.
+            if (!p->text() || !p->text()->visible() || p->text()->text().trimmed().isEmpty() ||
+                p->overlapping() || p->groupKey())
+                continue;
+            Place place{TextBoxShape::corners(p->text()).boundingRect(), QPointF()};
+            p->elementPixel(&place.element);
+            out.insert(p, place);
+        }
+        return out;
     }
 
     // How many placings the labels have had so far.
@@ -363,6 +386,77 @@ private slots:
         qInfo("%s: %d labels, faults: %s", QTest::currentDataTag(), worst.labels,
               qPrintable(worst.counts.join(", ")));
         QVERIFY2(worst.faults == 0, qPrintable(worst.found));
+    }
+
+    // A label keeps its place while that place stays clear: after a change that touches no
+    // label (a vertical line far from them all, a switch to another tab and back, a protocol's
+    // picture taken and the report mode left) every label stands where it stood, to the pixel.
+    void labelsKeepTheirPlaceAfterAnUnrelatedChange_data()
+    {
+        QTest::addColumn<int>("situation");
+        QTest::newRow("a vertical line far off") << int(Adds);
+        QTest::newRow("a tab switch") << int(TabSwitch);
+        QTest::newRow("a protocol's picture") << int(Protocol);
+    }
+    void labelsKeepTheirPlaceAfterAnUnrelatedChange()
+    {
+        QFETCH(int, situation);
+        QTabWidget tabs;
+        tabs.resize(1024, 768);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        Tab tab(smooth.get(), true, &tabs);
+        Tab other(smooth.get(), false, &tabs);
+        tabs.addTab(tab.window, "1");
+        tabs.addTab(other.window, "2");
+        tabs.setCurrentIndex(0);
+        QApplication::processEvents();
+        tab.plot->replot();
+        QVERIFY(tab.rests());
+        const QHash<const LabelPlacer*, Tab::Place> before = tab.places();
+        QVERIFY2(before.size() >= 26, qPrintable(QString::number(before.size())));
+        QRectF touched;
+        switch (Situation(situation)) {
+        case Adds: {
+            tab.choose(M_CLICK_VERTICAL_LINE);
+            const QPoint at = tab.pixelOf(3, traceHeight(3));
+            tab.click(at);
+            tab.choose(M_NONE);
+            // The line's own label, and whatever stands within a label's width of the line.
+            touched = QRectF(at.x() - 120, 0, 240, 10000);
+            break;
+        }
+        case TabSwitch:
+            tabs.setCurrentIndex(1);
+            QApplication::processEvents();
+            QVERIFY(other.rests());
+            tabs.setCurrentIndex(0);
+            QApplication::processEvents();
+            break;
+        case Protocol:
+            tab.window->enterReportMode();
+            QVERIFY(!contourReportImage(tab.plot).isNull());
+            tab.window->leaveReportMode();
+            break;
+        default:
+            break;
+        }
+        tab.plot->replot();
+        QVERIFY(tab.rests());
+        const QHash<const LabelPlacer*, Tab::Place> after = tab.places();
+        QStringList moved;
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+            if (it->box.intersects(touched) || !after.contains(it.key()))
+                continue;
+            // A text is laid out at whole pixels: within a pixel it is the same place.
+            const QPointF d = after.value(it.key()).fromElement() - it->fromElement();
+            if (std::abs(d.x()) > 1.0 || std::abs(d.y()) > 1.0)
+                moved << QStringLiteral("\"%1\" moved by (%2, %3) from its element")
+                             .arg(it.key()->text()->text().simplified())
+                             .arg(d.x())
+                             .arg(d.y());
+        }
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("\n"))));
     }
 
     // A crowded tab in a smaller window, left alone: its labels come to rest (placing ends,
