@@ -2,12 +2,14 @@
 // points with one "Отклонение от прямой" over 80 % of it and 26 "Высота" along it (27
 // measurements, all made with the mouse), then
 // - BM_RangeDrag: a drag of "Отклонение от прямой" over 20 % or 80 % of the trace (the second
-//   argument; each move, and the replots it queues);
+//   argument; each move, and the replots it queues, as "longest_*"; the release and what it
+//   queued as "release_*");
 // - BM_Zoom: a wheel step in or out at the trace, every label placed again;
 // - BM_Pan: a drag of the view with the hand tool, every label placed again;
 // - BM_PointerSweepHalfDrawn: the pointer swept over the labels with a height half drawn;
 // - BM_SendToTab: the trace sent to a new tab ("В ИЗМЕРЕНИЯ": the window made and shown, its
 //   curve made, the first paint with it);
+// - BM_Protocol: a protocol of the tab written (protocolhold.h: the window thread's longest hold);
 // - BM_UnitChangeSevenTabs: a unit change over seven such tabs, until each shows the new unit.
 // "longest_ms" is the longest piece of work the window's thread did for one event (the queued
 // replots included), "longest_own_ms" the same less the time that thread waited for a core (a
@@ -20,6 +22,7 @@
 #include "measurement.h"
 #include "measurementsmanager.h"
 #include "plotwidget.h"
+#include "protocolhold.h"
 #include "settings.h"
 #include "timingapp.h"
 #include "ui_contouranalisiswidget.h"
@@ -27,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -108,17 +112,28 @@ void BM_RangeDrag(benchmark::State& state)
     // 20 %: from 30 to 50 mm; 80 %: from 10 to 90 mm (the trace runs from 0 to 100 mm).
     const double width = double(state.range(1));
     const double from = std::min(30.0, 50.0 - width / 2);
-    Longest longest;
+    Longest moves;
+    Longest release;
     for (auto _ : state) {
         tab.manager->setMode(M_RMSE, true, false, QString());
         tab.drag(
-            from, from + width, [] { app()->start(); }, [] { app()->timing = false; });
-        longest.take();
+            from, from + width, [] { app()->start(); },
+            [&] {
+                moves.take();
+                app()->start();
+            });
+        // The release's own work, and what it queued (the measurement's labels, the replots).
+        runFor(300);
+        app()->timing = false;
+        release.take();
         state.PauseTiming();
         tab.removeCurrent();
         state.ResumeTiming();
     }
-    longest.report(state, &tab);
+    moves.report(state, &tab);
+    state.counters["release_ms"] = release.wall;
+    state.counters["release_cpu_ms"] = release.cpu;
+    state.counters["release_own_ms"] = release.own;
 }
 BENCHMARK(BM_RangeDrag)
     ->Args({100000, 20})
@@ -254,6 +269,32 @@ void BM_SendToTab(benchmark::State& state)
     longest.report(state);
 }
 BENCHMARK(BM_SendToTab)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// A protocol of the crowded tab (its picture, its labels settled for it, the report written
+// and converted by pandoc, the message shown), then the plot drawn again out of the report's
+// mode; the reports' templates are the source tree's, in a scratch folder of their own.
+void BM_Protocol(benchmark::State& state)
+{
+    RoadTab& tab = crowdedTab(int(state.range(0)));
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const QDir source(QStringLiteral(ZN_SOURCE_DIR "/reports"));
+    QDir().mkpath(QStringLiteral("reports"));
+    for (const QString& name : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(name), QStringLiteral("reports/") + name);
+    const QString chosen = QDir::current().filePath(QStringLiteral("protocol"));
+    measureProtocolHold(
+        state, chosen, [&] { tab.window->saveReport(nullptr); }, 300);
+    state.counters["measurements"] = double(tab.manager->kept().size());
+    QDir::setCurrent(previous);
+}
+BENCHMARK(BM_Protocol)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)

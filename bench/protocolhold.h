@@ -2,13 +2,19 @@
 
 // The longest time a protocol holds the window's thread: the report's prompts answered at once
 // (the path `chosen`, every question "yes", no opener), `write` run once per iteration while a
-// 5 ms timer ticks on the window's thread; the longest gap between ticks beyond those 5 ms is
-// the counter "longest_hold_ms". A protocol that was not written fails the benchmark.
+// 5 ms timer ticks on the window's thread, then the events the protocol left queued (the plot
+// drawn again out of the report's mode) for `settleMs` more. The longest gap between ticks
+// beyond those 5 ms is "longest_hold_ms"; in the same way "longest_own_ms" is that gap less the
+// time the thread waited for a core, and "longest_cpu_ms" the thread's processor time in its
+// busiest gap (what the window manager's ping sees the window not answer). A protocol that was
+// not written fails the benchmark.
 
 #include "desktopintegration.h"
 #include "reportgenerator.h"
 #include "reportsaving.h"
+#include "timingapp.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
@@ -18,7 +24,7 @@
 #include <functional>
 
 inline void measureProtocolHold(benchmark::State& state, const QString& chosen,
-                                const std::function<void()>& write)
+                                const std::function<void()>& write, int settleMs = 0)
 {
     reportPrompts().askSaveFileName = [&](QWidget*, const QString&, const QString&) { return chosen; };
     reportPrompts().ask = [](QWidget*, const QString&, const QString&) { return true; };
@@ -29,25 +35,31 @@ inline void measureProtocolHold(benchmark::State& state, const QString& chosen,
     setReportMessageHandler([&](QWidget*, const ReportMessage& m) {
         written = written && m.kind == ReportMessage::Kind::Information;
     });
-    double longestHold = 0;
+    double longestHold = 0, longestOwn = 0, longestCpu = 0;
     for (auto _ : state) {
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        double hold = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            hold = std::max(hold, sinceTick.nsecsElapsed() / 1e6 - 5);
+        OwnTimer sinceTick;
+        auto tick = [&] {
+            longestHold = std::max(longestHold, sinceTick.wallMs() - 5);
+            longestOwn = std::max(longestOwn, sinceTick.ownMs() - 5);
+            longestCpu = std::max(longestCpu, sinceTick.cpuMs());
             sinceTick.restart();
-        });
+        };
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, tick);
         ticker.start(5);
         write();
-        hold = std::max(hold, sinceTick.nsecsElapsed() / 1e6 - 5);
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < settleMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        tick();
         ticker.stop();
-        longestHold = std::max(longestHold, hold);
     }
     if (!written)
         state.SkipWithError("a protocol was not written");
     state.counters["longest_hold_ms"] = longestHold;
+    state.counters["longest_own_ms"] = longestOwn;
+    state.counters["longest_cpu_ms"] = longestCpu;
     setReportMessageHandler(nullptr);
     setDesktopUrlOpener(nullptr);
     resetReportPrompts();

@@ -11,6 +11,7 @@
 #include "contourview.h"
 #include "contourviewcontrol.h"
 #include "drawingstore.h"
+#include "labelboard.h"
 #include "logger.h"
 #include "measurement.h"
 #include "measurementrows.h"
@@ -507,8 +508,12 @@ void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
     rows->bindDeleteKey();
 }
 
-// The report's picture draws the plot itself, and the report mode is left right after it: the
-// window is not drawn in between, so the long traces are not drawn twice for nothing.
+// Data and picture are taken on the window's thread, the report is made of them on another.
+// The window's part goes in steps, each its own event, so the window answers between them:
+// the report mode entered and the data taken; the picture drawn (its labels placed for its
+// layout); the labels with no free place settled, a slice at a time, and the picture drawn
+// again with them; the report mode left, each measurement measured again for its label, the
+// plot drawn once.
 void ContourAnalisisWidget::saveReport(QWidget* parent)
 {
     takeWaitingSettings();
@@ -516,13 +521,30 @@ void ContourAnalisisWidget::saveReport(QWidget* parent)
     const QString file = askContourReportFile(parent, !session.traces().isEmpty());
     if (file.isEmpty())
         return;
-    // Data and picture are taken on the window's thread; the report is made of them.
-    enterReportMode();
-    nlohmann::json data = reportData();
-    const QList<QPixmap> pictures{contourReportImage(ui->plot)};
-    leaveReportMode();
+    nlohmann::json data;
+    QPixmap picture;
+    bool drawAgain = false;
+    std::vector<std::function<void()>> steps;
+    steps.push_back([&] {
+        enterReportMode();
+        data = reportData();
+    });
+    steps.push_back([&] { picture = ui->plot->toPixmap(0, 0, 1.0); });
+    steps.push_back([&] { drawAgain = settleReportLabels(LabelBoard::of(ui->plot)); });
+    steps.push_back([&] {
+        if (drawAgain)
+            picture = ui->plot->toPixmap(0, 0, 1.0);
+    });
+    steps.push_back([&] {
+        rows->applyReportLabels(false, false);
+        ui->plot->setSelectionMarkerVisible(true);
+        for (const Measurement* m : manager->kept())
+            steps.push_back([this, id = m->id()] { manager->refreshOne(id, false); });
+        steps.push_back([this] { manager->finishRefresh(); });
+    });
+    runReportSteps(steps);
     protocolWork = workOf(manager->kept());
-    writeContourReport(parent, file, pictures, std::move(data));
+    writeContourReport(parent, file, {picture}, std::move(data));
 }
 
 nlohmann::json ContourAnalisisWidget::reportData() const

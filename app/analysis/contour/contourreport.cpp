@@ -8,6 +8,8 @@
 #include "settings.h"
 
 #include <QDateTime>
+#include <QEventLoop>
+#include <QTimer>
 
 QPixmap contourReportImage(PlotWidget* plot)
 {
@@ -19,6 +21,51 @@ QPixmap contourReportImage(PlotWidget* plot)
     if (LabelBoard::of(plot)->settleNow())
         picture = plot->toPixmap(0, 0, 1.0);
     return picture;
+}
+
+void runReportSteps(std::vector<std::function<void()>>& steps)
+{
+    QEventLoop loop;
+    // A timer, not a posted call: posted calls run in one pass of the event loop, one after the
+    // other, and the window would answer nothing in between.
+    QTimer next;
+    next.setSingleShot(true);
+    next.setInterval(0);
+    std::size_t done = 0;
+    QObject::connect(&next, &QTimer::timeout, &loop, [&] {
+        if (done == steps.size()) {
+            loop.quit();
+            return;
+        }
+        // Moved out: a step that appends more steps may move the list.
+        const std::function<void()> step = std::move(steps[done++]);
+        step();
+        next.start();
+    });
+    next.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool settleReportLabels(LabelBoard* board)
+{
+    if (!board->isSettling())
+        return false;
+    auto* plot = qobject_cast<QWidget*>(board->parent());
+    if (!plot || !plot->isVisible() || board->isHeld())
+        return board->settleNow();
+    QEventLoop loop;
+    QObject::connect(board, &LabelBoard::rested, &loop, &QEventLoop::quit);
+    // The settling ends by construction; should the plot stop being drawn meanwhile, what is
+    // left is done at once.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+    giveUp.start(10000);
+    if (!board->isResting())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!board->isResting())
+        board->settleNow();
+    return true;
 }
 
 QString askContourReportFile(QWidget* parent, bool hasTraces)

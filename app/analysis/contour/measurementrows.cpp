@@ -76,7 +76,7 @@ void MeasurementRows::bindDeleteKey()
     }
 }
 
-void MeasurementRows::applyReportLabels(bool on)
+void MeasurementRows::applyReportLabels(bool on, bool refresh)
 {
     const std::vector<MeasurementGroup> groups = tree->exportGroups();
     for (const MeasurementGroup& g : groups) {
@@ -103,6 +103,6 @@ void MeasurementRows::applyReportLabels(bool on)
         }
     }
     // The labels get their values back through the one path every view hears.
-    if (!on)
+    if (!on && refresh)
         manager->refreshAll(false);
 }

@@ -34,9 +34,10 @@ public:
     // One Delete-key shortcut for the selected row (none without a selection).
     void bindDeleteKey();
     // Designations on (numbered rows, labels "L_1" …) or off (names; every measurement measured
-    // again through MeasurementsManager::refreshAll, so the labels show their values),
-    // large labels on or off; groups without a letter keep their texts.
-    void applyReportLabels(bool on);
+    // again through MeasurementsManager::refreshAll, so the labels show their values, unless
+    // `refresh` is false: the caller refreshes them in steps of its own), large labels on or
+    // off; groups without a letter keep their texts.
+    void applyReportLabels(bool on, bool refresh = true);
 
     QTreeWidgetItem* rowOf(int id) const { return rows.value(id, nullptr); }
 

@@ -11,7 +11,9 @@
 #include "devicecontrolwidget.h"
 #include "fasttiming.h"
 #include "filedataprovider.h"
+#include "measurementsmanager.h"
 #include "measurementtreewidget.h"
+#include "plotwidget.h"
 #include "profileanalisiswidget.h"
 #include "profilereport.h"
 #include "profiletrace.h"
@@ -25,8 +27,10 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -127,6 +131,24 @@ QByteArray profileFile(int points, int repeats)
 }
 
 // An image embedded as PNG data (pandoc may break the tag across lines).
+// A move onto the point (twice: the first may only make the selection marker), then a click.
+void clickAt(QCustomPlot* plot, QPointF coord)
+{
+    const QPoint px(qRound(plot->xAxis->coordToPixel(coord.x())),
+                    qRound(plot->yAxis->coordToPixel(coord.y())));
+    for (int i = 0; i < 2; ++i) {
+        QMouseEvent mv(QEvent::MouseMove, px, plot->mapToGlobal(px), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(plot, &mv);
+    }
+    QMouseEvent press(QEvent::MouseButtonPress, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(plot, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(plot, &release);
+}
+
 const QRegularExpression embeddedPng("<img\\s+src=\"data:image/png;base64,iVBOR");
 
 } // namespace
@@ -182,6 +204,56 @@ private slots:
         QVERIFY(rec.generator.first().text.contains(chosen + ".html"));
         // Report mode was left: the rows read their names again.
         QCOMPARE(tree->radiiGroup->child(0)->text(0), QString("Радиус"));
+    }
+
+    // The window answers while the protocol is taken, not only while pandoc runs: a timer of the
+    // window's thread ticks while the labels read their designations (the picture being
+    // taken); afterwards they read their values again, and the protocol has the designation.
+    void contourProtocolLetsTheWindowAnswer()
+    {
+        Recorder rec;
+        const bool oldAlternative = Settings::instance().alternative_measurement;
+        Settings::instance().alternative_measurement = false; // a click for each point
+        auto trace = makeTrace();
+        ContourAnalisisWidget w(nullptr, false);
+        w.setTraces({trace.get()});
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.form()->actionDistance->setChecked(true);
+        w.form()->pushButtonHorisontalDistance->click();
+        const auto height = [](double x) { return 2.0 * std::sin(x * 10.0 / 20.0); };
+        clickAt(w.plot(), {2, height(2)});
+        clickAt(w.plot(), {4, height(4)});
+        clickAt(w.plot(), {3, 2.5}); // the label's place
+        QCOMPARE(w.measurementsManager()->kept().size(), 1);
+        const auto labelTexts = [&] {
+            QStringList texts;
+            for (int i = 0; i < w.plot()->itemCount(); ++i)
+                if (auto* t = qobject_cast<QCPItemText*>(w.plot()->item(i)); t && t->visible())
+                    texts << t->text();
+            return texts;
+        };
+        const QStringList before = labelTexts();
+        QVERIFY(!before.contains("L_1"));
+
+        bool answeredInReportMode = false;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            answeredInReportMode = answeredInReportMode || labelTexts().contains("L_1");
+        });
+        tick.start(0);
+        const QString chosen = QDir::current().filePath("answering");
+        rec.answers << chosen;
+        w.saveReport(nullptr);
+        tick.stop();
+        QCOMPARE(rec.generator.value(0).title, QString("Отчет сохранен"));
+        QVERIFY(answeredInReportMode);
+        QCOMPARE(labelTexts(), before);
+        const QString html = readAll(chosen + ".html");
+        QVERIFY(html.contains(embeddedPng));
+        QVERIFY(html.contains("L_1"));
+        Settings::instance().alternative_measurement = oldAlternative;
     }
 
     // The file asked about is the file written; an existing one goes only after a yes, and a
