@@ -21,6 +21,7 @@
 #include "measurement.h"
 #include "measurementsmanager.h"
 #include "measurementtreewidget.h"
+#include "plotclick.h"
 #include "plotwidget.h"
 #include "settings.h"
 #include "ticklabels.h"
@@ -47,24 +48,6 @@ QVector<QPointF> roof()
         pts.append({x, x <= 5000 ? x * 0.4 : (10000 - x) * 0.4});
     }
     return pts;
-}
-
-// A move onto the point (twice: the first may only make the selection marker), then a click.
-void clickAt(PlotWidget* plot, QPointF coord)
-{
-    const QPoint px(qRound(plot->xAxis->coordToPixel(coord.x())),
-                    qRound(plot->yAxis->coordToPixel(coord.y())));
-    for (int i = 0; i < 2; ++i) {
-        QMouseEvent mv(QEvent::MouseMove, px, plot->mapToGlobal(px), Qt::NoButton, Qt::NoButton,
-                       Qt::NoModifier);
-        QApplication::sendEvent(plot, &mv);
-    }
-    QMouseEvent press(QEvent::MouseButtonPress, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(plot, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(plot, &release);
 }
 
 // Columns of a band of a picture crossed by a dark line (the drawing is outlined in black,

@@ -13,6 +13,7 @@
 #include "filedataprovider.h"
 #include "measurementsmanager.h"
 #include "measurementtreewidget.h"
+#include "plotclick.h"
 #include "plotwidget.h"
 #include "profileanalisiswidget.h"
 #include "profilereport.h"
@@ -131,24 +132,6 @@ QByteArray profileFile(int points, int repeats)
 }
 
 // An image embedded as PNG data (pandoc may break the tag across lines).
-// A move onto the point (twice: the first may only make the selection marker), then a click.
-void clickAt(QCustomPlot* plot, QPointF coord)
-{
-    const QPoint px(qRound(plot->xAxis->coordToPixel(coord.x())),
-                    qRound(plot->yAxis->coordToPixel(coord.y())));
-    for (int i = 0; i < 2; ++i) {
-        QMouseEvent mv(QEvent::MouseMove, px, plot->mapToGlobal(px), Qt::NoButton, Qt::NoButton,
-                       Qt::NoModifier);
-        QApplication::sendEvent(plot, &mv);
-    }
-    QMouseEvent press(QEvent::MouseButtonPress, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(plot, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(plot, &release);
-}
-
 const QRegularExpression embeddedPng("<img\\s+src=\"data:image/png;base64,iVBOR");
 
 } // namespace
