@@ -1,5 +1,6 @@
 #include "labelboard.h"
 
+#include "outlineshapes.h"
 #include "plotwidget.h"
 #include "qcpitemarc.h"
 #include "tracecurve.h"
@@ -224,6 +225,11 @@ PlotObstacles LabelBoard::obstacles(QCPItemText* label, const QList<QCPAbstractI
     }
     for (int i = 0; i < plot->plottableCount(); ++i) {
         QCPAbstractPlottable* plottable = plot->plottable(i);
+        // A drawing's outlines are lines too (a band's value on the outline was crossed by it).
+        if (auto* outlines = qobject_cast<const OutlineShapes*>(plottable)) {
+            result.strokes += outlineStrokes(outlines, region);
+            continue;
+        }
         if (!drawsLine(plottable))
             continue;
         const PlottableScreen screen(plottable);

@@ -1,5 +1,6 @@
 #include "labelgeometry.h"
 
+#include "outlineshapes.h"
 #include "qcpitemarc.h"
 
 #include <QFontMetrics>
@@ -305,4 +306,44 @@ double obstacleClearance(const QPolygonF& text, const PlotObstacles& obstacles)
     for (const QPolygonF& other : obstacles.texts)
         room = std::min(room, polygonClearance(text, other));
     return room;
+}
+
+QVector<StrokeShape> outlineStrokes(const OutlineShapes* outlines, const QRectF& region)
+{
+    QVector<StrokeShape> out;
+    const QCPAxis* x = outlines ? outlines->keyAxis() : nullptr;
+    const QCPAxis* y = outlines ? outlines->valueAxis() : nullptr;
+    if (!x || !y || !region.isValid() || !outlines->visible() || outlines->pen().style() == Qt::NoPen ||
+        (outlines->layer() && !outlines->layer()->visible()))
+        return out;
+    const double half = std::max(1.0, outlines->pen().widthF()) / 2.0;
+    const QRectF near = region.adjusted(-half, -half, half, half);
+    // The region in plot coordinates: a drawing of many thousand shapes is looked through
+    // without mapping each one to the screen.
+    const QRectF inPlot = QRectF(QPointF(x->pixelToCoord(near.left()), y->pixelToCoord(near.top())),
+                                 QPointF(x->pixelToCoord(near.right()), y->pixelToCoord(near.bottom())))
+                              .normalized();
+    if (!finitePoint(inPlot.topLeft()) || !finitePoint(inPlot.bottomRight()))
+        return out;
+    auto pixel = [&](QPointF p) { return QPointF(x->coordToPixel(p.x()), y->coordToPixel(p.y())); };
+    for (const OutlineShape& shape : outlines->shapes()) {
+        const QRectF box = QRectF(shape.a, shape.b).normalized();
+        if (box.right() < inPlot.left() || box.left() > inPlot.right() || box.bottom() < inPlot.top() ||
+            box.top() > inPlot.bottom())
+            continue;
+        const QPointF a = pixel(shape.a);
+        const QPointF b = pixel(shape.b);
+        if (!finitePoint(a) || !finitePoint(b))
+            continue;
+        if (shape.kind == OutlineShape::Segment) {
+            out.append({a, b, half});
+            continue;
+        }
+        QVector<StrokeShape> arc;
+        appendArc(&arc, QRectF(a, b).normalized(), shape.startAngle, shape.spanAngle, half);
+        for (const StrokeShape& st : qAsConst(arc))
+            if (QRectF(st.from, st.to).normalized().adjusted(-half, -half, half, half).intersects(region))
+                out.append(st);
+    }
+    return out;
 }

@@ -25,6 +25,11 @@ struct StrokeShape {
 // number.
 QVector<StrokeShape> itemStrokes(QCPAbstractItem* item);
 
+// The strokes of a drawing's outlines (segments, and arcs as polylines) that come near `region`
+// (pixels); none for outlines not shown.
+class OutlineShapes;
+QVector<StrokeShape> outlineStrokes(const OutlineShapes* outlines, const QRectF& region);
+
 // Where a text item's four corners would stand with its position at `pixel` (screen) and the
 // position alignment `alignment`, as the library lays the text out (see textItemCorners); the
 // text, font, padding and rotation are the item's. Computed without moving the item.

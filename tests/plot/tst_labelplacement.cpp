@@ -12,6 +12,7 @@
 #include "curveindex.h"
 #include "labelboard.h"
 #include "labelplacement.h"
+#include "outlineshapes.h"
 #include "plottesthelpers.h"
 #include "plotwidget.h"
 #include "tracecurve.h"
@@ -433,6 +434,37 @@ private slots:
                          {QPointF(20, 80), Qt::AlignHCenter | Qt::AlignTop, QPointF(0, 4)}});
         QCOMPARE(placer.chosenSpot(), 2);
         QVERIFY(labelClearance(label, straight) >= LabelPlacer::kLabelGap);
+    }
+
+    // A drawing's outlines are lines to keep clear of: a segment and an arc through the spots a
+    // label would take first, it takes the one clear of both.
+    void drawingOutlinesAreObstacles()
+    {
+        PlotWidget plot;
+        PlotTest::layOut(plot);
+        auto* own = new QCPItemLine(&plot);
+        own->start->setCoords(40, 50);
+        own->end->setCoords(60, 50);
+        auto* outlines = new OutlineShapes(&plot);
+        OutlineShape segment;
+        segment.a = QPointF(30, 54);
+        segment.b = QPointF(70, 54);
+        OutlineShape arc;
+        arc.kind = OutlineShape::Arc;
+        arc.a = QPointF(40, 40);
+        arc.b = QPointF(60, 48); // an ellipse whose lower half runs under the line
+        outlines->setShapes({segment, arc});
+        plot.replot();
+        auto* label = new QCPItemText(&plot);
+        label->setText("Длина\n20.0000мм");
+        LabelPlacer placer(label, {own});
+        placer.setSpots({{QPointF(50, 50), Qt::AlignHCenter | Qt::AlignBottom, QPointF(0, -4)},
+                         {QPointF(50, 50), Qt::AlignHCenter | Qt::AlignTop, QPointF(0, 4)},
+                         {QPointF(20, 80), Qt::AlignHCenter | Qt::AlignTop, QPointF(0, 4)}});
+        QCOMPARE(placer.chosenSpot(), 2);
+        const QVector<StrokeShape> strokes = outlineStrokes(outlines, QRectF(plot.axisRect()->rect()));
+        QVERIFY(strokes.size() > 2);
+        QVERIFY(strokeClearance(textItemCorners(label), strokes) >= LabelPlacer::kLabelGap);
     }
 
     // Replots place only what changed: none for a replot alone (with an item standing nowhere
