@@ -414,18 +414,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         PlotWidget* plot = w.plot();
-        const QPoint px(qRound(plot->xAxis->coordToPixel(2.5)), qRound(plot->yAxis->coordToPixel(1.0)));
-        for (int i = 0; i < 2; ++i) {
-            QMouseEvent mv(QEvent::MouseMove, px, plot->mapToGlobal(px), Qt::NoButton, Qt::NoButton,
-                           Qt::NoModifier);
-            QApplication::sendEvent(plot, &mv);
-        }
-        QMouseEvent press(QEvent::MouseButtonPress, px, plot->mapToGlobal(px), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(plot, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, px, plot->mapToGlobal(px), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(plot, &release);
+        clickAt(plot, {2.5, 1.0});
         Measurement* line = m->current();
         QVERIFY(line && line->isFinished());
         w.addMeasurement(line->id(), M_CLICK_HORIZONTAL_LINE, 0.5);
