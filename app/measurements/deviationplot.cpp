@@ -3,6 +3,7 @@
 #include "labelboard.h"
 #include "labelplacement.h"
 #include "plotwidget.h"
+#include "threadhandoff.h"
 #include "ticksscale.h"
 #include "tracecurve.h"
 
@@ -11,6 +12,8 @@
 #include <settings.h>
 
 #include <QFontMetricsF>
+#include <QFutureWatcher>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +41,7 @@ public:
         return new PlotBands(plot);
     }
     QVector<const DeviationPlot*> list;
+    bool away = false; // long bands are made on a worker
 
 private:
     explicit PlotBands(QObject* plot) : QObject(plot) { setObjectName(name()); }
@@ -70,6 +74,7 @@ DeviationPlot::DeviationPlot(PlotWidget* plot) : plot(plot)
 
 DeviationPlot::~DeviationPlot()
 {
+    *self = nullptr; // a build still running ends unseen
     if (board)
         board->removeLayoutStep(layoutStep);
     if (!plot)
@@ -139,13 +144,20 @@ DeviationPlot::View DeviationPlot::currentView() const
     return view;
 }
 
-void DeviationPlot::setCurve(Builder build)
+void DeviationPlot::makeBandsAway(PlotWidget* plot)
+{
+    if (PlotBands* bands = PlotBands::of(plot, true))
+        bands->away = true;
+}
+
+void DeviationPlot::setCurve(Builder build, qint64 points)
 {
     if (!plot)
         return;
     builder = std::move(build);
+    builderPoints = builder ? points : 0;
     builtFor = currentView();
-    showPoints(builder ? builder(builtFor) : Points());
+    makePoints(true);
 }
 
 void DeviationPlot::refreshCurve()
@@ -156,7 +168,47 @@ void DeviationPlot::refreshCurve()
     if (view == builtFor)
         return;
     builtFor = view;
-    showPoints(builder(view));
+    makePoints(false);
+}
+
+void DeviationPlot::makePoints(bool anew)
+{
+    const int number = ++buildNumber;
+    awayBuild = 0;
+    const PlotBands* bands = PlotBands::of(plot, false);
+    if (!builder || builderPoints < kAwayFrom || !bands || !bands->away) {
+        showPoints(builder ? builder(builtFor) : Points());
+        return;
+    }
+    // The points shown meanwhile are the band's last ones while they stand where the new band
+    // does (a stretch moved, the plot zoomed); a band elsewhere (another stretch, another unit)
+    // shows none until its own are made.
+    if (anew) {
+        const double from = std::min(curveStart.x(), curveEnd.x());
+        const double to = std::max(curveStart.x(), curveEnd.x());
+        if (!(curveMinX <= to && curveMaxX >= from))
+            showPoints(Points());
+    }
+    awayBuild = number;
+    auto made = std::make_shared<Points>();
+    const Builder build = builder;
+    const View view = builtFor;
+    const QFuture<void> done = ThreadHandOff::run(QThreadPool::globalInstance(), [build, view, made] {
+        *made = build(view);
+        ThreadHandOff::give(made.get());
+    });
+    auto* watcher = new QFutureWatcher<void>(plot);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, alive = self, number, made] {
+        watcher->deleteLater();
+        ThreadHandOff::take(made.get());
+        DeviationPlot* band = *alive;
+        if (!band || band->buildNumber != number || !band->plot)
+            return; // gone, or a newer build makes the band
+        band->awayBuild = 0;
+        band->showPoints(*made);
+        band->plot->replot(QCustomPlot::rpQueuedReplot);
+    });
+    watcher->setFuture(done);
 }
 
 void DeviationPlot::showPoints(const Points& band)
@@ -172,6 +224,8 @@ void DeviationPlot::clearBand()
     if (!plot)
         return;
     builder = nullptr;
+    ++buildNumber; // a build still running is dropped
+    awayBuild = 0;
     deviationCurve->data()->clear();
     markPointsChanged(deviationCurve);
     curveMinX = std::numeric_limits<double>::quiet_NaN();

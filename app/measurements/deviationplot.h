@@ -63,8 +63,18 @@ public:
     using Builder = std::function<Points(const View& view)>;
     // The band's points, made by `build` now and again whenever the plot's scale changes (so the
     // builder keeps what it reads). A stretch that runs back on itself has points beyond its end
-    // points: the scale then stands past the outermost.
-    void setCurve(Builder build);
+    // points: the scale then stands past the outermost. `points` tells how many points the
+    // builder reads: a band of kAwayFrom points or more on a plot that makes its bands away
+    // (makeBandsAway) is made on a worker, so the builder must then only read what it holds
+    // (and nothing anyone changes meanwhile); the band shows its points when they are made, a
+    // build that a newer one replaced is dropped.
+    void setCurve(Builder build, qint64 points = 0);
+    static constexpr qint64 kAwayFrom = 1 << 16;
+    // Long bands of `plot` are made on a worker from now on (a window whose thread must not
+    // scan them); elsewhere every band is made at once.
+    static void makeBandsAway(PlotWidget* plot);
+    // A band's points are being made on a worker.
+    bool building() const { return awayBuild != 0; }
     // The points of a band of `count` points, pointOf(i) giving point i (plot x and y): every
     // point, or for a band of kFoldFrom points or more seen in a view that folds, per pixel column the first,
     // the lowest, the highest and the last point in their order, as the curve would draw the whole band
@@ -111,6 +121,9 @@ private:
     View currentView() const;
     // The band made again when the plot's scale changed since it was made.
     void refreshCurve();
+    // The points for builtFor made by the builder: at once, or on a worker for a long band of a
+    // plot that makes them away (`anew`: a new builder, whose band may stand elsewhere).
+    void makePoints(bool anew);
     void showPoints(const Points& points);
 
     // The edge of the band the scale stands on (plot x) and whether it is the right one.
@@ -147,7 +160,12 @@ private:
     double curveMaxX = std::numeric_limits<double>::quiet_NaN();
     TraceCurve* deviationCurve = nullptr;
     Builder builder; // what makes the band's points (none without a band)
-    View builtFor;   // the view its points were made for
+    qint64 builderPoints = 0;
+    View builtFor;       // the view its points were made for
+    int buildNumber = 0; // of the newest build; an older one's points are dropped
+    int awayBuild = 0;   // the build running on a worker (0: none)
+    // This band while it lives: a build's end learns from it whether the band is still there.
+    std::shared_ptr<DeviationPlot*> self = std::make_shared<DeviationPlot*>(this);
     QCPItemLine* startGuide = nullptr;
     QCPItemLine* endGuide = nullptr;
     // Null once the plot is gone (with everything put on it): nothing is touched then.

@@ -246,18 +246,20 @@ template <class Series> void ErrorMeasurement::drawBand(const Series& series, do
     const bool flat = !(spread >= resolution);
     if (flat)
         band->clearBand();
-    band->setCurve([series, low, spread, height, baseY, flat](const DeviationPlot::View& view) {
-        Series points = series;
-        if (!points.open())
-            return DeviationPlot::Points();
-        return DeviationPlot::bandPoints(
-            view, points.count(),
-            [&points, low, spread, height, baseY, flat](int i) {
-                return QPointF(points.x(i),
-                               flat ? baseY : (points.deviation(i) - low) / spread * height + baseY);
-            },
-            points.extent());
-    });
+    band->setCurve(
+        [series, low, spread, height, baseY, flat](const DeviationPlot::View& view) {
+            Series points = series;
+            if (!points.open())
+                return DeviationPlot::Points();
+            return DeviationPlot::bandPoints(
+                view, points.count(),
+                [&points, low, spread, height, baseY, flat](int i) {
+                    return QPointF(points.x(i),
+                                   flat ? baseY : (points.deviation(i) - low) / spread * height + baseY);
+                },
+                points.extent());
+        },
+        series.count());
     if (flat)
         band->drawFlatScale((low + high) / 2.0, lengthDecimals(displayUnit, kDeviationDecimals), height,
                             displayUnit.suffix());

@@ -28,7 +28,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 using namespace MeasurementTest;
 
@@ -740,9 +745,17 @@ private slots:
 
     // A long stretch dragged out, back and out again: its value is the stretch's measured from
     // scratch, and its band, kept as a few points per pixel column, strokes exactly the line of
-    // every residual's point; so again once the plot is zoomed.
+    // every residual's point; so again once the plot is zoomed. The same where long bands are
+    // made on a worker: once made, and after the zoom made again.
+    void longBandIsTheWholeSeries_data()
+    {
+        QTest::addColumn<bool>("away");
+        QTest::newRow("at once") << false;
+        QTest::newRow("on a worker") << true;
+    }
     void longBandIsTheWholeSeries()
     {
+        QFETCH(bool, away);
         // Long enough for the band to be scanned on several threads.
         const int n = 320000;
         QVector<QPointF> wave;
@@ -751,6 +764,8 @@ private slots:
             wave << QPointF(x, 5 + 2 * std::sin(x) + 0.01 * std::sin(x * 300));
         }
         ContourPlot p(wave);
+        if (away)
+            DeviationPlot::makeBandsAway(&p.plot);
         RMSEMeasurement m(&p.plot, 1);
         p.move(p.pixelOf(5, 1));
         for (int end : {100000, 250000, 150000, 300001})
@@ -778,6 +793,7 @@ private slots:
                 clip.left() - 1, clip.right() + 1);
         };
         for (int zoom = 0; zoom < 2; ++zoom) {
+            QTRY_VERIFY_WITH_TIMEOUT(!band->building(), 60000);
             const auto data = band->curve()->data();
             QVERIFY2(data->size() > 100 && data->size() < 5000, qPrintable(QString::number(data->size())));
             QVector<double> keptX, keptY;
@@ -793,6 +809,56 @@ private slots:
             p.plot.xAxis->setRange(3.1, 4.2);
             p.plot.replot();
         }
+    }
+
+    // Where long bands are made on a worker, a short band is made at once; a long one off the
+    // window's thread, and of two builds the newer one's points stay even when the older ends
+    // last.
+    void longBandTakesItsNewestBuild()
+    {
+        ContourPlot p({{0, 0}, {10, 1}});
+        DeviationPlot::makeBandsAway(&p.plot);
+        DeviationPlot band(&p.plot);
+        band.setAnchors({0, -2}, {10, -2}, {0, 0}, {10, 1});
+        auto pointsAt = [](double y) {
+            DeviationPlot::Points made;
+            made.points = {QCPCurveData(0, 0, y), QCPCurveData(1, 10, y)};
+            made.minX = 0;
+            made.maxX = 10;
+            return made;
+        };
+        QThread* window = QThread::currentThread();
+        QThread* shortOn = nullptr;
+        band.setCurve([&](const DeviationPlot::View&) {
+            shortOn = QThread::currentThread();
+            return pointsAt(-1);
+        });
+        QCOMPARE(shortOn, window);
+        QCOMPARE(band.curve()->data()->size(), 2);
+        QCOMPARE(band.curve()->data()->constBegin()->value, -1.0);
+
+        auto olderMayEnd = std::make_shared<QSemaphore>();
+        auto newerOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+        band.setCurve(
+            [olderMayEnd, pointsAt](const DeviationPlot::View&) {
+                olderMayEnd->acquire();
+                return pointsAt(-3);
+            },
+            DeviationPlot::kAwayFrom);
+        QVERIFY(band.building());
+        band.setCurve(
+            [newerOn, pointsAt](const DeviationPlot::View&) {
+                newerOn->store(QThread::currentThread());
+                return pointsAt(-4);
+            },
+            DeviationPlot::kAwayFrom);
+        QTRY_VERIFY_WITH_TIMEOUT(!band.building(), 60000);
+        QVERIFY(newerOn->load() && newerOn->load() != window);
+        olderMayEnd->release();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(band.curve()->data()->size(), 2);
+        QCOMPARE(band.curve()->data()->constBegin()->value, -4.0);
     }
 
     // A selection count that is not a number (0) never freezes and keeps asking.

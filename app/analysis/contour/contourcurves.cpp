@@ -4,6 +4,7 @@
 #include "contoursession.h"
 #include "contourunitchange.h"
 #include "contourview.h"
+#include "deviationplot.h"
 #include "drawingstore.h"
 #include "heldinput.h"
 #include "measurement.h"
@@ -20,6 +21,9 @@ ContourCurves::ContourCurves(PlotWidget* plot, const ContourSession* session, st
 {
     heldInput = new HeldInput(plot);
     createUnitChange();
+    // A long deviation band is scanned again at every unit change and every zoom: on a worker,
+    // so that the window's thread stays free with many measurements on long traces.
+    DeviationPlot::makeBandsAway(plot);
 }
 
 ContourCurves::~ContourCurves()
