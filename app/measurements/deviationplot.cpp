@@ -181,12 +181,15 @@ void DeviationPlot::makePoints(bool anew)
         return;
     }
     // The points shown meanwhile are the band's last ones while they stand where the new band
-    // does (a stretch moved, the plot zoomed); a band elsewhere (another stretch, another unit)
-    // shows none until its own are made.
+    // does, about as long (a stretch moved, the plot zoomed); a band elsewhere or of another
+    // length (another stretch, another unit) shows none until its own are made.
     if (anew) {
         const double from = std::min(curveStart.x(), curveEnd.x());
         const double to = std::max(curveStart.x(), curveEnd.x());
-        if (!(curveMinX <= to && curveMaxX >= from))
+        const double span = curveMaxX - curveMinX;
+        const bool alike =
+            curveMinX <= to && curveMaxX >= from && span <= 2.0 * (to - from) && to - from <= 2.0 * span;
+        if (!alike)
             showPoints(Points());
     }
     awayBuild = number;
