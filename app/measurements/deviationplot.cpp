@@ -42,6 +42,22 @@ public:
     }
     QVector<const DeviationPlot*> list;
     bool away = false; // long bands are made on a worker
+    // Those waiting for every band to be ready (whenBandsReady).
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiters;
+    bool ready() const
+    {
+        return std::none_of(list.begin(), list.end(), [](const DeviationPlot* b) { return b->building(); });
+    }
+    void tellIfReady()
+    {
+        if (waiters.empty() || !ready())
+            return;
+        const auto told = std::move(waiters);
+        waiters.clear();
+        for (const auto& waiter : told)
+            if (waiter.first)
+                waiter.second();
+    }
 
 private:
     explicit PlotBands(QObject* plot) : QObject(plot) { setObjectName(name()); }
@@ -79,8 +95,10 @@ DeviationPlot::~DeviationPlot()
         board->removeLayoutStep(layoutStep);
     if (!plot)
         return;
-    if (PlotBands* bands = PlotBands::of(plot, false))
+    if (PlotBands* bands = PlotBands::of(plot, false)) {
         bands->list.removeAll(this);
+        bands->tellIfReady();
+    }
     removeTicks();
     if (plot->hasItem(startGuide))
         plot->removeItem(startGuide);
@@ -150,12 +168,29 @@ void DeviationPlot::makeBandsAway(PlotWidget* plot)
         bands->away = true;
 }
 
-void DeviationPlot::setCurve(Builder build, qint64 points)
+bool DeviationPlot::bandsReady(const PlotWidget* plot)
+{
+    const PlotBands* bands = PlotBands::of(const_cast<PlotWidget*>(plot), false);
+    return !bands || bands->ready();
+}
+
+void DeviationPlot::whenBandsReady(PlotWidget* plot, QObject* context, std::function<void()> then)
+{
+    PlotBands* bands = PlotBands::of(plot, false);
+    if (!bands || bands->ready()) {
+        then();
+        return;
+    }
+    bands->waiters.emplace_back(context, std::move(then));
+}
+
+void DeviationPlot::setCurve(Builder build, qint64 points, Current stands)
 {
     if (!plot)
         return;
     builder = std::move(build);
     builderPoints = builder ? points : 0;
+    current = builder ? std::move(stands) : Current();
     builtFor = currentView();
     makePoints(true);
 }
@@ -173,11 +208,18 @@ void DeviationPlot::refreshCurve()
 
 void DeviationPlot::makePoints(bool anew)
 {
-    const int number = ++buildNumber;
-    awayBuild = 0;
+    ++buildNumber;
     const PlotBands* bands = PlotBands::of(plot, false);
-    if (!builder || builderPoints < kAwayFrom || !bands || !bands->away) {
-        showPoints(builder ? builder(builtFor) : Points());
+    if (!builder || (current && !current())) {
+        awayBuild = 0;
+        showPoints(Points());
+        readyMaybe();
+        return;
+    }
+    if (builderPoints < kAwayFrom || !bands || !bands->away) {
+        awayBuild = 0;
+        showPoints(builder(builtFor));
+        readyMaybe();
         return;
     }
     // The points shown meanwhile are the band's last ones while they stand where the new band
@@ -192,7 +234,17 @@ void DeviationPlot::makePoints(bool anew)
         if (!alike)
             showPoints(Points());
     }
-    awayBuild = number;
+    awayBuild = buildNumber;
+    // A build under way ends first: the newest band is made then (a drag's moves in between
+    // cost no build each).
+    if (!buildRunning)
+        startBuild();
+}
+
+void DeviationPlot::startBuild()
+{
+    buildRunning = true;
+    const int number = buildNumber;
     auto made = std::make_shared<Points>();
     const Builder build = builder;
     const View view = builtFor;
@@ -205,13 +257,34 @@ void DeviationPlot::makePoints(bool anew)
         watcher->deleteLater();
         ThreadHandOff::take(made.get());
         DeviationPlot* band = *alive;
-        if (!band || band->buildNumber != number || !band->plot)
-            return; // gone, or a newer build makes the band
-        band->awayBuild = 0;
-        band->showPoints(*made);
-        band->plot->replot(QCustomPlot::rpQueuedReplot);
+        if (!band)
+            return; // gone
+        band->buildRunning = false;
+        if (band->plot)
+            band->buildEnded(number, *made);
     });
     watcher->setFuture(done);
+}
+
+void DeviationPlot::buildEnded(int number, const Points& points)
+{
+    if (awayBuild == 0)
+        return; // no band is awaited (cleared, or made at once since)
+    if (number != buildNumber) {
+        startBuild(); // asked again meanwhile: the newest is made now
+        return;
+    }
+    awayBuild = 0;
+    // Points of an input that changed meanwhile are never shown.
+    showPoints(current && !current() ? Points() : points);
+    plot->replot(QCustomPlot::rpQueuedReplot);
+    readyMaybe();
+}
+
+void DeviationPlot::readyMaybe()
+{
+    if (PlotBands* bands = PlotBands::of(plot, false))
+        bands->tellIfReady();
 }
 
 void DeviationPlot::showPoints(const Points& band)
@@ -227,6 +300,7 @@ void DeviationPlot::clearBand()
     if (!plot)
         return;
     builder = nullptr;
+    current = nullptr;
     ++buildNumber; // a build still running is dropped
     awayBuild = 0;
     deviationCurve->data()->clear();
@@ -234,6 +308,7 @@ void DeviationPlot::clearBand()
     curveMinX = std::numeric_limits<double>::quiet_NaN();
     curveMaxX = std::numeric_limits<double>::quiet_NaN();
     removeTicks();
+    readyMaybe();
 }
 
 void DeviationPlot::clear()

@@ -61,20 +61,31 @@ public:
         double maxX = std::numeric_limits<double>::quiet_NaN();
     };
     using Builder = std::function<Points(const View& view)>;
+    // Whether what a builder reads still stands: asked on the window's thread before a build
+    // and when points made on a worker come.
+    using Current = std::function<bool()>;
     // The band's points, made by `build` now and again whenever the plot's scale changes (so the
     // builder keeps what it reads). A stretch that runs back on itself has points beyond its end
     // points: the scale then stands past the outermost. `points` tells how many points the
     // builder reads: a band of kAwayFrom points or more on a plot that makes its bands away
     // (makeBandsAway) is made on a worker, so the builder must then only read what it holds
-    // (and nothing anyone changes meanwhile); the band shows its points when they are made, a
-    // build that a newer one replaced is dropped.
-    void setCurve(Builder build, qint64 points = 0);
+    // (and nothing anyone changes meanwhile); the band shows its points when they are made. One
+    // build of a band runs at a time: a band asked for again meanwhile (a drag's moves) is made
+    // once that build ends, for the newest builder and scale only, and the older build's points
+    // are dropped. With `current`, a band whose input no longer stands (its curve's points
+    // changed since) shows no points, neither at once nor when a build ends, until set again.
+    void setCurve(Builder build, qint64 points = 0, Current current = {});
     static constexpr qint64 kAwayFrom = 1 << 16;
     // Long bands of `plot` are made on a worker from now on (a window whose thread must not
     // scan them); elsewhere every band is made at once.
     static void makeBandsAway(PlotWidget* plot);
     // A band's points are being made on a worker.
     bool building() const { return awayBuild != 0; }
+    // Every band of `plot` shows the points made for its builder and scale (none is being made).
+    static bool bandsReady(const PlotWidget* plot);
+    // Runs `then` on the window's thread once every band of `plot` is ready: at once when they
+    // are, else when the last build ends (not when `context` is gone by then).
+    static void whenBandsReady(PlotWidget* plot, QObject* context, std::function<void()> then);
     // The points of a band of `count` points, pointOf(i) giving point i (plot x and y): every
     // point, or for a band of kFoldFrom points or more seen in a view that folds, per pixel column the first,
     // the lowest, the highest and the last point in their order, as the curve would draw the whole band
@@ -124,7 +135,13 @@ private:
     // The points for builtFor made by the builder: at once, or on a worker for a long band of a
     // plot that makes them away (`anew`: a new builder, whose band may stand elsewhere).
     void makePoints(bool anew);
+    // Starts the build of the newest builder and scale on a worker.
+    void startBuild();
+    // A build's points come: shown when they are the newest (else the newest is made next).
+    void buildEnded(int number, const Points& points);
     void showPoints(const Points& points);
+    // Tells the waiters of whenBandsReady when no band of the plot is being made any more.
+    void readyMaybe();
 
     // The edge of the band the scale stands on (plot x) and whether it is the right one.
     struct ScaleSide {
@@ -161,9 +178,11 @@ private:
     TraceCurve* deviationCurve = nullptr;
     Builder builder; // what makes the band's points (none without a band)
     qint64 builderPoints = 0;
-    View builtFor;       // the view its points were made for
-    int buildNumber = 0; // of the newest build; an older one's points are dropped
-    int awayBuild = 0;   // the build running on a worker (0: none)
+    Current current;           // whether the builder's input still stands (none: always)
+    View builtFor;             // the view its points were made for
+    int buildNumber = 0;       // of the newest build; an older one's points are dropped
+    int awayBuild = 0;         // the build whose points are awaited from a worker (0: none)
+    bool buildRunning = false; // a build of this band runs on a worker
     // This band while it lives: a build's end learns from it whether the band is still there.
     std::shared_ptr<DeviationPlot*> self = std::make_shared<DeviationPlot*>(this);
     QCPItemLine* startGuide = nullptr;

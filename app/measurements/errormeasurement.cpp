@@ -1,5 +1,6 @@
 #include "errormeasurement.h"
 
+#include "curveindex.h"
 #include "curvepoints.h"
 #include "deviationmath.h"
 #include "deviationplot.h"
@@ -13,6 +14,7 @@
 
 #include <QLineF>
 #include <QMouseEvent>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -196,10 +198,12 @@ struct ListedSeries {
 // A line's residuals, each worked out from its point of the trace when the band is made: the
 // band keeps the trace's points themselves (no copy) and finds the stretch in them again each
 // time; points that no longer hold the stretch make no band until the measurement is
-// recalculated.
+// recalculated. The points are only read, also on a worker: a curve's points are never changed
+// in place while a band holds them (a change gives the curve new ones, as levelling does), and
+// the band of a curve whose points changed shows nothing until recalculated (sourceStands).
 struct ResidualSeries {
     LineResiduals line;
-    QSharedPointer<QCPCurveDataContainer> data;
+    QSharedPointer<const QCPCurveDataContainer> data;
     qint64 offset = 0; // of the stretch's first point in the data
     // False when the data no longer holds the stretch.
     bool open()
@@ -225,9 +229,22 @@ struct ResidualSeries {
     }
 };
 
+// Whether the curve still holds the points a band was set from: the same container, marked
+// changed no more since.
+DeviationPlot::Current sourceStands(QCPCurve* curve)
+{
+    if (!curve)
+        return {};
+    return [curve = QPointer<QCPCurve>(curve), container = curve->data().data(),
+            revision = pointsRevision(curve)] {
+        return curve && curve->data().data() == container && pointsRevision(curve) == revision;
+    };
+}
+
 } // namespace
 
-template <class Series> void ErrorMeasurement::drawBand(const Series& series, double height)
+template <class Series>
+void ErrorMeasurement::drawBand(const Series& series, double height, std::function<bool()> current)
 {
     band->setAnchors(baseStart, baseEnd, curveStart, curveEnd);
     // Deviations low … high map onto the band's base … base + height.
@@ -259,7 +276,7 @@ template <class Series> void ErrorMeasurement::drawBand(const Series& series, do
                 },
                 points.extent());
         },
-        series.count());
+        series.count(), std::move(current));
     if (flat)
         band->drawFlatScale((low + high) / 2.0, lengthDecimals(displayUnit, kDeviationDecimals), height,
                             displayUnit.suffix());
@@ -345,7 +362,7 @@ void ErrorMeasurement::showLineResult(double value, const LineResiduals& residua
     ResidualSeries series{residuals, curve ? curve->data() : QSharedPointer<QCPCurveDataContainer>(), 0};
     if (series.data && !series.data->isEmpty())
         series.offset = residuals.first - &*series.data->constBegin();
-    drawBand(series, height);
+    drawBand(series, height, sourceStands(curve));
     showResult();
 }
 

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -129,5 +130,7 @@ private slots:
 private:
     // showDeviations for any series that tells its count, each point's x and deviation, and its
     // range (errormeasurement.cpp).
-    template <class Series> void drawBand(const Series& series, double height);
+    // `current`: whether the points the series reads still stand (DeviationPlot::setCurve).
+    template <class Series>
+    void drawBand(const Series& series, double height, std::function<bool()> current = {});
 };

@@ -27,11 +27,16 @@ void rotateCurveData(QCPCurve* curve, QPointF centre, double angle)
 {
     if (curve == nullptr)
         return;
-    const QSharedPointer<QCPCurveDataContainer> data = curve->data();
-    for (auto it = data->begin(); it != data->end(); ++it) {
-        const QPointF p = Algos::rotatePoint(float(centre.x()), float(centre.y()), float(angle),
-                                             QPointF(it->key, it->value));
-        it->key = p.x();
-        it->value = p.y();
+    // Into new points, never in place: a band made on a worker may still read the old ones.
+    const QSharedPointer<const QCPCurveDataContainer> old = curve->data();
+    QVector<QCPCurveData> turned;
+    turned.reserve(old->size());
+    for (auto d = old->constBegin(); d != old->constEnd(); ++d) {
+        const QPointF p =
+            Algos::rotatePoint(float(centre.x()), float(centre.y()), float(angle), QPointF(d->key, d->value));
+        turned.append(QCPCurveData(d->t, p.x(), p.y()));
     }
+    auto data = QSharedPointer<QCPCurveDataContainer>::create();
+    data->set(turned, true);
+    curve->setData(data);
 }

@@ -13,6 +13,7 @@ class QCPCurve;
 bool levellingAngle(double c0, double c1, double* angle);
 
 // Rotates every data point of the curve about centre by angle (radians, anticlockwise in plot
-// coordinates) in place; the points' parameters and order stay. The caller tells the curve's
-// points changed (markPointsChanged, curveindex.h).
+// coordinates); the points' parameters and order stay. The curve gets the turned points as new
+// ones: the old ones are left as they were for whoever still holds them (a deviation band made
+// on a worker). The caller tells the curve's points changed (markPointsChanged, curveindex.h).
 void rotateCurveData(QCPCurve* curve, QPointF centre, double angle);

@@ -13,6 +13,7 @@
 // series measured from scratch, before and after a zoom.
 #include "deviationtestkit.h"
 
+#include "curveindex.h"
 #include "deviationmath.h"
 #include "deviationplot.h"
 #include "drawingstore.h"
@@ -809,11 +810,24 @@ private slots:
             p.plot.xAxis->setRange(3.1, 4.2);
             p.plot.replot();
         }
+
+        // The trace's points changed since the band was set (and so marked): at the next scale
+        // the band shows none, made on a worker or not, until the stretch is measured again.
+        markPointsChanged(p.curve);
+        p.plot.xAxis->setRange(2, 8);
+        p.plot.replot();
+        QTRY_VERIFY_WITH_TIMEOUT(!band->building(), 60000);
+        QCOMPARE(band->curve()->data()->size(), 0);
+        m.recalculate();
+        QTRY_VERIFY_WITH_TIMEOUT(!band->building(), 60000);
+        QVERIFY(band->curve()->data()->size() > 100);
     }
 
     // Where long bands are made on a worker, a short band is made at once; a long one off the
-    // window's thread, and of two builds the newer one's points stay even when the older ends
-    // last.
+    // window's thread, one build at a time: the bands asked for while one is made (a drag's
+    // moves) cost one more build, of the newest, whose points stay; the older build's points are
+    // dropped. The plot's bands are ready, and its waiters told, once the last build ends. A band
+    // whose input changed while it was made shows none.
     void longBandTakesItsNewestBuild()
     {
         ContourPlot p({{0, 0}, {10, 1}});
@@ -827,6 +841,9 @@ private slots:
             made.maxX = 10;
             return made;
         };
+        const auto shownValue = [&band] {
+            return band.curve()->data()->isEmpty() ? std::nan("") : band.curve()->data()->constBegin()->value;
+        };
         QThread* window = QThread::currentThread();
         QThread* shortOn = nullptr;
         band.setCurve([&](const DeviationPlot::View&) {
@@ -835,10 +852,10 @@ private slots:
         });
         QCOMPARE(shortOn, window);
         QCOMPARE(band.curve()->data()->size(), 2);
-        QCOMPARE(band.curve()->data()->constBegin()->value, -1.0);
+        QCOMPARE(shownValue(), -1.0);
+        QVERIFY(DeviationPlot::bandsReady(&p.plot));
 
         auto olderMayEnd = std::make_shared<QSemaphore>();
-        auto newerOn = std::make_shared<std::atomic<QThread*>>(nullptr);
         band.setCurve(
             [olderMayEnd, pointsAt](const DeviationPlot::View&) {
                 olderMayEnd->acquire();
@@ -846,19 +863,55 @@ private slots:
             },
             DeviationPlot::kAwayFrom);
         QVERIFY(band.building());
-        band.setCurve(
-            [newerOn, pointsAt](const DeviationPlot::View&) {
-                newerOn->store(QThread::currentThread());
-                return pointsAt(-4);
-            },
-            DeviationPlot::kAwayFrom);
-        QTRY_VERIFY_WITH_TIMEOUT(!band.building(), 60000);
-        QVERIFY(newerOn->load() && newerOn->load() != window);
+        QVERIFY(!DeviationPlot::bandsReady(&p.plot));
+        int told = 0;
+        QObject waiter;
+        DeviationPlot::whenBandsReady(&p.plot, &waiter, [&told] { ++told; });
+        auto gone = std::make_unique<QObject>();
+        DeviationPlot::whenBandsReady(&p.plot, gone.get(), [] { QFAIL("a waiter gone is not told"); });
+        gone.reset();
+
+        auto newerBuilds = std::make_shared<std::atomic<int>>(0);
+        auto newerOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+        for (double y : {-5.0, -6.0, -4.0})
+            band.setCurve(
+                [newerBuilds, newerOn, pointsAt, y](const DeviationPlot::View&) {
+                    ++*newerBuilds;
+                    newerOn->store(QThread::currentThread());
+                    return pointsAt(y);
+                },
+                DeviationPlot::kAwayFrom);
+        QCOMPARE(shownValue(), -1.0); // the last points while the new ones are made
+        QCOMPARE(newerBuilds->load(), 0);
         olderMayEnd->release();
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(!band.building(), 60000);
+        QCOMPARE(newerBuilds->load(), 1);
+        QVERIFY(newerOn->load() && newerOn->load() != window);
         QCOMPARE(band.curve()->data()->size(), 2);
-        QCOMPARE(band.curve()->data()->constBegin()->value, -4.0);
+        QCOMPARE(shownValue(), -4.0);
+        QVERIFY(DeviationPlot::bandsReady(&p.plot));
+        QCOMPARE(told, 1);
+
+        // Its input changed while the band was made: the points made are not shown.
+        bool stands = true;
+        auto mayEnd = std::make_shared<QSemaphore>();
+        band.setCurve(
+            [mayEnd, pointsAt](const DeviationPlot::View&) {
+                mayEnd->acquire();
+                return pointsAt(-7);
+            },
+            DeviationPlot::kAwayFrom, [&stands] { return stands; });
+        QVERIFY(band.building());
+        stands = false;
+        mayEnd->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!band.building(), 60000);
+        QCOMPARE(band.curve()->data()->size(), 0);
+        // Nor is a band made of it again at another scale, at once or on a worker.
+        p.plot.xAxis->setRange(1, 9);
+        p.plot.replot();
+        QVERIFY(!band.building());
+        QCOMPARE(band.curve()->data()->size(), 0);
+        QThreadPool::globalInstance()->waitForDone();
     }
 
     // A selection count that is not a number (0) never freezes and keeps asking.

@@ -72,7 +72,15 @@ private slots:
         double a = 0;
         QVERIFY(levellingAngle(2, 0.1, &a));
         const QPointF centre(1, 2.1);
+        // Whoever holds the points (a band made on a worker) keeps them as they were.
+        const QSharedPointer<const QCPCurveDataContainer> held = curve->data();
         rotateCurveData(curve, centre, a);
+        QVERIFY(curve->data() != held);
+        QCOMPARE(held->size(), 11);
+        for (int i = 0; i < 11; ++i) {
+            QCOMPARE(held->at(i)->key, 1.0 + i);
+            QCOMPARE(held->at(i)->value, 2 + 0.1 * (1 + i));
+        }
         for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it)
             QVERIFY2(std::abs(it->value - 2.1) < 1e-5, qPrintable(QString::number(it->value)));
         QVERIFY(std::abs(curve->data()->at(0)->key - 1.0) < 1e-6); // the centre stays (single precision)

@@ -10,6 +10,7 @@
 #include "contourtoolrules.h"
 #include "contourview.h"
 #include "contourviewcontrol.h"
+#include "deviationplot.h"
 #include "drawingstore.h"
 #include "labelboard.h"
 #include "logger.h"
@@ -529,11 +530,16 @@ void ContourAnalisisWidget::saveReport(QWidget* parent)
         enterReportMode();
         data = reportData();
     });
-    steps.push_back([&] { picture = ui->plot->toPixmap(0, 0, 1.0); });
+    steps.push_back([&] {
+        waitForReportBands(ui->plot);
+        picture = ui->plot->toPixmap(0, 0, 1.0);
+    });
     steps.push_back([&] { drawAgain = settleReportLabels(LabelBoard::of(ui->plot)); });
     steps.push_back([&] {
-        if (drawAgain)
+        if (drawAgain || !DeviationPlot::bandsReady(ui->plot)) {
+            waitForReportBands(ui->plot);
             picture = ui->plot->toPixmap(0, 0, 1.0);
+        }
     });
     steps.push_back([&] {
         rows->applyReportLabels(false, false);

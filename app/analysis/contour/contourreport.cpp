@@ -1,6 +1,7 @@
 // The contour window's report: its picture, the file question and the writing.
 #include "contourreport.h"
 
+#include "deviationplot.h"
 #include "labelboard.h"
 #include "plotwidget.h"
 #include "reportfilename.h"
@@ -15,6 +16,7 @@ QPixmap contourReportImage(PlotWidget* plot)
 {
     if (!plot)
         return QPixmap();
+    waitForReportBands(plot);
     // Drawn at the picture's layout, the labels with no free place look for one at once (not
     // once the window rests) and the picture is drawn again with them placed.
     QPixmap picture = plot->toPixmap(0, 0, 1.0);
@@ -44,6 +46,22 @@ void runReportSteps(std::vector<std::function<void()>>& steps)
     });
     next.start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void waitForReportBands(PlotWidget* plot)
+{
+    if (!plot || DeviationPlot::bandsReady(plot))
+        return;
+    // A band is made in a few tens of milliseconds even of a long trace; should the workers be
+    // held up elsewhere, the picture waits all the same, with the window answering meanwhile.
+    QEventLoop loop;
+    bool ready = false;
+    DeviationPlot::whenBandsReady(plot, &loop, [&] {
+        ready = true;
+        loop.quit();
+    });
+    if (!ready)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool settleReportLabels(LabelBoard* board)

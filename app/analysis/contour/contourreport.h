@@ -21,6 +21,11 @@ QPixmap contourReportImage(PlotWidget* plot);
 // held back meanwhile. A step may append more steps.
 void runReportSteps(std::vector<std::function<void()>>& steps);
 
+// Returns once every deviation band of `plot` shows its points (a long band is made on a
+// worker): at once when they do, else after the last build ends, the window answering
+// meanwhile, input held back.
+void waitForReportBands(PlotWidget* plot);
+
 // The labels of `board` with no free place settled for a picture about to be taken again: by the
 // board's own slices while the plot is shown (the window answers meanwhile, input held back),
 // else at once. True when the picture is to be drawn again.

@@ -3,12 +3,16 @@
 // numbers of the measurements and parameters; a missing opener shows the path; a cancelled save
 // writes nothing; a trace still being read is not reported; a trace deleted while its save
 // dialog was open is not used; an existing report is replaced only after a yes about that very
-// file, and a failed report is neither announced nor opened.
+// file, and a failed report is neither announced nor opened; a contour protocol written while a
+// deviation band is still being made shows the band.
 #include "constants.h"
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
+#include "crowdedtab.h"
 #include "desktopintegration.h"
+#include "deviationplot.h"
 #include "devicecontrolwidget.h"
+#include "errormeasurement.h"
 #include "fasttiming.h"
 #include "filedataprovider.h"
 #include "measurementsmanager.h"
@@ -22,15 +26,19 @@
 #include "reportsaving.h"
 #include "sessioninsides.h"
 #include "settings.h"
+#include "testtime.h"
 #include "tracegraphsholder.h"
 #include "tracelist.h"
 #include "ui_contouranalisiswidget.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 
@@ -237,6 +245,78 @@ private slots:
         QVERIFY(html.contains(embeddedPng));
         QVERIFY(html.contains("L_1"));
         Settings::instance().alternative_measurement = oldAlternative;
+    }
+
+    // A protocol written right after a long stretch was measured, its band still being made on
+    // a worker (every worker kept busy until the protocol's steps have run a while), shows the
+    // band: the picture waits until every band of the plot is made.
+    void contourProtocolWaitsForTheBands()
+    {
+        Recorder rec;
+        const QString oldColour = Settings::instance().visual_objects_color;
+        Settings::instance().visual_objects_color = "#ff00ff";
+        auto trace = makeWaveTrace(200000);
+        CrowdedTab tab(trace.get(), QSize(1024, 768), nullptr, false);
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int workers = pool->maxThreadCount();
+        QSemaphore holding, go;
+        for (int i = 0; i < workers; ++i)
+            pool->start([&] {
+                holding.release();
+                go.acquire();
+            });
+        QVERIFY(holding.tryAcquire(workers, zn::test::waitLimit(60000)));
+        tab.manager->setMode(M_RMSE, true, false, QString());
+        tab.drag(10, 90);
+        tab.click(tab.pixelOf(50, -2.6));
+        QCOMPARE(tab.manager->kept().size(), 1);
+        auto* m = qobject_cast<ErrorMeasurement*>(tab.manager->kept().first());
+        QVERIFY(m && m->deviationPlot());
+        const DeviationPlot* band = m->deviationPlot();
+        QVERIFY(band->building());
+        QVERIFY(band->curve()->data()->isEmpty());
+
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (++ticks == 40)
+                go.release(workers);
+        });
+        tick.start(0);
+        const QString chosen = QDir::current().filePath("bands");
+        rec.answers << chosen;
+        tab.window->saveReport(nullptr);
+        tick.stop();
+        if (ticks < 40)
+            go.release(workers);
+        QCOMPARE(rec.generator.value(0).title, QString("Отчет сохранен"));
+        QVERIFY(!band->building());
+
+        // The band's points as the plot shows them now, found in the protocol's picture.
+        const QRegularExpression png("data:image/png;base64,([A-Za-z0-9+/=\\s]+)");
+        const QRegularExpressionMatch found = png.match(readAll(chosen + ".html"));
+        QVERIFY(found.hasMatch());
+        QImage picture;
+        QVERIFY(picture.loadFromData(
+            QByteArray::fromBase64(found.captured(1).remove(QRegularExpression("\\s")).toLatin1()), "PNG"));
+        QCOMPARE(picture.size(), tab.plot->size());
+        const QColor bandColour("#ff00ff");
+        int seen = 0, points = 0;
+        for (const QCPCurveData& d : *band->curve()->data()) {
+            const QPoint at(qRound(tab.plot->xAxis->coordToPixel(d.key)),
+                            qRound(tab.plot->yAxis->coordToPixel(d.value)));
+            if (!picture.rect().adjusted(1, 1, -1, -1).contains(at))
+                continue;
+            ++points;
+            bool near = false;
+            for (int dx = -1; dx <= 1 && !near; ++dx)
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    near = picture.pixelColor(at + QPoint(dx, dy)) == bandColour;
+            seen += near ? 1 : 0;
+        }
+        QVERIFY2(points > 100, qPrintable(QString::number(points)));
+        QVERIFY2(seen > points * 9 / 10, qPrintable(QString("%1 of %2").arg(seen).arg(points)));
+        Settings::instance().visual_objects_color = oldColour;
     }
 
     // The file asked about is the file written; an existing one goes only after a yes, and a
