@@ -24,6 +24,13 @@ namespace
 // Pixels between the band's right edge and its scale labels.
 constexpr double kScaleLabelOffset = 6.0;
 
+// What runs before each build away (holdBuildsAway), read on the window's thread.
+std::function<void()>& buildHold()
+{
+    static std::function<void()> hold;
+    return hold;
+}
+
 } // namespace
 
 // The deviation bands of one plot in the order they were made (a child of the plot, found by
@@ -184,6 +191,11 @@ void DeviationPlot::whenBandsReady(PlotWidget* plot, QObject* context, std::func
     bands->waiters.emplace_back(context, std::move(then));
 }
 
+void DeviationPlot::holdBuildsAway(std::function<void()> hold)
+{
+    buildHold() = std::move(hold);
+}
+
 void DeviationPlot::setCurve(Builder build, qint64 points, Current stands)
 {
     if (!plot)
@@ -248,7 +260,10 @@ void DeviationPlot::startBuild()
     auto made = std::make_shared<Points>();
     const Builder build = builder;
     const View view = builtFor;
-    const QFuture<void> done = ThreadHandOff::run(QThreadPool::globalInstance(), [build, view, made] {
+    const std::function<void()> hold = buildHold();
+    const QFuture<void> done = ThreadHandOff::run(QThreadPool::globalInstance(), [build, view, made, hold] {
+        if (hold)
+            hold();
         *made = build(view);
         ThreadHandOff::give(made.get());
     });

@@ -81,6 +81,9 @@ public:
     static void makeBandsAway(PlotWidget* plot);
     // A band's points are being made on a worker.
     bool building() const { return awayBuild != 0; }
+    // For tests: `hold` runs on the worker before each band made away from now on is built
+    // (a test keeps a build from ending there); none by default.
+    static void holdBuildsAway(std::function<void()> hold);
     // Every band of `plot` shows the points made for its builder and scale (none is being made).
     static bool bandsReady(const PlotWidget* plot);
     // Runs `then` on the window's thread once every band of `plot` is ready: at once when they

@@ -44,6 +44,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -248,8 +249,8 @@ private slots:
     }
 
     // A protocol written right after a long stretch was measured, its band still being made on
-    // a worker (every worker kept busy until the protocol's steps have run a while), shows the
-    // band: the picture waits until every band of the plot is made.
+    // a worker (held there until the protocol's steps have run a while), shows the band: the
+    // picture waits until every band of the plot is made.
     void contourProtocolWaitsForTheBands()
     {
         Recorder rec;
@@ -257,15 +258,29 @@ private slots:
         Settings::instance().visual_objects_color = "#ff00ff";
         auto trace = makeWaveTrace(200000);
         CrowdedTab tab(trace.get(), QSize(1024, 768), nullptr, false);
-        QThreadPool* pool = QThreadPool::globalInstance();
-        const int workers = pool->maxThreadCount();
-        QSemaphore holding, go;
-        for (int i = 0; i < workers; ++i)
-            pool->start([&] {
-                holding.release();
-                go.acquire();
-            });
-        QVERIFY(holding.tryAcquire(workers, zn::test::waitLimit(60000)));
+        // The band's build held on its worker until let go (at the latest when the test ends).
+        struct HeldBuilds {
+            QSemaphore go;
+            bool held = true;
+            HeldBuilds()
+            {
+                DeviationPlot::holdBuildsAway([this] {
+                    go.acquire();
+                    go.release();
+                });
+            }
+            void letGo()
+            {
+                if (std::exchange(held, false))
+                    go.release();
+            }
+            ~HeldBuilds()
+            {
+                letGo();
+                QThreadPool::globalInstance()->waitForDone();
+                DeviationPlot::holdBuildsAway({});
+            }
+        } held;
         tab.manager->setMode(M_RMSE, true, false, QString());
         tab.drag(10, 90);
         tab.click(tab.pixelOf(50, -2.6));
@@ -280,15 +295,14 @@ private slots:
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] {
             if (++ticks == 40)
-                go.release(workers);
+                held.letGo();
         });
         tick.start(0);
         const QString chosen = QDir::current().filePath("bands");
         rec.answers << chosen;
         tab.window->saveReport(nullptr);
         tick.stop();
-        if (ticks < 40)
-            go.release(workers);
+        held.letGo();
         QCOMPARE(rec.generator.value(0).title, QString("Отчет сохранен"));
         QVERIFY(!band->building());
 
