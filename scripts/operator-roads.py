@@ -14,12 +14,17 @@ with a window manager (Xvfb and openbox), drives it by synthetic mouse and keybo
   unit        mm -> µm: the axes, the labels and the tree change; µm -> mm: the same view again;
   labels      no label's rectangle holds a pixel of another stroke (coarse: the curve's colour,
               or a line of ink crossing the text);
-  wheel       a wheel step in and one out with the pointer left in place: the same view.
+  wheel       a wheel step in and one out with the pointer left in place: the same view;
+  range drag  (timing only) a 10^6-point trace sent to a new tab, "Отклонение от прямой" dragged
+              over 80 % of it in 40 moves: its band is drawn once released.
 
 Usage: operator-roads.py [--build DIR] [--out DIR] [--size WxH ...] [--lean] [--timing]
   --lean    one size (1024x768), a few measurements: the part the test command runs;
   --timing  also times each road by _NET_WM_PING replies and the window thread's schedstat and
-            prints a table (the longest gap, the window thread's run and run-queue wait in it).
+            prints a table (the longest gap, the window thread's run and run-queue wait in it);
+            for the range drag also each move's run (the window thread's processor time from
+            the move to the next, what it queued included: the mean and the longest) and the
+            release's run until the band is drawn and the window rests.
 The pictures of every step are written to --out/<size>/ for a human to look at. Exit status 0
 when every case holds, 1 when one fails, 77 when a tool is missing (outside CI).
 Standard library only; libX11 is read through ctypes.
@@ -541,11 +546,13 @@ class Roads:
     TAB_PROFILE, TAB_FIRST = (48, 60), (160, 60)
     TOOL_DISTANCE = (29, 191)
     LENGTH, HEIGHT, DISTANCE = (145, 182), (145, 224), (145, 266)
+    TOOL_DEVIATION, LINE_DEVIATION = (29, 314), (180, 302)
 
     def __init__(self, s, lean, timing):
         self.s, self.lean, self.timing = s, lean, timing
         self.results = []  # (case, ok, text)
         self.times = []  # (road, gap ms, run ms, wait ms, total run ms)
+        self.drag_moves = None  # the range drag's mean and longest move run, its release's run (ms)
         self.label_places = []
 
     def case(self, name, ok, text=""):
@@ -588,8 +595,10 @@ class Roads:
         return [(56, top - 10, left - 1, bottom + 8), (left - 30, bottom + 2, right + 30, bottom + 24)]
 
     # Файл → Открыть трассу, the path typed, Return.
-    def open_trace(self):
+    def open_trace(self, path=None):
         s = self.s
+        path = path or s.trace
+        read = s.log_text().count("End of adding new trace")
         for _ in range(3):
             s.click(*self.MENU_FILE, pause=0.8)
             s.click(*self.MENU_OPEN, pause=0.3)
@@ -599,13 +608,13 @@ class Roads:
             except Fail:
                 s.xdo("key", "Escape")
         time.sleep(1.0)
-        s.xdo("type", "--delay", 10, s.trace)
+        s.xdo("type", "--delay", 10, path)
         time.sleep(0.4)
         s.xdo("key", "Return")
         time.sleep(1.0)
         if any(n == "Открыть трассу" for _, n in s.windows()):
             s.xdo("key", "Return")  # the first Return only took the completer's choice
-        s.wait_for(lambda: "End of adding new trace" in s.log_text(), 60, "the trace read")
+        s.wait_for(lambda: s.log_text().count("End of adding new trace") > read, 60, "the trace read")
         time.sleep(1.0)
 
     def new_tab(self):
@@ -857,9 +866,97 @@ class Roads:
             s.xdo("key", "Return")
             s.wait_for(lambda: os.path.exists(os.path.join(s.run_dir, "protocol.html")), 60, "the protocol")
         self.road("protocol", protocol, settle=1.5)
+        # The program's word that the protocol is saved, a box of its own: OK, as the operator does
+        # (it would hold every click after it).
+        s.wait_for(lambda: any(n == "Отчет сохранен" for _, n in s.windows()), 30, "the protocol's saved box")
+        s.xdo("key", "Return")
+        s.wait_for(lambda: not any(n == "Отчет сохранен" for _, n in s.windows()), 10, "the saved box closed")
+        time.sleep(0.5)
         # Another new tab from the profile window.
         s.click(*self.TAB_PROFILE, pause=1.0)
         self.road("new tab (second)", lambda: s.click(*self.TO_MEASUREMENT, pause=0.2), settle=1.5)
+        self.range_drag()
+
+    def range_drag(self):
+        """A 10^6-point trace in a new tab, "Отклонение от прямой" dragged over 80 % of it (from
+        10 % to 90 % of the curve's width, a rectangle from above the curve to below it) in 40
+        moves 80 ms apart, then released: the band is drawn. Each move's run is the window
+        thread's processor time from the move to the next (what the move queued, the band made
+        on a worker and shown, included); the release's, from the release until the window
+        rests."""
+        s = self.s
+        path = os.path.join(s.run_dir, "c1e6.txt")
+        write_trace(path, 1000000)
+        s.click(*self.TAB_PROFILE, pause=1.0)
+        self.open_trace(path)
+        # The new tab is to hold the long trace alone: the row above it in the trace list (the
+        # trace read first) is unticked. The new trace's row is the highlighted one; the tick boxes
+        # stand 31 pixels right of where the highlight begins.
+        shot = s.quiet(1.0)
+        blue = lambda p: p[0] < 90 and 110 <= p[1] <= 180 and p[2] >= 170
+        rows = [y for y in range(s.h // 2, s.h - 30) if sum(1 for x in range(20, s.w // 4) if blue(shot.px(x, y))) > 40]
+        if not rows:
+            raise Fail("range drag: no highlighted row in the trace list")
+        top, bottom = rows[0], rows[0]
+        while bottom + 1 in rows:
+            bottom += 1
+        mid = (top + bottom) // 2
+        begin = next(x for x in range(5, s.w // 4) if blue(shot.px(x, mid)))
+        s.click(begin + 31, top - (bottom - top + 1) // 2 - 1, pause=1.0)
+        s.shot("trace-list")
+        n = s.log_text().count("Create measurment #")
+        s.click(*self.TO_MEASUREMENT, pause=0.2)
+        s.wait_for(lambda: s.log_text().count("Create measurment #") > n, 60, "the 10^6-point tab")
+        shot = s.quiet(1.5)
+        rect = self.inner(shot)
+        if not rect:
+            raise Fail("range drag: no plot in the new tab")
+        _, cols = curve_pixels(shot, rect)
+        xs = sorted(cols)
+        ys = [y for x in xs for y in range(rect[1], rect[3]) if is_curve(shot.px(x, y))]
+        if not xs or not ys:
+            raise Fail("range drag: no curve in the new tab")
+        xa, xb = int(xs[0] + 0.1 * (xs[-1] - xs[0])), int(xs[0] + 0.9 * (xs[-1] - xs[0]))
+        ya, yb = max(rect[1] + 2, min(ys) - 15), min(rect[3] - 2, max(ys) + 15)
+        s.click(*self.TOOL_DEVIATION, pause=0.7)
+        s.click(*self.LINE_DEVIATION, pause=0.6)
+        s.xdo("mousemove", xa, ya)
+        time.sleep(0.25)
+        s.xdo("mousemove", xa + 1, ya)
+        time.sleep(0.25)
+        s.xdo("mousedown", 1)
+        time.sleep(0.3)
+        moves = 40
+        runs = []
+        t0 = time.monotonic()
+        for i in range(1, moves + 1):
+            run0 = s.pinger.schedstat()[0]
+            s.xdo("mousemove", xa + (xb - xa) * i // moves, ya + (yb - ya) * i // moves)
+            time.sleep(0.08)
+            runs.append((s.pinger.schedstat()[0] - run0) / 1e6)
+        t1 = time.monotonic()
+        run0 = s.pinger.schedstat()[0]
+        s.xdo("mouseup", 1)
+        released = s.quiet(1.0)
+        t2 = time.monotonic()
+        release_run = (s.pinger.schedstat()[0] - run0) / 1e6
+        time.sleep(0.3)
+        w = s.pinger.worst(t0, t1)
+        if w:
+            self.times.append(("drag moves", w[0], max(runs), w[2], sum(runs)))
+        w = s.pinger.worst(t1, t2)
+        if w:
+            self.times.append(("drag release", w[0], w[1], w[2], release_run))
+        self.drag_moves = (sum(runs) / len(runs), max(runs), release_run)
+        # The band under the stretch: columns between the drag's ends with dark pixels (the
+        # band's) below the curve's lowest row.
+        below = sum(1 for x in range(xa, xb)
+                    if any(sum(released.px(x, y)) < 450 for y in range(max(ys) + 3, min(rect[3], max(ys) + 120))))
+        s.shot("range-drag")
+        self.case("range drag: the band is drawn once released", below > (xb - xa) // 2,
+                  "%d of %d columns with the band under the stretch" % (below, xb - xa))
+        # The value placed below the band.
+        s.click((xa + xb) // 2, min(rect[3] - 5, max(ys) + 140), pause=1.0)
 
 
 def run_size(args, size, app, lean, timing):
@@ -945,6 +1042,9 @@ def main():
             print("%-20s %10s %10s %10s %12s" % ("road", "gap ms", "run ms", "wait ms", "run in all"))
             for name, gap, run, wait, total in roads.times:
                 print("%-20s %10.0f %10.1f %10.1f %12.1f" % (name, gap, run, wait, total))
+            if roads.drag_moves:
+                print("range drag on 10^6 points: %.1f ms run per move (mean), %.1f ms the longest; "
+                      "the release %.1f ms in all" % roads.drag_moves)
         print("pictures: %s" % os.path.join(args.out, size), flush=True)
     if failed and args.keep_failed:
         shutil.rmtree(args.keep_failed, ignore_errors=True)

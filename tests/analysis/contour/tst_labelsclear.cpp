@@ -8,6 +8,7 @@
 #include "contourreport.h"
 #include "contourtrace.h"
 #include "crowdedtab.h"
+#include "deviationplot.h"
 #include "labeljudge.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
@@ -158,6 +159,15 @@ public:
         plot->replot();
         QApplication::processEvents();
         LabelJudgement j;
+        // A long band is made on a worker: the labels are judged beside the band it shows, once
+        // they have made room for it.
+        if (!QTest::qWaitFor([this] { return DeviationPlot::bandsReady(plot); },
+                             zn::test::waitLimit(60000))) {
+            j.overlaps << QStringLiteral("a band was never made");
+            return j;
+        }
+        plot->replot();
+        QApplication::processEvents();
         if (!rests()) {
             j.overlaps << QStringLiteral("the labels never came to rest");
             return j;
