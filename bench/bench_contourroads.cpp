@@ -3,8 +3,7 @@
 // measurements, all made with the mouse), then
 // - BM_RangeDrag: a drag of "Отклонение от прямой" over 20 % or 80 % of the trace (the second
 //   argument; each move, and the replots it queues, as "longest_*"; the release and what it
-//   queued as "release_*", their longest event, and "release_road_cpu_ms", the window thread's
-//   processor time in all until the band is shown);
+//   queued as "release_*");
 // - BM_Zoom: a wheel step in or out at the trace, every label placed again;
 // - BM_Pan: a drag of the view with the hand tool, every label placed again;
 // - BM_PointerSweepHalfDrawn: the pointer swept over the labels with a height half drawn;
@@ -20,7 +19,6 @@
 #include "contouranalisiswidget.h"
 #include "contourtrace.h"
 #include "crowdedtab.h"
-#include "deviationplot.h"
 #include "measurement.h"
 #include "measurementsmanager.h"
 #include "plotwidget.h"
@@ -116,24 +114,16 @@ void BM_RangeDrag(benchmark::State& state)
     const double from = std::min(30.0, 50.0 - width / 2);
     Longest moves;
     Longest release;
-    double releaseRoad = 0;
     for (auto _ : state) {
         tab.manager->setMode(M_RMSE, true, false, QString());
-        OwnTimer road;
         tab.drag(
             from, from + width, [] { app()->start(); },
             [&] {
                 moves.take();
                 app()->start();
-                road.restart();
             });
-        // The release's own work, and what it queued (the measurement's labels, the replots, the
-        // band made on a worker and shown).
+        // The release's own work, and what it queued (the measurement's labels, the replots).
         runFor(300);
-        while (!DeviationPlot::bandsReady(tab.plot))
-            runFor(10);
-        runFor(50);
-        releaseRoad = std::max(releaseRoad, road.cpuMs());
         app()->timing = false;
         release.take();
         state.PauseTiming();
@@ -144,9 +134,6 @@ void BM_RangeDrag(benchmark::State& state)
     state.counters["release_ms"] = release.wall;
     state.counters["release_cpu_ms"] = release.cpu;
     state.counters["release_own_ms"] = release.own;
-    // The window thread's processor time from the release until the band is shown and nothing
-    // it queued is left: the whole road, not its longest event.
-    state.counters["release_road_cpu_ms"] = releaseRoad;
 }
 BENCHMARK(BM_RangeDrag)
     ->Args({100000, 20})

@@ -948,6 +948,7 @@ class Roads:
         if w:
             self.times.append(("drag release", w[0], w[1], w[2], release_run))
         self.drag_moves = (sum(runs) / len(runs), max(runs), release_run)
+        print("range drag: each move's run (ms): %s" % " ".join("%.1f" % r for r in runs), flush=True)
         # The band under the stretch: columns between the drag's ends with dark pixels (the
         # band's) below the curve's lowest row.
         below = sum(1 for x in range(xa, xb)

@@ -4,8 +4,9 @@
 # Usage: scripts/operator-roads.sh [build-dir] [out-dir] [--timing] [more options of
 # scripts/operator-roads.py]   (defaults: build, operator-roads)
 # --timing also times each road (new tab, a measurement, tab switch, unit changes, wheel steps,
-# delete, protocol) by the longest _NET_WM_PING gap of the window and the window thread's run
-# and run-queue wait in it, with the 1-minute load. Needs Xvfb, openbox, xdotool, xwininfo and
+# delete, protocol, and a range drag on a 10^6-point trace: each move and the release) by the
+# longest _NET_WM_PING gap of the window and the window thread's run and run-queue wait in it,
+# with the 1-minute load. Needs Xvfb, openbox, xdotool, xwininfo and
 # python3 (scripts/install-deps.sh installs them).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"

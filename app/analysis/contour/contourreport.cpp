@@ -60,6 +60,8 @@ void waitForReportBands(PlotWidget* plot)
         ready = true;
         loop.quit();
     });
+    // A plot that goes meanwhile takes its bands with it.
+    QObject::connect(plot, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (!ready)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
