@@ -510,10 +510,10 @@ void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
 
 // Data and picture are taken on the window's thread, the report is made of them on another.
 // The window's part goes in steps, each its own event, so the window answers between them:
-// the report mode entered and the data taken; the picture drawn (its labels placed for its
-// layout); the labels with no free place settled, a slice at a time, and the picture drawn
-// again with them; the report mode left, each measurement measured again for its label, the
-// plot drawn once.
+// the report mode entered a few labels at a time (each few placed again with their
+// designations at a layout of their own); the data taken; the labels with no free place
+// settled, a slice at a time; the picture drawn; the report mode left, each measurement
+// measured again for its label, the plot drawn once.
 void ContourAnalisisWidget::saveReport(QWidget* parent)
 {
     takeWaitingSettings();
@@ -523,24 +523,35 @@ void ContourAnalisisWidget::saveReport(QWidget* parent)
         return;
     nlohmann::json data;
     QPixmap picture;
-    bool drawAgain = false;
     std::vector<std::function<void()>> steps;
+    // The designations put on a few labels at a time, the plot laid out after each few (its
+    // board places them then), so no one event places them all.
+    const auto designationSteps = [this, &steps] {
+        constexpr std::size_t kLabelsPerStep = 3;
+        auto changes = std::make_shared<std::vector<std::function<void()>>>(rows->reportLabelChanges(true));
+        for (std::size_t from = 0; from < changes->size(); from += kLabelsPerStep) {
+            steps.push_back([this, changes, from] {
+                for (std::size_t i = from; i < std::min(changes->size(), from + kLabelsPerStep); ++i)
+                    (*changes)[i]();
+                ui->plot->layOutWithoutDrawing();
+            });
+        }
+    };
     steps.push_back([&] {
-        enterReportMode();
-        data = reportData();
-    });
-    steps.push_back([&] { picture = ui->plot->toPixmap(0, 0, 1.0); });
-    steps.push_back([&] { drawAgain = settleReportLabels(LabelBoard::of(ui->plot)); });
-    steps.push_back([&] {
-        if (drawAgain)
-            picture = ui->plot->toPixmap(0, 0, 1.0);
-    });
-    steps.push_back([&] {
-        rows->applyReportLabels(false, false);
-        ui->plot->setSelectionMarkerVisible(true);
-        for (const Measurement* m : manager->kept())
-            steps.push_back([this, id = m->id()] { manager->refreshOne(id, false); });
-        steps.push_back([this] { manager->finishRefresh(); });
+        takeWaitingSettings();
+        curves->settleUnit();
+        ui->plot->setSelectionMarkerVisible(false);
+        designationSteps();
+        steps.push_back([&] { data = reportData(); });
+        steps.push_back([&] { settleReportLabels(LabelBoard::of(ui->plot)); });
+        steps.push_back([&] { picture = ui->plot->toPixmap(0, 0, 1.0); });
+        steps.push_back([&] {
+            rows->applyReportLabels(false, false);
+            ui->plot->setSelectionMarkerVisible(true);
+            for (const Measurement* m : manager->kept())
+                steps.push_back([this, id = m->id()] { manager->refreshOne(id, false); });
+            steps.push_back([this] { manager->finishRefresh(); });
+        });
     });
     runReportSteps(steps);
     protocolWork = workOf(manager->kept());
