@@ -26,6 +26,7 @@
 #include <QDebug>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QSet>
 
 ContourAnalisisWidget::CountQuestion ContourAnalisisWidget::askSelectionCount = askSelectionCountWithDialog;
 ContourAnalisisWidget::RadiusQuestion ContourAnalisisWidget::askInscribedRadius =
@@ -512,8 +513,8 @@ void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
 // The window's part goes in steps, each its own event, so the window answers between them:
 // the report mode entered a few labels at a time (each few placed again with their
 // designations at a layout of their own); the data taken; the labels with no free place
-// settled, a slice at a time; the picture drawn; the report mode left, each measurement
-// measured again for its label, the plot drawn once.
+// settled, a slice at a time; the picture drawn; the report mode left the same way, each
+// measurement measured again for its label, the plot drawn once.
 void ContourAnalisisWidget::saveReport(QWidget* parent)
 {
     takeWaitingSettings();
@@ -524,32 +525,53 @@ void ContourAnalisisWidget::saveReport(QWidget* parent)
     nlohmann::json data;
     QPixmap picture;
     std::vector<std::function<void()>> steps;
-    // The designations put on a few labels at a time, the plot laid out after each few (its
-    // board places them then), so no one event places them all.
-    const auto designationSteps = [this, &steps] {
+    // The labels changed a few at a time, the plot laid out after each few (its board places
+    // them then), so no one event places them all: the designations put on, and taken off again
+    // with the values measured anew for them.
+    const auto labelSteps = [this, &steps](bool on) {
         constexpr std::size_t kLabelsPerStep = 3;
-        auto changes = std::make_shared<std::vector<std::function<void()>>>(rows->reportLabelChanges(true));
+        auto changes =
+            std::make_shared<std::vector<MeasurementRows::LabelChange>>(rows->reportLabelChanges(on));
         for (std::size_t from = 0; from < changes->size(); from += kLabelsPerStep) {
-            steps.push_back([this, changes, from] {
-                for (std::size_t i = from; i < std::min(changes->size(), from + kLabelsPerStep); ++i)
-                    (*changes)[i]();
-                ui->plot->layOutWithoutDrawing();
-            });
+            const std::size_t to = std::min(changes->size(), from + kLabelsPerStep);
+            if (on) {
+                steps.push_back([this, changes, from, to] {
+                    for (std::size_t i = from; i < to; ++i)
+                        (*changes)[i].apply();
+                    ui->plot->layOutWithoutDrawing();
+                });
+                continue;
+            }
+            // Each label given its value again in a step of its own (a long deviation's band
+            // costs its own), the few placed at a layout after them.
+            for (std::size_t i = from; i < to; ++i)
+                steps.push_back([this, changes, i] {
+                    (*changes)[i].apply();
+                    manager->refreshOne((*changes)[i].id, false);
+                });
+            steps.push_back([this] { ui->plot->layOutWithoutDrawing(); });
         }
+        if (on)
+            return;
+        // The measurements without a row of designations.
+        QSet<int> done;
+        for (const MeasurementRows::LabelChange& c : *changes)
+            done.insert(c.id);
+        for (const Measurement* m : manager->kept())
+            if (!done.contains(m->id()))
+                steps.push_back([this, id = m->id()] { manager->refreshOne(id, false); });
     };
     steps.push_back([&] {
         takeWaitingSettings();
         curves->settleUnit();
         ui->plot->setSelectionMarkerVisible(false);
-        designationSteps();
+        labelSteps(true);
         steps.push_back([&] { data = reportData(); });
         steps.push_back([&] { settleReportLabels(LabelBoard::of(ui->plot)); });
         steps.push_back([&] { picture = ui->plot->toPixmap(0, 0, 1.0); });
         steps.push_back([&] {
-            rows->applyReportLabels(false, false);
             ui->plot->setSelectionMarkerVisible(true);
-            for (const Measurement* m : manager->kept())
-                steps.push_back([this, id = m->id()] { manager->refreshOne(id, false); });
+            labelSteps(false);
             steps.push_back([this] { manager->finishRefresh(); });
         });
     });
