@@ -90,6 +90,8 @@ void TstCurveScan::sameAsOneThread()
             key = kNaN;
         if (kind == 4)
             value = kNaN;
+        if (kind == 1 && i % 101 == 9)
+            value = std::numeric_limits<double>::infinity();
         points << QCPCurveData(i, key, value);
     }
     QCPCurveDataContainer data;
@@ -109,6 +111,27 @@ void TstCurveScan::sameAsOneThread()
     QCOMPARE(found, expectedFound);
     if (found) {
         QVERIFY2(sameBits(r.lower, e.lower) && sameBits(r.upper, e.upper), "value range");
+    }
+
+    // The extent of the points with both coordinates finite (a contour's fit), as a plain loop.
+    bool any = false;
+    double k0 = 0, k1 = 0, v0 = 0, v1 = 0;
+    for (const QCPCurveData& p : points) {
+        if (!std::isfinite(p.key) || !std::isfinite(p.value))
+            continue;
+        k0 = any ? std::min(k0, p.key) : p.key;
+        k1 = any ? std::max(k1, p.key) : p.key;
+        v0 = any ? std::min(v0, p.value) : p.value;
+        v1 = any ? std::max(v1, p.value) : p.value;
+        any = true;
+    }
+    const CurveScan::Summary summary = CurveScan::summarize(data);
+    QCOMPARE(summary.finiteFound, any);
+    if (any) {
+        QCOMPARE(summary.finiteKeyMin, k0);
+        QCOMPARE(summary.finiteKeyMax, k1);
+        QCOMPARE(summary.finiteValueMin, v0);
+        QCOMPARE(summary.finiteValueMax, v1);
     }
 }
 
