@@ -16,8 +16,9 @@ with a window manager (Xvfb and openbox), drives it by synthetic mouse and keybo
               or a line of ink crossing the text);
   wheel       a wheel step in and one out with the pointer left in place: the same view.
 
-Usage: operator-roads.py [--build DIR] [--out DIR] [--size WxH ...] [--lean] [--timing]
+Usage: operator-roads.py [--build DIR] [--out DIR] [--size WxH ...] [--lean] [--timing] [--points N]
   --lean    one size (1024x768), a few measurements: the part the test command runs;
+  --points  the trace's points (10^5 by default; 1000000 for the long trace's timing);
   --timing  also times each road by _NET_WM_PING replies and the window thread's schedstat and
             prints a table (the longest gap, the window thread's run and run-queue wait in it).
 The pictures of every step are written to --out/<size>/ for a human to look at. Exit status 0
@@ -39,6 +40,8 @@ import time
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The points of the trace the roads go over (--points).
+TRACE_POINTS = 100000
 
 # The trace: 40 mm long, micrometres; a flat 0-10 mm, a ramp to 1 mm at 15 mm, a half circle of
 # 5 mm radius centred at 20 mm, then a wave of 0.2 mm.
@@ -406,8 +409,8 @@ class Session:
         with open(os.path.join(bindir, "xdg-open"), "w") as f:
             f.write("#!/bin/sh\nexit 0\n")
         os.chmod(os.path.join(bindir, "xdg-open"), 0o755)
-        self.trace = os.path.join(self.run_dir, "c1e5.txt")
-        write_trace(self.trace, 100000)
+        self.trace = os.path.join(self.run_dir, "trace.txt")
+        write_trace(self.trace, TRACE_POINTS)
 
         rfd, wfd = os.pipe()
         self.procs.append(start_child(
@@ -909,10 +912,13 @@ def main():
     ap.add_argument("--size", action="append")
     ap.add_argument("--lean", action="store_true")
     ap.add_argument("--timing", action="store_true")
+    ap.add_argument("--points", type=int, default=100000, help="points of the trace (10^5)")
     ap.add_argument("--deadline", type=int, default=0,
                     help="seconds after which the run ends as failed, its program and display closed")
     ap.add_argument("--keep-failed", help="where the pictures of a failed run are copied")
     args = ap.parse_args()
+    global TRACE_POINTS
+    TRACE_POINTS = max(1000, args.points)
     sizes = args.size or (["1024x768"] if args.lean else ["1024x768", "1600x1000"])
     missing = [t for t in ("Xvfb", "openbox", "xdotool", "xwininfo") if not shutil.which(t)]
     if missing:
