@@ -157,6 +157,10 @@ void TraceCurve::setData(QSharedPointer<QCPCurveDataContainer> data, const Curve
     mSummaryContainer = mDataContainer.data();
     mSummaryCount = mDataContainer->size();
     mSummaryPoints = mSummaryCount > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr;
+    if (mSummaryCount > 0) {
+        mSummaryFirst = *mDataContainer->constBegin();
+        mSummaryLast = *(mDataContainer->constEnd() - 1);
+    }
     mGivenIndex = CurveIndex();
     mIndexGiven = false;
 }
@@ -187,8 +191,13 @@ const CurveIndex& TraceCurve::pointIndex() const
 bool TraceCurve::summaryHolds() const
 {
     const int n = mDataContainer->size();
+    const auto same = [](const QCPCurveData& a, const QCPCurveData& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
     return mSummaryContainer == mDataContainer.data() && mSummaryCount == n &&
-           mSummaryPoints == (n > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr);
+           mSummaryPoints == (n > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr) &&
+           (n == 0 || (same(mSummaryFirst, *mDataContainer->constBegin()) &&
+                       same(mSummaryLast, *(mDataContainer->constEnd() - 1))));
 }
 
 const CurvePyramid* TraceCurve::pyramid() const

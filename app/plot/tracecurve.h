@@ -119,6 +119,9 @@ private:
     const void* mSummaryContainer = nullptr;
     const void* mSummaryPoints = nullptr;
     int mSummaryCount = -1;
+    // The first and the last point as they were given: points set anew in a buffer that happens
+    // to take the old one's place show here (a cheap look, not a proof).
+    QCPCurveData mSummaryFirst, mSummaryLast;
     CurveIndex mGivenIndex; // given with the points of the summary
     bool mIndexGiven = false;
 

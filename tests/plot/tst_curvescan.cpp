@@ -166,6 +166,13 @@ void TstCurveScan::summaryKeptWithTheCurve()
     QCOMPARE(curve->pointsChecksum(), oneThreadChecksum(*curve->data()));
     r = curve->getKeyRange(found);
     QVERIFY(found && sameBits(r.lower, 0.0) && sameBits(r.upper, 99999 * 0.5));
+
+    // Nor once its last point moved in place (its blocks would draw the line as it was).
+    curve->setData(data, CurveScan::summarize(*data));
+    (curve->data()->end() - 1)->value = 50;
+    QCOMPARE(curve->pointsChecksum(), oneThreadChecksum(*curve->data()));
+    r = curve->getValueRange(found);
+    QVERIFY(found && r.upper == 50);
 }
 
 namespace
