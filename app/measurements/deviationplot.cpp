@@ -339,6 +339,7 @@ void DeviationPlot::layoutScale()
 {
     if (!hasScale())
         return;
+    sideObstacles.reset();
     const ScaleSide side = scaleSide();
     laidColumn = scaleColumn(side);
     laidSide = side.clear ? std::optional<ScaleSide>(side) : std::nullopt;
@@ -391,8 +392,8 @@ void DeviationPlot::layoutScale()
     // place below the bottom value is no place near the top tick), and a value between with no
     // such spot does not show (it never stands off its tick).
     std::optional<PlotObstacles> around;
-    if (side.clear && shown.top >= 0) {
-        around = obstaclesBeside(side);
+    if (side.clear && shown.top >= 0 && sideObstacles) {
+        around = std::move(sideObstacles);
         standsClear(tickLabels.at(shown.top), valueSpots(side, shown, shown.top, height), &*around);
         if (shown.bottom != shown.top)
             standsClear(tickLabels.at(shown.bottom), valueSpots(side, shown, shown.bottom, height), &*around);
@@ -497,23 +498,23 @@ DeviationPlot::clearScaleSide(const ScaleSide& right, const ScaleSide& left, boo
     // stands. None clear: the caller's choice, and the placers find what room there is.
     if (!board || tickLabels.isEmpty())
         return std::nullopt;
-    std::optional<PlotObstacles> around[2]; // gathered once a side
-    auto tryOn = [&](ScaleSide side) -> std::optional<ScaleSide> {
+    // What stands beside each side, gathered once a side (the side kept, only out to its column);
+    // the obstacles of the side found are kept for the layout that follows.
+    std::optional<PlotObstacles> around[2];
+    auto tryOn = [&](ScaleSide side, const PlotObstacles& near) -> std::optional<ScaleSide> {
         if (takenBy(scaleColumn(side)).isValid())
             return std::nullopt;
-        std::optional<PlotObstacles>& near = around[side.right ? 1 : 0];
-        if (!near)
-            near = obstaclesBeside(side);
-        PlotObstacles trial = *near;
+        PlotObstacles trial = near;
         if (!endsClearOn(side, &trial))
             return std::nullopt;
         side.clear = true;
+        sideObstacles = near;
         return side;
     };
     if (laidSide) {
         ScaleSide kept = laidSide->right ? right : left;
         kept.shift = laidSide->shift;
-        if (const auto side = tryOn(kept))
+        if (const auto side = tryOn(kept, obstaclesBeside(kept, kept.shift)))
             return side;
     }
     const ScaleSide first = rightFirst ? right : left;
@@ -523,7 +524,10 @@ DeviationPlot::clearScaleSide(const ScaleSide& right, const ScaleSide& left, boo
     for (int k = 0; k <= steps; ++k)
         for (ScaleSide side : {first, second}) {
             side.shift = k * step;
-            if (const auto found = tryOn(side))
+            std::optional<PlotObstacles>& near = around[side.right ? 1 : 0];
+            if (!near)
+                near = obstaclesBeside(side, kFarthestScale);
+            if (const auto found = tryOn(side, *near))
                 return found;
         }
     return std::nullopt;
@@ -534,9 +538,10 @@ double DeviationPlot::scaleStep() const
     return std::max(4.0, QFontMetricsF(labelOwnerFont(tickLabels.first())).height());
 }
 
-PlotObstacles DeviationPlot::obstaclesBeside(const ScaleSide& side) const
+PlotObstacles DeviationPlot::obstaclesBeside(const ScaleSide& side, double reach) const
 {
-    // Everything but the scale itself from inside the band's edge out to the farthest column.
+    // Everything but the scale itself from inside the band's edge out to the column `reach`
+    // pixels out.
     QList<QCPAbstractItem*> own;
     for (QCPItemLine* t : tickLines)
         own << t;
@@ -559,7 +564,7 @@ PlotObstacles DeviationPlot::obstaclesBeside(const ScaleSide& side) const
     const double height = scaleStep();
     const double edge = plot->xAxis->coordToPixel(side.edge);
     const double inner = side.width + height;
-    const double outer = kFarthestScale + side.width + kScaleLabelOffset + height;
+    const double outer = reach + side.width + kScaleLabelOffset + height;
     const QRectF region(side.right ? edge - inner : edge - outer, top - 3 * height, inner + outer,
                         bottom - top + 6 * height);
     return board->obstacles(tickLabels.first(), own, region);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labelgeometry.h"
 #include "labelspots.h"
 #include "polylinedecimation.h"
 #include "tracecurve.h"
@@ -22,7 +23,6 @@
 
 class LabelBoard;
 class LabelPlacer;
-struct PlotObstacles;
 class PlotWidget;
 class QCPItemLine;
 class QCPItemText;
@@ -159,8 +159,9 @@ private:
     QVector<LabelSpot> clearSpots(QCPItemText* text, const QVector<LabelSpot>& spots, PlotObstacles* around,
                                   bool firstOnly = false) const;
     bool standsClear(QCPItemText* text, const QVector<LabelSpot>& spots, PlotObstacles* around) const;
-    // What else stands where the scale could stand on `side`, out to the farthest column.
-    PlotObstacles obstaclesBeside(const ScaleSide& side) const;
+    // What else stands where the scale could stand on `side`, out to the column `reach` pixels
+    // out.
+    PlotObstacles obstaclesBeside(const ScaleSide& side, double reach) const;
     // How far each column out stands from the one before (a value's height, pixels).
     double scaleStep() const;
     // The spots layoutScale offers the value of tick `i` and the unit on `side`.
@@ -193,6 +194,8 @@ private:
     int layoutStep = 0;
     QRectF laidColumn;                 // where the scale stood at its last layout (pixels); none without one
     std::optional<ScaleSide> laidSide; // the side it stood on then, when found clear
+    // What stood beside the side found clear, from finding it to the layout of the values.
+    mutable std::optional<PlotObstacles> sideObstacles;
 };
 
 template <class PointOf>
