@@ -467,6 +467,34 @@ private slots:
         QVERIFY(strokeClearance(textItemCorners(label), strokes) >= LabelPlacer::kLabelGap);
     }
 
+    // No label stands in a region kept out (a deviation band's box: a value there reads as the
+    // band's) unless its element lies there (the band's own values).
+    void labelsKeepOutOfKeptOutRegions()
+    {
+        PlotWidget plot;
+        PlotTest::layOut(plot);
+        const QRectF box(plot.xAxis->coordToPixel(30), plot.yAxis->coordToPixel(60),
+                         plot.xAxis->coordToPixel(70) - plot.xAxis->coordToPixel(30),
+                         plot.yAxis->coordToPixel(40) - plot.yAxis->coordToPixel(60));
+        const int key = LabelBoard::of(&plot)->addKeepOut([box] { return box; });
+        auto* other = new QCPItemText(&plot);
+        other->setText("Длина\n1.7000мм");
+        LabelPlacer otherPlacer(other, {});
+        otherPlacer.setElement(QPointF(50, 52));
+        otherPlacer.setSpots({{QPointF(50, 52), Qt::AlignHCenter | Qt::AlignBottom, QPointF()}});
+        // Its element in the box: it stands where it was put.
+        QCOMPARE(otherPlacer.chosenSpot(), 0);
+        auto* outside = new QCPItemText(&plot);
+        outside->setText("Длина\n5.5208мм");
+        LabelPlacer outsidePlacer(outside, {});
+        outsidePlacer.setElement(QPointF(50, 35));
+        outsidePlacer.setSpots({{QPointF(50, 45), Qt::AlignHCenter | Qt::AlignVCenter, QPointF()}});
+        QVERIFY(!outsidePlacer.overlapping());
+        QVERIFY2(!textItemCorners(outside).boundingRect().intersects(box),
+                 qPrintable(QString::number(outsidePlacer.chosenSpot())));
+        LabelBoard::of(&plot)->removeKeepOut(key);
+    }
+
     // Replots place only what changed: none for a replot alone (with an item standing nowhere
     // on the plot), the one label near an item moved, every label once after a zoom (and none
     // again at the replot after it), and a label moved by its own placing never makes the
