@@ -11,8 +11,10 @@
 #include "measurement.h"
 #include "measurementsmanager.h"
 #include "plotwidget.h"
+#include "settings.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QSize>
 
@@ -76,6 +78,23 @@ public:
     ~CrowdedTab() { delete window; }
     CrowdedTab(const CrowdedTab&) = delete;
     CrowdedTab& operator=(const CrowdedTab&) = delete;
+
+    // What a test of crowded tabs starts from (its initTestCase): the Russian locale, millimetres,
+    // angles in degrees, minutes and seconds.
+    static void startSettings()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        qRegisterMetaType<Measurement*>("Measurement*");
+        Settings::instance().axis_unit = 0;
+        Settings::instance().angles_in_deg = false;
+    }
+    // The display unit changed as the settings dialog changes it; the tab takes it on its own
+    // time (the window's unitPending() tells when).
+    void setUnit(int unit)
+    {
+        Settings::instance().axis_unit = unit;
+        window->recalcAllMeasurements();
+    }
 
     QPoint pixelOf(double x, double y) const
     {

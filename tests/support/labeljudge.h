@@ -11,6 +11,7 @@
 
 #include "labelboard.h"
 #include "labelplacement.h"
+#include "plottexts.h"
 #include "plotwidget.h"
 
 #include <qcustomplot.h>
@@ -35,11 +36,6 @@ struct LabelJudgement {
 
 namespace labeljudge
 {
-
-inline bool shown(const QCPLayerable* l)
-{
-    return l->visible() && (!l->layer() || l->layer()->visible());
-}
 
 inline bool finite(QPointF p)
 {
@@ -87,10 +83,7 @@ inline LabelJudgement judgeLabels(QCustomPlot* plot)
     // The shown texts inside the plot (a label kept out of view with its measurement is not seen).
     QVector<Text> texts;
     QRectF all;
-    for (int i = 0; i < plot->itemCount(); ++i) {
-        auto* text = qobject_cast<QCPItemText*>(plot->item(i));
-        if (!text || !shown(text) || text->text().trimmed().isEmpty())
-            continue;
+    for (QCPItemText* text : shownTexts(plot)) {
         const QPolygonF corners = textItemCorners(text);
         const QRectF box = corners.boundingRect();
         if (!finite(box.topLeft()) || !finite(box.bottomRight()))
@@ -134,7 +127,7 @@ inline LabelJudgement judgeLabels(QCustomPlot* plot)
                 leaders.insert(p->leaderLine(), QStringLiteral("the leader of %1").arg(nameOf(p->text())));
     for (int i = 0; i < plot->itemCount(); ++i) {
         QCPAbstractItem* item = plot->item(i);
-        if (!item || item == marker || qobject_cast<QCPItemText*>(item) || !shown(item))
+        if (!item || item == marker || qobject_cast<QCPItemText*>(item) || !shownOnPlot(item))
             continue;
         for (const StrokeShape& s : itemStrokes(item))
             judgeStroke(s, leaders.value(item, nameOf(item)));
@@ -143,7 +136,7 @@ inline LabelJudgement judgeLabels(QCustomPlot* plot)
     // The curves' lines, every segment between two points that are numbers.
     for (int i = 0; i < plot->plottableCount(); ++i) {
         QCPAbstractPlottable* p = plot->plottable(i);
-        if (!p || !shown(p) || p->pen().style() == Qt::NoPen || !p->keyAxis() || !p->valueAxis())
+        if (!p || !shownOnPlot(p) || p->pen().style() == Qt::NoPen || !p->keyAxis() || !p->valueAxis())
             continue;
         const double half = std::max(1.0, p->pen().widthF()) / 2.0;
         const QString what = QStringLiteral("a curve");
@@ -201,7 +194,7 @@ inline LabelJudgement judgeLabels(QCustomPlot* plot)
         QHash<const LabelPlacer*, QPointF> elements;
         for (const LabelPlacer* p : placers) {
             QPointF e;
-            if (p->text() && shown(p->text()) && p->elementPixel(&e))
+            if (p->text() && shownOnPlot(p->text()) && p->elementPixel(&e))
                 elements.insert(p, e);
         }
         for (const LabelPlacer* p : placers) {

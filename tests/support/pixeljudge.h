@@ -8,6 +8,8 @@
 // used: a fault in how the placer measures texts or strokes shows here as a fault of the picture
 // (header only: link the plot layer).
 
+#include "plottexts.h"
+
 #include <qcustomplot.h>
 
 #include <QColor>
@@ -37,11 +39,6 @@ struct PixelJudgement {
 namespace pixeljudge
 {
 
-inline bool shownText(const QCPItemText* t)
-{
-    return t && t->visible() && (!t->layer() || t->layer()->visible()) && !t->text().trimmed().isEmpty();
-}
-
 inline QImage drawn(QCustomPlot* plot)
 {
     // Drawn at the plot's own size as it stands: the drawing lays the plot out again, and those
@@ -67,10 +64,7 @@ inline PixelJudgement judgeLabelPixels(QCustomPlot* plot, const QVector<QColor>&
 {
     using namespace pixeljudge;
     PixelJudgement judged;
-    QVector<QCPItemText*> texts;
-    for (int i = 0; i < plot->itemCount(); ++i)
-        if (auto* t = qobject_cast<QCPItemText*>(plot->item(i)); shownText(t))
-            texts.append(t);
+    const QVector<QCPItemText*> texts = shownTexts(plot);
     judged.texts = texts.size();
 
     QVector<QRgb> clear = {qRgb(255, 255, 255)};

@@ -139,11 +139,6 @@ public:
         QApplication::processEvents();
     }
 
-    void settleUnit(int unit)
-    {
-        Settings::instance().axis_unit = unit;
-        window->recalcAllMeasurements();
-    }
     bool unitSettled() const { return !window->unitPending(); }
 
     // Whether the labels came to rest (their board says so), waiting for it generously.
@@ -242,10 +237,7 @@ class TestLabelsClear : public QObject
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        qRegisterMetaType<Measurement*>("Measurement*");
-        Settings::instance().axis_unit = 0;
-        Settings::instance().angles_in_deg = false;
+        CrowdedTab::startSettings();
         smooth = makeWaveTrace(100000);
         rough = vTrace(300000, 0.2);
     }
@@ -315,11 +307,11 @@ private slots:
             break;
         }
         case UnitChange:
-            tab.settleUnit(1);
+            tab.setUnit(1);
             QTRY_VERIFY_WITH_TIMEOUT(tab.unitSettled(), 30000);
             worst.take(tab.judge(), "in micrometres");
 
-            tab.settleUnit(0);
+            tab.setUnit(0);
             QTRY_VERIFY_WITH_TIMEOUT(tab.unitSettled(), 30000);
             worst.take(tab.judge(), "in millimetres again");
             break;
@@ -345,7 +337,7 @@ private slots:
             tabs.addTab(other->window, "2");
             tabs.setCurrentIndex(1);
             QApplication::processEvents();
-            tab.settleUnit(1);
+            tab.setUnit(1);
             other->window->recalcAllMeasurements();
             QTRY_VERIFY_WITH_TIMEOUT(other->unitSettled(), 30000);
             // The hidden tab takes the unit once shown again.

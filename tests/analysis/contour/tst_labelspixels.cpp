@@ -26,12 +26,6 @@ class Tab : public CrowdedTab
 public:
     Tab(ContourTrace* trace, QSize size, bool crowded = true) : CrowdedTab(trace, size, nullptr, crowded) {}
 
-    void setUnit(int unit)
-    {
-        Settings::instance().axis_unit = unit;
-        window->recalcAllMeasurements();
-    }
-
     // The plot as the operator sees it once its labels rest.
     PixelJudgement judge()
     {
@@ -56,10 +50,7 @@ class TestLabelsPixels : public QObject
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        qRegisterMetaType<Measurement*>("Measurement*");
-        Settings::instance().axis_unit = 0;
-        Settings::instance().angles_in_deg = false;
+        CrowdedTab::startSettings();
         smooth = makeWaveTrace(100000);
     }
     void cleanup() { Settings::instance().axis_unit = 0; }
