@@ -68,6 +68,15 @@ PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent)
         ticker->setTickStepStrategy(axis->ticker()->tickStepStrategy());
         ticker->setAxis(axis);
         axis->setTicker(ticker);
+        // Tick marks stand outside the axis rectangle, in the room between it and their numbers,
+        // so the rectangle and the numbers keep their places: inside they would lie under the
+        // values a measurement puts by the plot's edge. (Below a horizontal axis the library
+        // lays two pixels more out for ticks that point outwards.)
+        const int tickLength = axis->tickLengthIn();
+        axis->setTickLength(0, tickLength);
+        axis->setSubTickLength(0, axis->subTickLengthIn());
+        axis->setTickLabelPadding(axis->tickLabelPadding() - tickLength -
+                                  (axis->orientation() == Qt::Horizontal ? 2 : 0));
     }
     // The library computes the ticks before it lays the axes out: an axis that came out shorter
     // or longer (a resize, wider labels on the other axis) gets ticks for its final length, so
