@@ -1,5 +1,6 @@
 // Replot of the profile window's three plots for one trace of 10^6 points with its histogram
 // and bearing ratio (offscreen). The first replot is done in the set-up.
+#include "curvepyramid.h"
 #include "iprofilewindow.h"
 #include "plotwidget.h"
 #include "tracecurve.h"
@@ -157,6 +158,52 @@ void BM_DrawRoughSelectedLine(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DrawRoughSelectedLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A rough 10^6-point curve's blocks (CurvePyramid) made, as a worker makes them with its points.
+const QCPCurveDataContainer& roughPoints()
+{
+    static QCPCurveDataContainer data;
+    if (data.isEmpty()) {
+        QVector<QCPCurveData> points;
+        for (int i = 0; i < 1000000; ++i)
+            points << QCPCurveData(i, i * 0.5, 2 * std::sin(i / 600.0) + 0.3 * std::sin(i / 14.0));
+        data.set(points, true);
+    }
+    return data;
+}
+
+void BM_CurveBlocksMade(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CurvePyramid::of(roughPoints()));
+}
+BENCHMARK(BM_CurveBlocksMade)->Unit(benchmark::kMillisecond);
+
+// The runs of that whole line across 1000 columns, from its blocks (argument 1) or by the pass
+// over its points (0), as a zoom or a pan needs them.
+void BM_LineRuns(benchmark::State& state)
+{
+    const QCPCurveDataContainer& data = roughPoints();
+    const auto blocks = CurvePyramid::of(data);
+    const QCPCurveData* points = &*data.constBegin();
+    const CurvePyramid::Linear key{10, 1000.0 / 500000}, value{300, -50};
+    for (auto _ : state) {
+        QVector<PolylineDecimation::Run> runs;
+        if (state.range(0) == 1) {
+            blocks->runs(points, 0, data.size(), key, value, -1, 1011, runs);
+        } else {
+            PolylineDecimation::scanRuns(
+                0, data.size(),
+                [&](int i) {
+                    return QPointF(key.offset + points[i].key * key.scale,
+                                   value.offset + points[i].value * value.scale);
+                },
+                false, -1, 1011, [&runs](const PolylineDecimation::Run& r) { runs.append(r); });
+        }
+        benchmark::DoNotOptimize(runs.size());
+    }
+}
+BENCHMARK(BM_LineRuns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

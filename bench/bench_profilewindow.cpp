@@ -698,6 +698,40 @@ void BM_RebuildAfterControlChange(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildAfterControlChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
+// A unit change (mm -> µm -> mm, one per iteration) with three 10^6-point traces open, until the
+// plots show the curves in the new unit: "longest_own_ms" is the longest piece of work the
+// window's thread did for one event meanwhile.
+void BM_ProfileUnitChange(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (int i = 0; i < 3; ++i)
+        f.open();
+    double longestOwn = 0;
+    int step = 0;
+    for (auto _ : state) {
+        Settings::instance().axis_unit = step++ % 2 == 0 ? 1 : 0;
+        app()->start();
+        {
+            // The change itself, made here as the settings dialog's answer would make it.
+            const OwnTimer change;
+            f.window->settingsChanged();
+            longestOwn = std::max(longestOwn, change.ownMs());
+        }
+        QElapsedTimer t;
+        t.start();
+        while (f.window->curvesPending() && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        app()->timing = false;
+        longestOwn = std::max(longestOwn, app()->maxEventOwnMs);
+    }
+    state.counters["longest_own_ms"] = longestOwn;
+    Settings::instance().axis_unit = 0;
+    f.window->settingsChanged();
+    f.clear();
+}
+BENCHMARK(BM_ProfileUnitChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
 // The profile protocol of the open 10^6-point trace with its 41 parameters, written over the
 // previous one with the real pandoc, until the operator is told it is written. A timer ticks
 // every 5 ms on the window's thread meanwhile: "longest_hold_ms" is the longest the window's

@@ -14,12 +14,14 @@ with a window manager (Xvfb and openbox), drives it by synthetic mouse and keybo
   unit        mm -> µm: the axes, the labels and the tree change; µm -> mm: the same view again;
   labels      no label's rectangle holds a pixel of another stroke (coarse: the curve's colour,
               or a line of ink crossing the text);
-  wheel       a wheel step in and one out with the pointer left in place: the same view;
+  wheel       wheel steps in and as many out with the pointer left in place (also just inside
+              the left axis): the same view;
   range drag  (timing only) a 10^6-point trace sent to a new tab, "Отклонение от прямой" dragged
               over 80 % of it in 40 moves: its band is drawn once released.
 
-Usage: operator-roads.py [--build DIR] [--out DIR] [--size WxH ...] [--lean] [--timing]
+Usage: operator-roads.py [--build DIR] [--out DIR] [--size WxH ...] [--lean] [--timing] [--points N]
   --lean    one size (1024x768), a few measurements: the part the test command runs;
+  --points  the trace's points (10^5 by default; 1000000 for the long trace's timing);
   --timing  also times each road by _NET_WM_PING replies and the window thread's schedstat and
             prints a table (the longest gap, the window thread's run and run-queue wait in it);
             for the range drag also each move's run (the window thread's processor time from
@@ -44,6 +46,8 @@ import time
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The points of the trace the roads go over (--points).
+TRACE_POINTS = 100000
 
 # The trace: 40 mm long, micrometres; a flat 0-10 mm, a ramp to 1 mm at 15 mm, a half circle of
 # 5 mm radius centred at 20 mm, then a wave of 0.2 mm.
@@ -411,8 +415,8 @@ class Session:
         with open(os.path.join(bindir, "xdg-open"), "w") as f:
             f.write("#!/bin/sh\nexit 0\n")
         os.chmod(os.path.join(bindir, "xdg-open"), 0o755)
-        self.trace = os.path.join(self.run_dir, "c1e5.txt")
-        write_trace(self.trace, 100000)
+        self.trace = os.path.join(self.run_dir, "trace.txt")
+        write_trace(self.trace, TRACE_POINTS)
 
         rfd, wfd = os.pipe()
         self.procs.append(start_child(
@@ -811,33 +815,52 @@ class Roads:
         self.case("unit: mm -> µm -> mm keeps the view", same,
                   "axes %s then %s" % (self.axes(before), self.axes(back)))
 
-        # A wheel step in and one out with the pointer left where it was, beside the trace and
-        # on open ground: the same view again.
+        # Wheel steps in and as many out with the pointer left where it was, beside the trace, on
+        # open ground and just inside the left axis (where a step in widens the tick labels past
+        # the pointer, and the library zoomed that axis alone at the steps out): the same view.
         x0, x1 = self.curve_span(back)
         places = []
         for f in (0.3, 0.7):
             x = int(x0 + f * (x1 - x0))
             y = self.curve_at(back, x)
             if y is not None:
-                places.append((x, y - 3))
+                places.append((x, y - 3, 1))
         rin = self.inner(back)
-        places.append(((rin[0] + rin[2]) // 2, rin[1] + 20))
+        places.append(((rin[0] + rin[2]) // 2, rin[1] + 20, 1))
+        for dx in (5, 9):
+            places.append((rin[0] + dx, (rin[1] + rin[3]) // 2, 2))
         moved = []
-        for x, y in places:
+        for x, y, steps in places:
             start = s.quiet()
             s.xdo("mousemove", x, y)
             time.sleep(0.4)
-            s.xdo("click", 4)
-            time.sleep(1.0)
-            s.xdo("click", 5)
-            time.sleep(1.0)
+            for button in [4] * steps + [5] * steps:
+                s.xdo("click", button)
+                time.sleep(1.0)
             s.xdo("mousemove", s.w - 200, s.h - 20)
             end = s.quiet()
             if not all(start.region(r) == end.region(r) for r in self.axis_band(start)):
-                moved.append((x, y))
+                moved.append((x, y, steps))
                 s.shot("wheel-moved")
         self.case("wheel: a step in and out gives the view back", not moved,
                   "%d of %d places moved the view%s" % (len(moved), len(places), (": %s" % moved) if moved else ""))
+        # On the left axis's tick marks a step in zooms both axes, as anywhere over the plot (the
+        # library zoomed the y axis alone there, so the contour lost its equal scale).
+        start = s.quiet()
+        s.xdo("mousemove", rin[0] + 1, (rin[1] + rin[3]) // 2)
+        time.sleep(0.4)
+        s.xdo("click", 4)
+        time.sleep(1.0)
+        s.xdo("mousemove", s.w - 200, s.h - 20)
+        zoomed = s.quiet()
+        changed = [start.region(r) != zoomed.region(r) for r in self.axis_band(start)]
+        s.xdo("mousemove", rin[0] + 1, (rin[1] + rin[3]) // 2)
+        time.sleep(0.4)
+        s.xdo("click", 5)
+        time.sleep(1.0)
+        s.xdo("mousemove", s.w - 200, s.h - 20)
+        self.case("wheel: on the axis both axes zoom", all(changed),
+                  "y axis %s, x axis %s" % ("zoomed" if changed[0] else "kept", "zoomed" if changed[1] else "kept"))
 
         if self.timing:
             self.timed_roads(back)
@@ -1007,10 +1030,13 @@ def main():
     ap.add_argument("--size", action="append")
     ap.add_argument("--lean", action="store_true")
     ap.add_argument("--timing", action="store_true")
+    ap.add_argument("--points", type=int, default=100000, help="points of the trace (10^5)")
     ap.add_argument("--deadline", type=int, default=0,
                     help="seconds after which the run ends as failed, its program and display closed")
     ap.add_argument("--keep-failed", help="where the pictures of a failed run are copied")
     args = ap.parse_args()
+    global TRACE_POINTS
+    TRACE_POINTS = max(1000, args.points)
     sizes = args.size or (["1024x768"] if args.lean else ["1024x768", "1600x1000"])
     missing = [t for t in ("Xvfb", "openbox", "xdotool", "xwininfo") if not shutil.which(t)]
     if missing:

@@ -23,6 +23,9 @@ namespace
 {
 // Pixels between the band's right edge and its scale labels.
 constexpr double kScaleLabelOffset = 6.0;
+// How far out past strokes beside the band its values may stand (pixels), the ticks reaching out
+// to them.
+constexpr double kFarthestScale = 2.0 * LabelPlacer::kLeaderReach;
 
 // What runs before each build away (holdBuildsAway), read on the window's thread.
 std::function<void()>& buildHold()
@@ -440,67 +443,139 @@ bool DeviationPlot::hasScale() const
            int(tickPlacers.size()) == tickLabels.size() && QRectF(plot->axisRect()->rect()).isValid();
 }
 
+double DeviationPlot::tickEnd(const ScaleSide& side) const
+{
+    if (side.shift <= 0.0)
+        return side.edge;
+    const double edgePixel = plot->xAxis->coordToPixel(side.edge);
+    return plot->xAxis->pixelToCoord(edgePixel + (side.right ? side.shift : -side.shift));
+}
+
+QVector<LabelSpot> DeviationPlot::valueSpots(const ScaleSide& side, const ShownValues& shown, int i,
+                                             double height) const
+{
+    // Beside its tick off the band (an end value also a line further out), else over the band.
+    const double offset = side.right ? kScaleLabelOffset : -kScaleLabelOffset;
+    const Qt::Alignment outward = side.right ? Qt::AlignLeft : Qt::AlignRight;
+    const Qt::Alignment inward = side.right ? Qt::AlignRight : Qt::AlignLeft;
+    const bool end = i == shown.top || i == shown.bottom;
+    const QPointF tick(tickEnd(side), tickHeights.at(i));
+    QVector<LabelSpot> spots{{tick, outward | Qt::AlignVCenter, QPointF(offset, 0)}};
+    if (end && shown.top != shown.bottom)
+        spots.append({tick, outward | Qt::AlignVCenter, QPointF(offset, i == shown.top ? -height : height)});
+    spots.append({tick, inward | Qt::AlignVCenter, QPointF(-offset, 0)});
+    return spots;
+}
+
+QVector<LabelSpot> DeviationPlot::unitSpots(const ScaleSide& side, const ShownValues& shown,
+                                            double height) const
+{
+    // Above the top value, else below the bottom one, a label's gap from it.
+    const double offset = side.right ? kScaleLabelOffset : -kScaleLabelOffset;
+    const Qt::Alignment outward = side.right ? Qt::AlignLeft : Qt::AlignRight;
+    const Qt::Alignment inward = side.right ? Qt::AlignRight : Qt::AlignLeft;
+    const double half = height / 2.0 + LabelPlacer::kLabelGap + 1.5;
+    const QPointF topTick(tickEnd(side), tickHeights.at(shown.top));
+    const QPointF bottomTick(tickEnd(side), tickHeights.at(shown.bottom));
+    return {{topTick, outward | Qt::AlignBottom, QPointF(offset, -half)},
+            {bottomTick, outward | Qt::AlignTop, QPointF(offset, half)},
+            {topTick, inward | Qt::AlignBottom, QPointF(-offset, -half)}};
+}
+
 void DeviationPlot::layoutScale()
 {
     if (!hasScale())
         return;
+    sideObstacles.reset();
     const ScaleSide side = scaleSide();
     laidColumn = scaleColumn(side);
-    // Past another band's scale the ticks reach out to where the values stand.
-    const double edgePixel = plot->xAxis->coordToPixel(side.edge);
-    const double outset =
-        side.shift > 0.0
-            ? plot->xAxis->pixelToCoord(edgePixel + (side.right ? side.shift : -side.shift)) - side.edge
-            : 0.0;
+    laidSide = side.clear ? std::optional<ScaleSide>(side) : std::nullopt;
+    // Past another band's scale, or past strokes where the values would stand, the ticks reach
+    // out to where the values stand.
+    const double end = tickEnd(side);
     for (int i = 0; i < tickLines.size(); ++i) {
         const double tickLength = 0.02 * std::abs(bandHeight);
-        tickLines.at(i)->start->setCoords(side.edge + outset, tickHeights.at(i));
+        tickLines.at(i)->start->setCoords(end, tickHeights.at(i));
         tickLines.at(i)->end->setCoords(side.edge + (side.right ? -tickLength : tickLength),
                                         tickHeights.at(i));
     }
     const ShownValues shown = shownValues(side);
-    const double offset = side.right ? kScaleLabelOffset : -kScaleLabelOffset;
-    const Qt::Alignment outward = side.right ? Qt::AlignLeft : Qt::AlignRight;
-    const Qt::Alignment inward = side.right ? Qt::AlignRight : Qt::AlignLeft;
     // The values' own size, not the smaller one a placer may stand a value in: the spots made
     // from it would otherwise change with the place taken, and the value be placed again.
     const double height = QFontMetricsF(labelOwnerFont(tickLabels.first())).height();
+    // Each placer places its value as it is given its spots: the top and the bottom value first,
+    // then the unit, then the values between, which keep clear of those (a value between placed
+    // first would take an end's place beside its tick).
+    QVector<int> between;
     for (int i = 0; i < tickLabels.size(); ++i) {
-        LabelPlacer* placer = tickPlacers.at(i).get();
-        const bool end = i == shown.top || i == shown.bottom;
-        placer->setOptional(!end);
+        const bool isEnd = i == shown.top || i == shown.bottom;
+        tickPlacers.at(i)->setOptional(!isEnd);
         if (!shown.wanted.at(i)) {
             tickLabels.at(i)->setVisible(false);
-            placer->setSpots({});
-            continue;
+            tickPlacers.at(i)->setSpots({});
+        } else if (!isEnd) {
+            between << i;
         }
-        // Beside its tick off the band (an end value also a line further out), else over the
-        // band; else where the placer finds room near the tick, joined to it by a leader.
-        const QPointF tick(side.edge + outset, tickHeights.at(i));
-        QVector<LabelSpot> spots{{tick, outward | Qt::AlignVCenter, QPointF(offset, 0)}};
-        if (end && shown.top != shown.bottom)
-            spots.append(
-                {tick, outward | Qt::AlignVCenter, QPointF(offset, i == shown.top ? -height : height)});
-        spots.append({tick, inward | Qt::AlignVCenter, QPointF(-offset, 0)});
-        if (end)
+    }
+    auto placeValue = [&](int i, bool isEnd) {
+        LabelPlacer* placer = tickPlacers.at(i).get();
+        // An end where no spot is clear stands where the placer finds room near the tick, joined
+        // to it by a leader; a value between shows beside its tick or not at all.
+        if (isEnd) {
             tickLabels.at(i)->setVisible(true);
-        placer->setElement(tick);
-        placer->setSpots(spots);
+            placer->setElement(QPointF(end, tickHeights.at(i)));
+        } else {
+            const double none = std::numeric_limits<double>::quiet_NaN();
+            placer->setElement(QPointF(none, none));
+        }
+        placer->setSpots(valueSpots(side, shown, i, height));
+    };
+    if (shown.top >= 0)
+        placeValue(shown.top, true);
+    if (shown.bottom >= 0 && shown.bottom != shown.top)
+        placeValue(shown.bottom, true);
+    // On a clear side the unit and the values between are offered only the spots found clear of
+    // everything else and of the ends: the unit's element is the tick it then stands at (a
+    // place below the bottom value is no place near the top tick), and a value between with no
+    // such spot does not show (it never stands off its tick).
+    std::optional<PlotObstacles> around;
+    if (side.clear && shown.top >= 0 && sideObstacles) {
+        around = std::move(sideObstacles);
+        standsClear(tickLabels.at(shown.top), valueSpots(side, shown, shown.top, height), &*around);
+        if (shown.bottom != shown.top)
+            standsClear(tickLabels.at(shown.bottom), valueSpots(side, shown, shown.bottom, height), &*around);
     }
     if (unitPlacer) {
-        // Above the top value, else below the bottom one; with no tick in view, not shown.
+        // With no tick in view, not shown.
         unitText->setVisible(shown.top >= 0);
         if (shown.top < 0) {
             unitPlacer->setSpots({});
-            return;
+        } else {
+            QVector<LabelSpot> spots = unitSpots(side, shown, height);
+            if (around) {
+                const QVector<LabelSpot> clear = clearSpots(unitText, spots, &*around);
+                if (!clear.isEmpty())
+                    spots = clear;
+            }
+            unitPlacer->setElement(spots.first().anchor);
+            unitPlacer->setSpots(spots);
         }
-        const double half = height / 2.0 + 1.0;
-        const QPointF topTick(side.edge + outset, tickHeights.at(shown.top));
-        const QPointF bottomTick(side.edge + outset, tickHeights.at(shown.bottom));
-        unitPlacer->setElement(topTick);
-        unitPlacer->setSpots({{topTick, outward | Qt::AlignBottom, QPointF(offset, -half)},
-                              {bottomTick, outward | Qt::AlignTop, QPointF(offset, half)},
-                              {topTick, inward | Qt::AlignBottom, QPointF(-offset, -half)}});
+    }
+    for (int i : qAsConst(between)) {
+        if (!around) {
+            placeValue(i, false);
+            continue;
+        }
+        const QVector<LabelSpot> clear =
+            clearSpots(tickLabels.at(i), valueSpots(side, shown, i, height), &*around);
+        if (clear.isEmpty()) {
+            tickLabels.at(i)->setVisible(false);
+            tickPlacers.at(i)->setSpots({});
+            continue;
+        }
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        tickPlacers.at(i)->setElement(QPointF(none, none));
+        tickPlacers.at(i)->setSpots(clear);
     }
 }
 
@@ -537,6 +612,8 @@ DeviationPlot::ScaleSide DeviationPlot::scaleSide() const
     const ScaleSide right{rightX, true, need};
     const ScaleSide left{leftX, false, need};
     const bool rightFirst = rightRoom >= need || (leftRoom < need && rightRoom >= leftRoom);
+    if (const std::optional<ScaleSide> clear = clearScaleSide(right, left, rightFirst))
+        return *clear;
     const ScaleSide first = rightFirst ? right : left;
     const ScaleSide second = rightFirst ? left : right;
     // Two bands' values never share a column: a side where a scale laid out before stands
@@ -556,6 +633,135 @@ DeviationPlot::ScaleSide DeviationPlot::scaleSide() const
         out.shift = out.right ? taken.right() + 4.0 - edge : edge - taken.left() + 4.0;
     }
     return out;
+}
+
+std::optional<DeviationPlot::ScaleSide>
+DeviationPlot::clearScaleSide(const ScaleSide& right, const ScaleSide& left, bool rightFirst) const
+{
+    // The scale's values stand beside its ticks, clear of the other measurements' lines, arcs
+    // and labels and of the curves: on the side kept while it stays clear, else on the first
+    // side (then the other) right at the band, else a text height further out each time (the
+    // ticks reaching out to them), out to a leader's reach. Never where an earlier band's scale
+    // stands. None clear: the caller's choice, and the placers find what room there is.
+    if (!board || tickLabels.isEmpty())
+        return std::nullopt;
+    // What stands beside each side, gathered once a side (the side kept, only out to its column);
+    // the obstacles of the side found are kept for the layout that follows.
+    std::optional<PlotObstacles> around[2];
+    auto tryOn = [&](ScaleSide side, const PlotObstacles& near) -> std::optional<ScaleSide> {
+        if (takenBy(scaleColumn(side)).isValid())
+            return std::nullopt;
+        PlotObstacles trial = near;
+        if (!endsClearOn(side, &trial))
+            return std::nullopt;
+        side.clear = true;
+        sideObstacles = near;
+        return side;
+    };
+    if (laidSide) {
+        ScaleSide kept = laidSide->right ? right : left;
+        kept.shift = laidSide->shift;
+        if (const auto side = tryOn(kept, obstaclesBeside(kept, kept.shift)))
+            return side;
+    }
+    const ScaleSide first = rightFirst ? right : left;
+    const ScaleSide second = rightFirst ? left : right;
+    const double step = scaleStep();
+    const int steps = int(kFarthestScale / step);
+    for (int k = 0; k <= steps; ++k)
+        for (ScaleSide side : {first, second}) {
+            side.shift = k * step;
+            std::optional<PlotObstacles>& near = around[side.right ? 1 : 0];
+            if (!near)
+                near = obstaclesBeside(side, kFarthestScale);
+            if (const auto found = tryOn(side, *near))
+                return found;
+        }
+    return std::nullopt;
+}
+
+double DeviationPlot::scaleStep() const
+{
+    return std::max(4.0, QFontMetricsF(labelOwnerFont(tickLabels.first())).height());
+}
+
+PlotObstacles DeviationPlot::obstaclesBeside(const ScaleSide& side, double reach) const
+{
+    // Everything but the scale itself from inside the band's edge out to the column `reach`
+    // pixels out.
+    QList<QCPAbstractItem*> own;
+    for (QCPItemLine* t : tickLines)
+        own << t;
+    for (QCPItemText* t : tickLabels)
+        own << t;
+    if (unitText)
+        own << unitText;
+    for (const auto& placer : tickPlacers)
+        if (placer && placer->leaderItem())
+            own << placer->leaderItem();
+    if (unitPlacer && unitPlacer->leaderItem())
+        own << unitPlacer->leaderItem();
+    const QCPAxis* y = plot->yAxis;
+    double top = y->coordToPixel(tickHeights.first());
+    double bottom = top;
+    for (double h : tickHeights) {
+        top = std::min(top, y->coordToPixel(h));
+        bottom = std::max(bottom, y->coordToPixel(h));
+    }
+    const double height = scaleStep();
+    const double edge = plot->xAxis->coordToPixel(side.edge);
+    const double inner = side.width + height;
+    const double outer = reach + side.width + kScaleLabelOffset + height;
+    const QRectF region(side.right ? edge - inner : edge - outer, top - 3 * height, inner + outer,
+                        bottom - top + 6 * height);
+    return board->obstacles(tickLabels.first(), own, region);
+}
+
+bool DeviationPlot::endsClearOn(const ScaleSide& side, PlotObstacles* around) const
+{
+    const ShownValues shown = shownValues(side);
+    if (shown.top < 0)
+        return false;
+    const double height = QFontMetricsF(labelOwnerFont(tickLabels.first())).height();
+    if (!standsClear(tickLabels.at(shown.top), valueSpots(side, shown, shown.top, height), around))
+        return false;
+    if (shown.bottom != shown.top &&
+        !standsClear(tickLabels.at(shown.bottom), valueSpots(side, shown, shown.bottom, height), around))
+        return false;
+    return !unitText || standsClear(unitText, unitSpots(side, shown, height), around);
+}
+
+QVector<LabelSpot> DeviationPlot::clearSpots(QCPItemText* text, const QVector<LabelSpot>& spots,
+                                             PlotObstacles* around, bool firstOnly) const
+{
+    // A spot's text whole inside the plot, a little more than a label's gap from the obstacles
+    // (the placer measures the same way, and takes the first such spot); each one found becomes
+    // an obstacle for what comes next.
+    const QRectF inside = QRectF(plot->axisRect()->rect())
+                              .adjusted(LabelPlacer::kAxisGap, LabelPlacer::kAxisGap, -LabelPlacer::kAxisGap,
+                                        -LabelPlacer::kAxisGap);
+    const TextBoxShape shape(text);
+    QVector<LabelSpot> clear;
+    for (const LabelSpot& spot : spots) {
+        const QPointF pixel(plot->xAxis->coordToPixel(spot.anchor.x()) + spot.shift.x(),
+                            plot->yAxis->coordToPixel(spot.anchor.y()) + spot.shift.y());
+        const QPolygonF corners = shape.cornersAt(pixel, spot.alignment);
+        if (!inside.contains(corners.boundingRect()) ||
+            obstacleClearance(corners, *around) < LabelPlacer::kLabelGap + 0.5)
+            continue;
+        if (clear.isEmpty())
+            around->texts.append(corners);
+        clear.append(spot);
+        if (firstOnly)
+            break;
+    }
+    return clear;
+}
+
+bool DeviationPlot::standsClear(QCPItemText* text, const QVector<LabelSpot>& spots,
+                                PlotObstacles* around) const
+{
+    return !clearSpots(text, spots, around, true).isEmpty();
 }
 
 QRectF DeviationPlot::scaleColumn(const ScaleSide& side) const
@@ -648,6 +854,7 @@ void DeviationPlot::removeTicks()
     tickValues.clear();
     tickHeights.clear();
     laidColumn = QRectF();
+    laidSide.reset();
 }
 
 void DeviationPlot::applyCurvePen()

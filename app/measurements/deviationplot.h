@@ -1,5 +1,7 @@
 #pragma once
 
+#include "labelgeometry.h"
+#include "labelspots.h"
 #include "polylinedecimation.h"
 #include "tracecurve.h"
 
@@ -115,12 +117,16 @@ public:
     // Lays the scale out at the plot's present scale: the ticks on the side of the band with room
     // for the labels (past the band's outermost point on that side), and each value label placed
     // by the plot's label board beside its tick, clear of every stroke and label (the band's own
-    // curve and guide lines, the other measurements' lines and labels, the curves) and whole
-    // inside the axis rectangle; where the tick has no such place, the nearest free one around it
-    // with a leader line to the tick. The top and the bottom value in view and the unit always
-    // show; the values between show where they keep apart from each other and have a clear place
-    // (a value whose tick is out of view does not show). Done
-    // again before the labels are placed at every layout of the plot, so zooming shows more.
+    // curve and guide lines, the other measurements' lines, arcs and labels, the curves) and
+    // whole inside the axis rectangle. Where other strokes stand beside the band, the side where
+    // the top and the bottom value and the unit stand clear is taken, else the values stand a
+    // text height further out at a time (out to twice a leader's reach), the ticks reaching out to them;
+    // the side found is kept while it stays clear. Where no column is clear, an end value with no
+    // clear place beside its tick takes the nearest free one around it, with a leader line to the
+    // tick. The top and the bottom value in view and the unit always show; the values between
+    // show beside their ticks where they keep apart from each other and have a clear place (a
+    // value whose tick is out of view does not show). Done again before the labels are placed at
+    // every layout of the plot, so zooming shows more.
     void layoutScale();
 
     QCPCurve* curve() const { return deviationCurve; }
@@ -152,8 +158,16 @@ private:
         bool right;
         double width = 0.0; // pixels the values need beside the edge
         double shift = 0.0; // pixels the values stand further out, past another band's scale
+        bool clear = false; // its values found clear of everything else there
     };
     class PlotBands;
+    // Which values to show (see layoutScale), and the top and the bottom tick in view (-1: none).
+    struct ShownValues {
+        QVector<bool> wanted;
+        int top = -1;
+        int bottom = -1;
+    };
+    ShownValues shownValues(const ScaleSide& side) const;
     // Where a scale on `side` would stand (pixels), and the scales of the bands laid out before
     // this one that stand there (none: not valid).
     QRectF scaleColumn(const ScaleSide& side) const;
@@ -165,13 +179,30 @@ private:
     void makePlacers();
     bool hasScale() const;
     ScaleSide scaleSide() const;
-    // Which values to show (see layoutScale), and the top and the bottom tick in view (-1: none).
-    struct ShownValues {
-        QVector<bool> wanted;
-        int top = -1;
-        int bottom = -1;
-    };
-    ShownValues shownValues(const ScaleSide& side) const;
+    // Where the scale stands clear of everything else on the plot: the side kept from the last
+    // layout while its values stay clear there, else each side at growing distances out.
+    std::optional<ScaleSide> clearScaleSide(const ScaleSide& right, const ScaleSide& left,
+                                            bool rightFirst) const;
+    // Whether the top and the bottom value and the unit each have a spot on `side` inside the
+    // plot and clear of `around` and of each other (as layoutScale offers them to the placers);
+    // the texts at those spots are added to `around`.
+    bool endsClearOn(const ScaleSide& side, PlotObstacles* around) const;
+    // Of `spots`, those where `text` stands inside the plot and clear of `around` (the first
+    // only, when asked), the text at the first of them added to `around`.
+    QVector<LabelSpot> clearSpots(QCPItemText* text, const QVector<LabelSpot>& spots, PlotObstacles* around,
+                                  bool firstOnly = false) const;
+    bool standsClear(QCPItemText* text, const QVector<LabelSpot>& spots, PlotObstacles* around) const;
+    // What else stands where the scale could stand on `side`, out to the column `reach` pixels
+    // out.
+    PlotObstacles obstaclesBeside(const ScaleSide& side, double reach) const;
+    // How far each column out stands from the one before (a value's height, pixels).
+    double scaleStep() const;
+    // The spots layoutScale offers the value of tick `i` and the unit on `side`.
+    QVector<LabelSpot> valueSpots(const ScaleSide& side, const ShownValues& shown, int i,
+                                  double height) const;
+    QVector<LabelSpot> unitSpots(const ScaleSide& side, const ShownValues& shown, double height) const;
+    // The ticks' outer end (plot x): the band's edge, or past another band's scale.
+    double tickEnd(const ScaleSide& side) const;
 
     QPointF baseStart, baseEnd, curveStart, curveEnd;
     double bandHeight = 0.0;
@@ -201,7 +232,10 @@ private:
     std::unique_ptr<LabelPlacer> unitPlacer;
     QPointer<LabelBoard> board;
     int layoutStep = 0;
-    QRectF laidColumn; // where the scale stood at its last layout (pixels); none without one
+    QRectF laidColumn;                 // where the scale stood at its last layout (pixels); none without one
+    std::optional<ScaleSide> laidSide; // the side it stood on then, when found clear
+    // What stood beside the side found clear, from finding it to the layout of the values.
+    mutable std::optional<PlotObstacles> sideObstacles;
 };
 
 template <class PointOf>

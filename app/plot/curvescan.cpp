@@ -159,12 +159,51 @@ QCPRange valueRange(const QCPCurveDataContainer& data, bool& found)
     return all.found ? QCPRange(all.lower, all.upper) : QCPRange();
 }
 
+namespace
+{
+
+void finiteExtent(const QCPCurveDataContainer& data, Summary& s)
+{
+    const int n = data.size();
+    if (n == 0)
+        return;
+    const QCPCurveData* points = &*data.constBegin();
+    std::vector<MinMax> keys(kChunks), values(kChunks);
+    const auto scan = [&](int c, int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            if (std::isfinite(points[i].key) && std::isfinite(points[i].value)) {
+                keys[std::size_t(c)].offer(points[i].key);
+                values[std::size_t(c)].offer(points[i].value);
+            }
+        }
+    };
+    if (n < kParallelFrom)
+        scan(0, 0, n);
+    else
+        overChunks(n, scan);
+    MinMax key, value;
+    for (int c = 0; c < kChunks; ++c) {
+        key.offer(keys[std::size_t(c)]);
+        value.offer(values[std::size_t(c)]);
+    }
+    s.finiteFound = key.found;
+    s.finiteKeyMin = key.lower;
+    s.finiteKeyMax = key.upper;
+    s.finiteValueMin = value.lower;
+    s.finiteValueMax = value.upper;
+}
+
+} // namespace
+
 Summary summarize(const QCPCurveDataContainer& data)
 {
     Summary s;
     s.checksum = checksum(data);
     s.keyRange = keyRange(data, s.keyFound);
     s.valueRange = valueRange(data, s.valueFound);
+    if (data.size() >= kPyramidFrom)
+        s.pyramid = CurvePyramid::of(data);
+    finiteExtent(data, s);
     return s;
 }
 

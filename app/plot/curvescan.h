@@ -1,5 +1,7 @@
 #pragma once
 
+#include "curvepyramid.h"
+
 #include <qcustomplot.h>
 
 #include <QtGlobal>
@@ -26,7 +28,13 @@ struct Summary {
     quint64 checksum = 0;
     QCPRange keyRange, valueRange;
     bool keyFound = false, valueFound = false;
+    // The extent of the points whose key and value are both finite (`finiteFound` false without one).
+    bool finiteFound = false;
+    double finiteKeyMin = 0, finiteKeyMax = 0, finiteValueMin = 0, finiteValueMax = 0;
+    // The points' extremes by blocks, for a curve of kPyramidFrom points or more (else null).
+    std::shared_ptr<const CurvePyramid> pyramid;
 };
+constexpr int kPyramidFrom = 1 << 14;
 Summary summarize(const QCPCurveDataContainer& data);
 
 } // namespace CurveScan

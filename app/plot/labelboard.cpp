@@ -223,6 +223,25 @@ PlotObstacles LabelBoard::obstacles(QCPItemText* label, const QList<QCPAbstractI
                     .intersects(region))
                 result.strokes.append(s);
     }
+    if (!keepOuts.isEmpty()) {
+        // The regions kept out, for a label whose element lies outside them.
+        QPointF element;
+        bool hasElement = false;
+        for (const LabelPlacer* p : qAsConst(placers))
+            if (p->label.data() == label) {
+                hasElement = p->elementPixel(&element);
+                break;
+            }
+        for (const std::function<QRectF()>& keptOut : qAsConst(keepOuts)) {
+            const QRectF box = keptOut();
+            if (!box.isValid() || !finitePoint(box.topLeft()) || !finitePoint(box.bottomRight()) ||
+                !box.intersects(region))
+                continue;
+            if (hasElement && box.adjusted(-1.5, -1.5, 1.5, 1.5).contains(element))
+                continue;
+            result.texts.append(QPolygonF(box));
+        }
+    }
     for (int i = 0; i < plot->plottableCount(); ++i) {
         QCPAbstractPlottable* plottable = plot->plottable(i);
         // A drawing's outlines are lines too (a band's value on the outline was crossed by it).
@@ -467,6 +486,17 @@ int LabelBoard::addLayoutStep(std::function<void()> step)
 void LabelBoard::removeLayoutStep(int key)
 {
     layoutSteps.remove(key);
+}
+
+int LabelBoard::addKeepOut(std::function<QRectF()> region)
+{
+    keepOuts.insert(++lastStepKey, std::move(region));
+    return lastStepKey;
+}
+
+void LabelBoard::removeKeepOut(int key)
+{
+    keepOuts.remove(key);
 }
 
 QVector<QPointF> LabelBoard::otherElements(const LabelPlacer* placer, const QRectF& region) const

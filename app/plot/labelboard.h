@@ -60,6 +60,8 @@ public:
     // Whether the labels rest: nothing changed since they were last placed, or the passes that
     // followed a change are over and drawn (see LabelSettling); `rested` says when.
     bool isResting() const;
+    // Where the settling stands (tests look for its passes under way).
+    LabelSettling::State settlingState() const { return settling->state(); }
     // How many shown labels had no free place when they last came to rest (`unclear` says it
     // once when they come to rest so, with a log line).
     int unclearLabels() const;
@@ -72,6 +74,15 @@ public:
     // every layout before any label is placed, in the order added; the key removes it.
     int addLayoutStep(std::function<void()> step);
     void removeLayoutStep(int key);
+
+    // A region no label stands in (pixels at the plot's present scale, asked at every look; an
+    // empty one keeps nothing out): to every label whose element lies outside it, it is an
+    // obstacle like a text. The labels of what the region belongs to have their elements on it
+    // or in it and may stand in it. The key removes it.
+    int addKeepOut(std::function<QRectF()> region);
+    void removeKeepOut(int key);
+    // A curve's pixels as its points' index bounds them (none when it shows nothing).
+    QRectF curvePixels(QCPAbstractPlottable* plottable) { return curveBox(plottable); }
 
 signals:
     void rested();
@@ -126,6 +137,7 @@ private:
     QHash<const QCPAbstractPlottable*, QPair<quint64, QRectF>> lastCurves;
     QMap<int, std::function<void()>> layoutSteps;
     int lastStepKey = 0;
+    QMap<int, std::function<QRectF()>> keepOuts;
     LabelSettling* settling;
     // The labels (and leaders) a pass of placeAllAgain has not placed yet: no obstacle then.
     QSet<const QCPAbstractItem*> unplaced;

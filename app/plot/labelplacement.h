@@ -223,6 +223,10 @@ private:
     // The place it stood at (see Kept), moved as its reference moved on screen, taken while it
     // is clear (a place with a leader only while no place next to the element is free).
     bool keepPlace(Search* search, const QVector<LabelSpot>& candidates, const QVector<Trial>& trials);
+    // The same before any other place is weighed, for a place next to its element with that
+    // element in view (no leader): most labels placed again after a zoom stay, at the cost of
+    // one look.
+    bool keepNearPlace(Search* search);
     // The trials in the order that moves it least: those without a leader first, each kind
     // nearest where it stood first.
     void nearestToKeptFirst(const Search& search, QVector<Trial>* trials) const;

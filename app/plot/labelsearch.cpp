@@ -95,6 +95,10 @@ bool LabelPlacer::searchPlace(bool tight, int attempt)
         return true;
     }
     prepareSearch(&search);
+    // Where it stood next to its element, still clear: kept at the cost of that one look (a zoom
+    // places every label again; most stay).
+    if (attempt == 0 && !thorough && keepNearPlace(&search))
+        return true;
     const QVector<LabelSpot> candidates = candidateSpots(search);
     QVector<Trial> asTheyStand;
     QVector<Trial> movedIn;
@@ -333,6 +337,42 @@ bool LabelPlacer::keepPlace(Search* search, const QVector<LabelSpot>& candidates
     // Once taken, a place is kept while clear by the tighter gap (a neighbour a pixel nearer
     // after the view moved a little does not move it).
     if (!chooseAmong(search, keptSpot, {t}, false, kTightGap))
+        return false;
+    chosen = wasChosen;
+    chosenMovedInside = wasMovedInside;
+    return true;
+}
+
+bool LabelPlacer::keepNearPlace(Search* search)
+{
+    // Only a place that needs no leader, its element in view: the other cases weigh the places
+    // around (keepPlace, keepOutOfView).
+    if (optional || !search->withElement || !search->bounded() ||
+        !search->rect.contains(search->elementPixel))
+        return false;
+    const Kept kept = keptAtThisLook();
+    if (!kept.valid)
+        return false;
+    const QPointF reference = search->elementPixel;
+    if (!sameSpots(spotsFrom(search->xAxis, search->yAxis, reference, spots), kept.spotsThen))
+        return false;
+    const QPointF at = reference + kept.offset;
+    if (!finitePoint(at))
+        return false;
+    const QPolygonF corners = TextBoxShape(label).cornersAt(at, kept.alignment);
+    const QRectF box = corners.boundingRect();
+    if (!boxInside(box, search->bounds))
+        return false;
+    const QPointF q = nearestOnPolygon(corners, search->elementPixel);
+    const double fromElement = std::hypot(q.x() - search->elementPixel.x(), q.y() - search->elementPixel.y());
+    if (search->needsLeader(fromElement))
+        return false;
+    const int wasChosen = chosen;
+    const bool wasMovedInside = chosenMovedInside;
+    const Trial t{0, QPointF(), corners, box, true, fromElement};
+    const QVector<LabelSpot> keptSpot{{search->coordOf(at), kept.alignment, QPointF()}};
+    reach = QRectF();
+    if (!chooseAmong(search, keptSpot, {t}, false, kTightGap, true))
         return false;
     chosen = wasChosen;
     chosenMovedInside = wasMovedInside;

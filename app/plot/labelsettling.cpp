@@ -16,6 +16,18 @@ LabelSettling::LabelSettling(LabelBoard* board)
     connect(sliceTimer, &QTimer::timeout, this, &LabelSettling::slice);
 }
 
+qint64 LabelSettling::budgetMs = LabelSettling::kSliceMs;
+
+void LabelSettling::setSliceMs(qint64 ms)
+{
+    budgetMs = std::max<qint64>(0, ms);
+}
+
+qint64 LabelSettling::sliceMs()
+{
+    return budgetMs;
+}
+
 void LabelSettling::setState(State state)
 {
     now = state;
@@ -77,6 +89,8 @@ void LabelSettling::stop(bool again)
     for (LabelPlacer* p : qAsConst(board->placers))
         p->forgetThoroughProgress();
     const bool wasPlacing = now == State::Placing;
+    if (wasPlacing)
+        standAsBefore();
     passes = Passes();
     if (wasPlacing)
         setState(State::Changed);
@@ -118,7 +132,7 @@ void LabelSettling::slice()
     }
     if (now != State::Placing)
         return;
-    if (!runPasses(kSliceMs)) {
+    if (!runPasses(budgetMs)) {
         sliceTimer->start();
         return;
     }
@@ -146,9 +160,10 @@ QVector<LabelPlacer::Placed> LabelSettling::placedNow() const
 // then, if some still have none, all are placed anew with those first (each label meeting only
 // those placed before it in that pass), and so on, kMostPasses at most. A label found without a
 // free place in any pass stays among the first of every later pass that places all anew, so a
-// label crowded out by another that went first comes first the next time, not after it. A pass
-// may leave more labels without a free place than before: the labels end where the best pass
-// left them.
+// label crowded out by another that went first comes first the next time, not after it. The
+// labels end where the best pass left them, and a pass is the best only when it left fewer
+// labels without a free place than every pass before it (the first: the labels as they stood):
+// labels that stood clear move only when that clears another, never for nothing.
 void LabelSettling::startPasses()
 {
     restTimer->stop();
@@ -157,6 +172,8 @@ void LabelSettling::startPasses()
     passes.best = overlappingCount();
     passes.keptFor = board->placers;
     passes.kept = placedNow();
+    passes.startFor = passes.keptFor;
+    passes.start = passes.kept;
     beginPass();
 }
 
@@ -188,9 +205,17 @@ void LabelSettling::beginPass()
     }
 }
 
-bool LabelSettling::runPasses(qint64 budgetMs)
+void LabelSettling::standAsBefore()
 {
-    const QDeadlineTimer deadline = budgetMs >= 0 ? QDeadlineTimer(budgetMs) : QDeadlineTimer::Forever;
+    const QList<LabelPlacer*>& placers = board->placers;
+    for (int i = 0; i < passes.startFor.size() && i < passes.start.size(); ++i)
+        if (placers.contains(passes.startFor.at(i)))
+            passes.startFor.at(i)->restore(passes.start.at(i));
+}
+
+bool LabelSettling::runPasses(qint64 budget)
+{
+    const QDeadlineTimer deadline = budget >= 0 ? QDeadlineTimer(budget) : QDeadlineTimer::Forever;
     // Each slice gets on by at least one step of one label's search, however short its budget.
     bool stepped = false;
     const QList<LabelPlacer*>& placers = board->placers;
@@ -224,10 +249,11 @@ bool LabelSettling::runPasses(qint64 budgetMs)
         }
         break;
     }
-    if (overlappingCount() > passes.best)
-        for (int i = 0; i < passes.keptFor.size() && i < passes.kept.size(); ++i)
-            if (placers.contains(passes.keptFor.at(i)))
-                passes.keptFor.at(i)->restore(passes.kept.at(i));
+    // The labels stand as the best pass left them: a pass that moved labels which stood clear
+    // without clearing more than the best before it is undone.
+    for (int i = 0; i < passes.keptFor.size() && i < passes.kept.size(); ++i)
+        if (placers.contains(passes.keptFor.at(i)))
+            passes.keptFor.at(i)->restore(passes.kept.at(i));
     passes = Passes();
     return true;
 }

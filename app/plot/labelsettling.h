@@ -18,13 +18,16 @@ class LabelBoard;
 // `Changed`: once the plot has rested LabelBoard::kSettleMs (a label following the pointer, a
 // pan or a zoom costs no more) it is `Placing`: those labels look thoroughly among the others
 // as they stand, then, if some still have none, all are placed anew with those first, at most
-// kMostPasses passes, the best kept, a slice of at most kSliceMs at a time (the time is checked
-// between the steps of a label's search, so no event holds the window long). Then it is
-// `Placed`: the plot is drawn once, and the round of that drawing brings it to `Resting`
-// whatever that round placed, so placing ends by construction. Labels still without a free
-// place are said once (a log line, `unclearLabels`, `unclear`) and keep their best place until
-// the next change. A change while placing stops the passes (the labels stand as they left them)
-// and starts again from `Changed`.
+// kMostPasses passes, the best kept (a pass that clears no more labels is undone), a slice of
+// at most kSliceMs at a time (the time is checked between the steps of a label's search, so no
+// event holds the window long). Then it is `Placed`: the plot is drawn once, and the round of
+// that drawing brings it to `Resting` whatever that round placed, so placing ends by
+// construction. Labels still without a free place are said once (a log line, `unclearLabels`,
+// `unclear`) and keep their best place until the next change. A label that stood clear when
+// the passes began keeps its place unless a pass that moved it cleared more labels than stood
+// clear before. A change while placing stops the passes, the labels standing again as they
+// stood before them, and starts again from `Changed`: how far the passes had come when the
+// change came (the machine's speed) never shows.
 class LabelSettling : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,10 @@ public:
     enum class State { Resting, Changed, Placing, Placed };
     static constexpr int kMostPasses = 4;
     static constexpr qint64 kSliceMs = 12;
+    // The budget of a slice (kSliceMs unless a test sets another: 0 makes every slice one step).
+    // It decides when the labels are placed, never where.
+    static void setSliceMs(qint64 ms);
+    static qint64 sliceMs();
 
     explicit LabelSettling(LabelBoard* board);
 
@@ -61,7 +68,7 @@ private:
     void slice();
     void startPasses();
     void beginPass();
-    bool runPasses(qint64 budgetMs); // true when done; budget -1: no limit
+    bool runPasses(qint64 budget); // true when done; budget -1: no limit
     int overlappingCount() const;
     QVector<LabelPlacer::Placed> placedNow() const;
 
@@ -82,6 +89,12 @@ private:
         int next = 0;
         QList<LabelPlacer*> keptFor;
         QVector<LabelPlacer::Placed> kept;
+        // How the labels stood before the first pass, to stand so again when stopped.
+        QList<LabelPlacer*> startFor;
+        QVector<LabelPlacer::Placed> start;
     };
+    // Every label as it stood before the passes (their state being Placing).
+    void standAsBefore();
+    static qint64 budgetMs;
     Passes passes;
 };

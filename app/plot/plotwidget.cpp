@@ -68,6 +68,15 @@ PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent)
         ticker->setTickStepStrategy(axis->ticker()->tickStepStrategy());
         ticker->setAxis(axis);
         axis->setTicker(ticker);
+        // Tick marks stand outside the axis rectangle, in the room between it and their numbers,
+        // so the rectangle and the numbers keep their places: inside they would lie under the
+        // values a measurement puts by the plot's edge. (Below a horizontal axis the library
+        // lays two pixels more out for ticks that point outwards.)
+        const int tickLength = axis->tickLengthIn();
+        axis->setTickLength(0, tickLength);
+        axis->setSubTickLength(0, axis->subTickLengthIn());
+        axis->setTickLabelPadding(axis->tickLabelPadding() - tickLength -
+                                  (axis->orientation() == Qt::Horizontal ? 2 : 0));
     }
     // The library computes the ticks before it lays the axes out: an axis that came out shorter
     // or longer (a resize, wider labels on the other axis) gets ticks for its final length, so
@@ -331,7 +340,10 @@ void PlotWidget::wheelEvent(QWheelEvent* event)
             snapPixel = pixel;
         }
     }
-    if (QCPAxisRect* rect = axisRectAt(pos); rect && interactions().testFlag(QCP::iRangeZoom)) {
+    QCPAxisRect* zoomed = axisRectAt(pos);
+    if (!interactions().testFlag(QCP::iRangeZoom))
+        zoomed = nullptr;
+    if (QCPAxisRect* rect = zoomed) {
         for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
             if (!rect->rangeZoom().testFlag(o))
                 continue;
@@ -350,14 +362,14 @@ void PlotWidget::wheelEvent(QWheelEvent* event)
         }
     }
     if (replotsHeld()) {
-        QCustomPlot::wheelEvent(event);
+        zoomAt(zoomed, event);
         return;
     }
     // The plot is drawn once, after the zoom and the corrections: each round only lays the axes
     // out, its labels placed at that one replot (a long trace and its labels are not drawn and
     // placed three or four times for one wheel step).
     ReplotBatch once({this});
-    QCustomPlot::wheelEvent(event);
+    zoomAt(zoomed, event);
     if (held.isEmpty())
         return;
     // Each layout may change the labels again (a shifted range writes other digits): a few rounds.
@@ -376,6 +388,32 @@ void PlotWidget::wheelEvent(QWheelEvent* event)
         if (!moved)
             break;
     }
+}
+
+void PlotWidget::zoomAt(QCPAxisRect* rect, QWheelEvent* event)
+{
+    // The axes of the rectangle zoom together about the pointer, as the library zooms them over
+    // the rectangle. Near an axis (its tick marks reach into the rectangle, its tick labels stand
+    // beside it) the library would zoom that axis alone: a step in near the rectangle's edge that
+    // widens the tick labels, then a step out at the same place, now over the labels, would not
+    // give the view back (nor keep the contour's equal scale).
+    if (!rect) {
+        QCustomPlot::wheelEvent(event);
+        return;
+    }
+    const QPointF pos = event->position();
+    emit mouseWheel(event);
+    const double steps = event->angleDelta().y() / 120.0;
+    for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        if (!rect->rangeZoom().testFlag(o))
+            continue;
+        const double factor = std::pow(rect->rangeZoomFactor(o), steps);
+        for (QCPAxis* axis : rect->rangeZoomAxes(o))
+            if (axis)
+                axis->scaleRange(factor, axis->pixelToCoord(o == Qt::Horizontal ? pos.x() : pos.y()));
+    }
+    event->accept();
+    replot();
 }
 
 void PlotWidget::resizeEvent(QResizeEvent* event)

@@ -121,6 +121,10 @@ protected:
     // tick labels narrow the axis rectangle), which would otherwise carry the view away from it
     // step by step. The plot is drawn once per step, after the corrections.
     void wheelEvent(QWheelEvent* event) override;
+    // The zoom of one wheel step about the pointer: the axes of `rect` (the axis rectangle under
+    // it, null where it zooms nothing: the library's handling) zoom together, also with the
+    // pointer on or beside one of its axes.
+    void zoomAt(QCPAxisRect* rect, QWheelEvent* event);
     // The library draws the whole plot inside every resize (a new tab being shown, a window
     // resized step by step); here the new size is taken at once and the plot drawn in an event of
     // its own, once for a run of resizes.

@@ -157,6 +157,10 @@ void TraceCurve::setData(QSharedPointer<QCPCurveDataContainer> data, const Curve
     mSummaryContainer = mDataContainer.data();
     mSummaryCount = mDataContainer->size();
     mSummaryPoints = mSummaryCount > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr;
+    if (mSummaryCount > 0) {
+        mSummaryFirst = *mDataContainer->constBegin();
+        mSummaryLast = *(mDataContainer->constEnd() - 1);
+    }
     mGivenIndex = CurveIndex();
     mIndexGiven = false;
 }
@@ -187,8 +191,20 @@ const CurveIndex& TraceCurve::pointIndex() const
 bool TraceCurve::summaryHolds() const
 {
     const int n = mDataContainer->size();
+    const auto same = [](const QCPCurveData& a, const QCPCurveData& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
     return mSummaryContainer == mDataContainer.data() && mSummaryCount == n &&
-           mSummaryPoints == (n > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr);
+           mSummaryPoints == (n > 0 ? static_cast<const void*>(&*mDataContainer->constBegin()) : nullptr) &&
+           (n == 0 || (same(mSummaryFirst, *mDataContainer->constBegin()) &&
+                       same(mSummaryLast, *(mDataContainer->constEnd() - 1))));
+}
+
+const CurvePyramid* TraceCurve::pyramid() const
+{
+    return summaryHolds() && mSummary.pyramid && mSummary.pyramid->points() == mDataContainer->size()
+               ? mSummary.pyramid.get()
+               : nullptr;
 }
 
 quint64 TraceCurve::pointsChecksum() const
@@ -486,6 +502,11 @@ bool TraceCurve::runsFit(const PixelPoints& map) const
 
 void TraceCurve::keepRuns()
 {
+    // Points with their blocks need no runs: any stretch is reduced from the blocks.
+    if (pyramid()) {
+        dropRuns();
+        return;
+    }
     const PixelPoints map = pixelPoints();
     // Runs found at an earlier draw at this scale are taken again only for the same points, as
     // the summary given with them tells (a pass to sum them would cost as much as the runs).
@@ -518,10 +539,12 @@ void TraceCurve::drawPieces(QCPPainter* painter, const QCPDataRange& range, cons
     applyDefaultAntialiasingHint(painter);
     // The runs kept with the picture hold these points at this scale: a stretch of them (a range
     // being dragged over the line) costs its columns, not its points.
-    const QVector<QPolygonF> pieces =
-        runsFit(map)
-            ? mRuns.decimate(range.begin(), range.end(), pointAt, map.vertical, map.lo, map.hi)
-            : PolylineDecimation::decimate(range.begin(), range.end(), pointAt, map.vertical, map.lo, map.hi);
+    QVector<QPolygonF> pieces;
+    if (!decimateFromPyramid(map, range, pieces))
+        pieces = runsFit(map)
+                     ? mRuns.decimate(range.begin(), range.end(), pointAt, map.vertical, map.lo, map.hi)
+                     : PolylineDecimation::decimate(range.begin(), range.end(), pointAt, map.vertical, map.lo,
+                                                    map.hi);
     // A wide solid pen on the screen (a translation at most) fills the columns it covers.
     const bool byColumns = pen.widthF() > 1 && pen.style() == Qt::SolidLine &&
                            !painter->modes().testFlag(QCPPainter::pmVectorized) &&
@@ -534,6 +557,28 @@ void TraceCurve::drawPieces(QCPPainter* painter, const QCPDataRange& range, cons
         else
             strokePolyline(painter, piece);
     }
+}
+
+bool TraceCurve::decimateFromPyramid(const PixelPoints& map, const QCPDataRange& range,
+                                     QVector<QPolygonF>& pieces) const
+{
+    const CurvePyramid* blocks = pyramid();
+    if (!blocks || !map.key.linear || !map.value.linear)
+        return false;
+    QVector<PolylineDecimation::Run> runs;
+    if (!blocks->runs(map.points, range.begin(), range.end(), {map.key.offset, map.key.scale},
+                      {map.value.offset, map.value.scale}, map.lo, map.hi, runs))
+        return false;
+    const auto pointAt = [&map](int i) { return map(i); };
+    PolylineDecimation::PieceBuilder builder;
+    for (const PolylineDecimation::Run& r : qAsConst(runs)) {
+        if (r.isBreak())
+            builder.cut();
+        else
+            PolylineDecimation::keepRun(r, pointAt, [&builder](int, const QPointF& p) { builder.keep(p); });
+    }
+    pieces = builder.take();
+    return true;
 }
 
 double TraceCurve::selectTest(const QPointF& pos, bool onlySelectable, QVariant* details) const

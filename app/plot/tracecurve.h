@@ -50,6 +50,8 @@ public:
     // The index of the points as they are now: the one given with them, or made at the first
     // use after they changed.
     const CurveIndex& pointIndex() const;
+    // The summary given with the points while the curve keeps them, else null.
+    const CurveScan::Summary* heldSummary() const { return summaryHolds() ? &mSummary : nullptr; }
     // The checksum of the points (curvePointsChecksum), from the summary when it holds.
     quint64 pointsChecksum() const;
 
@@ -108,10 +110,18 @@ private:
 
     // The summary given with the points, and the points it is of.
     bool summaryHolds() const;
+    // The blocks of the summary, while it holds and has them; else null.
+    const CurvePyramid* pyramid() const;
+    // The reduced line of `range` from the blocks (the same as from its points), false without them.
+    bool decimateFromPyramid(const PixelPoints& map, const QCPDataRange& range,
+                             QVector<QPolygonF>& pieces) const;
     CurveScan::Summary mSummary;
     const void* mSummaryContainer = nullptr;
     const void* mSummaryPoints = nullptr;
     int mSummaryCount = -1;
+    // The first and the last point as they were given: points set anew in a buffer that happens
+    // to take the old one's place show here (a cheap look, not a proof).
+    QCPCurveData mSummaryFirst, mSummaryLast;
     CurveIndex mGivenIndex; // given with the points of the summary
     bool mIndexGiven = false;
 

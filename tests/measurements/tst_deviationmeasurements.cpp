@@ -19,6 +19,7 @@
 #include "drawingstore.h"
 #include "errorplane.h"
 #include "labelplacement.h"
+#include "pixeljudge.h"
 #include "radiusdisplacementbytwosegment.h"
 #include "rdemeasurement.h"
 #include "rdemspecified.h"
@@ -398,6 +399,76 @@ private slots:
                                                   .arg(b.y())
                                                   .arg(b.width())
                                                   .arg(b.height())));
+    }
+
+    // Other measurements' lines and arcs where the scale would stand (an angle's legs and arc
+    // beside the band): the top and the bottom value and the unit still stand beside the band's
+    // own ticks, clear of every stroke and of each other, on a side or a little further out where
+    // that is clear, never pushed off among the strokes on a leader.
+    void bandValuesBesideTheirScaleAmongStrokes_data()
+    {
+        QTest::addColumn<QVector<QLineF>>("strokes");
+        // The band spans x 3 … 7 and y 3 … 5.3 (600 x 400 pixels over 0 … 10).
+        const QVector<QLineF> rightLegs{{7.15, 1.5, 8.4, 6.5}, {7.1, 6.2, 8.8, 2.0}, {7.5, 1.0, 7.5, 7.0}};
+        const QVector<QLineF> leftLegs{{2.85, 1.5, 1.6, 6.5}, {2.9, 6.2, 1.2, 2.0}, {2.5, 1.0, 2.5, 7.0}};
+        QTest::newRow("an angle right of the band") << rightLegs;
+        QTest::newRow("angles on both sides") << (rightLegs + leftLegs);
+        QVector<QLineF> arc; // an arc about (7, 4.2) of radius 0.6 on the band's right
+        for (int i = 0; i < 12; ++i) {
+            const double a = -pi / 2 + pi * i / 12, b = -pi / 2 + pi * (i + 1) / 12;
+            arc << QLineF(7 + 0.6 * std::cos(a), 4.2 + 0.6 * std::sin(a), 7 + 0.6 * std::cos(b),
+                          4.2 + 0.6 * std::sin(b));
+        }
+        QTest::newRow("an arc at the band's right edge") << (arc + leftLegs);
+    }
+    void bandValuesBesideTheirScaleAmongStrokes()
+    {
+        QFETCH(QVector<QLineF>, strokes);
+        QVector<QPointF> pts;
+        for (int i = 0; i <= 40; ++i)
+            pts << QPointF(3 + i * 0.1, 5 + 0.3 * std::sin(i * 0.9));
+        ContourPlot p(pts);
+        for (const QLineF& s : strokes) {
+            auto* line = new QCPItemLine(&p.plot);
+            line->start->setCoords(s.p1());
+            line->end->setCoords(s.p2());
+        }
+        RMSEMeasurement m(&p.plot, 1);
+        selectRange(p.curve, 0, pts.size());
+        p.click(p.pixelOf(5, 3));
+        p.plot.replot();
+        QApplication::processEvents();
+        const DeviationPlot* band = m.deviationPlot();
+        QVERIFY(band->labels().size() >= 2);
+        const PixelJudgement seen = judgeLabelPixels(&p.plot);
+        QStringList faults;
+        // Beside its tick's end: the unit above the top one or below the bottom one.
+        auto judge = [&](QCPItemText* t, QVector<QPointF> ticks, const QString& what) {
+            const QString name = QStringLiteral("%1 \"%2\"").arg(what, t->text());
+            if (!t->visible()) {
+                faults << name + QStringLiteral(" not shown");
+                return;
+            }
+            const QRectF box = textItemCorners(t).boundingRect();
+            double nearest = 1e9;
+            for (QPointF tick : ticks) {
+                const double dx = std::max({box.left() - tick.x(), tick.x() - box.right(), 0.0});
+                const double dy = std::max({box.top() - tick.y(), tick.y() - box.bottom(), 0.0});
+                nearest = std::min(nearest, std::hypot(dx, dy));
+            }
+            if (nearest > LabelPlacer::kNearPixels)
+                faults << QStringLiteral("%1 %2 px from its tick").arg(name).arg(qRound(nearest));
+            for (const QString& fault : seen.overlaps)
+                if (fault.startsWith(QStringLiteral("\"%1\"").arg(t->text())) ||
+                    fault.contains(QStringLiteral("over \"%1\"").arg(t->text())))
+                    faults << fault;
+        };
+        auto tickEnd = [&](int i) { return band->ticks().at(i)->start->pixelPosition(); };
+        const QPointF bottom = tickEnd(0), top = tickEnd(band->ticks().size() - 1);
+        judge(band->labels().first(), {bottom}, QStringLiteral("bottom"));
+        judge(band->labels().last(), {top}, QStringLiteral("top"));
+        judge(band->unitLabel(), {top, bottom}, QStringLiteral("unit"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
     // The band's own lines (its curve, its guide lines) never run through a scale label: a

@@ -467,6 +467,70 @@ private slots:
         QVERIFY(strokeClearance(textItemCorners(label), strokes) >= LabelPlacer::kLabelGap);
     }
 
+    // A value by the plot's edge (a height measured at the plot's left end, its label put
+    // between the line and the axis) never stands on the axis's tick marks: they would read as
+    // part of it, and it as the axis's.
+    void labelByTheEdgeOffTheTicks()
+    {
+        PlotWidget plot;
+        PlotTest::layOut(plot);
+        const double edge = plot.axisRect()->left();
+        // The line 24 px from the axis: the text between them reaches the axis's edge.
+        const double x = plot.xAxis->pixelToCoord(edge + 24);
+        auto* dimension = new QCPItemLine(&plot);
+        dimension->start->setCoords(x, 40);
+        dimension->end->setCoords(x, 60);
+        auto* label = new QCPItemText(&plot);
+        label->setText("20.0000мм");
+        label->setRotation(-90);
+        LabelPlacer placer(label, {dimension});
+        placer.setSpots({{QPointF(x, 50), Qt::AlignHCenter | Qt::AlignBottom, QPointF(0, -3)}});
+        plot.replot();
+        QVERIFY(!placer.overlapping());
+        const QPolygonF text = textItemCorners(label);
+        QVERIFY2(text.boundingRect().left() < edge + 6, qPrintable(QStringLiteral("%1 %2 %3 spot %4")
+                                                                       .arg(text.boundingRect().left())
+                                                                       .arg(text.boundingRect().right())
+                                                                       .arg(edge)
+                                                                       .arg(placer.chosenSpot())));
+        const QCPAxis* axis = plot.yAxis;
+        QVector<StrokeShape> ticks;
+        for (double at : axis->tickVector())
+            ticks.append({QPointF(edge - axis->tickLengthOut(), axis->coordToPixel(at)),
+                          QPointF(edge + axis->tickLengthIn(), axis->coordToPixel(at)), 0.5});
+        QVERIFY(!ticks.isEmpty());
+        QVERIFY2(strokeClearance(text, ticks) > 0.0,
+                 qPrintable(QString::number(strokeClearance(text, ticks))));
+    }
+
+    // No label stands in a region kept out (a deviation band's box: a value there reads as the
+    // band's) unless its element lies there (the band's own values).
+    void labelsKeepOutOfKeptOutRegions()
+    {
+        PlotWidget plot;
+        PlotTest::layOut(plot);
+        const QRectF box(plot.xAxis->coordToPixel(30), plot.yAxis->coordToPixel(60),
+                         plot.xAxis->coordToPixel(70) - plot.xAxis->coordToPixel(30),
+                         plot.yAxis->coordToPixel(40) - plot.yAxis->coordToPixel(60));
+        const int key = LabelBoard::of(&plot)->addKeepOut([box] { return box; });
+        auto* other = new QCPItemText(&plot);
+        other->setText("Длина\n1.7000мм");
+        LabelPlacer otherPlacer(other, {});
+        otherPlacer.setElement(QPointF(50, 52));
+        otherPlacer.setSpots({{QPointF(50, 52), Qt::AlignHCenter | Qt::AlignBottom, QPointF()}});
+        // Its element in the box: it stands where it was put.
+        QCOMPARE(otherPlacer.chosenSpot(), 0);
+        auto* outside = new QCPItemText(&plot);
+        outside->setText("Длина\n5.5208мм");
+        LabelPlacer outsidePlacer(outside, {});
+        outsidePlacer.setElement(QPointF(50, 35));
+        outsidePlacer.setSpots({{QPointF(50, 45), Qt::AlignHCenter | Qt::AlignVCenter, QPointF()}});
+        QVERIFY(!outsidePlacer.overlapping());
+        QVERIFY2(!textItemCorners(outside).boundingRect().intersects(box),
+                 qPrintable(QString::number(outsidePlacer.chosenSpot())));
+        LabelBoard::of(&plot)->removeKeepOut(key);
+    }
+
     // Replots place only what changed: none for a replot alone (with an item standing nowhere
     // on the plot), the one label near an item moved, every label once after a zoom (and none
     // again at the replot after it), and a label moved by its own placing never makes the

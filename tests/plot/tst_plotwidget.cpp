@@ -7,6 +7,7 @@
 #include "rangeselectionrect.h"
 
 #include <QRegularExpression>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -371,6 +372,62 @@ private slots:
             QTRY_VERIFY2(replots > atEnd, dismissed ? "dismissed" : "ended");
             disconnect(counted);
         }
+    }
+
+    // Wheel steps in, then as many out, with the pointer left in place: each step zooms both axes
+    // and the steps out give the view back, also with the pointer on an axis's tick marks inside
+    // the rectangle, over the tick labels beside it, and where a step in widens the tick labels
+    // past the pointer (the library zooms the axis under the pointer alone: a step in over the
+    // rectangle and a step out over the labels left x zoomed out one step too far).
+    void wheelInThenOutGivesTheViewBack_data()
+    {
+        QTest::addColumn<QPointF>("at"); // pixels from the axis rectangle's bottom left corner
+        QTest::addColumn<int>("steps");
+        QTest::newRow("inside, away from the axes") << QPointF(200, -150) << 3;
+        QTest::newRow("on the left axis's tick marks") << QPointF(2, -150) << 1;
+        QTest::newRow("over the left tick labels") << QPointF(-12, -150) << 2;
+        QTest::newRow("over the bottom tick labels") << QPointF(200, 10) << 2;
+        QTest::newRow("5 px inside the left edge, three steps") << QPointF(5, -150) << 3;
+    }
+    void wheelInThenOutGivesTheViewBack()
+    {
+        QFETCH(QPointF, at);
+        QFETCH(int, steps);
+        PlotWidget plot;
+        layOut(plot);
+        plot.setInteractions(QCP::iRangeZoom);
+        // Narrow ticks at first: a few steps in give y tick labels with more digits.
+        plot.xAxis->setRange(0, 100);
+        plot.yAxis->setRange(0, 100);
+        plot.replot();
+        plot.replot();
+        const QRect rect = plot.axisRect()->rect();
+        const QPoint pointer = (QPointF(rect.bottomLeft()) + at).toPoint();
+        const QCPRange x0 = plot.xAxis->range(), y0 = plot.yAxis->range();
+        auto wheel = [&](int delta) {
+            QWheelEvent e(QPointF(pointer), QPointF(plot.mapToGlobal(pointer)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&plot, &e);
+        };
+        for (int i = 0; i < steps; ++i) {
+            const double xSize = plot.xAxis->range().size(), ySize = plot.yAxis->range().size();
+            wheel(120);
+            QVERIFY2(std::abs(plot.xAxis->range().size() / xSize - 0.85) < 1e-9,
+                     qPrintable(
+                         QStringLiteral("step %1: x by %2").arg(i).arg(plot.xAxis->range().size() / xSize)));
+            QVERIFY2(std::abs(plot.yAxis->range().size() / ySize - 0.85) < 1e-9,
+                     qPrintable(
+                         QStringLiteral("step %1: y by %2").arg(i).arg(plot.yAxis->range().size() / ySize)));
+        }
+        for (int i = 0; i < steps; ++i)
+            wheel(-120);
+        QVERIFY2(std::abs(plot.xAxis->range().size() - x0.size()) < 1e-9 * x0.size(),
+                 qPrintable(QStringLiteral("x %1 … %2 from %3 … %4")
+                                .arg(plot.xAxis->range().lower)
+                                .arg(plot.xAxis->range().upper)
+                                .arg(x0.lower)
+                                .arg(x0.upper)));
+        QVERIFY(std::abs(plot.yAxis->range().size() - y0.size()) < 1e-9 * y0.size());
     }
 
     // Laid out without drawing: the after-layout work is done (labels placed), nothing is drawn;

@@ -27,6 +27,7 @@
 #include <QDebug>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QSet>
 
 ContourAnalisisWidget::CountQuestion ContourAnalisisWidget::askSelectionCount = askSelectionCountWithDialog;
 ContourAnalisisWidget::RadiusQuestion ContourAnalisisWidget::askInscribedRadius =
@@ -511,10 +512,10 @@ void ContourAnalisisWidget::delButtonPress(MeasurementTreeWidget* tree)
 
 // Data and picture are taken on the window's thread, the report is made of them on another.
 // The window's part goes in steps, each its own event, so the window answers between them:
-// the report mode entered and the data taken; the picture drawn (its labels placed for its
-// layout); the labels with no free place settled, a slice at a time, and the picture drawn
-// again with them; the report mode left, each measurement measured again for its label, the
-// plot drawn once.
+// the report mode entered a few labels at a time (each few placed again with their
+// designations at a layout of their own); the data taken; every deviation band made; the labels
+// with no free place settled, a slice at a time; the picture drawn; the report mode left the same way, each
+// measurement measured again for its label, the plot drawn once.
 void ContourAnalisisWidget::saveReport(QWidget* parent)
 {
     takeWaitingSettings();
@@ -524,29 +525,63 @@ void ContourAnalisisWidget::saveReport(QWidget* parent)
         return;
     nlohmann::json data;
     QPixmap picture;
-    bool drawAgain = false;
     std::vector<std::function<void()>> steps;
+    // The labels changed a few at a time, the plot laid out after each few (its board places
+    // them then), so no one event places them all: the designations put on, and taken off again
+    // with the values measured anew for them.
+    const auto labelSteps = [this, &steps](bool on) {
+        constexpr std::size_t kLabelsPerStep = 3;
+        auto changes =
+            std::make_shared<std::vector<MeasurementRows::LabelChange>>(rows->reportLabelChanges(on));
+        for (std::size_t from = 0; from < changes->size(); from += kLabelsPerStep) {
+            const std::size_t to = std::min(changes->size(), from + kLabelsPerStep);
+            if (on) {
+                steps.push_back([this, changes, from, to] {
+                    for (std::size_t i = from; i < to; ++i)
+                        (*changes)[i].apply();
+                    ui->plot->layOutWithoutDrawing();
+                });
+                continue;
+            }
+            // Each label given its value again in a step of its own (a long deviation's band
+            // costs its own), the few placed at a layout after them.
+            for (std::size_t i = from; i < to; ++i)
+                steps.push_back([this, changes, i] {
+                    (*changes)[i].apply();
+                    manager->refreshOne((*changes)[i].id, false);
+                });
+            steps.push_back([this] { ui->plot->layOutWithoutDrawing(); });
+        }
+        if (on)
+            return;
+        // The measurements without a row of designations.
+        QSet<int> done;
+        for (const MeasurementRows::LabelChange& c : *changes)
+            done.insert(c.id);
+        for (const Measurement* m : manager->kept())
+            if (!done.contains(m->id()))
+                steps.push_back([this, id = m->id()] { manager->refreshOne(id, false); });
+    };
     steps.push_back([&] {
-        enterReportMode();
-        data = reportData();
-    });
-    steps.push_back([&] {
-        waitForReportBands(ui->plot);
-        picture = ui->plot->toPixmap(0, 0, 1.0);
-    });
-    steps.push_back([&] { drawAgain = settleReportLabels(LabelBoard::of(ui->plot)); });
-    steps.push_back([&] {
-        if (drawAgain || !DeviationPlot::bandsReady(ui->plot)) {
+        takeWaitingSettings();
+        curves->settleUnit();
+        ui->plot->setSelectionMarkerVisible(false);
+        labelSteps(true);
+        steps.push_back([&] { data = reportData(); });
+        // Long bands are made on a worker: the labels settle beside them, the picture shows them.
+        steps.push_back([&] {
+            waitForReportBands(ui->plot);
+            settleReportLabels(LabelBoard::of(ui->plot));
+        });
+        steps.push_back([&] {
             waitForReportBands(ui->plot);
             picture = ui->plot->toPixmap(0, 0, 1.0);
-        }
-    });
-    steps.push_back([&] {
-        rows->applyReportLabels(false, false);
-        ui->plot->setSelectionMarkerVisible(true);
-        for (const Measurement* m : manager->kept())
-            steps.push_back([this, id = m->id()] { manager->refreshOne(id, false); });
-        steps.push_back([this] { manager->finishRefresh(); });
+        });
+        steps.push_back([&] {
+            ui->plot->setSelectionMarkerVisible(true);
+            labelSteps(false);
+            steps.push_back([this] { manager->finishRefresh(); });
+        });
     });
     runReportSteps(steps);
     protocolWork = workOf(manager->kept());

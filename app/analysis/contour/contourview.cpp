@@ -1,6 +1,7 @@
 #include "contourview.h"
 
 #include "parallelfor.h"
+#include "tracecurve.h"
 
 #include <qcustomplot.h>
 
@@ -68,6 +69,18 @@ std::optional<Extent> curvesExtent(QCustomPlot* plot)
         auto* curve = qobject_cast<QCPCurve*>(plot->plottable(i));
         if (!curve || curve->data()->isEmpty())
             continue;
+        // A trace's curve brings its extent with its points (worked out where they were made).
+        const auto* trace = qobject_cast<const TraceCurve*>(curve);
+        if (const CurveScan::Summary* summary = trace ? trace->heldSummary() : nullptr) {
+            if (summary->finiteFound) {
+                PartExtent own;
+                own.any = true;
+                own.e = {summary->finiteKeyMin, summary->finiteKeyMax, summary->finiteValueMin,
+                         summary->finiteValueMax};
+                all.take(own);
+            }
+            continue;
+        }
         all.take(extentOf(&*curve->data()->constBegin(), curve->data()->size()));
     }
     if (!all.any)

@@ -78,31 +78,44 @@ void MeasurementRows::bindDeleteKey()
 
 void MeasurementRows::applyReportLabels(bool on, bool refresh)
 {
+    for (const LabelChange& change : reportLabelChanges(on))
+        change.apply();
+    // The labels get their values back through the one path every view hears.
+    if (!on && refresh)
+        manager->refreshAll(false);
+}
+
+std::vector<MeasurementRows::LabelChange> MeasurementRows::reportLabelChanges(bool on)
+{
+    std::vector<LabelChange> changes;
     const std::vector<MeasurementGroup> groups = tree->exportGroups();
     for (const MeasurementGroup& g : groups) {
         const QString letter = QString::fromStdString(g.letter);
         int n = 0;
         for (const MeasurementRow& r : g.rows) {
             ++n;
-            Measurement* m = manager->findMeasurement(r.id);
-            if (!m)
-                continue;
-            // A group without designations (extra geometry) keeps its rows' texts.
-            if (!letter.isEmpty()) {
-                if (on) {
-                    m->setLabelText(letter + QStringLiteral("_") + QString::number(n));
-                    m->updateLabel();
-                    // Built from the name, so entering report mode twice numbers once.
-                    r.item->setText(0, numberedRowText(n, m->name()));
-                } else {
-                    m->clearLabelText();
-                    r.item->setText(0, m->name());
-                }
-            }
-            m->setLabelLarge(on);
+            changes.push_back({r.id, [this, on, letter, n, id = r.id] {
+                                   Measurement* m = manager->findMeasurement(id);
+                                   QTreeWidgetItem* item = rowOf(id);
+                                   if (!m)
+                                       return;
+                                   // A group without designations (extra geometry) keeps its rows' texts.
+                                   if (!letter.isEmpty()) {
+                                       if (on) {
+                                           m->setLabelText(letter + QStringLiteral("_") + QString::number(n));
+                                           m->updateLabel();
+                                           // Built from the name, so entering report mode twice numbers once.
+                                           if (item)
+                                               item->setText(0, numberedRowText(n, m->name()));
+                                       } else {
+                                           m->clearLabelText();
+                                           if (item)
+                                               item->setText(0, m->name());
+                                       }
+                                   }
+                                   m->setLabelLarge(on);
+                               }});
         }
     }
-    // The labels get their values back through the one path every view hears.
-    if (!on && refresh)
-        manager->refreshAll(false);
+    return changes;
 }

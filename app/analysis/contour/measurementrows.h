@@ -4,6 +4,9 @@
 #include <QMap>
 #include <QObject>
 
+#include <functional>
+#include <vector>
+
 class Measurement;
 class MeasurementTreeWidget;
 class MeasurementsManager;
@@ -38,6 +41,14 @@ public:
     // `refresh` is false: the caller refreshes them in steps of its own), large labels on or
     // off; groups without a letter keep their texts.
     void applyReportLabels(bool on, bool refresh = true);
+    // The same changes one row at a time, in order (the labels placed again at the layout after
+    // each, when the caller lays the plot out between them), each with its measurement's id;
+    // the measurements are not measured again. A row or measurement gone meanwhile is passed over.
+    struct LabelChange {
+        int id;
+        std::function<void()> apply;
+    };
+    std::vector<LabelChange> reportLabelChanges(bool on);
 
     QTreeWidgetItem* rowOf(int id) const { return rows.value(id, nullptr); }
 

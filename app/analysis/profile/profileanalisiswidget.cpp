@@ -5,6 +5,7 @@
 #include "appicons.h"
 #include "closingcheck.h"
 #include "constants.h"
+#include "curvesaway.h"
 #include "cutoffquestion.h"
 #include "dataprovider.h"
 #include "devicecontrolwidget.h"
@@ -30,6 +31,7 @@
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 
+#include <memory>
 #include <utility>
 
 ProfileAnalisisWidget::ProfileAnalisisWidget(QWidget* mainWindow) : AnalisysWidget(QStringLiteral("ПРОФИЛЬ"))
@@ -300,8 +302,21 @@ void ProfileAnalisisWidget::resetView()
 
 void ProfileAnalisisWidget::applyAxisUnit()
 {
-    ProfilePlots::applyUnit(plotMain, plotHist, plotRMR, graphHolders);
-    ui->actionReset->trigger();
+    // The curves whose unit changes are built again in the new one, a long trace's on a worker;
+    // the plots stay as they are until they show, then the view is fitted to them.
+    const double perMicrometre = DisplayUnit::current().perMicrometre();
+    QVector<int> changed;
+    for (auto it = graphHolders.cbegin(); it != graphHolders.cend(); ++it)
+        if (it.value()->unitFactor != perMicrometre)
+            changed.append(it.key());
+    ProfilePlots::applyUnit(plotMain, plotHist, plotRMR, graphHolders, false);
+    auto held = std::make_shared<PlotWidget::ReplotBatch>(
+        std::initializer_list<PlotWidget*>{plotMain, plotHist, plotRMR});
+    drawCurvesAway(m_graphs, changed, ui->actionRLine->isChecked(), ui->actionRFit->isChecked(), this,
+                   [this, held]() mutable {
+                       ui->actionReset->trigger();
+                       held.reset(); // the plots drawn once, fitted
+                   });
 }
 
 void ProfileAnalisisWidget::updateParamPlots()

@@ -61,7 +61,8 @@ void fitView(PlotWidget* profile)
     profile->replot(QCustomPlot::rpRefreshHint);
 }
 
-void applyUnit(PlotWidget* profile, PlotWidget* histogram, PlotWidget* ratio, const Holders& holders)
+void applyUnit(PlotWidget* profile, PlotWidget* histogram, PlotWidget* ratio, const Holders& holders,
+               bool refresh)
 {
     const DisplayUnit unit = DisplayUnit::current();
     setAxisLabelSuffix(profile->xAxis, unit.tickSuffix());
@@ -69,7 +70,7 @@ void applyUnit(PlotWidget* profile, PlotWidget* histogram, PlotWidget* ratio, co
     setAxisLabelSuffix(histogram->xAxis, QStringLiteral("%"));
     setAxisLabelSuffix(ratio->xAxis, QStringLiteral("%"));
     for (TraceGraphsHolder* h : holders)
-        h->setUnit(unit.holderCode(), h->unitFactor != unit.perMicrometre());
+        h->setUnit(unit.holderCode(), refresh && h->unitFactor != unit.perMicrometre());
 }
 
 void updateSidePlots(PlotWidget* histogram, PlotWidget* ratio, const Holders& holders, bool rLine, bool rFit,

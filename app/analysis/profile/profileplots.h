@@ -22,8 +22,11 @@ void setUp(PlotWidget* profile, PlotWidget* histogram, PlotWidget* ratio);
 // back to a new plot's range.
 void fitView(PlotWidget* profile);
 // Tick suffixes of the setting "view/axis_unit" and the holders' unit (a holder whose unit
-// stays is not refreshed: that would copy every point of every trace).
-void applyUnit(PlotWidget* profile, PlotWidget* histogram, PlotWidget* ratio, const Holders& holders);
+// stays is not refreshed: that would copy every point of every trace). Without `refresh` the
+// holders whose unit changed are left for the caller to bring up to date (their curves built
+// away from the window's thread).
+void applyUnit(PlotWidget* profile, PlotWidget* histogram, PlotWidget* ratio, const Holders& holders,
+               bool refresh = true);
 // Histogram (of the visible curves) and bearing ratio of every holder, then both side plots,
 // their percent axes inside 0 … 100 % (the bearing ratio's the whole scale).
 void updateSidePlots(PlotWidget* histogram, PlotWidget* ratio, const Holders& holders, bool rLine, bool rFit,

@@ -16,6 +16,7 @@
 #include "settings.h"
 #include "ui_contouranalisiswidget.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -489,6 +490,97 @@ private slots:
         QCOMPARE(rested.size(), 0);
         qInfo("%dx%d: %d labels, %d without a clear place", size.width(), size.height(),
               int(board->labels().size()), board->unclearLabels());
+    }
+
+    // Where the labels end depends on what they meet, never on the machine's speed: after a
+    // resize that leaves labels of a crowded tab without a free place, passes made one step a
+    // slice and stopped again and again by a change elsewhere (as a loaded machine meets the
+    // operator's input among them) leave every label where passes run in whole slices do, and
+    // a label that stood clear when the passes began stands there still unless the passes
+    // cleared more labels than stood clear before them.
+    void placingIsTheSameWhateverTheSlices()
+    {
+        struct End {
+            QVector<QRectF> boxes;
+            QStringList clearMoved;
+            int stops = 0;
+            bool cleared = false; // the passes left fewer labels without a clear place
+        };
+        auto run = [this](qint64 sliceMs, int stops) {
+            End end;
+            Tab tab(smooth.get(), true, nullptr, QSize(1024, 768));
+            LabelBoard* board = LabelBoard::of(tab.plot);
+            tab.plot->replot();
+            if (!tab.rests())
+                return end;
+            // A small text at the plot's top left corner, of no measurement: its change makes
+            // the board look at it, which stops any passes under way.
+            auto* other = new QCPItemText(tab.plot);
+            other->setClipToAxisRect(true);
+            other->setText(QStringLiteral("1"));
+            LabelPlacer otherPlacer(other, {});
+            otherPlacer.setSpots({{QPointF(tab.plot->xAxis->range().lower, tab.plot->yAxis->range().upper),
+                                   Qt::AlignLeft | Qt::AlignTop, QPointF(4, 4)}});
+            tab.plot->replot();
+            if (!tab.rests())
+                return end;
+            LabelSettling::setSliceMs(sliceMs);
+            tab.window->resize(800, 600);
+            QApplication::processEvents();
+            tab.plot->replot();
+            QHash<const LabelPlacer*, QRectF> clear;
+            int unclear = 0;
+            for (const LabelPlacer* p : board->labels())
+                unclear += p->text() && p->text()->visible() && p->overlapping() ? 1 : 0;
+            for (const LabelPlacer* p : board->labels())
+                if (p->text() && p->text()->visible() && !p->overlapping() && p != &otherPlacer)
+                    clear.insert(p, TextBoxShape::corners(p->text()).boundingRect());
+            QElapsedTimer waited;
+            waited.start();
+            // The k-th stop comes k·110 slices into the passes, so the stops reach every pass.
+            for (int seen = 0; !board->isResting() && waited.elapsed() < zn::test::waitLimit(120000);) {
+                QCoreApplication::processEvents();
+                if (board->settlingState() != LabelSettling::State::Placing || end.stops >= stops ||
+                    ++seen < 110 * (end.stops + 1))
+                    continue;
+                seen = 0;
+                for (const QString& text : {QStringLiteral("2"), QStringLiteral("1")}) {
+                    other->setText(text);
+                    tab.plot->replot();
+                }
+                ++end.stops;
+            }
+            LabelSettling::setSliceMs(LabelSettling::kSliceMs);
+            if (!tab.rests())
+                return end;
+            end.cleared = board->unclearLabels() < unclear;
+            for (const LabelPlacer* p : board->labels()) {
+                const QRectF box = p->text() && p->text()->visible()
+                                       ? TextBoxShape::corners(p->text()).boundingRect()
+                                       : QRectF();
+                end.boxes << box;
+                if (!end.cleared && clear.contains(p) && clear.value(p) != box)
+                    end.clearMoved << QStringLiteral("\"%1\"").arg(p->text()->text().simplified());
+            }
+            return end;
+        };
+        const End whole = run(LabelSettling::kSliceMs, 0);
+        const End steps = run(0, 8);
+        QVERIFY(!whole.boxes.isEmpty());
+        QCOMPARE(steps.boxes.size(), whole.boxes.size());
+        QVERIFY2(steps.stops > 0, "the passes were never under way");
+        QVERIFY2(whole.clearMoved.isEmpty(), qPrintable(whole.clearMoved.join(", ") + " moved"));
+        QVERIFY2(steps.clearMoved.isEmpty(), qPrintable(steps.clearMoved.join(", ") + " moved"));
+        QStringList differ;
+        for (int i = 0; i < whole.boxes.size(); ++i)
+            if (steps.boxes.at(i) != whole.boxes.at(i))
+                differ << QStringLiteral("label %1 at (%2, %3), not (%4, %5)")
+                              .arg(i)
+                              .arg(steps.boxes.at(i).left())
+                              .arg(steps.boxes.at(i).top())
+                              .arg(whole.boxes.at(i).left())
+                              .arg(whole.boxes.at(i).top());
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.join("\n")));
     }
 
 private:

@@ -15,6 +15,7 @@
 #include "analisyswidget.h"
 #include "coefficientblock.h"
 #include "contourtrace.h"
+#include "curvesaway.h"
 #include "device.h"
 #include "devicecontrolwidget.h"
 #include "devicedataprovider.h"
@@ -343,6 +344,7 @@ private slots:
     void saveDialogsPerMainTrace();
     void toolbarModes();
     void plotsUnitsAndLevelLine();
+    void longTraceTakesTheUnitAway();
     void failedSaveToldBeforeTheNextDialog();
     void straightenedCurveInsideItsRange();
     void tickLabelsOfACutProfile_data();
@@ -1013,6 +1015,34 @@ void TstProfileWindow::plotsUnitsAndLevelLine()
     w.settingsChanged();
     QCOMPARE(h->traceCurve->data()->at(1000)->key, key * 1000);
     QCOMPARE(suffix(w.plotMain->yAxis), QString(" нм"));
+}
+
+// A long trace's curve is built in the new unit away from the window's thread: until it shows
+// the plot keeps the old one, then the curve has every point in the new unit and the view is
+// fitted to it.
+void TstProfileWindow::longTraceTakesTheUnitAway()
+{
+    Settings::instance().axis_unit = 1;
+    const QString path = QDir::current().filePath("long.txt");
+    writeFile(path, profileFile(kCurveAwayFrom + 5000, 0));
+    Window w;
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(readFile(w, path, AT_PROFILE));
+    TraceGraphsHolder* h = w.graphHolders.first();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        h->traceCurve->dataCount() == kCurveAwayFrom + 5000 && !w.plotMain->replotsHeld(), kWait);
+    const double key = h->traceCurve->data()->at(kCurveAwayFrom)->key;
+    const double width = w.plotMain->xAxis->range().size();
+
+    Settings::instance().axis_unit = 2;
+    w.settingsChanged();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.plotMain->replotsHeld(), kWait);
+    QCOMPARE(h->traceCurve->dataCount(), kCurveAwayFrom + 5000);
+    QCOMPARE(h->traceCurve->data()->at(kCurveAwayFrom)->key, key * 1000);
+    QCOMPARE(w.plotMain->xAxis->range().size(), width * 1000);
+    Settings::instance().axis_unit = 1;
 }
 
 // Saving two traces, the first to a folder that does not exist: its failure is told before the
