@@ -213,7 +213,11 @@ void PointMarks::paintMarks(QCPPainter* painter, const QRect& clip) const
         if (taken[cell])
             continue;
         taken[cell] = true;
-        pluses << QLineF(c.x() - w, c.y(), c.x() + w, c.y()) << QLineF(c.x(), c.y() - w, c.x(), c.y() + w);
+        // On its nearest pixel (the plot's painter puts whole coordinates on pixel middles): a
+        // one-pixel pen between two pixels would smear the plus over both in a paler colour,
+        // wherever the axes happen to put the point.
+        const QPointF p(std::round(c.x()), std::round(c.y()));
+        pluses << QLineF(p.x() - w, p.y(), p.x() + w, p.y()) << QLineF(p.x(), p.y() - w, p.x(), p.y() + w);
     }
     if (!pluses.isEmpty()) {
         painter->setPen(mMarkPen);
