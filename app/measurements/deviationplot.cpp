@@ -747,7 +747,7 @@ QVector<LabelSpot> DeviationPlot::clearSpots(QCPItemText* text, const QVector<La
                             plot->yAxis->coordToPixel(spot.anchor.y()) + spot.shift.y());
         const QPolygonF corners = shape.cornersAt(pixel, spot.alignment);
         if (!inside.contains(corners.boundingRect()) ||
-            obstacleClearance(corners, *around) < LabelPlacer::kLabelGap + 0.5)
+            !clearOf(corners, *around, LabelPlacer::kLabelGap + 0.5))
             continue;
         if (clear.isEmpty())
             around->texts.append(corners);

@@ -308,6 +308,48 @@ double obstacleClearance(const QPolygonF& text, const PlotObstacles& obstacles)
     return room;
 }
 
+namespace
+{
+
+// The distance between two boxes given by their corners (0 where they meet); a lower bound of
+// the distance between any shapes they hold.
+double boxGap(double l1, double t1, double r1, double b1, double l2, double t2, double r2, double b2)
+{
+    const double dx = std::max({0.0, l2 - r1, l1 - r2});
+    const double dy = std::max({0.0, t2 - b1, t1 - b2});
+    return std::hypot(dx, dy);
+}
+
+} // namespace
+
+bool clearOf(const QPolygonF& text, const PlotObstacles& obstacles, double room)
+{
+    const QRectF box = text.boundingRect();
+    const double l = box.left(), t = box.top(), r = box.right(), b = box.bottom();
+    if (text.size() >= 3)
+        for (const StrokeShape& s : obstacles.strokes) {
+            // Boxes further apart than the room asked hold shapes further apart still (a NaN end
+            // is measured).
+            if (boxGap(l, t, r, b, std::min(s.from.x(), s.to.x()), std::min(s.from.y(), s.to.y()),
+                       std::max(s.from.x(), s.to.x()), std::max(s.from.y(), s.to.y())) -
+                    s.halfWidth >
+                room)
+                continue;
+            if (polygonToSegment(text, s.from, s.to) - s.halfWidth < room)
+                return false;
+        }
+    for (const QPolygonF& other : obstacles.texts) {
+        if (other.size() >= 3) {
+            const QRectF o = other.boundingRect();
+            if (boxGap(l, t, r, b, o.left(), o.top(), o.right(), o.bottom()) > room)
+                continue;
+        }
+        if (polygonClearance(text, other) < room)
+            return false;
+    }
+    return true;
+}
+
 QVector<StrokeShape> outlineStrokes(const OutlineShapes* outlines, const QRectF& region)
 {
     QVector<StrokeShape> out;

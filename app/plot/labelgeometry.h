@@ -74,6 +74,10 @@ struct PlotObstacles {
 
 // The room of a text polygon from the obstacles.
 double obstacleClearance(const QPolygonF& text, const PlotObstacles& obstacles);
+// Whether the text polygon has at least `room` from the obstacles (obstacleClearance >= room),
+// measured only where the bounding boxes come that near: the test of many trial places among
+// the thousands of pieces of a long curve.
+bool clearOf(const QPolygonF& text, const PlotObstacles& obstacles, double room);
 
 // The small pieces of that geometry the placing shares.
 namespace labelgeometry

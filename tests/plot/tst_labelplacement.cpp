@@ -19,6 +19,8 @@
 
 #include <QtTest>
 
+#include <random>
+
 #include <cmath>
 
 class TestLabelPlacement : public QObject
@@ -50,6 +52,39 @@ private slots:
         const QPolygonF square({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)});
         QVERIFY(std::abs(strokeClearance(square, {{from, to, halfWidth}}) - expected) < 1e-9);
         QVERIFY(std::isinf(strokeClearance(square, {})));
+    }
+
+    // The quick test of room answers as the full measure does, for rotated texts among strokes
+    // and texts at every distance (near the threshold too), also with no room asked.
+    void clearOfAgreesWithTheClearance()
+    {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> at(0.0, 120.0), turn(0.0, 6.3), width(0.0, 3.0);
+        auto box = [&](QPointF c) {
+            const double a = turn(random), w = 4 + width(random) * 5, h = 3 + width(random) * 2;
+            QPolygonF p;
+            for (QPointF k : {QPointF(-w, -h), QPointF(w, -h), QPointF(w, h), QPointF(-w, h)})
+                p << c + QPointF(k.x() * std::cos(a) - k.y() * std::sin(a),
+                                 k.x() * std::sin(a) + k.y() * std::cos(a));
+            return p;
+        };
+        int clear = 0, notClear = 0;
+        for (int round = 0; round < 400; ++round) {
+            const QPolygonF text = box(QPointF(60, 60));
+            PlotObstacles around;
+            for (int i = 0; i < 3; ++i)
+                around.strokes.append(
+                    {QPointF(at(random), at(random)), QPointF(at(random), at(random)), width(random)});
+            for (int i = 0; i < 1; ++i)
+                around.texts.append(box(QPointF(at(random), at(random))));
+            for (double room : {0.0, 2.5, 8.0}) {
+                const bool expected = obstacleClearance(text, around) >= room;
+                QCOMPARE(clearOf(text, around, room), expected);
+                (expected ? clear : notClear)++;
+            }
+        }
+        QVERIFY2(clear > 50 && notClear > 50,
+                 qPrintable(QString("%1 clear, %2 not").arg(clear).arg(notClear)));
     }
 
     // The fault as seen: a label centred over the cursor just right of an arrow's tip stands on
