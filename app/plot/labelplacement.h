@@ -232,6 +232,10 @@ private:
     void nearestToKeptFirst(const Search& search, QVector<Trial>* trials) const;
     // Its element on screen, or its first spot's anchor without one.
     QPointF keptReference(const Search& search) const;
+    // The kept place as a trial, moved with `reference`, with its spot: none where its spots stand
+    // otherwise now, its position is no number, or it leaves the search's bounds.
+    bool keptTrial(const Search& search, const Kept& kept, QPointF reference, Trial* trial,
+                   LabelSpot* spot) const;
     QVector<LabelSpot> ringSpots(const Search& search, double radius, int count) const;
     QVector<LabelSpot> farSpots(const Search& search) const;
     QVector<LabelSpot> freeSpots(Search* search) const;

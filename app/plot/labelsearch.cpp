@@ -300,30 +300,40 @@ QPointF LabelPlacer::keptReference(const Search& search) const
     return spots.isEmpty() ? QPointF(qQNaN(), qQNaN()) : search.pixelOf(spots.first().anchor);
 }
 
-bool LabelPlacer::keepPlace(Search* search, const QVector<LabelSpot>& candidates,
-                            const QVector<Trial>& trials)
+bool LabelPlacer::keptTrial(const Search& search, const Kept& kept, QPointF reference, Trial* trial,
+                            LabelSpot* spot) const
 {
-    const Kept kept = keptAtThisLook();
-    if (!kept.valid || optional)
-        return false;
-    const QPointF reference = keptReference(*search);
-    if (!sameSpots(spotsFrom(search->xAxis, search->yAxis, reference, spots), kept.spotsThen))
+    if (!sameSpots(spotsFrom(search.xAxis, search.yAxis, reference, spots), kept.spotsThen))
         return false;
     const QPointF at = reference + kept.offset;
     if (!finitePoint(at))
         return false;
     const QPolygonF corners = TextBoxShape(label).cornersAt(at, kept.alignment);
     const QRectF box = corners.boundingRect();
-    if (search->bounded() && !boxInside(box, search->bounds))
+    if (search.bounded() && !boxInside(box, search.bounds))
         return false;
     double fromElement = 0.0;
-    if (search->withElement) {
-        const QPointF q = nearestOnPolygon(corners, search->elementPixel);
-        fromElement = std::hypot(q.x() - search->elementPixel.x(), q.y() - search->elementPixel.y());
+    if (search.withElement) {
+        const QPointF q = nearestOnPolygon(corners, search.elementPixel);
+        fromElement = std::hypot(q.x() - search.elementPixel.x(), q.y() - search.elementPixel.y());
     }
-    const Trial t{0, QPointF(), corners, box, true, fromElement};
+    *trial = Trial{0, QPointF(), corners, box, true, fromElement};
+    *spot = LabelSpot{search.coordOf(at), kept.alignment, QPointF()};
+    return true;
+}
+
+bool LabelPlacer::keepPlace(Search* search, const QVector<LabelSpot>& candidates,
+                            const QVector<Trial>& trials)
+{
+    const Kept kept = keptAtThisLook();
+    if (!kept.valid || optional)
+        return false;
+    Trial t;
+    LabelSpot keptSpot;
+    if (!keptTrial(*search, kept, keptReference(*search), &t, &keptSpot))
+        return false;
     // A place with a leader yields to a free one next to the element.
-    if (search->needsLeader(fromElement)) {
+    if (search->needsLeader(t.fromElement)) {
         QVector<Trial> near;
         for (const Trial& n : trials)
             if (!search->needsLeader(n.fromElement))
@@ -333,10 +343,9 @@ bool LabelPlacer::keepPlace(Search* search, const QVector<LabelSpot>& candidates
     }
     const int wasChosen = chosen;
     const bool wasMovedInside = chosenMovedInside;
-    const QVector<LabelSpot> keptSpot{{search->coordOf(at), kept.alignment, QPointF()}};
     // Once taken, a place is kept while clear by the tighter gap (a neighbour a pixel nearer
     // after the view moved a little does not move it).
-    if (!chooseAmong(search, keptSpot, {t}, false, kTightGap))
+    if (!chooseAmong(search, {keptSpot}, {t}, false, kTightGap))
         return false;
     chosen = wasChosen;
     chosenMovedInside = wasMovedInside;
@@ -353,26 +362,14 @@ bool LabelPlacer::keepNearPlace(Search* search)
     const Kept kept = keptAtThisLook();
     if (!kept.valid)
         return false;
-    const QPointF reference = search->elementPixel;
-    if (!sameSpots(spotsFrom(search->xAxis, search->yAxis, reference, spots), kept.spotsThen))
-        return false;
-    const QPointF at = reference + kept.offset;
-    if (!finitePoint(at))
-        return false;
-    const QPolygonF corners = TextBoxShape(label).cornersAt(at, kept.alignment);
-    const QRectF box = corners.boundingRect();
-    if (!boxInside(box, search->bounds))
-        return false;
-    const QPointF q = nearestOnPolygon(corners, search->elementPixel);
-    const double fromElement = std::hypot(q.x() - search->elementPixel.x(), q.y() - search->elementPixel.y());
-    if (search->needsLeader(fromElement))
+    Trial t;
+    LabelSpot keptSpot;
+    if (!keptTrial(*search, kept, search->elementPixel, &t, &keptSpot) || search->needsLeader(t.fromElement))
         return false;
     const int wasChosen = chosen;
     const bool wasMovedInside = chosenMovedInside;
-    const Trial t{0, QPointF(), corners, box, true, fromElement};
-    const QVector<LabelSpot> keptSpot{{search->coordOf(at), kept.alignment, QPointF()}};
     reach = QRectF();
-    if (!chooseAmong(search, keptSpot, {t}, false, kTightGap, true))
+    if (!chooseAmong(search, {keptSpot}, {t}, false, kTightGap, true))
         return false;
     chosen = wasChosen;
     chosenMovedInside = wasMovedInside;
