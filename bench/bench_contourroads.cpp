@@ -281,18 +281,11 @@ BENCHMARK(BM_SendToTab)
 void BM_Protocol(benchmark::State& state)
 {
     RoadTab& tab = crowdedTab(int(state.range(0)));
-    QTemporaryDir folder;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(folder.path());
-    const QDir source(QStringLiteral(ZN_SOURCE_DIR "/reports"));
-    QDir().mkpath(QStringLiteral("reports"));
-    for (const QString& name : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(name), QStringLiteral("reports/") + name);
+    const ScratchReportsFolder folder;
     const QString chosen = QDir::current().filePath(QStringLiteral("protocol"));
     measureProtocolHold(
         state, chosen, [&] { tab.window->saveReport(nullptr); }, 300);
     state.counters["measurements"] = double(tab.manager->kept().size());
-    QDir::setCurrent(previous);
 }
 BENCHMARK(BM_Protocol)
     ->Arg(100000)

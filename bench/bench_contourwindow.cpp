@@ -129,13 +129,7 @@ BENCHMARK(BM_MouseMoveThirtyMeasurements)->Unit(benchmark::kMillisecond)->UseRea
 
 void BM_ContourProtocolOnTheWindowThread(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(folder.path());
-    const QDir source(QStringLiteral(ZN_SOURCE_DIR "/reports"));
-    QDir().mkpath(QStringLiteral("reports"));
-    for (const QString& name : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(name), QStringLiteral("reports/") + name);
+    const ScratchReportsFolder folder;
     ContourAnalisisWidget w(nullptr, false);
     w.resize(1400, 900);
     w.setTraces(shown());
@@ -149,7 +143,6 @@ void BM_ContourProtocolOnTheWindowThread(benchmark::State& state)
     }
     const QString chosen = QDir::current().filePath(QStringLiteral("protocol"));
     measureProtocolHold(state, chosen, [&] { w.saveReport(nullptr); });
-    QDir::setCurrent(previous);
 }
 BENCHMARK(BM_ContourProtocolOnTheWindowThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 

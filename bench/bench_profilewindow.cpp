@@ -742,10 +742,7 @@ void BM_ProfileProtocolOnTheWindowThread(benchmark::State& state)
     Fixture& f = fixture();
     configureSettings(41);
     f.open();
-    const QDir source(QStringLiteral(ZN_SOURCE_DIR "/reports"));
-    QDir().mkpath(QStringLiteral("reports"));
-    for (const QString& name : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(name), QStringLiteral("reports/") + name);
+    copyReportTemplates();
     const QString chosen = QDir::current().filePath(QStringLiteral("protocol"));
     measureProtocolHold(state, chosen, [&] { writeProfileReports(f.window.get(), nullptr); });
     f.clear();

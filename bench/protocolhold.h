@@ -15,13 +15,37 @@
 #include "timingapp.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <functional>
+
+// The reports' templates of the source tree copied into reports/ of the current folder.
+inline void copyReportTemplates()
+{
+    const QDir source(QStringLiteral(ZN_SOURCE_DIR "/reports"));
+    QDir().mkpath(QStringLiteral("reports"));
+    for (const QString& name : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(name), QStringLiteral("reports/") + name);
+}
+
+// A scratch folder with the templates, the current one while it lives.
+struct ScratchReportsFolder {
+    ScratchReportsFolder()
+    {
+        QDir::setCurrent(folder.path());
+        copyReportTemplates();
+    }
+    ~ScratchReportsFolder() { QDir::setCurrent(previous); }
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+};
 
 inline void measureProtocolHold(benchmark::State& state, const QString& chosen,
                                 const std::function<void()>& write, int settleMs = 0)
